@@ -44,6 +44,9 @@ function(qm_library target)
   set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   qm_path_definitions(${target} SOURCES ${_sources} DEFINES "QM_SOURCE_DATA_DIR=\"${QM_SOURCE_DATA_DIR}\"")
   qm_precompile(${target})
+  if(QM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
+  endif()
 endfunction()
 
 # The ThreadSanitizer stage runs a few suites of each threaded test program

@@ -11,6 +11,10 @@ export QM_JOBS=$jobs
 # Sanitizer builds at -O1 with line tables: about a third less compile time
 # than -O2 -g, and every report still names file and line.
 san_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+# The sanitizer trees compile each library in batches of sources (a clean
+# build parses the headers once per batch); the fuzz preset below keeps one
+# compile per source, so every source still builds alone.
+unity=(-DQM_UNITY=ON)
 
 stages=()
 stage_start=0
@@ -70,7 +74,7 @@ done <"$root/scripts/tsan_units.txt"
 
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_TSAN_UNITS_ONLY=ON -DQM_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" "${unity[@]}" -DQM_TSAN=ON -DQM_TSAN_UNITS_ONLY=ON -DQM_BUILD_BENCH=OFF >/dev/null
 tsan_targets=()
 for unit in "${tsan_units[@]}"; do folder=${unit%% *}; tsan_targets+=("tests_${folder//\//_}"); done
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
@@ -102,7 +106,7 @@ tsan_pid=$!
 
 begin "build (ASan+UBSan)"
 build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" "${unity[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 end
 
 echo "== tests (TSan)"

@@ -72,10 +72,6 @@ void UndoAnchorRecord(TFontContainer& aFont, TStream& aStreamIn, TStream& aStrea
 
 namespace {
 
-const TUnicodeMapping* Data(int32_t aCodePoint) {
-  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 bool IsNonspacingMark(const TUnicodeMapping* aData) {
   return aData && aData->GeneralCategory == TGeneralCategory::gcNonspacingMark;
 }
@@ -304,15 +300,15 @@ class TDefinitionBuilder {
     const double w = mb.Width();
     const bool caseSuffix =
         TGlyphNameBaseSuffix::FromGlyphName(fMembers[size_t(aMark)].Glyph->Name()).HasSuffix(QStringLiteral("case"));
-    const TUnicodeMapping* baseData = Data(baseResolved.CodePointWhere);
-    if (!baseData && baseResolved.Glyph) baseData = Data(baseResolved.Glyph->FirstCodePoint());
+    const TUnicodeMapping* baseData = UnicodeInfoOf(baseResolved.CodePointWhere);
+    if (!baseData && baseResolved.Glyph) baseData = UnicodeInfoOf(baseResolved.Glyph->FirstCodePoint());
     bool lower = baseData && baseData->GeneralCategory == TGeneralCategory::gcLowercaseLetter;
     if (base.TreatAsLowercase) lower = true;
     else if (base.TreatAsUppercase) lower = false;
     int32_t c = mark.MasterCodePoint();
     if (c < 0) c = 0x302;
-    if (!IsNonspacingMark(Data(c))) c = CombiningFormOf(c);
-    const TUnicodeMapping* data = Data(c);
+    if (!IsNonspacingMark(UnicodeInfoOf(c))) c = CombiningFormOf(c);
+    const TUnicodeMapping* data = UnicodeInfoOf(c);
     if (!IsNonspacingMark(data)) return;
     const double baseCentre = (bb.Left + bb.Right) / 2;
     if (c == 0x31B) {

@@ -12,13 +12,6 @@ namespace qm {
 
 namespace {
 
-void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue) {
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(aAt);
-  WriteInt32(aStream, aValue);
-  aStream.SetPosition(end);
-}
-
 int64_t CheckedOffset(TStream& aStream, int64_t aRecord, int32_t aOffset, const char* aWhat) {
   if (aOffset < 16 || aRecord + aOffset > aStream.Size())
     throw EReadError(QStringLiteral("Delete record: %1 offset %2 outside the record at %3")

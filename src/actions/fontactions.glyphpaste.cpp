@@ -27,13 +27,6 @@ constexpr uint32_t kMasterVersion = 5;
   throw EReadError(QStringLiteral("Glyph exchange block: %1 at position %2").arg(aWhat).arg(aPosition));
 }
 
-void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue) {
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(aAt);
-  WriteInt32(aStream, aValue);
-  aStream.SetPosition(end);
-}
-
 // The glyph as a step keeps it: record, anchors, helper layers.
 void SaveGlyphState(TFontContainer& aFont, TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->SaveGlyphToStreamQM14(aStream);

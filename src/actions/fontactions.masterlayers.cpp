@@ -31,7 +31,7 @@ TFontMaster* SelectedMaster(TBaseLayerInstance* aInstance) {
   return layer && layer->IsMaster() ? dynamic_cast<TFontMaster*>(layer) : nullptr;
 }
 
-void ClearMainSelection(TGlyphContainer* aGlyph) {
+void ClearGlyphMainSelection(TGlyphContainer* aGlyph) {
   if (TGlyphLayerSelection* selection = aGlyph->MainSelection()) selection->Clear();
 }
 
@@ -190,14 +190,14 @@ bool TActionFontMastersMakeCompatible::PerformGlyph(TGlyphContainer* aGlyph, TSt
     TGlyphLayerNew* layer = layers.Items(i);
     if (layer != main && layer->LayerKind() == TGlyphLayerKind::glkMaster) layer->MakeCompatible(main);
   }
-  ClearMainSelection(aGlyph);
+  ClearGlyphMainSelection(aGlyph);
   return true;
 }
 
 void TActionFontMastersMakeCompatible::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) {
   aGlyph->SaveGlyphToStreamQM14(aStreamOut);
   aGlyph->LoadGlyphFromStreamQM14(aStreamIn, int(TFontContainer::kGlyphOutlinesVersion));
-  ClearMainSelection(aGlyph);
+  ClearGlyphMainSelection(aGlyph);
 }
 
 }  // namespace qm

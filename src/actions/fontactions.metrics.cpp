@@ -46,7 +46,7 @@ TMetricGroup GroupOf(TGlyphProperty aProperty) {
   }
 }
 
-TGlyphContainer* CheckedGlyph(TFontContainer& aFont, int64_t aIndex, const QString& aName) {
+TGlyphContainer* CheckedMetricsGlyph(TFontContainer& aFont, int64_t aIndex, const QString& aName) {
   if (aIndex < 0 || aIndex >= int64_t(aFont.Count()))
     throw FontException(QStringLiteral("Undo step %1: glyph index %2 is outside the font's %3 glyphs")
                             .arg(aName)
@@ -226,7 +226,7 @@ void TActionFontBaseMetrics::PerformSelectionMetrics(TStream& aStream) {
   std::vector<TEntry> entries;
   for (int32_t i = 0; i < fSelectedGlyphList->Count(); ++i) {
     TEntry entry;
-    entry.Glyph = CheckedGlyph(*fFontContainer, fSelectedGlyphList->GetItems(i), Name());
+    entry.Glyph = CheckedMetricsGlyph(*fFontContainer, fSelectedGlyphList->GetItems(i), Name());
     entry.Position = ChangedLayers(entry.Glyph, entry.Layers);
     for (TGlyphLayerNew* layer : entry.Layers) entry.Before.push_back(MeasureLayerMetrics(layer, GlyphProperty));
     entries.push_back(std::move(entry));
@@ -305,7 +305,7 @@ void TActionFontBaseMetrics::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
   for (uint32_t r = 0; r < count; ++r) {
     TRecord record;
     record.Index = ReadUInt32(aStreamIn);
-    record.Glyph = CheckedGlyph(*fFontContainer, record.Index, name);
+    record.Glyph = CheckedMetricsGlyph(*fFontContainer, record.Index, name);
     if (fEditAcrossLayers) {
       record.Layers = GlyphMasterLayers(record.Glyph);
     } else {
@@ -336,7 +336,7 @@ void TActionFontBaseMetrics::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
 
   if (fSelectedGlyphList)
     for (int32_t i = 0; i < fSelectedGlyphList->Count(); ++i)
-      CheckedGlyph(*fFontContainer, fSelectedGlyphList->GetItems(i), name)->MarkChanging();
+      CheckedMetricsGlyph(*fFontContainer, fSelectedGlyphList->GetItems(i), name)->MarkChanging();
   try {
     for (const TRecord& record : records) {
       const bool componentsChanged = DependencyStates(record.Glyph).Contains(GS::gsChanged);

@@ -182,7 +182,7 @@ void TActionOutlineBaseEx::ReplayLayer(TGlyphLayerNew* aLayer, TStream& aStreamI
 
 namespace {
 
-void ClearMainSelection(TGlyphContainer* aGlyph) {
+void ClearDefaultMasterSelection(TGlyphContainer* aGlyph) {
   if (TGlyphLayerMaster* layer = aGlyph->Layers().DefaultMaster()) layer->ClearOwnSelection();
 }
 
@@ -192,7 +192,7 @@ bool TActionGlyphBase::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->SaveGlyphToStreamQM14(aStream);
   fFontContainer->FeatureSet().Anchors().SaveToUniversalStream(aStream, aGlyph);
   ChangeGlyph(aGlyph);
-  ClearMainSelection(aGlyph);
+  ClearDefaultMasterSelection(aGlyph);
   return true;
 }
 
@@ -202,7 +202,7 @@ void TActionGlyphBase::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TS
   TGlyphAnchors& anchors = fFontContainer->FeatureSet().Anchors();
   anchors.SaveToUniversalStream(aStreamOut, aGlyph);
   anchors.LoadFromUniversalStream(aStreamIn, aGlyph, 1.0);
-  ClearMainSelection(aGlyph);
+  ClearDefaultMasterSelection(aGlyph);
 }
 
 }  // namespace qm

@@ -15,8 +15,7 @@ namespace qm {
 
 namespace {
 
-constexpr uint32_t kElementVersion = TOutlineElement::kUniversalVersion;
-
+constexpr uint32_t kPointElementVersion = TOutlineElement::kUniversalVersion;
 
 void WriteNodeIds(TStream& aStream, const TContour& aContour) {
   for (const TTrueTypePoint* p : aContour) WriteInt64(aStream, p->NodeId());
@@ -280,7 +279,7 @@ void TActionOutlineAddPointsGeneric::UndoLayerChange(TGlyphLayerNew* aLayer, TSt
   for (const TElementSelectionItem& item : fElementSelection) {
     TOutlineElement* e = elements[item.ElementIndex];
     e->SaveToStream(aStreamOut);
-    e->LoadFromStream(aStreamIn, kElementVersion);
+    e->LoadFromStream(aStreamIn, kPointElementVersion);
   }
   fPointSelection.LoadFromStream(aStreamIn);
   TPointSelection other;

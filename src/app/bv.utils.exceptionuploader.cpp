@@ -17,7 +17,7 @@ namespace qm {
 
 namespace {
 
-const bool cRegistered = RegisterUnitInitializer(&ExceptionUploaderInitializer);
+const bool cExceptionUploaderRegistered = RegisterUnitInitializer(&ExceptionUploaderInitializer);
 
 QString OSVersion() {
   // "major.minor" of the running kernel, e.g. "6.1".
@@ -283,7 +283,7 @@ void ExceptionUploaderInitializer(TInitializerEvent aEvent) {
       TExceptionUploader::FreeInstance();
       break;
   }
-  (void)cRegistered;
+  (void)cExceptionUploaderRegistered;
 }
 
 }  // namespace qm

@@ -38,7 +38,7 @@ QString MemoryText() {
   }
 }
 
-int Rounded(double aValue) { return static_cast<int>(std::floor(aValue + 0.5)); }
+int RoundedPixels(double aValue) { return static_cast<int>(std::floor(aValue + 0.5)); }
 
 }  // namespace
 
@@ -152,11 +152,11 @@ void TAbstractAboutDialog::PlaceControls() {
 void TAbstractAboutDialog::ApplyFonts() {
   const int base = QFontInfo(fBaseFont).pixelSize();
   QFont name = fBaseFont;
-  name.setPixelSize(Rounded(base * 1.5));
+  name.setPixelSize(RoundedPixels(base * 1.5));
   name.setBold(true);
   lblAppName->setFont(name);
   QFont larger = fBaseFont;
-  larger.setPixelSize(Rounded(base * 1.2));
+  larger.setPixelSize(RoundedPixels(base * 1.2));
   lblVersion->setFont(larger);
   lblCopyright->setFont(larger);
   const int ppi = FormPPI(this);
@@ -177,7 +177,7 @@ void TAbstractAboutDialog::SetCredits(const QString& aCredits) {
 
 void TAbstractAboutDialog::DrawCredits() {
   QFont font(QStringLiteral("Arial"));
-  font.setPointSize(std::max(1, Rounded(fBaseFont.pointSizeF() * 0.8)));
+  font.setPointSize(std::max(1, RoundedPixels(fBaseFont.pointSizeF() * 0.8)));
   font.setStyleStrategy(QFont::NoAntialias);
   const int width = pnlCredits->viewport()->width();
   const QFontMetrics metrics(font);

@@ -14,14 +14,14 @@ namespace qm {
 
 namespace {
 
-const bool cTexts = RegisterSnippets({
+const bool cWelcomeTexts = RegisterSnippets({
     {QStringLiteral("Welcome.Caption"), QStringLiteral("Welcome to %s")},
     {QStringLiteral("Welcome.ShowNextTime"), QStringLiteral("&Show this Welcome dialog next time you start %s")},
     {QStringLiteral("Welcome.Close"), QStringLiteral("&Close")},
     {QStringLiteral("Welcome.Text"), TWelcomeForm::DefaultWelcomeText()},
 });
 
-QString Text(const char* aKey) { return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey)); }
+QString WelcomeText(const char* aKey) { return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey)); }
 
 }  // namespace
 
@@ -42,14 +42,14 @@ TAbstractWelcomeDialog::TAbstractWelcomeDialog(QWidget* aOwner) : TRichViewDialo
   // Escape closes through reject(), which the close button shares.
   connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
   SetTexts();
-  (void)cTexts;
+  (void)cWelcomeTexts;
 }
 
 void TAbstractWelcomeDialog::SetTexts() {
   const QString product = ModuleVersionInfo().ProductName;
-  SetCaption(SafeFormat(Text("Welcome.Caption"), {product}));
-  cbShowStartup->setText(SafeFormat(Text("Welcome.ShowNextTime"), {product}));
-  btnClose->setText(Text("Welcome.Close"));
+  SetCaption(SafeFormat(WelcomeText("Welcome.Caption"), {product}));
+  cbShowStartup->setText(SafeFormat(WelcomeText("Welcome.ShowNextTime"), {product}));
+  btnClose->setText(WelcomeText("Welcome.Close"));
 }
 
 void TAbstractWelcomeDialog::LanguageChanged(QObject* aSender) {
@@ -65,7 +65,7 @@ TWelcomeForm::TWelcomeForm(QWidget* aOwner) : TAbstractWelcomeDialog(aOwner) {
 
 TWelcomeForm::~TWelcomeForm() { AppSettings().OnStartupShowWelcome = cbShowStartup->isChecked(); }
 
-void TWelcomeForm::GetContent(QString& aMarkup) { aMarkup = Text("Welcome.Text"); }
+void TWelcomeForm::GetContent(QString& aMarkup) { aMarkup = WelcomeText("Welcome.Text"); }
 
 void TWelcomeForm::JumpTo(const QString& aName) {
   if (aName == QLatin1String("help")) {

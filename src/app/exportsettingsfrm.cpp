@@ -35,8 +35,18 @@ const QString cTtf = QStringLiteral("options.ttf");
 const QString cWoff = QStringLiteral("options.woff");
 
 // Rows of a page, top to bottom.
-enum TRow { rExport, rOutlineFormat, rComponents, rContours, rColor, rGlyphNames, rHinting, rOpenContours, rOutput,
-            rExistingFiles };
+enum TSettingsRow {
+  rExport,
+  rOutlineFormat,
+  rComponents,
+  rContours,
+  rColor,
+  rGlyphNames,
+  rHinting,
+  rOpenContours,
+  rOutput,
+  rExistingFiles
+};
 
 // The list rows of "Export" and the values they store.
 constexpr int cVariableFont = 0;

@@ -48,7 +48,7 @@ TFontItem* ItemOf(const QModelIndex& aIndex) {
   return reinterpret_cast<TFontItem*>(aIndex.data(Qt::UserRole).value<quintptr>());
 }
 
-QString WithoutTrailingDelimiter(QString aPath) {
+QString WithoutOneTrailingDelimiter(QString aPath) {
   if (aPath.size() > 1 && aPath.endsWith(QLatin1Char('/'))) aPath.chop(1);
   return aPath;
 }
@@ -155,7 +155,7 @@ class TInstalledFontsModel : public QAbstractTableModel {
       case Qt::DisplayRole:
         if (aIndex.column() == 0) return QVariant();
         if (kind == 3) return FormatKilobytes(item.FileSize);
-        if (kind == 5) return WithoutTrailingDelimiter(FontItemColumnText(item, 5));
+        if (kind == 5) return WithoutOneTrailingDelimiter(FontItemColumnText(item, 5));
         return FontItemColumnText(item, kind);
       case Qt::ToolTipRole: return aIndex.column() == 0 ? item.FontTypeToString() : QVariant();
       case Qt::TextAlignmentRole:

@@ -160,7 +160,7 @@ QCheckBox* NewCheck(QWidget* aParent, const char* aName, const char* aText) {
   return box;
 }
 
-QComboBox* NewList(QWidget* aParent, const char* aName, std::initializer_list<const char*> aItems) {
+QComboBox* NewOptionsList(QWidget* aParent, const char* aName, std::initializer_list<const char*> aItems) {
   auto* list = new QComboBox(aParent);
   list->setObjectName(QString::fromLatin1(aName));
   for (const char* item : aItems) list->addItem(QString::fromUtf8(item));
@@ -278,16 +278,16 @@ void TOptionsForm::BuildPages() {
   auto* form = new QFormLayout(g);
   cbOnStartupShowWelcome = NewCheck(g, "cbOnStartupShowWelcome", "On start show &Welcome dialog");
   cbOnStartupOpenFonts = NewCheck(g, "cbOnStartupOpenFonts", "On start open &files from last time");
-  cbUpdateCheckInterval = NewList(g, "cbUpdateCheckInterval",
-                                  {"Every day", "Once a week (recommended)", "Once a month", "Twice a year",
-                                   "Once a year", "Never"});
+  cbUpdateCheckInterval = NewOptionsList(
+      g, "cbUpdateCheckInterval",
+      {"Every day", "Once a week (recommended)", "Once a month", "Twice a year", "Once a year", "Never"});
   form->addRow(cbOnStartupShowWelcome);
   form->addRow(cbOnStartupOpenFonts);
   form->addRow(QStringLiteral("Check for updates"), cbUpdateCheckInterval);
   g = group(p, " Interface ");
   form = new QFormLayout(g);
-  cbLanguage = NewList(g, "cbLanguage", {});
-  cmbInterfaceFillMode = NewList(g, "cmbInterfaceFillMode", {"Winding", "Alternate"});
+  cbLanguage = NewOptionsList(g, "cbLanguage", {});
+  cmbInterfaceFillMode = NewOptionsList(g, "cmbInterfaceFillMode", {"Winding", "Alternate"});
   cbForceLightGlyphBackground = NewCheck(g, "cbForceLightGlyphBackground", "Force light glyph background");
   cbClassicArrowKeySteps =
       NewCheck(g, "cbClassicArrowKeySteps", "Classic arrow key steps (10 units, Ctrl 1, Shift 100)");
@@ -302,7 +302,7 @@ void TOptionsForm::BuildPages() {
   g = group(p, " Font Overview Panel ");
   form = new QFormLayout(g);
   cbShowSample = NewCheck(g, "cbShowSample", "Sh&ow sample in empty glyphs");
-  cbSamples = NewList(g, "cbSamples", {});
+  cbSamples = NewOptionsList(g, "cbSamples", {});
   cbSamples->setEditable(true);
   cbSamples->setMaxVisibleItems(16);
   cbSamples->setInsertPolicy(QComboBox::NoInsert);
@@ -310,9 +310,9 @@ void TOptionsForm::BuildPages() {
   form->addRow(QStringLiteral("&Font used in cells"), cbSamples);
   g = group(p, " Code-Point Notation ");
   form = new QFormLayout(g);
-  cbHexPrefix = NewList(g, "cbHexPrefix",
-                        {"Decimal (8364)", "Hexadecimal $ prefix ($20AC)", "Hexadecimal 0x prefix (0x20AC)",
-                         "Hexadecimal without prefix (20AC)"});
+  cbHexPrefix = NewOptionsList(g, "cbHexPrefix",
+                               {"Decimal (8364)", "Hexadecimal $ prefix ($20AC)", "Hexadecimal 0x prefix (0x20AC)",
+                                "Hexadecimal without prefix (20AC)"});
   form->addRow(cbHexPrefix);
 
   // Preview
@@ -383,7 +383,7 @@ void TOptionsForm::BuildPages() {
   addNaming(NamingOptions()[0]);
   addNaming(NamingOptions()[1]);
   cbPersVendorID = NewCheck(g, "cbPersVendorID", "Vendor ID");
-  cbVendor = NewList(g, "cbVendor", {});
+  cbVendor = NewOptionsList(g, "cbVendor", {});
   cbVendor->setEditable(true);
   cbVendor->lineEdit()->setMaxLength(4);
   cbVendor->setInsertPolicy(QComboBox::NoInsert);
@@ -395,9 +395,9 @@ void TOptionsForm::BuildPages() {
   connect(cbVendor, &QComboBox::activated, this, [this] { cbVendorClick(); });
   for (size_t i = 2; i < NamingOptions().size(); ++i) addNaming(NamingOptions()[i]);
   edPersVendor = NamingRows[2].Edit;
-  cbFontEmbedding = NewList(g, "cbFontEmbedding",
-                            {"Installable (no embedding restrictions)", "Editable (read-write)",
-                             "Preview & Print (read-only)", "Restricted (embedding is not allowed)"});
+  cbFontEmbedding = NewOptionsList(g, "cbFontEmbedding",
+                                   {"Installable (no embedding restrictions)", "Editable (read-write)",
+                                    "Preview & Print (read-only)", "Restricted (embedding is not allowed)"});
   grid->addWidget(new QLabel(QStringLiteral("E&mbedding Lic. Rights"), g), row, 0);
   grid->addWidget(cbFontEmbedding, row++, 1);
 
@@ -446,10 +446,10 @@ void TOptionsForm::BuildPages() {
   form->addRow(cbImportReset);
   g = group(p, " Exchange Glyph Outlines ");
   form = new QFormLayout(g);
-  cbExchangeOutlineFormat = NewList(g, "cbExchangeOutlineFormat",
-                                    {"Don't change it, but use quadratic with new contours",
-                                     "Don't change it, but use cubic with new contours", "Always convert to quadratic",
-                                     "Always convert to cubic", "Project based (from desktop font export settings)"});
+  cbExchangeOutlineFormat = NewOptionsList(
+      g, "cbExchangeOutlineFormat",
+      {"Don't change it, but use quadratic with new contours", "Don't change it, but use cubic with new contours",
+       "Always convert to quadratic", "Always convert to cubic", "Project based (from desktop font export settings)"});
   form->addRow(QStringLiteral("&Preferred outline format"), cbExchangeOutlineFormat);
 
   // Advanced

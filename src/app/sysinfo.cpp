@@ -7,11 +7,11 @@ namespace qm {
 
 namespace {
 // The modules are there from the program's start.
-const bool cRegistered = (RegisterSystemInfoModules(), true);
+const bool cSysInfoRegistered = (RegisterSystemInfoModules(), true);
 }  // namespace
 
 void RegisterSystemInfoModules() {
-  (void)cRegistered;
+  (void)cSysInfoRegistered;
   TSystemInfoFactory::RegisterClass(QStringLiteral("memory"), TSystemInfoFactory::ClassOf<TSysInfoMemory>());
   TSystemInfoFactory::RegisterClass(QStringLiteral("os"), TSystemInfoFactory::ClassOf<TSysInfoOS>());
 }

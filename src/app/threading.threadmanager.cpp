@@ -26,7 +26,7 @@ void Put(TThreadInfoRecord& aRecord, int aOffset, T aValue) {
 
 uint64_t Reference(const void* aObject) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(aObject)); }
 
-const bool cRegistered = RegisterUnitInitializer(&ThreadManagerInitializer);
+const bool cThreadManagerRegistered = RegisterUnitInitializer(&ThreadManagerInitializer);
 
 }  // namespace
 
@@ -121,7 +121,7 @@ void ThreadManagerInitializer(TInitializerEvent aEvent) {
       TThreadManager::FreeInstance();
       break;
   }
-  (void)cRegistered;
+  (void)cThreadManagerRegistered;
 }
 
 }  // namespace qm

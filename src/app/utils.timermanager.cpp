@@ -14,7 +14,7 @@ namespace {
 
 std::atomic<TTimerManagerInstance*> gManager{nullptr};
 
-const bool cRegistered = RegisterUnitInitializer(&TimerManagerInitializer);
+const bool cTimerManagerRegistered = RegisterUnitInitializer(&TimerManagerInitializer);
 
 }  // namespace
 
@@ -213,7 +213,7 @@ void TimerManagerInitializer(TInitializerEvent aEvent) {
       delete gManager.exchange(nullptr);
       break;
   }
-  (void)cRegistered;
+  (void)cTimerManagerRegistered;
 }
 
 }  // namespace qm

@@ -17,7 +17,7 @@ namespace qm {
 
 namespace {
 
-QString Text(const char* aKey) { return AlignmentMetricsText(QString::fromLatin1(aKey)); }
+QString AlignmentText(const char* aKey) { return AlignmentMetricsText(QString::fromLatin1(aKey)); }
 
 }  // namespace
 
@@ -78,17 +78,18 @@ TAlignmentMetricForm::~TAlignmentMetricForm() = default;
 bool TAlignmentMetricForm::IsBaselineBuiltIn() const { return Def && Def->Proxy == TAlignmentProxy::apBaseline; }
 
 void TAlignmentMetricForm::Initialize() {
-  fScope->FillScriptCombo(Text("AlignmentMetrics.Any"));
+  fScope->FillScriptCombo(AlignmentText("AlignmentMetrics.Any"));
   if (!Def) return;
   edName->setText(Def->Name);
   cbKind->setCurrentIndex(int(Def->Kind));
   fScope->Show(Def->Scope);
   cbUsage->setCurrentIndex(int(Def->Usage));
   cbRole->setCurrentIndex(int(Def->Role));
-  lblMasterName->setText(ValuesReadOnly ? SafeFormat(Text("AlignmentMetrics.Interpolated"), {MasterName}) : MasterName);
+  lblMasterName->setText(ValuesReadOnly ? SafeFormat(AlignmentText("AlignmentMetrics.Interpolated"), {MasterName})
+                                        : MasterName);
   auto show = [](QLineEdit* aBox, bool aMultiple, int32_t aValue) {
     aBox->setText(aMultiple ? QString() : QString::number(aValue));
-    aBox->setPlaceholderText(aMultiple ? Text("AlignmentMetrics.Multiple") : QString());
+    aBox->setPlaceholderText(aMultiple ? AlignmentText("AlignmentMetrics.Multiple") : QString());
   };
   show(sePosition, PositionMultiple, Value.Position);
   show(seOvershoot, OvershootMultiple, Value.Overshoot);
@@ -103,7 +104,7 @@ void TAlignmentMetricForm::Initialize() {
 }
 
 void TAlignmentMetricForm::UpdateScopeControls() {
-  if (Def) fScope->UpdateState(Def->Scope, !Def->IsBuiltIn(), Text("AlignmentMetrics.ExternalScope"));
+  if (Def) fScope->UpdateState(Def->Scope, !Def->IsBuiltIn(), AlignmentText("AlignmentMetrics.ExternalScope"));
 }
 
 void TAlignmentMetricForm::btnReplaceFilterClick() {

@@ -17,10 +17,6 @@ namespace {
 
 QString Hex6(int64_t aValue) { return QString::number(aValue, 16).toUpper().rightJustified(6, QLatin1Char('0')); }
 
-const TUnicodeMapping* InfoOf(int32_t aCodepoint) {
-  return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-}
-
 // One code unit, as the keys hold it.
 QString CodeUnit(int32_t aCodepoint) { return QString(QChar(char16_t(aCodepoint & 0xFFFF))); }
 
@@ -200,7 +196,7 @@ QString CodepointSortKey(int32_t aCodepoint, TGlyphContainer& aGlyph, const QStr
   if (aGlyph.OTTypeUsed() == TGlyphOpenTypeType::gotMark)
     return QStringLiteral("25-mark-") + s + QLatin1Char('-') + Hex6(aCodepoint);
   const QString p = ScriptPart(aCodepoint);
-  const TUnicodeMapping* info = InfoOf(aCodepoint);
+  const TUnicodeMapping* info = UnicodeInfoOf(aCodepoint);
   if (!info) return p + QStringLiteral("-85");
   const TGeneralCategory category = info->GeneralCategory;
   QString k = p + QLatin1Char('-') + CategoryCode(category) + QLatin1Char('-') + s;
@@ -213,7 +209,7 @@ QString CodepointSortKey(int32_t aCodepoint, TGlyphContainer& aGlyph, const QStr
                             info->DecompositionMapping1 > 0x20;
     if (decomposed) {
       int32_t base = info->DecompositionMapping1;
-      const TUnicodeMapping* second = InfoOf(base);
+      const TUnicodeMapping* second = UnicodeInfoOf(base);
       if (second && second->DecompositionType == TDecompositionType::dtCanonical &&
           second->DecompositionMapping1 > 0x20)
         base = second->DecompositionMapping1;
@@ -247,7 +243,7 @@ QString RecommendedSortKey(TGlyphContainer& aGlyph) {
         int32_t cp = glyph->PreferredCodePoint();
         if (cp >= 0) {
           if (name.HasCapSuffix()) {
-            const TUnicodeMapping* info = InfoOf(cp);
+            const TUnicodeMapping* info = UnicodeInfoOf(cp);
             if (info && info->UppercaseMapping > 0) cp = info->UppercaseMapping;
           }
           if (i > 0) key += QStringLiteral("-2-");

@@ -2,9 +2,11 @@
 // edits that keep masters, instances, the shown layer, the glyph layers, the
 // layout's variations and the STAT values in step; the axis bounds that
 // follow the masters; and cutting a design down for export.
+#include "document/fontcontainer.h"
+
 #include <cmath>
 
-#include "document/fontcontainer.h"
+#include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -29,7 +31,7 @@ bool OutsideRange(const TVarCoordinates& aCoordinates, const TVarCoordinates& aM
   return aCoordinates.Less(aMin) || aCoordinates.More(aMax);
 }
 
-int WidthPercentToWidthClass(double aPercent) {
+int WidthClassOfPercent(double aPercent) {
   if (aPercent > 175) return 9;
   if (aPercent > 137.5) return 8;
   if (aPercent > 118.75) return 7;
@@ -39,16 +41,6 @@ int WidthPercentToWidthClass(double aPercent) {
   if (aPercent > 68.75) return 3;
   if (aPercent > 56.25) return 2;
   return 1;
-}
-
-uint8_t WeightClassToPanoseWeight(int aWeightClass) {
-  static constexpr int kLimits[] = {150, 250, 350, 450, 550, 650, 750, 850, 950};
-  uint8_t weight = 2;
-  for (int limit : kLimits) {
-    if (aWeightClass < limit) return weight;
-    ++weight;
-  }
-  return 11;
 }
 
 }  // namespace
@@ -375,10 +367,11 @@ void TFontContainer::UpdateAxisValues(TVarInstance& aVarInstance) {
     if (axis->AxisTag == TTag("wght"))
       aVarInstance.WeightClass = RoundToInt(v);
     else if (axis->AxisTag == TTag("wdth"))
-      aVarInstance.WidthClass = WidthPercentToWidthClass(v);
+      aVarInstance.WidthClass = WidthClassOfPercent(v);
   }
   const uint8_t family = aVarInstance.Panose.FamilyType;
-  if (family >= 2 && family <= 4) aVarInstance.Panose.Weight = WeightClassToPanoseWeight(aVarInstance.WeightClass);
+  if (family >= 2 && family <= 4)
+    aVarInstance.Panose.Weight = uint8_t(WeightClassToPanoseWeight(aVarInstance.WeightClass));
 }
 
 void TFontContainer::TruncateVariableFont() {

@@ -22,11 +22,7 @@ namespace qm {
 
 namespace {
 
-const TUnicodeMapping* InfoOf(int32_t aCodepoint) {
-  return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-}
-
-TGlyphContainer* Named(TFontContainer* aFont, const QString& aName) {
+TGlyphContainer* GlyphNamedIn(TFontContainer* aFont, const QString& aName) {
   TGlyphContainer* glyph = nullptr;
   return aFont && aFont->GlyphByName(aName, glyph) ? glyph : nullptr;
 }
@@ -40,7 +36,7 @@ bool UnmappedWithMarkAnchors(TFontContainer* aFont, const TGlyphContainer* aGlyp
 }  // namespace
 
 TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint) {
-  const TUnicodeMapping* info = InfoOf(aCodepoint);
+  const TUnicodeMapping* info = UnicodeInfoOf(aCodepoint);
   if (!info) return TGlyphOpenTypeType::gotUnassigned;
   if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return TGlyphOpenTypeType::gotMark;
   if (IsLetterCategory(info->GeneralCategory)) return TGlyphOpenTypeType::gotBase;
@@ -62,13 +58,13 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
   TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
   const TComplexGlyphName name(fName);
   if (type == TGlyphOpenTypeType::gotUnassigned && !name.SuffixList().isEmpty())
-    if (TGlyphContainer* base = Named(fFontContainer, name.GlyphNameWithoutSuffix()); base && base != this) {
+    if (TGlyphContainer* base = GlyphNamedIn(fFontContainer, name.GlyphNameWithoutSuffix()); base && base != this) {
       type = base->fOTTypeCalc;
       if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(base->FirstCodePoint());
     }
   if (type == TGlyphOpenTypeType::gotUnassigned && !name.Ligatures().isEmpty()) {
-    TGlyphContainer* first = Named(fFontContainer, name.LigatureWithoutSuffix(0));
-    if (!first) first = Named(fFontContainer, name.Ligatures().first());
+    TGlyphContainer* first = GlyphNamedIn(fFontContainer, name.LigatureWithoutSuffix(0));
+    if (!first) first = GlyphNamedIn(fFontContainer, name.Ligatures().first());
     if (first && first != this) type = first->fOTTypeCalc;
   }
   if (type == TGlyphOpenTypeType::gotUnassigned && UnmappedWithMarkAnchors(fFontContainer, this))
@@ -84,8 +80,9 @@ TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() {
   TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
   const TComplexGlyphName name(fName);
   if (type == TGlyphOpenTypeType::gotUnassigned && name.Ligatures().size() > 1) {
-    if (TGlyphContainer* g = Named(fFontContainer, name.LigatureWithSuffix(0)); g && g != this) type = g->OTTypeComplex();
-    if (TGlyphContainer* g = Named(fFontContainer, name.LigatureWithoutSuffix(0)); g && g != this)
+    if (TGlyphContainer* g = GlyphNamedIn(fFontContainer, name.LigatureWithSuffix(0)); g && g != this)
+      type = g->OTTypeComplex();
+    if (TGlyphContainer* g = GlyphNamedIn(fFontContainer, name.LigatureWithoutSuffix(0)); g && g != this)
       type = g->OTTypeComplex();
   }
   return type;
@@ -134,7 +131,7 @@ struct TTypeAndCount {
 // A compatibility ligature of letters counts its letters, through nested
 // decompositions; a precomposed letter with a mark stays a base.
 TTypeAndCount OTTypeFromDecomposition(int32_t aCodepoint, int aDepth = 0) {
-  const TUnicodeMapping* info = InfoOf(aCodepoint);
+  const TUnicodeMapping* info = UnicodeInfoOf(aCodepoint);
   if (!info) return {};
   if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return {TGlyphOpenTypeType::gotMark, 0};
   if (!IsLetterCategory(info->GeneralCategory)) return {};

@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-bool IsPrivateUse(int64_t aCodepoint) { return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF; }
+bool IsBmpPrivateUse(int64_t aCodepoint) { return aCodepoint >= 0xE000 && aCodepoint <= 0xF8FF; }
 
 QString ProductionName(int32_t aCodepoint) {
   return DefaultGlyphNames ? DefaultGlyphNames->GetGlyphName(aCodepoint) : QString();
@@ -42,7 +42,7 @@ QString TGlyphContainer::ReleaseNameFromComponents() const {
     auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
     const int32_t cp = glyph ? glyph->PreferredCodePoint() : -1;
     QString part;
-    if (IsUnicodeScalarValue(cp) && !IsPrivateUse(cp)) {
+    if (IsUnicodeScalarValue(cp) && !IsBmpPrivateUse(cp)) {
       part = QLatin1Char('u') + Hex4(cp);
       if (cp <= 0xFFFF)
         uniForm += Hex4(cp);
@@ -81,7 +81,7 @@ QString TGlyphContainer::ReleaseName() {
     if (cp == 13) return QStringLiteral("nonmarkingreturn");
     // A private-use or invalid code point names nothing: the components or
     // the glyph's own name do.
-    if (IsUnicodeScalarValue(cp) && !IsPrivateUse(cp)) {
+    if (IsUnicodeScalarValue(cp) && !IsBmpPrivateUse(cp)) {
       result = ProductionName(cp);
       if (result.isEmpty()) result = (cp <= 0xFFFF ? QStringLiteral("uni") : QStringLiteral("u")) + Hex4(cp);
       return result;
@@ -99,7 +99,7 @@ QString TGlyphContainer::ReleaseName() {
       cp = named->PreferredCodePoint();
     if (!IsUnicodeScalarValue(cp)) cp = CodepointFromGlyphNameText(name.LigatureWithoutSuffix(i));
     if (!IsUnicodeScalarValue(cp)) cp = CodepointFromGlyphNameText(name.Ligatures()[i]);
-    if (!IsUnicodeScalarValue(cp) || IsPrivateUse(cp)) {
+    if (!IsUnicodeScalarValue(cp) || IsBmpPrivateUse(cp)) {
       resolved = false;
       break;
     }

@@ -68,7 +68,7 @@ namespace qm {
 namespace {
 
 // What the maximum profile and the font box need of one written glyph record.
-struct TGlyphFacts {
+struct TExportGlyphFacts {
   int32_t Contours = 0;  // < 0: composite
   int32_t Points = 0;
   int32_t Instructions = 0;
@@ -104,8 +104,8 @@ int32_t WalkComponents(const TRecordView& aRecord, TMember&& aMember) {
   }
 }
 
-TGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
-  TGlyphFacts facts;
+TExportGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
+  TExportGlyphFacts facts;
   if (aRecord.Size < 10) return facts;
   facts.Contours = aRecord.I16(0);
   facts.xMin = aRecord.I16(2);
@@ -135,7 +135,7 @@ struct TRecordAhead {
   int64_t Size = 0;
   int32_t Advance = 0;
   int32_t LSB = 0;
-  TGlyphFacts Facts;
+  TExportGlyphFacts Facts;
   std::exception_ptr Error;
 };
 
@@ -268,7 +268,7 @@ struct TCompositeTotals {
   void Add(const TRecordsAhead& aGlyphs, int32_t aGlyph, int32_t aDepth) {
     if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= aGlyphs.Glyphs.size()) return;
     const TRecordAhead& glyph = aGlyphs.Glyphs[size_t(aGlyph)];
-    const TGlyphFacts& c = glyph.Facts;
+    const TExportGlyphFacts& c = glyph.Facts;
     if (c.Contours >= 0) {
       Points += c.Points;
       Contours += c.Contours;
@@ -288,17 +288,17 @@ struct TCmapLayout {
 
 // The lowest and highest code points of the map; none for a font without
 // characters.
-struct TCharacterRange {
+struct TCodePointRange {
   bool Any = false;
   int64_t Lowest = 0, Highest = 0;
 };
 
 // Fills aCmap from the characters and the variation sequences, reading them
 // and their glyphs' indexes and code points alone.
-TCharacterRange BuildCharacterMap(const TCharacterList& aCharacters, const TUniVarSequences& aSequences,
+TCodePointRange BuildCharacterMap(const TCharacterList& aCharacters, const TUniVarSequences& aSequences,
                                   int32_t aGlyphCount, const TCmapLayout& aLayout, TTableCmap& aCmap) {
   aCmap.Clear();
-  TCharacterRange range;
+  TCodePointRange range;
   if (aCharacters.Count() == 0) {
     // A map without subtables is no valid map: one that maps nothing.
     aCmap.AddNewPlatform(3, aLayout.Symbol ? 0 : 1);
@@ -426,7 +426,7 @@ void TOpenTypeExporter::BuildOutlineTables() {
   const TCharacterList& characters = copy.Characters();
   const TUniVarSequences& sequences = copy.UniVarSequences();
   const int32_t glyphCount = copy.Count();
-  TCharacterRange range;
+  TCodePointRange range;
   // Its bytes are written there too, where the file's assembly read the
   // map's entries in the other core's cache; a map that fails to write is
   // left to fail in the assembly, in turn.
@@ -522,7 +522,7 @@ void TOpenTypeExporter::BuildGlyphData() {
         // the glyph's origin.
         const TDoubleRect ink = layer->Outline().BoundingBoxInk();
         const int32_t origin = layer->Metrics().PosLSB();
-        TGlyphFacts& facts = glyph.Facts;
+        TExportGlyphFacts& facts = glyph.Facts;
         facts.xMin = int32_t(std::floor(ink.Left)) - origin;
         facts.xMax = int32_t(std::ceil(ink.Right)) - origin;
         facts.yMin = int32_t(std::floor(ink.Top));
@@ -620,7 +620,7 @@ void TOpenTypeExporter::BuildGlyphData() {
   for (size_t g = 0; g < ahead.Glyphs.size(); ++g) {
     const TRecordAhead& glyph = ahead.Glyphs[g];
     if (!glyph.Inked) continue;
-    const TGlyphFacts& f = glyph.Facts;
+    const TExportGlyphFacts& f = glyph.Facts;
     const int32_t advance = std::clamp(glyph.Advance, 0, 65535);
     const int32_t lsb = f.xMin;
     const int32_t rsb = advance - f.xMax;

@@ -20,11 +20,11 @@
 
 namespace qm {
 
-namespace {
-
 bool SuffixIs(const TComplexGlyphName& aName, const QString& aSuffix) {
   return !aName.SuffixList().isEmpty() && aName.LastSuffix() == aSuffix;
 }
+
+namespace {
 
 bool Contains(const std::vector<TGlyphContainer*>& aList, const TGlyphContainer* aGlyph) {
   return std::find(aList.begin(), aList.end(), aGlyph) != aList.end();

@@ -189,4 +189,7 @@ class TOpenTypeFeatureBuilder : public TObjectEx {
   int32_t fNarrowWidth = -1;
 };
 
+// Whether aName's last suffix is aSuffix.
+bool SuffixIs(const TComplexGlyphName& aName, const QString& aSuffix);
+
 }  // namespace qm

@@ -33,10 +33,6 @@ namespace qm {
 
 namespace {
 
-bool SuffixIs(const TComplexGlyphName& aName, const QString& aSuffix) {
-  return !aName.SuffixList().isEmpty() && aName.LastSuffix() == aSuffix;
-}
-
 bool DecompositionOk(TDecompositionType aType) {
   return aType == TDecompositionType::dtNone || aType == TDecompositionType::dtCanonical ||
          aType == TDecompositionType::dtCompatibility;

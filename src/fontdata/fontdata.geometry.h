@@ -7,7 +7,7 @@
 // Coordinates are font units with Y up. A bounding box keeps the smallest Y
 // in Top, so in font space Top is the lowest edge.
 #include <QString>
-
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +25,12 @@ inline constexpr double LooseEpsilon = 1e-4;
 // Inline: the variation model compares values in its innermost loops.
 inline bool SameValueStrict(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
 inline bool SameValueLoose(double a, double b) { return std::abs(a - b) <= LooseEpsilon; }
+// Equality as a floating-point library answers it without a given tolerance:
+// relative 1e-12, never tighter than 1e-12.
+inline bool SameValueDefault(double a, double b) {
+  const double epsilon = std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
+  return std::abs(a - b) <= epsilon;
+}
 inline bool LessOrSameValue(double a, double b) { return a < b || SameValueStrict(a, b); }
 inline bool GreaterOrSameValue(double a, double b) { return a > b || SameValueStrict(a, b); }
 inline bool LessValue(double a, double b) { return a < b && !SameValueStrict(a, b); }

@@ -410,6 +410,12 @@ uint16_t ReadTwoBytes(TStream& aStream) { return ReadUInt16(aStream); }
 void WriteTwoBytes(TStream& aStream, uint16_t aValue) { WriteUInt16(aStream, aValue); }
 int32_t ReadInt32(TStream& aStream) { return ReadLE<int32_t>(aStream, "int32"); }
 void WriteInt32(TStream& aStream, int32_t aValue) { WriteLE(aStream, aValue); }
+void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue) {
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(aAt);
+  WriteInt32(aStream, aValue);
+  aStream.SetPosition(end);
+}
 int32_t ReadFourBytes(TStream& aStream) { return ReadInt32(aStream); }
 void WriteFourBytes(TStream& aStream, int32_t aValue) { WriteInt32(aStream, aValue); }
 uint32_t ReadUInt32(TStream& aStream) { return ReadLE<uint32_t>(aStream, "uint32"); }

@@ -185,6 +185,9 @@ uint16_t ReadTwoBytes(TStream& aStream);
 void WriteTwoBytes(TStream& aStream, uint16_t aValue);
 int32_t ReadInt32(TStream& aStream);
 void WriteInt32(TStream& aStream, int32_t aValue);
+// Writes aValue over the four bytes at aAt, then returns to where the stream
+// stood (a length or offset known only once what follows is written).
+void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue);
 int32_t ReadFourBytes(TStream& aStream);
 void WriteFourBytes(TStream& aStream, int32_t aValue);
 uint32_t ReadUInt32(TStream& aStream);

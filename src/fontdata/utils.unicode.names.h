@@ -82,6 +82,11 @@ class TUnicodeNames {
 };
 
 extern TUnicodeNames* UnicodeNames;
+// The Unicode data of aCodePoint; nullptr for a negative one, one without
+// data, or before the tables are loaded.
+inline const TUnicodeMapping* UnicodeInfoOf(int32_t aCodePoint) {
+  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
+}
 
 // The 30 abbreviations in category order.
 struct TGeneralCategoryRecord {

@@ -10,35 +10,24 @@
 
 namespace qm {
 
-namespace {
-
-void PatchInt32(TStream& aStream, int64_t aAt, int64_t aValue) {
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(aAt);
-  WriteInt32(aStream, int32_t(aValue));
-  aStream.SetPosition(end);
-}
-
-}  // namespace
-
 void WriteGlyphExchangeBlock(TFontContainer& aFont, const std::vector<TGlyphContainer*>& aGlyphs,
                              const TBaseLayer* aShownLayer, TStream& aStream) {
   const int64_t start = aStream.Position();
   const int32_t count = int32_t(aGlyphs.size());
   WriteInt32(aStream, count);
   for (int i = 0; i < 6; ++i) WriteInt32(aStream, 0);
-  PatchInt32(aStream, start + 4, aStream.Position() - start);
+  PatchInt32(aStream, start + 4, int32_t(aStream.Position() - start));
   WriteInt32(aStream, count);
   for (TGlyphContainer* glyph : aGlyphs) WriteUnicodeString(aStream, glyph->Name());
   const TBaseLayer* shown = aShownLayer ? aShownLayer : aFont.FontMasters().DefaultMaster();
 
   auto sections = [&](int aHeaderWord, auto aWrite) {
-    PatchInt32(aStream, start + 4 + 4 * aHeaderWord, aStream.Position() - start);
+    PatchInt32(aStream, start + 4 + 4 * aHeaderWord, int32_t(aStream.Position() - start));
     const int64_t list = aStream.Position();
     WriteInt32(aStream, count);
     for (int32_t i = 0; i < count; ++i) WriteInt32(aStream, 0);
     for (int32_t i = 0; i < count; ++i) {
-      PatchInt32(aStream, list + 4 + 4 * i, aStream.Position() - start);
+      PatchInt32(aStream, list + 4 + 4 * i, int32_t(aStream.Position() - start));
       aWrite(aGlyphs[size_t(i)]);
     }
   };

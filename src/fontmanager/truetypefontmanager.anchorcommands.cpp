@@ -91,12 +91,6 @@ void SetFlags(TOTGPOSAnchor* aAnchor, TAnchorFlags aFlags) {
   if (aFlags.Contains(TAnchorFlag::afInherited)) aAnchor->AutoAttached();
 }
 
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
-  TTrueTypeFontManager* manager = &aManager;
-  return *aManager.UndoRedoRepeat().Add(
-      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
-}
-
 // Deleting anchors compacts the whole glyph: NULL slots at the ends, empty
 // layers and sets, at last the container itself go. So the delete step also
 // keeps the glyph's container as it was: Int32 place in the store; UInt32
@@ -431,7 +425,7 @@ void TAnchorCommands::ModifyAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMa
   if (!TOTGPOSAnchor::IsValid(anchor)) return;
   fManager.BeginGlyphMasterUndoStep(aGlyph, aFontMaster, QStringLiteral("Modify Anchor"));
   try {
-    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreModifyAnchor);
+    TMemoryStream& step = AddReplayStep(fManager, &TAnchorCommands::RestoreModifyAnchor);
     fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
     WriteInt32(step, aAnchorClassIndex);
     WriteBoolean(step, aMark);
@@ -449,7 +443,7 @@ void TAnchorCommands::ModifyAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMa
 
 void TAnchorCommands::RestoreModifyAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreModifyAnchor);
+  TMemoryStream& out = AddReplayStep(aManager, &TAnchorCommands::RestoreModifyAnchor);
   const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
   WriteHeader(out, header);
   TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
@@ -481,7 +475,7 @@ void TAnchorCommands::AddAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMaste
   if (!aGlyph || !aFontMaster || !aClass || !CheckPosition(aX, aY)) return;
   fManager.BeginGlyphMasterUndoStep(aGlyph, aFontMaster, QStringLiteral("Add Anchor"));
   try {
-    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreAddedAnchor);
+    TMemoryStream& step = AddReplayStep(fManager, &TAnchorCommands::RestoreAddedAnchor);
     fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
     WriteInt32(step, aClass->Id);
     WriteBoolean(step, aMark);
@@ -503,7 +497,7 @@ void TAnchorCommands::AddAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMaste
 
 void TAnchorCommands::RestoreAddedAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RedoAddAnchor);
+  TMemoryStream& out = AddReplayStep(aManager, &TAnchorCommands::RedoAddAnchor);
   const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
   WriteHeader(out, header);
   const int32_t classId = ReadInt32(aStream);
@@ -527,7 +521,7 @@ void TAnchorCommands::RestoreAddedAnchor(TTrueTypeFontManager& aManager, TMemory
 
 void TAnchorCommands::RedoAddAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreAddedAnchor);
+  TMemoryStream& out = AddReplayStep(aManager, &TAnchorCommands::RestoreAddedAnchor);
   const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
   WriteHeader(out, header);
   const int32_t classId = ReadInt32(aStream);
@@ -579,7 +573,7 @@ bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontM
   if (referenced > 0 && !ConfirmDeleteAnchor()) return false;
   fManager.UndoBeginUpdate(QStringLiteral("Delete Anchors"));
   try {
-    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreDeletedAnchors);
+    TMemoryStream& step = AddReplayStep(fManager, &TAnchorCommands::RestoreDeletedAnchors);
     fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
     TAnchorSelection& selection = aGlyph->Layers().AnchorSelection();
     anchors.ValidateSelection(aGlyph, aFontMaster, selection);
@@ -608,7 +602,7 @@ bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontM
 
 void TAnchorCommands::RestoreDeletedAnchors(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RedoDeleteAnchors);
+  TMemoryStream& out = AddReplayStep(aManager, &TAnchorCommands::RedoDeleteAnchors);
   const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
   WriteHeader(out, header);
   TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
@@ -625,7 +619,7 @@ void TAnchorCommands::RestoreDeletedAnchors(TTrueTypeFontManager& aManager, TMem
 
 void TAnchorCommands::RedoDeleteAnchors(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreDeletedAnchors);
+  TMemoryStream& out = AddReplayStep(aManager, &TAnchorCommands::RestoreDeletedAnchors);
   const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
   WriteHeader(out, header);
   TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();

@@ -32,25 +32,6 @@ const QString kInvalidData = QStringLiteral("The clipboard contains invalid data
 const QString kUnsupportedVersion = QStringLiteral("The clipboard contains data that is not supported with this version.");
 constexpr int64_t kIdentificationSize = 11;
 
-// Opens the clipboard for the lifetime of the object.
-class TOpenClipboard {
- public:
-  explicit TOpenClipboard(IUIService& aUI) : fUI(aUI) { fUI.OpenClipboardWithRetry(); }
-  ~TOpenClipboard() { fUI.CloseClipboardQuietly(); }
-  TOpenClipboard(const TOpenClipboard&) = delete;
-  TOpenClipboard& operator=(const TOpenClipboard&) = delete;
-
- private:
-  IUIService& fUI;
-};
-
-void PatchInt32At(TStream& aStream, int64_t aAt, int32_t aValue) {
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(aAt);
-  WriteInt32(aStream, aValue);
-  aStream.SetPosition(end);
-}
-
 // A count read from a stream, checked against the bytes left (each counted
 // item takes at least aMinimumSize bytes).
 int32_t ReadCount(TStream& aStream, int64_t aMinimumSize, const char* aWhat) {
@@ -324,7 +305,7 @@ void TClipboardCommands::WriteContourBlock(TStream& aStream, TBaseGlyphLayer* aL
     } else {
       WriteInt32(aStream, 0);
     }
-    PatchInt32At(aStream, sizeAt, int32_t(aStream.Position() - sizeAt - 4));
+    PatchInt32(aStream, sizeAt, int32_t(aStream.Position() - sizeAt - 4));
   }
   for (int32_t index : aElements) WriteBoolean(aStream, elements[index]->Mask());
   TPathDecorations* decorations = aLayer->GetPathDecorations();

@@ -20,6 +20,23 @@
 
 namespace qm {
 
+TMemoryStream& AddReplayStep(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
+  TTrueTypeFontManager* manager = &aManager;
+  return *aManager.UndoRedoRepeat().Add(
+      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
+}
+
+void RunUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange) {
+  aManager.UndoBeginUpdate(aCaption);
+  try {
+    aChange();
+  } catch (...) {
+    aManager.EndUndoStep();
+    throw;
+  }
+  aManager.EndUndoStep();
+}
+
 // Forwards to the window's service; the requests that open a dialog are
 // refused while an undo group is open.
 class TTrueTypeFontManager::TGuardedUI : public IUIService {

@@ -24,26 +24,6 @@ namespace {
 // The project form the designer step stores its feature set in.
 constexpr int32_t kFeatureSetStreamVersion = 12;
 
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
-  TTrueTypeFontManager* manager = &aManager;
-  return *aManager.UndoRedoRepeat().Add(
-      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
-}
-
-// The group around aChange; an item is written before any change, so a
-// change that raises leaves a closed group whose item holds the state from
-// before.
-void Step(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange) {
-  aManager.UndoBeginUpdate(aCaption);
-  try {
-    aChange();
-  } catch (...) {
-    aManager.EndUndoStep();
-    throw;
-  }
-  aManager.EndUndoStep();
-}
-
 // The feature set from aSource in place of the font's, its layer anchors
 // kept with their classes by name.
 void ReplaceFeatureSet(TFontContainer& aFont, const std::function<void()>& aReplace) {
@@ -63,8 +43,8 @@ bool TDialogStepCommands::OpenTypeDesignerChanges(TOpenTypeFeatureSet& aFeatureS
 bool TDialogStepCommands::ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet& aFeatureSet) {
   if (!OpenTypeDesignerChanges(aFeatureSet)) return false;
   TFontContainer& font = fManager.FontContainer();
-  Step(fManager, QStringLiteral("OpenType Designer Changes"), [&] {
-    font.FeatureSet().SaveToProjectStreamRecent(AddItem(fManager, &TDialogStepCommands::RestoreFeatureSet));
+  RunUndoStep(fManager, QStringLiteral("OpenType Designer Changes"), [&] {
+    font.FeatureSet().SaveToProjectStreamRecent(AddReplayStep(fManager, &TDialogStepCommands::RestoreFeatureSet));
     ReplaceFeatureSet(font, [&] { font.FeatureSet().AssignQM14(aFeatureSet); });
   });
   return true;
@@ -72,7 +52,7 @@ bool TDialogStepCommands::ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet& aFea
 
 void TDialogStepCommands::RestoreFeatureSet(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  font.FeatureSet().SaveToProjectStreamRecent(AddItem(aManager, &TDialogStepCommands::RestoreFeatureSet));
+  font.FeatureSet().SaveToProjectStreamRecent(AddReplayStep(aManager, &TDialogStepCommands::RestoreFeatureSet));
   aStream.SetPosition(0);
   ReplaceFeatureSet(font, [&] { font.FeatureSet().LoadFromProjectStreamRecent(aStream, kFeatureSetStreamVersion); });
 }
@@ -80,8 +60,9 @@ void TDialogStepCommands::RestoreFeatureSet(TTrueTypeFontManager& aManager, TMem
 bool TDialogStepCommands::ApplyUnicodeVariationSequences(const TUniVarSequences& aSequences) {
   TFontContainer& font = fManager.FontContainer();
   if (aSequences.EqualsBinary(font.UniVarSequences())) return false;
-  Step(fManager, QStringLiteral("Unicode Variation Sequences"), [&] {
-    font.UniVarSequences().SaveToStream(AddItem(fManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
+  RunUndoStep(fManager, QStringLiteral("Unicode Variation Sequences"), [&] {
+    font.UniVarSequences().SaveToStream(
+        AddReplayStep(fManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
     font.UniVarSequences().Assign(aSequences);
     font.EncodingChanged();
   });
@@ -90,7 +71,7 @@ bool TDialogStepCommands::ApplyUnicodeVariationSequences(const TUniVarSequences&
 
 void TDialogStepCommands::RestoreUnicodeVariationSequences(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  font.UniVarSequences().SaveToStream(AddItem(aManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
+  font.UniVarSequences().SaveToStream(AddReplayStep(aManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
   aStream.SetPosition(0);
   font.LoadUVSFromStream(aStream);
   font.EncodingChanged();
@@ -102,8 +83,8 @@ bool TDialogStepCommands::ApplyTagSettings(const TTagSettings& aTags) {
   font.Tags().SaveToStream(current);
   aTags.SaveToStream(proposed);
   if (current.Bytes() == proposed.Bytes()) return false;
-  Step(fManager, QStringLiteral("Change Tags"), [&] {
-    font.Tags().SaveToStream(AddItem(fManager, &TDialogStepCommands::RestoreTagSettings));
+  RunUndoStep(fManager, QStringLiteral("Change Tags"), [&] {
+    font.Tags().SaveToStream(AddReplayStep(fManager, &TDialogStepCommands::RestoreTagSettings));
     font.Tags().Assign(aTags);
     font.FontOptionsChanged();
   });
@@ -112,7 +93,7 @@ bool TDialogStepCommands::ApplyTagSettings(const TTagSettings& aTags) {
 
 void TDialogStepCommands::RestoreTagSettings(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  font.Tags().SaveToStream(AddItem(aManager, &TDialogStepCommands::RestoreTagSettings));
+  font.Tags().SaveToStream(AddReplayStep(aManager, &TDialogStepCommands::RestoreTagSettings));
   aStream.SetPosition(0);
   font.Tags().LoadFromStream(aStream);
   font.FontOptionsChanged();
@@ -133,8 +114,8 @@ bool TDialogStepCommands::ChangeGlyphNames(const std::vector<std::pair<int32_t, 
   if (changes.empty()) return false;
   std::sort(changes.begin(), changes.end(),
             [](const auto& aA, const auto& aB) { return aA.first->GlyphIndex() < aB.first->GlyphIndex(); });
-  Step(fManager, QStringLiteral("Change Glyph Names"), [&] {
-    TMemoryStream& item = AddItem(fManager, &TGlyphListCommands::RestoreGlyphNames);
+  RunUndoStep(fManager, QStringLiteral("Change Glyph Names"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TGlyphListCommands::RestoreGlyphNames);
     WriteInt32(item, int32_t(changes.size()));
     for (const auto& change : changes) WriteInt32(item, change.first->GlyphIndex());
     for (const auto& change : changes) TGlyphListCommands::WriteStepString(item, change.first->Name());

@@ -185,13 +185,6 @@ bool InstancesChangeNothing(TFontContainer& aFont, const TChangedFontData& d) {
   }
 }
 
-// The step items' streams are replayed from their start.
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
-  TTrueTypeFontManager* manager = &aManager;
-  return *aManager.UndoRedoRepeat().Add(
-      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
-}
-
 void WriteSymbolState(TFontContainer& aFont, TStream& aStream) {
   aFont.SaveCharactersToStream(aStream);
   aFont.GlobalMetrics().SaveToStream(aStream);
@@ -464,7 +457,7 @@ void TFontCommands::ConvertSymbol(bool aToSymbol) {
   TFontContainer& font = fManager.FontContainer();
   fManager.UndoBeginUpdate(aToSymbol ? QStringLiteral("Convert to Symbol font") : QStringLiteral("Convert to Unicode font"));
   try {
-    WriteSymbolState(font, AddItem(fManager, &TFontCommands::RestoreSymbolConversion));
+    WriteSymbolState(font, AddReplayStep(fManager, &TFontCommands::RestoreSymbolConversion));
     if (aToSymbol)
       font.ConvertToSymbolEx();
     else
@@ -490,7 +483,7 @@ void TFontCommands::RestoreSymbolConversion(TTrueTypeFontManager& aManager, TMem
   aStream.RequireRemaining(int64_t(instances.Count()) * 14, "symbol conversion instances");
   const int64_t instancesAt = aStream.Position();
 
-  WriteSymbolState(font, AddItem(aManager, &TFontCommands::RestoreSymbolConversion));
+  WriteSymbolState(font, AddReplayStep(aManager, &TFontCommands::RestoreSymbolConversion));
   font.SetIsSymbol(!font.IsSymbol());
   aStream.SetPosition(0);
   font.LoadChararactersFromStream(aStream);
@@ -546,7 +539,7 @@ void TFontCommands::DeleteKeptTables(const std::vector<TTag>& aTags) {
   try {
     for (TTableUnknown* table : kept) {
       const TTag tag = table->TableTag();
-      TMemoryStream& item = AddItem(fManager, &TFontCommands::RestoreDeletedTable);
+      TMemoryStream& item = AddReplayStep(fManager, &TFontCommands::RestoreDeletedTable);
       WriteTag(item, tag);
       table->SaveToStreamEx(item);
       WriteInt32(item, IndexOfTable(tables, table));
@@ -569,7 +562,7 @@ void TFontCommands::RestoreDeletedTable(TTrueTypeFontManager& aManager, TMemoryS
   // Where the table stood, when the item says: undo puts several back in
   // reverse order, each at its place.
   const int32_t index = aStream.Remaining() >= 4 ? ReadInt32(aStream) : -1;
-  WriteTag(AddItem(aManager, &TFontCommands::DeleteTableAgain), tag);
+  WriteTag(AddReplayStep(aManager, &TFontCommands::DeleteTableAgain), tag);
   InsertTable(font.UnknownTables(), std::move(table), index);
   font.FontSettingsChanged();
 }
@@ -581,7 +574,7 @@ void TFontCommands::DeleteTableAgain(TTrueTypeFontManager& aManager, TMemoryStre
   TTableUnknown* table = font.UnknownTables().TableByTag(tag);
   if (!table)
     throw FontException(QStringLiteral("Delete Tables: the font keeps no table '%1'").arg(TagToString(tag)));
-  TMemoryStream& item = AddItem(aManager, &TFontCommands::RestoreDeletedTable);
+  TMemoryStream& item = AddReplayStep(aManager, &TFontCommands::RestoreDeletedTable);
   WriteTag(item, tag);
   table->SaveToStreamEx(item);
   WriteInt32(item, IndexOfTable(font.UnknownTables(), table));
@@ -592,7 +585,7 @@ void TFontCommands::DeleteTableAgain(TTrueTypeFontManager& aManager, TMemoryStre
 void TFontCommands::RestorePalettes(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
   aStream.SetPosition(0);
-  TMemoryStream& item = AddItem(aManager, &TFontCommands::RestorePalettes);
+  TMemoryStream& item = AddReplayStep(aManager, &TFontCommands::RestorePalettes);
   font.SavePalettesToStream(item);
   font.LoadPalettesFromStream(aStream, 2);
   font.FontSettingsChanged();

@@ -42,7 +42,8 @@ void InUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, F aWrit
   aManager.EndUndoStep();
 }
 
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
+TMemoryStream& AddRewindingStep(TTrueTypeFontManager& aManager,
+                                void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
   TTrueTypeFontManager* manager = &aManager;
   return *aManager.UndoRedoRepeat().Add([manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) {
     aStep.SetPosition(0);
@@ -329,17 +330,26 @@ void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
     return;
   }
   InUndoStep(fManager, QStringLiteral("Include in Exports"), [&] {
-    TMemoryStream& step = AddItem(fManager, &TGlyphListCommands::RestoreGlyphExportChange);
+    TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreGlyphExportChange);
     WriteUInt16BE(step, uint16_t(glyphs.size()));
     for (TGlyphContainer* glyph : glyphs) {
       WriteUInt16BE(step, uint16_t(glyph->GlyphIndex()));
       WriteUInt16BE(step, uint16_t(glyph->ExportOptions().Bits()));
       switch (aTag) {
-        case 0: glyph->SetExportOptions({TGlyphExportOption::eoAll}); break;
-        case 1: glyph->SetExportOptions({TGlyphExportOption::eoNone}); break;
-        case 2: glyph->SetExportOptions({TGlyphExportOption::eoDesktop}); break;
-        case 3: glyph->SetExportOptions({TGlyphExportOption::eoWeb}); break;
-        default: break;
+        case 0:
+          glyph->SetExportOptions({TGlyphExportOption::eoAll});
+          break;
+        case 1:
+          glyph->SetExportOptions({TGlyphExportOption::eoNone});
+          break;
+        case 2:
+          glyph->SetExportOptions({TGlyphExportOption::eoDesktop});
+          break;
+        case 3:
+          glyph->SetExportOptions({TGlyphExportOption::eoWeb});
+          break;
+        default:
+          break;
       }
     }
   });
@@ -347,7 +357,7 @@ void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
 
 void TGlyphListCommands::RestoreGlyphExportChange(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreGlyphExportChange);
+  TMemoryStream& out = AddRewindingStep(aManager, &TGlyphListCommands::RestoreGlyphExportChange);
   const uint16_t count = ReadUInt16BE(aStream);
   aStream.RequireRemaining(int64_t(count) * 4, "export flags");
   WriteUInt16BE(out, count);
@@ -378,7 +388,7 @@ void TGlyphListCommands::DeleteSelectedCharacters() {
 void TGlyphListCommands::DeleteCodepointsStep(TTrueTypeFontManager& aManager, const TIntegerList& aCodepoints) {
   if (aCodepoints.Count() == 0) return;
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& step = AddItem(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
+  TMemoryStream& step = AddRewindingStep(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
   WriteInt32BE(step, aCodepoints.Count());
   for (int32_t i = 0; i < aCodepoints.Count(); ++i) {
     WriteInt32BE(step, aCodepoints.Items(i));
@@ -389,7 +399,7 @@ void TGlyphListCommands::DeleteCodepointsStep(TTrueTypeFontManager& aManager, co
 
 void TGlyphListCommands::RestoreDeletedCodepoints(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RedoDeleteCodepoints);
+  TMemoryStream& out = AddRewindingStep(aManager, &TGlyphListCommands::RedoDeleteCodepoints);
   const int32_t count = ReadInt32BE(aStream);
   if (count < 0) throw FontException(QStringLiteral("Remove Codepoints step: damaged count %1").arg(count));
   aStream.RequireRemaining(int64_t(count) * 8, "removed code points");
@@ -410,7 +420,7 @@ void TGlyphListCommands::RedoDeleteCodepoints(TTrueTypeFontManager& aManager, TM
   codepoints.LoadFromStream(aStream);
   if (codepoints.Count() == 0) {
     // The group still needs its item, so the step stays undoable.
-    AddItem(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
+    AddRewindingStep(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
     return;
   }
   DeleteCodepointsStep(aManager, codepoints);
@@ -443,7 +453,7 @@ void TGlyphListCommands::DeleteColorGlyphMembersStep(TTrueTypeFontManager& aMana
   for (const TElementSelectionItem& item : aSelection)
     if (members.ValidIndex(item.ElementIndex)) selection.AddSelection(item.ElementIndex);
   selection.SortByIndex();
-  TMemoryStream& step = AddItem(aManager, &TGlyphListCommands::RestoreDeletedColorGlyphMembers);
+  TMemoryStream& step = AddRewindingStep(aManager, &TGlyphListCommands::RestoreDeletedColorGlyphMembers);
   WriteUInt16BE(step, uint16_t(aGlyphIndex));
   selection.SaveToStream(step);
   for (const TElementSelectionItem& item : selection) {
@@ -457,7 +467,7 @@ void TGlyphListCommands::DeleteColorGlyphMembersStep(TTrueTypeFontManager& aMana
 
 void TGlyphListCommands::RestoreDeletedColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
+  TMemoryStream& out = AddRewindingStep(aManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
   const uint16_t index = ReadUInt16BE(aStream);
   TGlyphContainer* glyph = StepGlyph(font, index, "Delete Color Glyph Members");
   WriteUInt16BE(out, index);
@@ -486,7 +496,7 @@ void TGlyphListCommands::RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aMana
 
 void TGlyphListCommands::WholeFontNames(const QString& aCaption, const std::function<void()>& aChange) {
   InUndoStep(fManager, aCaption, [&] {
-    TMemoryStream& step = AddItem(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
+    TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
     fManager.FontContainer().SaveGlyphNamesToStream(step);
     aChange();
     fManager.FontContainer().FontSettingsChanged();
@@ -519,7 +529,7 @@ QString TGlyphListCommands::ReadStepString(TStream& aStream) {
 
 void TGlyphListCommands::RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreGlyphNames);
+  TMemoryStream& out = AddRewindingStep(aManager, &TGlyphListCommands::RestoreGlyphNames);
   TSelectedGlyphList list;
   list.LoadFromStream(aStream);
   list.SaveToStream(out);
@@ -535,7 +545,7 @@ void TGlyphListCommands::RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemo
 }
 
 void TGlyphListCommands::RestoreAllGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
-  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreAllGlyphNames);
+  TMemoryStream& out = AddRewindingStep(aManager, &TGlyphListCommands::RestoreAllGlyphNames);
   aManager.FontContainer().SaveGlyphNamesToStream(out);
   aManager.FontContainer().LoadGlyphNamesFromStream(aStream);
   aManager.FontContainer().FontSettingsChanged();

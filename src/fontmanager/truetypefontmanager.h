@@ -254,4 +254,13 @@ class TTrueTypeFontManager : public TObjectEx {
   bool fLastExportHintingFailed = false;
 };
 
+// Adds an undo step to aManager's store whose replay calls aReplay with the
+// step's stream, read from its start; the caller writes the step into the
+// stream answered.
+TMemoryStream& AddReplayStep(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&));
+// One undo group around aChange, closed also when it raises; an item is
+// written before any change, so a change that raises leaves a closed group
+// whose item holds the state from before.
+void RunUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange);
+
 }  // namespace qm

@@ -31,7 +31,7 @@ constexpr uint16_t kLayerChangeHasOutline = 2;
 constexpr int kOutlineVersion = TGlyphLayers::kLayerVersion;
 
 template <class TAction>
-std::unique_ptr<TAction> Make(TTrueTypeFontManager& aManager, TActionType aKind, TSelectionTarget aTarget) {
+std::unique_ptr<TAction> MakeTargetAction(TTrueTypeFontManager& aManager, TActionType aKind, TSelectionTarget aTarget) {
   return std::make_unique<TAction>(&aManager.FontContainer(), aKind, aTarget);
 }
 
@@ -127,7 +127,8 @@ void TOutlineCommands::SplitSelfIntersectingContours() {
 // ---- actions made here
 
 void TOutlineCommands::ActionDecomposeCorner(int32_t aContourIndex, int32_t aNodeIndex) {
-  auto action = Make<TActionOutlineDecomposeCorner>(fManager, TActionType::atOutlineDecomposeCorner, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineDecomposeCorner>(fManager, TActionType::atOutlineDecomposeCorner, kActive);
   action->ContourIndex = aContourIndex;
   action->NodeIndex = aNodeIndex;
   Run(*action);
@@ -136,7 +137,8 @@ void TOutlineCommands::ActionDecomposeCorner(int32_t aContourIndex, int32_t aNod
 void TOutlineCommands::ActionAddPathDecoration(int32_t aDecoGlyphIndex, TPathDecorationType aDecorationType,
                                                int32_t aContourIndex, int32_t aNodeIndex, double aScaleX,
                                                double aScaleY, int32_t aOptions) {
-  auto action = Make<TActionOutlineModifyPathDecoration>(fManager, TActionType::atOutlineModifyPathDecoration, kActive);
+  auto action = MakeTargetAction<TActionOutlineModifyPathDecoration>(
+      fManager, TActionType::atOutlineModifyPathDecoration, kActive);
   action->DecoGlyphIndex = aDecoGlyphIndex;
   action->DecorationType = aDecorationType;
   action->ContourIndex = aContourIndex;
@@ -148,7 +150,8 @@ void TOutlineCommands::ActionAddPathDecoration(int32_t aDecoGlyphIndex, TPathDec
 }
 
 void TOutlineCommands::ActionRemovePathDecoration(int32_t aContourIndex, int32_t aNodeIndex) {
-  auto action = Make<TActionOutlineModifyPathDecoration>(fManager, TActionType::atOutlineModifyPathDecoration, kActive);
+  auto action = MakeTargetAction<TActionOutlineModifyPathDecoration>(
+      fManager, TActionType::atOutlineModifyPathDecoration, kActive);
   action->Remove = true;
   action->ContourIndex = aContourIndex;
   action->NodeIndex = aNodeIndex;
@@ -157,7 +160,8 @@ void TOutlineCommands::ActionRemovePathDecoration(int32_t aContourIndex, int32_t
 
 void TOutlineCommands::ActionUpdatePathDecoration(int32_t aContourIndex, int32_t aNodeIndex, double aScaleX,
                                                   double aScaleY, int32_t aOptions) {
-  auto action = Make<TActionOutlineModifyPathDecoration>(fManager, TActionType::atOutlineModifyPathDecoration, kActive);
+  auto action = MakeTargetAction<TActionOutlineModifyPathDecoration>(
+      fManager, TActionType::atOutlineModifyPathDecoration, kActive);
   action->Update = true;
   action->ContourIndex = aContourIndex;
   action->NodeIndex = aNodeIndex;
@@ -168,13 +172,14 @@ void TOutlineCommands::ActionUpdatePathDecoration(int32_t aContourIndex, int32_t
 }
 
 void TOutlineCommands::ActionConvertCurves(TBezierCurve aConvertTo, TSelectionTarget aTarget) {
-  auto action = Make<TActionOutlineConvertCurves>(fManager, TActionType::atOutlineConvertCurves, aTarget);
+  auto action = MakeTargetAction<TActionOutlineConvertCurves>(fManager, TActionType::atOutlineConvertCurves, aTarget);
   action->ConvertTo = aConvertTo;
   Run(*action);
 }
 
 void TOutlineCommands::ContoursOperation(TMSIOperation aOperation, TSelectionTarget aTarget) {
-  auto action = Make<TActionOutlineContoursOperation>(fManager, TActionType::atOutlineOutlineContoursOperation, aTarget);
+  auto action = MakeTargetAction<TActionOutlineContoursOperation>(
+      fManager, TActionType::atOutlineOutlineContoursOperation, aTarget);
   action->Operation = aOperation;
   QString caption;
   switch (aOperation) {
@@ -187,20 +192,22 @@ void TOutlineCommands::ContoursOperation(TMSIOperation aOperation, TSelectionTar
 }
 
 void TOutlineCommands::ActionOutlineTransformElements(const QString& aTitle, const TCM& aMatrix) {
-  auto action = Make<TActionOutlineTransformElements>(fManager, TActionType::atOutlineTransformElements, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineTransformElements>(fManager, TActionType::atOutlineTransformElements, kActive);
   action->Matrix = aMatrix;
   Run(*action, aTitle);
 }
 
 void TOutlineCommands::ActionOutlineTransformPoints(const QString& aTitle, const TCM& aMatrix) {
-  auto action = Make<TActionOutlineTransformPoints>(fManager, TActionType::atOutlineTransformPoints, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineTransformPoints>(fManager, TActionType::atOutlineTransformPoints, kActive);
   action->Matrix = aMatrix;
   Run(*action, aTitle);
 }
 
 void TOutlineCommands::GlyphMoveSelectedPoints(double aDiffX, double aDiffY, TPointActions aActions,
                                                double aJoinMarginUnits) {
-  auto action = Make<TActionOutlineMovePoints>(fManager, TActionType::atOutlineMovePoints, kActive);
+  auto action = MakeTargetAction<TActionOutlineMovePoints>(fManager, TActionType::atOutlineMovePoints, kActive);
   action->Actions = aActions;
   action->Offset = TCoordinatePoint{aDiffX, aDiffY};
   action->JoinMargin = aJoinMarginUnits;
@@ -208,25 +215,27 @@ void TOutlineCommands::GlyphMoveSelectedPoints(double aDiffX, double aDiffY, TPo
 }
 
 void TOutlineCommands::GlyphSelectedPointsChangeCurveKind(bool aCurveKind) {
-  auto action = Make<TActionOutlineMovePoints>(fManager, TActionType::atOutlineMovePoints, kAll);
+  auto action = MakeTargetAction<TActionOutlineMovePoints>(fManager, TActionType::atOutlineMovePoints, kAll);
   action->Actions = TPointActions{aCurveKind ? TPointAction::paSetOnCurve : TPointAction::paSetOffCurve};
   Run(*action);
 }
 
 void TOutlineCommands::DeleteSelectedPoints(bool aSmart) {
-  auto action = Make<TActionOutlineDeletePoints>(fManager, TActionType::atOutlineDeletePoints, kAll);
+  auto action = MakeTargetAction<TActionOutlineDeletePoints>(fManager, TActionType::atOutlineDeletePoints, kAll);
   action->Smart = aSmart;
   Run(*action);
 }
 
 void TOutlineCommands::GlyphDuplicateSelectedElements(double aDiffX, double aDiffY) {
-  auto action = Make<TActionOutlineDuplicateElements>(fManager, TActionType::atOutlineDuplicateElements, kAll);
+  auto action =
+      MakeTargetAction<TActionOutlineDuplicateElements>(fManager, TActionType::atOutlineDuplicateElements, kAll);
   action->Offset = TCoordinatePoint{aDiffX, aDiffY};
   Run(*action);
 }
 
 void TOutlineCommands::SegmentMove(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd, double aMargin) {
-  auto action = Make<TActionOutlineContourMoveSegment>(fManager, TActionType::atOutlineContourMoveSegment, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineContourMoveSegment>(fManager, TActionType::atOutlineContourMoveSegment, kActive);
   action->PosStart = aPosStart;
   action->PosEnd = aPosEnd;
   action->Margin = aMargin;
@@ -234,15 +243,16 @@ void TOutlineCommands::SegmentMove(const TCoordinatePoint& aPosStart, const TCoo
 }
 
 void TOutlineCommands::SplitContourSegmentAtPos(const TCoordinatePoint& aPos, double aMargin) {
-  auto action = Make<TActionOutlineContourSplitSegment>(fManager, TActionType::atOutlineContourSplitSegment, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineContourSplitSegment>(fManager, TActionType::atOutlineContourSplitSegment, kActive);
   action->Pos = aPos;
   action->Margin = aMargin;
   Run(*action);
 }
 
 void TOutlineCommands::KnifeOperation(const TCoordinatePoint& aPosStart, const TCoordinatePoint& aPosEnd) {
-  auto action =
-      Make<TActionOutlineContourKnifeOperation>(fManager, TActionType::atOutlineContourKnifeOperation, kActive);
+  auto action = MakeTargetAction<TActionOutlineContourKnifeOperation>(
+      fManager, TActionType::atOutlineContourKnifeOperation, kActive);
   action->PosStart = aPosStart;
   action->PosEnd = aPosEnd;
   action->Margin = 0;
@@ -250,7 +260,7 @@ void TOutlineCommands::KnifeOperation(const TCoordinatePoint& aPosStart, const T
 }
 
 void TOutlineCommands::RoundCorners(int32_t aRadius, TRoundCornerScope aScope, int32_t aMaxAngle, bool aAbsorb) {
-  auto action = Make<TActionOutlineGeneric>(fManager, TActionType::atOutlineRoundCorners, kAll);
+  auto action = MakeTargetAction<TActionOutlineGeneric>(fManager, TActionType::atOutlineRoundCorners, kAll);
   action->RoundCornerRadius = aRadius;
   action->RoundCornerScope = aScope;
   action->RoundCornerMaxAngle = aMaxAngle;
@@ -259,31 +269,33 @@ void TOutlineCommands::RoundCorners(int32_t aRadius, TRoundCornerScope aScope, i
 }
 
 void TOutlineCommands::ActionOutlinePointsAlign(TAlignAction aAlignAction) {
-  auto action = Make<TActionOutlinePointsAlign>(fManager, TActionType::atOutlinePointsAlign, kAll);
+  auto action = MakeTargetAction<TActionOutlinePointsAlign>(fManager, TActionType::atOutlinePointsAlign, kAll);
   action->AlignAction = aAlignAction;
   Run(*action);
 }
 
 void TOutlineCommands::ActionOutlinePointsDistribute(TDistributeAction aDistributeAction) {
-  auto action = Make<TActionOutlinePointsDistribute>(fManager, TActionType::atOutlinePointsDistribute, kAll);
+  auto action =
+      MakeTargetAction<TActionOutlinePointsDistribute>(fManager, TActionType::atOutlinePointsDistribute, kAll);
   action->DistributeAction = aDistributeAction;
   Run(*action);
 }
 
 void TOutlineCommands::ActionOutlineElementsOrder(TOrderAction aOrderAction) {
-  auto action = Make<TActionOutlineElementsOrder>(fManager, TActionType::atOutlineElementsOrder, kAll);
+  auto action = MakeTargetAction<TActionOutlineElementsOrder>(fManager, TActionType::atOutlineElementsOrder, kAll);
   action->OrderAction = aOrderAction;
   Run(*action);
 }
 
 void TOutlineCommands::ActionOutlineElementsAlign(TAlignAction aAlignAction) {
-  auto action = Make<TActionOutlineElementsAlign>(fManager, TActionType::atOutlineElementsAlign, kAll);
+  auto action = MakeTargetAction<TActionOutlineElementsAlign>(fManager, TActionType::atOutlineElementsAlign, kAll);
   action->AlignAction = aAlignAction;
   Run(*action);
 }
 
 void TOutlineCommands::ActionOutlineElementsDistribute(TDistributeAction aDistributeAction) {
-  auto action = Make<TActionOutlineElementsDistribute>(fManager, TActionType::atOutlineElementsDistribute, kAll);
+  auto action =
+      MakeTargetAction<TActionOutlineElementsDistribute>(fManager, TActionType::atOutlineElementsDistribute, kAll);
   action->DistributeAction = aDistributeAction;
   Run(*action);
 }
@@ -297,7 +309,7 @@ void TOutlineCommands::ActionOutlineAddElements(const QString& aUndoRedoText, TO
                                                 TPathDecorations* aDecorations, bool aFixContourDirection,
                                                 TSelectionTarget aTarget) {
   if (aElements.Count() == 0) return;
-  auto action = Make<TActionOutlineAddElements>(fManager, TActionType::atOutlineAddElements, aTarget);
+  auto action = MakeTargetAction<TActionOutlineAddElements>(fManager, TActionType::atOutlineAddElements, aTarget);
   action->Elements = &aElements;
   action->Decorations = aDecorations;
   action->FixContourDirection = aFixContourDirection;
@@ -306,7 +318,8 @@ void TOutlineCommands::ActionOutlineAddElements(const QString& aUndoRedoText, TO
 }
 
 bool TOutlineCommands::ActionOutlineImportFromFiles(const QStringList& aFileNames, bool aOnePerLayer, bool aShowUI) {
-  auto action = Make<TActionOutlineImportFromFiles>(fManager, TActionType::atOutlineImportFromFiles, kActive);
+  auto action =
+      MakeTargetAction<TActionOutlineImportFromFiles>(fManager, TActionType::atOutlineImportFromFiles, kActive);
   action->Files = aFileNames;
   action->OnePerLayer = aOnePerLayer;
   action->ShowUI = aShowUI;
@@ -318,7 +331,7 @@ bool TOutlineCommands::ActionOutlineImportFromFiles(const QStringList& aFileName
 void TOutlineCommands::ActionStrokeAttrs(const std::vector<int32_t>& aIndices,
                                          const std::vector<TStrokeAttrs>& aAttrsPerIndex) {
   if (aIndices.empty()) return;
-  auto action = Make<TActionOutlineStrokeAttrs>(fManager, TActionType::atOutlineStrokeAttrs, kActive);
+  auto action = MakeTargetAction<TActionOutlineStrokeAttrs>(fManager, TActionType::atOutlineStrokeAttrs, kActive);
   action->SetTargets(aIndices, aAttrsPerIndex);
   Run(*action);
 }
@@ -378,7 +391,7 @@ void TOutlineCommands::ActionOutlineAddContours(const QString& aUndoRedoText, co
   std::unique_ptr<TGlyphContainer> temp = font.CreateTempGlyph();
   TGlyphLayerMaster* layer = temp->Layers().ForceMaster(font.FontMasters().DefaultMaster(), false);
   layer->Outline().Elements().AddContours(aOutlineContours);
-  auto action = Make<TActionOutlineAddElements>(fManager, TActionType::atOutlineAddElements, aTarget);
+  auto action = MakeTargetAction<TActionOutlineAddElements>(fManager, TActionType::atOutlineAddElements, aTarget);
   action->Elements = &layer->Outline().Elements();
   action->PerformExchangeTransform = aPerformExchangeTransform;
   action->FixContourDirection = aFixContourDirection;

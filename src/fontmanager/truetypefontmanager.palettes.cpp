@@ -27,24 +27,6 @@ constexpr char kPaletteTag[4] = {'c', 'p', 'a', 'l'};
 constexpr uint16_t kPaletteFileVersion = 2;
 const QString kPaletteFilter = QStringLiteral("Palettes (*.cpal)");
 
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
-  TTrueTypeFontManager* manager = &aManager;
-  return *aManager.UndoRedoRepeat().Add(
-      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
-}
-
-// One undo group around aChange, closed also when it raises.
-void Step(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange) {
-  aManager.UndoBeginUpdate(aCaption);
-  try {
-    aChange();
-  } catch (...) {
-    aManager.EndUndoStep();
-    throw;
-  }
-  aManager.EndUndoStep();
-}
-
 uint16_t CheckedUInt16(int32_t aValue, const char* aWhat) {
   if (aValue < 0 || aValue > 0xFFFF) throw FontException(QStringLiteral("%1 %2 does not fit a step").arg(aWhat).arg(aValue));
   return uint16_t(aValue);
@@ -119,8 +101,8 @@ bool TPaletteCommands::LoadPalettesFromFilePerform(const QString& aFileName) {
   }
   TMemoryStream records;
   loaded.SaveToStream(records);
-  Step(fManager, QStringLiteral("Load Palettes"), [&] {
-    TMemoryStream& item = AddItem(fManager, &TFontCommands::RestorePalettes);
+  RunUndoStep(fManager, QStringLiteral("Load Palettes"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TFontCommands::RestorePalettes);
     font.SavePalettesToStream(item);
     records.SetPosition(0);
     font.LoadPalettesFromStream(records, kPaletteFileVersion);
@@ -155,8 +137,8 @@ void TPaletteCommands::SavePalettesToFilePerform(const QString& aFileName) {
 
 void TPaletteCommands::AddNewPalette() {
   TFontContainer& font = fManager.FontContainer();
-  Step(fManager, QStringLiteral("Add Palette"), [&] {
-    TMemoryStream& item = AddItem(fManager, &TPaletteCommands::RedeletePalette);
+  RunUndoStep(fManager, QStringLiteral("Add Palette"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::RedeletePalette);
     const int32_t index = font.Palettes().Count();
     WriteUInt16BE(item, CheckedUInt16(index, "Palette"));
     const int32_t active = font.ColorPaletteIndex();
@@ -171,13 +153,13 @@ void TPaletteCommands::DeleteActivePalette() {
   TFontContainer& font = fManager.FontContainer();
   if (font.Palettes().Count() < 2) return;
   const int32_t active = font.ColorPaletteIndex();
-  Step(fManager, QStringLiteral("Delete Palette"), [&] { DeletePaletteStep(fManager, active); });
+  RunUndoStep(fManager, QStringLiteral("Delete Palette"), [&] { DeletePaletteStep(fManager, active); });
 }
 
 void TPaletteCommands::DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t aIndex) {
   TFontContainer& font = aManager.FontContainer();
   TFontPalette* palette = PaletteAt(font, aIndex, "Delete Palette");
-  TMemoryStream& item = AddItem(aManager, &TPaletteCommands::RestoreDeletedPalette);
+  TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::RestoreDeletedPalette);
   WriteUInt16BE(item, CheckedUInt16(font.ColorPaletteIndex(), "Palette"));
   WriteUInt16BE(item, CheckedUInt16(aIndex, "Palette"));
   palette->SaveToStream(item);
@@ -198,7 +180,7 @@ void TPaletteCommands::RestoreDeletedPalette(TTrueTypeFontManager& aManager, TMe
     throw FontException(QStringLiteral("Delete Palette: palette %1 cannot be restored").arg(index));
   TFontPalette palette;
   palette.LoadFromStream(aStream, 20);
-  WriteUInt16BE(AddItem(aManager, &TPaletteCommands::RedeletePalette), index);
+  WriteUInt16BE(AddReplayStep(aManager, &TPaletteCommands::RedeletePalette), index);
   font.InsertPalette(index)->Assign(palette);
   font.SetColorPaletteIndex(active);
   font.FontSettingsChanged();
@@ -213,8 +195,8 @@ int32_t TPaletteCommands::AddNewPaletteColor() {
   TFontContainer& font = fManager.FontContainer();
   if (font.Palettes().IsEmpty()) return -1;
   const int32_t index = font.PaletteColorsCount();
-  Step(fManager, QStringLiteral("Add Color"), [&] {
-    TMemoryStream& item = AddItem(fManager, &TPaletteCommands::RedeletePaletteColor);
+  RunUndoStep(fManager, QStringLiteral("Add Color"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::RedeletePaletteColor);
     WriteUInt16BE(item, CheckedUInt16(index, "Colour"));
     font.InsertPaletteColor(index, 0xFFFFFFFFu);
     font.FontSettingsChanged();
@@ -233,14 +215,14 @@ void TPaletteCommands::DeletePaletteColor(int32_t aIndex) {
                   .arg(users.Items(0)->GlyphIndex()));
     return;
   }
-  Step(fManager, QStringLiteral("Delete Color"), [&] { DeletePaletteColorStep(fManager, aIndex); });
+  RunUndoStep(fManager, QStringLiteral("Delete Color"), [&] { DeletePaletteColorStep(fManager, aIndex); });
 }
 
 void TPaletteCommands::DeletePaletteColorStep(TTrueTypeFontManager& aManager, int32_t aIndex) {
   TFontContainer& font = aManager.FontContainer();
   if (aIndex < 0 || aIndex >= font.PaletteColorsCount())
     throw FontException(QStringLiteral("Delete Color: no colour %1").arg(aIndex));
-  TMemoryStream& item = AddItem(aManager, &TPaletteCommands::RestoreDeletedPaletteColor);
+  TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::RestoreDeletedPaletteColor);
   WriteUInt16BE(item, CheckedUInt16(aIndex, "Colour"));
   for (int i = 0; i < font.Palettes().Count(); ++i) WriteUInt32BE(item, font.Palettes()[i]->Items(aIndex));
   font.DeletePaletteColor(aIndex);
@@ -252,7 +234,7 @@ void TPaletteCommands::RestoreDeletedPaletteColor(TTrueTypeFontManager& aManager
   aStream.SetPosition(0);
   const uint16_t index = ReadUInt16BE(aStream);
   aStream.RequireRemaining(int64_t(font.Palettes().Count()) * 4, "deleted colours");
-  WriteUInt16BE(AddItem(aManager, &TPaletteCommands::RedeletePaletteColor), index);
+  WriteUInt16BE(AddReplayStep(aManager, &TPaletteCommands::RedeletePaletteColor), index);
   font.InsertPaletteColor(index, 0xFFFFFFFFu);
   for (int i = 0; i < font.Palettes().Count(); ++i) font.Palettes()[i]->SetItem(index, ReadUInt32BE(aStream));
   font.FontSettingsChanged();
@@ -302,8 +284,8 @@ void TPaletteCommands::SetPaletteColorStep(const QString& aCaption, uint16_t aKi
   TFontPalette& palette = *font.Palettes()[aPaletteIndex];
   if (aKind == 2 && (aColorIndex < 0 || aColorIndex >= palette.Count())) return;
   if (CurrentColor(palette, aKind, aColorIndex) == aColor) return;
-  Step(fManager, aCaption, [&] {
-    TMemoryStream& item = AddItem(fManager, &TPaletteCommands::ReplayPaletteColor);
+  RunUndoStep(fManager, aCaption, [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::ReplayPaletteColor);
     WriteUInt16BE(item, aKind);
     WriteUInt16BE(item, CheckedUInt16(aPaletteIndex, "Palette"));
     WriteUInt16BE(item, CheckedUInt16(aKind == 2 ? aColorIndex : 0, "Colour"));
@@ -323,7 +305,7 @@ void TPaletteCommands::ReplayPaletteColor(TTrueTypeFontManager& aManager, TMemor
   TFontPalette& palette = *PaletteAt(font, paletteIndex, "Palette colour");
   if (kind == 2 && colorIndex >= palette.Count())
     throw FontException(QStringLiteral("Palette colour: no colour %1").arg(colorIndex));
-  TMemoryStream& item = AddItem(aManager, &TPaletteCommands::ReplayPaletteColor);
+  TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::ReplayPaletteColor);
   WriteUInt16BE(item, kind);
   WriteUInt16BE(item, paletteIndex);
   WriteUInt16BE(item, colorIndex);
@@ -343,8 +325,8 @@ void TPaletteCommands::ApplyColorPaletteIndex(int32_t aGlyphIndex, int32_t aMemb
   if (glyph->ColorGlyphs().Items(aMemberIndex).fPaletteEntryIndex == entry) return;
   TElementSelection selection;
   selection.AddSelection(aMemberIndex);
-  Step(fManager, QStringLiteral("Set Palette Index"), [&] {
-    TMemoryStream& item = AddItem(fManager, &TPaletteCommands::ReplayColorPaletteIndex);
+  RunUndoStep(fManager, QStringLiteral("Set Palette Index"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::ReplayColorPaletteIndex);
     WriteUInt16BE(item, CheckedUInt16(aGlyphIndex, "Glyph"));
     selection.SaveToStream(item);
     for (const TElementSelectionItem& layer : selection)
@@ -363,7 +345,7 @@ void TPaletteCommands::ReplayColorPaletteIndex(TTrueTypeFontManager& aManager, T
     if (!glyph->ColorGlyphs().ValidIndex(layer.ElementIndex))
       throw FontException(QStringLiteral("Set Palette Index: no colour layer %1").arg(layer.ElementIndex));
   aStream.RequireRemaining(int64_t(selection.Count()) * 2, "palette entries");
-  TMemoryStream& item = AddItem(aManager, &TPaletteCommands::ReplayColorPaletteIndex);
+  TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::ReplayColorPaletteIndex);
   WriteUInt16BE(item, uint16_t(glyph->GlyphIndex()));
   selection.SaveToStream(item);
   for (const TElementSelectionItem& layer : selection) {
@@ -377,8 +359,8 @@ void TPaletteCommands::AddColorGlyphMembers(int32_t aGlyphIndex, const std::vect
   TFontContainer& font = fManager.FontContainer();
   if (!font.ValidGlyphId(aGlyphIndex) || aGlyphs.empty()) return;
   TGlyphContainer* glyph = font.Items(aGlyphIndex);
-  Step(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aText, [&] {
-    TMemoryStream& item = AddItem(fManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
+  RunUndoStep(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aText, [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
     WriteUInt16BE(item, CheckedUInt16(aGlyphIndex, "Glyph"));
     TElementSelection& selection = glyph->EditColorGlyphs().Selection();
     selection.Clear();
@@ -414,9 +396,9 @@ void TPaletteCommands::ColorGlyphOrder(int32_t aGlyphIndex, TOrderAction aOrderA
 
 void TPaletteCommands::ColorLayerOrderStep(int32_t aGlyphIndex, const QString& aCaption, int32_t aFrom, int32_t aTo) {
   TColorGlyphs& layers = fManager.FontContainer().Items(aGlyphIndex)->EditColorGlyphs();
-  Step(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aCaption, [&] {
+  RunUndoStep(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aCaption, [&] {
     // The inverse move: from the new position back to the old one.
-    TMemoryStream& item = AddItem(fManager, &TPaletteCommands::ReplayColorLayerOrder);
+    TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::ReplayColorLayerOrder);
     WriteUInt16BE(item, CheckedUInt16(aGlyphIndex, "Glyph"));
     WriteUInt16BE(item, CheckedUInt16(aTo, "Colour layer"));
     WriteUInt16BE(item, CheckedUInt16(aFrom, "Colour layer"));
@@ -434,7 +416,7 @@ void TPaletteCommands::ReplayColorLayerOrder(TTrueTypeFontManager& aManager, TMe
   TColorGlyphs& layers = glyph->EditColorGlyphs();
   if (!layers.ValidIndex(from) || !layers.ValidIndex(to))
     throw FontException(QStringLiteral("Colour layer order: no layer %1 or %2").arg(from).arg(to));
-  TMemoryStream& item = AddItem(aManager, &TPaletteCommands::ReplayColorLayerOrder);
+  TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::ReplayColorLayerOrder);
   WriteUInt16BE(item, uint16_t(glyph->GlyphIndex()));
   WriteUInt16BE(item, to);
   WriteUInt16BE(item, from);

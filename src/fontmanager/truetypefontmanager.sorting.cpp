@@ -19,12 +19,6 @@ namespace {
 
 const QString kSortGlyphs = QStringLiteral("Sort Glyphs");
 
-TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
-  TTrueTypeFontManager* manager = &aManager;
-  return *aManager.UndoRedoRepeat().Add(
-      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
-}
-
 QByteArray Order(TFontContainer& aFont) {
   TMemoryStream stream;
   aFont.SaveGlyphOrderToStream(stream);
@@ -45,7 +39,7 @@ void TGlyphSortCommands::SortGlyphs(TGlyphSortBy aSorting) {
 }
 
 void TGlyphSortCommands::SortGlyphsStep(TGlyphSortBy aSortBy) {
-  TMemoryStream& item = AddItem(fManager, &TGlyphSortCommands::RestoreGlyphOrder);
+  TMemoryStream& item = AddReplayStep(fManager, &TGlyphSortCommands::RestoreGlyphOrder);
   fManager.FontContainer().SortGlyphs(aSortBy);
   fManager.FontContainer().SaveGlyphOrderToStream(item);
 }
@@ -69,7 +63,7 @@ void TGlyphSortCommands::PerformSortGlyphsFromFile(const QString& aFilename) {
   const QByteArray before = Order(font);
   fManager.UndoBeginUpdate(kSortGlyphs);
   try {
-    TMemoryStream& item = AddItem(fManager, &TGlyphSortCommands::RestoreGlyphOrder);
+    TMemoryStream& item = AddReplayStep(fManager, &TGlyphSortCommands::RestoreGlyphOrder);
     if (plist) {
       try {
         TUFOImporter importer(&font, aFilename);
@@ -102,7 +96,7 @@ void TGlyphSortCommands::PerformSortGlyphsFromFile(const QString& aFilename) {
 
 void TGlyphSortCommands::RestoreGlyphOrder(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   TFontContainer& font = aManager.FontContainer();
-  TMemoryStream& item = AddItem(aManager, &TGlyphSortCommands::RestoreGlyphOrder);
+  TMemoryStream& item = AddReplayStep(aManager, &TGlyphSortCommands::RestoreGlyphOrder);
   aStream.SetPosition(0);
   // An item without an order (its sort failed first) changes nothing, and
   // its inverse holds none either.

@@ -29,17 +29,6 @@ const QStringList& PictureFormats() {
   return formats;
 }
 
-class TOpenClipboard {
- public:
-  explicit TOpenClipboard(IUIService& aUI) : fUI(aUI) { fUI.OpenClipboardWithRetry(); }
-  ~TOpenClipboard() { fUI.CloseClipboardQuietly(); }
-  TOpenClipboard(const TOpenClipboard&) = delete;
-  TOpenClipboard& operator=(const TOpenClipboard&) = delete;
-
- private:
-  IUIService& fUI;
-};
-
 }  // namespace
 
 void TVectorImportCommands::NoVectorData() { fManager.UI().ShowMessage(kNoVectorData, TMsgDlgType::mtError); }

@@ -8,7 +8,7 @@ namespace {
 
 namespace G = GlobalTexts;
 
-TTextTable& Table() {
+TTextTable& GlobalTextTable() {
   static TTextTable table(
       {
           {G::Cancelling, "Cancelling..."},
@@ -70,21 +70,21 @@ TTextTable& Table() {
 
 // The unit's start-up registration; the accessors register too, so a program
 // that drops this object file still finds its texts.
-const bool cRegistered = [] {
+const bool cGlobalTextsRegistered = [] {
   RegisterGlobalTexts();
   return true;
 }();
 
 }  // namespace
 
-void RegisterGlobalTexts() { Table().Register(); }
+void RegisterGlobalTexts() { GlobalTextTable().Register(); }
 
-void UnregisterGlobalTexts() { Table().Unregister(); }
+void UnregisterGlobalTexts() { GlobalTextTable().Unregister(); }
 
-QString GlobalText(const char* aKey) { return Table().Text(QString::fromLatin1(aKey)); }
+QString GlobalText(const char* aKey) { return GlobalTextTable().Text(QString::fromLatin1(aKey)); }
 
 QString GlobalCountText(const char* aKey, int64_t aCount) {
-  return Table().CountText(QString::fromLatin1(aKey), aCount);
+  return GlobalTextTable().CountText(QString::fromLatin1(aKey), aCount);
 }
 
 }  // namespace qm

@@ -6,7 +6,7 @@ namespace qm {
 
 namespace {
 
-TTextTable& Table() {
+TTextTable& GlyphStatusTextTable() {
   static TTextTable table(
       {
           {"GlyphStatus.GlyphHint", "Glyph #%s - %s - %s"},
@@ -69,13 +69,15 @@ TTextTable& Table() {
 
 }  // namespace
 
-void RegisterGlyphStatusTexts() { Table().Register(); }
+void RegisterGlyphStatusTexts() { GlyphStatusTextTable().Register(); }
 
-void UnregisterGlyphStatusTexts() { Table().Unregister(); }
+void UnregisterGlyphStatusTexts() { GlyphStatusTextTable().Unregister(); }
 
-QString GlyphStatusText(const QString& aKey) { return Table().Text(aKey); }
+QString GlyphStatusText(const QString& aKey) { return GlyphStatusTextTable().Text(aKey); }
 
-QString GlyphStatusCountText(const QString& aKey, int64_t aCount) { return Table().CountText(aKey, aCount); }
+QString GlyphStatusCountText(const QString& aKey, int64_t aCount) {
+  return GlyphStatusTextTable().CountText(aKey, aCount);
+}
 
 QString GlyphTypeStatusText(int aGlyphType) {
   static const char* const kKeys[] = {"GlyphStatus.Type.Empty", "GlyphStatus.Type.Simple",

@@ -114,8 +114,6 @@ uint32_t TickCount() {
   return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-QString Hex8(uint32_t aValue) { return QStringLiteral("%1").arg(aValue, 8, 16, QLatin1Char('0')).toUpper(); }
-
 // Tells a running event loop of the main thread that calls are waiting; a main
 // thread blocked in WaitFor runs them on its own.
 void WakeMainThread() {
@@ -257,7 +255,7 @@ void TThreadEx::Terminate() {
   if (fTerminateCalled.exchange(true)) return;  // "TThreadEx.Terminate (%s) - Already terminated!"
   const uint32_t id = ThreadId();
   TThreadList::SetThreadState(id, TThreadExWaitState::wsTerminating,
-                              QStringLiteral("Terminating by ") + Hex8(GetCurrentThreadId()));
+                              QStringLiteral("Terminating by ") + ThreadIdHex(GetCurrentThreadId()));
   fTerminated.store(true);
   fSleepEvent.SetEvent();
   TerminateRequested();

@@ -14,15 +14,15 @@ namespace qm {
 
 namespace {
 
-struct Registry {
+struct TThreadRegistry {
   std::mutex section;
   std::vector<TThreadObject> threads;
 };
 
 // Never freed: worker threads may still report while the process ends, and the
 // crash path reads the list without any lock.
-Registry& Get() {
-  static Registry* const registry = new Registry;
+TThreadRegistry& ThreadRegistry() {
+  static TThreadRegistry* const registry = new TThreadRegistry;
   return *registry;
 }
 
@@ -34,13 +34,11 @@ void Changed() {
 }
 
 // Newest entry with that id, or nullptr; the caller holds the section.
-TThreadObject* FindNewestById(Registry& r, uint32_t aThreadId) {
+TThreadObject* FindNewestById(TThreadRegistry& r, uint32_t aThreadId) {
   for (auto it = r.threads.rbegin(); it != r.threads.rend(); ++it)
     if (it->ThreadId == aThreadId) return &*it;
   return nullptr;
 }
-
-QString Hex8(uint32_t aValue) { return QStringLiteral("%1").arg(aValue, 8, 16, QLatin1Char('0')).toUpper(); }
 
 QString Stamp(TDateTime aTime) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss:zzz"), aTime); }
 
@@ -70,6 +68,10 @@ QString ThreadExWaitStateName(TThreadExWaitState aState) {
 
 uint32_t GetCurrentThreadId() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
 
+QString ThreadIdHex(uint32_t aThreadId) {
+  return QStringLiteral("%1").arg(aThreadId, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 uint32_t MainThreadId() {
   const uint32_t id = gMainThreadId.load();
   return id;
@@ -79,7 +81,7 @@ bool IsMainThread() { return GetCurrentThreadId() == MainThreadId(); }
 
 void TThreadList::AddThread(const void* aThread, uint32_t aThreadId, const QString& aThreadName) {
   if (aThreadId == GetCurrentThreadId()) crashinfo::SetCurrentThreadName(aThreadName);
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   {
     std::lock_guard<std::mutex> lock(r.section);
     if (aThread) {
@@ -101,7 +103,7 @@ void TThreadList::AddThread(const void* aThread, uint32_t aThreadId, const QStri
 }
 
 void TThreadList::SetThreadState(uint32_t aThreadId, TThreadExWaitState aThreadState, const QString& aInfo) {
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   {
     std::lock_guard<std::mutex> lock(r.section);
     TThreadObject* entry = FindNewestById(r, aThreadId);
@@ -114,7 +116,7 @@ void TThreadList::SetThreadState(uint32_t aThreadId, TThreadExWaitState aThreadS
 }
 
 void TThreadList::SetThreadWaitState(bool aBlocked, const QString& aInfo) {
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   {
     std::lock_guard<std::mutex> lock(r.section);
     TThreadObject* entry = FindNewestById(r, GetCurrentThreadId());
@@ -127,14 +129,14 @@ void TThreadList::SetThreadWaitState(bool aBlocked, const QString& aInfo) {
 }
 
 std::optional<TThreadObject> TThreadList::GetCurrentThreadObject() {
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   std::lock_guard<std::mutex> lock(r.section);
   if (TThreadObject* entry = FindNewestById(r, GetCurrentThreadId())) return *entry;
   return std::nullopt;
 }
 
 std::optional<TThreadObject> TThreadList::FindThread(const void* aThread) {
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   std::lock_guard<std::mutex> lock(r.section);
   for (auto it = r.threads.rbegin(); it != r.threads.rend(); ++it)
     if (it->Thread == aThread) return *it;
@@ -143,7 +145,7 @@ std::optional<TThreadObject> TThreadList::FindThread(const void* aThread) {
 
 void TThreadList::Output(QStringList& aStringList) {
   for (const TThreadObject& t : Snapshot()) {
-    QString line = Hex8(t.ThreadId) + QStringLiteral(" : ") + t.ThreadName + QStringLiteral(" - ") +
+    QString line = ThreadIdHex(t.ThreadId) + QStringLiteral(" : ") + t.ThreadName + QStringLiteral(" - ") +
                    ThreadExWaitStateName(t.ThreadState) + QStringLiteral(" (since ") + Stamp(t.LastStateChange) +
                    QStringLiteral(") : ") + t.ThreadStateInfo;
     if (t.ThreadBlocked)
@@ -154,7 +156,7 @@ void TThreadList::Output(QStringList& aStringList) {
 }
 
 QList<TThreadObject> TThreadList::Snapshot() {
-  Registry& r = Get();
+  TThreadRegistry& r = ThreadRegistry();
   std::lock_guard<std::mutex> lock(r.section);
   return QList<TThreadObject>(r.threads.begin(), r.threads.end());
 }

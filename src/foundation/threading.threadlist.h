@@ -28,6 +28,8 @@ QString ThreadExWaitStateName(TThreadExWaitState aState);
 
 // The operating-system id of the calling thread (the kernel's thread id).
 uint32_t GetCurrentThreadId();
+// A thread id as eight upper-case hex digits, as the thread list prints it.
+QString ThreadIdHex(uint32_t aThreadId);
 // The id of the thread that ran the program's static initialization.
 uint32_t MainThreadId();
 bool IsMainThread();

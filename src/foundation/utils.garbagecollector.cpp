@@ -6,7 +6,7 @@
 namespace qm {
 
 namespace {
-const bool gRegistered = RegisterUnitInitializer(&GarbageCollectorInitializer);
+const bool gGarbageCollectorRegistered = RegisterUnitInitializer(&GarbageCollectorInitializer);
 }  // namespace
 
 TGarbageCollectorInstance::TGarbageCollectorInstance()

@@ -14,13 +14,13 @@ namespace qm {
 
 namespace {
 
-struct Registry {
+struct TInitializerRegistry {
   std::vector<TInitializerEntry> entries;
   QStringList failures;
   std::atomic<uint8_t> state{TUnitInitializer::stOpen};
   std::mutex failuresLock;
 
-  ~Registry() {
+  ~TInitializerRegistry() {
     // The process ends between Initialize and a finished Finalize: say so, but
     // never raise out of static destruction (that would abort the process).
     // Units that were only registered have nothing to finalize.
@@ -30,13 +30,13 @@ struct Registry {
   }
 };
 
-Registry& Get() {
-  static Registry registry;
+TInitializerRegistry& InitializerRegistry() {
+  static TInitializerRegistry registry;
   return registry;
 }
 
 void RecordFailure(TInitializerEvent aEvent, int32_t aPriority, const QString& aMessage) {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   std::lock_guard<std::mutex> lock(r.failuresLock);
   const QString event = aEvent == TInitializerEvent::ieInitialize ? QStringLiteral("Initialize")
                                                                    : QStringLiteral("Finalize");
@@ -56,7 +56,7 @@ void Run(const TInitializerEntry& aEntry, TInitializerEvent aEvent) {
 }  // namespace
 
 void TUnitInitializer::Register(TInitializerProc aInitializerProc, int32_t aPriority) {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   if (r.state.load() != stOpen)
     throw Exception(QStringLiteral(
         "TUnitInitializer.RegisterFinalizer : You are too late, register process already completed!\""));
@@ -64,13 +64,13 @@ void TUnitInitializer::Register(TInitializerProc aInitializerProc, int32_t aPrio
 }
 
 void TUnitInitializer::RegisterDone() {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   if (r.state.load() != stOpen) throw Exception(QStringLiteral("TUnitInitializer.RegisterDone : Invalid State Change!\""));
   r.state = stRegistrationClosed;
 }
 
 void TUnitInitializer::Initialize() {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   const uint8_t state = r.state.load();
   if (state != stOpen && state != stRegistrationClosed)
     throw Exception(QStringLiteral("TUnitInitializer.Initialize : Already initialized!\""));
@@ -82,7 +82,7 @@ void TUnitInitializer::Initialize() {
 }
 
 void TUnitInitializer::Finalize() {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   if (r.state.load() != stInitialized)
     throw Exception(QStringLiteral("TUnitInitializer.Finalize : State != initialized!"));
   r.state = stFinalizing;
@@ -90,16 +90,16 @@ void TUnitInitializer::Finalize() {
   r.state = stFinalized;
 }
 
-uint8_t TUnitInitializer::State() { return Get().state.load(); }
+uint8_t TUnitInitializer::State() { return InitializerRegistry().state.load(); }
 
 QStringList TUnitInitializer::Failures() {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   std::lock_guard<std::mutex> lock(r.failuresLock);
   return r.failures;
 }
 
 void TUnitInitializer::ResetForTesting() {
-  Registry& r = Get();
+  TInitializerRegistry& r = InitializerRegistry();
   r.entries.clear();
   {
     std::lock_guard<std::mutex> lock(r.failuresLock);

@@ -3,7 +3,7 @@
 namespace qm {
 
 namespace {
-const bool gRegistered = RegisterUnitInitializer(&PerformanceManagerInitializer);
+const bool gPerformanceManagerRegistered = RegisterUnitInitializer(&PerformanceManagerInitializer);
 }  // namespace
 
 void PerformanceManagerInitializer(TInitializerEvent aEvent) {

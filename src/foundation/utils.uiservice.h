@@ -71,6 +71,18 @@ class IUIService {
   virtual bool ClipboardHasEPS() = 0;
 };
 
+// Holds the clipboard open for a scope: opened with retries, closed quietly.
+class TOpenClipboard {
+ public:
+  explicit TOpenClipboard(IUIService& aUI) : fUI(aUI) { fUI.OpenClipboardWithRetry(); }
+  ~TOpenClipboard() { fUI.CloseClipboardQuietly(); }
+  TOpenClipboard(const TOpenClipboard&) = delete;
+  TOpenClipboard& operator=(const TOpenClipboard&) = delete;
+
+ private:
+  IUIService& fUI;
+};
+
 // Answers no to every question, chooses nothing and keeps no clipboard: what
 // a model object without a window uses (a developer tool's manager, a
 // command run from a script).

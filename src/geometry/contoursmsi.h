@@ -64,6 +64,9 @@ using TMonotonicClock = std::function<int64_t()>;
 int64_t SteadyClockMilliseconds();
 
 inline constexpr uint64_t kContoursMSIDefaultTimeout = 5000;
+// A walk along the crossings that does not close within this many points is
+// dropped (the knife and the union alike).
+inline constexpr int kMaxWalkPoints = 20500;
 // 0 and anything from the default up give the default.
 uint64_t ContoursMSITimeout(uint64_t aTimeout);
 

@@ -11,9 +11,6 @@ namespace qm {
 
 namespace {
 
-// A walk that does not close within this many points is dropped.
-constexpr int kMaxWalkPoints = 20500;
-
 bool HasFreeLinks(const TTrueTypePointMSI* p) { return p->HasLinks() && p->AlreadyWalked < 2 * p->LinkCount(); }
 
 // The first point from aFrom on whose links may still start a walk; -1 when none.

@@ -15,7 +15,6 @@ namespace qm {
 
 namespace {
 
-constexpr int kMaxWalkPoints = 20500;
 constexpr int kMaxPendingWalks = 400;
 
 [[noreturn]] void RaiseUndecidableWalk() {

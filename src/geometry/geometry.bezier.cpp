@@ -5,10 +5,6 @@
 namespace qm {
 
 namespace {
-TCoordinatePoint Lerp(const TCoordinatePoint& a, const TCoordinatePoint& b, double t) {
-  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
-}
-
 template <class Curve, class PointAt>
 TCoordinatePoint PointNearStart(const Curve& aCurve, const TCoordinatePoint& aStart, PointAt aPointAt) {
   double t = 0.5;
@@ -54,18 +50,18 @@ TCoordinatePoint CubicPointAt(const TBezierCubic& aCurve, double t) {
 }
 
 TQuadraticSplitPoints QuadraticSplit(const TBezierQuadratic& aCurve, double t) {
-  const TCoordinatePoint l = Lerp(aCurve.PointA, aCurve.PointB, t);
-  const TCoordinatePoint r = Lerp(aCurve.PointB, aCurve.PointC, t);
-  return {aCurve.PointA, l, Lerp(l, r, t), r, aCurve.PointC};
+  const TCoordinatePoint l = CoordinateLerp(aCurve.PointA, aCurve.PointB, t);
+  const TCoordinatePoint r = CoordinateLerp(aCurve.PointB, aCurve.PointC, t);
+  return {aCurve.PointA, l, CoordinateLerp(l, r, t), r, aCurve.PointC};
 }
 
 TCubicSplitPoints CubicSplit(const TBezierCubic& aCurve, double t) {
-  const TCoordinatePoint ab = Lerp(aCurve.PointA, aCurve.PointB, t);
-  const TCoordinatePoint bc = Lerp(aCurve.PointB, aCurve.PointC, t);
-  const TCoordinatePoint cd = Lerp(aCurve.PointC, aCurve.PointD, t);
-  const TCoordinatePoint l2 = Lerp(ab, bc, t);
-  const TCoordinatePoint r2 = Lerp(bc, cd, t);
-  return {aCurve.PointA, ab, l2, Lerp(l2, r2, t), r2, cd, aCurve.PointD};
+  const TCoordinatePoint ab = CoordinateLerp(aCurve.PointA, aCurve.PointB, t);
+  const TCoordinatePoint bc = CoordinateLerp(aCurve.PointB, aCurve.PointC, t);
+  const TCoordinatePoint cd = CoordinateLerp(aCurve.PointC, aCurve.PointD, t);
+  const TCoordinatePoint l2 = CoordinateLerp(ab, bc, t);
+  const TCoordinatePoint r2 = CoordinateLerp(bc, cd, t);
+  return {aCurve.PointA, ab, l2, CoordinateLerp(l2, r2, t), r2, cd, aCurve.PointD};
 }
 
 TCoordinatePoint QuadraticPointNearStart(const TBezierQuadratic& aCurve) {

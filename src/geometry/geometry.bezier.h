@@ -3,6 +3,7 @@
 // geometry works with: evaluation, de Casteljau splits, straightness and the
 // points near a curve's ends from which tangent directions are taken.
 #include <array>
+#include <cmath>
 
 #include "fontdata/fontdata.geometry.h"
 
@@ -28,12 +29,26 @@ struct TBezierCubic {
   void Swap();
 };
 
+// Whether every coordinate is a number (no NaN, no infinity).
+inline bool IsFinite(const TCoordinatePoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+inline bool IsFinite(const TLineDouble& l) { return IsFinite(l[0]) && IsFinite(l[1]); }
+inline bool IsFinite(const TBezierQuadratic& q) {
+  return IsFinite(q.PointA) && IsFinite(q.PointB) && IsFinite(q.PointC);
+}
+inline bool IsFinite(const TBezierCubic& c) {
+  return IsFinite(c.PointA) && IsFinite(c.PointB) && IsFinite(c.PointC) && IsFinite(c.PointD);
+}
+
 TCoordinatePoint QuadraticBezierPoint(const TCoordinatePoint& A, const TCoordinatePoint& B,
                                       const TCoordinatePoint& C, double t);
 TCoordinatePoint CubicBezierPoint(const TCoordinatePoint& A, const TCoordinatePoint& B, const TCoordinatePoint& C,
                                   const TCoordinatePoint& D, double t);
 TCoordinatePoint QuadraticPointAt(const TBezierQuadratic& aCurve, double t);
 TCoordinatePoint CubicPointAt(const TBezierCubic& aCurve, double t);
+// The point a fraction t of the way from a to b.
+inline TCoordinatePoint CoordinateLerp(const TCoordinatePoint& a, const TCoordinatePoint& b, double t) {
+  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
+}
 
 // Start, left control, curve point at t, right control, end.
 using TQuadraticSplitPoints = std::array<TCoordinatePoint, 5>;

@@ -11,7 +11,7 @@ namespace qm {
 
 namespace {
 
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool NearZero(double aValue, double aEpsilon) { return std::abs(aValue) <= aEpsilon; }
 
@@ -115,9 +115,9 @@ QString TCompositeMember::Info() const {
   const QString name = fGlyph ? fGlyph->GlyphName() : QString();
   QString result = Format(QStringLiteral("glyph %s, position: (%d, %d)"), {name, RoundToInt(tx), RoundToInt(ty)});
   if (!SameValueStrict(rotation, 0))
-    result += Format(QStringLiteral(" rotate: (%.4f degrees)"), {rotation * kRadToDeg});
+    result += Format(QStringLiteral(" rotate: (%.4f degrees)"), {rotation * kDegreesPerRadian});
   if (!SameValueStrict(skew, 0))
-    result += Format(QStringLiteral(" skew horizontal: (%.4f degrees)"), {skew * kRadToDeg});
+    result += Format(QStringLiteral(" skew horizontal: (%.4f degrees)"), {skew * kDegreesPerRadian});
   if (!(SameValueStrict(sx, 1) && SameValueStrict(sy, 1)))
     result += Format(QStringLiteral(" scale: (%.4f%%, %.4f%%)"), {sx * 100, sy * 100});
   return result;

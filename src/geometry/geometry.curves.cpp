@@ -10,16 +10,12 @@ namespace qm {
 
 namespace {
 
-TCoordinatePoint Lerp(const TCoordinatePoint& a, const TCoordinatePoint& b, double t) {
-  return {a.X + t * (b.X - a.X), a.Y + t * (b.Y - a.Y)};
-}
-
 // The cubic's blossom f(u, v, w): de Casteljau with one parameter per level.
 TCoordinatePoint CubicBlossom(const TCoordinatePoint& A, const TCoordinatePoint& B, const TCoordinatePoint& C,
                               const TCoordinatePoint& D, double u, double v, double w) {
-  const TCoordinatePoint ab = Lerp(A, B, u), bc = Lerp(B, C, u), cd = Lerp(C, D, u);
-  const TCoordinatePoint abc = Lerp(ab, bc, v), bcd = Lerp(bc, cd, v);
-  return Lerp(abc, bcd, w);
+  const TCoordinatePoint ab = CoordinateLerp(A, B, u), bc = CoordinateLerp(B, C, u), cd = CoordinateLerp(C, D, u);
+  const TCoordinatePoint abc = CoordinateLerp(ab, bc, v), bcd = CoordinateLerp(bc, cd, v);
+  return CoordinateLerp(abc, bcd, w);
 }
 
 // The last crossing with the circle, or 0.75 when none lies past the middle.
@@ -35,8 +31,8 @@ TBezierQuadratic QuadraticSubCurve(const TCoordinatePoint& A, const TCoordinateP
   const TCoordinatePoint start = QuadraticBezierPoint(A, B, C, a);
   if (a > b || a < 0 || a == 1) return {start, start, start};
   const double m = (b - a) / (1 - a);
-  const TCoordinatePoint rightControl = Lerp(B, C, a);
-  return {start, Lerp(start, rightControl, m), QuadraticBezierPoint(A, B, C, b)};
+  const TCoordinatePoint rightControl = CoordinateLerp(B, C, a);
+  return {start, CoordinateLerp(start, rightControl, m), QuadraticBezierPoint(A, B, C, b)};
 }
 
 TBezierCubic CubicSubCurve(const TCoordinatePoint& A, const TCoordinatePoint& B, const TCoordinatePoint& C,

@@ -21,13 +21,6 @@ constexpr int64_t kMaxSearchPieces = int64_t(1) << 16;
 
 bool SameValueTol(double a, double b, double aTolerance) { return std::abs(a - b) <= aTolerance; }
 
-bool Finite(const TCoordinatePoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
-bool Finite(const TLineDouble& l) { return Finite(l[0]) && Finite(l[1]); }
-bool Finite(const TBezierQuadratic& q) { return Finite(q.PointA) && Finite(q.PointB) && Finite(q.PointC); }
-bool Finite(const TBezierCubic& c) {
-  return Finite(c.PointA) && Finite(c.PointB) && Finite(c.PointC) && Finite(c.PointD);
-}
-
 bool Excluded(const TCoordinateList* aExcludes, const TCoordinatePoint& p) {
   return aExcludes != nullptr && aExcludes->HasEqual(p);
 }
@@ -120,7 +113,7 @@ void LineRecursive(const typename K::Curve& C, const TLineDouble& L, double ta, 
 template <class K>
 void LineSearch(const typename K::Curve& aCurve, const TLineDouble& aLine, const TCoordinateList* aExcludes,
                 TIntersectingLineBezier& aResult) {
-  if (!Finite(aCurve) || !Finite(aLine)) return;
+  if (!IsFinite(aCurve) || !IsFinite(aLine)) return;
   bool onlyHeadOrTail = false;
   if (K::Straight(aCurve)) {
     const TCoordinatePoint& p0 = K::Start(aCurve);
@@ -209,7 +202,7 @@ void CurvesSearch(const typename K1::Curve& aBezier1, const typename K2::Curve& 
                   const TCoordinateList* aExcludes, TIntersectingBeziers& aResult, bool aReversedIsNone,
                   bool aSameCurveGivesEnd, bool aShortCurvesMeetingGiveEnd, bool aSameCurve, bool aReversed,
                   double aLength1, double aLength2) {
-  if (!Finite(aBezier1) || !Finite(aBezier2)) return;
+  if (!IsFinite(aBezier1) || !IsFinite(aBezier2)) return;
   bool onlyHeadOrTail = false;
   if (K1::Straight(aBezier1) && K2::Straight(aBezier2)) {
     const TCoordinatePoint& p0 = K1::Start(aBezier1);
@@ -1054,7 +1047,7 @@ TIntersectingData TIntersecting::IntersectingBezierWithCircle(const TBezierQuadr
                                                               const TCoordinatePoint& aCircleMid,
                                                               double aCircleRadius) {
   TIntersectingData data;
-  if (!Finite(TheBezier) || !Finite(aCircleMid) || !std::isfinite(aCircleRadius)) return data;
+  if (!IsFinite(TheBezier) || !IsFinite(aCircleMid) || !std::isfinite(aCircleRadius)) return data;
   CircleRecursive(TheBezier, TheBezier.PointA, TheBezier.PointC, 0.0, 1.0, aCircleMid, aCircleRadius, data,
                   QuadraticPointAt, SubDivideBezier);
   return data;
@@ -1064,7 +1057,7 @@ TIntersectingData TIntersecting::IntersectingBezierCubicWithCircle(const TBezier
                                                                    const TCoordinatePoint& aCircleMid,
                                                                    double aCircleRadius) {
   TIntersectingData data;
-  if (!Finite(TheBezier) || !Finite(aCircleMid) || !std::isfinite(aCircleRadius)) return data;
+  if (!IsFinite(TheBezier) || !IsFinite(aCircleMid) || !std::isfinite(aCircleRadius)) return data;
   CircleRecursive(TheBezier, TheBezier.PointA, TheBezier.PointD, 0.0, 1.0, aCircleMid, aCircleRadius, data,
                   CubicPointAt, SubDivideBezierCubic);
   return data;

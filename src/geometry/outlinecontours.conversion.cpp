@@ -20,12 +20,6 @@ constexpr int kMaxQuadraticParts = 64;
 // The compatible conversion's own limit: its answer for "never fits" is 21.
 constexpr int kMaxCompatibleParts = 20;
 
-bool Finite(const TCoordinatePoint& p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
-
-bool Finite(const TBezierCubic& c) {
-  return Finite(c.PointA) && Finite(c.PointB) && Finite(c.PointC) && Finite(c.PointD);
-}
-
 TBezierCubic LeftHalf(const TCubicSplitPoints& s) { return {s[0], s[1], s[2], s[3]}; }
 TBezierCubic RightHalf(const TCubicSplitPoints& s) { return {s[3], s[4], s[5], s[6]}; }
 
@@ -68,7 +62,7 @@ void AppendFittedParts(TContour& aContour, const TBezierCubic& aCubic, double aT
 void CubicToQuadraticRecursive(TContour& aContour, const TBezierCubic& aCubic, double t0, double t1, int aDepth,
                                double aTolerance) {
   ++aDepth;
-  if (!Finite(aCubic) || TIntersecting::FlatCubic(aCubic, t1 - t0) || aDepth > 20) {
+  if (!IsFinite(aCubic) || TIntersecting::FlatCubic(aCubic, t1 - t0) || aDepth > 20) {
     aContour.AddNewCoordinatePoint(aCubic.PointA, true);
     return;
   }
@@ -245,7 +239,7 @@ TCubicToQuadraticFit CubicToSingleQuadratic(const TBezierCubic& c, double aToler
 }
 
 int CountQuadraticsForCubic(const TBezierCubic& aCubic, double aTolerance) {
-  if (!Finite(aCubic)) return kMaxCompatibleParts + 1;
+  if (!IsFinite(aCubic)) return kMaxCompatibleParts + 1;
   for (int n = 1; n <= kMaxCompatibleParts; ++n)
     if (PartsFit(aCubic, n, aTolerance)) return n;
   return kMaxCompatibleParts + 1;

@@ -1,11 +1,6 @@
 #include "glyphedit/controller.glyph.h"
-#include "glyphtools/deform/deforminkanalysis.h"
-#include "glyphtools/deform/deformoutline.h"
-#include "document/smarttext.h"
-#include "shaping/shaping.glyphrun.h"
 
 #include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +8,19 @@
 #include "document/glyphcontainer.h"
 #include "document/glyphlists.h"
 #include "document/quillmarkproject.h"
+#include "document/smarttext.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "geometry/outlinecontours.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 #include "glyphedit/glyphselectionhelperbase.h"
+#include "glyphtools/deform/deforminkanalysis.h"
+#include "glyphtools/deform/deformoutline.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -53,11 +53,6 @@ const char* const kModeNames[] = {
     "GM_MoveArtworkStarted", "GM_ArtworkWorkingPointStart", "GM_ArtworkWorkingPointStarted", "GM_ArtworkRotateStart",
     "GM_ArtworkRotateStarted", "GM_PaintBucket", "GM_TextToolStart", "GM_TextToolStarted", "GM_DUMMY"};
 static_assert(std::size(kModeNames) == EnumCount<TGlyphMode>);
-
-bool IsFreeDrawMode(TGlyphMode aMode) {
-  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
-         aMode == TGlyphMode::GM_FreeDrawRestart;
-}
 
 bool IsGuidelineDragMode(TGlyphMode aMode) {
   switch (aMode) {

@@ -8,6 +8,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
+#include "fontdata/fontdata.text.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -15,6 +16,7 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -26,15 +28,8 @@ namespace qm {
 
 namespace {
 
-QString EscapeAmpersands(QString aText) { return aText.replace(QLatin1Char('&'), QStringLiteral("&&")); }
-
 bool IsUserDefinedContourMode(TGlyphMode aMode) {
   return aMode >= TGlyphMode::GM_UserDefinedContour_First && aMode <= TGlyphMode::GM_UserDefinedContour_Last;
-}
-
-bool IsFreeDrawMode(TGlyphMode aMode) {
-  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
-         aMode == TGlyphMode::GM_FreeDrawRestart;
 }
 
 // The selection states a menu shows, from the active layer.

@@ -16,8 +16,8 @@ namespace qm {
 
 namespace {
 
-constexpr int kLargeChange = 200;
-constexpr int kSmallChange = 10;
+constexpr int kViewLargeChange = 200;
+constexpr int kViewSmallChange = 10;
 constexpr float kMinZoom = 0.001f;
 constexpr double kMaxZoom = 500;
 
@@ -164,10 +164,10 @@ void TFrameGlyph::AutoScrollToCursor() {
   if (p.x() >= 0 && p.y() >= 0 && p.x() < w && p.y() < h) return;
   fControllerGlyph->DragData().MoveTo(
       ScreenToFontCoordinate({static_cast<float>(p.x()), static_cast<float>(p.y())}));
-  if (p.x() < 0) fScrollBarWidth->setValue(fScrollBarWidth->value() - kSmallChange);
-  if (p.x() > w) fScrollBarWidth->setValue(fScrollBarWidth->value() + kSmallChange);
-  if (p.y() < 0) fScrollBarHeight->setValue(fScrollBarHeight->value() - kSmallChange);
-  if (p.y() > h) fScrollBarHeight->setValue(fScrollBarHeight->value() + kSmallChange);
+  if (p.x() < 0) fScrollBarWidth->setValue(fScrollBarWidth->value() - kViewSmallChange);
+  if (p.x() > w) fScrollBarWidth->setValue(fScrollBarWidth->value() + kViewSmallChange);
+  if (p.y() < 0) fScrollBarHeight->setValue(fScrollBarHeight->value() - kViewSmallChange);
+  if (p.y() > h) fScrollBarHeight->setValue(fScrollBarHeight->value() + kViewSmallChange);
 }
 
 void TFrameGlyph::FormResize() {
@@ -191,7 +191,7 @@ void TFrameGlyph::MouseWheel(int32_t aDelta, Qt::KeyboardModifiers aModifiers, Q
   for (int i = 0; i < std::abs(steps); ++i) {
     const bool up = steps > 0;
     if (mods == Qt::ShiftModifier && aButtons == Qt::NoButton) {
-      fScrollBarWidth->setValue(fScrollBarWidth->value() + (up ? 1 : -1) * (kLargeChange / 3));
+      fScrollBarWidth->setValue(fScrollBarWidth->value() + (up ? 1 : -1) * (kViewLargeChange / 3));
     } else if (mods & Qt::ControlModifier) {
       const int cx = fPaintBox->width() / 2, cy = fPaintBox->height() / 2;
       if (up) {
@@ -202,7 +202,7 @@ void TFrameGlyph::MouseWheel(int32_t aDelta, Qt::KeyboardModifiers aModifiers, Q
         ZoomAtPoint(fActualZoomFactor * 0.8, p);
       }
     } else {
-      fScrollBarHeight->setValue(fScrollBarHeight->value() + (up ? -1 : 1) * (kLargeChange / 3));
+      fScrollBarHeight->setValue(fScrollBarHeight->value() + (up ? -1 : 1) * (kViewLargeChange / 3));
     }
   }
 }

@@ -16,7 +16,7 @@ TGlyphEditColorButton::TChooseColor& Hook() {
   return hook;
 }
 
-QColor ToQColor(TColor aColor) {
+QColor QColorOfRgb(TColor aColor) {
   const TColor rgb = ColorToRGBValue(aColor);
   return QColor(GetRedByte(rgb), GetGreenByte(rgb), GetBlueByte(rgb));
 }
@@ -24,8 +24,8 @@ QColor ToQColor(TColor aColor) {
 bool RunColorDialog(QWidget* aParent, TColor aDefault, TColor& aColor) {
   QColorDialog dialog(aParent);
   // The default colour is offered as the dialog's standard colour next to the shared custom ones.
-  QColorDialog::setStandardColor(0, ToQColor(aDefault));
-  QColor chosen = ToQColor(aColor);
+  QColorDialog::setStandardColor(0, QColorOfRgb(aDefault));
+  QColor chosen = QColorOfRgb(aColor);
   if (!ExecuteColorDialog(dialog, chosen)) return false;
   aColor = MakeRGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
@@ -58,7 +58,7 @@ void TGlyphEditColorButton::paintEvent(QPaintEvent* aEvent) {
   initStyleOption(&option);
   const QRect swatch = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(3, 3, -3, -3);
   QPainter painter(this);
-  painter.fillRect(swatch, isEnabled() ? ToQColor(fColor) : palette().color(QPalette::Disabled, QPalette::Button));
+  painter.fillRect(swatch, isEnabled() ? QColorOfRgb(fColor) : palette().color(QPalette::Disabled, QPalette::Button));
   painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
   painter.drawRect(swatch.adjusted(0, 0, -1, -1));
 }

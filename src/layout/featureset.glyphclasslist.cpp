@@ -11,25 +11,19 @@
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/utils.performancemanager.h"
+#include "foundation/utils.stripedguard.h"
 #include "layout/featureset.document.h"
 #include "layout/featureset.h"
+#include "layout/featureset.helpers.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.explorer.h"
-#include "foundation/utils.stripedguard.h"
 
 namespace qm {
 
 namespace {
 
 // Letters A to Z compared without regard to case; everything else exactly.
-QString LowerAscii(const QString& aText) {
-  QString result = aText;
-  for (QChar& c : result)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return result;
-}
-
 bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size() && LowerAscii(a) == LowerAscii(b); }
 
 // The glyph objects in their order, for the index by glyphs.

@@ -43,6 +43,13 @@ bool TJoinSplitHelper::Find(const TOpenTypeFeatureSet* aFeatureSet, const TAbstr
   return false;
 }
 
+QString LowerAscii(const QString& aText) {
+  QString result = aText;
+  for (QChar& c : result)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return result;
+}
+
 namespace {
 
 bool IsDigit(QChar aChar) { return aChar >= QLatin1Char('0') && aChar <= QLatin1Char('9'); }

@@ -82,4 +82,8 @@ class TVirtualOpenTypeFeatureSet : public TOpenTypeFeatureSet {
 int32_t NaturalCompareStr(const QString& aFirst, const QString& aSecond);
 int32_t NaturalCompareStringListItems(const QStringList& aList, int32_t aIndex1, int32_t aIndex2);
 
+// A to Z lowered, every other character kept (names compare so whatever the
+// locale).
+QString LowerAscii(const QString& aText);
+
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
+#include "layout/featureset.helpers.h"
 #include "layout/featureset.selection.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.unknown.h"
@@ -15,13 +16,6 @@
 namespace qm {
 
 namespace {
-
-QString LowerAscii(const QString& aText) {
-  QString result = aText;
-  for (QChar& c : result)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return result;
-}
 
 // Runs over the lookups as they stood when the pass began.
 template <class F>

@@ -7,17 +7,11 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
+#include "layout/featureset.helpers.h"
 
 namespace qm {
 
 namespace {
-
-QString LowerAscii(const QString& aText) {
-  QString result = aText;
-  for (QChar& c : result)
-    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
-  return result;
-}
 
 bool ContainsName(const QStringList& aNames, const QString& aName) {
   const QString key = LowerAscii(aName);

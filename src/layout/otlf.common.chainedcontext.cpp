@@ -20,7 +20,7 @@ namespace qm {
 
 namespace {
 
-void PutWord(QByteArray& aBytes, uint32_t aValue) {
+void PutCheckedWord(QByteArray& aBytes, uint32_t aValue) {
   if (aValue > 0xFFFF)
     throw EOTLFTableWriterException(
         Format(QStringLiteral("A context rule holds %d entries, more than a 16-bit count can hold"), {int64_t(aValue)}));
@@ -28,7 +28,7 @@ void PutWord(QByteArray& aBytes, uint32_t aValue) {
   aBytes.append(char(aValue & 0xFF));
 }
 
-uint16_t CheckedCount(int64_t aCount) {
+uint16_t CheckedContextCount(int64_t aCount) {
   if (aCount > 0xFFFF)
     throw EOTLFTableWriterException(
         Format(QStringLiteral("A context subtable holds %d entries, more than a 16-bit count can hold"), {aCount}));
@@ -41,10 +41,10 @@ uint16_t GlyphOf(const TGlyphClass* aClass) {
 }
 
 void PutRecords(QByteArray& aBytes, const TContextRule& aRule) {
-  PutWord(aBytes, uint32_t(aRule.SubstTables().Count()));
+  PutCheckedWord(aBytes, uint32_t(aRule.SubstTables().Count()));
   for (const TContextSubstTable* record : aRule.SubstTables()) {
-    PutWord(aBytes, uint32_t(std::max(record->Sequence, 0)));
-    PutWord(aBytes, uint32_t(record->Table ? record->Table->Id234() : std::max(record->Index, 0)));
+    PutCheckedWord(aBytes, uint32_t(std::max(record->Sequence, 0)));
+    PutCheckedWord(aBytes, uint32_t(record->Table ? record->Table->Id234() : std::max(record->Index, 0)));
   }
 }
 
@@ -83,7 +83,7 @@ void ReadClassDefAt(TStream& aStream, int64_t aStart, uint16_t aOffset, TOTClass
 
 uint32_t OptStoreChainedSequenceRuleSet(TTableOptimizer& aOptimizer, TStream& aStream, int64_t aPosition,
                                         const std::vector<QByteArray>& aRules) {
-  CheckedCount(int64_t(aRules.size()));
+  CheckedContextCount(int64_t(aRules.size()));
   auto* set = aOptimizer.AddEntry<TTableOptimizerRefs>(aStream, aPosition, TOffsetFormat::ofuint16);
   for (const QByteArray& rule : aRules) aOptimizer.AddChild(set, TOffsetFormat::ofuint16, rule);
   aOptimizer.ShareRecursive(set);
@@ -415,17 +415,17 @@ void TAbstractChainedContextLookupSub::WriteFormat1(TStream& aStream, TTableOpti
                                                                coverage)));
   TClassTree tree;
   GetClassTree(*fRules, tree);
-  WriteUInt16BE(aStream, CheckedCount(int64_t(tree.size())));
+  WriteUInt16BE(aStream, CheckedContextCount(int64_t(tree.size())));
   for (const TClassTreeItem& group : tree) {
     std::vector<QByteArray> rules;
     for (const TContextRule* rule : group.Rules) {
       QByteArray bytes;
-      PutWord(bytes, uint32_t(rule->BackTrack().Count()));
-      for (const TGlyphClass* c : rule->BackTrack()) PutWord(bytes, GlyphOf(c));
-      PutWord(bytes, uint32_t(rule->Input().Count()));
-      for (int32_t p = 1; p < rule->Input().Count(); ++p) PutWord(bytes, GlyphOf(rule->Input().Items(p)));
-      PutWord(bytes, uint32_t(rule->LookAhead().Count()));
-      for (const TGlyphClass* c : rule->LookAhead()) PutWord(bytes, GlyphOf(c));
+      PutCheckedWord(bytes, uint32_t(rule->BackTrack().Count()));
+      for (const TGlyphClass* c : rule->BackTrack()) PutCheckedWord(bytes, GlyphOf(c));
+      PutCheckedWord(bytes, uint32_t(rule->Input().Count()));
+      for (int32_t p = 1; p < rule->Input().Count(); ++p) PutCheckedWord(bytes, GlyphOf(rule->Input().Items(p)));
+      PutCheckedWord(bytes, uint32_t(rule->LookAhead().Count()));
+      for (const TGlyphClass* c : rule->LookAhead()) PutCheckedWord(bytes, GlyphOf(c));
       PutRecords(bytes, *rule);
       rules.push_back(bytes);
     }
@@ -487,7 +487,7 @@ void TAbstractChainedContextLookupSub::WriteFormat2(TStream& aStream, TTableOpti
   GetClassTree(*fRules, tree);
   int32_t setCount = 0;
   for (const TClassTreeItem& group : tree) setCount = std::max(setCount, IndexOfEqual(helper.Input, group.GlyphClass) + 1);
-  WriteUInt16BE(aStream, CheckedCount(setCount));
+  WriteUInt16BE(aStream, CheckedContextCount(setCount));
   for (int32_t value = 0; value < setCount; ++value) {
     const TClassTreeItem* group = nullptr;
     for (const TClassTreeItem& g : tree)
@@ -499,13 +499,13 @@ void TAbstractChainedContextLookupSub::WriteFormat2(TStream& aStream, TTableOpti
     std::vector<QByteArray> rules;
     for (const TContextRule* rule : group->Rules) {
       QByteArray bytes;
-      PutWord(bytes, uint32_t(rule->BackTrack().Count()));
-      for (const TGlyphClass* c : rule->BackTrack()) PutWord(bytes, uint32_t(IndexOfEqual(helper.BackTrack, c)));
-      PutWord(bytes, uint32_t(rule->Input().Count()));
+      PutCheckedWord(bytes, uint32_t(rule->BackTrack().Count()));
+      for (const TGlyphClass* c : rule->BackTrack()) PutCheckedWord(bytes, uint32_t(IndexOfEqual(helper.BackTrack, c)));
+      PutCheckedWord(bytes, uint32_t(rule->Input().Count()));
       for (int32_t p = 1; p < rule->Input().Count(); ++p)
-        PutWord(bytes, uint32_t(IndexOfEqual(helper.Input, rule->Input().Items(p))));
-      PutWord(bytes, uint32_t(rule->LookAhead().Count()));
-      for (const TGlyphClass* c : rule->LookAhead()) PutWord(bytes, uint32_t(IndexOfEqual(helper.LookAhead, c)));
+        PutCheckedWord(bytes, uint32_t(IndexOfEqual(helper.Input, rule->Input().Items(p))));
+      PutCheckedWord(bytes, uint32_t(rule->LookAhead().Count()));
+      for (const TGlyphClass* c : rule->LookAhead()) PutCheckedWord(bytes, uint32_t(IndexOfEqual(helper.LookAhead, c)));
       PutRecords(bytes, *rule);
       rules.push_back(bytes);
     }
@@ -518,7 +518,7 @@ void TAbstractChainedContextLookupSub::WriteFormat3(TStream& aStream, TTableOpti
   const TContextRule* rule = fRules->Items(0);
   WriteUInt16BE(aStream, 3);
   for (const TGlyphClassReferenceList* side : {&rule->BackTrack(), &rule->Input(), &rule->LookAhead()}) {
-    WriteUInt16BE(aStream, CheckedCount(side->Count()));
+    WriteUInt16BE(aStream, CheckedContextCount(side->Count()));
     for (const TGlyphClass* c : *side) {
       TOpenTypeCoverageTable coverage;
       c->BuildCoverageTable(coverage);
@@ -526,7 +526,7 @@ void TAbstractChainedContextLookupSub::WriteFormat3(TStream& aStream, TTableOpti
                                                                    coverage)));
     }
   }
-  WriteUInt16BE(aStream, CheckedCount(rule->SubstTables().Count()));
+  WriteUInt16BE(aStream, CheckedContextCount(rule->SubstTables().Count()));
   for (const TContextSubstTable* record : rule->SubstTables()) {
     WriteUInt16BE(aStream, uint16_t(std::max(record->Sequence, 0)));
     WriteUInt16BE(aStream, uint16_t(record->Table ? record->Table->Id234() : std::max(record->Index, 0)));

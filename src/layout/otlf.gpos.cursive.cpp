@@ -25,7 +25,7 @@ namespace qm {
 namespace {
 
 // The glyphs of the list's classes once each, by glyph index.
-std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList) {
+std::vector<TGlyphContainer*> SortedCursiveGlyphs(const TGlyphClassReferenceList& aList) {
   std::vector<TGlyphContainer*> glyphs;
   for (const TGlyphClass* c : aList) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
   std::sort(glyphs.begin(), glyphs.end(),
@@ -163,7 +163,7 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
 void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream);
   const int64_t start = aStream.Position();
-  const std::vector<TGlyphContainer*> exits = SortedGlyphs(Base()), entries = SortedGlyphs(Mark());
+  const std::vector<TGlyphContainer*> exits = SortedCursiveGlyphs(Base()), entries = SortedCursiveGlyphs(Mark());
   auto byIndex = [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); };
   std::vector<TGlyphContainer*> glyphs;
   std::set_union(exits.begin(), exits.end(), entries.begin(), entries.end(), std::back_inserter(glyphs), byIndex);
@@ -195,8 +195,8 @@ void TGPOSCursiveLookupSub::PrepareForSave() {
 }
 
 void TGPOSCursiveLookupSub::AutoSplit() {
-  const std::vector<TGlyphContainer*> entries = SortedGlyphs(Mark());
-  const std::vector<TGlyphContainer*> exits = SortedGlyphs(Base());
+  const std::vector<TGlyphContainer*> entries = SortedCursiveGlyphs(Mark());
+  const std::vector<TGlyphContainer*> exits = SortedCursiveGlyphs(Base());
   if (entries.size() < 2 && exits.size() < 2)
     throw EOTLFTableWriterException(
         QStringLiteral("Lookup %1: a cursive attachment subtable is too large and cannot be split further")

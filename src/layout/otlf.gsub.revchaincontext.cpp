@@ -23,7 +23,7 @@ namespace {
 // Nested substitutions deeper than this stop, as in the context lookups.
 constexpr int32_t kMaxRevDepth = 100;
 
-uint16_t CheckedCount(int64_t aCount) {
+uint16_t CheckedReverseChainCount(int64_t aCount) {
   if (aCount > 0xFFFF)
     throw EOTLFTableWriterException(Format(
         QStringLiteral("A reverse chaining subtable holds %d entries, more than a 16-bit count can hold"), {aCount}));
@@ -223,7 +223,7 @@ void TGSUBRevChainingContextLookupSub::PrepareForExport() {
 
 void TGSUBRevChainingContextLookupSub::WriteClassCoverages(TStream& aStream, TTableOptimizer& aOptimizer,
                                                            const TGlyphClassReferenceList& aList) {
-  WriteUInt16BE(aStream, CheckedCount(aList.Count()));
+  WriteUInt16BE(aStream, CheckedReverseChainCount(aList.Count()));
   for (const TGlyphClass* c : aList) {
     TOpenTypeCoverageTable coverage;
     if (c) c->BuildCoverageTable(coverage);
@@ -246,7 +246,7 @@ void TGSUBRevChainingContextLookupSub::SaveToFontStream(TStream& aStream, TTable
                                                                 coverage)));
   WriteClassCoverages(aStream, *aOptimizer, fRule->BackTrack());
   WriteClassCoverages(aStream, *aOptimizer, fRule->LookAhead());
-  WriteUInt16BE(aStream, CheckedCount(pairs.Count()));
+  WriteUInt16BE(aStream, CheckedReverseChainCount(pairs.Count()));
   for (const TFlatListItem& item : pairs.Items()) WriteUInt16BE(aStream, uint16_t(item.Right->GlyphIndex()));
 }
 

@@ -23,18 +23,6 @@ namespace qm {
 
 namespace {
 
-void PutWord(QByteArray& aBlock, uint16_t aValue) {
-  aBlock.append(char(aValue >> 8));
-  aBlock.append(char(aValue & 0xFF));
-}
-
-uint16_t CheckedCount(size_t aCount, const char* aWhat) {
-  if (aCount > 65535)
-    throw EOTLFTableWriterException(
-        QStringLiteral("%1 holds %2 entries; a 16-bit count allows 65,535").arg(QLatin1String(aWhat)).arg(aCount));
-  return uint16_t(aCount);
-}
-
 // The anchor at the component of the set's default master, when valid.
 const TOTGPOSAnchor* DefaultAnchor(const TVarAnchorSet* aSet, int32_t aComponentIndex) {
   if (!aSet) return nullptr;
@@ -141,7 +129,7 @@ void TTableOptimizerAnchorTable::WriteRefs(TStream& aStream) {
 }
 
 void TTableOptimizerMarkArrayTable::WriteContent(TStream& aStream) {
-  WriteUInt16BE(aStream, CheckedCount(fRecords.size(), "A MarkArray"));
+  WriteUInt16BE(aStream, CheckedWordCount(fRecords.size(), "A MarkArray"));
   for (size_t i = 0; i < fRecords.size(); ++i) {
     WriteUInt16BE(aStream, uint16_t(fRecords[i].AnchorClassId));
     WriteChildOffset(aStream, fBaseRefs[i], fOffset);
@@ -161,7 +149,7 @@ bool TTableOptimizerMarkArrayTable::SameEx(const TTableOptimizerRecursive& aEntr
 }
 
 void TTableOptimizerBaseArrayTable::WriteContent(TStream& aStream) {
-  WriteUInt16BE(aStream, CheckedCount(fGlyphs.size(), "A BaseArray"));
+  WriteUInt16BE(aStream, CheckedWordCount(fGlyphs.size(), "A BaseArray"));
   WriteRefs(aStream);
 }
 
@@ -193,7 +181,7 @@ bool TTableOptimizerLigatureAttach::SameEx(const TTableOptimizerRecursive& aEntr
 }
 
 void TTableOptimizerLigatureGlyph::WriteContent(TStream& aStream) {
-  WriteUInt16BE(aStream, CheckedCount(fBaseRefs.size(), "A LigGlyph"));
+  WriteUInt16BE(aStream, CheckedWordCount(fBaseRefs.size(), "A LigGlyph"));
   WriteRefs(aStream);
 }
 
@@ -324,7 +312,7 @@ uint32_t TTableOptimizer::OptStoreMarkArray(TStream& aStream, int64_t aPosition,
                                             const TMarkBaseSetAnchorPairList& aPairs,
                                             const std::vector<TGlyphContainer*>& aGlyphs,
                                             const std::vector<TAnchorClass*>& aRefAnchors) {
-  CheckedCount(aGlyphs.size(), "A MarkArray");
+  CheckedWordCount(aGlyphs.size(), "A MarkArray");
   std::vector<TMarkRecord> records;
   records.reserve(aGlyphs.size());
   for (const TGlyphContainer* glyph : aGlyphs) {
@@ -351,7 +339,7 @@ uint32_t TTableOptimizer::OptStoreBaseArray(TStream& aStream, int64_t aPosition,
                                             const TOpenTypeFeatureSet& aFeatureSet,
                                             const std::vector<TGlyphContainer*>& aGlyphs,
                                             const std::vector<TAnchorClass*>& aRefAnchors) {
-  CheckedCount(aGlyphs.size(), "A BaseArray");
+  CheckedWordCount(aGlyphs.size(), "A BaseArray");
   auto* table = AddEntry<TTableOptimizerBaseArrayTable>(
       aStream, aPosition, aOffsetFormat, std::vector<const TGlyphContainer*>(aGlyphs.begin(), aGlyphs.end()),
       std::vector<const TAnchorClass*>(aRefAnchors.begin(), aRefAnchors.end()));
@@ -382,7 +370,7 @@ uint32_t TTableOptimizer::OptStoreLigatureAttach(TStream& aStream, int64_t aPosi
   }
   if (components < 0 || components > 0xFFFF)
     throw EOTLFTableWriterException(QStringLiteral("Invalid ligature component count %1").arg(components));
-  CheckedCount(size_t(components) * aAnchorClasses.size(), "A LigatureAttach");
+  CheckedWordCount(size_t(components) * aAnchorClasses.size(), "A LigatureAttach");
   auto* table = AddEntry<TTableOptimizerLigatureAttach>(aStream, aPosition, aOffsetFormat, components, sets);
   if (ShareRecursive(table)) return Placeholder(aOffsetFormat);
   for (int32_t c = 0; c < components; ++c)
@@ -394,15 +382,15 @@ TTableOptimizerBase* TTableOptimizer::NewCaret(const TOpenTypeFeatureSet& aFeatu
                                                const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex) {
   QByteArray bytes;
   if (aAnchor.AnchorPoint >= 0 && aAnchor.AnchorPoint <= 0xFFFF) {
-    PutWord(bytes, 2);
-    PutWord(bytes, uint16_t(aAnchor.AnchorPoint));
+    PutBigEndianWord(bytes, 2);
+    PutBigEndianWord(bytes, uint16_t(aAnchor.AnchorPoint));
     return AddChild(TOffsetFormat::ofuint16, bytes);
   }
   const TAnchorVariation variation(aFeatureSet, &aSet);
   const TDeltaSetIndex x = variation.Deltas(aComponentIndex, true);
   if (x.IsNone()) {
-    PutWord(bytes, 1);
-    PutWord(bytes, uint16_t(aAnchor.XCoord));
+    PutBigEndianWord(bytes, 1);
+    PutBigEndianWord(bytes, uint16_t(aAnchor.XCoord));
     return AddChild(TOffsetFormat::ofuint16, bytes);
   }
   TTableOptimizerBase* device = AddChild(TOffsetFormat::ofuint16, tableoptimizer::VariationIndexBytes(x));
@@ -420,7 +408,7 @@ uint32_t TTableOptimizer::OptStoreLigatureGlyph(TStream& aStream, int64_t aPosit
   std::vector<int32_t> carets;
   const TVarAnchorLayerPrimary* layer = aVarAnchorSet.AnchorsLayers().DefaultMaster();
   if (layer) carets = TTableOptimizerLigatureGlyph::CaretOrder(layer->Anchors());
-  CheckedCount(carets.size(), "A LigGlyph");
+  CheckedWordCount(carets.size(), "A LigGlyph");
   for (int32_t index : carets)
     table->BaseRefs().push_back(NewCaret(aFeatureSet, aVarAnchorSet, *layer->Anchors().Item(index), index));
   return Placeholder(aOffsetFormat);

@@ -16,19 +16,14 @@
 
 namespace qm {
 
-namespace {
-
-void PutWord(QByteArray& aBlock, uint16_t aValue) {
-  aBlock.append(char(aValue >> 8));
-  aBlock.append(char(aValue & 0xFF));
-}
-
-uint16_t CheckedCount(size_t aCount, const char* aWhat) {
+uint16_t CheckedWordCount(size_t aCount, const char* aWhat) {
   if (aCount > 65535)
     throw EOTLFTableWriterException(
         QStringLiteral("%1 holds %2 entries; a 16-bit count allows 65,535").arg(QLatin1String(aWhat)).arg(aCount));
   return uint16_t(aCount);
 }
+
+namespace {
 
 QString OverflowMessage(const QString& aContext, int64_t aValue, TOffsetFormat aFormat, bool aCompress) {
   const QString limit =
@@ -165,7 +160,7 @@ void TTableOptimizerRecursive::WriteChildOffset(TStream& aStream, TTableOptimize
 }
 
 void TTableOptimizerRefs::WriteContent(TStream& aStream) {
-  WriteUInt16BE(aStream, CheckedCount(fBaseRefs.size(), "An offset list"));
+  WriteUInt16BE(aStream, CheckedWordCount(fBaseRefs.size(), "An offset list"));
   for (TTableOptimizerBase* child : fBaseRefs) WriteChildOffset(aStream, child, fOffset);
 }
 
@@ -329,9 +324,9 @@ uint32_t TTableOptimizer::OptStoreClassDefinition(TStream& aStream, int64_t aPos
 
 QByteArray tableoptimizer::VariationIndexBytes(const TDeltaSetIndex& aIndex) {
   QByteArray bytes;
-  PutWord(bytes, aIndex.Outer);
-  PutWord(bytes, aIndex.Inner);
-  PutWord(bytes, 0x8000);
+  PutBigEndianWord(bytes, aIndex.Outer);
+  PutBigEndianWord(bytes, aIndex.Inner);
+  PutBigEndianWord(bytes, 0x8000);
   return bytes;
 }
 
@@ -344,20 +339,20 @@ uint32_t TTableOptimizer::OptStoreGlyphArray(TStream& aStream, int64_t aPosition
                                              const std::vector<uint16_t>& aGlyphs) {
   QByteArray bytes;
   bytes.reserve(int(2 + 2 * aGlyphs.size()));
-  PutWord(bytes, CheckedCount(aGlyphs.size(), "A glyph array"));
-  for (uint16_t glyph : aGlyphs) PutWord(bytes, glyph);
+  PutBigEndianWord(bytes, CheckedWordCount(aGlyphs.size(), "A glyph array"));
+  for (uint16_t glyph : aGlyphs) PutBigEndianWord(bytes, glyph);
   return OptStoreTable(aStream, aPosition, aOffsetFormat, bytes);
 }
 
 uint32_t TTableOptimizer::OptStoreLigatureSetGlyphs(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                                     const std::vector<TLigatureGlyphs>& aLigatures) {
-  CheckedCount(aLigatures.size(), "A LigatureSet");
+  CheckedWordCount(aLigatures.size(), "A LigatureSet");
   auto* set = AddEntry<TTableOptimizerLigatureSet>(aStream, aPosition, aOffsetFormat);
   // A Ligature table mostly fits an entry itself: its bytes are made in one
   // buffer kept across the set, no block of their own.
   std::vector<char> bytes;
   for (const TLigatureGlyphs& ligature : aLigatures) {
-    const uint16_t count = CheckedCount(ligature.Components.size(), "A Ligature table");
+    const uint16_t count = CheckedWordCount(ligature.Components.size(), "A Ligature table");
     bytes.resize(4 + 2 * size_t(count > 0 ? count - 1 : 0));
     auto* at = reinterpret_cast<uint8_t*>(bytes.data());
     const auto put = [&at](uint16_t aWord) {

@@ -14,11 +14,6 @@ namespace qm {
 
 namespace {
 
-void PutWord(QByteArray& aBlock, uint16_t aValue) {
-  aBlock.append(char(aValue >> 8));
-  aBlock.append(char(aValue & 0xFF));
-}
-
 uint16_t Word(int64_t aValue, const char* aWhat) {
   if (aValue < 0 || aValue > 65535)
     throw EOTLFTableWriterException(
@@ -31,10 +26,10 @@ QByteArray FeatureTableBytes(const TOpenTypeFeature& aFeature) {
   QByteArray bytes;
   const int32_t count = aFeature.Lookups().Count();
   const QByteArray& params = aFeature.FeatureParams().Bytes();
-  PutWord(bytes, params.isEmpty() ? 0 : Word(4 + 2 * int64_t(count), "A featureParamsOffset"));
-  PutWord(bytes, Word(count, "A lookup index count"));
+  PutBigEndianWord(bytes, params.isEmpty() ? 0 : Word(4 + 2 * int64_t(count), "A featureParamsOffset"));
+  PutBigEndianWord(bytes, Word(count, "A lookup index count"));
   for (const TAbstractFeatureSetLookup* lookup : aFeature.Lookups().List())
-    PutWord(bytes, Word(lookup->Id234(), "A lookup index"));
+    PutBigEndianWord(bytes, Word(lookup->Id234(), "A lookup index"));
   bytes.append(params);
   return bytes;
 }
@@ -82,10 +77,10 @@ uint32_t TTableOptimizer::OptStoreFeatVarConditionSet(TStream& aStream, int64_t 
   auto* set = AddEntry<TTableOptimizerConditionSet>(aStream, aPosition, TOffsetFormat::ofuint32);
   for (const TVarCondition* condition : conditions.List()) {
     QByteArray bytes;
-    PutWord(bytes, 1);
-    PutWord(bytes, Word(condition->Axis->LocationIndex(), "An axis index"));
-    PutWord(bytes, DoubleToF2Dot14(condition->NormalizedMinValue()));
-    PutWord(bytes, DoubleToF2Dot14(condition->NormalizedMaxValue()));
+    PutBigEndianWord(bytes, 1);
+    PutBigEndianWord(bytes, Word(condition->Axis->LocationIndex(), "An axis index"));
+    PutBigEndianWord(bytes, DoubleToF2Dot14(condition->NormalizedMinValue()));
+    PutBigEndianWord(bytes, DoubleToF2Dot14(condition->NormalizedMaxValue()));
     AddChild(set, TOffsetFormat::ofuint32, bytes);
   }
   ShareRecursive(set);

@@ -42,6 +42,14 @@ class TGSUBSimpleReferenceList;
 class TOpenTypeFeature;
 class TOpenTypeFeatureVariation;
 
+// The layout writers' field helpers: a big-endian 16-bit value at the end of
+// aBlock, and a count that must fit 16 bits (raises naming aWhat when not).
+inline void PutBigEndianWord(QByteArray& aBlock, uint16_t aValue) {
+  aBlock.append(char(aValue >> 8));
+  aBlock.append(char(aValue & 0xFF));
+}
+uint16_t CheckedWordCount(size_t aCount, const char* aWhat);
+
 struct TDeltaSetIndex;
 
 QM_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception)

@@ -23,11 +23,6 @@ namespace qm {
 
 namespace {
 
-void PutWord(QByteArray& aBlock, uint16_t aValue) {
-  aBlock.append(char(aValue >> 8));
-  aBlock.append(char(aValue & 0xFF));
-}
-
 // The four tag bytes in reading order, missing characters as blanks.
 void PutTag(QByteArray& aBlock, uint32_t aSignature) {
   for (int i = 0; i < 4; ++i) {
@@ -83,17 +78,18 @@ class TOTLFScriptList {
       table->Offset = position;
       position += table->Bytes.size();
     }
-    PutWord(bytes, fWord(int64_t(fRecords.size())));
+    PutBigEndianWord(bytes, fWord(int64_t(fRecords.size())));
     for (const TScriptRecord& record : fRecords) {
       PutTag(bytes, record.Tag);
-      PutWord(bytes, fWord(record.Table->Offset));
+      PutBigEndianWord(bytes, fWord(record.Table->Offset));
     }
     for (const auto& table : fScriptTables) {
-      PutWord(bytes, table->DefaultLangSysTable ? fWord(table->DefaultLangSysTable->Offset - table->Offset) : 0);
-      PutWord(bytes, fWord(int64_t(table->LangSysRecords.size())));
+      PutBigEndianWord(bytes,
+                       table->DefaultLangSysTable ? fWord(table->DefaultLangSysTable->Offset - table->Offset) : 0);
+      PutBigEndianWord(bytes, fWord(int64_t(table->LangSysRecords.size())));
       for (const TLangSysRecord& record : table->LangSysRecords) {
         PutTag(bytes, record.Tag);
-        PutWord(bytes, fWord(record.Table->Offset - table->Offset));
+        PutBigEndianWord(bytes, fWord(record.Table->Offset - table->Offset));
       }
     }
     for (const auto& table : fLangSysTables) bytes.append(table->Bytes);
@@ -142,10 +138,10 @@ class TOTLFScriptList {
       }
       indexes.push_back(fWord(feature->Id234()));
     }
-    PutWord(table->Bytes, 0);
-    PutWord(table->Bytes, required ? fWord(required->Id234()) : 0xFFFF);
-    PutWord(table->Bytes, fWord(int64_t(indexes.size())));
-    for (uint16_t index : indexes) PutWord(table->Bytes, index);
+    PutBigEndianWord(table->Bytes, 0);
+    PutBigEndianWord(table->Bytes, required ? fWord(required->Id234()) : 0xFFFF);
+    PutBigEndianWord(table->Bytes, fWord(int64_t(indexes.size())));
+    for (uint16_t index : indexes) PutBigEndianWord(table->Bytes, index);
     for (const auto& listed : fLangSysTables)
       if (listed->Bytes == table->Bytes) return listed.get();
     fLangSysTables.push_back(std::move(table));
@@ -283,11 +279,11 @@ void TOpenTypeFeatureSetWriter::SaveFeatureList(TStream& aStream) {
   aStream.SetSize(start + header);
   aStream.SetPosition(start + header);
   QByteArray records;
-  PutWord(records, Word(fWrittenFeatureCount));
+  PutBigEndianWord(records, Word(fWrittenFeatureCount));
   for (int32_t i = 0; i < fWrittenFeatureCount; ++i) {
     const TOpenTypeFeature* feature = features.Items(i);
     PutTag(records, feature->Tag().Signature);
-    PutWord(records, Word(aStream.Position() - start));
+    PutBigEndianWord(records, Word(aStream.Position() - start));
     SaveFeatureTable(aStream, *feature);
   }
   const int64_t end = aStream.Position();

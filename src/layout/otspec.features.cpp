@@ -177,7 +177,7 @@ int LanguageIndex(TOpenTypeLanguageTag aTag) {
   return -1;
 }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsDigitByte(uint8_t c) { return c >= '0' && c <= '9'; }
 
 QString TrimBlanksAndControls(const QString& aText) { return Trim(aText); }
 
@@ -211,7 +211,7 @@ QString TOpenTypeLanguageTag::ToWideString() const { return QString::fromLatin1(
 
 TFeatureParamGroup FeatureParamGroup(TOpenTypeFeatureTagRec aTag) {
   if (aTag == FeatureTag("size")) return TFeatureParamGroup::fpgOpticalSize;
-  const bool digits = IsDigit(aTag.Char(2)) && IsDigit(aTag.Char(3));
+  const bool digits = IsDigitByte(aTag.Char(2)) && IsDigitByte(aTag.Char(3));
   if (aTag.Char(0) == 's' && aTag.Char(1) == 's' && digits) return TFeatureParamGroup::fpgStylisticSet;
   if (aTag.Char(0) == 'c' && aTag.Char(1) == 'v' && digits) return TFeatureParamGroup::fpgCharacterVariants;
   return TFeatureParamGroup::fpgUndefined;

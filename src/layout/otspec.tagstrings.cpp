@@ -6,12 +6,12 @@
 namespace qm {
 
 namespace {
-bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
+bool IsDigitCode(uint32_t c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 bool IsZDigitsTag(uint32_t aTag) {
   const uint32_t c0 = aTag & 0xFF, c1 = (aTag >> 8) & 0xFF, c2 = (aTag >> 16) & 0xFF, c3 = aTag >> 24;
-  return c0 == 'z' && (c1 == 'z' || IsDigit(c1)) && IsDigit(c2) && IsDigit(c3);
+  return c0 == 'z' && (c1 == 'z' || IsDigitCode(c1)) && IsDigitCode(c2) && IsDigitCode(c3);
 }
 
 bool IsValidTagString(const QString& aText) {

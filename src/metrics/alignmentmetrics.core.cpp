@@ -15,7 +15,7 @@ namespace qm {
 
 namespace {
 
-constexpr const char* kBadLength = "AlignmentMetrics: invalid string length";
+constexpr const char* kBadAlignmentLength = "AlignmentMetrics: invalid string length";
 
 TAlignmentMetricDef* MakeBuiltIn(TAlignmentProxy aProxy) {
   static const TAlignmentMetricKind kinds[] = {TAlignmentMetricKind::amkNone, TAlignmentMetricKind::amkBaseline,
@@ -154,15 +154,15 @@ void TAlignmentMetricDefs::LoadFromStream(TStream& aStream) {
   for (int32_t i = 0; i < count; ++i) {
     // Added first: what was read before a failure stays.
     TAlignmentMetricDef* def = AddNew(TAlignmentMetricKind::amkCustom, QString());
-    def->fID = GetString(aStream, kBadLength);
+    def->fID = GetString(aStream, kBadAlignmentLength);
     def->Kind = GetEnum<TAlignmentMetricKind>(aStream);
-    def->Name = GetString(aStream, kBadLength);
+    def->Name = GetString(aStream, kBadAlignmentLength);
     def->Usage = GetEnum<TAlignmentMetricUsage>(aStream);
     def->Origin = GetEnum<TAlignmentMetricOrigin>(aStream);
     def->Role = GetEnum<TAlignmentMetricRole>(aStream);
     def->Proxy = GetEnum<TAlignmentProxy>(aStream);
     def->UserEdited = GetBool(aStream);
-    GetScope(aStream, def->Scope, kBadLength);
+    GetScope(aStream, def->Scope, kBadAlignmentLength);
   }
 }
 
@@ -201,7 +201,7 @@ void TAlignmentMetricValues::LoadFromStream(TStream& aStream) {
   const int32_t count = GetInt32(aStream);
   if (count > 0) aStream.RequireRemaining(int64_t(count) * 12, "zone values");
   for (int32_t i = 0; i < count; ++i) {
-    const QString id = GetString(aStream, kBadLength);
+    const QString id = GetString(aStream, kBadAlignmentLength);
     TAlignmentMetricValue value;
     value.Position = GetInt32(aStream);
     value.Overshoot = GetInt32(aStream);

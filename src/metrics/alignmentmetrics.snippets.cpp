@@ -9,7 +9,7 @@ namespace qm {
 
 namespace {
 
-TTextTable& Table() {
+TTextTable& AlignmentSnippetTable() {
   static TTextTable table(
       {
           {"AlignmentMetrics.Kind.None", "Zone"},
@@ -50,7 +50,7 @@ TTextTable& Table() {
 
 }  // namespace
 
-QString AlignmentMetricsText(const QString& aKey) { return Table().Text(aKey); }
+QString AlignmentMetricsText(const QString& aKey) { return AlignmentSnippetTable().Text(aKey); }
 
 QString AlignmentKindDisplayName(TAlignmentMetricKind aKind) {
   static const char* const keys[] = {"None",      "Baseline", "XHeight", "CapHeight", "Ascender",

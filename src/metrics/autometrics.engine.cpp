@@ -25,7 +25,7 @@ namespace qm {
 
 namespace {
 
-TTextTable& Table() {
+TTextTable& AutoMetricsTextTable() {
   static TTextTable table({{"Metrics.AnalyzingProgress", "Analyzing character: %s"}}, {});
   return table;
 }
@@ -321,7 +321,7 @@ bool TOpticalMetrics::DoCheckTerminated() {
 }
 
 void TOpticalMetrics::ProgressFor(int32_t aCodePoint, double aStart, double aEnd, int64_t aDone, int64_t aTotal) {
-  const QString text = SafeFormat(Table().Text(QStringLiteral("Metrics.AnalyzingProgress")),
+  const QString text = SafeFormat(AutoMetricsTextTable().Text(QStringLiteral("Metrics.AnalyzingProgress")),
                                   {QChar(char16_t(aCodePoint & 0xFFFF))});
   DoProgress(text, aStart + (aEnd - aStart) * double(aDone) / double(std::max<int64_t>(aTotal, 1)));
 }

@@ -12,7 +12,7 @@ namespace qm {
 
 namespace {
 
-constexpr const char* kBadLength = "Stems: invalid string length %d";
+constexpr const char* kBadStemsLength = "Stems: invalid string length %d";
 
 struct TSnapEntry {
   QString DefID;
@@ -141,13 +141,13 @@ void TStemDefs::LoadFromStream(TStream& aStream) {
     // Added first: what was read before a failure stays.
     fItems.push_back(std::make_unique<TStemDef>());
     TStemDef* def = fItems.back().get();
-    def->fID = GetString(aStream, kBadLength);
-    def->Name = GetString(aStream, kBadLength);
+    def->fID = GetString(aStream, kBadStemsLength);
+    def->Name = GetString(aStream, kBadStemsLength);
     def->Orientation = GetEnum<TStemOrientation>(aStream);
     def->Role = GetEnum<TStemRole>(aStream);
     def->Origin = GetEnum<TStemOrigin>(aStream);
     def->UserEdited = GetBool(aStream);
-    GetScope(aStream, def->Scope, kBadLength);
+    GetScope(aStream, def->Scope, kBadStemsLength);
   }
 }
 
@@ -191,7 +191,7 @@ void TStemValues::LoadFromStream(TStream& aStream) {
   const int32_t count = GetInt32(aStream);
   if (count > 0) aStream.RequireRemaining(int64_t(count) * 12, "stem values");
   for (int32_t i = 0; i < count; ++i) {
-    const QString id = GetString(aStream, kBadLength);
+    const QString id = GetString(aStream, kBadStemsLength);
     fDict.insert(id, GetDouble(aStream));
   }
 }

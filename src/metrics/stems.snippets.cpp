@@ -8,7 +8,7 @@ namespace qm {
 
 namespace {
 
-TTextTable& Table() {
+TTextTable& StemsSnippetTable() {
   static TTextTable table(
       {
           {"Stems.Orientation.Vertical", "Vertical"},
@@ -30,7 +30,7 @@ TTextTable& Table() {
 
 }  // namespace
 
-QString StemsText(const QString& aKey) { return Table().Text(aKey); }
+QString StemsText(const QString& aKey) { return StemsSnippetTable().Text(aKey); }
 
 QString StemOrientationText(TStemOrientation aOrientation) {
   return StemsText(aOrientation == TStemOrientation::soVertical ? QStringLiteral("Stems.Orientation.Vertical")

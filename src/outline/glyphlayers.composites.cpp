@@ -37,7 +37,7 @@ class TSmartInterpolatorCache : public TObjectEx {
   std::unordered_map<const TFontMaster*, std::unique_ptr<ISmartComponentInterpolator>> Items;
 };
 
-TGlyphContainer* GlyphOfMember(const TCompositeMember& aMember) {
+TGlyphContainer* MemberGlyphOrNull(const TCompositeMember& aMember) {
   return dynamic_cast<TGlyphContainer*>(aMember.Glyph());
 }
 
@@ -269,7 +269,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   // Members that lay themselves out come first.
   for (int p = 0; p < count; ++p)
     if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-      if (TGlyphContainer* g = GlyphOfMember(c->Component()); g && g != fGlyph && g->AutoAttach())
+      if (TGlyphContainer* g = MemberGlyphOrNull(c->Component()); g && g != fGlyph && g->AutoAttach())
         qm::DoPositionGlyphMembers(*g);
   main->Changed();
 
@@ -279,7 +279,8 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   };
   for (int p = 0; p < count && !strong(direction); ++p)
     if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-      if (const TUnicodeMapping* info = UnicodeInfoOfMember(GlyphOfMember(c->Component()))) direction = info->BidiClass;
+      if (const TUnicodeMapping* info = UnicodeInfoOfMember(MemberGlyphOrNull(c->Component())))
+        direction = info->BidiClass;
   const bool rtl = direction == TBidiClass::bcRightToLeft || direction == TBidiClass::bcArabicLetter;
 
   std::vector<int32_t> effective(size_t(count), 0);
@@ -288,7 +289,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
     std::vector<int> indexes;
     for (int p = 1; p < count; ++p)
       if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-        if (TGlyphContainer* g = GlyphOfMember(c->Component()); g && anchors.IsAttachableMarkMember(g)) {
+        if (TGlyphContainer* g = MemberGlyphOrNull(c->Component()); g && anchors.IsAttachableMarkMember(g)) {
           marks.push_back(g);
           indexes.push_back(p);
         }
@@ -313,7 +314,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   for (int p = 0; p < count; ++p) {
     const TOutlineComponent* mainComponent = main->Elements().Items(p)->AsComponent();
     if (!mainComponent) continue;
-    TGlyphContainer* g = GlyphOfMember(mainComponent->Component());
+    TGlyphContainer* g = MemberGlyphOrNull(mainComponent->Component());
     if (!g) continue;
     const bool isMark = g->OTTypeUsed() == TGlyphOpenTypeType::gotMark || anchors.IsAttachableMarkMember(g);
     if (isMark && p >= 1) {

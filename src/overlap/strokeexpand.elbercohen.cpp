@@ -14,14 +14,6 @@ using merge::TSegmentKind;
 
 namespace {
 
-double Len(const TMergePoint& v) { return std::hypot(v.X, v.Y); }
-double Dot(const TMergePoint& a, const TMergePoint& b) { return a.X * b.X + a.Y * b.Y; }
-
-TMergePoint Normalized(const TMergePoint& v) {
-  const double l = Len(v);
-  return l > 1e-12 ? v * (1.0 / l) : TMergePoint{0, 0};
-}
-
 // End tangents from the samples, for pens whose width and height differ.
 void EstimatedTangents(const std::vector<TOffsetSample>& s, TMergePoint& t0, TMergePoint& t1) {
   const size_t n = s.size();
@@ -32,12 +24,12 @@ void EstimatedTangents(const std::vector<TOffsetSample>& s, TMergePoint& t0, TMe
     t0 = s[0].Point * -3.0 + s[1].Point * 4.0 - s[2].Point;
     t1 = s[n - 1].Point * 3.0 - s[n - 2].Point * 4.0 + s[n - 3].Point;
   }
-  t0 = Normalized(t0);
-  t1 = Normalized(t1);
+  t0 = UnitVector(t0);
+  t1 = UnitVector(t1);
   auto fix = [&](TMergePoint& t) {
-    if (Len(t) >= 1e-9) return;
-    t = Normalized(s[n - 1].Point - s[0].Point);
-    if (Len(t) < 1e-9) t = {1, 0};
+    if (VectorLength(t) >= 1e-9) return;
+    t = UnitVector(s[n - 1].Point - s[0].Point);
+    if (VectorLength(t) < 1e-9) t = {1, 0};
   };
   fix(t0);
   fix(t1);
@@ -117,11 +109,11 @@ TMergePoint SideOffset(const TMergePoint& t, int aSide, double SW, double SH, in
 
 TMergePoint UnitTangentAt(const TCurveSegment& aSegment, double t) {
   TMergePoint d = aSegment.Derivative(t);
-  if (Len(d) <= 1e-9) {
+  if (VectorLength(d) <= 1e-9) {
     d = aSegment.EndPoint() - aSegment.StartPoint();
-    if (Len(d) <= 1e-9) d = {1, 0};
+    if (VectorLength(d) <= 1e-9) d = {1, 0};
   }
-  return Normalized(d);
+  return UnitVector(d);
 }
 
 std::vector<TOffsetSample> TStrokeElberCohen::Sample(const TCurveSegment& aSegment, int aSide, double SW, double SH,
@@ -154,10 +146,10 @@ TCurveSegment TStrokeElberCohen::FitCubic(const TCurveSegment& aSource, const st
     c11 += b1 * b1;
     c22 += b2 * b2;
     c12 += b1 * b2;
-    x1 += b1 * Dot(t0, r);
-    x2 += b2 * Dot(t1, r);
+    x1 += b1 * VectorDot(t0, r);
+    x2 += b2 * VectorDot(t1, r);
   }
-  const double m = -Dot(t0, t1) * c12;
+  const double m = -VectorDot(t0, t1) * c12;
   const double det = c11 * c22 - m * m;
   const double chord = merge::Distance(P0, P3);
   double a = chord / 3;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "overlap/strokeexpand.elbercohen.h"
 
 namespace qm {
 
-using merge::TContour;
 using merge::TContourList;
 using merge::TCurveSegment;
 using merge::TCurveSegments;
@@ -16,14 +16,6 @@ using merge::TSegmentKind;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double Len(const TMergePoint& v) { return std::hypot(v.X, v.Y); }
-double Dot(const TMergePoint& a, const TMergePoint& b) { return a.X * b.X + a.Y * b.Y; }
-TMergePoint Normalized(const TMergePoint& v) {
-  const double l = Len(v);
-  return l > 1e-12 ? v * (1.0 / l) : TMergePoint{0, 0};
-}
 TMergePoint LeftNormal(const TMergePoint& t) { return {-t.Y, t.X}; }
 
 // How far the pen reaches across the path at normal n.
@@ -33,8 +25,8 @@ double HalfThickness(const TMergePoint& n, const TStrokeAttrs& a) { return PenRe
 
 TMergePoint FirstNonZero(std::initializer_list<TMergePoint> aCandidates) {
   for (const TMergePoint& v : aCandidates)
-    if (Len(v) >= 1e-9) return Normalized(v);
-  return Normalized(*(aCandidates.end() - 1));
+    if (VectorLength(v) >= 1e-9) return UnitVector(v);
+  return UnitVector(*(aCandidates.end() - 1));
 }
 
 TCurveSegments OffsetSegment(const TCurveSegment& s, int aIndex, int aSide, const TStrokeAttrs& a) {
@@ -53,10 +45,10 @@ TCurveSegments OffsetSegment(const TCurveSegment& s, int aIndex, int aSide, cons
 // Miter when the tangent lines meet within the limit, else a bevel.
 void Join(const TMergePoint& A, const TMergePoint& tA, const TMergePoint& B, const TMergePoint& tB, double d,
           double aMiterLimit, TCurveSegments& aOut) {
-  if (Len(B - A) < 1e-6) return;
+  if (VectorLength(B - A) < 1e-6) return;
   TMergePoint from = A;
   TMergePoint x;
-  if (IntersectLines(A, tA, B, tB, x) && (d <= 0 || Len(x - A) <= aMiterLimit * d)) {
+  if (IntersectLines(A, tA, B, tB, x) && (d <= 0 || VectorLength(x - A) <= aMiterLimit * d)) {
     aOut.push_back(TCurveSegment::Line(A, x));
     from = x;
   }
@@ -95,23 +87,23 @@ TMergePoint PointAlongSide(const TCurveSegments& aSide, double aLength, bool aFr
 const TMergePoint& ControlBeforeEnd(const TCurveSegment& s) { return s.Kind == TSegmentKind::skCubic ? s.P2 : s.P1; }
 
 void CutSideEnd(TCurveSegments& aSide, const TMergePoint& p) {
-  if (aSide.empty() || Len(p - aSide.back().EndPoint()) <= 1e-9) return;
+  if (aSide.empty() || VectorLength(p - aSide.back().EndPoint()) <= 1e-9) return;
   TCurveSegment& s = aSide.back();
   if (s.Kind == TSegmentKind::skLine) {
     s = TCurveSegment::Line(s.P0, p);
     return;
   }
   const double k = s.Kind == TSegmentKind::skCubic ? 3.0 : 2.0;
-  const double b = Len(p - s.EndPoint());
-  const double c = Len(s.EndPoint() - ControlBeforeEnd(s));
+  const double b = VectorLength(p - s.EndPoint());
+  const double c = VectorLength(s.EndPoint() - ControlBeforeEnd(s));
   if (k * c < 1e-9) {
     s.SetEndPoint(p);
     return;
   }
   double t = 1.0 - b / (k * c);
   const TMergePoint d = s.Derivative(t);
-  const double dd = Dot(d, d);
-  if (dd >= 1e-12) t += Dot(p - s.Eval(t), d) / dd;
+  const double dd = VectorDot(d, d);
+  if (dd >= 1e-12) t += VectorDot(p - s.Eval(t), d) / dd;
   t = std::clamp(t, 0.5, 1.0);
   TCurveSegment left;
   TCurveSegment right;
@@ -121,23 +113,23 @@ void CutSideEnd(TCurveSegments& aSide, const TMergePoint& p) {
 }
 
 void CutSideStart(TCurveSegments& aSide, const TMergePoint& p) {
-  if (aSide.empty() || Len(p - aSide.front().StartPoint()) <= 1e-9) return;
+  if (aSide.empty() || VectorLength(p - aSide.front().StartPoint()) <= 1e-9) return;
   TCurveSegment& s = aSide.front();
   if (s.Kind == TSegmentKind::skLine) {
     s = TCurveSegment::Line(p, s.P1);
     return;
   }
   const double k = s.Kind == TSegmentKind::skCubic ? 3.0 : 2.0;
-  const double b = Len(p - s.StartPoint());
-  const double c = Len(s.P1 - s.StartPoint());
+  const double b = VectorLength(p - s.StartPoint());
+  const double c = VectorLength(s.P1 - s.StartPoint());
   if (k * c < 1e-9) {
     s.P0 = p;
     return;
   }
   double t = b / (k * c);
   const TMergePoint d = s.Derivative(t);
-  const double dd = Dot(d, d);
-  if (dd >= 1e-12) t += Dot(p - s.Eval(t), d) / dd;
+  const double dd = VectorDot(d, d);
+  if (dd >= 1e-12) t += VectorDot(p - s.Eval(t), d) / dd;
   t = std::clamp(t, 0.0, 0.5);
   TCurveSegment left;
   TCurveSegment right;
@@ -199,7 +191,7 @@ double ControlBoxArea(const TCurveSegments& aSide) {
   return r.IsEmpty() ? 0.0 : (r.Right - r.Left) * (r.Bottom - r.Top);
 }
 
-TContourList BuildOpenEnvelope(const TContour& aContour, const TStrokeAttrs& a) {
+TContourList BuildOpenEnvelope(const merge::TContour& aContour, const TStrokeAttrs& a) {
   TContourList result;
   const int kind = ContourCurveKind(&aContour);
   TCurveSegments upper = OffsetSide(aContour, 1, a);
@@ -220,24 +212,24 @@ TContourList BuildOpenEnvelope(const TContour& aContour, const TStrokeAttrs& a) 
   chain.insert(chain.end(), lowerBack.begin(), lowerBack.end());
   chain.insert(chain.end(), startCap.Segments.begin(), startCap.Segments.end());
   chain.insert(chain.end(), upper.begin(), upper.end());
-  result.push_back(std::make_unique<TContour>(0, ReversedChain(chain), true));
+  result.push_back(std::make_unique<merge::TContour>(0, ReversedChain(chain), true));
   return result;
 }
 
-TContourList BuildClosedEnvelope(const TContour& aContour, const TStrokeAttrs& a) {
+TContourList BuildClosedEnvelope(const merge::TContour& aContour, const TStrokeAttrs& a) {
   TContourList result;
   TCurveSegments upper = OffsetSide(aContour, 1, a);
   TCurveSegments lower = OffsetSide(aContour, -1, a);
   if (upper.empty() || lower.empty()) return result;
   const bool upperLarger = ControlBoxArea(upper) >= ControlBoxArea(lower);
   if (a.Fill) {
-    result.push_back(std::make_unique<TContour>(0, upperLarger ? upper : lower, true));
+    result.push_back(std::make_unique<merge::TContour>(0, upperLarger ? upper : lower, true));
   } else if (upperLarger) {
-    result.push_back(std::make_unique<TContour>(0, upper, true));
-    result.push_back(std::make_unique<TContour>(1, ReversedChain(lower), true));
+    result.push_back(std::make_unique<merge::TContour>(0, upper, true));
+    result.push_back(std::make_unique<merge::TContour>(1, ReversedChain(lower), true));
   } else {
-    result.push_back(std::make_unique<TContour>(0, ReversedChain(upper), true));
-    result.push_back(std::make_unique<TContour>(1, lower, true));
+    result.push_back(std::make_unique<merge::TContour>(0, ReversedChain(upper), true));
+    result.push_back(std::make_unique<merge::TContour>(1, lower, true));
   }
   return result;
 }
@@ -277,7 +269,7 @@ TMergePoint SegmentEndTangent(const TCurveSegment& s) {
   }
 }
 
-TCurveSegments OffsetSide(const TContour& aContour, int aSide, const TStrokeAttrs& a) {
+TCurveSegments OffsetSide(const merge::TContour& aContour, int aSide, const TStrokeAttrs& a) {
   TCurveSegments side;
   const TCurveSegments& segs = aContour.Segments();
   for (size_t i = 0; i < segs.size(); ++i) {
@@ -305,18 +297,18 @@ double SegmentArcLength(const TCurveSegment& aSegment, double a, double b) {
   const double half = (b - a) * 0.5;
   const double mid = (a + b) * 0.5;
   double sum = 0;
-  for (int i = 0; i < 4; ++i) sum += kGaussW[i] * Len(aSegment.Derivative(mid + half * kGaussX[i]));
+  for (int i = 0; i < 4; ++i) sum += kGaussW[i] * VectorLength(aSegment.Derivative(mid + half * kGaussX[i]));
   return sum * half;
 }
 
 double ParameterAtLength(const TCurveSegment& aSegment, double aLength, bool aFromEnd) {
   const double total = SegmentArcLength(aSegment, 0, 1);
   if (aLength <= 0 || total < 1e-9) return aFromEnd ? 1.0 : 0.0;
-  double d0 = Len(aSegment.Derivative(aFromEnd ? 1.0 : 0.0));
+  double d0 = VectorLength(aSegment.Derivative(aFromEnd ? 1.0 : 0.0));
   if (d0 < 1e-9) d0 = 1.0;
   double t = std::clamp(aFromEnd ? 1.0 - aLength / d0 : aLength / d0, 0.0, 1.0);
   for (int iter = 0; iter < 8; ++iter) {
-    const double d = Len(aSegment.Derivative(t));
+    const double d = VectorLength(aSegment.Derivative(t));
     if (d < 1e-9) break;
     const double f = (aFromEnd ? SegmentArcLength(aSegment, t, 1.0) : SegmentArcLength(aSegment, 0.0, t)) - aLength;
     const double next = std::clamp(aFromEnd ? t + f / d : t - f / d, 0.0, 1.0);
@@ -329,16 +321,16 @@ double ParameterAtLength(const TCurveSegment& aSegment, double aLength, bool aFr
 
 TCurveSegments HalfCircle(const TMergePoint& E, const TMergePoint& F, const TMergePoint& D, int aCurveKind) {
   const TMergePoint c = (E + F) * 0.5;
-  const double r = Len(E - F) * 0.5;
+  const double r = VectorLength(E - F) * 0.5;
   if (r < 1e-9) return {TCurveSegment::Line(E, F)};
   const double g = std::atan2(E.Y - c.Y, E.X - c.X);
   double h = std::atan2(F.Y - c.Y, F.X - c.X) - g;
-  while (h < 0) h += 2 * kPi;
-  while (h >= 2 * kPi) h -= 2 * kPi;
-  if (h < 1e-9) h = 2 * kPi;
+  while (h < 0) h += 2 * std::numbers::pi;
+  while (h >= 2 * std::numbers::pi) h -= 2 * std::numbers::pi;
+  if (h < 1e-9) h = 2 * std::numbers::pi;
   const double midAngle = g + h / 2;
   // Counter-clockwise through h when its middle points away from D.
-  const double sweep = (std::cos(midAngle) * D.X + std::sin(midAngle) * D.Y < 0) ? h : -(2 * kPi - h);
+  const double sweep = (std::cos(midAngle) * D.X + std::sin(midAngle) * D.Y < 0) ? h : -(2 * std::numbers::pi - h);
   auto at = [&](double angle) { return c + TMergePoint{std::cos(angle), std::sin(angle)} * r; };
   std::vector<double> cuts{g};
   if (aCurveKind == 1) {
@@ -347,7 +339,8 @@ TCurveSegments HalfCircle(const TMergePoint& E, const TMergePoint& F, const TMer
     const double lo = std::min(g, g + sweep);
     const double hi = std::max(g, g + sweep);
     std::vector<double> inner;
-    for (double m = std::ceil(lo / (kPi / 2)) * (kPi / 2); m < hi; m += kPi / 2) {
+    for (double m = std::ceil(lo / (std::numbers::pi / 2)) * (std::numbers::pi / 2); m < hi;
+         m += std::numbers::pi / 2) {
       const double rel = (m - g) / sweep;
       if (rel > 1e-6 && rel < 0.999999) inner.push_back(m);
     }
@@ -375,7 +368,7 @@ TCurveSegments HalfCircle(const TMergePoint& E, const TMergePoint& F, const TMer
   return out;
 }
 
-TContourList BuildStrokeEnvelope(const TContour& aContour, const TStrokeAttrs& aAttrs) {
+TContourList BuildStrokeEnvelope(const merge::TContour& aContour, const TStrokeAttrs& aAttrs) {
   if (aContour.SegmentCount() == 0) return {};
   return aContour.Closed() ? BuildClosedEnvelope(aContour, aAttrs) : BuildOpenEnvelope(aContour, aAttrs);
 }

@@ -2,6 +2,7 @@
 // How a path element is stroked, and the small routines that stroke
 // expansion shares: cap kinds, line intersection and the curve kind of a
 // merge contour.
+#include <cmath>
 #include <cstdint>
 
 #include "fontdata/fontdata.enumset.h"
@@ -42,6 +43,15 @@ TCapKind CapKindFromInt(int Value);
 // (directions of any length); false for parallel or coincident lines.
 bool IntersectLines(const merge::TMergePoint& A, const merge::TMergePoint& DirA, const merge::TMergePoint& B,
                     const merge::TMergePoint& DirB, merge::TMergePoint& X);
+
+// A point taken as a vector: its length, the dot product, and the unit vector
+// along it ((0, 0) for one shorter than 1e-12).
+inline double VectorLength(const merge::TMergePoint& V) { return std::hypot(V.X, V.Y); }
+inline double VectorDot(const merge::TMergePoint& A, const merge::TMergePoint& B) { return A.X * B.X + A.Y * B.Y; }
+inline merge::TMergePoint UnitVector(const merge::TMergePoint& V) {
+  const double l = VectorLength(V);
+  return l > 1e-12 ? V * (1.0 / l) : merge::TMergePoint{0, 0};
+}
 
 // 2 when any segment is cubic, else 1 when any is quadratic, else 0 (also
 // for a null contour).

@@ -13,7 +13,7 @@ using merge::TSegmentKind;
 
 namespace {
 
-struct TExpandedPoint {
+struct TStrokePathPoint {
   TMergePoint Coord;
   bool OnCurve = false;
 };
@@ -24,7 +24,7 @@ std::unique_ptr<merge::TContour> PathToMergeContour(const TContour& aContour) {
   const int n = aContour.Count();
   if (n < 2) return nullptr;
   const bool closed = aContour.Closed();
-  std::vector<TExpandedPoint> pts;
+  std::vector<TStrokePathPoint> pts;
   for (int i = 0; i < n; ++i) {
     const TTrueTypePoint* p = aContour[i];
     pts.push_back({{p->Coordinate.X, p->Coordinate.Y}, p->OnCurve});
@@ -40,7 +40,7 @@ std::unique_ptr<merge::TContour> PathToMergeContour(const TContour& aContour) {
   for (int i = 0; i < m && first < 0; ++i)
     if (pts[static_cast<size_t>(i)].OnCurve) first = i;
   if (first < 0) return nullptr;
-  auto at = [&](int i) -> const TExpandedPoint& { return pts[static_cast<size_t>(i % m)]; };
+  auto at = [&](int i) -> const TStrokePathPoint& { return pts[static_cast<size_t>(i % m)]; };
   // Open paths walk to their last point; closed ones back to the start.
   const int limit = closed ? first + m : m - 1;
   TCurveSegments segments;

@@ -18,7 +18,7 @@ namespace qm {
 
 namespace {
 
-QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+QString DebugNameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
 
 // Whether a node holding aText must be destroyed: a static text (a
 // literal) or none owns nothing to free.
@@ -329,18 +329,18 @@ int32_t TOTLFDebugInfo::GetIcon() const {
 // ---- actions
 
 QString TOTLFDebugActionSingle::DisplayName() const {
-  return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, NameOf(fGlyph), fInfo});
+  return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, DebugNameOf(fGlyph), fInfo});
 }
 
 QString TOTLFDebugActionPair::DisplayName() const {
   return Format(QStringLiteral("Index %d %d : %s %s -> %s"),
-                {fIndex, fNextIndex, NameOf(fGlyphFirst), NameOf(fGlyphSecond), fInfo});
+                {fIndex, fNextIndex, DebugNameOf(fGlyphFirst), DebugNameOf(fGlyphSecond), fInfo});
 }
 
 QString TOTLFDebugActionMark::DisplayName() const {
   const QString comp = fComponentIndex > 0 ? Format(QStringLiteral("(ligComp %d) "), {fComponentIndex}) : QString();
   return Format(QStringLiteral("Index %d %d : %s %s %s-> %s"),
-                {fIndex, fNextIndex, NameOf(fGlyphFirst), NameOf(fGlyphSecond), comp, fInfo});
+                {fIndex, fNextIndex, DebugNameOf(fGlyphFirst), DebugNameOf(fGlyphSecond), comp, fInfo});
 }
 
 QString TOTLFDebugActionSubstitution::DisplayName() const {
@@ -348,7 +348,7 @@ QString TOTLFDebugActionSubstitution::DisplayName() const {
   // for every single substitution, and most are never read, so it takes
   // the names (and their shared counts) only then.
   if (fInput.isNull() && fOutput.isNull())
-    return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, NameOf(fGlyphInput), NameOf(fGlyphOutput)});
+    return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, DebugNameOf(fGlyphInput), DebugNameOf(fGlyphOutput)});
   return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, fInput, fOutput});
 }
 

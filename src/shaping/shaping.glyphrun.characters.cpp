@@ -63,7 +63,7 @@ class TKeptOnThread {
   T* fValue = nullptr;
 };
 
-QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)"); }
+QString NameOrNullText(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)"); }
 
 void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
   int32_t a = 0, b = 0;
@@ -325,12 +325,12 @@ void TScriptSegment::MirrorCharacters() {
       if (fDebugData)
         fDebugData->StoreCharacterLevelMirroring(
             Format(QStringLiteral("Index: %d - %s: no glyph for %s"),
-                   {i, NameOf(p->fGlyph), DefaultGlyphNameOfCodepoint(int32_t(mirror))}));
+                   {i, NameOrNullText(p->fGlyph), DefaultGlyphNameOfCodepoint(int32_t(mirror))}));
       continue;
     }
     if (fDebugData)
       fDebugData->StoreCharacterLevelMirroring(
-          Format(QStringLiteral("Index: %d - %s -> %s"), {i, NameOf(p->fGlyph), NameOf(glyph)}));
+          Format(QStringLiteral("Index: %d - %s -> %s"), {i, NameOrNullText(p->fGlyph), NameOrNullText(glyph)}));
     p->SetGlyph(glyph);
     GlyphsChangedFrom(i);
   }

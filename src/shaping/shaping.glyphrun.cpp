@@ -37,10 +37,6 @@ namespace qm {
 
 namespace {
 
-const TUnicodeMapping* MappingOf(int32_t aCodePoint) {
-  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->Count() > 0; }
 
 // The glyph's own layer shown at aLayer: at an enabled master (the font's
@@ -183,9 +179,9 @@ void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph) {
 
 // ---- glyph record
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
-                                     TSmartChar* aSmartChar, int32_t aOriginalCodepoint)
-    : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, MappingOf(aOriginalCodepoint)) {}
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+                                     int32_t aOriginalCodepoint)
+    : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, UnicodeInfoOf(aOriginalCodepoint)) {}
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
@@ -234,7 +230,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
       fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1),
       fGlyphNumber(NumberOfGlyph(aGlyph)) {
   // What the code point would give and aOrg overrides is not worked out.
-  fUnicodeMapping = MappingOf(fOriginalCodepoint);
+  fUnicodeMapping = UnicodeInfoOf(fOriginalCodepoint);
   if (aOrg) {
     fShaperState = aOrg->fShaperState;
     fBidiClass = aOrg->fBidiClass;
@@ -311,7 +307,7 @@ TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGl
   TGlyphRecordFacts facts = LayerFactsOf(aScriptSegment, aGlyph);
   if (!aGlyph) return facts;
   facts.CodePoint = aGlyph->PreferredCodePoint();
-  facts.Mapping = MappingOf(facts.CodePoint);
+  facts.Mapping = UnicodeInfoOf(facts.CodePoint);
   return facts;
 }
 
@@ -460,7 +456,7 @@ bool TGlyphPositioning::ActsAsMark() const { return CurrentClass(fGlyph) == TGly
 
 bool TGlyphPositioning::ActsAsMark2() const {
   if (!fGlyph) return ActsAsMark();
-  const TUnicodeMapping* m = MappingOf(fGlyph->PreferredCodePoint());
+  const TUnicodeMapping* m = UnicodeInfoOf(fGlyph->PreferredCodePoint());
   if (!m || m->GeneralCategory == TGeneralCategory::gcUnassigned) return ActsAsMark();
   return m->GeneralCategory == TGeneralCategory::gcNonspacingMark ||
          m->GeneralCategory == TGeneralCategory::gcEnclosingMark || m->GeneralCategory == TGeneralCategory::gcFormat;

@@ -34,10 +34,6 @@ TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
   return block ? block->Script : ScriptNone;
 }
 
-const TUnicodeMapping* MappingOf(int32_t aCodepoint) {
-  return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-}
-
 TBidiClass BidiClassOf(int32_t aCodepoint, const TUnicodeMapping* aMapping) {
   if (aCodepoint >= '0' && aCodepoint <= '9') return TBidiClass::bcLeftToRight;
   return aMapping ? aMapping->BidiClass : TBidiClass::bcUnknown;
@@ -131,7 +127,7 @@ class TGlyphRun::TCodePointFacts {
   }
   static void Complete(TFacts& aFacts) {
     const int32_t cp = aFacts.CodePoint;
-    aFacts.Mapping = MappingOf(cp);
+    aFacts.Mapping = UnicodeInfoOf(cp);
     aFacts.Script = ScriptOf(cp);
     aFacts.Joining = TGlyphPositioning::JoiningTypeOf(cp, aFacts.Mapping);
     aFacts.Bidi = BidiClassOf(cp, aFacts.Mapping);
@@ -368,7 +364,7 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
     return fCodePointFacts->AddRecord(*this, aGlyph, aSmartChar, aAllowGSUB, aLayer,
                                       fCodePointFacts->Data(aOriginalCodepoint));
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
-  const TUnicodeMapping* mapping = MappingOf(aOriginalCodepoint);
+  const TUnicodeMapping* mapping = UnicodeInfoOf(aOriginalCodepoint);
   const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
   TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);

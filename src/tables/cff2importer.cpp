@@ -54,11 +54,6 @@ double Operand(const std::vector<double>& aArgs, size_t aIndex) {
   return aArgs[aIndex];
 }
 
-bool SameWidth(double a, double b) {
-  const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
-  return std::fabs(a - b) <= epsilon;
-}
-
 }  // namespace
 
 namespace cff2 {
@@ -765,7 +760,7 @@ void TCFF2Importer::ImportPrivateStems() {
                                .first();
       if (m == 0) {
         for (int i = 0; i < ids.size() && i < firstSnap.size() && standardID.isEmpty(); ++i)
-          if (SameWidth(firstSnap[i], width)) standardID = ids[i];
+          if (SameValueDefault(firstSnap[i], width)) standardID = ids[i];
         if (standardID.isEmpty()) {
           TStemDef* def = stems.Defs().AddNew(o.Orientation, QString());
           def->Origin = TStemOrigin::stoImported;

@@ -24,12 +24,6 @@ namespace qm {
 
 namespace {
 
-// Equal within a relative tolerance of 1e-12 (at least 1e-12 absolute).
-bool SameWidth(double a, double b) {
-  const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
-  return std::fabs(a - b) <= epsilon;
-}
-
 // Where the hinting values of the font come from: the entry itself, or for a
 // CID-keyed font the Font DICT that FDSelect gives to the most glyphs (the
 // lowest index on a tie).
@@ -126,7 +120,7 @@ void TOpenTypeImporter::ImportStemSnap(TStemOrientation aOrientation, double aSt
   if (!aStemSnap.isEmpty()) ids = TStemsCore::FromStemSnap(stems.Defs(), values, aOrientation, aStemSnap);
   if (aStandardWidth == 0) return;
   for (int i = 0; i < aStemSnap.size(); ++i)
-    if (SameWidth(aStemSnap[i], aStandardWidth)) {
+    if (SameValueDefault(aStemSnap[i], aStandardWidth)) {
       stems.SetStandardID(aOrientation, ids[i]);
       return;
     }

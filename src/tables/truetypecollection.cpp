@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kCollectionTag = 0x74746366;  // "ttcf"
 constexpr int64_t kHeaderSize = 12;              // tag, version, numFonts
-constexpr int64_t kOffsetTableSize = 12;         // a member's sfnt header
+constexpr int64_t kMemberOffsetTableSize = 12;   // a member's sfnt header
 
 bool IsCollectionVersion(uint32_t aVersion) { return aVersion == 0x00010000 || aVersion == 0x00020000; }
 
@@ -33,7 +33,7 @@ bool TTrueTypeCollection::IsValidTrueTypeCollection(const QString& aFileName, ui
     aNumFonts = ReadUInt32BE(stream);
     if (int64_t(aNumFonts) > (size - kHeaderSize) / 4) return false;
     for (uint32_t i = 0; i < aNumFonts; ++i)
-      if (int64_t(ReadUInt32BE(stream)) + kOffsetTableSize > size) return false;
+      if (int64_t(ReadUInt32BE(stream)) + kMemberOffsetTableSize > size) return false;
     return true;
   } catch (...) {
     return false;
@@ -54,7 +54,7 @@ std::vector<uint32_t> TTrueTypeCollection::ReadMemberOffsets(TStream& aStream) {
   std::vector<uint32_t> offsets(numFonts);
   for (uint32_t i = 0; i < numFonts; ++i) {
     offsets[i] = ReadUInt32BE(aStream);
-    if (int64_t(offsets[i]) + kOffsetTableSize > size)
+    if (int64_t(offsets[i]) + kMemberOffsetTableSize > size)
       RaiseFontExceptionFmt(QStringLiteral("Font %u of the collection starts at %u, past the end of the file (%d bytes)"),
                             {i, offsets[i], size});
   }

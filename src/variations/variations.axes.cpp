@@ -17,13 +17,6 @@ namespace qm {
 
 namespace {
 
-// Equality as a floating-point library answers it without a given tolerance:
-// relative 1e-12, never tighter than 1e-12.
-bool SameValueDefault(double a, double b) {
-  const double epsilon = std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
-  return std::abs(a - b) <= epsilon;
-}
-
 // One 2.14 step.
 constexpr double kF2Dot14Step = 1.0 / 16384;
 

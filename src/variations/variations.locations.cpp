@@ -8,11 +8,6 @@ namespace qm {
 
 namespace {
 
-bool SameValueDefault(double a, double b) {
-  const double epsilon = std::max(std::min(std::abs(a), std::abs(b)) * 1e-12, 1e-12);
-  return std::abs(a - b) <= epsilon;
-}
-
 // CompareText: only A to Z and a to z match across case.
 bool SameTextAscii(const QString& a, const QString& b) {
   if (a.size() != b.size()) return false;

@@ -15,7 +15,7 @@ namespace qm {
 
 namespace {
 
-const QString kBreak = QStringLiteral("\r\n");
+const QString kTreeBreak = QStringLiteral("\r\n");
 
 bool IsBareChar(QChar c) {
   const char16_t u = c.unicode();
@@ -47,12 +47,12 @@ QString Escaped(const QString& aText) {
 // break after the last, ")"; an empty column is "(" and ")" on two lines.
 void WriteColumn(QString& aOut, const QStringList& aElements) {
   aOut += QLatin1Char('(');
-  aOut += kBreak;
+  aOut += kTreeBreak;
   for (int i = 0; i < aElements.size(); ++i) {
-    if (i > 0) aOut += QLatin1Char(',') + kBreak;
+    if (i > 0) aOut += QLatin1Char(',') + kTreeBreak;
     aOut += aElements[i];
   }
-  if (!aElements.isEmpty()) aOut += kBreak;
+  if (!aElements.isEmpty()) aOut += kTreeBreak;
   aOut += QLatin1Char(')');
 }
 
@@ -97,7 +97,7 @@ void TGlyphsStorageBase::ExportKeyValue(QString& aOut) const {
   aOut += QStringLiteral(" = ");
   ExportValue(aOut);
   aOut += QLatin1Char(';');
-  aOut += kBreak;
+  aOut += kTreeBreak;
 }
 
 void TGlyphsStorageString::ExportValue(QString& aOut) const { aOut += QuoteGlyphsString(Value); }
@@ -133,12 +133,12 @@ void TGlyphsStorageStrings::ExportValue(QString& aOut) const {
 }
 
 void TGlyphsStorageNodes::ExportValue(QString& aOut) const {
-  aOut += QLatin1Char('(') + kBreak;
+  aOut += QLatin1Char('(') + kTreeBreak;
   for (int i = 0; i < Nodes.size(); ++i) {
-    if (i > 0) aOut += QLatin1Char(',') + kBreak;
+    if (i > 0) aOut += QLatin1Char(',') + kTreeBreak;
     aOut += Nodes[i];
   }
-  aOut += kBreak + QLatin1Char(')');
+  aOut += kTreeBreak + QLatin1Char(')');
 }
 
 void TGlyphsStorageNodes::Assign(const TContour& aContour) {
@@ -170,12 +170,12 @@ void TGlyphsStorageDict::ExportValue(QString& aOut) const { fDict->Export(aOut);
 TGlyphsStorageList::~TGlyphsStorageList() = default;
 
 void TGlyphsStorageList::ExportValue(QString& aOut) const {
-  aOut += QLatin1Char('(') + kBreak;
+  aOut += QLatin1Char('(') + kTreeBreak;
   for (size_t i = 0; i < fDicts.size(); ++i) {
-    if (i > 0) aOut += QLatin1Char(',') + kBreak;
+    if (i > 0) aOut += QLatin1Char(',') + kTreeBreak;
     fDicts[i]->Export(aOut);
   }
-  aOut += kBreak + QLatin1Char(')');
+  aOut += kTreeBreak + QLatin1Char(')');
 }
 
 void TGlyphsStorageList::AddDictValue(const QString& aKey, const QString& aValue) {
@@ -345,7 +345,7 @@ void TGlyphsDictionaryBase::Export(QString& aOut) {
   std::sort(fEntries.begin(), fEntries.end(), [](const auto& a, const auto& b) {
     return QString::compare(a->Key(), b->Key(), Qt::CaseSensitive) < 0;
   });
-  aOut += QLatin1Char('{') + kBreak;
+  aOut += QLatin1Char('{') + kTreeBreak;
   for (const auto& entry : fEntries) entry->ExportKeyValue(aOut);
   aOut += QLatin1Char('}');
 }
@@ -357,7 +357,7 @@ QString ExportGlyphsText(TGlyphsDictionaryBase& aRoot) {
   // Line breaks held by values come in any form; the file has CR LF only.
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  text.replace(QLatin1Char('\n'), kBreak);
+  text.replace(QLatin1Char('\n'), kTreeBreak);
   return text;
 }
 

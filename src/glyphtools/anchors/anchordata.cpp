@@ -11,10 +11,6 @@ namespace qm {
 
 namespace {
 
-QString Fmt(const char* aFormat, std::initializer_list<TFormatArg> aArgs) {
-  return Format(QString::fromUtf8(aFormat), aArgs, InvariantFormatSettings());
-}
-
 const char* const CaseSuffixes[] = {".case", ".cap", ".uc", ".sc"};
 
 bool EndsWithAscii(const QString& aText, const QString& aSuffix) {
@@ -22,6 +18,10 @@ bool EndsWithAscii(const QString& aText, const QString& aSuffix) {
 }
 
 }  // namespace
+
+QString FormatInvariantText(const char* aFormat, std::initializer_list<TFormatArg> aArgs) {
+  return Format(QString::fromUtf8(aFormat), aArgs, InvariantFormatSettings());
+}
 
 QString AsciiLower(const QString& aText) {
   QString result = aText;
@@ -145,19 +145,19 @@ void TSAAnchorData::Clear() {
 bool TSAAnchorData::LoadFromFile(const QString& aFileName) {
   if (!QFileInfo(aFileName).isFile()) {
     Clear();
-    AddError(Fmt("file not found: %s", {aFileName}));
+    AddError(FormatInvariantText("file not found: %s", {aFileName}));
     return false;
   }
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) {
     Clear();
-    AddError(Fmt("cannot read %s: %s", {aFileName, file.errorString()}));
+    AddError(FormatInvariantText("cannot read %s: %s", {aFileName, file.errorString()}));
     return false;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
     Clear();
-    AddError(Fmt("cannot read %s: %s", {aFileName, file.errorString()}));
+    AddError(FormatInvariantText("cannot read %s: %s", {aFileName, file.errorString()}));
     return false;
   }
   QString text;
@@ -165,7 +165,7 @@ bool TSAAnchorData::LoadFromFile(const QString& aFileName) {
     text = DecodeJsonUtf8(bytes);
   } catch (const EJsonError& e) {
     Clear();
-    AddError(Fmt("JSON parse failed: %s", {e.Message()}));
+    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
   return LoadFromJson(text);
@@ -177,7 +177,7 @@ bool TSAAnchorData::LoadFromJson(const QString& aJson) {
   try {
     root = ParseJson(aJson);
   } catch (const EJsonError& e) {
-    AddError(Fmt("JSON parse failed: %s", {e.Message()}));
+    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
   if (!root.IsObject()) {
@@ -192,7 +192,7 @@ bool TSAAnchorData::LoadFromJson(const QString& aJson) {
   }
   fVersion = v;
   if (v != 1) {
-    AddError(Fmt("unsupported version %d (this build reads %d)", {v, 1}));
+    AddError(FormatInvariantText("unsupported version %d (this build reads %d)", {v, 1}));
     return false;
   }
   if (const TJsonValue* marks = root.Find(QStringLiteral("markCodePoints"))) {
@@ -215,7 +215,7 @@ bool TSAAnchorData::LoadFromJson(const QString& aJson) {
   for (int i = 0; i < glyphs->Count(); ++i) {
     const TJsonValue& element = glyphs->Item(i);
     if (!element.IsObject()) {
-      AddError(Fmt("record %d is not an object", {i}));
+      AddError(FormatInvariantText("record %d is not an object", {i}));
       continue;
     }
     if (std::unique_ptr<TSAGlyphRecord> record = ParseRecord(element, i)) {
@@ -226,7 +226,7 @@ bool TSAAnchorData::LoadFromJson(const QString& aJson) {
   for (const QString& alias : fAliasOrder) {
     const auto byName = fByName.constFind(alias);
     if (byName != fByName.constEnd() && byName.value() != fByAlias.value(alias))
-      AddError(Fmt("alias \"%s\" is the canonical name of another record", {alias}));
+      AddError(FormatInvariantText("alias \"%s\" is the canonical name of another record", {alias}));
   }
   BuildMarkSides();
   fLoaded = !fRecords.empty();
@@ -236,7 +236,7 @@ bool TSAAnchorData::LoadFromJson(const QString& aJson) {
 std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aElement, int aIndex) {
   const TJsonValue* nameValue = aElement.Find(QStringLiteral("name"));
   if (nameValue == nullptr || !nameValue->IsString() || nameValue->Text().isEmpty()) {
-    AddError(Fmt("record %d: missing or empty \"name\"", {aIndex}));
+    AddError(FormatInvariantText("record %d: missing or empty \"name\"", {aIndex}));
     return nullptr;
   }
   const QString n = nameValue->Text();
@@ -248,21 +248,21 @@ std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aEl
       int32_t value = 0;
       switch (ReadHexCodePoint(t, value)) {
         case TSAHexRead::hrNotHex:
-          AddError(Fmt("record %d (%s): codepoint \"%s\" is not hexadecimal", {aIndex, n, t}));
+          AddError(FormatInvariantText("record %d (%s): codepoint \"%s\" is not hexadecimal", {aIndex, n, t}));
           continue;
         case TSAHexRead::hrNotCodePoint:
-          AddError(Fmt("record %d (%s): codepoint \"%s\" is not a code point", {aIndex, n, t}));
+          AddError(FormatInvariantText("record %d (%s): codepoint \"%s\" is not a code point", {aIndex, n, t}));
           continue;
         case TSAHexRead::hrOk:
           break;
       }
       if (t != t.toUpper())
-        AddError(Fmt("record %d (%s): codepoint \"%s\" is not uppercase", {aIndex, n, t}));
+        AddError(FormatInvariantText("record %d (%s): codepoint \"%s\" is not uppercase", {aIndex, n, t}));
       codePoints.push_back(value);
     }
   }
   if (codePoints.empty()) {
-    AddError(Fmt("record %d (%s): no usable codepoints", {aIndex, n}));
+    AddError(FormatInvariantText("record %d (%s): no usable codepoints", {aIndex, n}));
     return nullptr;
   }
 
@@ -271,9 +271,9 @@ std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aEl
     for (int k = 0; k < list->Count(); ++k) {
       const QString a = list->Item(k).Text();
       if (a.isEmpty())
-        AddError(Fmt("record %d (%s): empty alias", {aIndex, n}));
+        AddError(FormatInvariantText("record %d (%s): empty alias", {aIndex, n}));
       else if (a == n)
-        AddError(Fmt("record %d (%s): alias repeats the canonical name", {aIndex, n}));
+        AddError(FormatInvariantText("record %d (%s): alias repeats the canonical name", {aIndex, n}));
       else
         aliases.append(a);
     }
@@ -281,7 +281,7 @@ std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aEl
 
   const TJsonValue* anchors = aElement.Find(QStringLiteral("anchors"));
   if (anchors == nullptr || !anchors->IsObject()) {
-    AddError(Fmt("record %d (%s): missing \"anchors\"", {aIndex, n}));
+    AddError(FormatInvariantText("record %d (%s): missing \"anchors\"", {aIndex, n}));
     return nullptr;
   }
   std::vector<TSAAnchorEntry> entries;
@@ -289,18 +289,18 @@ std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aEl
     const QString c = anchors->Name(k);
     const TJsonValue& v = anchors->Item(k);
     if (!IsKnownAnchor(c)) {
-      AddError(Fmt("record %d (%s): anchor \"%s\" is outside the eight known names", {aIndex, n, c}));
+      AddError(FormatInvariantText("record %d (%s): anchor \"%s\" is outside the eight known names", {aIndex, n, c}));
       continue;
     }
     if (!v.IsArray()) {
-      AddError(Fmt("record %d (%s): anchor \"%s\" does not hold an array", {aIndex, n, c}));
+      AddError(FormatInvariantText("record %d (%s): anchor \"%s\" does not hold an array", {aIndex, n, c}));
       continue;
     }
     // A repeated member would plan the same anchor twice.
     bool repeated = false;
     for (const TSAAnchorEntry& earlier : entries) repeated = repeated || earlier.AnchorClass == c;
     if (repeated) {
-      AddError(Fmt("record %d (%s): anchor \"%s\" is repeated", {aIndex, n, c}));
+      AddError(FormatInvariantText("record %d (%s): anchor \"%s\" is repeated", {aIndex, n, c}));
       continue;
     }
     TSAAnchorEntry entry;
@@ -308,14 +308,14 @@ std::unique_ptr<TSAGlyphRecord> TSAAnchorData::ParseRecord(const TJsonValue& aEl
     for (int m = 0; m < v.Count(); ++m) {
       const QString mark = v.Item(m).Text();
       if (mark.isEmpty())
-        AddError(Fmt("record %d (%s): anchor \"%s\" holds an empty mark name", {aIndex, n, c}));
+        AddError(FormatInvariantText("record %d (%s): anchor \"%s\" holds an empty mark name", {aIndex, n, c}));
       else
         entry.Marks.append(mark);
     }
     entries.push_back(std::move(entry));
   }
   if (entries.empty()) {
-    AddError(Fmt("record %d (%s): no usable anchors", {aIndex, n}));
+    AddError(FormatInvariantText("record %d (%s): no usable anchors", {aIndex, n}));
     return nullptr;
   }
   return std::make_unique<TSAGlyphRecord>(n, std::move(codePoints), std::move(aliases), std::move(entries));
@@ -329,10 +329,11 @@ void TSAAnchorData::IndexRecord(TSAGlyphRecord* aRecord) {
     if (owner == fByCodePoint.constEnd())
       fByCodePoint.insert(cp, aRecord);
     else if (owner.value() != aRecord)
-      AddError(Fmt("codepoint U+%.4X claimed by both \"%s\" and \"%s\"", {cp, owner.value()->CanonicalName(), name}));
+      AddError(FormatInvariantText("codepoint U+%.4X claimed by both \"%s\" and \"%s\"",
+                                   {cp, owner.value()->CanonicalName(), name}));
   }
   if (fByName.contains(name))
-    AddError(Fmt("duplicate canonical name \"%s\"", {name}));
+    AddError(FormatInvariantText("duplicate canonical name \"%s\"", {name}));
   else
     fByName.insert(name, aRecord);
   for (int i = 0; i < aRecord->AliasCount(); ++i) {
@@ -343,8 +344,8 @@ void TSAAnchorData::IndexRecord(TSAGlyphRecord* aRecord) {
       fAliasOrder.append(alias);
     } else if (owner.value() != aRecord) {
       const QString first = owner.value()->CanonicalName();
-      AddError(Fmt("alias \"%s\" claimed by both \"%s\" and \"%s\"", {alias, first, name}));
-      fAmbiguousNames.insert(alias, Fmt("alias claimed by \"%s\" and \"%s\"", {first, name}));
+      AddError(FormatInvariantText("alias \"%s\" claimed by both \"%s\" and \"%s\"", {alias, first, name}));
+      fAmbiguousNames.insert(alias, FormatInvariantText("alias claimed by \"%s\" and \"%s\"", {first, name}));
     }
   }
 }
@@ -355,10 +356,10 @@ void TSAAnchorData::ParseMarkCodePoints(const TJsonValue& aObject) {
     int32_t cp = 0;
     switch (ReadHexCodePoint(aObject.Item(i).Text(), cp)) {
       case TSAHexRead::hrNotHex:
-        AddError(Fmt("markCodePoints[\"%s\"] is not hex", {m}));
+        AddError(FormatInvariantText("markCodePoints[\"%s\"] is not hex", {m}));
         continue;
       case TSAHexRead::hrNotCodePoint:
-        AddError(Fmt("markCodePoints[\"%s\"] is not a code point", {m}));
+        AddError(FormatInvariantText("markCodePoints[\"%s\"] is not a code point", {m}));
         continue;
       case TSAHexRead::hrOk:
         break;
@@ -366,7 +367,8 @@ void TSAAnchorData::ParseMarkCodePoints(const TJsonValue& aObject) {
     if (cp <= 0) continue;
     const auto earlier = fMarkNameByCp.constFind(cp);
     if (earlier != fMarkNameByCp.constEnd())
-      AddError(Fmt("markCodePoints: U+%.4X is claimed by both \"%s\" and \"%s\"", {cp, earlier.value(), m}));
+      AddError(
+          FormatInvariantText("markCodePoints: U+%.4X is claimed by both \"%s\" and \"%s\"", {cp, earlier.value(), m}));
     else
       fMarkNameByCp.insert(cp, m);
   }
@@ -377,7 +379,7 @@ void TSAAnchorData::ParseFallbackMarks(const TJsonValue& aObject) {
     const QString s = aObject.Name(i);
     const TJsonValue& v = aObject.Item(i);
     if (!v.IsObject()) {
-      AddError(Fmt("fallbackMarks[\"%s\"] is not an object", {s}));
+      AddError(FormatInvariantText("fallbackMarks[\"%s\"] is not an object", {s}));
       continue;
     }
     const QString script = AsciiLower(s);
@@ -386,18 +388,19 @@ void TSAAnchorData::ParseFallbackMarks(const TJsonValue& aObject) {
       const QString c = v.Name(k);
       const TJsonValue& w = v.Item(k);
       if (!IsKnownAnchor(c)) {
-        AddError(Fmt("fallbackMarks[\"%s\"][\"%s\"]: anchor is outside the eight known names", {script, c}));
+        AddError(
+            FormatInvariantText("fallbackMarks[\"%s\"][\"%s\"]: anchor is outside the eight known names", {script, c}));
         continue;
       }
       if (!w.IsArray()) {
-        AddError(Fmt("fallbackMarks[\"%s\"][\"%s\"] does not hold an array", {script, c}));
+        AddError(FormatInvariantText("fallbackMarks[\"%s\"][\"%s\"] does not hold an array", {script, c}));
         continue;
       }
       QStringList marks;
       for (int m = 0; m < w.Count(); ++m)
         if (!w.Item(m).Text().isEmpty()) marks.append(w.Item(m).Text());
       if (marks.isEmpty()) {
-        AddError(Fmt("fallbackMarks[\"%s\"][\"%s\"] is empty", {script, c}));
+        AddError(FormatInvariantText("fallbackMarks[\"%s\"][\"%s\"] is empty", {script, c}));
         continue;
       }
       fFallback.insert(script + QLatin1Char('|') + c, marks);
@@ -441,7 +444,7 @@ bool TSAAnchorData::TryDirect(int32_t aCodePoint, const QString& aGlyphName, TSA
     if (TSAGlyphRecord* record = fByCodePoint.value(aCodePoint, nullptr)) {
       aResult.Data = record;
       aResult.Method = TSAMatchMethod::mmCodePoint;
-      aResult.Path = Fmt("U+%.4X", {aCodePoint});
+      aResult.Path = FormatInvariantText("U+%.4X", {aCodePoint});
       return true;
     }
   }
@@ -455,7 +458,7 @@ bool TSAAnchorData::TryDirect(int32_t aCodePoint, const QString& aGlyphName, TSA
   if (TSAGlyphRecord* record = fByAlias.value(aGlyphName, nullptr)) {
     aResult.Data = record;
     aResult.Method = TSAMatchMethod::mmAlias;
-    aResult.Path = Fmt("%s -> %s", {aGlyphName, record->CanonicalName()});
+    aResult.Path = FormatInvariantText("%s -> %s", {aGlyphName, record->CanonicalName()});
     const auto note = fAmbiguousNames.constFind(aGlyphName);
     if (note != fAmbiguousNames.constEnd()) {
       aResult.Ambiguous = true;
@@ -479,7 +482,7 @@ TSAMatchResult TSAAnchorData::FindGlyph(int32_t aCodePoint, const QString& aGlyp
       TSAMatchResult retry;
       if (TryDirect(0, shortened, retry)) {
         retry.Method = TSAMatchMethod::mmSuffixRetry;
-        retry.Path = Fmt("%s -> %s", {aGlyphName, shortened});
+        retry.Path = FormatInvariantText("%s -> %s", {aGlyphName, shortened});
         return retry;
       }
     }
@@ -492,7 +495,8 @@ TSAMatchResult TSAAnchorData::FindGlyph(int32_t aCodePoint, const QString& aGlyp
       if (TSAGlyphRecord* record = fByCodePoint.value(c, nullptr)) {
         result.Data = record;
         result.Method = TSAMatchMethod::mmSpacingClone;
-        result.Path = Fmt("spacing clone \"%s\" -> combining U+%.4X (%s)", {aGlyphName, c, record->CanonicalName()});
+        result.Path = FormatInvariantText("spacing clone \"%s\" -> combining U+%.4X (%s)",
+                                          {aGlyphName, c, record->CanonicalName()});
         return result;
       }
     }
@@ -503,8 +507,8 @@ TSAMatchResult TSAAnchorData::FindGlyph(int32_t aCodePoint, const QString& aGlyp
       if (TSAGlyphRecord* record = fByCodePoint.value(c, nullptr)) {
         result.Data = record;
         result.Method = TSAMatchMethod::mmSpacingClone;
-        result.Path =
-            Fmt("spacing clone U+%.4X -> combining U+%.4X (%s)", {aCodePoint, c, record->CanonicalName()});
+        result.Path = FormatInvariantText("spacing clone U+%.4X -> combining U+%.4X (%s)",
+                                          {aCodePoint, c, record->CanonicalName()});
         return result;
       }
     }

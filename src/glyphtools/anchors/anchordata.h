@@ -7,13 +7,13 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "foundation/utils.format.h"
 
 namespace qm {
 
@@ -147,5 +147,7 @@ TSAHexRead ReadHexCodePoint(const QString& aText, int32_t& aValue);
 // ASCII-only case folding, as the data files compare names.
 QString AsciiLower(const QString& aText);
 bool SameTextAscii(const QString& a, const QString& b);
+// A message formatted with the invariant settings (a point before decimals).
+QString FormatInvariantText(const char* aFormat, std::initializer_list<TFormatArg> aArgs);
 
 }  // namespace qm

@@ -28,17 +28,14 @@ TStoreState& State() {
   return state;
 }
 
-QString Fmt(const char* aFormat, std::initializer_list<TFormatArg> aArgs) {
-  return Format(QString::fromUtf8(aFormat), aArgs, InvariantFormatSettings());
-}
-
 // The lines, each ended by CR LF; a long list is cut so that a message box
 // stays readable, and the whole of it is logged.
 QString ErrorsText(const QString& aFileName, const QStringList& aErrors) {
   QString text;
   const int shown = std::min<int>(int(aErrors.size()), TSAAnchorDataStore::MaxErrorLines);
   for (int i = 0; i < shown; ++i) text += aErrors[i] + QStringLiteral("\r\n");
-  if (aErrors.size() > shown) text += Fmt("and %d more", {int(aErrors.size()) - shown}) + QStringLiteral("\r\n");
+  if (aErrors.size() > shown)
+    text += FormatInvariantText("and %d more", {int(aErrors.size()) - shown}) + QStringLiteral("\r\n");
   for (const QString& line : aErrors) TLogCollector::LogWarning(QStringLiteral("%s: %s"), {aFileName, line});
   return text;
 }
@@ -53,18 +50,18 @@ void EnsureAnchorDataLoaded() {
   QString path;
   if (!TSystemUtils::GetBestDataPath(QStringLiteral("Anchors"), dataFile, path)) {
     s.FileName = path;
-    s.LastError = Fmt("%s was not found (looked last in \"%s\")", {dataFile, path});
+    s.LastError = FormatInvariantText("%s was not found (looked last in \"%s\")", {dataFile, path});
     return;
   }
   s.FileName = path;
   auto data = std::make_unique<TSAAnchorData>();
   if (!data->LoadFromFile(path)) {
-    s.LastError = Fmt("%s failed to load: %s", {path, ErrorsText(path, data->Errors())});
+    s.LastError = FormatInvariantText("%s failed to load: %s", {path, ErrorsText(path, data->Errors())});
     return;
   }
   if (data->ErrorCount() > 0) {
-    s.LastError =
-        Fmt("%s loaded with %d error(s): %s", {path, data->ErrorCount(), ErrorsText(path, data->Errors())});
+    s.LastError = FormatInvariantText("%s loaded with %d error(s): %s",
+                                      {path, data->ErrorCount(), ErrorsText(path, data->Errors())});
     return;
   }
   s.Data = std::move(data);
@@ -72,7 +69,8 @@ void EnsureAnchorDataLoaded() {
   if (rules->LoadFromFile(path)) {
     s.Rules = std::move(rules);
   } else if (!rules->Errors().isEmpty()) {
-    s.LastError = Fmt("%s: placement rules failed to load: %s", {path, ErrorsText(path, rules->Errors())});
+    s.LastError =
+        FormatInvariantText("%s: placement rules failed to load: %s", {path, ErrorsText(path, rules->Errors())});
     s.Data.reset();
   }
 }

@@ -29,10 +29,6 @@ bool InList(const char* const (&aList)[N], const QString& aName) {
 
 bool Is(const QString& aValue, const char* aWord) { return SameTextAscii(aValue, QLatin1String(aWord)); }
 
-QString Fmt(const char* aFormat, std::initializer_list<TFormatArg> aArgs) {
-  return Format(QString::fromUtf8(aFormat), aArgs, InvariantFormatSettings());
-}
-
 // A size written for a 2048-unit em, in the font's units.
 int32_t Scaled2048(int32_t aUnitsPerEm, int aSize) { return RoundToInt(double(aUnitsPerEm) * aSize / 2048.0); }
 
@@ -111,7 +107,7 @@ class TRuleRun {
       if (loName.isEmpty()) loName = QStringLiteral("unresolved");
       if (hiName.isEmpty()) hiName = QStringLiteral("unresolved");
       Y = lo + RoundToInt(frac * double(hi - lo));
-      YText = Fmt("%s+%.2f*(%s-%s)", {loName, frac, hiName, loName});
+      YText = FormatInvariantText("%s+%.2f*(%s-%s)", {loName, frac, hiName, loName});
     } else if (Is(s, "capOrXHeight")) {
       Y = Upper ? fIn.Metrics.CapHeight : fIn.Metrics.XHeight;
       YText = Upper ? QStringLiteral("capHeight") : QStringLiteral("xHeight");
@@ -154,7 +150,7 @@ class TRuleRun {
     }
     if (Is(s, "fracWidth")) {
       const double frac = fX.AsNumber(QStringLiteral("frac"), 0.5);
-      XText = Fmt("inkLeft+%.3f*width", {frac});
+      XText = FormatInvariantText("inkLeft+%.3f*width", {frac});
       return ink.Left + RoundToInt(frac * width);
     }
     if (Is(s, "advanceCenter")) {

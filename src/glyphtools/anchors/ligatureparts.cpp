@@ -29,7 +29,7 @@ void AddPart(TSALigParts& aParts, TGlyphContainer* aGlyph, int32_t aCp) {
   aParts.push_back(TSALigPart{aGlyph->Name(), aCp, aGlyph});
 }
 
-const TUnicodeMapping* UnicodeData(int32_t aCp) {
+const TUnicodeMapping* LigatureUnicodeData(int32_t aCp) {
   return UnicodeNames && aCp > 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCp) : nullptr;
 }
 
@@ -58,13 +58,13 @@ bool FromName(TFontContainer* aFont, TGlyphContainer* aGlyph, TSALigParts& aPart
 }
 
 bool FromDecomposition(TFontContainer* aFont, int32_t aCp, TSALigParts& aParts) {
-  const TUnicodeMapping* data = UnicodeData(aCp);
+  const TUnicodeMapping* data = LigatureUnicodeData(aCp);
   if (!data || !IsLetter(data) || data->DecompositionMapping1 <= 0 || data->DecompositionMapping2 <= 0) return false;
   const int32_t codes[4] = {data->DecompositionMapping1, data->DecompositionMapping2, data->DecompositionMapping3,
                             data->DecompositionMapping4};
   for (int32_t code : codes) {
     if (code <= 0) break;
-    const TUnicodeMapping* part = UnicodeData(code);
+    const TUnicodeMapping* part = LigatureUnicodeData(code);
     if (part && part->GeneralCategory == TGeneralCategory::gcNonspacingMark) continue;
     TGlyphContainer* glyph = nullptr;
     if (!part || !IsLetter(part) || !aFont->GlyphByCodepoint(code, glyph) || !glyph || IsMarkGlyph(aFont, glyph)) {

@@ -16,10 +16,6 @@ namespace qm {
 
 namespace {
 
-QString Fmt(const char* aFormat, std::initializer_list<TFormatArg> aArgs) {
-  return Format(QString::fromUtf8(aFormat), aArgs, InvariantFormatSettings());
-}
-
 bool ContainsAscii(const QStringList& aList, const QString& aText) {
   for (const QString& item : aList)
     if (SameTextAscii(item, aText)) return true;
@@ -126,9 +122,9 @@ int TSARule::Specificity() const {
 }
 
 QString TSARule::Describe() const {
-  return Fmt("%s [%s %s p%d] x=%s y=%s",
-             {Id, Role, AnchorClass, Priority, X ? X->Strategy() : QStringLiteral("-"),
-              Y ? Y->Strategy() : QStringLiteral("-")});
+  return FormatInvariantText("%s [%s %s p%d] x=%s y=%s",
+                             {Id, Role, AnchorClass, Priority, X ? X->Strategy() : QStringLiteral("-"),
+                              Y ? Y->Strategy() : QStringLiteral("-")});
 }
 
 bool TSAMarkGroup::Contains(int32_t aCodePoint, const QString& aGlyphName) const {
@@ -166,24 +162,24 @@ const TSAMarkGroup* TSAPlacementRules::GroupOf(const QString& aName) const {
 bool TSAPlacementRules::LoadFromFile(const QString& aFileName) {
   Clear();
   if (!QFileInfo(aFileName).isFile()) {
-    AddError(Fmt("file not found: %s", {aFileName}));
+    AddError(FormatInvariantText("file not found: %s", {aFileName}));
     return false;
   }
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    AddError(Fmt("could not read %s: %s", {aFileName, file.errorString()}));
+    AddError(FormatInvariantText("could not read %s: %s", {aFileName, file.errorString()}));
     return false;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    AddError(Fmt("could not read %s: %s", {aFileName, file.errorString()}));
+    AddError(FormatInvariantText("could not read %s: %s", {aFileName, file.errorString()}));
     return false;
   }
   QString text;
   try {
     text = DecodeJsonUtf8(bytes);
   } catch (const EJsonError& e) {
-    AddError(Fmt("JSON parse failed: %s", {e.Message()}));
+    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
   return LoadFromJson(text);
@@ -195,7 +191,7 @@ bool TSAPlacementRules::LoadFromJson(const QString& aJson) {
   try {
     root = ParseJson(aJson);
   } catch (const EJsonError& e) {
-    AddError(Fmt("JSON parse failed: %s", {e.Message()}));
+    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
   if (!root.IsObject()) {
@@ -224,7 +220,7 @@ bool TSAPlacementRules::LoadFromJson(const QString& aJson) {
   }
   for (int i = 0; i < rules->Count(); ++i) {
     if (!rules->Item(i).IsObject())
-      AddError(Fmt("rule %d is not an object", {i}));
+      AddError(FormatInvariantText("rule %d is not an object", {i}));
     else
       ParseRule(rules->Item(i), i);
   }
@@ -237,7 +233,7 @@ void TSAPlacementRules::ParseMarkGroups(const TJsonValue& aObject) {
     const QString name = aObject.Name(i);
     const TJsonValue& v = aObject.Item(i);
     if (!v.IsObject()) {
-      AddError(Fmt("mark group \"%s\" is not an object", {name}));
+      AddError(FormatInvariantText("mark group \"%s\" is not an object", {name}));
       continue;
     }
     auto group = std::make_shared<TSAMarkGroup>();
@@ -254,7 +250,7 @@ void TSAPlacementRules::ParseMarkGroups(const TJsonValue& aObject) {
 void TSAPlacementRules::ParseRule(const TJsonValue& aElement, int aIndex) {
   const TJsonValue* id = aElement.Find(QStringLiteral("id"));
   if (id == nullptr) {
-    AddError(Fmt("rule %d has no \"id\"", {aIndex}));
+    AddError(FormatInvariantText("rule %d has no \"id\"", {aIndex}));
     return;
   }
   auto rule = std::make_unique<TSARule>();
@@ -267,8 +263,8 @@ void TSAPlacementRules::ParseRule(const TJsonValue& aElement, int aIndex) {
   rule->MarkGroup = MemberText(aElement, "markGroup");
   rule->Note = MemberText(aElement, "note");
   if (rule->Role != QLatin1String("base") && rule->Role != QLatin1String("mark"))
-    AddError(Fmt("rule \"%s\" has role \"%s\", expected base or mark", {rule->Id, rule->Role}));
-  if (rule->AnchorClass.isEmpty()) AddError(Fmt("rule \"%s\" names no anchor class", {rule->Id}));
+    AddError(FormatInvariantText("rule \"%s\" has role \"%s\", expected base or mark", {rule->Id, rule->Role}));
+  if (rule->AnchorClass.isEmpty()) AddError(FormatInvariantText("rule \"%s\" names no anchor class", {rule->Id}));
   if (const TJsonValue* select = aElement.Find(QStringLiteral("select")); select && select->IsObject()) {
     rule->SelCodePoints = IntegerArray(select->Find(QStringLiteral("codePoints")));
     rule->SelNames = TextArray(select->Find(QStringLiteral("names")));
@@ -298,8 +294,8 @@ void TSAPlacementRules::ParseRule(const TJsonValue& aElement, int aIndex) {
   rule->X = parseParams("x");
   rule->Y = parseParams("y");
   rule->Stack = parseParams("stack");
-  if (rule->X == nullptr) AddError(Fmt("rule \"%s\" has no x strategy", {rule->Id}));
-  if (rule->Y == nullptr) AddError(Fmt("rule \"%s\" has no y strategy", {rule->Id}));
+  if (rule->X == nullptr) AddError(FormatInvariantText("rule \"%s\" has no x strategy", {rule->Id}));
+  if (rule->Y == nullptr) AddError(FormatInvariantText("rule \"%s\" has no y strategy", {rule->Id}));
   if (const TJsonValue* fallback = aElement.Find(QStringLiteral("fallback")); fallback && fallback->IsObject()) {
     rule->FallbackX = MemberText(*fallback, "x");
     rule->FallbackY = MemberText(*fallback, "y");
@@ -308,7 +304,7 @@ void TSAPlacementRules::ParseRule(const TJsonValue& aElement, int aIndex) {
   }
   if (rule->Role == QLatin1String("mark") && rule->MarkGroup.isEmpty() && rule->SelCodePoints.empty() &&
       rule->SelNames.isEmpty() && rule->SelCategories.isEmpty() && rule->SelScripts.isEmpty())
-    AddError(Fmt("mark rule \"%s\" has neither a markGroup nor a select", {rule->Id}));
+    AddError(FormatInvariantText("mark rule \"%s\" has neither a markGroup nor a select", {rule->Id}));
   fRules.push_back(std::move(rule));
 }
 

@@ -18,19 +18,15 @@ namespace qm {
 
 namespace {
 
-const TUnicodeMapping* Data(int32_t aCodePoint) {
-  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 bool IsNonspacingMark(int32_t aCodePoint) {
-  const TUnicodeMapping* data = Data(aCodePoint);
+  const TUnicodeMapping* data = UnicodeInfoOf(aCodePoint);
   return data && data->GeneralCategory == TGeneralCategory::gcNonspacingMark;
 }
 
 bool IsNonspacingMarkGlyph(TGlyphContainer* aGlyph) { return aGlyph && IsNonspacingMark(aGlyph->FirstCodePoint()); }
 
 bool IsCasedLetter(int32_t aCodePoint) {
-  const TUnicodeMapping* data = Data(aCodePoint);
+  const TUnicodeMapping* data = UnicodeInfoOf(aCodePoint);
   return data && (data->GeneralCategory == TGeneralCategory::gcUppercaseLetter ||
                   data->GeneralCategory == TGeneralCategory::gcLowercaseLetter);
 }
@@ -58,7 +54,7 @@ bool IsDoubleMark(int32_t aCodePoint) {
 void TGlyphComponent::BasedOn(const TCommonCompositeMember& aMember, bool aToLowerCase) {
   MasterCodePoint = aMember.FirstCodePoint();
   if (aToLowerCase) {
-    const TUnicodeMapping* data = Data(MasterCodePoint);
+    const TUnicodeMapping* data = UnicodeInfoOf(MasterCodePoint);
     if (!data) return;
     if (data->LowercaseMapping > 0) MasterCodePoint = data->LowercaseMapping;
     CodePoints = {MasterCodePoint};
@@ -120,7 +116,7 @@ TCompositeInfo TComposition::FindComposite(int32_t aIndex, bool aBaseAsSmallCap)
   // By name: the marks' names joined, or their short forms run together.
   bool upper = false;
   if (const TGlyphComponent* base = GetFirstNonMarkBefore(aIndex))
-    if (const TUnicodeMapping* data = Data(base->FirstCodePoint()))
+    if (const TUnicodeMapping* data = UnicodeInfoOf(base->FirstCodePoint()))
       upper = aBaseAsSmallCap || data->GeneralCategory == TGeneralCategory::gcUppercaseLetter;
   bool allMarks = true, shortUsable = true;
   QString joined, shortName;
@@ -179,7 +175,7 @@ void TGlyphComposer::ComposeByGlyph(int32_t aIndex) {
     // Small capitals are composed like capitals.
     if (fGlyphNameBase == QLatin1String("idotaccent")) a = 105;
     else if (fGlyphNameBase == QLatin1String("jdotaccent")) a = 106;
-    if (const TUnicodeMapping* data = Data(a))
+    if (const TUnicodeMapping* data = UnicodeInfoOf(a))
       if (data->UppercaseMapping > 0) a = data->UppercaseMapping;
   }
   TGlyphContainer* named = nullptr;
@@ -249,7 +245,8 @@ void TGlyphComposer::ComposeByComposite() {
   while (work.Count() > 0) {
     int32_t ccc = -1;
     if (i < work.Count())
-      if (const TUnicodeMapping* data = Data(work.Items(i).MasterCodePoint)) ccc = data->CanonicalCombiningClass;
+      if (const TUnicodeMapping* data = UnicodeInfoOf(work.Items(i).MasterCodePoint))
+        ccc = data->CanonicalCombiningClass;
     int32_t start = i;
     TCompositeInfo info = work.FindComposite(i, fBaseAsSmallCap);
     TGlyphContainer* g = info.Valid ? info.Glyph : nullptr;
@@ -284,7 +281,7 @@ void TGlyphComposer::ComposeByComposite() {
     bool useCase = fBaseAsSmallCap;
     if (!useCase)
       if (const TGlyphComponent* base = work.GetFirstNonMarkBefore(start))
-        if (const TUnicodeMapping* data = Data(base->FirstCodePoint())) {
+        if (const TUnicodeMapping* data = UnicodeInfoOf(base->FirstCodePoint())) {
           if (data->GeneralCategory == TGeneralCategory::gcUppercaseLetter) {
             useCase = true;
           } else if (ccc == 216 || ccc == 230 || ccc == 232) {

@@ -30,10 +30,6 @@ namespace {
 
 constexpr int32_t kMaxDepth = 20;
 
-const TUnicodeMapping* Data(int32_t aCodePoint) {
-  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
-}
-
 std::vector<TGlyphLayerMaster*> MasterLayers(TGlyphContainer* aGlyph) {
   std::vector<TGlyphLayerMaster*> result;
   for (const auto& item : aGlyph->Layers())
@@ -150,7 +146,7 @@ void TGlyphComposerManager::BuildComposite(int32_t aIndex, const TGlyphComposer&
   if (main->Outline().HasOutlines() && aComposer.IsMark() && composition.Count() > 0) {
     // A drawn stack of marks keeps its outline and gets the anchors of its first mark.
     const int32_t cp = composition.Items(0).MasterCodePoint;
-    const TUnicodeMapping* data = Data(cp);
+    const TUnicodeMapping* data = UnicodeInfoOf(cp);
     if (!data) return;
     for (TGlyphLayerMaster* layer : MasterLayers(glyph)) {
       PrepareItalic(*layer);
@@ -234,7 +230,7 @@ void TGlyphComposerManager::ApplyAnchor(TGlyphLayerMaster& aLayer, TAnchorClass*
 
 void TGlyphComposerManager::SetGlyphMarkAnchors(TGlyphContainer* aGlyph, int32_t aCp) {
   if (aGlyph->HasState(TGlyphContainerState::gsProcessedAnchors)) return;
-  const TUnicodeMapping* data = Data(aCp);
+  const TUnicodeMapping* data = UnicodeInfoOf(aCp);
   if (!data || data->GeneralCategory != TGeneralCategory::gcNonspacingMark) return;
   aGlyph->SetOTType(TGlyphOpenTypeType::gotMark);
   aGlyph->MarkAnchors();
@@ -363,7 +359,7 @@ void TGlyphComposerManager::SetBaseAnchorsFor(TGlyphContainer* aBase, const TGly
   if (!aBase || aBase->HasState(TGlyphContainerState::gsProcessedAnchors)) return;
   if (aBaseCp == 305) aBaseCp = 105;
   else if (aBaseCp == 567) aBaseCp = 106;
-  const TUnicodeMapping* data = Data(aBaseCp);
+  const TUnicodeMapping* data = UnicodeInfoOf(aBaseCp);
   if (!data || (data->GeneralCategory != TGeneralCategory::gcUppercaseLetter &&
                 data->GeneralCategory != TGeneralCategory::gcLowercaseLetter))
     return;
@@ -440,7 +436,7 @@ void TGlyphComposerManager::SetBaseAnchors(TGlyphLayerMaster& aLayer, const TGly
   ApplyAnchor(aLayer, AnchorClass(fAnchorClassBottom, "bottom"), false, fOverrideAnchors, xb, yb);
 
   // The anchor the mark's class asks for.
-  const TUnicodeMapping* mark = Data(aMarkCp);
+  const TUnicodeMapping* mark = UnicodeInfoOf(aMarkCp);
   if (!mark) return;
   TAnchorClass* cls = nullptr;
   double x = 0, y = 0;
