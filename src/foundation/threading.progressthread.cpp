@@ -138,11 +138,17 @@ void TProgressThreadEx::Execute() {
     state = TProgressThreadState::tfError;
     text = DescribeException(error).Message;
   }
+  Finish(state, text);
+}
+
+void TProgressThreadEx::ExecuteSkipped() { Finish(TProgressThreadState::tfAbortedByUser, QString()); }
+
+void TProgressThreadEx::Finish(TProgressThreadState aState, const QString& aText) {
   {
     std::lock_guard<std::mutex> lock(fLock);
-    fFinishedText = text;
+    fFinishedText = aText;
   }
-  fFinishedState.store(state);
+  fFinishedState.store(aState);
 
   try {
     Synchronize([this] { DoFinished(); }, QStringLiteral("DoFinished"));

@@ -86,6 +86,11 @@ class TProgressThreadEx : public TThreadEx {
 
  private:
   void Execute() final;
+  // Cancelled before the job began: it ends as aborted, through the same
+  // finish as a job that saw the abort.
+  void ExecuteSkipped() final;
+  // Stores how the job ended and tells OnFinished on the main thread.
+  void Finish(TProgressThreadState aState, const QString& aText);
   // The job learns of a stop request through these; only the worker's own look counts.
   bool NoteStopRequest(bool aRequested);
 

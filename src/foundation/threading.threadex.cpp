@@ -240,7 +240,10 @@ void TThreadEx::AfterConstruction() {
   if (!fSuspended) fSleepEvent.SetEvent();
 }
 
-void TThreadEx::Start() { fSleepEvent.SetEvent(); }
+void TThreadEx::Start() {
+  fStartCalled.store(true);
+  fSleepEvent.SetEvent();
+}
 
 void TThreadEx::Pause() { fSleepEvent.ResetEvent(); }
 
@@ -344,6 +347,8 @@ void TSubThread::Execute() {
     if (!owner->CheckTerminated()) {
       TThreadList::SetThreadState(id, TThreadExWaitState::wsRunning, QStringLiteral("Running"));
       owner->Execute();
+    } else if (owner->fStartCalled.load()) {
+      owner->ExecuteSkipped();
     }
     if (!owner->CheckTerminated())
       TThreadList::SetThreadState(id, TThreadExWaitState::wsFinished, QStringLiteral("Finished"));

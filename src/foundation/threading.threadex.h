@@ -153,6 +153,10 @@ class TThreadEx : public TObjectEx {
   virtual void TerminateRequested() {}
   // The work; runs on the inner thread.
   virtual void Execute() = 0;
+  // Runs on the inner thread instead of Execute when Terminate came after
+  // Start but before the work began, so whoever waits for the work's own end
+  // still hears of it. A thread never started ends without it.
+  virtual void ExecuteSkipped() {}
 
  private:
   friend class TSubThread;
@@ -163,6 +167,7 @@ class TThreadEx : public TObjectEx {
   std::atomic<uint32_t> fThreadId{0};
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fTerminateCalled{false};
+  std::atomic<bool> fStartCalled{false};
   TThreadEvent fSleepEvent{true, false};
   TThreadEvent fTermEvent{true, false};
   bool fSuspended = true;

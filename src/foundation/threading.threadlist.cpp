@@ -109,7 +109,10 @@ void TThreadList::SetThreadState(uint32_t aThreadId, TThreadExWaitState aThreadS
     TThreadObject* entry = FindNewestById(r, aThreadId);
     if (!entry) return;
     entry->ThreadState = aThreadState;
-    entry->ThreadStateInfo = aInfo;
+    // Text of its own, not shared with the caller's: the entry is replaced
+    // on whichever thread changes its state next, and a buffer shared across
+    // threads is freed by reference counts the thread checker cannot see.
+    entry->ThreadStateInfo = QString(aInfo.constData(), aInfo.size());
     entry->LastStateChange = crashinfo::Now();
   }
   Changed();

@@ -251,3 +251,23 @@ TEST(ActionStatus, FromThreadState) {
   status.Success();
   EXPECT_TRUE(status.fInfo.isEmpty());
 }
+
+// A cancel pressed just as a job starts (Terminate right after Start, before
+// the worker began its work) must still end the job through OnFinished: the
+// progress dialog waits for that call, and without it stayed open forever.
+// A job never started ends quietly.
+TEST(ProgressThread, TerminatedBeforeItsWorkBeganStillFinishesOnce) {
+  for (int round = 0; round < 200; ++round) {
+    TRun run([](TTestJob&) {});
+    run.job->Start();
+    run.job->Terminate();
+    ASSERT_TRUE(run.job->WaitFor(60000));
+    ASSERT_EQ(run.finishedCalls, 1) << "round " << round;
+    // Either the work ran before the request (and completed) or it was skipped.
+    EXPECT_NE(run.finishedState, TProgressThreadState::tfBusy);
+  }
+  TRun neverStarted([](TTestJob&) { ADD_FAILURE() << "a job never started does no work"; });
+  neverStarted.job->Terminate();
+  ASSERT_TRUE(neverStarted.job->WaitFor(60000));
+  EXPECT_EQ(neverStarted.finishedCalls, 0);
+}
