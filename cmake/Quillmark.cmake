@@ -1,15 +1,37 @@
 # Helpers shared by every folder: one static library per source folder, one test
 # program per test folder, one benchmark program per benchmark source.
 
-# The Qt and standard headers nearly every unit includes, compiled once per
-# target instead of once per source.
+# The Qt and standard headers nearly every unit includes, precompiled once for
+# all libraries and once, with gtest and the test helpers, for all test
+# programs. A user reuses its kind's header, which holds only if it compiles
+# with the owner's flags: defines of further Qt modules may differ (these
+# headers never test them), anything else must match. GCC would silently parse
+# every header again for a mismatch; here the compile fails and names it.
 set(QM_PCH_HEADERS
   <QByteArray> <QHash> <QList> <QMap> <QString> <QStringList> <QVector>
   <algorithm> <cmath> <cstdint> <functional> <map> <memory> <stdexcept> <string> <utility> <vector>)
+set(QM_PCH_TEST_HEADERS <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
 
-function(qm_precompile target)
+# qm_pch_owner(<owner> LINK <targets...> HEADERS <headers...>)
+# The target that compiles a kind's header: linked like the kind's targets,
+# with the defines every one of them has and no more.
+function(qm_pch_owner owner)
+  cmake_parse_arguments(ARG "" "" "LINK;HEADERS" ${ARGN})
+  if(NOT QM_PCH)
+    return()
+  endif()
+  set(_source "${CMAKE_CURRENT_BINARY_DIR}/${owner}.cpp")
+  file(CONFIGURE OUTPUT "${_source}" CONTENT "// Compiles the precompiled header its kind of target shares.\n")
+  add_library(${owner} OBJECT "${_source}")
+  set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${owner} PRIVATE ${ARG_LINK})
+  target_precompile_headers(${owner} PRIVATE ${ARG_HEADERS})
+endfunction()
+
+function(qm_precompile target owner)
   if(QM_PCH)
-    target_precompile_headers(${target} PRIVATE ${QM_PCH_HEADERS} ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Werror=invalid-pch>)
   endif()
 endfunction()
 
@@ -43,7 +65,7 @@ function(qm_library target)
   # it lets the linker find symbols a late member needs from an early one.
   set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   qm_path_definitions(${target} SOURCES ${_sources} DEFINES "QM_SOURCE_DATA_DIR=\"${QM_SOURCE_DATA_DIR}\"")
-  qm_precompile(${target})
+  qm_precompile(${target} qm_pch_library)
   if(QM_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
   endif()
@@ -109,6 +131,16 @@ endfunction()
 set(QM_TEST_OPTIMIZATION "-O0" CACHE STRING
     "Optimisation of the test programs' own sources in the sanitizer builds (empty: the build type's)")
 
+# The options of a test program's own sources beyond the build's, which the
+# test programs' precompiled header is compiled with too.
+function(qm_test_options target)
+  # Under the sanitizers a test's own code compiles in about half the time
+  # without optimisation; the model's libraries keep the build's level.
+  if(QM_SANITIZE OR QM_TSAN)
+    target_compile_options(${target} PRIVATE ${QM_TEST_OPTIMIZATION})
+  endif()
+endfunction()
+
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and
 # registers its tests with CTest (one process per test).
@@ -125,8 +157,11 @@ function(qm_tests name)
   add_executable(${_exe} ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp")
   target_include_directories(${_exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
-  # Every test sees the shared helpers, among them readable printing of QString.
-  target_compile_options(${_exe} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
+  # Every test sees the shared helpers, among them readable printing of QString:
+  # through the precompiled header, which must come first to be used at all.
+  if(NOT QM_PCH)
+    target_compile_options(${_exe} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
+  endif()
   # The tree's paths reach only the sources that name them (every source of
   # the program when a header of its folder does), so ccache shares the rest
   # of a test program's compiles between two checkouts.
@@ -152,12 +187,8 @@ function(qm_tests name)
   endforeach()
   qm_path_definitions(${_exe} SOURCES ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp"
                       DEFINES ${_source_defines})
-  # Under the sanitizers a test's own code compiles in about half the time
-  # without optimisation; the model's libraries keep the build's level.
-  if(QM_SANITIZE OR QM_TSAN)
-    target_compile_options(${_exe} PRIVATE ${QM_TEST_OPTIMIZATION})
-  endif()
-  qm_precompile(${_exe} <gtest/gtest.h>)
+  qm_test_options(${_exe})
+  qm_precompile(${_exe} qm_pch_tests)
   # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
