@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -88,6 +89,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     result = RUN_ALL_TESTS();
+    // Qt's font database, torn down with the application, drops fontconfig's
+    // current configuration; asked for it, fontconfig first loads every
+    // configuration file and font cache, in each process that never used a
+    // font. An empty one in its place is dropped at no cost (a loaded one is
+    // dropped here, as Qt would have).
+    if (FcConfig* empty = FcConfigCreate()) {
+      FcConfigSetCurrent(empty);
+      FcConfigDestroy(empty);
+    }
   }
   return result;
 }
