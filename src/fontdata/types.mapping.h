@@ -109,31 +109,35 @@ TBidiClass BidiClassFromUtf8(QByteArrayView aCode);
 // tag is dtCanonical, an unknown one dtCompatibility.
 TDecompositionType DecompositionTypeFromTag(const QString& aTag);
 
-class TUnicodeMapping {
+// 32 bytes a character (the database has about 35,000, held by every
+// session): the code points take 22 bits each, -1 to U+10FFFF, and the
+// combining class 10, -1 to 254; a reader refuses a line with any other
+// value. Packed so that the code points need not start a word of their own.
+class alignas(8) [[gnu::packed]] TUnicodeMapping {
  public:
-  int32_t UnicodeValue = 0;
-  int32_t CanonicalCombiningClass = 0;
+  int32_t UnicodeValue : 22 = 0;
+  int32_t CanonicalCombiningClass : 10 = 0;
   TGeneralCategory GeneralCategory = TGeneralCategory::gcUnassigned;
   TBidiClass BidiClass = TBidiClass::bcUnknown;
   TDecompositionType DecompositionType = TDecompositionType::dtNone;
-  int32_t DecompositionMapping1 = 0;  // the first four code points of the decomposition
-  int32_t DecompositionMapping2 = 0;
-  int32_t DecompositionMapping3 = 0;
-  int32_t DecompositionMapping4 = 0;
-  int32_t UppercaseMapping = 0;
-  int32_t LowercaseMapping = 0;
+  int32_t DecompositionMapping1 : 22 = 0;  // the first four code points of the decomposition
+  int32_t DecompositionMapping2 : 22 = 0;
+  int32_t DecompositionMapping3 : 22 = 0;
+  int32_t DecompositionMapping4 : 22 = 0;
+  int32_t UppercaseMapping : 22 = 0;
+  int32_t LowercaseMapping : 22 = 0;
+
+  static constexpr int32_t cMaxCodepoint = 0x10FFFF;
+  static constexpr int32_t cMaxCombiningClass = 254;
 
   // The character's name ("LATIN CAPITAL LETTER A"), made from its UTF-8
   // bytes on each call: the names of a whole character database live in one
   // block of their list, not in a string per character.
-  QString UnicodeName() const { return QString::fromUtf8(fName, fNameSize); }
-  QByteArrayView UnicodeNameUtf8() const { return QByteArrayView(fName, fNameSize); }
-  // The mapping keeps the pointer, not the bytes: they must outlive it (the
-  // list's block, a string literal).
-  void SetUnicodeName(QByteArrayView aUtf8) {
-    fName = aUtf8.data();
-    fNameSize = static_cast<uint32_t>(aUtf8.size());
-  }
+  QString UnicodeName() const { return QString::fromUtf8(fName); }
+  QByteArrayView UnicodeNameUtf8() const { return QByteArrayView(fName); }
+  // The mapping keeps the pointer, not the bytes: they must end with a NUL
+  // and outlive it (the list's block, a string literal).
+  void SetUnicodeName(const char* aNulEndedUtf8) { fName = aNulEndedUtf8; }
 
   bool IsControl() const { return GeneralCategory == TGeneralCategory::gcControl; }
   bool IsLowerCase() const { return GeneralCategory == TGeneralCategory::gcLowercaseLetter; }
@@ -141,8 +145,8 @@ class TUnicodeMapping {
   bool RequiresPositiveAW() const;
 
  private:
-  uint32_t fNameSize = 0;
   const char* fName = "";
 };
+static_assert(sizeof(TUnicodeMapping) == 32 && alignof(TUnicodeMapping) == 8);
 
 }  // namespace qm

@@ -137,10 +137,15 @@ bool IsControlWithLabel(const QByteArrayView (&aFields)[15]) {
   return aFields[1] == QByteArrayView("<control>") && !aFields[10].isEmpty();
 }
 
-// The bytes of the name a line gives: "<control> [BELL]" for a control.
+// The bytes of the name a line gives, with its NUL: "<control> [BELL]" for a
+// control.
 size_t NameSizeOf(const QByteArrayView (&aFields)[15]) {
-  return size_t(aFields[1].size()) + (IsControlWithLabel(aFields) ? size_t(aFields[10].size()) + 3 : 0);
+  return size_t(aFields[1].size()) + 1 + (IsControlWithLabel(aFields) ? size_t(aFields[10].size()) + 3 : 0);
 }
+
+// Whether a code point field fits the mapping: -1 (none, or no hex) up to
+// U+10FFFF.
+bool KeepsCodepoint(int32_t aValue) { return aValue <= TUnicodeMapping::cMaxCodepoint; }
 
 // Each non-empty line of the text; lines end at CR, LF or CR LF.
 template <class TVisit>
@@ -161,19 +166,14 @@ void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::
   const QByteArrayView first = TrimView(fields[0]);
   if (first.isEmpty() || first.startsWith('#')) return;
   TUnicodeMapping m;
-  m.UnicodeValue = HexOf(first);
-  if (m.UnicodeValue < 0) return;
-  const size_t nameAt = aNames.size();
-  aNames.append(fields[1].data(), size_t(fields[1].size()));
-  if (IsControlWithLabel(fields)) {
-    aNames.append(" [");
-    aNames.append(fields[10].data(), size_t(fields[10].size()));
-    aNames.push_back(']');
-  }
+  const int32_t codepoint = HexOf(first);
+  if (codepoint < 0 || !KeepsCodepoint(codepoint)) return;
+  m.UnicodeValue = codepoint;
   m.GeneralCategory = CategoryOf(fields[2]);
   bool ok = false;
-  m.CanonicalCombiningClass = QLatin1StringView(fields[3]).toInt(&ok);
-  if (!ok) m.CanonicalCombiningClass = -1;
+  const int combiningClass = QLatin1StringView(fields[3]).toInt(&ok);
+  if (ok && (combiningClass < 0 || combiningClass > TUnicodeMapping::cMaxCombiningClass)) return;
+  m.CanonicalCombiningClass = ok ? combiningClass : -1;
   m.BidiClass = BidiClassFromUtf8(fields[4]);
 
   QByteArrayView decomposition = TrimView(fields[5]);
@@ -197,6 +197,8 @@ void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::
       if (blank > at) codes[n++] = HexOf(decomposition.sliced(at, blank - at));
       at = blank + 1;
     }
+    for (const int32_t code : codes)
+      if (!KeepsCodepoint(code)) return;
     if (codes[0] > 0 && codes[0] != m.UnicodeValue) {
       m.DecompositionMapping1 = codes[0];
       m.DecompositionMapping2 = codes[1];
@@ -204,8 +206,19 @@ void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::
       m.DecompositionMapping4 = codes[3];
     }
   }
-  m.UppercaseMapping = HexOf(TrimView(fields[12]));
-  m.LowercaseMapping = HexOf(TrimView(fields[13]));
+  const int32_t upper = HexOf(TrimView(fields[12])), lower = HexOf(TrimView(fields[13]));
+  if (!KeepsCodepoint(upper) || !KeepsCodepoint(lower)) return;
+  m.UppercaseMapping = upper;
+  m.LowercaseMapping = lower;
+  // Only a line read whole leaves its name in the block.
+  const size_t nameAt = aNames.size();
+  aNames.append(fields[1].data(), size_t(fields[1].size()));
+  if (IsControlWithLabel(fields)) {
+    aNames.append(" [");
+    aNames.append(fields[10].data(), size_t(fields[10].size()));
+    aNames.push_back(']');
+  }
+  aNames.push_back('\0');
   aItems.push_back(m);
   aNameOffsets.push_back(uint32_t(nameAt));
 }
@@ -338,10 +351,7 @@ std::vector<uint32_t> ParseLines(TForEachLine aForEachLine, std::vector<TUnicode
 // short block moves with its string).
 void PointNames(std::vector<TUnicodeMapping>& aItems, const std::string& aNames,
                 const std::vector<uint32_t>& aNameOffsets) {
-  for (size_t i = 0; i < aItems.size(); ++i) {
-    const size_t end = i + 1 < aItems.size() ? aNameOffsets[i + 1] : aNames.size();
-    aItems[i].SetUnicodeName(QByteArrayView(aNames.data() + aNameOffsets[i], qsizetype(end - aNameOffsets[i])));
-  }
+  for (size_t i = 0; i < aItems.size(); ++i) aItems[i].SetUnicodeName(aNames.data() + aNameOffsets[i]);
 }
 
 void AddCanonicals(const std::vector<TUnicodeMapping>& aItems, TCanonicals& aCanonicals) {

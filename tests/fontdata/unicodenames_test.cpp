@@ -102,6 +102,66 @@ TEST(UnicodeNames, LinesGiveMappings) {
   EXPECT_EQ(names.GetUnicodeCodePointInfo(0x42), nullptr);
 }
 
+// A mapping keeps each field's whole range (code points -1 to U+10FFFF, the
+// combining class -1 to 254); a line with a value beyond it is refused whole,
+// and the lines around it keep their own fields and names.
+TEST(UnicodeNames, FieldsKeepTheirWholeRangeAndLinesBeyondItAreRefused) {
+  const QStringList kept = {
+      QStringLiteral("10FFFF;LAST;Co;254;L;10FFFE 10FFFD 10FFFC 10FFFB;;;;N;;;10FFFA;10FFF9;"),
+      QStringLiteral("10FFFE;MINUS ONES;Cn;;R;0041 ZZZZ;;;;N;;;;;"),
+      QStringLiteral("0000;FIRST;Cc;0;BN;;;;;N;;;;;"),
+  };
+  const QStringList refused = {
+      QStringLiteral("110000;CODE POINT TOO LARGE;Lu;0;L;;;;;N;;;;;"),
+      QStringLiteral("7FFFFFFF;LARGEST HEX;Lu;0;L;;;;;N;;;;;"),
+      QStringLiteral("0042;CLASS 255;Mn;255;NSM;;;;;N;;;;;"),
+      QStringLiteral("0043;CLASS 1000;Mn;1000;NSM;;;;;N;;;;;"),
+      QStringLiteral("0044;NEGATIVE CLASS;Mn;-2;NSM;;;;;N;;;;;"),
+      QStringLiteral("0045;DECOMPOSITION TOO LARGE;Lu;0;L;0041 110000;;;;N;;;;;"),
+      QStringLiteral("0046;FOURTH PART TOO LARGE;Lu;0;L;<compat> 0041 0042 0043 200000;;;;N;;;;;"),
+      QStringLiteral("0047;UPPER TOO LARGE;Ll;0;L;;;;;N;;;110000;;"),
+      QStringLiteral("0048;LOWER TOO LARGE;Lu;0;L;;;;;N;;;;400000;"),
+  };
+  for (int at = 0; at <= kept.size(); ++at) {
+    QStringList lines = kept;
+    for (const QString& line : refused) lines.insert(at, line);
+    TUnicodeNames names;
+    names.LoadFromStrings(lines);
+    ASSERT_EQ(names.Count(), 3) << at;
+
+    const TUnicodeMapping* last = names.GetUnicodeCodePointInfo(0x10FFFF);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->UnicodeName(), QStringLiteral("LAST"));
+    EXPECT_EQ(last->GeneralCategory, TGeneralCategory::gcPrivateUse);
+    EXPECT_EQ(last->CanonicalCombiningClass, 254);
+    EXPECT_EQ(last->BidiClass, TBidiClass::bcLeftToRight);
+    EXPECT_EQ(last->DecompositionType, TDecompositionType::dtCanonical);
+    EXPECT_EQ(last->DecompositionMapping1, 0x10FFFE);
+    EXPECT_EQ(last->DecompositionMapping2, 0x10FFFD);
+    EXPECT_EQ(last->DecompositionMapping3, 0x10FFFC);
+    EXPECT_EQ(last->DecompositionMapping4, 0x10FFFB);
+    EXPECT_EQ(last->UppercaseMapping, 0x10FFFA);
+    EXPECT_EQ(last->LowercaseMapping, 0x10FFF9);
+
+    const TUnicodeMapping* minus = names.GetUnicodeCodePointInfo(0x10FFFE);
+    ASSERT_NE(minus, nullptr);
+    EXPECT_EQ(minus->UnicodeName(), QStringLiteral("MINUS ONES"));
+    EXPECT_EQ(minus->UnicodeNameUtf8(), QByteArrayView("MINUS ONES"));
+    EXPECT_EQ(minus->CanonicalCombiningClass, -1);
+    EXPECT_EQ(minus->BidiClass, TBidiClass::bcRightToLeft);
+    EXPECT_EQ(minus->DecompositionMapping1, 0x41);
+    EXPECT_EQ(minus->DecompositionMapping2, -1);
+    EXPECT_EQ(minus->DecompositionMapping3, -1);
+    EXPECT_EQ(minus->DecompositionMapping4, -1);
+    EXPECT_EQ(minus->UppercaseMapping, -1);
+    EXPECT_EQ(minus->LowercaseMapping, -1);
+
+    EXPECT_EQ(names.GetUnicode(0), QStringLiteral("FIRST"));
+    EXPECT_EQ(names.Items(0).DecompositionMapping1, 0);
+    EXPECT_EQ(names.Items(0).UppercaseMapping, -1);
+  }
+}
+
 // The answers a thread keeps must follow every load and every list: a
 // reload, a second list asked in turn, a list made where a freed one was, and
 // code points that share a place among the kept answers.
