@@ -137,8 +137,9 @@ TTypeAndCount OTTypeFromDecomposition(int32_t aCodepoint, int aDepth = 0) {
   if (!IsLetterCategory(info->GeneralCategory)) return {};
   if (info->DecompositionMapping1 <= 32 || aDepth > 16) return {TGlyphOpenTypeType::gotBase, 1};
   int32_t sum = 0;
-  for (int32_t part : {info->DecompositionMapping1, info->DecompositionMapping2, info->DecompositionMapping3,
-                       info->DecompositionMapping4}) {
+  const int32_t parts[] = {info->DecompositionMapping1, info->DecompositionMapping2, info->DecompositionMapping3,
+                           info->DecompositionMapping4};
+  for (const int32_t part : parts) {
     if (part <= 0) continue;
     const TTypeAndCount inner = OTTypeFromDecomposition(part, aDepth + 1);
     if (inner.Type == TGlyphOpenTypeType::gotBase || inner.Type == TGlyphOpenTypeType::gotLigature) sum += inner.Count;

@@ -74,7 +74,8 @@ void Decompose(int32_t aCodePoint, int aDepth, TCodePointDecomposition& aResult)
   if (info->DecompositionMapping1 <= 0 || info->DecompositionMapping2 <= 0) return;
   Decompose(info->DecompositionMapping1, aDepth + 1, aResult);
   if (aResult.Base == 0) aResult.Base = info->DecompositionMapping1;
-  for (int32_t m : {info->DecompositionMapping2, info->DecompositionMapping3, info->DecompositionMapping4}) {
+  const int32_t marks[] = {info->DecompositionMapping2, info->DecompositionMapping3, info->DecompositionMapping4};
+  for (const int32_t m : marks) {
     if (m <= 0) continue;
     const int32_t adjusted = AdjustMarkForBase(aResult.Base, m);
     aResult.Marks.push_back({adjusted, IsCombining(adjusted)});
