@@ -55,16 +55,6 @@ TGlyphContainer* CheckedMetricsGlyph(TFontContainer& aFont, int64_t aIndex, cons
   return aFont.Items(int32_t(aIndex));
 }
 
-void WriteTarget(TStream& aStream, const TOutlineMetrics& aMetrics, D aMetric) {
-  WriteUInt32(aStream, uint32_t(aMetrics.Target(aMetric)));
-  WriteUnicodeString(aStream, aMetrics.Expression(aMetric));
-}
-
-void ReadTarget(TStream& aStream, TOutlineMetrics& aMetrics, D aMetric) {
-  aMetrics.SetTarget(aMetric, CheckedEnum<TExpressionTarget>(ReadUInt32(aStream), QStringLiteral("metric target")));
-  aMetrics.SetExpression(aMetric, ReadUnicodeString(aStream));
-}
-
 // An em step of the quick layer metrics: rounded once it is over 5 units.
 double EmStep(double aValue) { return aValue > 5 ? double(RoundToInt(aValue)) : aValue; }
 

@@ -29,6 +29,7 @@ class TGlobalMetrics : public TObjectEx {
   TGlobalMetrics& operator=(const TGlobalMetrics&) = delete;
 
   void Assign(const TGlobalMetrics& aSource);
+  using TObjectEx::Equals;
   // Both saved to fresh streams; equal when the bytes are.
   bool Equals(const TGlobalMetrics& aOther) const;
   void SaveToStream(TStream& aStream) const;

@@ -576,7 +576,6 @@ void TControllerGlyph::ZoomToSelection(double aScale) {
   const double w = std::fabs(b.Right - b.Left), h = std::fabs(b.Bottom - b.Top);
   const double ruler = RulersShown() ? fGlyphEditPainter->fRulerSize : 0;
   const double visibleW = view.GetPaintBoxWidth() - ruler, visibleH = view.GetPaintBoxHeight() - ruler;
-  const double zoom = view.ActualZoomFactor();
   double value;
   if (w == 0 && h == 0)
     value = 5;

@@ -18,7 +18,7 @@ namespace qm {
 
 class TOutlineBase;
 class TOutlineElements;
-struct TCompositeMember;
+class TCompositeMember;
 
 namespace outlineencoding {
 

@@ -16,9 +16,10 @@
 
 namespace qm {
 
-namespace {
-
+// Outside the file-local namespace: TCFFDictReader, the header's friend, holds one.
 enum class TDictKind { Top, FontDict, Private };
+
+namespace {
 
 const char* DictName(TDictKind aKind) {
   switch (aKind) {

@@ -63,7 +63,9 @@ TEST(BasicExpressionTest, EvaluatesOrFailsAsTheLanguageSays) {
     TBasicExpression e(resolver.Callback(), TExpressionDestination::edLSB);
     const bool ok = e.Process(QString::fromLatin1(c.Text));
     EXPECT_EQ(ok, c.Ok) << c.Text;
-    if (ok && c.Ok) EXPECT_EQ(e.Value(), c.Value) << c.Text;
+    if (ok && c.Ok) {
+      EXPECT_EQ(e.Value(), c.Value) << c.Text;
+    }
   }
 }
 
