@@ -675,16 +675,12 @@ uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
         if (master && path->Contour().BezierCurve() != TBezierCurve::bcQuadraticTTF) steps |= osCurves;
       } else {
         components = true;
+        // Read from the element itself: asking the list's member view would
+        // make the contour and member views of every layer of the copy.
+        if (master && e->AsComponent()->Component().HasSmartCoordinates()) steps |= osSmart;
       }
     }
     if (paths && components) steps |= osHybrids;
-    // The smart-component step asks the member view of every master layer,
-    // and the record writers read the views later.
-    if (master && !(steps & osSmart)) {
-      const TOutlineComponents& members = elements.OutlineComponents();
-      for (int c = 0; c < members.Count(); ++c)
-        if (members.Items(c)->HasSmartCoordinates()) steps |= osSmart;
-    }
   }
   // What the out-of-bounds step does to every glyph: its interpolations are
   // made again when asked. Nothing before that step changes a glyph with
