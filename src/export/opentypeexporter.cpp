@@ -58,10 +58,11 @@ uint32_t SumWords(TStream& aStream, int64_t aFrom, int64_t aTo) {
   if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream))
     if (aFrom >= 0 && aFrom <= aTo && aTo <= memory->Size()) return SumWordsOf(memory->Memory() + aFrom, aTo - aFrom);
   // Elsewhere (a file) it is read back a piece at a time, each a whole
-  // number of words, rather than a table's size at once.
+  // number of words, rather than a table's size at once: small pieces, as
+  // the font's tables, its document and the export's copy are all held now.
   const int64_t keep = aStream.Position();
   aStream.SetPosition(aFrom);
-  constexpr int64_t kPiece = 1 << 20;
+  constexpr int64_t kPiece = 1 << 16;
   QByteArray piece(qsizetype(std::min(kPiece, std::max<int64_t>(aTo - aFrom, 0))), Qt::Uninitialized);
   uint32_t sum = 0;
   for (int64_t at = aFrom; at < aTo; at += kPiece) {
