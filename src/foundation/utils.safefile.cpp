@@ -17,7 +17,7 @@ namespace qm {
 
 namespace {
 
-constexpr int64_t cBufferSize = 1 << 20;
+constexpr int64_t cBufferSize = TSafeFileStream::kBufferSize;
 const QString cTempMark = QStringLiteral(".~qm");
 
 std::mutex gHookLock;

@@ -41,6 +41,11 @@ class TSafeFileStream : public TStream {
   // The target's name (errors name it; the temporary file is an implementation detail).
   const QString& FileName() const { return fFileName; }
 
+  // The room for pending bytes; a larger write goes to the file directly. A
+  // font's tables pass through it while the document and the export's copy
+  // are both held, so it stays small.
+  static constexpr int64_t kBufferSize = int64_t(256) << 10;
+
  private:
   friend void SaveFileSafelyWithModeOf(const QString&, const QString&, const std::function<void(TStream&)>&);
   TSafeFileStream(int aFd, QString aFileName) : fFd(aFd), fFileName(std::move(aFileName)) {}

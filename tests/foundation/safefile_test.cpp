@@ -109,7 +109,7 @@ TEST(SafeFile, TheStreamSeeksBackAndReadsWhatItWrote) {
 // across pending bytes, and writes past the end leave the bytes a memory
 // stream holds after the same steps.
 TEST(SafeFile, WritesAroundTheBufferLeaveTheBytesAMemoryStreamHolds) {
-  constexpr int64_t kRoom = 1 << 20;
+  constexpr int64_t kRoom = TSafeFileStream::kBufferSize;
   QTemporaryDir dir;
   const QString target = dir.filePath("mixed.bin");
   TMemoryStream expected;
