@@ -193,8 +193,15 @@ void TGlyphLayers::DecomposeSmartComponents() {
   bool found = false;
   for (const auto& layer : fItems) {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
-    const TOutlineComponents& components = layer->Outline().Elements().OutlineComponents();
-    for (int c = 0; c < components.Count() && !found; ++c) found = components.Items(c)->HasSmartCoordinates();
+    // Read from the elements: asking the member view would make the list's
+    // views, and the export asks this of every glyph of its copy.
+    for (const TOutlineElement* e : layer->Outline().Elements()) {
+      const TOutlineComponent* component = e->AsComponent();
+      if (component && component->Component().HasSmartCoordinates()) {
+        found = true;
+        break;
+      }
+    }
     if (found) break;
   }
   if (!found) return;
