@@ -43,6 +43,7 @@
 #include "outline/outlineencodings.h"
 #include "outline/outlineelements.memberboxes.h"
 #include "outline/outlinemetrics.h"
+#include "platform/memory.h"
 #include "tables/tablecff.h"
 #include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
@@ -1012,6 +1013,13 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
     copy.EndUpdate(false);
     throw;
   }
+  // The tables hold their bytes: what built them (the layout tables' side
+  // thread, the per-glyph records, the workers' passes) is freed, but the
+  // heap keeps its pages, the side threads' and workers' heaps among them,
+  // which the writing on this thread never uses again. Given back, they are
+  // not held beside the document, the copy and the tables while the file is
+  // written, the export's peak.
+  platform::ReturnFreeHeapPages();
   // The copy's bracket closes on a side thread while the file is put
   // together, unless a table still reads the copy as it is written: the CFF
   // table encodes its charstrings from the glyphs' names, outlines and
