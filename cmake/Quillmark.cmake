@@ -2,11 +2,12 @@
 # program per test folder, one benchmark program per benchmark source.
 
 # The Qt and standard headers nearly every unit includes, precompiled once for
-# all libraries and once, with gtest and the test helpers, for all test
-# programs. A user reuses its kind's header, which holds only if it compiles
-# with the owner's flags: defines of further Qt modules may differ (these
-# headers never test them), anything else must match. GCC would silently parse
-# every header again for a mismatch; here the compile fails and names it.
+# all libraries (the benchmarks and fuzz targets, built with the same flags,
+# share it) and once, with gtest and the test helpers, for all test programs.
+# A user reuses its kind's header, which holds only if it compiles with the
+# owner's flags: defines of further Qt modules may differ (these headers never
+# test them), anything else must match. GCC would silently parse every header
+# again for a mismatch; here the compile fails and names it.
 set(QM_PCH_HEADERS
   <QByteArray> <QHash> <QList> <QMap> <QString> <QStringList> <QVector>
   <algorithm> <cmath> <cstdint> <functional> <map> <memory> <stdexcept> <string> <utility> <vector>)
@@ -206,4 +207,5 @@ function(qm_benchmark name source)
   target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   target_compile_definitions(bench_${name} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
+  qm_precompile(bench_${name} qm_pch_library)
 endfunction()
