@@ -78,11 +78,15 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
     // The source glyph each exported glyph was made from: the document
     // keeps the source's glyph order, the copy the document's names, or
     // for CFF their release names.
+    // A release name looks its parts up by name: through the dictionary,
+    // or each glyph's would scan the font.
     QHash<QString, int> byName, byReleaseName;
+    doc.BeginFastGlyphNameSearch();
     for (TGlyphContainer* glyph : doc) {
       byName.insert(glyph->Name(), glyph->GlyphIndex());
       byReleaseName.insert(glyph->ReleaseName(), glyph->GlyphIndex());
     }
+    doc.EndFastGlyphNameSearch();
     const QHash<QString, int>& first = importer.FontWasCFF() ? byReleaseName : byName;
     const QHash<QString, int>& second = importer.FontWasCFF() ? byName : byReleaseName;
     QByteArray map;

@@ -13,7 +13,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
@@ -73,6 +75,13 @@ QByteArray Rebuild(const QByteArray& aWeb, TWOFFImporter* aImporter = nullptr) {
   return out.Bytes();
 }
 
+// A number in the shortest form that reads back as the same value.
+void AppendNumber(std::string& aOut, double aValue) {
+  char buffer[32];
+  const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, aValue);
+  aOut.append(buffer, written.ptr);
+}
+
 // What an import gives of a font: per glyph its advance, characters and
 // outline (points or components with their placement, and instructions).
 QStringList Digest(const QString& aPath, QString* aError = nullptr) {
@@ -97,14 +106,22 @@ QStringList Digest(const QString& aPath, QString* aError = nullptr) {
     }
     line += QStringLiteral(" aw %1 ah %2").arg(layer->Metrics().IntValueAW()).arg(layer->Metrics().IntValueAH());
     TOutlineBase& outline = layer->Outline();
+    // The points go to one buffer: a chain of QString::arg for each point
+    // took most of a large font's check under the sanitizers.
+    std::string points;
     for (const TOutlineElement* e : outline.Elements()) {
       if (const TOutlinePath* path = e->AsPath()) {
-        line += QStringLiteral(" |");
-        for (const TTrueTypePoint* p : path->Contour())
-          line += QStringLiteral(" %1,%2%3").arg(p->Coordinate.X).arg(p->Coordinate.Y).arg(p->OnCurve ? "" : "o");
+        points += " |";
+        for (const TTrueTypePoint* p : path->Contour()) {
+          points += ' ';
+          AppendNumber(points, p->Coordinate.X);
+          points += ',';
+          AppendNumber(points, p->Coordinate.Y);
+          if (!p->OnCurve) points += 'o';
+        }
       } else if (e->AsComponent()) {
         const TCompositeMember& m = e->AsComponent()->Component();
-        line += QStringLiteral(" {%1 %2 %3,%4 %5,%6 %7 %8 %9 %10 r%11 m%12}")
+        points += QStringLiteral(" {%1 %2 %3,%4 %5,%6 %7 %8 %9 %10 r%11 m%12}")
                     .arg(m.GlyphIndexOrg)
                     .arg(m.AreXYValues ? "xy" : "match")
                     .arg(m.offsetX)
@@ -116,9 +133,11 @@ QStringList Digest(const QString& aPath, QString* aError = nullptr) {
                     .arg(m.scale10)
                     .arg(m.yScale)
                     .arg(m.UseRound ? 1 : 0)
-                    .arg(m.UseMetrics ? 1 : 0);
+                    .arg(m.UseMetrics ? 1 : 0)
+                    .toStdString();
       }
     }
+    line += QString::fromLatin1(points.data(), qsizetype(points.size()));
     line += QStringLiteral(" i") + QString::fromLatin1(outline.InstructionStream().Bytes().toHex());
     lines << line;
   }
