@@ -1,7 +1,7 @@
 // The recommended sort order and the calculated glyph classes over a
 // 5000-glyph document: encoded letters of several scripts, numbers, marks,
 // suffixed variants keyed by their base and unencoded ligatures keyed by
-// their parts (target: each under 100 ms).
+// their parts, and the release names of its glyphs (target: each under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -94,6 +94,23 @@ void BM_EndUpdateAfterARename(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EndUpdateAfterARename)->Unit(benchmark::kMillisecond);
+
+// The names an export gives when it writes release names or CFF: each
+// unencoded variant and ligature looks its parts up by name.
+void BM_ForceValidPostScriptNames(benchmark::State& state) {
+  TdmGlobalNon data;
+  data.InitFontData();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = MakeDocument();
+    state.ResumeTiming();
+    doc->ForceValidPostScriptNames(false);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ForceValidPostScriptNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

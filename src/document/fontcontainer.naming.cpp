@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -79,6 +80,20 @@ namespace {
 QString GlyphDotIndex(int32_t aIndex) { return Format(QStringLiteral("Glyph.%.3d"), {aIndex}); }
 
 bool TooLongOrEmpty(const QString& aName) { return aName.isEmpty() || aName.size() > kMaxBasicGlyphNameLength; }
+
+// Name lookups through the document's dictionary while it lives.
+class TFastGlyphNameSearch {
+ public:
+  explicit TFastGlyphNameSearch(TFontContainer& aDocument) : fDocument(aDocument) {
+    fDocument.BeginFastGlyphNameSearch();
+  }
+  ~TFastGlyphNameSearch() { fDocument.EndFastGlyphNameSearch(); }
+  TFastGlyphNameSearch(const TFastGlyphNameSearch&) = delete;
+  TFastGlyphNameSearch& operator=(const TFastGlyphNameSearch&) = delete;
+
+ private:
+  TFontContainer& fDocument;
+};
 
 // Renames inside a bracket of the document's own.
 class TRenameBracket {
@@ -220,6 +235,10 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
   QHash<QString, int32_t> nextNumber;
   int32_t nameless = 1;
   bool notdefKept = false;
+  // A release name looks the parts of an unencoded glyph's name up by name:
+  // in the dictionary, not by a scan of the font for each glyph (quadratic
+  // on a font of many ligatures). No name changes until the names are set.
+  std::optional<TFastGlyphNameSearch> fast(std::in_place, *this);
   for (int32_t i = 0; i < Count(); ++i) {
     TGlyphContainer* glyph = Items(i);
     QString candidate;
@@ -247,6 +266,7 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
     taken.insert(name);
     names.append(name);
   }
+  fast.reset();
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[i]);
 }
 
