@@ -104,6 +104,9 @@ struct TInnerCase {
   int headers;
 };
 
+// Printed as bytes, the padding would give the test another name in every build.
+void PrintTo(const TInnerCase& aCase, std::ostream* aOut) { *aOut << aCase.innerDx << '_' << aCase.headers; }
+
 class InnerMaster : public LayerInterpolation, public ::testing::WithParamInterface<TInnerCase> {};
 
 // The inner header goes when the outer one reproduces it at 0.5 to within a

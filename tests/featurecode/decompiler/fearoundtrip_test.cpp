@@ -64,6 +64,10 @@ struct TRoundTrip {
   const char* ClassName = nullptr;
 };
 
+// The case by its font: printed as bytes, its padding and pointers would
+// give the test another name in every build.
+void PrintTo(const TRoundTrip& aCase, std::ostream* aOut) { *aOut << aCase.Path; }
+
 class FeaRoundTrip : public ::testing::TestWithParam<TRoundTrip> {};
 
 }  // namespace
