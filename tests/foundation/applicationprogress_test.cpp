@@ -5,8 +5,10 @@
 #include <thread>
 
 #include "foundation/gui.applicationprogress.h"
+#include "support/exceptionmessage.h"
 
 using namespace qm;
+using qmtest::MessageOf;
 
 namespace {
 
@@ -31,15 +33,6 @@ class TRecorder : public IApplicationProcessListener {
   QString fName;
   QStringList& fLog;
 };
-
-QString MessageOf(const std::function<void()>& aCall) {
-  try {
-    aCall();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 const QString cNotInProgress = QStringLiteral("Not in Begin/EndProgress!");
 const QString cNotMainThread =

@@ -5,8 +5,10 @@
 
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.initializer.h"
+#include "support/exceptionmessage.h"
 
 using namespace qm;
+using qmtest::MessageOf;
 
 namespace {
 
@@ -37,15 +39,6 @@ class InitializerTest : public ::testing::Test {
   }
   void TearDown() override { TUnitInitializer::ResetForTesting(); }
 };
-
-QString MessageOf(void (*fn)()) {
-  try {
-    fn();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QString();
-}
 
 }  // namespace
 

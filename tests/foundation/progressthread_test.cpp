@@ -71,7 +71,7 @@ struct TRun {
 };
 
 // Waits on a worker until the main thread has done its part.
-void WaitUntil(const std::atomic<bool>& aFlag) {
+void SpinUntilSet(const std::atomic<bool>& aFlag) {
   while (!aFlag.load()) std::this_thread::yield();
 }
 
@@ -114,7 +114,7 @@ TEST(ProgressThread, EndingsGiveTheirActionStatus) {
        TActionResult::arSucceeded},
       {"returns after seeing the abort",
        [](TTestJob& job, const std::atomic<bool>& sent) {
-         WaitUntil(sent);
+         SpinUntilSet(sent);
          if (job.Aborted()) return;
        },
        true, TProgressThreadState::tfAbortedByUser, TActionResult::arCancelled},
@@ -122,11 +122,11 @@ TEST(ProgressThread, EndingsGiveTheirActionStatus) {
        [](TTestJob& job, const std::atomic<bool>&) { job.RaiseAborted(); }, false,
        TProgressThreadState::tfAbortedByUser, TActionResult::arCancelled},
       {"finishes without looking while the abort arrives",
-       [](TTestJob&, const std::atomic<bool>& sent) { WaitUntil(sent); }, true, TProgressThreadState::tfCompleted,
+       [](TTestJob&, const std::atomic<bool>& sent) { SpinUntilSet(sent); }, true, TProgressThreadState::tfCompleted,
        TActionResult::arSucceeded},
       {"stops when its importer's check says abort",
        [](TTestJob& job, const std::atomic<bool>& sent) {
-         WaitUntil(sent);
+         SpinUntilSet(sent);
          bool abort = false;
          if (job.DoCheckAbort(nullptr, abort) && abort) return;
          ADD_FAILURE() << "the check did not answer abort";
@@ -200,12 +200,12 @@ TEST(ProgressThread, NoProgressReachesTheWindowAfterTermination) {
   std::atomic<bool> terminated{false};
   TRun run([&](TTestJob& job) {
     started = true;
-    WaitUntil(terminated);
+    SpinUntilSet(terminated);
     job.UpdateProgress("late", 50, true);
     job.Terminated();
   });
   run.job->Start();
-  WaitUntil(started);
+  SpinUntilSet(started);
   run.job->Terminate();
   terminated = true;
   ASSERT_TRUE(run.job->WaitFor(60000));
@@ -220,7 +220,7 @@ TEST(ProgressThread, DestroyingARunningJobStopsIt) {
     while (!self.Terminated()) std::this_thread::yield();
   });
   job->Start();
-  WaitUntil(running);
+  SpinUntilSet(running);
   job.reset();  // terminates and waits
   SUCCEED();
 }

@@ -18,14 +18,14 @@ using namespace qm;
 
 namespace {
 
-void WriteFile(const QString& aPath, const QByteArray& aData) {
+void WriteMakingFolders(const QString& aPath, const QByteArray& aData) {
   QDir().mkpath(QFileInfo(aPath).absolutePath());
   QFile file(aPath);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(aData);
 }
 
-QByteArray ReadFile(const QString& aPath) {
+QByteArray ReadOrMissing(const QString& aPath) {
   QFile file(aPath);
   if (!file.open(QIODevice::ReadOnly)) return "<missing>";
   return file.readAll();
@@ -65,11 +65,11 @@ TEST(SystemIdentity, NameVersionAndPlatform) {
 
 TEST(SystemFiles, NamesOfFilesAndAddresses) {
   QTemporaryDir dir;
-  WriteFile(dir.path() + "/a.ttf", "x");
-  WriteFile(dir.path() + "/a(1).ttf", "x");
+  WriteMakingFolders(dir.path() + "/a.ttf", "x");
+  WriteMakingFolders(dir.path() + "/a(1).ttf", "x");
   EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/a.ttf"), dir.path() + "/a(2).ttf");
   EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/b.ttf"), dir.path() + "/b.ttf");
-  WriteFile(dir.path() + "/noext", "x");
+  WriteMakingFolders(dir.path() + "/noext", "x");
   EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/noext"), dir.path() + "/noext(1)");
 
   EXPECT_EQ(TSystemUtils::ExtractFileNameFromURL("https://host/path/font.woff2"), "font.woff2");
@@ -99,10 +99,10 @@ TEST(SystemFiles, DeleteFileExGivesUpWithTheSystemError) {
 TEST(SystemFiles, ReplaceFileExMovesTheNewFileOver) {
   QTemporaryDir dir;
   const QString from = dir.path() + "/font.ttf.new", to = dir.path() + "/font.ttf";
-  WriteFile(from, "new content");
-  WriteFile(to, "old content");
+  WriteMakingFolders(from, "new content");
+  WriteMakingFolders(to, "old content");
   TSystemUtils::ReplaceFileEx(from, to);
-  EXPECT_EQ(ReadFile(to), "new content");
+  EXPECT_EQ(ReadOrMissing(to), "new content");
   EXPECT_FALSE(QFileInfo::exists(from));
 
   // A missing source changes nothing.
@@ -112,12 +112,12 @@ TEST(SystemFiles, ReplaceFileExMovesTheNewFileOver) {
   } catch (const EFileNotFoundException& e) {
     EXPECT_EQ(e.Message(), "The specified file was not found");
   }
-  EXPECT_EQ(ReadFile(to), "new content");
+  EXPECT_EQ(ReadOrMissing(to), "new content");
 
   // A move that fails names both paths and leaves the target alone.
-  WriteFile(from, "newer");
+  WriteMakingFolders(from, "newer");
   const QString folder = dir.path() + "/taken";
-  WriteFile(folder + "/inside", "x");
+  WriteMakingFolders(folder + "/inside", "x");
   try {
     TSystemUtils::ReplaceFileEx(from, folder);
     FAIL() << "should raise";
@@ -125,8 +125,8 @@ TEST(SystemFiles, ReplaceFileExMovesTheNewFileOver) {
     EXPECT_TRUE(e.Message().startsWith("EInOutError: ")) << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains("\r\nMove source: [" + from + "]\r\nMove destination: [" + folder + "]"));
   }
-  EXPECT_EQ(ReadFile(folder + "/inside"), "x");
-  EXPECT_EQ(ReadFile(from), "newer");
+  EXPECT_EQ(ReadOrMissing(folder + "/inside"), "x");
+  EXPECT_EQ(ReadOrMissing(from), "newer");
 }
 
 TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
@@ -140,9 +140,9 @@ TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
 
   const QString to = local.path() + "/project.qmp";
   const QByteArray old(100, 'o');
-  WriteFile(to, old);
+  WriteMakingFolders(to, old);
   const QString from = shm.path() + "/project.qmp.new";
-  WriteFile(from, QByteArray(256 * 1024, 'n'));
+  WriteMakingFolders(from, QByteArray(256 * 1024, 'n'));
 
   bool raised = false;
   {
@@ -155,7 +155,7 @@ TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
     }
   }
   EXPECT_TRUE(raised);
-  EXPECT_EQ(ReadFile(to), old);
+  EXPECT_EQ(ReadOrMissing(to), old);
   EXPECT_TRUE(QFileInfo::exists(from));
   EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"project.qmp"}));
 
@@ -164,7 +164,7 @@ TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
   ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0600), 0);
   ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0644), 0);
   TSystemUtils::ReplaceFile(from, to);
-  EXPECT_EQ(ReadFile(to), QByteArray(256 * 1024, 'n'));
+  EXPECT_EQ(ReadOrMissing(to), QByteArray(256 * 1024, 'n'));
   EXPECT_FALSE(QFileInfo::exists(from));
   struct stat moved {};
   ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &moved), 0);
@@ -180,12 +180,12 @@ TEST_F(SystemUtils, FoldersFollowTheEnvironment) {
 }
 
 TEST_F(SystemUtils, DataPathsPreferTheUsersCopy) {
-  WriteFile(fDir.path() + "/installed/GlyphSets/latin.glyphset", "installed");
+  WriteMakingFolders(fDir.path() + "/installed/GlyphSets/latin.glyphset", "installed");
   QString path;
   ASSERT_TRUE(TSystemUtils::GetBestDataPath("GlyphSets", "latin.glyphset", path));
   EXPECT_EQ(path, fDir.path() + "/installed/GlyphSets/latin.glyphset");
 
-  WriteFile(TSystemUtils::GetSettingsFolder() + "/GlyphSets/latin.glyphset", "mine");
+  WriteMakingFolders(TSystemUtils::GetSettingsFolder() + "/GlyphSets/latin.glyphset", "mine");
   ASSERT_TRUE(TSystemUtils::GetBestDataPath("GlyphSets", "latin.glyphset", path));
   EXPECT_EQ(path, TSystemUtils::GetSettingsFolder() + "/GlyphSets/latin.glyphset");
 
@@ -258,7 +258,7 @@ TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
   TSystemUtils::SetMessageHook(&CollectMessage);
   TSystemUtils::LaunchExternal(fDir.path() + "/missing.exe", "the font manager");
   qmtest::ScopedEnv opener("QUILLMARK_OPENER", "/nonexistent/opener");
-  WriteFile(fDir.path() + "/manual.pdf", "%PDF");
+  WriteMakingFolders(fDir.path() + "/manual.pdf", "%PDF");
   TSystemUtils::LaunchExternal(fDir.path() + "/manual.pdf", "user manual");
   TSystemUtils::SetMessageHook(nullptr);
   ASSERT_EQ(gMessages.size(), 2);
@@ -271,7 +271,7 @@ TEST_F(SystemUtils, LaunchExternalNeverStartsAProgramOfTheCurrentFolder) {
   // A character map that is not installed is asked for by its bare name; a
   // file of that name in the current folder must not be run instead.
   const QString folder = fDir.path() + "/downloads";
-  WriteFile(folder + "/gucharmap", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  WriteMakingFolders(folder + "/gucharmap", "#!/bin/sh\ntouch \"$0.ran\"\n");
   QFile::setPermissions(folder + "/gucharmap", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(folder));

@@ -48,7 +48,7 @@ class TCountingThread : public TThreadEx {
 };
 
 template <class Pred>
-bool WaitUntil(Pred aPred, int aMs = 5000) {
+bool PollUntil(Pred aPred, int aMs = 5000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(aMs);
   while (!aPred()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -77,7 +77,7 @@ TEST(ThreadEx, SuspendedThreadWaitsForStartAndPauseHoldsIt) {
 
   thread.Start();
   EXPECT_TRUE(thread.Running());
-  ASSERT_TRUE(WaitUntil([&] { return thread.fSteps.load() > 3; }));
+  ASSERT_TRUE(PollUntil([&] { return thread.fSteps.load() > 3; }));
 
   thread.Pause();
   TThreadEx::Sleep(20);  // let a step in progress end
@@ -148,7 +148,7 @@ TEST(ThreadEx, WaitForTimeOutFromWorkerAndFromMainThread) {
   std::atomic<bool> synchronizedRan{false};
   caller.fWork = [&] { TThreadEx::Synchronize([&] { synchronizedRan = true; }, "Mark"); };
   caller.Start();
-  ASSERT_TRUE(WaitUntil([&] { return LineOf(caller.Name()).contains("Synchronizing..."); }));
+  ASSERT_TRUE(PollUntil([&] { return LineOf(caller.Name()).contains("Synchronizing..."); }));
   EXPECT_FALSE(running.WaitFor(0));
   EXPECT_TRUE(synchronizedRan.load());
   EXPECT_TRUE(caller.WaitFor(5000));
@@ -184,7 +184,7 @@ class TLateSynchronizer : public TThreadEx {
 TEST(ThreadEx, FreeingATerminatedThreadKeepsItsSynchronizedCallsRunning) {
   auto thread = std::make_unique<TLateSynchronizer>();
   thread->Start();
-  ASSERT_TRUE(WaitUntil([] { return gLateInWork.load(); }));
+  ASSERT_TRUE(PollUntil([] { return gLateInWork.load(); }));
   thread->Terminate();  // the owner terminates, then frees without waiting
   gLateGo = true;
   // Freeing must serve the worker's call; a bare join would hang for ever.

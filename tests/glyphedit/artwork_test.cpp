@@ -22,7 +22,7 @@ using SM = TElementSelectionMode;
 
 namespace {
 
-constexpr double kDegree = M_PI / 180;
+using qmtest::kDegree;
 
 QByteArray Png(int aWidth, int aHeight) {
   QImage image(aWidth, aHeight, QImage::Format_ARGB32);

@@ -31,7 +31,7 @@ using SM = TElementSelectionMode;
 
 namespace {
 
-constexpr double kDegree = M_PI / 180;
+using qmtest::kDegree;
 
 class Commands : public EditorTest {
  protected:

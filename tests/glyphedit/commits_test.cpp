@@ -8,6 +8,7 @@
 #include "editorharness.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "shiftstates.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -15,8 +16,8 @@ using M = TGlyphMode;
 
 namespace {
 
-const TShiftState kHeld{TShiftStateFlag::ssLeft};
-const TShiftState kCtrl{TShiftStateFlag::ssCtrl};
+using qmtest::kHeld;
+using qmtest::kCtrl;
 
 class Commits : public EditorTest {
  protected:

@@ -4,13 +4,14 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "shiftstates.h"
 
 using namespace qm;
 using qmtest::EditorTest;
 using M = TGlyphMode;
 
 namespace {
-const TShiftState kHeld{TShiftStateFlag::ssLeft};
+using qmtest::kHeld;
 }
 
 TEST_F(EditorTest, ThreeSwitchesToNoneSwitchClearOnceAndDoNothing) {

@@ -6,6 +6,7 @@
 // controller asks of it, and a font window that counts its refreshes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "variations/variations.masters.h"
 
 namespace qmtest {
+
+inline constexpr double kDegree = M_PI / 180;
 
 class TTestFrame : public qm::IControllerGlyphActions {
  public:

@@ -11,13 +11,14 @@
 #include "glyphtools/tracing/bitmaptracing.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "shiftstates.h"
 
 using namespace qm;
 using qmtest::FrameTest;
 
 namespace {
 
-const TShiftState kShift{TShiftStateFlag::ssShift};
+using qmtest::kShift;
 
 TDoubleRect NoInk() { return TDoubleRect{1, 0, 0, 0}; }
 

@@ -7,6 +7,7 @@
 #include "editorharness.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "shiftstates.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -16,9 +17,9 @@ using M = TGlyphMode;
 namespace {
 
 constexpr TShiftState kNone{};
-const TShiftState kShift{TShiftStateFlag::ssShift};
-const TShiftState kCtrl{TShiftStateFlag::ssCtrl};
-const TShiftState kHeld{TShiftStateFlag::ssLeft};
+using qmtest::kShift;
+using qmtest::kCtrl;
+using qmtest::kHeld;
 
 class MouseModes : public EditorTest {
  public:

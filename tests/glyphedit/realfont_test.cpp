@@ -13,13 +13,14 @@
 #include "outline/outlineelements.h"
 #include "support/recordingui.h"
 #include "tables/importtestsupport.h"
+#include "shiftstates.h"
 
 using namespace qm;
 
 namespace {
 
 constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
-const TShiftState kHeld{TShiftStateFlag::ssLeft};
+using qmtest::kHeld;
 
 struct TMetrics {
   int XMin = 0, Lsb = 0, Advance = 0;

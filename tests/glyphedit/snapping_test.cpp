@@ -10,6 +10,7 @@
 #include "metrics/alignmentmetrics.font.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "shiftstates.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -17,7 +18,7 @@ using M = TGlyphMode;
 
 namespace {
 
-const TShiftState kHeld{TShiftStateFlag::ssLeft};
+using qmtest::kHeld;
 
 TShiftState Held(TShiftStateFlag aFlag) {
   TShiftState s = kHeld;

@@ -43,7 +43,7 @@ QStringList RunScript(const QString& aScript, const QStringList& aArguments, QSt
 }
 
 // The oracle's form of a layer: "x,y,on" in thousandths, contours by "|".
-QString OutlineText(const TOutlineBase& aOutline) {
+QString CFF2OutlineText(const TOutlineBase& aOutline) {
   QStringList contours;
   for (const TOutlineElement* e : aOutline.Elements())
     if (const TOutlinePath* path = e->AsPath()) {
@@ -58,7 +58,7 @@ QString OutlineText(const TOutlineBase& aOutline) {
   return contours.isEmpty() ? QStringLiteral("-") : contours.join(QLatin1Char('|'));
 }
 
-TVarTuple TupleOf(const QString& aText) {
+TVarTuple TupleFromText(const QString& aText) {
   TVarTuple tuple;
   for (const QString& v : aText.split(QLatin1Char(','))) tuple.Add(v.toDouble());
   return tuple;
@@ -95,7 +95,7 @@ TEST_F(CFF2FontImport, MastersLayersAdvancesZonesAndStemsAsFontToolsBlendsThem) 
   int tuples = 0;
   const auto masterAt = [&](const QString& aTuple) {
     TFontMaster* master = nullptr;
-    masters.FindByTuple(TupleOf(aTuple), master);
+    masters.FindByTuple(TupleFromText(aTuple), master);
     return master;
   };
   for (const QString& line : facts) {
@@ -114,7 +114,7 @@ TEST_F(CFF2FontImport, MastersLayersAdvancesZonesAndStemsAsFontToolsBlendsThem) 
       TGlyphLayerMaster* layer = font.Items(g)->Layers().FindByMaster(master);
       ASSERT_NE(layer, nullptr);
       if (f[0] == QLatin1String("G"))
-        EXPECT_EQ(OutlineText(layer->Outline()), f.mid(3).join(QLatin1Char(' ')));
+        EXPECT_EQ(CFF2OutlineText(layer->Outline()), f.mid(3).join(QLatin1Char(' ')));
       else
         EXPECT_EQ(layer->Metrics().IntValueAW(), f[3].toInt());
       continue;
@@ -225,10 +225,10 @@ TEST_F(CFF2FontImport, AGlyphWhoseCharstringFailsStaysEmptyWithAWarning) {
   for (int32_t m = 0; m < font.FontMasters().Count(); ++m) {
     const TGlyphLayerMaster* layer = font.Items(3)->Layers().FindByMaster(font.FontMasters().Items(m));
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(OutlineText(layer->Outline()), QStringLiteral("-")) << m;
+    EXPECT_EQ(CFF2OutlineText(layer->Outline()), QStringLiteral("-")) << m;
   }
   // The other glyphs are read.
-  EXPECT_NE(OutlineText(font.Items(2)->Layers().DefaultMaster()->Outline()), QStringLiteral("-"));
+  EXPECT_NE(CFF2OutlineText(font.Items(2)->Layers().DefaultMaster()->Outline()), QStringLiteral("-"));
 }
 
 // Every glyph at every master spends from the font's charstring budget.
@@ -263,14 +263,7 @@ TIndex LoadIndex(const QByteArray& aBytes) {
   return index;
 }
 
-QString ErrorOf(const std::function<void()>& aCall) {
-  try {
-    aCall();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no exception");
-}
+using qmtest::ErrorOf;
 
 // count, offSize, offsets, data
 QByteArray IndexBytes(uint32_t aCount, int aOffSize, const std::vector<uint32_t>& aOffsets, const QByteArray& aData = {}) {
@@ -525,7 +518,7 @@ TEST_F(CFF2FontImport, GlyphMetricsVariationsOfBothMapFormats) {
       SCOPED_TRACE(std::string(c.what) + (vertical ? " VVAR" : " HVAR"));
       TFontContainer font;
       Import(font, ReadFile(fontPath));
-      ASSERT_TRUE(font.FontMasters().FindByTuple(TupleOf(QStringLiteral("1,0")), bold) && bold);
+      ASSERT_TRUE(font.FontMasters().FindByTuple(TupleFromText(QStringLiteral("1,0")), bold) && bold);
       std::vector<int> before;
       for (int g = 0; g < font.Count(); ++g) {
         const TOutlineMetrics& m = font.Items(g)->Layers().DefaultMaster()->Metrics();
@@ -552,7 +545,7 @@ TEST_F(CFF2FontImport, GlyphMetricsVariationsOfBothMapFormats) {
   // Another major version changes nothing; a map that runs past the table fails.
   TFontContainer font;
   Import(font, ReadFile(fontPath));
-  ASSERT_TRUE(font.FontMasters().FindByTuple(TupleOf(QStringLiteral("1,0")), bold) && bold);
+  ASSERT_TRUE(font.FontMasters().FindByTuple(TupleFromText(QStringLiteral("1,0")), bold) && bold);
   const int advance = font.Items(1)->Layers().FindByMaster(bold)->Metrics().IntValueAW();
   TVarImporter importer(font);
   TMemoryStream newer(GlyphMetricsTable(false, qmtest::Bytes({0, 0x03, 0, 1, 0x01}), 2));

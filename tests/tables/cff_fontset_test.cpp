@@ -75,7 +75,7 @@ QString LoadError(const QByteArray& aTable) {
   return "no error";
 }
 
-std::unique_ptr<TCFFFont> Load(const QByteArray& aTable, int aUnitsPerEm = 1000) {
+std::unique_ptr<TCFFFont> LoadFontSet(const QByteArray& aTable, int aUnitsPerEm = 1000) {
   auto font = std::make_unique<TCFFFont>();
   font->UnitsPerEm = aUnitsPerEm;
   TMemoryStream s(aTable);
@@ -84,7 +84,7 @@ std::unique_ptr<TCFFFont> Load(const QByteArray& aTable, int aUnitsPerEm = 1000)
 }
 
 // Charstrings of three glyphs.
-QByteArray ThreeGlyphs() {
+QByteArray ThreeCharStrings() {
   return Index({QByteArray(1, char(14)), QByteArray(1, char(14)), QByteArray(1, char(14))});
 }
 
@@ -112,7 +112,7 @@ QByteArray TableFromFont(const QString& aPath, const char* aTag) {
 TEST(CFFFontSet, FixtureFontEqualsFontTools) {
   const QByteArray table = TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF ");
   ASSERT_FALSE(table.isEmpty());
-  auto font = Load(table);
+  auto font = LoadFontSet(table);
   ASSERT_EQ(font->Count(), 1);
   const TCFFFontEntry& e = *font->GetItem(0);
   EXPECT_EQ(e.Name, "QuillmarkCFFTest");
@@ -168,22 +168,22 @@ TEST(CFFFontSet, FixtureFontEqualsFontTools) {
 
 TEST(CFFFontSet, HeaderAndSetChecks) {
   auto top = [](const QVector<int>& o) { return QString("L%1 o17").arg(o.value(0)); };
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, top)), "no error");
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, top, {}, 1, 1, Bytes({2, 0, 4, 4}))), "Invalid CFF header");
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, top, {}, 1, 1, Bytes({1, 0, 3, 4}))), "Invalid CFF header");
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, top, {}, 1, 1, Bytes({1, 0, 4, 5}))), "Invalid CFF header");
-  const QByteArray fiveByteHeader = BuildCFF({ThreeGlyphs()}, top, {}, 1, 1, Bytes({1, 0, 5, 4, 0x77}));
-  EXPECT_EQ(Load(fiveByteHeader)->GetItem(0)->GetGlyphCount(), 3);
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, top, {}, 2, 1)),
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, top)), "no error");
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, top, {}, 1, 1, Bytes({2, 0, 4, 4}))), "Invalid CFF header");
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, top, {}, 1, 1, Bytes({1, 0, 3, 4}))), "Invalid CFF header");
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, top, {}, 1, 1, Bytes({1, 0, 4, 5}))), "Invalid CFF header");
+  const QByteArray fiveByteHeader = BuildCFF({ThreeCharStrings()}, top, {}, 1, 1, Bytes({1, 0, 5, 4, 0x77}));
+  EXPECT_EQ(LoadFontSet(fiveByteHeader)->GetItem(0)->GetGlyphCount(), 3);
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, top, {}, 2, 1)),
             "Invalid CFF data, name index count does not match top dictionary count");
-  auto two = Load(BuildCFF({ThreeGlyphs()}, top, {}, 2, 2));
+  auto two = LoadFontSet(BuildCFF({ThreeCharStrings()}, top, {}, 2, 2));
   EXPECT_EQ(two->Count(), 1);
   EXPECT_EQ(two->GetItem(0)->Name, "Font0");
-  EXPECT_THROW(Load(Bytes({1, 0})), EReadError);
+  EXPECT_THROW(LoadFontSet(Bytes({1, 0})), EReadError);
 }
 
 TEST(CFFFontSet, TopDictValuesAndMatrix) {
-  auto font = Load(BuildCFF({ThreeGlyphs()}, [](const QVector<int>& o) {
+  auto font = LoadFontSet(BuildCFF({ThreeCharStrings()}, [](const QVector<int>& o) {
     return QString("391 o0 1 e1 r-12.5 e2 -150 e3 70 e4 3 e6 L%1 o17 5 6 7 8 o5 r0.0005 0 0 r0.0005 r0.01 0 e7")
         .arg(o[0]);
   }, {"1.002"}));
@@ -199,15 +199,15 @@ TEST(CFFFontSet, TopDictValuesAndMatrix) {
   EXPECT_DOUBLE_EQ(p.X, 60);
   EXPECT_DOUBLE_EQ(p.Y, 20);
   // Unknown single bytes are skipped, their operands kept for the next operator.
-  auto skipped = Load(BuildCFF({ThreeGlyphs()}, [](const QVector<int>& o) {
+  auto skipped = LoadFontSet(BuildCFF({ThreeCharStrings()}, [](const QVector<int>& o) {
     return QString("391 o9 o0 L%1 o17").arg(o[0]);
   }, {"v"}));
   EXPECT_EQ(skipped->GetItem(0)->Version, "v");
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, [](const QVector<int>& o) { return QString("L%1 o17 e39").arg(o[0]); })),
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, [](const QVector<int>& o) { return QString("L%1 o17 e39").arg(o[0]); })),
             "Wrong DICT bytes 12 39 (Top DICT at offset 19, byte 8)");
-  EXPECT_EQ(LoadError(BuildCFF({ThreeGlyphs()}, [](const QVector<int>& o) { return QString("L%1 o17 5 e37").arg(o[0]); })),
+  EXPECT_EQ(LoadError(BuildCFF({ThreeCharStrings()}, [](const QVector<int>& o) { return QString("L%1 o17 5 e37").arg(o[0]); })),
             "CFF font not marked containing CID data, yet an FDSelect operator exists (Top DICT at offset 19, byte 9)");
-  EXPECT_TRUE(LoadError(BuildCFF({ThreeGlyphs()}, [](const QVector<int>&) { return QString("L99999 o17"); }))
+  EXPECT_TRUE(LoadError(BuildCFF({ThreeCharStrings()}, [](const QVector<int>&) { return QString("L99999 o17"); }))
                   .startsWith("The CharStrings offset 99999 lies outside the table"));
 }
 
@@ -220,17 +220,17 @@ TEST(CFFFontSet, CharsetsInTheirFormats) {
       {Bytes({7}), false, {".notdef"}},
   };
   for (const auto& c : cases) {
-    auto font = Load(BuildCFF({ThreeGlyphs(), c.charset}, [&](const QVector<int>& o) {
+    auto font = LoadFontSet(BuildCFF({ThreeCharStrings(), c.charset}, [&](const QVector<int>& o) {
       return QString(c.cid ? "0 0 0 e30 " : "") + QString("L%1 o17 L%2 o15").arg(o[0]).arg(o[1]);
     }, {"Font0ish"}));
     EXPECT_EQ(font->GetItem(0)->CharSet, c.names) << Hex(c.charset).toStdString();
   }
   // ISOAdobe (offset 0) gives no names.
-  auto iso = Load(BuildCFF({ThreeGlyphs()}, [](const QVector<int>& o) { return QString("L%1 o17").arg(o[0]); }));
+  auto iso = LoadFontSet(BuildCFF({ThreeCharStrings()}, [](const QVector<int>& o) { return QString("L%1 o17").arg(o[0]); }));
   EXPECT_TRUE(iso->GetItem(0)->CharSet.isEmpty());
   EXPECT_EQ(iso->GetItem(0)->GetGlyphName(1), "");
   // A format 0 charset cut short names its place.
-  EXPECT_THROW(Load(BuildCFF({ThreeGlyphs(), Bytes({0, 0})}, [](const QVector<int>& o) {
+  EXPECT_THROW(LoadFontSet(BuildCFF({ThreeCharStrings(), Bytes({0, 0})}, [](const QVector<int>& o) {
                  return QString("L%1 o17 L%2 o15").arg(o[0]).arg(o[1]);
                })),
                EReadError);
@@ -269,7 +269,7 @@ TEST(CFFFontSet, CIDKeyedFontUsesTheFontDictOfEachGlyph) {
     return table;
   };
   const QByteArray fdSelect3 = Bytes({3, 0, 2, 0, 0, 0, 0, 5, 1, 0, 8});
-  auto font = Load(build(fdSelect3, 2, ""));
+  auto font = LoadFontSet(build(fdSelect3, 2, ""));
   const TCFFFontEntry& e = *font->GetItem(0);
   EXPECT_TRUE(e.IsCIDFont);
   ASSERT_EQ(e.FDArray.size(), 2u);
@@ -280,7 +280,7 @@ TEST(CFFFontSet, CIDKeyedFontUsesTheFontDictOfEachGlyph) {
   EXPECT_EQ(e.GetGlyphOutline(4).Contours[0][1].X, 10);
   EXPECT_EQ(e.GetGlyphOutline(5).Contours[0][1].X, 20);
   // Format 0 with an index beyond the FDArray: an error naming the glyph.
-  auto bad = Load(build(Bytes({0, 0, 0, 1, 1, 2, 0, 0, 0}), 2, ""));
+  auto bad = LoadFontSet(build(Bytes({0, 0, 0, 1, 1, 2, 0, 0, 0}), 2, ""));
   try {
     bad->GetItem(0)->GetGlyphOutline(4);
     FAIL();
@@ -298,14 +298,14 @@ TEST(CFFFontSet, CIDKeyedFontUsesTheFontDictOfEachGlyph) {
 namespace {
 
 std::unique_ptr<TCFFFont> WithPrivate(const QByteArray& aPrivate) {
-  return Load(BuildCFF({ThreeGlyphs(), aPrivate}, [&](const QVector<int>& o) {
+  return LoadFontSet(BuildCFF({ThreeCharStrings(), aPrivate}, [&](const QVector<int>& o) {
     return QString("L%1 o17 L%2 L%3 o18").arg(o[0]).arg(aPrivate.size()).arg(o[1]);
   }));
 }
 
 QString PrivateError(const QByteArray& aPrivate, int aSize = -1) {
   try {
-    Load(BuildCFF({ThreeGlyphs(), aPrivate}, [&](const QVector<int>& o) {
+    LoadFontSet(BuildCFF({ThreeCharStrings(), aPrivate}, [&](const QVector<int>& o) {
       return QString("L%1 o17 L%2 L%3 o18").arg(o[0]).arg(aSize < 0 ? aPrivate.size() : aSize).arg(o[1]);
     }));
   } catch (const Exception& e) {
@@ -440,7 +440,7 @@ TEST(CFFTopDictWriting, FieldsInTheirOrderWithCleanedStrings) {
 }
 
 TEST(CFFFontSet, FixtureOutlinesSurviveTheEncoder) {
-  auto font = Load(TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF "));
+  auto font = LoadFontSet(TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF "));
   const TCFFFontEntry& e = *font->GetItem(0);
   TCFFCharStringEncoder encoder;
   encoder.DefaultWidthX = e.DefaultWidthX;
@@ -466,7 +466,7 @@ TEST(CFFFontSet, DamagedTablesFailCleanly) {
   const QByteArray table = TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF ");
   auto tryAll = [](const QByteArray& aBytes) {
     try {
-      auto font = Load(aBytes);
+      auto font = LoadFontSet(aBytes);
       for (int i = 0; i < font->Count(); ++i) {
         const TCFFFontEntry& e = *font->GetItem(i);
         for (int g = 0; g < e.GetGlyphCount(); ++g) {
@@ -496,7 +496,7 @@ TEST(CFFFontSet, DamagedTablesFailCleanly) {
 TEST(CFFFontSet, CIDKeyedFixtureEqualsFontTools) {
   const QByteArray table = TableFromFont(qmtest::FixturePath("cff/cid.otf"), "CFF ");
   ASSERT_FALSE(table.isEmpty());
-  auto font = Load(table);
+  auto font = LoadFontSet(table);
   const TCFFFontEntry& e = *font->GetItem(0);
   EXPECT_TRUE(e.IsCIDFont);
   QFile f(qmtest::FixturePath("cff/cid_outlines.txt"));

@@ -30,7 +30,7 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 const QString kCantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/");
 
 QString K(double v) { return QString::number(int64_t(std::nearbyint(v * 1000))); }
@@ -71,7 +71,7 @@ bool RunPython(const QStringList& aArgs, QStringList* aOutput, QString& aError) 
   return true;
 }
 
-QStringList Oracle(const QString& aFont) {
+QStringList CFFOracle(const QString& aFont) {
   QStringList lines;
   QString error;
   if (!RunPython({qmtest::FixturePath(QStringLiteral("cff/cff_oracle.py")), aFont}, &lines, error))
@@ -110,7 +110,7 @@ int CompareWithOracle(TFontContainer& aFont, const QStringList& aOracle, const Q
   return differences;
 }
 
-std::unique_ptr<TOpenTypeImporter> Import(TFontContainer& aFont, const QString& aPath) {
+std::unique_ptr<TOpenTypeImporter> ImportCFF(TFontContainer& aFont, const QString& aPath) {
   auto importer = std::make_unique<TOpenTypeImporter>(aFont);
   importer->FixGlyphNames = TFixGlyphNames::fgnNever;
   importer->ImportFromFile(aPath);
@@ -139,13 +139,13 @@ TEST(CFFImport, EveryCantarellFontEqualsFontTools) {
     TFontContainer font;
     std::unique_ptr<TOpenTypeImporter> importer;
     try {
-      importer = Import(font, path);
+      importer = ImportCFF(font, path);
     } catch (const Exception& e) {
       ADD_FAILURE() << path.toStdString() << ": " << e.Message().toStdString();
       continue;
     }
     EXPECT_TRUE(importer->FontWasCFF()) << path.toStdString();
-    EXPECT_EQ(CompareWithOracle(font, Oracle(path), QFileInfo(path).fileName()), 0);
+    EXPECT_EQ(CompareWithOracle(font, CFFOracle(path), QFileInfo(path).fileName()), 0);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(CFFImport, CantarellRegularHintingValues) {
   const QString path = kCantarell + QStringLiteral("Cantarell-Regular.otf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-cantarell is not installed";
   TFontContainer font;
-  Import(font, path);
+  ImportCFF(font, path);
   TFontMaster* master = font.FontMasters().DefaultMaster();
   TAlignmentMetricsFont& zones = font.AlignmentMetrics();
   const struct {
@@ -187,8 +187,8 @@ TEST(CFFImport, CantarellRegularHintingValues) {
 TEST(CFFImport, CIDKeyedFontTakesTheMostUsedFontDict) {
   const QString path = qmtest::FixturePath(QStringLiteral("cff/cid.otf"));
   TFontContainer font;
-  Import(font, path);
-  EXPECT_EQ(CompareWithOracle(font, Oracle(path), QStringLiteral("cid.otf")), 0);
+  ImportCFF(font, path);
+  EXPECT_EQ(CompareWithOracle(font, CFFOracle(path), QStringLiteral("cid.otf")), 0);
   // The fixture's Private DICTs by Font DICT, as fontTools reads them.
   QStringList lines;
   QString error;
@@ -232,8 +232,8 @@ TEST(CFFImport, StemSnapPostNamesAndAccentedEndchar) {
                           nullptr, error))
         << error.toStdString();
     TFontContainer font;
-    Import(font, path);
-    EXPECT_EQ(CompareWithOracle(font, Oracle(path), path), 0);
+    ImportCFF(font, path);
+    EXPECT_EQ(CompareWithOracle(font, CFFOracle(path), path), 0);
     TStemsFont& stems = font.Stems();
     EXPECT_EQ(stems.Defs().ByOrientation(TStemOrientation::soHorizontal).size(), c.horizontalStems) << c.post;
     TStemDef* standard = stems.StandardDef(TStemOrientation::soHorizontal);
@@ -251,7 +251,7 @@ TEST(CFFImport, StemSnapPostNamesAndAccentedEndchar) {
                         nullptr, error));
   TFontContainer font;
   try {
-    Import(font, absent);
+    ImportCFF(font, absent);
     ADD_FAILURE() << "a CFF font without post opened";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) "
@@ -267,7 +267,7 @@ TEST(CFFImport, TheTablesNotTheSfntVersionDecideTheOutlines) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(file.readAll());
-  const QStringList oracle = Oracle(path);
+  const QStringList oracle = CFFOracle(path);
   struct Case {
     uint32_t Version;
     const char* Warning;

@@ -189,7 +189,7 @@ TCFFIndex IndexOf(int aCount, int aSize) {
   return index;
 }
 
-QByteArray Saved(const TCFFIndex& aIndex) {
+QByteArray SavedIndex(const TCFFIndex& aIndex) {
   TMemoryStream s;
   aIndex.SaveToStream(s);
   return s.Bytes();
@@ -198,7 +198,7 @@ QByteArray Saved(const TCFFIndex& aIndex) {
 }  // namespace
 
 TEST(CFFIndex, EmptyIsTwoBytes) {
-  EXPECT_EQ(Hex(Saved(TCFFIndex())), "00 00");
+  EXPECT_EQ(Hex(SavedIndex(TCFFIndex())), "00 00");
   TMemoryStream s(Bytes({0, 0, 0x55}));
   TCFFIndex index;
   index.LoadFromStream(s);
@@ -208,8 +208,8 @@ TEST(CFFIndex, EmptyIsTwoBytes) {
 
 TEST(CFFIndex, OffSizeCountsTheOffsetsWithTheData) {
   // Ten items of 25 bytes: 250 + 10 does not stay below 256.
-  EXPECT_EQ(uint8_t(Saved(IndexOf(10, 25))[2]), 2);
-  EXPECT_EQ(uint8_t(Saved(IndexOf(9, 25))[2]), 1);
+  EXPECT_EQ(uint8_t(SavedIndex(IndexOf(10, 25))[2]), 2);
+  EXPECT_EQ(uint8_t(SavedIndex(IndexOf(9, 25))[2]), 1);
   EXPECT_EQ(CFFIndexOffSize(65000, 300), 3);
   EXPECT_EQ(CFFIndexOffSize(16777000, 300), 4);
 }
@@ -219,7 +219,7 @@ TEST(CFFIndex, RoundTripLeavesTheStreamAfterTheData) {
   index.Add("abc");
   index.Add("");
   index.Add(QByteArray(300, 'z'));
-  QByteArray bytes = Saved(index);
+  QByteArray bytes = SavedIndex(index);
   bytes.append("tail");
   TMemoryStream s(bytes);
   TCFFIndex back;
@@ -242,7 +242,7 @@ TEST(CFFIndex, ItemsReadFromMemoryKeepTheirBytesWhenTheSourceChanges) {
   source.Add("first");
   source.Add("");
   source.Add(QByteArray(70000, 'z'));
-  const QByteArray index = Saved(source);
+  const QByteArray index = SavedIndex(source);
   const QByteArray head("head:"), tail(":tail");
   enum class TSource { Owned, Window, Raw, View };
   const struct {
@@ -299,7 +299,7 @@ TEST(CFFIndex, ItemsReadFromMemoryKeepTheirBytesWhenTheSourceChanges) {
     EXPECT_EQ(read.Item(0), "first");
     EXPECT_EQ(read.ItemView(1).size(), 0);
     EXPECT_EQ(read.Item(2), QByteArray(70000, 'z'));
-    EXPECT_TRUE(Saved(read) == index);
+    EXPECT_TRUE(SavedIndex(read) == index);
     // A new item is the index's own; the old ones are kept beside it.
     read.Add("added");
     EXPECT_FALSE(read.SharesStreamBytes());
@@ -308,7 +308,7 @@ TEST(CFFIndex, ItemsReadFromMemoryKeepTheirBytesWhenTheSourceChanges) {
     EXPECT_EQ(read.ItemPosition(3), -1);
     TCFFIndex expected = source;
     expected.Add("added");
-    EXPECT_TRUE(Saved(read) == Saved(expected));
+    EXPECT_TRUE(SavedIndex(read) == SavedIndex(expected));
   }
 }
 
@@ -342,7 +342,7 @@ TEST(CFFIndex, TooManyItemsToStore) {
   TCFFIndex index;
   for (int i = 0; i < 65536; ++i) index.Add({});
   try {
-    Saved(index);
+    SavedIndex(index);
     FAIL();
   } catch (const FontException& e) {
     EXPECT_EQ(e.Message(), "Too many items to store");
@@ -373,7 +373,7 @@ TEST(CFFStrings, StandardAndOwnStringsGetTheirIds) {
   // A file's duplicates are kept in place; a string is found at its first.
   TCFFIndex listed;
   for (const char* text : {"b", "a", "b", "c", "a"}) listed.Add(text);
-  TMemoryStream file(Saved(listed));
+  TMemoryStream file(SavedIndex(listed));
   TCFFStringIndex read;
   read.LoadFromStream(file);
   ASSERT_EQ(read.Count(), 5);

@@ -25,10 +25,10 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 const QString kRegular = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
 
-QByteArray Hex(const QByteArray& aBytes) { return aBytes.toHex(' '); }
+QByteArray HexBytes(const QByteArray& aBytes) { return aBytes.toHex(' '); }
 
 QByteArray SaveTable(TTableCFF& aTable) {
   TMemoryStream stream;
@@ -83,9 +83,9 @@ TEST(CFFTable, TagCountAndNames) {
 TEST(CFFWriter, LayoutOfAWrittenTable) {
   auto table = SmallTable(QStringLiteral("My Font (Bold)"));
   const QByteArray bytes = SaveTable(*table);
-  EXPECT_EQ(Hex(bytes.left(4)), QByteArray("01 00 04 04"));
+  EXPECT_EQ(HexBytes(bytes.left(4)), QByteArray("01 00 04 04"));
   // Name INDEX: one item of 10 bytes, "MyFontBold".
-  EXPECT_EQ(Hex(bytes.mid(4, 5)), QByteArray("00 01 01 01 0b"));
+  EXPECT_EQ(HexBytes(bytes.mid(4, 5)), QByteArray("00 01 01 01 0b"));
   EXPECT_EQ(bytes.mid(9, 10), QByteArray("MyFontBold"));
   // Glyph names first (391, 392), then the Top DICT's strings.
   TCFFFont& set = table->CFFFont();
@@ -103,11 +103,11 @@ TEST(CFFWriter, LayoutOfAWrittenTable) {
   TCFFStringIndex strings;
   strings.LoadFromStream(stream);
   EXPECT_EQ(strings.Count(), 4);
-  EXPECT_EQ(Hex(bytes.mid(int(stream.Position()), 2)), QByteArray("00 00"));
+  EXPECT_EQ(HexBytes(bytes.mid(int(stream.Position()), 2)), QByteArray("00 00"));
   const int gapStart = int(stream.Position()) + 2;
   ASSERT_LE(gapStart, o.Charset);
   EXPECT_EQ(bytes.mid(gapStart, int(o.Charset) - gapStart), QByteArray(int(o.Charset) - gapStart, '\0'));
-  EXPECT_EQ(Hex(bytes.mid(int(o.Charset), 7)), QByteArray("00 00 22 01 87 01 88"));  // A is standard SID 34
+  EXPECT_EQ(HexBytes(bytes.mid(int(o.Charset), 7)), QByteArray("00 00 22 01 87 01 88"));  // A is standard SID 34
   // The Private DICT comes last.
   EXPECT_GT(bytes.size(), o.Private);
   EXPECT_LT(o.Charset, o.CharStrings);
@@ -153,7 +153,7 @@ TEST(CFFWriter, CantarellWrittenFromTheDocumentPassesTheSanitizerAndFontTools) {
   font.Stems().StandardValue(master, TStemOrientation::soHorizontal, e->StdHW);
   font.Stems().StandardValue(master, TStemOrientation::soVertical, e->StdVW);
   const QByteArray cff = SaveTable(table);
-  EXPECT_EQ(Hex(cff.left(4)), QByteArray("01 00 04 04"));
+  EXPECT_EQ(HexBytes(cff.left(4)), QByteArray("01 00 04 04"));
 
   QFile file(kRegular);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

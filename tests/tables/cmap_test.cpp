@@ -14,6 +14,7 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
+#include "tablebytes.h"
 #include "tables/cmapencodingsubtable.h"
 #include "tables/format2mappinggroups.h"
 #include "document/characterlist.h"
@@ -28,11 +29,7 @@ using qmtest::CollectedWarnings;
 
 namespace {
 
-QByteArray BE16(std::initializer_list<int> aValues) {
-  TMemoryStream out;
-  for (int v : aValues) WriteUInt16BE(out, uint16_t(v));
-  return out.Bytes();
-}
+using qmtest::BE16;
 
 QByteArray BE32(std::initializer_list<int64_t> aValues) {
   TMemoryStream out;
@@ -54,7 +51,7 @@ QString MappingsText(const TCmapEncodingSubTable& aSubtable) {
   return parts.join(QLatin1Char(' '));
 }
 
-QByteArray Written(TCmapEncodingSubTable& aSubtable) {
+QByteArray WrittenSubtable(TCmapEncodingSubTable& aSubtable) {
   TMemoryStream out;
   aSubtable.SaveToStream(out);
   return out.Bytes();
@@ -68,7 +65,7 @@ TCmapEncodingSubTable WithMappings(uint16_t aFormat, std::initializer_list<std::
 }
 
 // Where two byte strings first differ, -1 for none.
-int FirstDifference(const QByteArray& aA, const QByteArray& aB) {
+int FirstByteDifference(const QByteArray& aA, const QByteArray& aB) {
   for (int i = 0; i < std::min(aA.size(), aB.size()); ++i)
     if (aA[i] != aB[i]) return i;
   return aA.size() == aB.size() ? -1 : int(std::min(aA.size(), aB.size()));
@@ -250,7 +247,7 @@ TEST(CmapSubtableWrite, Format4ChoosesDeltaAndRangeSegments) {
     TCmapEncodingSubTable subtable;
     subtable.SetSubTableFormat(4);
     for (auto [ch, g] : c.Mappings) subtable.AddCharacterToGlyphIndexMappings(uint16_t(g), ch);
-    const QByteArray bytes = Written(subtable);
+    const QByteArray bytes = WrittenSubtable(subtable);
     EXPECT_EQ(Format4Segments(bytes), c.Segments);
     // The length is the subtable's size, and the subtable reads back (U+FFFF aside).
     EXPECT_EQ(ReadUInt16BE(*std::make_unique<TMemoryStream>(bytes.mid(2, 2))), bytes.size());
@@ -262,7 +259,7 @@ TEST(CmapSubtableWrite, Format4ChoosesDeltaAndRangeSegments) {
   }
   // The exact bytes of the first case.
   TCmapEncodingSubTable four = WithMappings(4, {{0x41, 70}, {0x42, 71}, {0x43, 72}, {0x44, 73}});
-  EXPECT_EQ(qmtest::Hex(Written(four)),
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(four)),
             qmtest::Hex(BE16({4, 32, 0, 4, 4, 1, 0, 0x44, 0xFFFF, 0, 0x41, 0xFFFF, 5, 1, 0, 0})));
 }
 
@@ -272,7 +269,7 @@ TEST(CmapSubtableWrite, Format4PastSixtyFourKilobytesIsCutAtASegmentWithItsTermi
   subtable.SetSubTableFormat(4);
   for (int c = 0; c < 0xF000; ++c) subtable.AddCharacterToGlyphIndexMappings(uint16_t((c % 2) ? 5 : 9), c);
   CollectedWarnings warnings;
-  const QByteArray bytes = Written(subtable);
+  const QByteArray bytes = WrittenSubtable(subtable);
   EXPECT_LE(bytes.size(), 65535);
   const QStringList segments = Format4Segments(bytes);
   EXPECT_EQ(segments.last(), QStringLiteral("ffff-ffff 1 0"));
@@ -299,44 +296,44 @@ TEST(CmapSubtableWrite, Format2GroupsShareGlyphArrays) {
   TCmapEncodingSubTable subtable;
   subtable.SetSubTableFormat(2);
   for (const auto& m : mappings.Items()) subtable.AddCharacterToGlyphIndexMappings(m.GlyphIndex, m.Character);
-  const QByteArray bytes = Written(subtable);
+  const QByteArray bytes = WrittenSubtable(subtable);
   // Three subheaders (high bytes 0, 0x81, 0x82) and one glyph array of five entries.
   EXPECT_EQ(bytes.size(), 6 + 512 + 3 * 8 + 5 * 2);
   EXPECT_EQ(MappingsText(ReadSubtable(bytes)),
             QStringLiteral("8140:10 8141:11 8142:12 8143:13 8144:14 8240:15 8241:16 8242:17"));
   // Codes below 0x100 only: one subheader.
   TCmapEncodingSubTable low = WithMappings(2, {{0x20, 3}, {0x22, 4}});
-  const QByteArray lowBytes = Written(low);
+  const QByteArray lowBytes = WrittenSubtable(low);
   EXPECT_EQ(lowBytes.size(), 6 + 512 + 8 + 3 * 2);
   EXPECT_EQ(MappingsText(ReadSubtable(lowBytes)), QStringLiteral("20:3 22:4"));
 }
 
 TEST(CmapSubtableWrite, Formats0And6And12And13And14) {
   TCmapEncodingSubTable zero = WithMappings(0, {{0x41, 3}, {0x1F600, 4}, {0x42, 300}});
-  const QByteArray zeroBytes = Written(zero);
+  const QByteArray zeroBytes = WrittenSubtable(zero);
   EXPECT_EQ(zeroBytes.size(), 262);
   EXPECT_EQ(uint8_t(zeroBytes[6 + 0x41]), 3);
   EXPECT_EQ(uint8_t(zeroBytes[6 + 0x42]), 0);
 
   TCmapEncodingSubTable six = WithMappings(6, {{255, 7}});
-  EXPECT_EQ(qmtest::Hex(Written(six)), qmtest::Hex(BE16({6, 12, 0, 255, 1, 7})));
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(six)), qmtest::Hex(BE16({6, 12, 0, 255, 1, 7})));
   TCmapEncodingSubTable sixEmpty = WithMappings(6, {{0x400, 7}});
-  EXPECT_EQ(qmtest::Hex(Written(sixEmpty)), qmtest::Hex(BE16({6, 12, 0, 0, 1, 0})));
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(sixEmpty)), qmtest::Hex(BE16({6, 12, 0, 0, 1, 0})));
   TCmapEncodingSubTable sixGap = WithMappings(6, {{0x22, 7}, {0x20, 5}});
-  EXPECT_EQ(qmtest::Hex(Written(sixGap)), qmtest::Hex(BE16({6, 16, 0, 0x20, 3, 5, 0, 7})));
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(sixGap)), qmtest::Hex(BE16({6, 16, 0, 0x20, 3, 5, 0, 7})));
 
   TCmapEncodingSubTable twelve = WithMappings(12, {{0x1F601, 11}, {0x1F600, 10}, {0x41, 3}, {0x42, 9}});
-  EXPECT_EQ(qmtest::Hex(Written(twelve)),
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(twelve)),
             qmtest::Hex(BE16({12, 0}) + BE32({52, 0, 3, 0x41, 0x41, 3, 0x42, 0x42, 9, 0x1F600, 0x1F601, 10})));
   TCmapEncodingSubTable thirteen = WithMappings(13, {{0x41, 3}, {0x42, 3}, {0x43, 4}});
-  EXPECT_EQ(qmtest::Hex(Written(thirteen)),
+  EXPECT_EQ(qmtest::Hex(WrittenSubtable(thirteen)),
             qmtest::Hex(BE16({13, 0}) + BE32({40, 0, 2, 0x41, 0x42, 3, 0x43, 0x43, 4})));
 
   TCmapEncodingSubTable fourteen;
   fourteen.SetSubTableFormat(14);
   for (int b = 0; b < 300; ++b) fourteen.UnicodeVariationSequences().AddSequence(0x4E00 + b, 0xFE01, -1);
   fourteen.UnicodeVariationSequences().AddSequence(0x30, 0xFE00, 12);
-  const QByteArray bytes = Written(fourteen);
+  const QByteArray bytes = WrittenSubtable(fourteen);
   TMemoryStream in(bytes);
   in.SetPosition(6);
   EXPECT_EQ(ReadUInt32BE(in), 2u);
@@ -396,13 +393,13 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
       subtable.SetSubTableLanguage(format == 12 ? 0x10002 : 2);
       for (auto [c, g] : mappings) subtable.AddCharacterToGlyphIndexMappings(uint16_t(g), c);
       CollectedWarnings warnings;
-      const QByteArray bytes = Written(subtable);
+      const QByteArray bytes = WrittenSubtable(subtable);
       // The formats with 16-bit lengths leave out what does not fit, and say so.
       if (format <= 6) EXPECT_LE(bytes.size(), 65535) << "format " << format << ", " << name;
       if ((format == 2 || format == 4) && mappings.size() == alternating.size())
         EXPECT_TRUE(warnings.Contains(QStringLiteral("left out"))) << "format " << format;
       TCmapEncodingSubTable back = ReadSubtable(bytes);
-      EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "format " << format << ", " << name;
+      EXPECT_EQ(FirstByteDifference(WrittenSubtable(back), bytes), -1) << "format " << format << ", " << name;
     }
 
   // Overlapping format 4 segments read as repeated characters, the first
@@ -414,10 +411,10 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
   for (const uint16_t format : {4, 12}) {
     TCmapEncodingSubTable read = ReadSubtable(overlapping);
     read.SetSubTableFormat(format);
-    const QByteArray bytes = Written(read);
+    const QByteArray bytes = WrittenSubtable(read);
     EXPECT_EQ(MappingsText(ReadSubtable(bytes)), QStringLiteral("41:2 42:3 43:4 44:12")) << "format " << format;
     TCmapEncodingSubTable back = ReadSubtable(bytes);
-    EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "overlapping segments as format " << format;
+    EXPECT_EQ(FirstByteDifference(WrittenSubtable(back), bytes), -1) << "overlapping segments as format " << format;
   }
 
   using TSequences = std::vector<std::array<int, 3>>;
@@ -433,9 +430,9 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
     TCmapEncodingSubTable subtable;
     subtable.SetSubTableFormat(14);
     for (const auto& [base, selector, glyph] : list) subtable.UnicodeVariationSequences().AddSequence(base, selector, glyph);
-    const QByteArray bytes = Written(subtable);
+    const QByteArray bytes = WrittenSubtable(subtable);
     TCmapEncodingSubTable back = ReadSubtable(bytes);
-    EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "format 14, " << name;
+    EXPECT_EQ(FirstByteDifference(WrittenSubtable(back), bytes), -1) << "format 14, " << name;
   }
 }
 

@@ -29,16 +29,9 @@ using namespace qm;
 namespace {
 
 
-QString ErrorOf(const std::function<void()>& aCall) {
-  try {
-    aCall();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no exception");
-}
+using qmtest::ErrorOf;
 
-void Import(TFontContainer& aFont, const QString& aPath, TOnImportCheckAbort aAbort = {}) {
+void ImportColor(TFontContainer& aFont, const QString& aPath, TOnImportCheckAbort aAbort = {}) {
   TOpenTypeImporter importer(aFont);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.OnCheckAbortEx = std::move(aAbort);
@@ -62,7 +55,7 @@ TEST_F(ColorFontImport, PalettesAndTheValidLayersAsFontToolsReadsThem) {
   const QStringList facts = qmtest::RunFixtureScript(QStringLiteral("color_oracle.py"), {colrPath}, skip);
   ASSERT_FALSE(facts.isEmpty()) << skip.toStdString();
   TFontContainer font;
-  Import(font, colrPath);
+  ImportColor(font, colrPath);
   int glyphs = 0, palettes = 0, entries = -1;
   std::map<int, QStringList> expected;
   for (const QString& line : facts) {
@@ -144,7 +137,7 @@ QStringList ElementIds(const QByteArray& aDocument, bool& aWellFormed) {
 
 TEST_F(ColorFontImport, EverySVGGlyphGetsItsOwnDocument) {
   TFontContainer font;
-  Import(font, svgPath);
+  ImportColor(font, svgPath);
   ASSERT_EQ(font.Count(), 6);
   const auto document = [&](int g) { return font.Items(g)->ColorSVGDocument().Bytes(); };
   struct Case {
@@ -182,7 +175,7 @@ TEST_F(ColorFontImport, AbortDuringSVGExtractionStopsAtOnce) {
   // Abort is asked for at the first poll after glyph 1 got its document.
   TFontContainer font;
   int asked = 0;
-  Import(font, svgPath, [&](void*, bool& aAbort) {
+  ImportColor(font, svgPath, [&](void*, bool& aAbort) {
     if (font.Count() > 1 && !font.Items(1)->ColorSVGDocument().Bytes().isEmpty()) {
       ++asked;
       aAbort = true;
@@ -196,14 +189,14 @@ TEST_F(ColorFontImport, AbortDuringSVGExtractionStopsAtOnce) {
 // ---------------------------------------------------------------------------
 // The table objects.
 
-QByteArray Saved(const TFontTable& aTable) {
+QByteArray SavedTable(const TFontTable& aTable) {
   TMemoryStream stream;
   aTable.SaveToStream(stream);
   return stream.Bytes();
 }
 
 template <typename TTable>
-void Load(TTable& aTable, const QByteArray& aBytes) {
+void LoadTable(TTable& aTable, const QByteArray& aBytes) {
   TMemoryStream stream(aBytes);
   aTable.LoadFromStream(stream);
 }
@@ -213,21 +206,21 @@ TEST(ColorTables, COLRVersionsOffsetsAndBounds) {
   EXPECT_TRUE(colr.IsEmpty());
   colr.BaseGlyphs = {{1, 0, 1}, {2, 1, 1}};
   colr.GlyphLayers = {{3, 0}, {4, 0xFFFF}};
-  const QByteArray bytes = Saved(colr);
+  const QByteArray bytes = SavedTable(colr);
   // baseGlyphRecordsOffset 14, layerRecordsOffset 26.
   EXPECT_EQ(bytes.mid(4, 8), qmtest::Bytes({0, 0, 0, 14, 0, 0, 0, 26}));
   TTableCOLR back;
-  Load(back, bytes);
+  LoadTable(back, bytes);
   EXPECT_EQ(back.GlyphLayers[1].PaletteIndex, 0xFFFF);
-  EXPECT_EQ(Saved(back), bytes);
+  EXPECT_EQ(SavedTable(back), bytes);
 
   // Version 1: its version 0 records load; the object writes nothing.
   QByteArray v1 = bytes;
   v1[1] = 1;
   TTableCOLR one;
-  Load(one, v1);
+  LoadTable(one, v1);
   EXPECT_EQ(one.BaseGlyphs.size(), 2u);
-  EXPECT_TRUE(Saved(one).isEmpty());
+  EXPECT_TRUE(SavedTable(one).isEmpty());
 
   struct Bad {
     const char* what;
@@ -245,7 +238,7 @@ TEST(ColorTables, COLRVersionsOffsetsAndBounds) {
   };
   for (const Bad& c : cases) {
     TTableCOLR table;
-    EXPECT_EQ(ErrorOf([&] { Load(table, c.bytes); }), QString::fromLatin1(c.message)) << c.what;
+    EXPECT_EQ(ErrorOf([&] { LoadTable(table, c.bytes); }), QString::fromLatin1(c.message)) << c.what;
   }
   EXPECT_TRUE(ErrorOf([] { TTableCOLR wrong("CPAL"); }).contains(QLatin1String("Creating Fonttable")));
 }
@@ -256,20 +249,20 @@ TEST(ColorTables, CPALColoursAndOffsets) {
   cpal.NumPaletteEntries = 1;
   cpal.Palettes = {{0}, {1}};
   cpal.Colors = {0x80302010u, 0xFF0000FFu};
-  const QByteArray bytes = Saved(cpal);
+  const QByteArray bytes = SavedTable(cpal);
   // Two palettes: the colour records at 16, blue, green, red, alpha.
   EXPECT_EQ(bytes.mid(8, 4), qmtest::Bytes({0, 0, 0, 16}));
   EXPECT_EQ(bytes.mid(16, 4), qmtest::Bytes({0x10, 0x20, 0x30, 0x80}));
   TTableCPAL back;
-  Load(back, bytes);
+  LoadTable(back, bytes);
   EXPECT_EQ(back.Colors[0], 0x80302010u);
   EXPECT_EQ(back.Palettes[1].FirstColorIndex, 1);
-  EXPECT_EQ(Saved(back), bytes);
+  EXPECT_EQ(SavedTable(back), bytes);
 
   QByteArray noEntries = bytes;
   noEntries[3] = 0;
   TTableCPAL empty;
-  Load(empty, noEntries);
+  LoadTable(empty, noEntries);
   EXPECT_TRUE(empty.Palettes.empty());
   EXPECT_TRUE(empty.Colors.empty());
   EXPECT_EQ(empty.NumPaletteEntries, 0);
@@ -278,8 +271,8 @@ TEST(ColorTables, CPALColoursAndOffsets) {
   v2[1] = 2;
   farColors[11] = char(250);
   TTableCPAL bad;
-  EXPECT_EQ(ErrorOf([&] { Load(bad, v2); }), QStringLiteral("Unknown CPAL table version (2)"));
-  EXPECT_EQ(ErrorOf([&] { Load(bad, farColors); }), QStringLiteral("The CPAL colour records run past the table"));
+  EXPECT_EQ(ErrorOf([&] { LoadTable(bad, v2); }), QStringLiteral("Unknown CPAL table version (2)"));
+  EXPECT_EQ(ErrorOf([&] { LoadTable(bad, farColors); }), QStringLiteral("The CPAL colour records run past the table"));
 }
 
 QByteArray SvgTable(const std::vector<std::tuple<int, int, QByteArray>>& aRecords) {
@@ -303,7 +296,7 @@ QByteArray SvgTable(const std::vector<std::tuple<int, int, QByteArray>>& aRecord
 TEST(SVGTable, DocumentsLoadInflatedOrAsTheyStand) {
   const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>";
   TTableSVG table;
-  Load(table, SvgTable({{1, 1, GzipCompress(svg)}, {2, 2, svg}, {3, 3, "ab"}}));
+  LoadTable(table, SvgTable({{1, 1, GzipCompress(svg)}, {2, 2, svg}, {3, 3, "ab"}}));
   ASSERT_EQ(table.SVGDocuments.size(), 3u);
   EXPECT_EQ(table.SVGDocuments[0].Document, svg);
   EXPECT_EQ(table.SVGDocuments[1].Document, svg);
@@ -312,7 +305,7 @@ TEST(SVGTable, DocumentsLoadInflatedOrAsTheyStand) {
   // Two documents: the list at 10, offsets 26 and 26 + the first's length.
   TTableSVG two;
   two.SVGDocuments = {{1, 1, QByteArray(300, 'a'), -1}, {2, 3, svg, -1}};
-  const QByteArray saved = Saved(two);
+  const QByteArray saved = SavedTable(two);
   EXPECT_EQ(saved.mid(2, 4), qmtest::Bytes({0, 0, 0, 10}));
   EXPECT_EQ(saved.mid(10, 2), qmtest::Bytes({0, 2}));
   TMemoryStream read(saved);
@@ -322,7 +315,7 @@ TEST(SVGTable, DocumentsLoadInflatedOrAsTheyStand) {
   read.SetPosition(28);
   EXPECT_EQ(ReadUInt32BE(read), 26u + first);
   TTableSVG back;
-  Load(back, saved);
+  LoadTable(back, saved);
   EXPECT_EQ(back.SVGDocuments[0].Document, QByteArray(300, 'a'));
   EXPECT_EQ(back.SVGDocuments[1].EndGlyphID, 3);
 
@@ -330,8 +323,8 @@ TEST(SVGTable, DocumentsLoadInflatedOrAsTheyStand) {
   v1[1] = 1;
   far[19] = char(0xF0);  // the first document's offset
   TTableSVG bad;
-  EXPECT_EQ(ErrorOf([&] { Load(bad, v1); }), QStringLiteral("Unknown SVG table version (1)"));
-  EXPECT_EQ(ErrorOf([&] { Load(bad, far); }), QStringLiteral("The SVG document of record 0 lies outside the table"));
+  EXPECT_EQ(ErrorOf([&] { LoadTable(bad, v1); }), QStringLiteral("Unknown SVG table version (1)"));
+  EXPECT_EQ(ErrorOf([&] { LoadTable(bad, far); }), QStringLiteral("The SVG document of record 0 lies outside the table"));
 }
 
 // A gzip member of aSize zero bytes, made in chunks.
@@ -368,13 +361,13 @@ TEST(SVGTable, GzipBombStopsAtTheCap) {
   EXPECT_GE(produced, kMaxSVGDocumentSize);
   // In a table it fails the load the same way.
   TTableSVG table;
-  EXPECT_TRUE(ErrorOf([&] { Load(table, SvgTable({{1, 1, bomb}})); }).contains(QLatin1String("inflates to more than")));
+  EXPECT_TRUE(ErrorOf([&] { LoadTable(table, SvgTable({{1, 1, bomb}})); }).contains(QLatin1String("inflates to more than")));
   // A trailer that declares less than the data holds caps it there.
   QByteArray liar = GzipCompress(QByteArray(1000, 'x'));
   liar[liar.size() - 4] = char(100);
   liar[liar.size() - 3] = 0;
   TTableSVG small;
-  EXPECT_EQ(ErrorOf([&] { Load(small, SvgTable({{1, 1, liar}})); }), QStringLiteral("The gzip data inflates to more than 100 bytes"));
+  EXPECT_EQ(ErrorOf([&] { LoadTable(small, SvgTable({{1, 1, liar}})); }), QStringLiteral("The gzip data inflates to more than 100 bytes"));
   EXPECT_EQ(ErrorOf([&] { GzipDecompress(GzipCompress("abc").left(12), 100); }), QStringLiteral("The gzip data is damaged"));
 }
 

@@ -5,6 +5,7 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/unitwarningcollector.h"
+#include "tablebytes.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -21,24 +22,11 @@ using qmtest::Bytes;
 
 namespace {
 
-template <class T>
-QByteArray Written(const T& aTable) {
-  TMemoryStream out;
-  aTable.SaveToStream(out);
-  return out.Bytes();
-}
+using qmtest::Written;
 
-template <class T>
-void Read(T& aTable, const QByteArray& aBytes) {
-  TMemoryStream in(aBytes);
-  aTable.LoadFromStream(in);
-}
+using qmtest::Read;
 
-QByteArray BE16(std::initializer_list<int> aValues) {
-  TMemoryStream out;
-  for (int v : aValues) WriteUInt16BE(out, uint16_t(v));
-  return out.Bytes();
-}
+using qmtest::BE16;
 
 // Collects the warnings of one test.
 class Warnings {

@@ -32,7 +32,7 @@ void Append16(QByteArray& aBytes, int aValue) {
 }
 
 // A format 0 'name' table of Windows English records, ids ascending.
-QByteArray NameTable(const std::vector<std::pair<int, QString>>& aNames) {
+QByteArray NameTableOf(const std::vector<std::pair<int, QString>>& aNames) {
   QByteArray records, strings;
   for (const auto& [id, text] : aNames) {
     QByteArray utf16;
@@ -59,7 +59,7 @@ TFontMaster* ImportedDefaultMaster(TFontContainer& aFont, std::vector<qmtest::Sf
 
 TEST(ImporterMasters, TheDefaultMasterIsNamedAfterTheStyleAndColoured) {
   std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({{".notdef", 500, {}, {}}});
-  tables.push_back({"name", NameTable({{1, QStringLiteral("Sample")}, {2, QStringLiteral("Bold")},
+  tables.push_back({"name", NameTableOf({{1, QStringLiteral("Sample")}, {2, QStringLiteral("Bold")},
                                        {17, QStringLiteral("Semibold Wide")}})});
   TFontContainer font;
   TFontMaster* master = ImportedDefaultMaster(font, tables, TImportContext::Normal);
@@ -70,7 +70,7 @@ TEST(ImporterMasters, TheDefaultMasterIsNamedAfterTheStyleAndColoured) {
 
 TEST(ImporterMasters, ARewrittenWebFontStopsBeforeTheMasters) {
   std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({{".notdef", 500, {}, {}}});
-  tables.push_back({"name", NameTable({{17, QStringLiteral("Semibold")}})});
+  tables.push_back({"name", NameTableOf({{17, QStringLiteral("Semibold")}})});
   TFontContainer font;
   TFontMaster* master = ImportedDefaultMaster(font, tables, TImportContext::ForWoffExport);
   ASSERT_TRUE(master);

@@ -42,7 +42,7 @@ std::vector<MiniGlyph> ThreeGlyphs() {
 }
 
 // Imports the bytes; answers the exception text, empty on success.
-QString Import(const QByteArray& aFont, TFontContainer& aDocument, TImportContext aContext = TImportContext::Normal,
+QString ImportBytes(const QByteArray& aFont, TFontContainer& aDocument, TImportContext aContext = TImportContext::Normal,
                std::function<void(TOpenTypeImporter&)> aSetUp = {}) {
   TOpenTypeImporter importer(aDocument);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
@@ -77,7 +77,7 @@ int AdvanceOf(TFontContainer& aDocument, int aGlyph) {
 TEST(Importer, MiniFontOpensWithGlyphsNamesMetricsAndCharacters) {
   TFontContainer doc;
   CollectedWarnings warnings;
-  ASSERT_EQ(Import(qmtest::MiniFont(ThreeGlyphs()), doc), QString());
+  ASSERT_EQ(ImportBytes(qmtest::MiniFont(ThreeGlyphs()), doc), QString());
   ASSERT_EQ(doc.Count(), 3);
   EXPECT_EQ(doc.Items(2)->Name(), QStringLiteral("A"));
   EXPECT_EQ(AdvanceOf(doc, 2), 600);
@@ -111,13 +111,13 @@ TEST(Importer, RequiredTablesAreNamedAndAnEmptyStreamRefused) {
   for (const Case& c : cases) {
     TFontContainer doc;
     doc.SetGlyphCount(5);
-    EXPECT_EQ(Import(qmtest::BuildSfnt(Without(tables, c.Missing)), doc), QString::fromLatin1(c.Message));
+    EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(Without(tables, c.Missing)), doc), QString::fromLatin1(c.Message));
     // The document was cleared before the tables were checked.
     EXPECT_EQ(doc.Count(), 0);
     EXPECT_FALSE(doc.IsUpdating());
   }
   TFontContainer doc;
-  EXPECT_EQ(Import(qmtest::BuildSfnt({}), doc), QStringLiteral("The font is not valid, as the head table is missing."));
+  EXPECT_EQ(ImportBytes(qmtest::BuildSfnt({}), doc), QStringLiteral("The font is not valid, as the head table is missing."));
   TMemoryStream stream(QByteArray("abc"));
   stream.SetPosition(3);
   TOpenTypeImporter importer(doc);
@@ -134,7 +134,7 @@ TEST(Importer, HeaderTablesLoadFirstWhateverTheRecordOrder) {
   // hmtx and loca before the headers they need.
   std::stable_partition(tables.begin(), tables.end(), [](const SfntTable& t) { return t.Tag == "hmtx" || t.Tag == "loca"; });
   TFontContainer doc;
-  ASSERT_EQ(Import(qmtest::BuildSfnt(tables), doc), QString());
+  ASSERT_EQ(ImportBytes(qmtest::BuildSfnt(tables), doc), QString());
   EXPECT_EQ(AdvanceOf(doc, 1), 250);
   EXPECT_EQ(doc.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
 }
@@ -182,7 +182,7 @@ TEST(Importer, RepeatedRecordsFirstWinsAndOverlapsAreWarned) {
   patch.WriteBuffer("cmap", 4);
   CollectedWarnings warnings;
   TFontContainer doc;
-  EXPECT_EQ(Import(patch.Bytes(), doc), QString());
+  EXPECT_EQ(ImportBytes(patch.Bytes(), doc), QString());
   EXPECT_TRUE(warnings.Contains("Duplicate font table: cmap"));
   EXPECT_EQ(doc.GlyphIndexByCodepoint(0x41), 2);
   // The head record's range covering hhea's too.
@@ -191,7 +191,7 @@ TEST(Importer, RepeatedRecordsFirstWinsAndOverlapsAreWarned) {
   WriteUInt32BE(overlap, 54 + 8);
   CollectedWarnings second;
   TFontContainer doc2;
-  EXPECT_EQ(Import(overlap.Bytes(), doc2), QString());
+  EXPECT_EQ(ImportBytes(overlap.Bytes(), doc2), QString());
   EXPECT_TRUE(second.Contains("Font tables head and hhea overlap"));
 }
 
@@ -230,7 +230,7 @@ TEST(Importer, ManyUnknownRecordsCannotCopyTheFileOverAndOver) {
   font.WriteBuffer(base.constData() + 12 + 16 * tables.size(), base.size() - 12 - 16 * int64_t(tables.size()));
   CollectedWarnings warnings;
   TFontContainer doc;
-  EXPECT_EQ(Import(font.Bytes(), doc), QString());
+  EXPECT_EQ(ImportBytes(font.Bytes(), doc), QString());
   int64_t kept = 0;
   for (int i = 0; i < doc.UnknownTables().Count(); ++i) kept += doc.UnknownTables().Get(i)->Stream().Size();
   EXPECT_LE(kept, font.Size());
@@ -244,7 +244,7 @@ TEST(Importer, DirectoryThatDoesNotFitTheFileIsAnError) {
   WriteUInt16BE(font, 0xFFFF);
   for (int i = 0; i < 6 + 16 * 10; ++i) WriteUInt8(font, 0);
   TFontContainer doc;
-  const QString error = Import(font.Bytes(), doc);
+  const QString error = ImportBytes(font.Bytes(), doc);
   EXPECT_TRUE(error.contains("table directory of 65535 tables")) << error.toStdString();
 }
 
@@ -252,12 +252,12 @@ TEST(Importer, DamagedTableIsAnErrorNamingTheTableAndItsPlace) {
   std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
   TableOf(tables, "hhea").Data.truncate(20);
   TFontContainer doc;
-  const QString error = Import(qmtest::BuildSfnt(tables), doc);
+  const QString error = ImportBytes(qmtest::BuildSfnt(tables), doc);
   EXPECT_TRUE(error.startsWith("Font table hhea at offset ")) << error.toStdString();
   EXPECT_FALSE(doc.IsUpdating());
   std::vector<SfntTable> zero = qmtest::MiniFontTables(ThreeGlyphs());
   TableOf(zero, "hhea").Data.replace(34, 2, QByteArray(2, '\0'));
-  const QString hmtx = Import(qmtest::BuildSfnt(zero), doc);
+  const QString hmtx = ImportBytes(qmtest::BuildSfnt(zero), doc);
   EXPECT_TRUE(hmtx.contains("hmtx numberOfHMetrics is zero while numGlyphs>0 !!")) << hmtx.toStdString();
   EXPECT_TRUE(hmtx.contains("Font table hmtx")) << hmtx.toStdString();
 }
@@ -292,7 +292,7 @@ TEST(Importer, OutlineTablesDecideTheOutlineKindAndTheirLackIsNamed) {
       {Without(tables, "glyf"), 0x00010000, QStringLiteral("The font is not valid, as the glyf table is missing.")}};
   for (const auto& c : refused) {
     TFontContainer doc;
-    EXPECT_EQ(Import(qmtest::BuildSfnt(c.Tables, c.Version), doc), c.Message) << c.Version;
+    EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(c.Tables, c.Version), doc), c.Message) << c.Version;
     EXPECT_FALSE(doc.IsUpdating());
   }
 }
@@ -310,7 +310,7 @@ TEST(Importer, GlyphOffsetsAndComponentsBeyondTheFontAreWarned) {
   loca = l.Bytes();
   CollectedWarnings warnings;
   TFontContainer doc;
-  EXPECT_EQ(Import(qmtest::BuildSfnt(tables), doc), QString());
+  EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(tables), doc), QString());
   EXPECT_TRUE(warnings.Contains("[fixed] Glyph index 2 offsets not correct"));
   EXPECT_EQ(doc.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 0);
   EXPECT_EQ(doc.Items(0)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
@@ -325,7 +325,7 @@ TEST(Importer, GlyphOffsetsAndComponentsBeyondTheFontAreWarned) {
   cutLoca = l3.Bytes();
   CollectedWarnings third;
   TFontContainer doc3;
-  EXPECT_EQ(Import(qmtest::BuildSfnt(cut), doc3), QString());
+  EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(cut), doc3), QString());
   EXPECT_EQ(doc3.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 0);
   EXPECT_EQ(doc3.Items(0)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
   EXPECT_TRUE(third.Contains("Glyph 2")) << third.List().join('\n').toStdString();
@@ -354,7 +354,7 @@ TEST(Importer, GlyphOffsetsAndComponentsBeyondTheFontAreWarned) {
   loca2 = l2.Bytes();
   CollectedWarnings second;
   TFontContainer doc2;
-  EXPECT_EQ(Import(qmtest::BuildSfnt(composite), doc2), QString());
+  EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(composite), doc2), QString());
   EXPECT_TRUE(second.Contains("refers to glyph 9")) << second.List().join('\n').toStdString();
   EXPECT_EQ(doc2.Items(2)->Layers().DefaultMaster()->Outline().Elements().Count(), 1);
 }
@@ -367,7 +367,7 @@ TEST(Importer, MoreGlyphsInMaxpThanInLocaStayEmpty) {
   TableOf(tables, "hmtx").Data.append(QByteArray(4, '\0'));
   CollectedWarnings warnings;
   TFontContainer doc;
-  EXPECT_EQ(Import(qmtest::BuildSfnt(tables), doc), QString());
+  EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(tables), doc), QString());
   EXPECT_EQ(doc.Count(), 5);
   EXPECT_TRUE(warnings.Contains("numglyphs loca (3) and maxp (5) are different."));
   EXPECT_TRUE(warnings.Contains("Post numberOfGlyphs (3) does not equal Maxp numGlyphs (5)."));
@@ -385,7 +385,7 @@ TEST(Importer, GlyphZeroMappingsAreSkippedOnlyForTheMissingGlyph) {
     glyphs[0].Name = QString::fromLatin1(c.Name0);
     glyphs[0].Codepoints = {0x2000};
     TFontContainer doc;
-    ASSERT_EQ(Import(qmtest::MiniFont(glyphs), doc), QString());
+    ASSERT_EQ(ImportBytes(qmtest::MiniFont(glyphs), doc), QString());
     EXPECT_EQ(doc.GlyphIndexByCodepoint(0x2000) == 0, c.Kept) << c.Name0;
   }
 }
@@ -402,7 +402,7 @@ TEST(Importer, CharacterMapPrefersWindowsUnicodeThenFallsBack) {
   };
   {
     TFontContainer doc;
-    ASSERT_EQ(Import(fontWith([](TTableCmap& c) {
+    ASSERT_EQ(ImportBytes(fontWith([](TTableCmap& c) {
                 c.AddNewPlatform(3, 1)->AddCharacterToGlyphIndexMappings(1, 0x41);
                 c.AddNewPlatform(3, 10)->AddCharacterToGlyphIndexMappings(2, 0x41);
                 c.GetCmapEncodingSubTable(3, 10)->AddCharacterToGlyphIndexMappings(2, 0x1F600);
@@ -419,7 +419,7 @@ TEST(Importer, CharacterMapPrefersWindowsUnicodeThenFallsBack) {
   }
   {
     TFontContainer doc;
-    ASSERT_EQ(Import(fontWith([](TTableCmap& c) {
+    ASSERT_EQ(ImportBytes(fontWith([](TTableCmap& c) {
                 c.AddNewPlatform(3, 0)->AddCharacterToGlyphIndexMappings(2, 0xF041);
                 c.AddNewPlatform(1, 0)->AddCharacterToGlyphIndexMappings(1, 0x8E);
               }),
@@ -431,7 +431,7 @@ TEST(Importer, CharacterMapPrefersWindowsUnicodeThenFallsBack) {
   }
   {
     TFontContainer doc;
-    ASSERT_EQ(Import(fontWith([](TTableCmap& c) {
+    ASSERT_EQ(ImportBytes(fontWith([](TTableCmap& c) {
                 auto* mac = c.AddNewPlatform(1, 0);
                 mac->AddCharacterToGlyphIndexMappings(2, 0x8E);
                 mac->AddCharacterToGlyphIndexMappings(1, 13);
@@ -443,7 +443,7 @@ TEST(Importer, CharacterMapPrefersWindowsUnicodeThenFallsBack) {
   }
   {
     TFontContainer doc;
-    ASSERT_EQ(Import(fontWith([](TTableCmap& c) {
+    ASSERT_EQ(ImportBytes(fontWith([](TTableCmap& c) {
                 c.AddForLastResort();
                 c.GetCmapEncodingSubTable(3, 10)->AddCharacterToGlyphIndexMappings(1, 0x10000);
               }),
@@ -455,7 +455,7 @@ TEST(Importer, CharacterMapPrefersWindowsUnicodeThenFallsBack) {
 
 TEST(Importer, WithoutOutlinesTheGlyphCountStaysAndNoLayersAreMade) {
   TFontContainer doc;
-  ASSERT_EQ(Import(qmtest::MiniFont(ThreeGlyphs()), doc, TImportContext::Normal,
+  ASSERT_EQ(ImportBytes(qmtest::MiniFont(ThreeGlyphs()), doc, TImportContext::Normal,
                    [](TOpenTypeImporter& i) { i.OutlinesNeeded = false; }),
             QString());
   EXPECT_EQ(doc.Count(), 3);
@@ -484,7 +484,7 @@ TEST(Importer, ContextFromProjectDropsVariationTablesAndTakesMetricsLate) {
 TEST(Importer, ContextForWoffExportSkipsNames) {
   std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
   TFontContainer doc;
-  ASSERT_EQ(Import(qmtest::BuildSfnt(tables), doc, TImportContext::ForWoffExport), QString());
+  ASSERT_EQ(ImportBytes(qmtest::BuildSfnt(tables), doc, TImportContext::ForWoffExport), QString());
   EXPECT_EQ(doc.Count(), 3);
   EXPECT_EQ(AdvanceOf(doc, 2), 600);
   EXPECT_EQ(doc.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
@@ -496,7 +496,7 @@ TEST(Importer, ProgressRunsForwardAndAnAbortKeepsTheOutlines) {
   const QByteArray font = qmtest::MiniFont(glyphs);
   QList<int> seen;
   TFontContainer doc;
-  ASSERT_EQ(Import(font, doc, TImportContext::Normal,
+  ASSERT_EQ(ImportBytes(font, doc, TImportContext::Normal,
                    [&](TOpenTypeImporter& i) {
                      i.OnProgress = [&](void*, const QString& aText, int32_t aPercent, bool) {
                        EXPECT_EQ(aText, QStringLiteral("Loading Font..."));
@@ -515,7 +515,7 @@ TEST(Importer, ProgressRunsForwardAndAnAbortKeepsTheOutlines) {
   // metrics from hmtx, the bracket closed once.
   TFontContainer aborted;
   bool abort = false;
-  ASSERT_EQ(Import(font, aborted, TImportContext::Normal,
+  ASSERT_EQ(ImportBytes(font, aborted, TImportContext::Normal,
                    [&](TOpenTypeImporter& i) {
                      i.OnProgress = [&](void*, const QString&, int32_t aPercent, bool) {
                        if (aPercent > 40) abort = true;
@@ -618,7 +618,7 @@ TEST(Importer, RandomlyDamagedRealFontsFailCleanly) {
           }
         }
         TFontContainer doc;
-        const QString error = Import(d.Bytes(), doc);
+        const QString error = ImportBytes(d.Bytes(), doc);
         if (!error.isEmpty()) {
           EXPECT_TRUE(error.startsWith("Font table ") || error.startsWith("The font ") ||
                       error.startsWith("The table directory"))
@@ -638,7 +638,7 @@ class ImporterNaming : public qmtest::FontDataSuite {
  protected:
   static QString NamesAfter(const std::vector<SfntTable>& aTables, TFixGlyphNames aFix) {
     TFontContainer doc;
-    EXPECT_EQ(Import(qmtest::BuildSfnt(aTables), doc, TImportContext::Normal,
+    EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(aTables), doc, TImportContext::Normal,
                      [&](TOpenTypeImporter& i) { i.FixGlyphNames = aFix; }),
               QString());
     QStringList names;

@@ -12,6 +12,7 @@
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
 #include "support/testsupport.h"
+#include "tablebytes.h"
 #include "tables/cmapencodingsubtable.h"
 #include "tables/tablecmap.h"
 #include "tables/tablehead.h"
@@ -126,17 +127,6 @@ std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont) {
   return result;
 }
 
-namespace {
-
-template <class T>
-QByteArray Bytes(const T& aTable) {
-  TMemoryStream out;
-  aTable.SaveToStream(out);
-  return out.Bytes();
-}
-
-}  // namespace
-
 std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs) {
   const uint16_t count = uint16_t(aGlyphs.size());
   TMemoryStream glyf;
@@ -200,8 +190,8 @@ std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs) {
   TTableMaxp maxp;
   maxp.SetNumGlyphs(count);
   std::vector<SfntTable> tables = {
-      {"cmap", Bytes(cmap)}, {"glyf", glyf.Bytes()}, {"head", Bytes(head)}, {"hhea", Bytes(hhea)},
-      {"hmtx", Bytes(hmtx)}, {"loca", Bytes(loca)},  {"maxp", Bytes(maxp)}, {"post", Bytes(post)},
+      {"cmap", Written(cmap)}, {"glyf", glyf.Bytes()}, {"head", Written(head)}, {"hhea", Written(hhea)},
+      {"hmtx", Written(hmtx)}, {"loca", Written(loca)},  {"maxp", Written(maxp)}, {"post", Written(post)},
   };
   return tables;
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,20 @@
 #include "tables/opentypeimporter.h"
 
 namespace qmtest {
+
+inline const QString kPython = QStringLiteral("/usr/bin/python3");
+inline const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+inline const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+
+// The message of the qm::Exception the call raises, or "no exception".
+inline QString ErrorOf(const std::function<void()>& aCall) {
+  try {
+    aCall();
+  } catch (const qm::Exception& e) {
+    return e.Message();
+  }
+  return QStringLiteral("no exception");
+}
 
 // An sfnt stream: the offset table, the directory in the order given and the
 // table data, each padded to four bytes. Record fields can be overridden.

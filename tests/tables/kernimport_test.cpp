@@ -31,11 +31,11 @@ using namespace qm;
 
 namespace {
 
-const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+using qmtest::kDejaVuSans;
+using qmtest::kNotoSans;
 
 // The oracle's lines by their first field: "K" and "F" with count and digest.
-QMap<QString, QString> Oracle(const QString& aFont, QString& aSkip) {
+QMap<QString, QString> KernOracle(const QString& aFont, QString& aSkip) {
   QMap<QString, QString> facts;
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
     aSkip = QStringLiteral("no python3");
@@ -52,7 +52,7 @@ QMap<QString, QString> Oracle(const QString& aFont, QString& aSkip) {
   return facts;
 }
 
-QString Digest(const QStringList& aLines) {
+QString DigestLines(const QStringList& aLines) {
   return QStringLiteral("%1 %2").arg(aLines.size()).arg(QString::fromLatin1(
       QCryptographicHash::hash(aLines.join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
 }
@@ -100,7 +100,7 @@ TEST(KernImport, TheFontsOwnGPOSKerningWinsOverTheLegacyTable) {
 TEST(KernImport, WithoutGPOSTheTableBecomesTheKernFeatureInTableOrder) {
   if (!QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   QString skip;
-  const QMap<QString, QString> oracle = Oracle(kDejaVuSans, skip);
+  const QMap<QString, QString> oracle = KernOracle(kDejaVuSans, skip);
   if (oracle.isEmpty()) GTEST_SKIP() << skip.toStdString();
   TMemoryStream stream(WithoutTable(kDejaVuSans, "GPOS"));
   TFontContainer font;
@@ -110,7 +110,7 @@ TEST(KernImport, WithoutGPOSTheTableBecomesTheKernFeatureInTableOrder) {
   TAbstractFeatureSetLookup* lookup = Converted(font);
   ASSERT_NE(lookup, nullptr);
   ASSERT_EQ(lookup->SubTables().Count(), 1);
-  EXPECT_EQ(Digest(PairLines(lookup)), oracle.value(QStringLiteral("K")));
+  EXPECT_EQ(DigestLines(PairLines(lookup)), oracle.value(QStringLiteral("K")));
 
   // Pairs of one first glyph share its single-glyph class.
   auto* sub = static_cast<TGPOSPairLookupSub*>(lookup->SubTables().Items(0));
@@ -143,7 +143,7 @@ TEST_P(GPOSToKern, EqualsTheFlatteningOfTheReachablePairLookups) {
   const QString& path = *GetParam();
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "missing " << path.toStdString();
   QString skip;
-  const QMap<QString, QString> oracle = Oracle(path, skip);
+  const QMap<QString, QString> oracle = KernOracle(path, skip);
   if (oracle.isEmpty()) GTEST_SKIP() << skip.toStdString();
   TFontContainer font;
   TOpenTypeImporter(font).ImportFromFile(path);
@@ -153,7 +153,7 @@ TEST_P(GPOSToKern, EqualsTheFlatteningOfTheReachablePairLookups) {
   QStringList lines;
   for (int32_t i = 0; i < kern.GetCount(); ++i)
     lines << QStringLiteral("%1 %2 %3").arg(kern.Get(i)->Left).arg(kern.Get(i)->Right).arg(kern.Get(i)->Value);
-  EXPECT_EQ(Digest(lines), oracle.value(QStringLiteral("F")));
+  EXPECT_EQ(DigestLines(lines), oracle.value(QStringLiteral("F")));
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, GPOSToKern, ::testing::Values(&kNotoSans, &kDejaVuSans),

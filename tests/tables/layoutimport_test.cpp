@@ -34,12 +34,12 @@ using qmtest::CollectedWarnings;
 
 namespace {
 
-const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+using qmtest::kNotoSans;
 const QString kNotoArabic = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf");
-const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+using qmtest::kDejaVuSans;
 const QString kNotoDevanagari = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
 
-QStringList Oracle(const QString& aFont, QString& aSkip) {
+QStringList LayoutOracle(const QString& aFont, QString& aSkip) {
   const QString python = QStringLiteral("/usr/bin/python3");
   if (!QFileInfo::exists(python)) {
     aSkip = QStringLiteral("no python3");
@@ -85,7 +85,7 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
   const QString& path = *GetParam();
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "missing " << path.toStdString();
   QString skip;
-  const QStringList facts = Oracle(path, skip);
+  const QStringList facts = LayoutOracle(path, skip);
   if (facts.isEmpty()) GTEST_SKIP() << skip.toStdString();
   TFontContainer font;
   CollectedWarnings warnings;

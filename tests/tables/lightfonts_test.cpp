@@ -32,7 +32,7 @@ using qmtest::SfntTable;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 const QString kNotoCJK = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 template <class T>
@@ -42,7 +42,7 @@ QByteArray Saved(const T& aTable) {
   return out.Bytes();
 }
 
-QByteArray NameTable(const QString& aFamily, const QString& aStyle, const QString& aFull) {
+QByteArray FamilyNameTable(const QString& aFamily, const QString& aStyle, const QString& aFull) {
   TTableName name;
   name.SetNameString(3, 1, 0x409, 1, aFamily);
   name.SetNameString(3, 1, 0x409, 2, aStyle);
@@ -74,7 +74,7 @@ QByteArray CmapRecords(std::initializer_list<std::pair<int, int>> aRecords) {
 std::vector<SfntTable> FaceTables(const QString& aFull, std::initializer_list<const char*> aOutlineTags,
                                   uint16_t aWeight = 400) {
   std::vector<SfntTable> tables{{"head", Saved(TTableHead())},
-                                {"name", NameTable(aFull, QStringLiteral("Regular"), aFull)},
+                                {"name", FamilyNameTable(aFull, QStringLiteral("Regular"), aFull)},
                                 {"OS/2", OS2Table(aWeight, 0x40)}};
   for (const char* tag : aOutlineTags) tables.push_back({tag, QByteArray(24, char(0x11))});
   return tables;
@@ -125,7 +125,7 @@ QByteArray BuildCollection(const std::vector<std::vector<SfntTable>>& aMembers, 
   return out.Bytes();
 }
 
-QString WriteFile(const QString& aName, const QByteArray& aBytes) {
+QString WriteOutputFile(const QString& aName, const QByteArray& aBytes) {
   const QString path = qmtest::OutputPath(aName);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) != aBytes.size()) return QString();
@@ -211,7 +211,7 @@ TGeneralFontInfoItem InfoOf(const QByteArray& aFont) {
   return light.GeneralFontInfoItem();
 }
 
-QString ErrorOf(const std::function<void()>& aAction) {
+QString WhatOf(const std::function<void()>& aAction) {
   try {
     aAction();
   } catch (const std::exception& e) {
@@ -257,7 +257,7 @@ TEST(LightFontInfo, ValidFontFilesByNameSizeVersionTableCountAndHead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString path = WriteFile(QString::fromLatin1(c.Name), c.Bytes);
+    const QString path = WriteOutputFile(QString::fromLatin1(c.Name), c.Bytes);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(TOpenTypeLight::IsValidOpenTypeFont(path), c.Valid);
   }
@@ -387,7 +387,7 @@ TEST(LightFontInfo, DamagedDirectoriesRaiseInsteadOfReadingPastTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString error = ErrorOf([&] { InfoOf(c.Font); });
+    const QString error = WhatOf([&] { InfoOf(c.Font); });
     EXPECT_FALSE(error.isEmpty());
     if (!c.Message.isEmpty()) {
       EXPECT_EQ(error, c.Message);
@@ -401,7 +401,7 @@ TEST(LightFontInfo, DamagedDirectoriesRaiseInsteadOfReadingPastTheFile) {
 TEST(Collections, MembersTellTheirNamesTypesAndTheJoinedRegistryName) {
   const QByteArray ttc = BuildCollection({FaceTables(QStringLiteral("Alpha"), {"glyf", "loca"}, 400),
                                           FaceTables(QStringLiteral("Beta"), {"CFF "}, 700)});
-  const QString path = WriteFile(QStringLiteral("alphabeta.ttc"), ttc);
+  const QString path = WriteOutputFile(QStringLiteral("alphabeta.ttc"), ttc);
   uint32_t numFonts = 0;
   ASSERT_TRUE(TTrueTypeCollection::IsValidTrueTypeCollection(path, numFonts));
   EXPECT_EQ(numFonts, 2u);
@@ -427,7 +427,7 @@ TEST(Collections, SplitWritesTheSelectedMembersWithProgressAndTheirOwnTables) {
                                                     FaceTables(QStringLiteral("One"), {"CFF "}),
                                                     FaceTables(QStringLiteral("Two"), {"CFF ", "GSUB", "DSIG"})};
   const QByteArray ttc = BuildCollection(members);
-  const QString path = WriteFile(QStringLiteral("three.ttc"), ttc);
+  const QString path = WriteOutputFile(QStringLiteral("three.ttc"), ttc);
   TTrueTypeCollection collection;
   collection.ExtractFontInfoFromFile(path);
   ASSERT_EQ(collection.TheGeneralFontInfoList.Count(), 3);
@@ -479,7 +479,7 @@ TEST(Collections, DamagedHeadersAreRefusedOrRaiseWithTheirPlace) {
   std::vector<std::vector<SfntTable>> tablePastEnd = one;
   tablePastEnd[0].push_back({"kern", QByteArray(4, '\0'), -1, 0x100000});
   std::vector<std::vector<SfntTable>> twice = one;
-  twice[0].push_back({"name", NameTable(QStringLiteral("Again"), QStringLiteral("Regular"), QStringLiteral("Again"))});
+  twice[0].push_back({"name", FamilyNameTable(QStringLiteral("Again"), QStringLiteral("Regular"), QStringLiteral("Again"))});
   struct Case {
     const char* Name;
     QByteArray Bytes;
@@ -513,12 +513,12 @@ TEST(Collections, DamagedHeadersAreRefusedOrRaiseWithTheirPlace) {
     SCOPED_TRACE(c.Name);
     QByteArray bytes = c.Bytes;
     if (bytes.size() < 200) bytes.append(QByteArray(200 - bytes.size(), '\0'));
-    const QString path = WriteFile(QStringLiteral("damaged.ttc"), bytes);
+    const QString path = WriteOutputFile(QStringLiteral("damaged.ttc"), bytes);
     uint32_t numFonts = 0;
     EXPECT_EQ(TTrueTypeCollection::IsValidTrueTypeCollection(path, numFonts), c.Valid);
     TTrueTypeCollection collection;
     TMemoryStream stream(bytes);
-    EXPECT_EQ(ErrorOf([&] { collection.ExtractFontInfoFromStream(stream); }), c.InfoError);
+    EXPECT_EQ(WhatOf([&] { collection.ExtractFontInfoFromStream(stream); }), c.InfoError);
     if (c.InfoError.isEmpty()) {
       EXPECT_EQ(collection.TheGeneralFontInfoList.Count(), c.Members);
     }
@@ -540,7 +540,7 @@ TEST(Collections, SplitRefusesPrefixesThatLeaveTheFolderAndMembersThatDoNotRead)
     collection.ExtractFontInfoFromStream(stream);
     collection.TheGeneralFontInfoList.GetGeneralFontInfo(1)->Selected = true;
     const QString error =
-        ErrorOf([&] { collection.SaveExtractedTrueTypeFontsToFileFromStream(stream, folder + QStringLiteral("/inner"), prefix); });
+        WhatOf([&] { collection.SaveExtractedTrueTypeFontsToFileFromStream(stream, folder + QStringLiteral("/inner"), prefix); });
     EXPECT_EQ(error, QStringLiteral("The file name prefix \"%1\" may not hold a path separator or \"..\"").arg(prefix));
   }
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
@@ -553,7 +553,7 @@ TEST(Collections, SplitRefusesPrefixesThatLeaveTheFolderAndMembersThatDoNotRead)
   TMemoryStream stream(damaged);
   collection.ExtractFontInfoFromStream(stream);
   collection.TheGeneralFontInfoList.GetGeneralFontInfo(1)->Selected = true;
-  EXPECT_FALSE(ErrorOf([&] { collection.SaveExtractedTrueTypeFontsToFileFromStream(stream, folder, QStringLiteral("F")); })
+  EXPECT_FALSE(WhatOf([&] { collection.SaveExtractedTrueTypeFontsToFileFromStream(stream, folder, QStringLiteral("F")); })
                    .isEmpty());
   EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
 }
@@ -662,15 +662,15 @@ TEST(InstalledFonts, InjectedFilesGiveOneEntryPerFaceAndFollowTheFilesFromRunToR
   const QString folder = qmtest::OutputPath(QStringLiteral("installed"));
   QDir(folder).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(folder));
-  const QString ttf = WriteFile(QStringLiteral("installed/Quill.ttf"),
+  const QString ttf = WriteOutputFile(QStringLiteral("installed/Quill.ttf"),
                                 qmtest::BuildSfnt(FaceTables(QStringLiteral("Quill"), {"glyf", "GSUB"}, 400)));
-  const QString ttc = WriteFile(
+  const QString ttc = WriteOutputFile(
       QStringLiteral("installed/Three.ttc"),
       BuildCollection({FaceTables(QStringLiteral("Ink A"), {"glyf"}, 300), FaceTables(QStringLiteral("Ink B"), {"CFF "}, 500),
                        FaceTables(QStringLiteral("Ink C"), {"glyf"}, 700)}));
-  const QString text = WriteFile(QStringLiteral("installed/readme.txt"), QByteArray(400, 'x'));
+  const QString text = WriteOutputFile(QStringLiteral("installed/readme.txt"), QByteArray(400, 'x'));
   // A listed file that is a font by its name but not by its bytes, and one that is gone.
-  const QString fake = WriteFile(QStringLiteral("installed/Fake.ttf"), QByteArray(400, '\0'));
+  const QString fake = WriteOutputFile(QStringLiteral("installed/Fake.ttf"), QByteArray(400, '\0'));
   InjectedFonts fonts({ttf, ttc, text, fake, folder + QStringLiteral("/Gone.ttf")});
 
   TInstalledFonts list;
@@ -702,13 +702,13 @@ TEST(InstalledFonts, InjectedFilesGiveOneEntryPerFaceAndFollowTheFilesFromRunToR
 
   // A changed style updates the entry in place; a changed family is another face.
   std::vector<SfntTable> restyled = FaceTables(QStringLiteral("Quill"), {"glyf", "GSUB"}, 400);
-  restyled[1].Data = NameTable(QStringLiteral("Quill"), QStringLiteral("Book"), QStringLiteral("Quill Book"));
-  WriteFile(QStringLiteral("installed/Quill.ttf"), qmtest::BuildSfnt(restyled));
+  restyled[1].Data = FamilyNameTable(QStringLiteral("Quill"), QStringLiteral("Book"), QStringLiteral("Quill Book"));
+  WriteOutputFile(QStringLiteral("installed/Quill.ttf"), qmtest::BuildSfnt(restyled));
   RunUpdate(list);
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(list.Items(0), quill);
   EXPECT_EQ(quill->Style, QStringLiteral("Book"));
-  WriteFile(QStringLiteral("installed/Quill.ttf"),
+  WriteOutputFile(QStringLiteral("installed/Quill.ttf"),
             qmtest::BuildSfnt(FaceTables(QStringLiteral("Quill Two"), {"glyf", "GSUB"}, 400)));
   RunUpdate(list);
   EXPECT_EQ(Entries(list), QStringList({QStringLiteral("Quill.ttf -1 Quill Two OpenType TT 400")}));
@@ -717,7 +717,7 @@ TEST(InstalledFonts, InjectedFilesGiveOneEntryPerFaceAndFollowTheFilesFromRunToR
 TEST(InstalledFonts, AFontWhoseNamesDoNotReadIsListedAsUnknownType) {
   std::vector<SfntTable> tables = FaceTables(QStringLiteral("Broken"), {"glyf"});
   tables.push_back({"kern", QByteArray(8, '\0'), -1, 0x7FFFFF00});
-  const QString path = WriteFile(QStringLiteral("broken.ttf"), qmtest::BuildSfnt(tables));
+  const QString path = WriteOutputFile(QStringLiteral("broken.ttf"), qmtest::BuildSfnt(tables));
   TRegistryFontFileItem file(path);
   file.ProcessFiles();
   ASSERT_EQ(file.Count(), 1);
@@ -730,7 +730,7 @@ TEST(InstalledFonts, RegistryCheckComparesCanonicalPathsCaseSensitively) {
   const QString folder = qmtest::OutputPath(QStringLiteral("registry"));
   ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
   const QString font =
-      WriteFile(QStringLiteral("registry/Quill.ttf"), qmtest::BuildSfnt(FaceTables(QStringLiteral("Quill"), {"glyf"})));
+      WriteOutputFile(QStringLiteral("registry/Quill.ttf"), qmtest::BuildSfnt(FaceTables(QStringLiteral("Quill"), {"glyf"})));
   const QString link = folder + QStringLiteral("/Link.ttf");
   QFile::remove(link);
   ASSERT_TRUE(QFile::link(font, link));

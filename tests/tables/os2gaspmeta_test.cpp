@@ -5,6 +5,7 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/generalfontinfo.h"
+#include "tablebytes.h"
 #include "tables/importtestsupport.h"
 #include "tables/tablegasp.h"
 #include "tables/tablemeta.h"
@@ -16,18 +17,9 @@ using namespace qm;
 
 namespace {
 
-template <class T>
-QByteArray Written(const T& aTable) {
-  TMemoryStream out;
-  aTable.SaveToStream(out);
-  return out.Bytes();
-}
+using qmtest::Written;
 
-template <class T>
-void Read(T& aTable, const QByteArray& aBytes) {
-  TMemoryStream in(aBytes);
-  aTable.LoadFromStream(in);
-}
+using qmtest::Read;
 
 QByteArray OS2Bytes(int aVersion, int aWeight) {
   TTableOS_2 source;

@@ -36,7 +36,7 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 
 QString Digest(const QString& aText) {
   return QString::fromLatin1(QCryptographicHash::hash(aText.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
@@ -117,7 +117,7 @@ QString MappingsDigest(const TCmapEncodingSubTable& aSubtable, int& aCount) {
 }
 
 // Compares one font; answers the number of differences (the first few are reported).
-int CompareWithOracle(const QString& aFont, const QStringList& aOracle) {
+int CompareFontWithOracle(const QString& aFont, const QStringList& aOracle) {
   TFontContainer font;
   TOpenTypeImporter importer(font);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
@@ -217,7 +217,7 @@ void CheckFonts(const QStringList& aFonts) {
       ADD_FAILURE() << path.toStdString() << ": " << skip.toStdString();
       continue;
     }
-    EXPECT_EQ(CompareWithOracle(path, oracle), 0) << path.toStdString();
+    EXPECT_EQ(CompareFontWithOracle(path, oracle), 0) << path.toStdString();
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "none of the fonts is installed";

@@ -19,7 +19,7 @@ using namespace qm;
 
 namespace {
 
-const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+using qmtest::kDejaVuSans;
 
 // Compiles "ok <script>" into a set with that one script; anything else fails.
 class FakeCompiler : public IVOLTCompiler {

@@ -44,7 +44,7 @@ using qmtest::WriteFile;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 
 QString Woff(const QString& aName) { return qmtest::FixturePath(QStringLiteral("woff/") + aName); }
 
@@ -84,7 +84,7 @@ void AppendNumber(std::string& aOut, double aValue) {
 
 // What an import gives of a font: per glyph its advance, characters and
 // outline (points or components with their placement, and instructions).
-QStringList Digest(const QString& aPath, QString* aError = nullptr) {
+QStringList FileDigest(const QString& aPath, QString* aError = nullptr) {
   TFontContainer font;
   TOpenTypeImporter importer(font);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
@@ -145,7 +145,7 @@ QStringList Digest(const QString& aPath, QString* aError = nullptr) {
 }
 
 // The first difference of two digests, empty when they agree.
-QString FirstDifference(const QStringList& aPlain, const QStringList& aWeb) {
+QString FirstLineDifference(const QStringList& aPlain, const QStringList& aWeb) {
   for (qsizetype i = 0; i < std::min(aPlain.size(), aWeb.size()); ++i)
     if (aPlain[i] != aWeb[i])
       return QStringLiteral("plain: %1\nweb:   %2").arg(aPlain[i].left(300), aWeb[i].left(300));
@@ -304,7 +304,7 @@ QString PointsOf(const QByteArray& aFont, int aGlyph, QString* aError = nullptr)
   return points.join(QLatin1Char(' '));
 }
 
-QString ErrorOf(const QByteArray& aWeb, TWOFFImporter* aImporter = nullptr) {
+QString RebuildError(const QByteArray& aWeb, TWOFFImporter* aImporter = nullptr) {
   try {
     Rebuild(aWeb, aImporter);
   } catch (const Exception& e) {
@@ -344,7 +344,7 @@ TEST(WOFFImport, DamagedFieldsStopTheLoadWithTheirMessage) {
     const QByteArray file = ReadFile(Woff(QString::fromLatin1(c.File)));
     ASSERT_FALSE(file.isEmpty());
     QString expected = QString::fromLatin1(c.Message);
-    const QString message = ErrorOf(file);
+    const QString message = RebuildError(file);
     if (expected.endsWith(QLatin1String("...")))
       EXPECT_TRUE(message.startsWith(expected.chopped(3))) << message.toStdString();
     else
@@ -364,14 +364,14 @@ TEST(WOFFImport, DamagedFieldsStopTheLoadWithTheirMessage) {
 }
 
 TEST(WOFFImport, StandardFilesOpenLikeTheirFont) {
-  const QStringList plain = Digest(Woff(QStringLiteral("base.ttf")));
+  const QStringList plain = FileDigest(Woff(QStringLiteral("base.ttf")));
   ASSERT_EQ(plain.size(), 7);  // the count line and six glyphs
   for (const char* name : {"woff1_stored.woff", "woff1_zlib.woff", "woff2_fonttools.woff2", "woff2_null_transform.woff2"}) {
     SCOPED_TRACE(name);
     QString error;
-    const QStringList web = Digest(Woff(QString::fromLatin1(name)), &error);
+    const QStringList web = FileDigest(Woff(QString::fromLatin1(name)), &error);
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(FirstDifference(plain, web), QString());
+    EXPECT_EQ(FirstLineDifference(plain, web), QString());
   }
 }
 
@@ -517,7 +517,7 @@ TEST(WOFF2Glyf, StreamsThatEndEarlyAreErrors) {
     for (int v : {0, 0, 10, 10}) Put16(s.Boxes, uint16_t(v));
     return s;
   };
-  ASSERT_EQ(ErrorOf(Woff2WithGlyf(valid(), 2)), QStringLiteral("(no error)"));
+  ASSERT_EQ(RebuildError(Woff2WithGlyf(valid(), 2)), QStringLiteral("(no error)"));
   struct Case {
     QByteArray GlyfStreams::*Stream;
     const char* Expected;
@@ -535,7 +535,7 @@ TEST(WOFF2Glyf, StreamsThatEndEarlyAreErrors) {
     SCOPED_TRACE(c.Expected);
     GlyfStreams s = valid();
     (s.*c.Stream).chop(1);
-    const QString message = ErrorOf(Woff2WithGlyf(s, 2));
+    const QString message = RebuildError(Woff2WithGlyf(s, 2));
     EXPECT_TRUE(message.startsWith(QString::fromLatin1(c.Expected))) << message.toStdString();
   }
   // A stream size past the table's end.
@@ -543,7 +543,7 @@ TEST(WOFF2Glyf, StreamsThatEndEarlyAreErrors) {
   QByteArray bytes = s.Bytes();
   bytes[8 + 4 * 4 + 3] = char(0x7F);  // the composite stream's size
   const QByteArray web = BuildWoff2({{"glyf", bytes, 0, bytes.size(), 0}, {"loca", {}, 0, 0, 12}});
-  EXPECT_EQ(ErrorOf(web),
+  EXPECT_EQ(RebuildError(web),
             QStringLiteral("Substream offset is out of range: the composite stream of the transformed glyf table"));
 }
 
@@ -572,7 +572,7 @@ TEST(WOFF2Glyf, CountsAreCheckedAgainstTheirStreams) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const QString message = ErrorOf(Woff2WithGlyf(c.Streams, 1));
+    const QString message = RebuildError(Woff2WithGlyf(c.Streams, 1));
     EXPECT_TRUE(message.startsWith(QString::fromLatin1(c.Expected))) << message.toStdString();
   }
 }
@@ -691,7 +691,7 @@ TEST(WOFFBombs, DecompressionStopsAtTheDeclaredSize) {
   {
     const QByteArray web = BuildWoff2({{"zzzz", {}, 0, -1, int64_t(1) << 30}}, QByteArray("\x3b", 1));
     TWOFFImporter importer;
-    EXPECT_TRUE(ErrorOf(web, &importer).contains(QLatin1String("more than")));
+    EXPECT_TRUE(RebuildError(web, &importer).contains(QLatin1String("more than")));
     EXPECT_EQ(importer.DecompressedBytes(), 0);
   }
 }
@@ -716,7 +716,7 @@ void CheckWebFontsOf(const QString& aPath) {
   const QString copy = dir.filePath(QStringLiteral("font.") + QFileInfo(aPath).suffix());
   ASSERT_TRUE(QFile::copy(aPath, copy));
   QString error;
-  const QStringList plain = Digest(aPath, &error);
+  const QStringList plain = FileDigest(aPath, &error);
   ASSERT_FALSE(plain.isEmpty()) << error.toStdString();
   QString output;
   for (const char* form : {"zlib", "stored"}) {
@@ -727,15 +727,15 @@ void CheckWebFontsOf(const QString& aPath) {
                          &output),
               0)
         << output.toStdString();
-    const QStringList web = Digest(woff, &error);
+    const QStringList web = FileDigest(woff, &error);
     EXPECT_EQ(error, QString());
-    EXPECT_EQ(FirstDifference(plain, web), QString());
+    EXPECT_EQ(FirstLineDifference(plain, web), QString());
   }
   ASSERT_EQ(RunProgram(compress, {copy}, &output), 0) << output.toStdString();
   const QString woff2 = dir.filePath(QStringLiteral("font.woff2"));
-  const QStringList web = Digest(woff2, &error);
+  const QStringList web = FileDigest(woff2, &error);
   EXPECT_EQ(error, QString());
-  EXPECT_EQ(FirstDifference(plain, web), QString());
+  EXPECT_EQ(FirstLineDifference(plain, web), QString());
 
   const QByteArray sfnt = Rebuild(ReadFile(woff2));
   const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.ttf"));
