@@ -21,7 +21,7 @@ using namespace qm;
 
 namespace {
 
-struct TDumpGlyph {
+struct TMetricsGlyph {
   QString name;
   int advance = 0;
   QList<int32_t> codepoints;
@@ -33,7 +33,7 @@ struct TDumpGlyph {
 
 struct TDump {
   int upm = 0;
-  std::vector<TDumpGlyph> glyphs;
+  std::vector<TMetricsGlyph> glyphs;
 };
 
 TDump ReadDump(const QString& aName) {
@@ -46,13 +46,13 @@ TDump ReadDump(const QString& aName) {
     if (f[0] == QLatin1String("F")) {
       dump.upm = f[1].toInt();
     } else if (f[0] == QLatin1String("G")) {
-      TDumpGlyph g;
+      TMetricsGlyph g;
       g.name = f[1];
       g.advance = f[2].toInt();
       for (int i = 0; i < f[3].toInt(); ++i) g.codepoints << f[4 + i].toInt(nullptr, 16);
       dump.glyphs.push_back(g);
     } else if (f[0] == QLatin1String("B")) {
-      TDumpGlyph& g = dump.glyphs.back();
+      TMetricsGlyph& g = dump.glyphs.back();
       g.hasBox = true;
       g.box = TDoubleRect{f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble()};
     } else if (f[0] == QLatin1String("C")) {
@@ -71,7 +71,7 @@ void Fill(TFontContainer& aDoc, const TDump& aDump) {
   aDoc.SetGlyphCount(int32_t(aDump.glyphs.size()));
   for (size_t i = 0; i < aDump.glyphs.size(); ++i) aDoc.Items(int32_t(i))->SetName(aDump.glyphs[i].name);
   for (size_t i = 0; i < aDump.glyphs.size(); ++i) {
-    const TDumpGlyph& d = aDump.glyphs[i];
+    const TMetricsGlyph& d = aDump.glyphs[i];
     TGlyphContainer* glyph = aDoc.Items(int32_t(i));
     for (int32_t cp : d.codepoints) aDoc.AddCharacter(cp, glyph->GlyphIndex());
     glyph->Layers().ForceMaster(aDoc.FontMasters().DefaultMaster(), false);
@@ -129,7 +129,7 @@ TEST_P(RealFontMetrics, FollowTheBoxesFontToolsMeasured) {
   std::map<QString, TDoubleRect> boxes;
   TDoubleRect all{}, latin{};
   bool firstAll = true, firstLatin = true;
-  for (const TDumpGlyph& g : dump.glyphs) {
+  for (const TMetricsGlyph& g : dump.glyphs) {
     if (!g.hasBox) continue;
     boxes[g.name] = g.box;
     if (g.name != QLatin1String(".notdef")) Unite(all, firstAll, g.box);

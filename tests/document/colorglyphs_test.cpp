@@ -17,11 +17,7 @@ using namespace qm;
 
 namespace {
 
-void AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
-  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
-  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
-  aElements.AddPath(std::move(contour));
-}
+using qmtest::AddSquare;
 
 // A new font with glyphs "base", "red" (a square 100..300) and "blue" (a
 // square 200..600); base is drawn from red at entry 4 and blue at entry 14.

@@ -1,6 +1,8 @@
 #include "documenttest.h"
 
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace qmtest {
 
@@ -70,6 +72,22 @@ QString GlyphNames(const TFontContainer& aDocument) {
   QStringList names;
   for (TGlyphContainer* g : aDocument) names.append(g->Name());
   return names.join(QLatin1Char(' '));
+}
+
+TOutlinePath* AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
+  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
+  return static_cast<TOutlinePath*>(aElements.AddPath(std::move(contour)));
+}
+
+uint32_t LE32(const QByteArray& aBytes, qsizetype aAt) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(aBytes[aAt + i]);
+  return v;
+}
+
+void PutLE32(QByteArray& aBytes, qsizetype aAt, uint32_t aValue) {
+  for (int i = 0; i < 4; ++i) aBytes[aAt + i] = char(uint8_t(aValue >> (8 * i)));
 }
 
 }  // namespace qmtest

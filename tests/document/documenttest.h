@@ -13,6 +13,7 @@
 
 #include "document/documentassert.h"
 #include "document/fontcontainer.h"
+#include "outline/outlineelements.h"
 #include "support/fontdatasuite.h"
 
 namespace qmtest {
@@ -81,5 +82,12 @@ class AssertCatcher {
 
 // The names of the document's glyphs in list order, joined with blanks.
 QString GlyphNames(const qm::TFontContainer& aDocument);
+
+// Adds the closed square x0..x1 by y0..y1, drawn from (x0, y0) up, of on-curve points.
+qm::TOutlinePath* AddSquare(qm::TOutlineElements& aElements, double x0, double y0, double x1, double y1);
+
+// The little-endian 32-bit word at aAt, and the same written there.
+uint32_t LE32(const QByteArray& aBytes, qsizetype aAt);
+void PutLE32(QByteArray& aBytes, qsizetype aAt, uint32_t aValue);
 
 }  // namespace qmtest

@@ -31,15 +31,9 @@ using namespace qm;
 
 namespace {
 
-uint32_t LE32(const QByteArray& aBytes, int64_t aAt) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(aBytes[qsizetype(aAt + i)]);
-  return v;
-}
+using qmtest::LE32;
 
-void PutLE32(QByteArray& aBytes, int64_t aAt, uint32_t aValue) {
-  for (int i = 0; i < 4; ++i) aBytes[qsizetype(aAt + i)] = char(uint8_t(aValue >> (8 * i)));
-}
+using qmtest::PutLE32;
 
 uint32_t Slot(const QByteArray& aBlock, int aSlot) { return LE32(aBlock, 12 + 4 * (aSlot - 1)); }
 
@@ -47,13 +41,9 @@ QString Hex(const QByteArray& aBytes, int64_t aAt, int aCount) {
   return QString::fromLatin1(aBytes.mid(qsizetype(aAt), aCount).toHex()).toUpper();
 }
 
-TOutlinePath* AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
-  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
-  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
-  return static_cast<TOutlinePath*>(aElements.AddPath(std::move(contour)));
-}
+using qmtest::AddSquare;
 
-QString Characters(TFontContainer& aDoc) {
+QString CharacterMap(TFontContainer& aDoc) {
   QStringList parts;
   for (const auto& c : aDoc.Characters())
     parts << QStringLiteral("%1>%2").arg(c->Codepoint(), 4, 16, QLatin1Char('0')).arg(c->Glyph()->Name());
@@ -225,7 +215,7 @@ TEST_F(FontBlock, TheNewFontRoundTrips) {
   TFontContainer copy;
   qmtest::LoadFontBlock(copy, first);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
-  EXPECT_EQ(Characters(copy), Characters(doc));
+  EXPECT_EQ(CharacterMap(copy), CharacterMap(doc));
   EXPECT_EQ(copy.FontMasters().Count(), 1);
   EXPECT_EQ(copy.VarInstances().Count(), doc.VarInstances().Count());
   EXPECT_EQ(copy.GaspRanges().Count(), 1);
@@ -245,7 +235,7 @@ TEST_F(FontBlock, ARichFontRoundTrips) {
   qmtest::LoadFontBlock(copy, first);
   ASSERT_EQ(copy.Count(), doc.Count());
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
-  EXPECT_EQ(Characters(copy), Characters(doc));
+  EXPECT_EQ(CharacterMap(copy), CharacterMap(doc));
   EXPECT_EQ(copy.FontMasters().Count(), 3);
   TGlyphContainer* a = copy.Items(2);
   TGlyphContainer* b = copy.Items(3);
@@ -650,7 +640,7 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
     EXPECT_EQ(LookupTypes(copy), LookupTypes(imported));
     EXPECT_EQ(copy.FeatureSet().Features().Count(), imported.FeatureSet().Features().Count());
     EXPECT_EQ(copy.FeatureSet().Scripts().Count(), imported.FeatureSet().Scripts().Count());
-    EXPECT_EQ(Characters(copy), Characters(imported));
+    EXPECT_EQ(CharacterMap(copy), CharacterMap(imported));
     int differences = 0;
     for (int i = 0; i < imported.Count() && differences < 5; ++i) {
       TOutlineBase* mine = imported.Items(i)->MainOutline();

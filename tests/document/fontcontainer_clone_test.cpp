@@ -203,7 +203,7 @@ void ExpectSameCopies(TFontContainer& aSource) {
   for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]);
 }
 
-TOutlinePath* AddSquare(TOutlineElements& aElements, double aLeft, double aSize) {
+TOutlinePath* AddSelectedSquare(TOutlineElements& aElements, double aLeft, double aSize) {
   auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, aSize}, {aSize, aSize}, {aSize, 0.0}})
     contour->AddNewPointDouble(aLeft + x, y, true)->Flags.Include(TTrueTypePointFlag::ttpfSelected);
@@ -334,7 +334,7 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
       {"metrics beyond single precision, expressions, a tag",
        [](TFontContainer&, TGlyphContainer* g) {
          TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
-         AddSquare(layer->Outline().Elements(), 10, 100);
+         AddSelectedSquare(layer->Outline().Elements(), 10, 100);
          layer->Metrics().InitAW(500.123456789);
          layer->Metrics().InitVerticalMetricsOffset(880.0000001, 1000.3);
          layer->Metrics().SetExpression(TExpressionDestination::edLSB, QStringLiteral("=a"));
@@ -343,7 +343,7 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
       {"instructions, selected points and elements",
        [](TFontContainer&, TGlyphContainer* g) {
          TOutlineBase& outline = g->Layers().DefaultMaster()->Outline();
-         AddSquare(outline.Elements(), 0, 50)->MarkSelected();
+         AddSelectedSquare(outline.Elements(), 0, 50)->MarkSelected();
          outline.InstructionStream().SetBytes(QByteArrayLiteral("\xB0\x01\x2F"));
        }},
       {"stroke with its own miter limit, a mask",
@@ -355,8 +355,8 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
          pen.Pos = 1;
          pen.CapStart = TCapKind::ckRound;
          pen.MiterLimit = 9;
-         AddSquare(elements, 0, 200)->SetStrokeAttrs(pen);
-         AddSquare(elements, 50, 20)->SetMask(true);
+         AddSelectedSquare(elements, 0, 200)->SetStrokeAttrs(pen);
+         AddSelectedSquare(elements, 50, 20)->SetMask(true);
        }},
       {"component matched by points, scaled, with its TrueType flags",
        [](TFontContainer& aDoc, TGlyphContainer* g) {
@@ -379,7 +379,7 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
        [](TFontContainer& aDoc, TGlyphContainer* g) {
          TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
          TBackgroundLayer* background = layer->Background();
-         TOutlinePath* path = AddSquare(background->Outline().Elements(), 5, 40);
+         TOutlinePath* path = AddSelectedSquare(background->Outline().Elements(), 5, 40);
          TPathDecoration* d = background->PathDecorations().Add();
          d->DecorationType = TPathDecorationType::pdCorner;
          d->Glyph = aDoc.Items(0);
@@ -392,7 +392,7 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
       {"decorations of a layer, one on a node that is gone",
        [](TFontContainer& aDoc, TGlyphContainer* g) {
          TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
-         TOutlinePath* path = AddSquare(layer->Outline().Elements(), 0, 100);
+         TOutlinePath* path = AddSelectedSquare(layer->Outline().Elements(), 0, 100);
          TPathDecoration* d = layer->PathDecorations().Add();
          d->DecorationType = TPathDecorationType::pdCorner;
          d->Glyph = aDoc.Items(0);
@@ -405,11 +405,11 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
        [](TFontContainer& aDoc, TGlyphContainer* g) {
          TGlyphLayerDesignHelper* helper =
              g->Layers().AddHelper(aDoc.FontMasters().Items(1), QStringLiteral("Trace"));
-         AddSquare(helper->Outline().Elements(), 1, 2);
+         AddSelectedSquare(helper->Outline().Elements(), 1, 2);
          helper->SetLayerColor(0x80102030u);
          helper->SetLayerOpacity(0.3);
          helper->SetLayerLocked(true);
-         AddSquare(helper->Background()->Outline().Elements(), 3, 4);
+         AddSelectedSquare(helper->Background()->Outline().Elements(), 3, 4);
          TGlyphLayerDesignHelper* loose = g->Layers().AddHelper(nullptr, QStringLiteral("Loose"));
          loose->SetLayerVisible(false);
        }},
@@ -437,7 +437,7 @@ TEST_F(ExportClone, CopiesAreFreedOnTheCollectorWhileTheSourceGoesOn) {
   source.BeginUpdate();
   TGlyphContainer* base = source.AddGlyph();
   base->SetName(QStringLiteral("base"));
-  AddSquare(base->Layers().DefaultMaster()->Outline().Elements(), 0, 100);
+  AddSelectedSquare(base->Layers().DefaultMaster()->Outline().Elements(), 0, 100);
   base->Layers().DefaultMaster()->Outline().InstructionStream().SetBytes(QByteArrayLiteral("\xB0\x01"));
   TGlyphContainer* composite = source.AddGlyph();
   composite->SetName(QStringLiteral("composite"));
@@ -468,11 +468,11 @@ TEST_F(ExportClone, AnElementCopyRenewsTheViewsAndBoxesAlsoWhenItFails) {
   TGlyphContainer* base = source.AddGlyph();
   base->SetName(QStringLiteral("base"));
   TOutlineElements& from = base->Layers().DefaultMaster()->Outline().Elements();
-  AddSquare(from, 0, 100);
-  AddSquare(from, 200, 50);
+  AddSelectedSquare(from, 0, 100);
+  AddSelectedSquare(from, 200, 50);
   TGlyphContainer* far = source.AddGlyph();
   far->SetName(QStringLiteral("far"));
-  AddSquare(far->Layers().DefaultMaster()->Outline().Elements(), 0, 10);
+  AddSelectedSquare(far->Layers().DefaultMaster()->Outline().Elements(), 0, 10);
   source.EndUpdate();
 
   struct Case {
@@ -553,7 +553,7 @@ TEST_F(ExportClone, ParallelCopyKeepsGlyphOrderForGlyphsThatReachOthers) {
   ASSERT_GT(doc.Count(), 3000);
   doc.BeginUpdate();
   auto decorate = [&doc](TGlyphLayerNew& aLayer, int aPlaced) {
-    TOutlinePath* path = AddSquare(aLayer.Outline().Elements(), 0, 30);
+    TOutlinePath* path = AddSelectedSquare(aLayer.Outline().Elements(), 0, 30);
     TPathDecoration* d = aLayer.PathDecorations().Add();
     d->DecorationType = TPathDecorationType::pdCorner;
     d->Glyph = doc.Items(aPlaced);
@@ -562,7 +562,7 @@ TEST_F(ExportClone, ParallelCopyKeepsGlyphOrderForGlyphsThatReachOthers) {
   decorate(*doc.Items(100)->Layers().DefaultMaster(), 3000);
   decorate(*doc.Items(101)->Layers().DefaultMaster(), 20);
   decorate(*doc.Items(2500)->Layers().DefaultMaster()->Background(), 2600);
-  AddSquare(doc.Items(1800)->Layers().DefaultMaster()->Background()->Outline().Elements(), 1, 2);
+  AddSelectedSquare(doc.Items(1800)->Layers().DefaultMaster()->Background()->Outline().Elements(), 1, 2);
   doc.EndUpdate();
 
   ExpectParallelCopyLikeOrdered(doc);

@@ -67,7 +67,7 @@ void LoadSubset(TFontContainer& aDoc, const QStringList& aLines) {
 }
 
 // The document in the fixture's form: what a font exported from it holds.
-QStringList Dump(TFontContainer& aDoc) {
+QStringList DumpDocument(TFontContainer& aDoc) {
   QStringList lines{QStringLiteral("F %1 %2").arg(aDoc.GlobalMetrics().fUnitsPerEm).arg(aDoc.Count())};
   for (TGlyphContainer* glyph : aDoc) {
     QStringList codepoints;
@@ -112,7 +112,7 @@ TEST_F(RealFontCopy, ADejaVuSubsetSurvivesAssignQM14Unchanged) {
   TFontContainer source;
   LoadSubset(source, fixture);
   // The document holds what the font held: the dump is the fixture itself.
-  const QStringList original = Dump(source);
+  const QStringList original = DumpDocument(source);
   ASSERT_EQ(original, fixture);
 
   TFontContainer copy;
@@ -121,8 +121,8 @@ TEST_F(RealFontCopy, ADejaVuSubsetSurvivesAssignQM14Unchanged) {
   copy.AssignQM14(source);
   copy.RemoveListener(&listener);
   EXPECT_TRUE(listener.fOwnLog.isEmpty());
-  EXPECT_EQ(Dump(copy), fixture);
-  EXPECT_EQ(Dump(source), original);  // the source is left as it was
+  EXPECT_EQ(DumpDocument(copy), fixture);
+  EXPECT_EQ(DumpDocument(source), original);  // the source is left as it was
 
   // The copy stands on its own: its components name its own glyphs, and
   // changing it leaves the source alone.
@@ -142,5 +142,5 @@ TEST_F(RealFontCopy, ADejaVuSubsetSurvivesAssignQM14Unchanged) {
   copy.BeginUpdate();
   a->MainOutline()->Elements().Clear();
   copy.EndUpdate();
-  EXPECT_EQ(Dump(source), original);
+  EXPECT_EQ(DumpDocument(source), original);
 }

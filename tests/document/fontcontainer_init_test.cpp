@@ -22,13 +22,9 @@ class NewFont : public qmtest::WithReferenceData {
   TFontContainer doc;
 };
 
-TOutlinePath* AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
-  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
-  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
-  return static_cast<TOutlinePath*>(aElements.AddPath(std::move(contour)));
-}
+using qmtest::AddSquare;
 
-QStringList Characters(TFontContainer& aDoc) {
+QStringList CharacterList(TFontContainer& aDoc) {
   QStringList result;
   for (int i = 0; i < aDoc.Characters().Count(); ++i) {
     TCharacterContainer* c = aDoc.Characters().GetItem(i);
@@ -50,7 +46,7 @@ TEST_F(NewFont, InitMakesTheTwoGlyphUnicodeFont) {
   TGlyphContainer* space = doc[1];
   EXPECT_EQ(notdef->Name(), QStringLiteral(".notdef"));
   EXPECT_EQ(space->Name(), QStringLiteral("space"));
-  EXPECT_EQ(Characters(doc), (QStringList{"0020:space", "00a0:space"}));
+  EXPECT_EQ(CharacterList(doc), (QStringList{"0020:space", "00a0:space"}));
   EXPECT_FALSE(notdef->IsMapped());
 
   // The missing-glyph frame, 1024 x 1280 with side bearings 180.
@@ -102,7 +98,7 @@ TEST_F(NewFont, InitMakesTheTwoGlyphUnicodeFont) {
 
 TEST_F(NewFont, InitOfASymbolFontMapsOnlyThePrivateSpace) {
   doc.Init(true, 4);
-  EXPECT_EQ(Characters(doc), QStringList{"f020:space"});
+  EXPECT_EQ(CharacterList(doc), QStringList{"f020:space"});
   EXPECT_EQ(doc.GlobalMetrics().fCodePageRange1, 0x80000000u);
   EXPECT_EQ(doc.GlobalMetrics().fFontEmbedding, 4);
   EXPECT_EQ(doc.GetDefaultVarInstance().Panose, (TPanose{5, 0, 1, 0, 1, 0, 0, 0, 0, 0}));
@@ -395,7 +391,7 @@ TEST_F(NewFont, AssignQM14CopiesTheWholeFontQuietlyWithNewIds) {
 
   ASSERT_EQ(doc.Count(), source.Count());
   EXPECT_EQ(qmtest::GlyphNames(doc), qmtest::GlyphNames(source));
-  EXPECT_EQ(Characters(doc), Characters(source));
+  EXPECT_EQ(CharacterList(doc), CharacterList(source));
   for (int i = 0; i < doc.Count(); ++i) {
     EXPECT_EQ(doc[i]->GlyphIndex(), i);
     EXPECT_TRUE(doc[i]->States().IsEmpty());

@@ -19,7 +19,7 @@ using namespace qm;
 
 namespace {
 
-void AddSquare(TOutlineElements& aElements) {
+void AddSmallSquare(TOutlineElements& aElements) {
   auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 100.0}, {100.0, 100.0}, {100.0, 0.0}}) contour->AddNewPoint(x, y, true);
   aElements.AddPath(std::move(contour));
@@ -37,7 +37,7 @@ class Naming : public qmtest::WithOpenDocument {
 
 TEST_F(Naming, BasicNamesOfTheFirstGlyphsAndOfCharacters) {
   TGlyphContainer* notdef = Add(QString());
-  AddSquare(notdef->MainOutline()->Elements());
+  AddSmallSquare(notdef->MainOutline()->Elements());
   Add(QString())->DefaultMetrics()->InitAW(0);
   Add(QString())->DefaultMetrics()->InitAW(500);
   Add(QString(), {0x09});
@@ -58,7 +58,7 @@ TEST_F(Naming, BasicNamesOfTheFirstGlyphsAndOfCharacters) {
   EXPECT_EQ(doc.GenerateGlyphNameBasic(1), "");
   EXPECT_EQ(doc.GenerateGlyphNameBasic(2), "");
   doc[1]->DefaultMetrics()->InitAW(0);
-  AddSquare(doc[1]->MainOutline()->Elements());
+  AddSmallSquare(doc[1]->MainOutline()->Elements());
   EXPECT_EQ(doc.GenerateGlyphNameBasic(1), "");
 }
 

@@ -25,11 +25,7 @@ using namespace qm;
 
 namespace {
 
-void AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
-  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
-  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
-  aElements.AddPath(std::move(contour));
-}
+using qmtest::AddSquare;
 
 TOutlineMetrics& Metrics(TGlyphContainer* aGlyph) { return aGlyph->Layers().DefaultMaster()->Metrics(); }
 

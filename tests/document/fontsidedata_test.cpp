@@ -29,7 +29,7 @@ using namespace qm;
 
 namespace {
 
-TOutlinePath* AddSquare(TOutlineElements& aElements, double aX, double aSize) {
+TOutlinePath* AddSquareOfSize(TOutlineElements& aElements, double aX, double aSize) {
   auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   for (auto [x, y] : {std::pair{aX, 0.0}, {aX, aSize}, {aX + aSize, aSize}, {aX + aSize, 0.0}})
     contour->AddNewPoint(x, y, true);
@@ -56,9 +56,9 @@ void MakeDocument(TFontContainer& aDoc) {
   TGlyphContainer* base = aDoc.AddGlyph();
   base->SetName(QStringLiteral("a"));
   TGlyphLayerMaster* layer = base->Layers().DefaultMaster();
-  AddSquare(layer->Outline().Elements(), 0, 400);
-  AddSquare(layer->Outline().Elements(), 500, 100)->SetStrokeAttrs(Pen(7.5));
-  AddSquare(layer->Background()->Outline().Elements(), 0, 50)->SetStrokeAttrs(Pen(2.25));
+  AddSquareOfSize(layer->Outline().Elements(), 0, 400);
+  AddSquareOfSize(layer->Outline().Elements(), 500, 100)->SetStrokeAttrs(Pen(7.5));
+  AddSquareOfSize(layer->Background()->Outline().Elements(), 0, 50)->SetStrokeAttrs(Pen(2.25));
   TOpenTypeFeatureSet& set = aDoc.FeatureSet();
   TAnchorClass* top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
   TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(base, top, false, 0, nullptr);

@@ -6,7 +6,7 @@
 using namespace qm;
 
 namespace {
-QByteArray Stored(const TGuideLineSettings& aSettings) {
+QByteArray StoredGuides(const TGuideLineSettings& aSettings) {
   TMemoryStream out;
   aSettings.SaveToStream(out);
   return out.Bytes();
@@ -149,17 +149,17 @@ TEST(Guidelines, DiagonalSortOrder) {
 TEST(GuideLineSettings, StreamFormAndDefaults) {
   TGuideLineSettings settings;
   EXPECT_TRUE(settings.ShowGuideLines());
-  EXPECT_EQ(Stored(settings), qmtest::Bytes({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(StoredGuides(settings), qmtest::Bytes({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
   for (int i = 0; i < 3; ++i)
     settings.GuidelinesDiagonal().Add({i, -i}, {2 * i, 3}, 0, TGuideType::gtDiagonalPoints);
-  EXPECT_EQ(Stored(settings).size(), 9 + 2 + 2 + 2 + 132);
+  EXPECT_EQ(StoredGuides(settings).size(), 9 + 2 + 2 + 2 + 132);
 
   settings.GuidelinesHorizontal().Add(-120);
   settings.GuidelinesVertical().Add(640);
   settings.SetGuideColor(0x00123456);
   settings.SetSnapGuideLines(true);
   settings.SetGuideLineStyle(TGuideLineStyle::glsDots);
-  const QByteArray bytes = Stored(settings);
+  const QByteArray bytes = StoredGuides(settings);
   EXPECT_EQ(bytes.left(15), qmtest::Bytes({1, 1, 1, 0, 1, 0x56, 0x34, 0x12, 0, 0, 1, 0, 0, 0, 0}));
   EXPECT_EQ(bytes.mid(19, 2), qmtest::Bytes({0, 1}));  // the vertical count, big-endian
 
@@ -169,7 +169,7 @@ TEST(GuideLineSettings, StreamFormAndDefaults) {
   TMemoryStream in(bytes);
   back.LoadFromStream(in);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(Stored(back), bytes);
+  EXPECT_EQ(StoredGuides(back), bytes);
   EXPECT_EQ(back.GuidelinesHorizontal().Get(0)->YValue(), -120);
   EXPECT_EQ(back.GuidelinesDiagonal().Get(2)->Point1(), (TPoint{2, -2}));
 
@@ -177,7 +177,7 @@ TEST(GuideLineSettings, StreamFormAndDefaults) {
   assigned.OnChange = [&](TGuideLineSettings*) { ++changes; };
   assigned.Assign(settings);
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(Stored(assigned), bytes);
+  EXPECT_EQ(StoredGuides(assigned), bytes);
   EXPECT_TRUE(assigned.RemoveGuideline(assigned.GuidelinesVertical().Get(0)));
   EXPECT_FALSE(assigned.RemoveGuideline(settings.GuidelinesVertical().Get(0)));
   EXPECT_EQ(changes, 2);
@@ -186,7 +186,7 @@ TEST(GuideLineSettings, StreamFormAndDefaults) {
   settings.SaveToFile(path);
   TGuideLineSettings fromFile;
   fromFile.LoadFromFile(path);
-  EXPECT_EQ(Stored(fromFile), bytes);
+  EXPECT_EQ(StoredGuides(fromFile), bytes);
 }
 
 TEST(GuideLineSettings, ShortBodiesYieldWhatTheyHold) {
@@ -205,7 +205,7 @@ TEST(GuideLineSettings, ShortBodiesYieldWhatTheyHold) {
   EXPECT_EQ(settings.GuidelinesVertical().Count(), 0);
   EXPECT_EQ(settings.GuidelinesDiagonal().Count(), 0);
 
-  // Stored coordinates beyond 32 bits or not numbers never overflow.
+  // StoredGuides coordinates beyond 32 bits or not numbers never overflow.
   TMemoryStream odd;
   odd.WriteBuffer("\x01\x01\x00\x00\x00", 5);
   WriteInt32(odd, 0);

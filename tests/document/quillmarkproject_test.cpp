@@ -49,11 +49,7 @@ void Write(const QString& aPath, const QByteArray& aBytes) {
   file.write(aBytes);
 }
 
-uint32_t LE32(const QByteArray& aBytes, qsizetype aAt) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(aBytes[aAt + i]);
-  return v;
-}
+using qmtest::LE32;
 
 struct TEntry {
   QString tag;
@@ -78,11 +74,7 @@ QByteArray Utf16LE(const QString& aText) {
   return bytes;
 }
 
-void AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1) {
-  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
-  for (auto [x, y] : {std::pair{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}) contour->AddNewPoint(x, y, true);
-  aElements.AddPath(std::move(contour));
-}
+using qmtest::AddSquare;
 
 // A new font with aGlyphs more glyphs named "<aPrefix><n>", each with a
 // square and a character from U+4E00 on.

@@ -10,6 +10,7 @@
 
 #include "document/quillmarkprojectfile.h"
 #include "document/streams.substream.h"
+#include "documenttest.h"
 #include "foundation/ravl.system.h"
 #include "foundation/threading.threadex.h"
 
@@ -17,13 +18,8 @@ using namespace qm;
 
 namespace {
 
-uint32_t LE32(const QByteArray& a, int at) {
-  const auto* p = reinterpret_cast<const uint8_t*>(a.constData()) + at;
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-void PutLE32(QByteArray& a, int at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) a[at + i] = char(v >> (8 * i));
-}
+using qmtest::LE32;
+using qmtest::PutLE32;
 
 struct Entry {
   uint32_t tag, crc;

@@ -10,7 +10,7 @@ using namespace qm;
 
 namespace {
 
-QByteArray Stored(TQuillmarkProjectSettings& aSettings) {
+QByteArray StoredSettings(TQuillmarkProjectSettings& aSettings) {
   TMemoryStream out;
   aSettings.SaveToStream(out);
   EXPECT_EQ(out.Position(), out.Size());
@@ -59,7 +59,7 @@ QByteArray MetrBody(int32_t aVersion) {
 TEST(ProjectSettings, FreshSettingsSerialise) {
   TQuillmarkProjectSettings settings;
   EXPECT_EQ(settings.Metrics().Lines().Bits(), 4047u);
-  const QByteArray bytes = Stored(settings);
+  const QByteArray bytes = StoredSettings(settings);
   ASSERT_EQ(bytes.size(), 98);
   EXPECT_EQ(bytes.left(8), qmtest::Bytes({1, 0, 0, 0, 4, 0, 0, 0}));
   // GUID (15), METR (16), GRID (23), ANCH (4), each behind its tag and size.
@@ -81,14 +81,14 @@ TEST(ProjectSettings, RoundTrip) {
   settings.Metrics().SetLocked(true);
   settings.Metrics().SetLineStyle(2);
   settings.GuideLines().GuidelinesVertical().Add(300);
-  const QByteArray bytes = Stored(settings);
+  const QByteArray bytes = StoredSettings(settings);
   TQuillmarkProjectSettings back;
   int changes = 0;
   back.OnChange = [&](TQuillmarkProjectSettings*) { ++changes; };
   TMemoryStream in(bytes);
   back.LoadFromStream(in);
   EXPECT_EQ(changes, 0);
-  EXPECT_EQ(Stored(back), bytes);
+  EXPECT_EQ(StoredSettings(back), bytes);
   EXPECT_TRUE(back.Grid().Slanted());
   EXPECT_EQ(back.GuideLines().GuidelinesVertical().Get(0)->XValue(), 300);
 }
@@ -159,7 +159,7 @@ TEST(ProjectSettings, DamagedAndUnknownSections) {
   EXPECT_EQ(settings.Grid().MinGridUnits(), 50);
   EXPECT_FALSE(settings.Grid().Visible());  // the short section read its first field, then failed
   EXPECT_TRUE(settings.Metrics().Locked());
-  EXPECT_EQ(Stored(settings).size(), 98);
+  EXPECT_EQ(StoredSettings(settings).size(), 98);
 
   // Section headers and sizes past the end end the load.
   TQuillmarkProjectSettings fresh;
@@ -214,7 +214,7 @@ TEST(ProjectSettings, DamagedBlocksRaiseOnlyProgramErrors) {
   source.GuideLines().GuidelinesHorizontal().Add(10);
   source.GuideLines().GuidelinesDiagonal().Add({1, 2}, {3, 4}, 30, TGuideType::gtDiagonalAngle);
   source.Grid().SetVisible(true);
-  const QByteArray intact = Stored(source);
+  const QByteArray intact = StoredSettings(source);
   std::mt19937 random(77);
   for (int round = 0; round < 3000; ++round) {
     QByteArray damaged = intact;

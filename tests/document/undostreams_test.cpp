@@ -19,7 +19,7 @@ using GS = TGlyphContainerState;
 
 namespace {
 
-QString Characters(TFontContainer& aDoc) {
+QString SortedCharacters(TFontContainer& aDoc) {
   QStringList parts;
   for (const auto& c : aDoc.Characters())
     parts << QStringLiteral("%1>%2").arg(c->Codepoint(), 0, 16).arg(c->Glyph()->Name());
@@ -104,7 +104,7 @@ TEST_F(UndoStreams, DeletedGlyphsComeBackWithTheirCharactersAndSequences) {
   doc.EndUpdate();
   EXPECT_EQ(undo.Position(), undo.Size());
   EXPECT_EQ(qmtest::GlyphNames(doc), QStringLiteral(".notdef space A B C D"));
-  EXPECT_EQ(Characters(doc), QStringLiteral("20>space 41>A 42>B 43>C 44>D a0>space"));
+  EXPECT_EQ(SortedCharacters(doc), QStringLiteral("20>space 41>A 42>B 43>C 44>D a0>space"));
   ASSERT_EQ(doc.UniVarSequences().Count(), 3);
   // The restored sequences come last, pointing at the reinserted glyphs.
   EXPECT_EQ(doc.UniVarSequences().Get(1)->Glyph, Glyph("B"));
@@ -140,7 +140,7 @@ TEST_F(UndoStreams, NamesOrderAndCharacters) {
   characters.SetPosition(0);
   doc.LoadChararactersFromStream(characters);
   doc.EndUpdate();
-  EXPECT_EQ(Characters(doc), QStringLiteral("20>space 41>A 42>B 43>C 44>D a0>space"));
+  EXPECT_EQ(SortedCharacters(doc), QStringLiteral("20>space 41>A 42>B 43>C 44>D a0>space"));
   TMemoryStream truncated(characters.Bytes().left(10));
   doc.BeginUpdate();
   EXPECT_THROW(doc.LoadChararactersUndo(truncated), EQuillmarkProjectException);
@@ -242,7 +242,7 @@ TEST_F(UndoStreams, PastingAGlyphWithEachCharacterMode) {
     EXPECT_EQ(target->Name(), QStringLiteral("A.001"));
     EXPECT_EQ(target->GlyphNote(), QString());
     // Read "C" as the name the glyph had.
-    QString text = Characters(doc);
+    QString text = SortedCharacters(doc);
     text.replace(target->Name(), QStringLiteral("C"));
     EXPECT_EQ(text, QString::fromLatin1(c.characters));
   }

@@ -25,16 +25,9 @@ using namespace qm;
 
 namespace {
 
-int Word(const QByteArray& aBytes, int aAt) { return (uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]); }
+using layouttest::WordAt;
 
-QByteArray W(std::initializer_list<int> aWords) {
-  QByteArray bytes;
-  for (int w : aWords) {
-    bytes.append(char((w >> 8) & 0xFF));
-    bytes.append(char(w & 0xFF));
-  }
-  return bytes;
-}
+using layouttest::Words;
 
 // The glyph's "caret" anchors on the default master; std::nullopt stands
 // for a NULL anchor.
@@ -67,7 +60,7 @@ QStringList Carets(tablerwtest::TTableDocument& aDoc) {
   return lines;
 }
 
-std::optional<QStringList> Oracle(const QStringList& aArguments) {
+std::optional<QStringList> CaretOracle(const QStringList& aArguments) {
   return layouttest::RunFixtureOracle(QStringLiteral("caret_oracle.py"), aArguments);
 }
 
@@ -83,19 +76,19 @@ TEST(LigCaretList, CaretAnchorsBecomeLigGlyphsInCoordinateOrder) {
   SetCarets(doc, 8, {300, 600});                // the same carets: one LigGlyph
   const QByteArray list = SaveLigCaretList(doc.Set());
   ASSERT_GE(list.size(), 10);
-  EXPECT_EQ(Word(list, 2), 3);
-  EXPECT_EQ(Word(list, 6), Word(list, 8));
-  const int first = Word(list, 4);
-  EXPECT_EQ(list.mid(first, 2), W({1}));                                 // caretCount 1
-  EXPECT_EQ(list.mid(first + Word(list, first + 2), 4), W({1, 250}));   // format 1, 250
-  if (const std::optional<QStringList> decoded = Oracle({QStringLiteral("decode"), QString::fromLatin1(list.toHex())})) {
+  EXPECT_EQ(WordAt(list, 2), 3);
+  EXPECT_EQ(WordAt(list, 6), WordAt(list, 8));
+  const int first = WordAt(list, 4);
+  EXPECT_EQ(list.mid(first, 2), Words({1}));                                 // caretCount 1
+  EXPECT_EQ(list.mid(first + WordAt(list, first + 2), 4), Words({1, 250}));   // format 1, 250
+  if (const std::optional<QStringList> decoded = CaretOracle({QStringLiteral("decode"), QString::fromLatin1(list.toHex())})) {
     EXPECT_EQ(*decoded, QStringList({"3:250", "7:300,600", "8:300,600"}));
   }
 
   // The GDEF header points at the list.
   const QByteArray gdef = doc.WriteGDEF();
-  ASSERT_GT(Word(gdef, 8), 0);
-  EXPECT_EQ(gdef.mid(Word(gdef, 8), list.size()), list);
+  ASSERT_GT(WordAt(gdef, 8), 0);
+  EXPECT_EQ(gdef.mid(WordAt(gdef, 8), list.size()), list);
 
   // Read back into another document.
   tablerwtest::TTableDocument other(10);
@@ -114,17 +107,17 @@ TEST(LigCaretList, GlyphsInIdOrderWhateverOrderTheirAnchorsCameIn) {
   SetCarets(doc, 2, {200});
   const QByteArray list = SaveLigCaretList(doc.Set());
   ASSERT_GE(list.size(), 8);
-  EXPECT_EQ(Word(list, 2), 2);
-  EXPECT_EQ(list.mid(Word(list, 0), 8), W({1, 2, 2, 9}));  // coverage format 1: glyphs 2 and 9
-  const int first = Word(list, 4);
-  EXPECT_EQ(list.mid(first + Word(list, first + 2), 4), W({1, 200}));
-  const int second = Word(list, 6);
-  EXPECT_EQ(list.mid(second + Word(list, second + 2), 4), W({1, 100}));
+  EXPECT_EQ(WordAt(list, 2), 2);
+  EXPECT_EQ(list.mid(WordAt(list, 0), 8), Words({1, 2, 2, 9}));  // coverage format 1: glyphs 2 and 9
+  const int first = WordAt(list, 4);
+  EXPECT_EQ(list.mid(first + WordAt(list, first + 2), 4), Words({1, 200}));
+  const int second = WordAt(list, 6);
+  EXPECT_EQ(list.mid(second + WordAt(list, second + 2), 4), Words({1, 100}));
 }
 
 TEST(LigCaretList, ContourPointCaretsAreKeptInTheirOrder) {
   // Glyph 3: a caret at 250, then one at contour point 12 (format 2).
-  const QByteArray list = W({6, 1, 12, 1, 1, 3, 2, 6, 10, 1, 250, 2, 12});
+  const QByteArray list = Words({6, 1, 12, 1, 1, 3, 2, 6, 10, 1, 250, 2, 12});
   tablerwtest::TTableDocument doc(10);
   TMemoryStream stream(list);
   LoadLigCaretList(doc.Set(), stream);
@@ -137,12 +130,12 @@ TEST(LigCaretList, ContourPointCaretsAreKeptInTheirOrder) {
   EXPECT_EQ(anchors.Item(0)->AnchorPoint, -1);
   EXPECT_EQ(anchors.Item(1)->AnchorPoint, 12);
   const QByteArray written = SaveLigCaretList(doc.Set());
-  const int ligGlyph = Word(written, 4);
-  ASSERT_EQ(Word(written, ligGlyph), 2);
-  EXPECT_EQ(written.mid(ligGlyph + Word(written, ligGlyph + 2), 4), W({1, 250}));
-  EXPECT_EQ(written.mid(ligGlyph + Word(written, ligGlyph + 4), 4), W({2, 12}));
+  const int ligGlyph = WordAt(written, 4);
+  ASSERT_EQ(WordAt(written, ligGlyph), 2);
+  EXPECT_EQ(written.mid(ligGlyph + WordAt(written, ligGlyph + 2), 4), Words({1, 250}));
+  EXPECT_EQ(written.mid(ligGlyph + WordAt(written, ligGlyph + 4), 4), Words({2, 12}));
   if (const std::optional<QStringList> decoded =
-          Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
+          CaretOracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
     EXPECT_EQ(*decoded, QStringList({"3:250,@12"}));
   }
 }
@@ -163,12 +156,12 @@ TEST(LigCaretList, CaretsThatMoveBetweenMastersWriteFormat3AndReadBack) {
   boldLayer->Anchors().ForceAnchor(0)->XCoord = 280;  // moves
   boldLayer->Anchors().ForceAnchor(1)->XCoord = 500;  // stays
   const QByteArray list = SaveLigCaretList(doc.Set());
-  const int ligGlyph = Word(list, 4);
-  ASSERT_EQ(Word(list, ligGlyph), 2);
-  const int first = ligGlyph + Word(list, ligGlyph + 2);
-  EXPECT_EQ(list.mid(first, 4), W({3, 250}));
-  EXPECT_EQ(list.mid(first + Word(list, first + 4), 6), W({0, 0, 0x8000}));
-  EXPECT_EQ(list.mid(ligGlyph + Word(list, ligGlyph + 4), 4), W({1, 500}));
+  const int ligGlyph = WordAt(list, 4);
+  ASSERT_EQ(WordAt(list, ligGlyph), 2);
+  const int first = ligGlyph + WordAt(list, ligGlyph + 2);
+  EXPECT_EQ(list.mid(first, 4), Words({3, 250}));
+  EXPECT_EQ(list.mid(first + WordAt(list, first + 4), 6), Words({0, 0, 0x8000}));
+  EXPECT_EQ(list.mid(ligGlyph + WordAt(list, ligGlyph + 4), 4), Words({1, 500}));
   ASSERT_EQ(doc.Font.ItemVariationStore().ItemVariationDataSubtables().Count(), 1);
   EXPECT_EQ(doc.Font.ItemVariationStore().ItemVariationDataSubtables()[0].DeltaSets[0][0], 30);
 
@@ -216,15 +209,15 @@ TEST(LigCaretList, ASharedVaryingCaretKeepsNoPointerToTheDeviceItGaveUp) {
   for (const TVarAnchorSet* set : sets)
     WriteUInt16BE(stream, uint16_t(optimizer.OptStoreLigatureGlyph(stream, stream.Position(), TOffsetFormat::ofuint16,
                                                                    doc.Set(), *set)));
-  EXPECT_EQ(layouttest::SharedEntryBytes(optimizer, 1u), W({3, 250, 0}));
+  EXPECT_EQ(layouttest::SharedEntryBytes(optimizer, 1u), Words({3, 250, 0}));
 
   optimizer.ProcessAll(stream);
   const QByteArray bytes = stream.Bytes();
-  const int caret3 = Word(bytes, 0) + Word(bytes, Word(bytes, 0) + 2);
-  const int caret4 = Word(bytes, 2) + Word(bytes, Word(bytes, 2) + 2);
+  const int caret3 = WordAt(bytes, 0) + WordAt(bytes, WordAt(bytes, 0) + 2);
+  const int caret4 = WordAt(bytes, 2) + WordAt(bytes, WordAt(bytes, 2) + 2);
   EXPECT_EQ(caret3, caret4);
-  EXPECT_EQ(bytes.mid(caret3, 4), W({3, 250}));
-  EXPECT_EQ(bytes.mid(caret3 + Word(bytes, caret3 + 4), 6), W({0, 0, 0x8000}));
+  EXPECT_EQ(bytes.mid(caret3, 4), Words({3, 250}));
+  EXPECT_EQ(bytes.mid(caret3 + WordAt(bytes, caret3 + 4), 6), Words({0, 0, 0x8000}));
 }
 
 TEST(LigCaretList, DamagedListsRaise) {
@@ -234,11 +227,11 @@ TEST(LigCaretList, DamagedListsRaise) {
   };
   // The Coverage at 6, the LigGlyph at 12 with its CaretValue at 16.
   const Case cases[] = {
-      {W({6, 1, 12, 1, 1, 3, 1, 4, 1, 250}), nullptr},
-      {W({6, 2, 12, 1, 1, 3, 1, 4, 1, 250}).left(4), "counts"},
-      {W({6, 1, 12, 1, 1, 3, 1, 4, 9, 250}), "Unknown CaretValue format (9)"},
-      {W({6, 1, 12, 1, 1, 30, 1, 4, 1, 250}), "LigCaretList glyph 30 is outside the font"},
-      {W({8, 2, 14, 14, 1, 1, 3, 1, 4, 1, 250}), "LigCaretList: Coverage(1) and LigGlyph(2) counts do not match"},
+      {Words({6, 1, 12, 1, 1, 3, 1, 4, 1, 250}), nullptr},
+      {Words({6, 2, 12, 1, 1, 3, 1, 4, 1, 250}).left(4), "counts"},
+      {Words({6, 1, 12, 1, 1, 3, 1, 4, 9, 250}), "Unknown CaretValue format (9)"},
+      {Words({6, 1, 12, 1, 1, 30, 1, 4, 1, 250}), "LigCaretList glyph 30 is outside the font"},
+      {Words({8, 2, 14, 14, 1, 1, 3, 1, 4, 1, 250}), "LigCaretList: Coverage(1) and LigGlyph(2) counts do not match"},
   };
   for (const Case& c : cases) {
     tablerwtest::TTableDocument doc(10);
@@ -267,15 +260,15 @@ TEST(LigCaretList, ARealFontsCaretsReadAndWriteBackTheSame) {
   for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
                            "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"}) {
     if (!QFileInfo::exists(QString::fromLatin1(path))) continue;
-    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), QString::fromLatin1(path)});
+    const std::optional<QStringList> listing = CaretOracle({QStringLiteral("font"), QString::fromLatin1(path)});
     if (!listing) GTEST_SKIP() << "fontTools is not available";
     ASSERT_EQ(listing->size(), 2);
     tablerwtest::TTableDocument doc(listing->first().mid(7).toInt());
     TMemoryStream stream(QByteArray::fromHex(listing->at(1).toLatin1()));
     LoadLigCaretList(doc.Set(), stream);
     const QByteArray written = SaveLigCaretList(doc.Set());
-    const std::optional<QStringList> ours = Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
-    const std::optional<QStringList> theirs = Oracle({QStringLiteral("decode"), listing->at(1)});
+    const std::optional<QStringList> ours = CaretOracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
+    const std::optional<QStringList> theirs = CaretOracle({QStringLiteral("decode"), listing->at(1)});
     ASSERT_TRUE(ours && theirs);
     EXPECT_EQ(*ours, *theirs) << path;
     EXPECT_EQ(Carets(doc), *theirs) << path;

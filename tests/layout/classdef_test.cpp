@@ -28,7 +28,7 @@ std::vector<std::tuple<int, int, int>> Runs(const TAbstractGlyphRangeList& aList
   return runs;
 }
 
-// Classes 1, 2, ... from the lists given (class 0 stays empty).
+// ClassLists 1, 2, ... from the lists given (class 0 stays empty).
 TOTClassDef ClassDef(std::initializer_list<std::initializer_list<int>> aClasses) {
   TOTClassDef classDef;
   int c = 1;
@@ -40,20 +40,20 @@ TOTClassDef ClassDef(std::initializer_list<std::initializer_list<int>> aClasses)
   return classDef;
 }
 
-QByteArray Written(TOTClassDef& aClassDef) {
+QByteArray WrittenClassDef(TOTClassDef& aClassDef) {
   TMemoryStream stream;
   aClassDef.SaveToStream(stream);
   return stream.Bytes();
 }
 
-TOTClassDef Read(const QByteArray& aBytes) {
+TOTClassDef ReadClassDef(const QByteArray& aBytes) {
   TMemoryStream stream(aBytes);
   TOTClassDef classDef;
   classDef.LoadFromStream(stream);
   return classDef;
 }
 
-std::vector<std::vector<uint16_t>> Classes(const TOTClassDef& aClassDef) {
+std::vector<std::vector<uint16_t>> ClassLists(const TOTClassDef& aClassDef) {
   std::vector<std::vector<uint16_t>> classes;
   for (int c = 0; c < aClassDef.ClassCount(); ++c) classes.push_back(aClassDef.GetClass(c).Items());
   return classes;
@@ -128,14 +128,14 @@ TEST(ClassDef, WritesTheSmallerFormatAndTheRangeFormatOnATie) {
   };
   for (const Case& c : cases) {
     TOTClassDef classDef = ClassDef(c.classes);
-    EXPECT_EQ(Hex(Written(classDef)), Hex(c.bytes));
+    EXPECT_EQ(Hex(WrittenClassDef(classDef)), Hex(c.bytes));
   }
 }
 
 TEST(ClassDef, AGlyphInTwoClassesFallsBackToTheListFormat) {
   // Ranges cannot express the overlap; the list format writes the first class.
   TOTClassDef classDef = ClassDef({{5, 6, 7, 8, 9, 10}, {7}});
-  EXPECT_EQ(Hex(Written(classDef)), Hex(Bytes({0, 1, 0, 5, 0, 6, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})));
+  EXPECT_EQ(Hex(WrittenClassDef(classDef)), Hex(Bytes({0, 1, 0, 5, 0, 6, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})));
   // The lowest class number wins, whichever class was filled first; the
   // span starts at the smallest glyph of any class.
   TOTClassDef later;
@@ -144,11 +144,11 @@ TEST(ClassDef, AGlyphInTwoClassesFallsBackToTheListFormat) {
   later.AddSingle(2, 12);
   later.AddSingle(1, 6);
   later.AddSingle(2, 9);
-  EXPECT_EQ(Hex(Written(later)),
+  EXPECT_EQ(Hex(WrittenClassDef(later)),
             Hex(Bytes({0, 1, 0, 6, 0, 7, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 2})));
   // A glyph listed twice in one class is no overlap for the list format either.
   TOTClassDef twice = ClassDef({{4, 4}});
-  EXPECT_EQ(Hex(Written(twice)), Hex(Bytes({0, 1, 0, 4, 0, 1, 0, 1})));
+  EXPECT_EQ(Hex(WrittenClassDef(twice)), Hex(Bytes({0, 1, 0, 4, 0, 1, 0, 1})));
 }
 
 TEST(ClassDef, NeitherFormatFitsRaises) {
@@ -164,32 +164,32 @@ TEST(ClassDef, NeitherFormatFitsRaises) {
   EXPECT_EQ(stream.Size(), 0);
   // Without the overlap the ranges carry it.
   TOTClassDef wide = ClassDef({{0, 65535}});
-  EXPECT_EQ(Hex(Written(wide)),
+  EXPECT_EQ(Hex(WrittenClassDef(wide)),
             Hex(Bytes({0, 2, 0, 2, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0, 1})));
 }
 
 TEST(ClassDef, ReadsBothFormats) {
-  TOTClassDef list = Read(Bytes({0, 1, 0, 5, 0, 3, 0, 2, 0, 0, 0, 1}));
-  EXPECT_EQ(Classes(list), (std::vector<std::vector<uint16_t>>{{6}, {7}, {5}}));
+  TOTClassDef list = ReadClassDef(Bytes({0, 1, 0, 5, 0, 3, 0, 2, 0, 0, 0, 1}));
+  EXPECT_EQ(ClassLists(list), (std::vector<std::vector<uint16_t>>{{6}, {7}, {5}}));
   // A glyph of class value 0 is listed in class 0 explicitly.
   EXPECT_EQ(list.ClassOf(6), 0);
   EXPECT_EQ(list.ClassOf(5), 2);
   EXPECT_EQ(list.ClassOf(8), -1);
 
   // Glyph ids of the list format wrap at 16 bits.
-  TOTClassDef wrap = Read(Bytes({0, 1, 0xFF, 0xFF, 0, 2, 0, 1, 0, 1}));
+  TOTClassDef wrap = ReadClassDef(Bytes({0, 1, 0xFF, 0xFF, 0, 2, 0, 1, 0, 1}));
   EXPECT_EQ(wrap.GetClass(1).Items(), (std::vector<uint16_t>{65535, 0}));
 
   // An inverted range is skipped, the others kept.
-  TOTClassDef ranges = Read(Bytes({0, 2, 0, 3, 0, 10, 0, 8, 0, 1, 0, 20, 0, 21, 0, 3, 0, 2, 0, 2, 0, 1}));
-  EXPECT_EQ(Classes(ranges), (std::vector<std::vector<uint16_t>>{{}, {2}, {}, {20, 21}}));
+  TOTClassDef ranges = ReadClassDef(Bytes({0, 2, 0, 3, 0, 10, 0, 8, 0, 1, 0, 20, 0, 21, 0, 3, 0, 2, 0, 2, 0, 1}));
+  EXPECT_EQ(ClassLists(ranges), (std::vector<std::vector<uint16_t>>{{}, {2}, {}, {20, 21}}));
 }
 
 TEST(ClassDef, ReadingReplacesAndStopsAfterTheTable) {
   TOTClassDef classDef = ClassDef({{1, 2}, {3}});
   TMemoryStream stream(Bytes({0, 2, 0, 1, 0, 4, 0, 4, 0, 1, 0xAB}));
   classDef.LoadFromStream(stream);
-  EXPECT_EQ(Classes(classDef), (std::vector<std::vector<uint16_t>>{{}, {4}}));
+  EXPECT_EQ(ClassLists(classDef), (std::vector<std::vector<uint16_t>>{{}, {4}}));
   EXPECT_EQ(stream.Position(), 10);
 }
 
@@ -239,10 +239,10 @@ TEST(ClassDef, ClassListOperations) {
   TOTClassDef classDef;
   EXPECT_EQ(classDef.ClassCount(), 1);
   classDef.AddRange(3, 10, 9);
-  EXPECT_EQ(Classes(classDef), (std::vector<std::vector<uint16_t>>{{}, {}, {}, {}}));
+  EXPECT_EQ(ClassLists(classDef), (std::vector<std::vector<uint16_t>>{{}, {}, {}, {}}));
   classDef.AddRange(1, 7, 9);
   classDef.MoveToClass(8, 1, 5);
-  EXPECT_EQ(Classes(classDef), (std::vector<std::vector<uint16_t>>{{}, {7, 9}, {}, {}, {}, {8}}));
+  EXPECT_EQ(ClassLists(classDef), (std::vector<std::vector<uint16_t>>{{}, {7, 9}, {}, {}, {}, {8}}));
   classDef.MoveToClass(8, 5, 5);
   EXPECT_THROW(classDef.MoveToClass(8, 1, 2), EListError);
   EXPECT_THROW(classDef.MoveToClass(8, 9, 2), EListError);
@@ -255,11 +255,11 @@ TEST(ClassDef, ClassListOperations) {
   classDef.AddSingle(1, 50);
   EXPECT_EQ(copy.GetClass(1).Items(), (std::vector<uint16_t>{7, 9}));
   copy.Clear();
-  EXPECT_EQ(Classes(copy), (std::vector<std::vector<uint16_t>>{{}}));
+  EXPECT_EQ(ClassLists(copy), (std::vector<std::vector<uint16_t>>{{}}));
   copy.ClearFull();
   EXPECT_EQ(copy.ClassCount(), 0);
   copy.AddSingle(2, 3);
-  EXPECT_EQ(Classes(copy), (std::vector<std::vector<uint16_t>>{{}, {}, {3}}));
+  EXPECT_EQ(ClassLists(copy), (std::vector<std::vector<uint16_t>>{{}, {}, {3}}));
 }
 
 TEST(ClassDef, WrittenTablesReadBackAndDecodeTheSameWithFontTools) {
@@ -281,7 +281,7 @@ TEST(ClassDef, WrittenTablesReadBackAndDecodeTheSameWithFontTools) {
   QStringList arguments{script, QStringLiteral("classdef")};
   std::vector<QString> expected;
   for (TOTClassDef& classDef : tables) {
-    const QByteArray bytes = Written(classDef);
+    const QByteArray bytes = WrittenClassDef(classDef);
     arguments << QString::fromLatin1(bytes.toHex());
     QStringList pairs;
     std::vector<std::pair<int, int>> all;
@@ -291,7 +291,7 @@ TEST(ClassDef, WrittenTablesReadBackAndDecodeTheSameWithFontTools) {
     for (auto [g, c] : all) pairs << QStringLiteral("%1:%2").arg(g).arg(c);
     expected.push_back(pairs.join(QLatin1Char(' ')));
     // Our own reader gives back the same classes, class 0 apart.
-    TOTClassDef back = Read(bytes);
+    TOTClassDef back = ReadClassDef(bytes);
     for (int c = 1; c < classDef.ClassCount(); ++c) {
       if (classDef.GetClass(c).Count() == 0) continue;
       EXPECT_EQ(back.GetClass(c).Items(), classDef.GetClass(c).Items());
@@ -314,6 +314,6 @@ TEST(ClassDef, ClassesFromGlyphClassesKeepTheirOrder) {
   classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("a"), {9, 3, 4}));
   classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("b"), {}));
   classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("c"), {11}));
-  EXPECT_EQ(Classes(classDef), (std::vector<std::vector<uint16_t>>{{}, {9, 3, 4}, {}, {11}}));
-  EXPECT_EQ(Hex(Written(classDef)), Hex(Bytes({0, 2, 0, 3, 0, 3, 0, 4, 0, 1, 0, 9, 0, 9, 0, 1, 0, 11, 0, 11, 0, 3})));
+  EXPECT_EQ(ClassLists(classDef), (std::vector<std::vector<uint16_t>>{{}, {9, 3, 4}, {}, {11}}));
+  EXPECT_EQ(Hex(WrittenClassDef(classDef)), Hex(Bytes({0, 2, 0, 3, 0, 3, 0, 4, 0, 1, 0, 9, 0, 9, 0, 1, 0, 11, 0, 11, 0, 3})));
 }

@@ -27,14 +27,7 @@ using gsubtest::TPosition;
 namespace {
 
 // Big-endian 16-bit words.
-QByteArray W(std::initializer_list<int> aWords) {
-  QByteArray bytes;
-  for (int w : aWords) {
-    bytes.append(char((w >> 8) & 0xFF));
-    bytes.append(char(w & 0xFF));
-  }
-  return bytes;
-}
+using layouttest::Words;
 
 // A side as text: positions separated by blanks, a class as [a b], class 0 as *.
 QString Side(const TGlyphClassReferenceList& aList, const TGlyphClass* aClass0) {
@@ -152,11 +145,11 @@ TEST(ContextLookups, Format2NumbersFirstInputClassesFirst) {
   // format, coverage, three ClassDefs, then three rule sets: none for
   // class 0, then A's and C's.
   ASSERT_GE(bytes.size(), 18);
-  EXPECT_EQ(bytes.mid(0, 2), W({2}));
-  EXPECT_EQ(bytes.mid(10, 2), W({3}));
-  EXPECT_EQ(bytes.mid(12, 2), W({0}));
-  EXPECT_NE(bytes.mid(14, 2), W({0}));
-  EXPECT_NE(bytes.mid(16, 2), W({0}));
+  EXPECT_EQ(bytes.mid(0, 2), Words({2}));
+  EXPECT_EQ(bytes.mid(10, 2), Words({3}));
+  EXPECT_EQ(bytes.mid(12, 2), Words({0}));
+  EXPECT_NE(bytes.mid(14, 2), Words({0}));
+  EXPECT_NE(bytes.mid(16, 2), Words({0}));
   // The input ClassDef: A = 1, C = 2, B = 3.
   const int inputOffset = (uint8_t(bytes[6]) << 8) | uint8_t(bytes[7]);
   TOTClassDef classDef;
@@ -189,7 +182,7 @@ TEST(ContextLookups, ReadingTheChainedFormats) {
   TContextDocument doc;
   // Format 4 is refused with its number.
   try {
-    doc.Read(W({4, 0}));
+    doc.Read(Words({4, 0}));
     ADD_FAILURE() << "no error";
   } catch (const EOTLFTableReaderException& e) {
     EXPECT_EQ(e.Message(), "Unknown (chaining) context format (4): not supported");
@@ -197,11 +190,11 @@ TEST(ContextLookups, ReadingTheChainedFormats) {
 
   // Format 2: input ClassDef with classes 1..3 where rules use 1 and 2; five
   // rule sets over three classes read three.
-  QByteArray f2 = W({2, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0});  // offsets patched below
+  QByteArray f2 = Words({2, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0});  // offsets patched below
   const int classDefAt = f2.size();
-  f2 += W({2, 3, 10, 10, 1, 11, 11, 2, 12, 12, 3});  // ClassDef format 2: 10->1, 11->2, 12->3
+  f2 += Words({2, 3, 10, 10, 1, 11, 11, 2, 12, 12, 3});  // ClassDef format 2: 10->1, 11->2, 12->3
   const int setAt = f2.size();
-  f2 += W({1, 4, 0, 2, 2, 0, 0});  // one rule: input classes 1, 2; no records
+  f2 += Words({1, 4, 0, 2, 2, 0, 0});  // one rule: input classes 1, 2; no records
   auto put = [&f2](int aAt, int aValue) {
     f2[aAt] = char(aValue >> 8);
     f2[aAt + 1] = char(aValue & 0xFF);
@@ -215,11 +208,11 @@ TEST(ContextLookups, ReadingTheChainedFormats) {
 
   // Format 3: an empty lookahead Coverage drops the rule; a Coverage shared
   // by the backtrack and the lookahead gives one class.
-  QByteArray f3 = W({3, 1, 0, 1, 0, 1, 0, 0});
+  QByteArray f3 = Words({3, 1, 0, 1, 0, 1, 0, 0});
   const int coverageAt = f3.size();
-  f3 += W({1, 2, 7, 8});
+  f3 += Words({1, 2, 7, 8});
   const int emptyAt = f3.size();
-  f3 += W({1, 0});
+  f3 += Words({1, 0});
   auto put3 = [&f3](int aAt, int aValue) {
     f3[aAt] = char(aValue >> 8);
     f3[aAt + 1] = char(aValue & 0xFF);
@@ -238,19 +231,19 @@ TEST(ContextLookups, Format2RulesStartOnlyAtTheirCoverage) {
   // Input ClassDef 3, 4 -> 1, 5 -> 2; rule sets for classes 0, 1 and 2, each
   // one rule of one position with a record; the Coverage is patched in.
   auto table = [](std::vector<int> aCoverage, bool aChained) {
-    QByteArray t = aChained ? W({2, 0, 0, 0, 0, 3, 0, 0, 0}) : W({2, 0, 0, 3, 0, 0, 0});
+    QByteArray t = aChained ? Words({2, 0, 0, 0, 0, 3, 0, 0, 0}) : Words({2, 0, 0, 3, 0, 0, 0});
     const int sets = aChained ? 12 : 8;
     auto put = [&t](int aAt, int aValue) {
       t[aAt] = char(aValue >> 8);
       t[aAt + 1] = char(aValue & 0xFF);
     };
     put(2, t.size());
-    t += W({1, int(aCoverage.size())});
-    for (int id : aCoverage) t += W({id});
+    t += Words({1, int(aCoverage.size())});
+    for (int id : aCoverage) t += Words({id});
     put(aChained ? 6 : 4, t.size());
-    t += W({1, 3, 3, 1, 1, 2});
+    t += Words({1, 3, 3, 1, 1, 2});
     const int setAt = t.size();
-    t += aChained ? W({1, 4, 0, 1, 0, 1, 0, 0}) : W({1, 4, 1, 1, 0, 0});
+    t += aChained ? Words({1, 4, 0, 1, 0, 1, 0, 0}) : Words({1, 4, 1, 1, 0, 0});
     for (int k = 0; k < 3; ++k) put(sets + 2 * k, setAt);
     return t;
   };
@@ -282,11 +275,11 @@ TEST(ContextLookups, Format2RulesStartOnlyAtTheirCoverage) {
 TEST(ContextLookups, PlainContextFormatsReadIntoTheSameRules) {
   TContextDocument doc;
   // Format 1: Coverage {3}, one rule 3 4 with a record calling lookup 0.
-  QByteArray f1 = W({1, 0, 1, 0});
+  QByteArray f1 = Words({1, 0, 1, 0});
   const int coverageAt = f1.size();
-  f1 += W({1, 1, 3});
+  f1 += Words({1, 1, 3});
   const int setAt = f1.size();
-  f1 += W({1, 4, 2, 1, 4, 0, 0});
+  f1 += Words({1, 4, 2, 1, 4, 0, 0});
   f1[3] = char(coverageAt);
   f1[7] = char(setAt);
   TAbstractContextBaseLookupSub* sub = doc.Read(f1, 0);

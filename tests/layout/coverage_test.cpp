@@ -14,19 +14,19 @@ using qmtest::Hex;
 
 namespace {
 
-TOpenTypeCoverageTable Table(std::initializer_list<int> aIds) {
+TOpenTypeCoverageTable CoverageBytes(std::initializer_list<int> aIds) {
   TOpenTypeCoverageTable table;
   for (int id : aIds) table.Add(uint16_t(id));
   return table;
 }
 
-QByteArray Written(const TOpenTypeCoverageTable& aTable) {
+QByteArray WrittenCoverage(const TOpenTypeCoverageTable& aTable) {
   TMemoryStream stream;
   aTable.SaveToStream(stream);
   return stream.Bytes();
 }
 
-std::vector<uint16_t> Read(const QByteArray& aBytes) {
+std::vector<uint16_t> ReadCoverage(const QByteArray& aBytes) {
   TMemoryStream stream(aBytes);
   TOpenTypeCoverageTable table;
   table.LoadFromStream(stream);
@@ -51,24 +51,24 @@ TEST(CoverageTable, WritesTheSmallerFormatAndFormat2OnATie) {
   for (const Case& c : cases) {
     TOpenTypeCoverageTable table;
     for (int id : c.ids) table.Add(uint16_t(id));
-    EXPECT_EQ(Hex(Written(table)), Hex(c.bytes));
+    EXPECT_EQ(Hex(WrittenCoverage(table)), Hex(c.bytes));
   }
 }
 
 TEST(CoverageTable, ReadsBothFormatsInFileOrder) {
-  EXPECT_EQ(Read(Bytes({0, 2, 0, 2, 0, 10, 0, 12, 0, 0, 0, 3, 0, 4, 0, 3})),
+  EXPECT_EQ(ReadCoverage(Bytes({0, 2, 0, 2, 0, 10, 0, 12, 0, 0, 0, 3, 0, 4, 0, 3})),
             (std::vector<uint16_t>{10, 11, 12, 3, 4}));
-  EXPECT_EQ(Read(Bytes({0, 1, 0, 3, 0, 7, 0, 5, 0, 7})), (std::vector<uint16_t>{7, 5, 7}));
+  EXPECT_EQ(ReadCoverage(Bytes({0, 1, 0, 3, 0, 7, 0, 5, 0, 7})), (std::vector<uint16_t>{7, 5, 7}));
   // A range that ends before it starts adds nothing; the start index is not used.
-  EXPECT_EQ(Read(Bytes({0, 2, 0, 2, 0, 9, 0, 8, 0, 0, 0, 1, 0, 1, 0, 99})), (std::vector<uint16_t>{1}));
-  EXPECT_TRUE(Read(Bytes({0, 1, 0, 0})).empty());
-  EXPECT_TRUE(Read(Bytes({0, 2, 0, 0})).empty());
+  EXPECT_EQ(ReadCoverage(Bytes({0, 2, 0, 2, 0, 9, 0, 8, 0, 0, 0, 1, 0, 1, 0, 99})), (std::vector<uint16_t>{1}));
+  EXPECT_TRUE(ReadCoverage(Bytes({0, 1, 0, 0})).empty());
+  EXPECT_TRUE(ReadCoverage(Bytes({0, 2, 0, 0})).empty());
   // The end of the stream stands for a count of 0.
-  EXPECT_TRUE(Read(Bytes({0, 1})).empty());
+  EXPECT_TRUE(ReadCoverage(Bytes({0, 1})).empty());
 }
 
 TEST(CoverageTable, ReadingReplacesAndLeavesTheStreamAfterTheTable) {
-  TOpenTypeCoverageTable table = Table({40, 41});
+  TOpenTypeCoverageTable table = CoverageBytes({40, 41});
   TMemoryStream stream(Bytes({0, 1, 0, 2, 0, 4, 0, 6, 0xAB}));
   table.LoadFromStream(stream);
   EXPECT_EQ(table.Items(), (std::vector<uint16_t>{4, 6}));
@@ -79,7 +79,7 @@ TEST(CoverageTable, UnknownFormatsRaiseWithFormatAndPlace) {
   for (const QByteArray& bytes : {Bytes({0xEE, 0, 3, 0, 0}), Bytes({0xEE, 0, 0})}) {
     TMemoryStream stream(bytes);
     stream.SetPosition(1);
-    TOpenTypeCoverageTable table = Table({1});
+    TOpenTypeCoverageTable table = CoverageBytes({1});
     try {
       table.LoadFromStream(stream);
       FAIL() << "no exception";
@@ -98,16 +98,16 @@ TEST(CoverageTable, UnknownFormatsRaiseWithFormatAndPlace) {
 
 TEST(CoverageTable, TruncatedArrays) {
   // A range array the stream cannot supply whole leaves the table empty.
-  EXPECT_TRUE(Read(Bytes({0, 2, 0, 2, 0, 1, 0, 3, 0, 0})).empty());
+  EXPECT_TRUE(ReadCoverage(Bytes({0, 2, 0, 2, 0, 1, 0, 3, 0, 0})).empty());
   // A glyph array that is cut short is an error, not a shorter table.
-  EXPECT_THROW(Read(Bytes({0, 1, 0, 3, 0, 1, 0, 2})), EOTLFTableReaderException);
+  EXPECT_THROW(ReadCoverage(Bytes({0, 1, 0, 3, 0, 1, 0, 2})), EOTLFTableReaderException);
   // Overlapping ranges may not name more glyphs than a font can hold.
   QByteArray huge = Bytes({0, 2, 0, 2, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0});
-  EXPECT_THROW(Read(huge), EOTLFTableReaderException);
+  EXPECT_THROW(ReadCoverage(huge), EOTLFTableReaderException);
 }
 
 TEST(CoverageTable, BareGlyphArrays) {
-  TOpenTypeCoverageTable table = Table({9});
+  TOpenTypeCoverageTable table = CoverageBytes({9});
   TMemoryStream stream(Bytes({0, 3, 0, 4, 0, 5, 0, 0, 0, 0}));
   table.LoadFromStreamFormat1(stream, true);
   EXPECT_EQ(table.Items(), (std::vector<uint16_t>{9, 4, 5}));
@@ -121,32 +121,32 @@ TEST(CoverageTable, BareGlyphArrays) {
 }
 
 TEST(CoverageTable, WritingRefusesWhatNoCoverageCanSay) {
-  EXPECT_THROW(Written(Table({7, 5, 6})), EOTLFTableWriterException);
-  EXPECT_THROW(Written(Table({5, 5})), EOTLFTableWriterException);
+  EXPECT_THROW(WrittenCoverage(CoverageBytes({7, 5, 6})), EOTLFTableWriterException);
+  EXPECT_THROW(WrittenCoverage(CoverageBytes({5, 5})), EOTLFTableWriterException);
   TMemoryStream stream;
-  EXPECT_THROW(Table({2, 1}).SaveToStreamFormat1(stream), EOTLFTableWriterException);
-  TOpenTypeCoverageTable sorted = Table({7, 5, 6});
+  EXPECT_THROW(CoverageBytes({2, 1}).SaveToStreamFormat1(stream), EOTLFTableWriterException);
+  TOpenTypeCoverageTable sorted = CoverageBytes({7, 5, 6});
   sorted.SortByGlyphIndex();
-  EXPECT_EQ(Hex(Written(sorted)), Hex(Bytes({0, 2, 0, 1, 0, 5, 0, 7, 0, 0})));
+  EXPECT_EQ(Hex(WrittenCoverage(sorted)), Hex(Bytes({0, 2, 0, 1, 0, 5, 0, 7, 0, 0})));
   sorted.SaveToStreamFormat1(stream);
   EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({0, 1, 0, 3, 0, 5, 0, 6, 0, 7})));
 }
 
 TEST(CoverageTable, AddUniqueAndRoundTripOfEveryGlyph) {
-  TOpenTypeCoverageTable table = Table({4, 2});
+  TOpenTypeCoverageTable table = CoverageBytes({4, 2});
   table.AddUnique(4);
   table.AddUnique(3);
   EXPECT_EQ(table.Items(), (std::vector<uint16_t>{4, 2, 3}));
   TOpenTypeCoverageTable all;
   for (int id = 0; id <= 65534; ++id) all.Add(uint16_t(id));
-  const QByteArray bytes = Written(all);
+  const QByteArray bytes = WrittenCoverage(all);
   EXPECT_EQ(bytes.size(), 10);
-  EXPECT_EQ(Read(bytes), all.Items());
+  EXPECT_EQ(ReadCoverage(bytes), all.Items());
 }
 
 TEST(CoverageTable, DamagedTablesEndInAnErrorOrATable) {
   std::mt19937 random(17);
-  const QByteArray good = Written(Table({1, 2, 3, 8, 20, 21, 22, 23, 300}));
+  const QByteArray good = WrittenCoverage(CoverageBytes({1, 2, 3, 8, 20, 21, 22, 23, 300}));
   for (int round = 0; round < 2000; ++round) {
     QByteArray bytes = good;
     if (round % 3 == 0) bytes.truncate(int(random() % (bytes.size() + 1)));
@@ -182,7 +182,7 @@ TEST(CoverageTable, FontToolsDecodesWrittenTablesToTheSameLists) {
   for (const auto& ids : lists) {
     TOpenTypeCoverageTable table;
     for (uint16_t g : ids) table.Add(g);
-    arguments << QString::fromLatin1(Written(table).toHex());
+    arguments << QString::fromLatin1(WrittenCoverage(table).toHex());
   }
   QProcess process;
   process.start(python, arguments);

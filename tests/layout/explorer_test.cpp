@@ -80,11 +80,7 @@ QStringList Tree(TOTLFExplorerRoot& aRoot, const QString& aSearch) {
   return lines;
 }
 
-QStringList L(std::initializer_list<const char*> aItems) {
-  QStringList list;
-  for (const char* item : aItems) list << QString::fromUtf8(item);
-  return list;
-}
+using layouttest::L;
 
 }  // namespace
 

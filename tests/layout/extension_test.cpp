@@ -42,13 +42,7 @@ std::unique_ptr<TAbstractFeatureSetLookup> ReadExtension(TAbstractExtensionLooku
   return std::unique_ptr<TAbstractFeatureSetLookup>(aWrapper.ReleaseTable());
 }
 
-QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
-  TMemoryStream stream;
-  TTableOptimizer optimizer(&stream);
-  aSub->SaveToFontStream(stream, &optimizer);
-  optimizer.ProcessAll(stream);
-  return stream.Bytes();
-}
+using layouttest::Written;
 
 // Two Extension subtables (the second with format word 2, which is not
 // checked) pointing at two SingleSubst subtables.

@@ -14,7 +14,7 @@ using qmtest::Hex;
 
 namespace {
 
-QByteArray Written(TOpenTypeFeatureSet* aSet, int aLead = 0) {
+QByteArray WrittenGDEF(TOpenTypeFeatureSet* aSet, int aLead = 0) {
   TMemoryStream stream;
   for (int k = 0; k < aLead; ++k) WriteUInt8(stream, 0xAA);
   TGDEFOpenTypeFeatureSetWriter writer(aSet);
@@ -27,7 +27,7 @@ QByteArray Written(TOpenTypeFeatureSet* aSet, int aLead = 0) {
 
 TEST(GDEFWriter, NothingToSayIsAVersion10Header) {
   layouttest::TLayoutDocument doc;
-  EXPECT_EQ(Hex(Written(doc.Set.get())), Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
+  EXPECT_EQ(Hex(WrittenGDEF(doc.Set.get())), Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})));
 }
 
 TEST(GDEFWriter, FilterClassesBecomeMarkGlyphSetsOfVersion12) {
@@ -37,10 +37,10 @@ TEST(GDEFWriter, FilterClassesBecomeMarkGlyphSetsOfVersion12) {
                                      0x0E, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x08, 0x00, 0x01, 0x00, 0x02,
                                      0x00, 0x0C, 0x00, 0x0D});
   // Offsets count from the table's start, wherever it stands.
-  EXPECT_EQ(Hex(Written(doc.Set.get(), 5)), Hex(expected));
+  EXPECT_EQ(Hex(WrittenGDEF(doc.Set.get(), 5)), Hex(expected));
 
   doc.Set->FilterClasses().Add(doc.AddClass(QStringLiteral("more"), {3}));
-  const QByteArray two = Written(doc.Set.get());
+  const QByteArray two = WrittenGDEF(doc.Set.get());
   EXPECT_EQ(Hex(two.mid(14, 12)), Hex(Bytes({0, 1, 0, 2, 0, 0, 0, 12, 0, 0, 0, 20})));
   EXPECT_EQ(Hex(two.mid(34)), Hex(Bytes({0, 1, 0, 1, 0, 3})));
 }
@@ -51,10 +51,10 @@ TEST(GDEFWriter, MarkAttachmentClassesKeepTheirNumbers) {
   layouttest::TLayoutDocument doc;
   doc.Set->AttachClasses().Add(doc.Set->GlyphClasses().Class0());
   // A definition without classes, as a font may have it, stays.
-  EXPECT_EQ(Hex(Written(doc.Set.get())), Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 2, 0, 0})));
+  EXPECT_EQ(Hex(WrittenGDEF(doc.Set.get())), Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 2, 0, 0})));
   doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("first"), {5, 3}));
   doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("second"), {4, 5}));
-  EXPECT_EQ(Hex(Written(doc.Set.get(), 3)),
+  EXPECT_EQ(Hex(WrittenGDEF(doc.Set.get(), 3)),
             Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12,          // header: MarkAttachClassDef at 12
                        0, 1, 0, 3, 0, 3, 0, 1, 0, 2, 0, 1})));      // ClassDef format 1: 3..5 in 1, 2, 1
 }
@@ -73,7 +73,7 @@ TEST(GDEFWriter, GlyphClassesFollowTheEffectiveGlyphTypes) {
   // one glyph 5 falls back on is set after it.
   doc.Glyph(5)->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
   ASSERT_EQ(doc.Glyph(5)->OTTypeUsed(), TGlyphOpenTypeType::gotMark);
-  EXPECT_EQ(Hex(Written(doc.Set.get())),
+  EXPECT_EQ(Hex(WrittenGDEF(doc.Set.get())),
             Hex(Bytes({0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0,                   // header
                        0, 1, 0, 1, 0, 5, 0, 1, 0, 2, 0, 3, 0, 4, 0, 3})));  // ClassDef 1..5
 }
@@ -96,7 +96,7 @@ TEST(GDEFWriter, ANonEmptyVariationStoreMakesVersion13WithTheStoreLast) {
   store.MergeVariation(row);
   ASSERT_FALSE(store.IsEmpty());
   doc.Set->SetVariationModel(&masters, &store);
-  const QByteArray bytes = Written(doc.Set.get());
+  const QByteArray bytes = WrittenGDEF(doc.Set.get());
   TMemoryStream storeBytes;
   store.SaveToStream(storeBytes, 1);
   // No glyph classes and no filter classes: an empty MarkGlyphSetsDef at 18,

@@ -15,7 +15,7 @@ using qmtest::Hex;
 
 namespace {
 
-std::vector<int> Ids(const TGlyphClass* aClass) {
+std::vector<int> ClassIds(const TGlyphClass* aClass) {
   std::vector<int> ids;
   for (const TGlyphContainer* g : aClass->Glyphs()) ids.push_back(g->GlyphIndex());
   return ids;
@@ -81,7 +81,7 @@ TEST(GlyphClass, GlyphIdsOutsideTheFontAreErrors) {
   coverage.Add(300);
   EXPECT_THROW(c.BuildFromCoverageTable(coverage), EInvalidGlyphId);
   c.AddGlyphByIDs({4, 0});
-  EXPECT_EQ(Ids(&c), (std::vector<int>{4, 0}));
+  EXPECT_EQ(ClassIds(&c), (std::vector<int>{4, 0}));
 }
 
 TEST(GlyphClass, DuplicatesAndUniqueness) {
@@ -95,7 +95,7 @@ TEST(GlyphClass, DuplicatesAndUniqueness) {
   EXPECT_FALSE(c->GetIsUnique(text));
   EXPECT_EQ(text, QStringLiteral("untouched"));  // a cached answer
   c->RemoveDupes();
-  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ClassIds(c), (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(c->GetIsUnique(text));
   // The cached answer follows every change that can break it.
   c->AddGlyphByID(1);
@@ -104,7 +104,7 @@ TEST(GlyphClass, DuplicatesAndUniqueness) {
   EXPECT_TRUE(c->GetIsUnique(text));
   c->AddUniqueGlyphByID(1);
   c->AddUniqueGlyphByID(4);
-  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ClassIds(c), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_TRUE(c->GetIsUnique(text));
   c->AddByClass(c);
   EXPECT_FALSE(c->GetIsUnique(text));
@@ -148,7 +148,7 @@ TEST(GlyphClass, CoverageAndIdLists) {
   TGlyphClass built(doc.Set.get(), TGlyphClassSource::gcsFont);
   built.AddGlyphByID(1);
   built.BuildFromCoverageTable(coverage);
-  EXPECT_EQ(Ids(&built), (std::vector<int>{3, 5, 9}));
+  EXPECT_EQ(ClassIds(&built), (std::vector<int>{3, 5, 9}));
 }
 
 TEST(GlyphClass, SortsAreStable) {
@@ -157,9 +157,9 @@ TEST(GlyphClass, SortsAreStable) {
   doc.Font.AddCharacter('a', 2);
   TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {1, 5, 2, 4, 2});
   c->SortByGlyphId();
-  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 2, 4, 5}));
+  EXPECT_EQ(ClassIds(c), (std::vector<int>{1, 2, 2, 4, 5}));
   c->SortByCodePoint();  // unmapped glyphs (-1) first, by index
-  EXPECT_EQ(Ids(c), (std::vector<int>{4, 5, 2, 2, 1}));
+  EXPECT_EQ(ClassIds(c), (std::vector<int>{4, 5, 2, 2, 1}));
 }
 
 TEST(GlyphClass, FlagsAndCalculatedTypes) {
@@ -191,10 +191,10 @@ TEST(GlyphClass, DeletionFlagsAndUndo) {
     EXPECT_EQ(Hex(undo.Bytes()), Hex(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 3, 0, 0, 0, 8, 0, 0, 0})));
     EXPECT_EQ(undo.Position(), undo.Size());
     five->RemoveDeletingGlyphs();
-    EXPECT_EQ(Ids(five), (std::vector<int>{5, 7, 9}));
+    EXPECT_EQ(ClassIds(five), (std::vector<int>{5, 7, 9}));
     undo.SetPosition(0);
     five->LoadFromUndoStream(undo);
-    EXPECT_EQ(Ids(five), (std::vector<int>{5, 6, 7, 8, 9}));
+    EXPECT_EQ(ClassIds(five), (std::vector<int>{5, 6, 7, 8, 9}));
   }
   {
     TLayoutDocument::TPendingDeletion pending(doc, {1, 2, 3});

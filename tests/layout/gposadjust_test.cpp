@@ -23,18 +23,11 @@ using qmtest::Hex;
 
 namespace {
 
-TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
-  TOTGPOSValue v;
-  v.XPlacement = int16_t(xp);
-  v.YPlacement = int16_t(yp);
-  v.XAdvance = int16_t(xa);
-  v.YAdvance = int16_t(ya);
-  return v;
-}
+using layouttest::Value;
 
 TOTGPOSValue Advance(int aX) { return Value(0, 0, aX, 0); }
 
-int WordAt(const QByteArray& aBytes, int aAt) { return (uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]); }
+using layouttest::WordAt;
 
 // Glyphs g0 ... with the adjustment lookups, one default master and, when
 // asked for, a second master "Bold" on a weight axis.
@@ -101,20 +94,11 @@ class TGPOSDocument : public layouttest::TLayoutDocument {
   TFontMaster* Bold = nullptr;
 };
 
-QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
-  TMemoryStream stream;
-  TTableOptimizer optimizer(&stream);
-  aSub->SaveToFontStream(stream, &optimizer);
-  optimizer.ProcessAll(stream);
-  return stream.Bytes();
-}
+using layouttest::Written;
 
-void Read(TAbstractFeatureSetLookupSub* aSub, const QByteArray& aBytes) {
-  TMemoryStream stream(aBytes);
-  aSub->LoadFromFontStream(stream);
-}
+using layouttest::Read;
 
-QString Describe(const TGlyphClass* aClass) {
+QString DescribeAdjust(const TGlyphClass* aClass) {
   if (!aClass) return QStringLiteral("-");
   QStringList ids;
   for (const TGlyphContainer* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
@@ -122,35 +106,31 @@ QString Describe(const TGlyphClass* aClass) {
   return ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
-QString Describe(const TGPOSValueLayers& aLayers) {
+QString DescribeAdjust(const TGPOSValueLayers& aLayers) {
   const TGPOSValueLayerMasterPrimary* layer = aLayers.DefaultMaster();
   if (!layer) return QStringLiteral("none");
   const TOTGPOSValue& v = layer->Value();
   return QStringLiteral("%1,%2,%3,%4").arg(v.XPlacement).arg(v.YPlacement).arg(v.XAdvance).arg(v.YAdvance);
 }
 
-QStringList Describe(const TGPOSSingleList& aList) {
+QStringList DescribeAdjust(const TGPOSSingleList& aList) {
   QStringList rules;
-  for (const TGPOSSingle* rule : aList) rules << Describe(rule->GlyphClass()) + QLatin1Char(':') + Describe(rule->Layers());
+  for (const TGPOSSingle* rule : aList) rules << DescribeAdjust(rule->GlyphClass()) + QLatin1Char(':') + DescribeAdjust(rule->Layers());
   return rules;
 }
 
-QStringList Describe(const TGPOSPairList& aList) {
+QStringList DescribeAdjust(const TGPOSPairList& aList) {
   QStringList rules;
   for (const TGPOSPair* pair : aList)
-    rules << Describe(pair->ClassFirst()) + QLatin1Char(' ') + Describe(pair->ClassSecond()) + QLatin1Char(':') +
-                 Describe(pair->LayersFirst()) + QLatin1Char('/') + Describe(pair->LayersSecond());
+    rules << DescribeAdjust(pair->ClassFirst()) + QLatin1Char(' ') + DescribeAdjust(pair->ClassSecond()) + QLatin1Char(':') +
+                 DescribeAdjust(pair->LayersFirst()) + QLatin1Char('/') + DescribeAdjust(pair->LayersSecond());
   return rules;
 }
 
-QStringList L(std::initializer_list<const char*> aItems) {
-  QStringList list;
-  for (const char* item : aItems) list << QString::fromLatin1(item);
-  return list;
-}
+using layouttest::L;
 
 // fontTools' decoding (gpos_oracle.py); nullopt when fontTools cannot run.
-std::optional<QStringList> Oracle(const QStringList& aArguments, const QStringList& aInput = {}) {
+std::optional<QStringList> GPOSOracle(const QStringList& aArguments, const QStringList& aInput = {}) {
   return layouttest::RunFixtureOracle(QStringLiteral("gpos_oracle.py"), aArguments, aInput);
 }
 
@@ -173,13 +153,13 @@ TEST(GPOSSingle, DifferingValuesWriteFormat2WithTheUnionOfTheirFields) {
   doc.AddSingle(sub, {5}, Value(0, -7, 0, 0));
   const QByteArray bytes = Written(sub);
   EXPECT_EQ(Hex(bytes), Hex(Bytes({0, 2, 0, 16, 0, 6, 0, 2, 0, 0, 0, 10, 0xFF, 0xF9, 0, 0, 0, 1, 0, 2, 0, 3, 0, 5})));
-  const auto decoded = Oracle({QStringLiteral("single"), QString::fromLatin1(bytes.toHex())});
+  const auto decoded = GPOSOracle({QStringLiteral("single"), QString::fromLatin1(bytes.toHex())});
   if (!decoded) GTEST_SKIP() << "fontTools is not available";
   EXPECT_EQ(*decoded, L({"3:0,0,10,0 5:0,-7,0,0"}));
 
   auto* back = doc.AddSub<TGPOSSingleLookupSub>(1);
   Read(back, bytes);
-  EXPECT_EQ(Describe(back->Items()), L({"3:0,0,10,0", "5:0,-7,0,0"}));
+  EXPECT_EQ(DescribeAdjust(back->Items()), L({"3:0,0,10,0", "5:0,-7,0,0"}));
 }
 
 TEST(GPOSSingle, ValuesThatDifferOnlyInAnotherMasterAreNotOneRecord) {
@@ -246,12 +226,12 @@ TEST(GPOSSingle, ReadsOnlyTheValuesThereAreAndRefusesGlyphsOutsideTheFont) {
   // valueCount 3 over a coverage of 5 glyphs.
   auto* sub = doc.AddSub<TGPOSSingleLookupSub>(1);
   Read(sub, Bytes({0, 2, 0, 14, 0, 4, 0, 3, 0, 1, 0, 2, 0, 3, 0, 1, 0, 5, 0, 10, 0, 11, 0, 12, 0, 13, 0, 14}));
-  EXPECT_EQ(Describe(sub->Items()), L({"10:0,0,1,0", "11:0,0,2,0", "12:0,0,3,0"}));
+  EXPECT_EQ(DescribeAdjust(sub->Items()), L({"10:0,0,1,0", "11:0,0,2,0", "12:0,0,3,0"}));
 
   // Format 1 over a range: each glyph a rule with the shared value.
   auto* one = doc.AddSub<TGPOSSingleLookupSub>(1);
   Read(one, Bytes({0, 1, 0, 8, 0, 1, 0xFF, 0xFB, 0, 2, 0, 1, 0, 20, 0, 21, 0, 0}));
-  EXPECT_EQ(Describe(one->Items()), L({"20:-5,0,0,0", "21:-5,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(one->Items()), L({"20:-5,0,0,0", "21:-5,0,0,0"}));
 
   // Another format reads nothing.
   auto* other = doc.AddSub<TGPOSSingleLookupSub>(1);
@@ -273,7 +253,7 @@ TEST(GPOSSingle, SortingKeepsTheEarlierOfTwoRulesForAGlyph) {
   doc.AddSingle(sub, {9}, Advance(3));
   doc.AddSingle(sub, {2, 3}, Advance(4));  // a class rule is broken into its glyphs
   sub->PrepareForFontSave();
-  EXPECT_EQ(Describe(sub->Items()), L({"2:0,0,4,0", "3:0,0,4,0", "4:0,0,2,0", "9:0,0,1,0"}));
+  EXPECT_EQ(DescribeAdjust(sub->Items()), L({"2:0,0,4,0", "3:0,0,4,0", "4:0,0,2,0", "9:0,0,1,0"}));
 }
 
 TEST(GPOSSingle, Format2SplitsBehindTheSubtableWhenItCannotHoldTheRules) {
@@ -316,24 +296,24 @@ TEST(GPOSSingle, ProjectAndUndoStreams) {
   stream.SetPosition(0);
   copy->LoadFromProjectStreamQM13(stream, 14);
   EXPECT_EQ(stream.Position(), stream.Size());
-  EXPECT_EQ(Describe(copy->Items()), Describe(sub->Items()));
+  EXPECT_EQ(DescribeAdjust(copy->Items()), DescribeAdjust(sub->Items()));
   EXPECT_EQ(copy->Items()[1]->GlyphClass(), sub->Items()[1]->GlyphClass());
   EXPECT_TRUE(copy->Matches(sub));
   EXPECT_FALSE(sub->Matches(sub));
 
   auto* assigned = doc.AddSub<TGPOSSingleLookupSub>(1);
   assigned->AssignQM14(sub);
-  EXPECT_EQ(Describe(assigned->Items()), Describe(sub->Items()));
+  EXPECT_EQ(DescribeAdjust(assigned->Items()), DescribeAdjust(sub->Items()));
 
   // Deleting the class of the second rule, and undoing it.
   sub->Items()[1]->GlyphClass()->IncludeFlag(TGlyphClassFlag::kgfMarkedForDeletion);
   TMemoryStream undo;
   sub->SaveToUndoStream(undo);
   sub->DeleteMarkedGlyphs();
-  EXPECT_EQ(Describe(sub->Items()), L({"3:0,0,10,0"}));
+  EXPECT_EQ(DescribeAdjust(sub->Items()), L({"3:0,0,10,0"}));
   undo.SetPosition(0);
   sub->LoadFromUndoStream(undo);
-  EXPECT_EQ(Describe(sub->Items()), Describe(copy->Items()));
+  EXPECT_EQ(DescribeAdjust(sub->Items()), DescribeAdjust(copy->Items()));
 
   TMemoryStream bad;
   WriteInt32(bad, 1);
@@ -364,7 +344,7 @@ TEST(GPOSPair, ClassPairsWriteFormat2WithTheLargestFirstClassAsClass0) {
                                    0x00, 0x02, 0x00, 0x01, 0x00, 0x05, 0x00, 0x06, 0x00, 0x01})));
   auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(back, bytes);
-  EXPECT_EQ(Describe(back->Items()), L({"[1 2 3] [5 6]:0,0,-80,0/0,0,0,0", "4 [5 6]:0,0,-40,0/0,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(back->Items()), L({"[1 2 3] [5 6]:0,0,-80,0/0,0,0,0", "4 [5 6]:0,0,-40,0/0,0,0,0"}));
 
   // Without ClassDef1 there is only class 0, and it holds nothing: no rule.
   QByteArray noClassDef1 = bytes;
@@ -400,7 +380,7 @@ TEST(GPOSPair, ValueRecordsHoldEveryFieldOfBothFormatsAndZerosWhereNoValueIs) {
                                                0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xD8, 0, 0})));
   auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(back, bytes);
-  EXPECT_EQ(Describe(back->Items()), L({"[1 2 3] [5 6]:1,0,-80,0/0,2,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(back->Items()), L({"[1 2 3] [5 6]:1,0,-80,0/0,2,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
 
   // The same values as glyph pairs: the PairSets of 1 and of 4.
   auto* glyphs = doc.AddSub<TGPOSPairLookupSub>(2);
@@ -450,7 +430,7 @@ TEST(GPOSPair, GlyphPairsRoundTripAndShareEqualPairSets) {
                                    0, 1, 0, 2, 0, A, 0, T})));
   auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(back, bytes);
-  EXPECT_EQ(Describe(back->Items()), L({"1 5:0,0,-80,0/0,0,0,0", "1 6:0,0,-60,0/0,0,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(back->Items()), L({"1 5:0,0,-80,0/0,0,0,0", "1 6:0,0,-60,0/0,0,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
   back->DetermineSaveFormat();
   EXPECT_EQ(Hex(Written(back)), Hex(bytes));
 
@@ -541,7 +521,7 @@ TEST(GPOSPair, SaveFormatFollowsTheClassesAndTheirOverlaps) {
   overlapping->DetermineSaveFormat();
   EXPECT_EQ(overlapping->SaveFormat(), TPairLookupSaveFormat::plsfSingle);
   // The rules were broken; the earlier rule for (2, 5) wins.
-  EXPECT_EQ(Describe(overlapping->Items()),
+  EXPECT_EQ(DescribeAdjust(overlapping->Items()),
             L({"1 5:0,0,-1,0/0,0,0,0", "2 5:0,0,-1,0/0,0,0,0", "2 5:0,0,-2,0/0,0,0,0", "3 5:0,0,-2,0/0,0,0,0"}));
   overlapping->PrepareForFontSave();
   EXPECT_EQ(overlapping->GetItemCount(), 3);
@@ -722,7 +702,7 @@ TEST(GPOSPair, ProjectAndUndoStreamsKeepRulesAndTheFormatChoice) {
   copy->LoadFromProjectStreamQM13(stream, 14);
   EXPECT_EQ(stream.Position(), stream.Size());
   EXPECT_TRUE(copy->PairPosFormat1());
-  EXPECT_EQ(Describe(copy->Items()), Describe(sub->Items()));
+  EXPECT_EQ(DescribeAdjust(copy->Items()), DescribeAdjust(sub->Items()));
   EXPECT_TRUE(copy->Matches(sub));
   EXPECT_FALSE(sub->Matches(sub));
 
@@ -734,7 +714,7 @@ TEST(GPOSPair, ProjectAndUndoStreamsKeepRulesAndTheFormatChoice) {
   EXPECT_EQ(sub->GetItemCount(), 1);
   undo.SetPosition(0);
   sub->LoadFromUndoStream(undo);
-  EXPECT_EQ(Describe(sub->Items()), Describe(copy->Items()));
+  EXPECT_EQ(DescribeAdjust(sub->Items()), DescribeAdjust(copy->Items()));
 
   TMemoryStream bad;
   WriteInt32(bad, 1);
@@ -759,7 +739,7 @@ TEST(GPOSPair, MastersUndoRestoresValuesAndRules) {
   boldOnly->LayersSecond().ForceMaster(doc.Bold);
   sub->Items().Add(boldOnly);
   doc.Classes().RebuildIds();
-  const QStringList before = Describe(sub->Items());
+  const QStringList before = DescribeAdjust(sub->Items());
   doc.Bold->MarkForDeletion();
   TMemoryStream undo;
   sub->SaveToUndoStreamMasters(undo);
@@ -770,7 +750,7 @@ TEST(GPOSPair, MastersUndoRestoresValuesAndRules) {
   sub->LoadFromUndoStreamMasters(undo);
   ASSERT_EQ(sub->GetItemCount(), 2);
   EXPECT_EQ(sub->Items()[0]->LayersFirst().Count(), 2);
-  EXPECT_EQ(Describe(sub->Items()), before);
+  EXPECT_EQ(DescribeAdjust(sub->Items()), before);
 }
 
 TEST(GPOSAdjustment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
@@ -781,7 +761,7 @@ TEST(GPOSAdjustment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
   int compared = 0;
   for (const QString& path : fonts) {
     if (!QFileInfo::exists(path)) continue;
-    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+    const std::optional<QStringList> listing = GPOSOracle({QStringLiteral("font"), path});
     if (!listing) GTEST_SKIP() << "fontTools is not available";
     ASSERT_FALSE(listing->isEmpty());
     ASSERT_TRUE(listing->first().startsWith(QStringLiteral("glyphs "))) << listing->first().toStdString();
@@ -819,8 +799,8 @@ TEST(GPOSAdjustment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
     for (int type : {1, 2}) {
       if (original[type].isEmpty()) continue;
       const QString kind = type == 1 ? QStringLiteral("single") : QStringLiteral("pair");
-      const std::optional<QStringList> a = Oracle({kind}, original[type]);
-      const std::optional<QStringList> b = Oracle({kind}, written[type]);
+      const std::optional<QStringList> a = GPOSOracle({kind}, original[type]);
+      const std::optional<QStringList> b = GPOSOracle({kind}, written[type]);
       ASSERT_TRUE(a && b);
       ASSERT_EQ(a->size(), original[type].size());
       EXPECT_EQ(*b, *a) << path.toStdString() << " lookup type " << type;
@@ -846,7 +826,7 @@ TEST(GPOSPair, PlainKerningInputClassesAndRulesWithoutAClass) {
   EXPECT_FALSE(sub->GetInputClass(1, seen));
   EXPECT_EQ(seen->GlyphCount(), 0);
   EXPECT_TRUE(sub->GetInputClass(0, seen));
-  EXPECT_EQ(Describe(seen), QStringLiteral("[2 4]"));
+  EXPECT_EQ(DescribeAdjust(seen), QStringLiteral("[2 4]"));
 
   // A rule that lost a class is written by neither format and does not
   // break the writing of the others.
@@ -856,7 +836,7 @@ TEST(GPOSPair, PlainKerningInputClassesAndRulesWithoutAClass) {
   classes->SetSaveFormat(TPairLookupSaveFormat::plsfClasses);
   auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(back, Written(classes));
-  EXPECT_EQ(Describe(back->Items()), L({"[1 2] [5 6]:0,0,-8,0/0,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(back->Items()), L({"[1 2] [5 6]:0,0,-8,0/0,0,0,0"}));
   classes->SetSaveFormat(TPairLookupSaveFormat::plsfSingle);
   auto* flat = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(flat, Written(classes));
@@ -928,7 +908,7 @@ TEST(GPOSPair, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   EXPECT_EQ(value(kept->LayersSecond(), doc.Bold), QStringLiteral("3/0"));
   // Missing rules come with a value for every master on both sides.
   const TGPOSPair* added = into->Items().Items(1);
-  EXPECT_EQ(Describe(added->ClassFirst()) + QLatin1Char(' ') + Describe(added->ClassSecond()), QStringLiteral("4 7"));
+  EXPECT_EQ(DescribeAdjust(added->ClassFirst()) + QLatin1Char(' ') + DescribeAdjust(added->ClassSecond()), QStringLiteral("4 7"));
   EXPECT_EQ(value(added->LayersFirst(), doc.Default()), QStringLiteral("0/0"));
   EXPECT_EQ(value(added->LayersFirst(), doc.Bold), QStringLiteral("-40/0"));
   EXPECT_EQ(value(added->LayersSecond(), doc.Default()), QStringLiteral("0/0"));
@@ -936,12 +916,12 @@ TEST(GPOSPair, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   const TGPOSPair* classes = into->Items().Items(2);
   EXPECT_EQ(classes->ClassFirst()->Name(), QStringLiteral("capsA"));
   EXPECT_EQ(classes->ClassSecond()->Name(), QStringLiteral("diagonals"));
-  EXPECT_EQ(Describe(classes->ClassFirst()) + QLatin1Char(' ') + Describe(classes->ClassSecond()),
+  EXPECT_EQ(DescribeAdjust(classes->ClassFirst()) + QLatin1Char(' ') + DescribeAdjust(classes->ClassSecond()),
             QStringLiteral("[1 2] [5 6]"));
   EXPECT_EQ(classes->ClassFirst()->Glyph(0), doc.Glyph(A));
   EXPECT_EQ(value(classes->LayersFirst(), doc.Bold), QStringLiteral("-20/0"));
-  EXPECT_EQ(Describe(into->Items().Items(3)->ClassSecond()), QStringLiteral("30"));
-  EXPECT_EQ(Describe(into->Items().Items(4)->ClassFirst()), QStringLiteral("5"));
+  EXPECT_EQ(DescribeAdjust(into->Items().Items(3)->ClassSecond()), QStringLiteral("30"));
+  EXPECT_EQ(DescribeAdjust(into->Items().Items(4)->ClassFirst()), QStringLiteral("5"));
   EXPECT_EQ(value(into->Items().Items(4)->LayersFirst(), doc.Bold), QStringLiteral("-70/0"));
   // Importing again finds every rule and adds none.
   doc.Set->ImportMaster(doc.Bold, *source.Set, source.Default());
@@ -952,7 +932,7 @@ TEST(GPOSPair, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   auto* few = small.AddSub<TGPOSPairLookupSub>(2);
   small.AddPair(few, {1}, {2}, Advance(1));
   small.Set->ImportMaster(small.Bold, *source.Set, source.Default());
-  EXPECT_EQ(Describe(few->Items()), L({"1 2:0,0,1,0/0,0,0,0", "1 5:0,0,0,0/0,0,0,0", "5 1:0,0,0,0/0,0,0,0"}));
+  EXPECT_EQ(DescribeAdjust(few->Items()), L({"1 2:0,0,1,0/0,0,0,0", "1 5:0,0,0,0/0,0,0,0", "5 1:0,0,0,0/0,0,0,0"}));
   EXPECT_EQ(value(few->Items().Items(1)->LayersFirst(), small.Bold), QStringLiteral("-80/0"));
   // A lookup without subtables takes nothing.
   TGPOSDocument bare(40, true);

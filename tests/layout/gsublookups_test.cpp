@@ -12,11 +12,7 @@ using qmtest::Hex;
 
 namespace {
 
-QStringList L(std::initializer_list<const char*> aItems) {
-  QStringList list;
-  for (const char* item : aItems) list << QString::fromLatin1(item);
-  return list;
-}
+using layouttest::L;
 
 template <class Sub>
 QString ReadError(TGSUBDocument& aDoc, uint8_t aType, const QByteArray& aBytes) {

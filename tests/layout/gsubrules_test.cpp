@@ -9,11 +9,7 @@ using namespace gsubtest;
 
 namespace {
 
-QStringList L(std::initializer_list<const char*> aItems) {
-  QStringList list;
-  for (const char* item : aItems) list << QString::fromLatin1(item);
-  return list;
-}
+using layouttest::L;
 
 }  // namespace
 

@@ -81,19 +81,8 @@ inline QStringList Describe(const TGSUBSimpleList& aList) {
 }
 
 // The subtable written alone, its parts placed behind it.
-inline QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
-  TMemoryStream stream;
-  TTableOptimizer optimizer(&stream);
-  aSub->SaveToFontStream(stream, &optimizer);
-  optimizer.ProcessAll(stream);
-  return stream.Bytes();
-}
-
-template <class Sub>
-void Read(Sub* aSub, const QByteArray& aBytes) {
-  TMemoryStream stream(aBytes);
-  aSub->LoadFromFontStream(stream);
-}
+using layouttest::Read;
+using layouttest::Written;
 
 // fontTools' decoding of each table (gsub_oracle.py); empty when fontTools
 // cannot be run, which the caller turns into a skip.

@@ -32,7 +32,7 @@ class TKernFont {
   TFontContainer Font;
 };
 
-QString Describe(const TFontKerningClass* aClass) {
+QString DescribeKerningClass(const TFontKerningClass* aClass) {
   QStringList parts;
   for (const TGlyphContainer* g : aClass->Glyphs()) parts << g->Name();
   for (const TFontKerningClass* sub : aClass->SubClasses()) parts << QLatin1Char('@') + sub->Name();
@@ -41,11 +41,11 @@ QString Describe(const TFontKerningClass* aClass) {
          parts.join(QLatin1Char(','));
 }
 
-QStringList Read(TFontKerningClasses& aList, const QByteArray& aText) {
+QStringList ReadKerningClasses(TFontKerningClasses& aList, const QByteArray& aText) {
   TMemoryStream stream(aText);
   aList.LoadFromStream(stream);
   QStringList classes;
-  for (const TFontKerningClass* c : aList) classes << Describe(c);
+  for (const TFontKerningClass* c : aList) classes << DescribeKerningClass(c);
   return classes;
 }
 
@@ -74,7 +74,7 @@ TEST(KerningClasses, LinesDefineClassesByCharacterCodePointAndReference) {
   for (const Case& c : cases) {
     TKernFont font;
     TFontKerningClasses list(&font.Font);
-    EXPECT_EQ(Read(list, QByteArray(c.text)), c.classes) << c.text;
+    EXPECT_EQ(ReadKerningClasses(list, QByteArray(c.text)), c.classes) << c.text;
   }
   // Byte-order marks select UTF-8 and UTF-16; without one the code page.
   const QString text = QStringLiteral("\u00C9;l;O,Q;");
@@ -83,7 +83,7 @@ TEST(KerningClasses, LinesDefineClassesByCharacterCodePointAndReference) {
         QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)}) {
     TKernFont font;
     TFontKerningClasses list(&font.Font);
-    EXPECT_EQ(Read(list, bytes), QStringList({QStringLiteral("\u00C9 left O,Q")})) << bytes.toHex().toStdString();
+    EXPECT_EQ(ReadKerningClasses(list, bytes), QStringList({QStringLiteral("\u00C9 left O,Q")})) << bytes.toHex().toStdString();
   }
 }
 
@@ -93,7 +93,7 @@ TEST(KerningClasses, StrictReadingRaisesAndKeepsWhatWasRead) {
   list.SetStrict(true);
   const QByteArray text = "Bowl;l;O,Q;\n#\n\n\n\n\nA;l;O\nOval;l;C,G;\n";
   try {
-    Read(list, text);
+    ReadKerningClasses(list, text);
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "Line 7 does not contain the right amount of columns (3 found 4 expected)");
@@ -106,7 +106,7 @@ TEST(KerningClasses, StrictReadingRaisesAndKeepsWhatWasRead) {
        {std::pair{"X;l;O,,Q;", "Invalid fileformat! Empty item in members on line 1"},
         std::pair{"X;l;O,$zz;", "Invalid unicode value \"$zz\" on line 1"}}) {
     try {
-      Read(other, QByteArray(line));
+      ReadKerningClasses(other, QByteArray(line));
       ADD_FAILURE() << line;
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QString::fromLatin1(message));

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.tableoptimizer.h"
 #include "support/fontdatasuite.h"
 
 namespace qm {
@@ -191,5 +194,48 @@ std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStrin
 // aFirstChildren children on the first entry, and answers what the shared
 // entry writes alone (empty, after a test failure, when there is none).
 QByteArray SharedEntryBytes(const TTableOptimizer& aOptimizer, size_t aFirstChildren);
+
+// A subtable's bytes as the writer lays them out, and read back.
+inline QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  aSub->SaveToFontStream(stream, &optimizer);
+  optimizer.ProcessAll(stream);
+  return stream.Bytes();
+}
+
+template <class Sub>
+void Read(Sub* aSub, const QByteArray& aBytes) {
+  TMemoryStream stream(aBytes);
+  aSub->LoadFromFontStream(stream);
+}
+
+// Big-endian 16-bit words, and the one at aAt.
+inline QByteArray Words(std::initializer_list<int> aWords) {
+  QByteArray bytes;
+  for (int w : aWords) {
+    bytes += char((w >> 8) & 0xFF);
+    bytes += char(w & 0xFF);
+  }
+  return bytes;
+}
+inline int WordAt(const QByteArray& aBytes, int aAt) { return (uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]); }
+
+// A value record of placements and advances.
+inline TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
+  TOTGPOSValue v;
+  v.XPlacement = int16_t(xp);
+  v.YPlacement = int16_t(yp);
+  v.XAdvance = int16_t(xa);
+  v.YAdvance = int16_t(ya);
+  return v;
+}
+
+// The texts of a list of ASCII strings.
+inline QStringList L(std::initializer_list<const char*> aItems) {
+  QStringList list;
+  for (const char* item : aItems) list << QString::fromLatin1(item);
+  return list;
+}
 
 }  // namespace layouttest

@@ -40,14 +40,7 @@ namespace {
 
 using OT = TGlyphOpenTypeType;
 
-TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
-  TOTGPOSValue v;
-  v.XPlacement = int16_t(xp);
-  v.YPlacement = int16_t(yp);
-  v.XAdvance = int16_t(xa);
-  v.YAdvance = int16_t(ya);
-  return v;
-}
+using layouttest::Value;
 
 // Named glyphs (marks where the name says so), the substitution and
 // adjustment lookups, a default master and a bold one, and a run.

@@ -28,7 +28,7 @@ void LoadGDEF(TTableDocument& aDocument, const QByteArray& aGDEF) {
 
 // GSUB and GPOS each from a set of its own; the GPOS set takes the GSUB
 // set's mark filtering sets first, so GDEF, written from it, fits both.
-QMap<QByteArray, QByteArray> Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
+QMap<QByteArray, QByteArray> RewriteTables(const QMap<QByteArray, QByteArray>& aTables) {
   const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
   TTableDocument gsub(glyphs), gpos(glyphs);
   LoadGDEF(gsub, aTables.value("GDEF"));
@@ -71,7 +71,7 @@ TEST(MarkShaping, MarksSitWhereTheyDidBeforeTheRoundTrip) {
 
     const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
     QMap<QByteArray, QByteArray> written;
-    ASSERT_NO_THROW(written = Rewrite(tables));
+    ASSERT_NO_THROW(written = RewriteTables(tables));
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
     QStringList splice{roundtrip, QStringLiteral("splice"), font, copy};
@@ -125,7 +125,7 @@ TEST(MarkShaping, MarksWithoutAnAnchorOnTheirBaseStayUnattachedAfterTheRoundTrip
     ASSERT_EQ(tablerwtest::RunTool(hbShape, {c.Font, shapeArgument}).Output.trimmed(), QLatin1String(c.Expected))
         << "the input font shapes otherwise";
     QMap<QByteArray, QByteArray> written;
-    ASSERT_NO_THROW(written = Rewrite(tablerwtest::ReadFontTables(c.Font)));
+    ASSERT_NO_THROW(written = RewriteTables(tablerwtest::ReadFontTables(c.Font)));
     const QString copy = dir.filePath(QStringLiteral("copy%1.font").arg(++index));
     QStringList splice{roundtrip, QStringLiteral("splice"), c.Font, copy};
     for (auto it = written.begin(); it != written.end(); ++it)

@@ -91,16 +91,16 @@ struct TBaseRec {
   std::vector<std::optional<std::pair<int, int>>> Anchors;  // one per class
 };
 
-void U16(QByteArray& aBytes, int aValue) {
+void AppendU16(QByteArray& aBytes, int aValue) {
   aBytes.append(char((aValue >> 8) & 0xFF));
   aBytes.append(char(aValue & 0xFF));
 }
 
-QByteArray Coverage(const std::vector<int>& aGlyphs) {
+QByteArray MarkCoverage(const std::vector<int>& aGlyphs) {
   QByteArray bytes;
-  U16(bytes, 1);
-  U16(bytes, int(aGlyphs.size()));
-  for (int g : aGlyphs) U16(bytes, g);
+  AppendU16(bytes, 1);
+  AppendU16(bytes, int(aGlyphs.size()));
+  for (int g : aGlyphs) AppendU16(bytes, g);
   return bytes;
 }
 
@@ -110,10 +110,10 @@ QByteArray MarkBase(int aClassCount, const std::vector<TMarkRec>& aMarks, const 
                     int aAnchorFormat = 1, int aMarkCountDelta = 0, int aBaseCountDelta = 0) {
   auto anchorTable = [&](std::pair<int, int> a) {
     QByteArray t;
-    U16(t, aAnchorFormat);
-    U16(t, a.first);
-    U16(t, a.second);
-    if (aAnchorFormat == 2) U16(t, 7);
+    AppendU16(t, aAnchorFormat);
+    AppendU16(t, a.first);
+    AppendU16(t, a.second);
+    if (aAnchorFormat == 2) AppendU16(t, 7);
     if (aAnchorFormat == 3) t += QByteArray(4, '\0');  // no device tables
     return t;
   };
@@ -121,73 +121,64 @@ QByteArray MarkBase(int aClassCount, const std::vector<TMarkRec>& aMarks, const 
   for (const auto& m : aMarks) markGlyphs.push_back(m.Glyph);
   for (const auto& b : aBases) baseGlyphs.push_back(b.Glyph);
   QByteArray markArray;
-  U16(markArray, int(aMarks.size()) + aMarkCountDelta);
+  AppendU16(markArray, int(aMarks.size()) + aMarkCountDelta);
   QByteArray markAnchors;
   const int markAnchorsAt = 2 + 4 * int(aMarks.size());
   for (const auto& m : aMarks) {
-    U16(markArray, m.Class);
+    AppendU16(markArray, m.Class);
     if (m.Anchor) {
-      U16(markArray, markAnchorsAt + int(markAnchors.size()));
+      AppendU16(markArray, markAnchorsAt + int(markAnchors.size()));
       markAnchors += anchorTable(*m.Anchor);
     } else {
-      U16(markArray, 0);
+      AppendU16(markArray, 0);
     }
   }
   markArray += markAnchors;
   QByteArray baseArray;
-  U16(baseArray, int(aBases.size()) + aBaseCountDelta);
+  AppendU16(baseArray, int(aBases.size()) + aBaseCountDelta);
   QByteArray baseAnchors;
   const int baseAnchorsAt = 2 + 2 * aClassCount * int(aBases.size());
   for (const auto& b : aBases)
     for (int c = 0; c < aClassCount; ++c) {
       if (c < int(b.Anchors.size()) && b.Anchors[size_t(c)]) {
-        U16(baseArray, baseAnchorsAt + int(baseAnchors.size()));
+        AppendU16(baseArray, baseAnchorsAt + int(baseAnchors.size()));
         baseAnchors += anchorTable(*b.Anchors[size_t(c)]);
       } else {
-        U16(baseArray, 0);
+        AppendU16(baseArray, 0);
       }
     }
   baseArray += baseAnchors;
-  const QByteArray markCoverage = Coverage(markGlyphs), baseCoverage = Coverage(baseGlyphs);
+  const QByteArray markCoverage = MarkCoverage(markGlyphs), baseCoverage = MarkCoverage(baseGlyphs);
   QByteArray bytes;
   const int markCoverageAt = 12, baseCoverageAt = markCoverageAt + int(markCoverage.size());
   const int markArrayAt = baseCoverageAt + int(baseCoverage.size());
   const int baseArrayAt = markArrayAt + int(markArray.size());
-  U16(bytes, 1);
-  U16(bytes, markCoverageAt);
-  U16(bytes, baseCoverageAt);
-  U16(bytes, aClassCount);
-  U16(bytes, markArrayAt);
-  U16(bytes, baseArrayAt);
+  AppendU16(bytes, 1);
+  AppendU16(bytes, markCoverageAt);
+  AppendU16(bytes, baseCoverageAt);
+  AppendU16(bytes, aClassCount);
+  AppendU16(bytes, markArrayAt);
+  AppendU16(bytes, baseArrayAt);
   return bytes + markCoverage + baseCoverage + markArray + baseArray;
 }
 
-QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
-  TMemoryStream stream;
-  TTableOptimizer optimizer(&stream);
-  aSub->SaveToFontStream(stream, &optimizer);
-  optimizer.ProcessAll(stream);
-  return stream.Bytes();
-}
+using layouttest::Written;
 
-void Read(TAbstractFeatureSetLookupSub* aSub, const QByteArray& aBytes) {
-  TMemoryStream stream(aBytes);
-  aSub->LoadFromFontStream(stream);
-}
+using layouttest::Read;
 
-QString Describe(const TGlyphClass* aClass) {
+QString DescribeMark(const TGlyphClass* aClass) {
   QStringList ids;
   for (const TGlyphContainer* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
   return ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
-QStringList Describe(const TGlyphClassReferenceList& aList) {
+QStringList DescribeMark(const TGlyphClassReferenceList& aList) {
   QStringList out;
-  for (const TGlyphClass* c : aList) out << Describe(c);
+  for (const TGlyphClass* c : aList) out << DescribeMark(c);
   return out;
 }
 
-QString Describe(const TOTGPOSAnchor* aAnchor) {
+QString DescribeMark(const TOTGPOSAnchor* aAnchor) {
   if (!aAnchor) return QStringLiteral("none");
   return QStringLiteral("%1,%2").arg(aAnchor->XCoord).arg(aAnchor->YCoord);
 }
@@ -197,7 +188,7 @@ int U16At(const QByteArray& aBytes, int aOffset) {
 }
 
 // fontTools' decoding (mark_oracle.py); nullopt when fontTools cannot run.
-std::optional<QStringList> Oracle(const QStringList& aArguments, const QStringList& aInput = {}) {
+std::optional<QStringList> MarkOracle(const QStringList& aArguments, const QStringList& aInput = {}) {
   return layouttest::RunFixtureOracle(QStringLiteral("mark_oracle.py"), aArguments, aInput);
 }
 
@@ -219,10 +210,10 @@ TEST(MarkToBase, ReadingMakesAnAnchorClassPerMarkClassAndMovesTheAnchorsIntoTheG
   EXPECT_NE(first->Name(), existing->Name());
   EXPECT_NE(first->Name(), second->Name());
 
-  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12 13]"}));
+  EXPECT_EQ(DescribeMark(sub->Mark()), QStringList({"10", "[11 12 13]"}));
   EXPECT_TRUE(sub->Mark()[0]->IsSingleClass());
   EXPECT_TRUE(sub->Mark()[1]->Name().startsWith(QStringLiteral("M2B_M_"))) << sub->Mark()[1]->Name().toStdString();
-  EXPECT_EQ(Describe(sub->Base()), QStringList({"[1 2]"}));
+  EXPECT_EQ(DescribeMark(sub->Base()), QStringList({"[1 2]"}));
   EXPECT_TRUE(sub->Base()[0]->Name().startsWith(QStringLiteral("M2B_B_")));
   ASSERT_EQ(sub->Pairs().Count(), 2);
   EXPECT_EQ(sub->Pairs().Items(0)->MarkClass(), sub->Mark()[0]);
@@ -241,7 +232,7 @@ TEST(MarkToBase, ReadingMakesAnAnchorClassPerMarkClassAndMovesTheAnchorsIntoTheG
       {2, second, false, "none"},   {10, first, false, "none"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Describe(doc.Anchor(c.Glyph, c.Class, c.Mark)), QLatin1String(c.Expected))
+    EXPECT_EQ(DescribeMark(doc.Anchor(c.Glyph, c.Class, c.Mark)), QLatin1String(c.Expected))
         << "glyph " << c.Glyph << (c.Mark ? " mark" : " base");
   EXPECT_EQ(sub->GetItemCount(), 2 * 4);
   EXPECT_FALSE(sub->GetEmpty());
@@ -261,8 +252,8 @@ TEST(MarkToBase, AnchorFormatsKeepTheirCoordinates) {
     TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
     Read(sub, MarkBase(1, {{10, 0, std::pair{-15, 480}}}, {{1, {std::pair{333, 650}}}}, format));
     TAnchorClass* c = sub->Pairs().Items(0)->AnchorClass();
-    EXPECT_EQ(Describe(doc.Anchor(10, c, true)), QStringLiteral("-15,480")) << format;
-    EXPECT_EQ(Describe(doc.Anchor(1, c, false)), QStringLiteral("333,650")) << format;
+    EXPECT_EQ(DescribeMark(doc.Anchor(10, c, true)), QStringLiteral("-15,480")) << format;
+    EXPECT_EQ(DescribeMark(doc.Anchor(1, c, false)), QStringLiteral("333,650")) << format;
     // A contour point is kept and written back; the others write format 1.
     EXPECT_EQ(doc.Anchor(10, c, true)->AnchorPoint, format == 2 ? 7 : -1) << format;
     const QByteArray bytes = Written(sub);
@@ -307,8 +298,8 @@ TEST(MarkToBase, VaryingAnchorsWriteFormat3WithTheirVariationIndexes) {
   TGPOSMarkToXXXLookupSub* back = doc.AddSub();
   Read(back, bytes);
   TAnchorClass* c = back->Pairs().Items(0)->AnchorClass();
-  EXPECT_EQ(Describe(doc.Set->Anchors().FindAnchor(doc.Glyph(1), c, false, 0, doc.Bold)), QStringLiteral("300,760"));
-  EXPECT_EQ(Describe(doc.Set->Anchors().FindAnchor(doc.Glyph(2), c, false, 0, doc.Bold)), QStringLiteral("340,700"));
+  EXPECT_EQ(DescribeMark(doc.Set->Anchors().FindAnchor(doc.Glyph(1), c, false, 0, doc.Bold)), QStringLiteral("300,760"));
+  EXPECT_EQ(DescribeMark(doc.Set->Anchors().FindAnchor(doc.Glyph(2), c, false, 0, doc.Bold)), QStringLiteral("340,700"));
   EXPECT_EQ(Written(back).toHex(), bytes.toHex());
 }
 
@@ -476,7 +467,7 @@ TEST(MarkToBase, WritingSharesAnchorClassesAndKeepsMissingBaseAnchorsNull) {
   EXPECT_NE(U16At(bytes, 14 + 2 * 2), 0);
   EXPECT_EQ(U16At(bytes, 14 + 2 * 3), 0);
 
-  const std::optional<QStringList> decoded = Oracle({QStringLiteral("base"), QString::fromLatin1(bytes.toHex())});
+  const std::optional<QStringList> decoded = MarkOracle({QStringLiteral("base"), QString::fromLatin1(bytes.toHex())});
   if (!decoded) GTEST_SKIP() << "fontTools is not available";
   EXPECT_EQ(*decoded, QStringList({"[10:100,500 11:110,510 12:0,0 | 1:250,700 3:300,720] "
                                    "[13:130,-10 | 1:250,0 3:-]"}));
@@ -561,9 +552,9 @@ TEST(MarkToBase, AutoClassGathersSingleGlyphClassesPerSide) {
   sub->Pairs().Add(sub->Mark()[2], bottom);
   sub->Pairs().Add(sub->Mark()[3], top);
   sub->AutoClass();
-  EXPECT_EQ(Describe(sub->Base()), QStringList({"[5 6]", "[1 2]"}));
+  EXPECT_EQ(DescribeMark(sub->Base()), QStringList({"[5 6]", "[1 2]"}));
   EXPECT_TRUE(sub->Base()[1]->Name().startsWith(QStringLiteral("M2B_B_")));
-  EXPECT_EQ(Describe(sub->Mark()), QStringList({"[20 21]", "[10 11]", "12"}));
+  EXPECT_EQ(DescribeMark(sub->Mark()), QStringList({"[20 21]", "[10 11]", "12"}));
   ASSERT_EQ(sub->Pairs().Count(), 3);
   EXPECT_EQ(sub->Pairs().Items(0)->AnchorClass(), bottom);
   // Each merged class keeps the anchor class of its marks.
@@ -585,8 +576,8 @@ TEST(MarkToBase, BreakClassGivesSingleGlyphClassesWithTheClassesPair) {
   sub->Pairs().Add(marks, top);
   sub->BreakClass(bases);
   sub->BreakClass(marks);
-  EXPECT_EQ(Describe(sub->Base()), QStringList({"1", "2"}));
-  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "11"}));
+  EXPECT_EQ(DescribeMark(sub->Base()), QStringList({"1", "2"}));
+  EXPECT_EQ(DescribeMark(sub->Mark()), QStringList({"10", "11"}));
   ASSERT_EQ(sub->Pairs().Count(), 2);
   for (const auto& pair : sub->Pairs()) EXPECT_EQ(pair->AnchorClass(), top);
   EXPECT_EQ(sub->Pairs().AnchorClassByGlyph(doc.Glyph(11)), top);
@@ -606,7 +597,7 @@ TEST(MarkToBase, ProjectStreamKeepsClassesAndPairs) {
   loaded->LoadFromProjectStreamQM13(stream, 14);
   EXPECT_EQ(stream.Position(), stream.Size());
   EXPECT_TRUE(loaded->Matches(sub));
-  EXPECT_EQ(Describe(loaded->Mark()), QStringList({"10", "[11 12]"}));
+  EXPECT_EQ(DescribeMark(loaded->Mark()), QStringList({"10", "[11 12]"}));
 
   // Cut short, loading raises a read error.
   const QByteArray whole = stream.Bytes();
@@ -622,7 +613,7 @@ TEST(MarkToBase, UndoStreamPutsBackTheClassesAndPairsOfDeletedGlyphs) {
   Read(sub, MarkBase(2, {{10, 0, std::pair{1, 2}}, {11, 1, std::pair{3, 4}}, {12, 1, std::pair{5, 6}}},
                      {{1, {std::pair{7, 8}}}, {2, {std::pair{9, 9}}}}));
   doc.Set->GlyphClasses().RebuildIds();
-  ASSERT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12]"}));
+  ASSERT_EQ(DescribeMark(sub->Mark()), QStringList({"10", "[11 12]"}));
   TGlyphClass* doomed = sub->Mark().Items(1);
   TAnchorClass* doomedAnchor = sub->Pairs().Items(1)->AnchorClass();
   TMemoryStream undo;
@@ -633,13 +624,13 @@ TEST(MarkToBase, UndoStreamPutsBackTheClassesAndPairsOfDeletedGlyphs) {
   }
   // What the deletion takes: the classes of the deleted glyphs and their pair.
   sub->RemoveClass(doomed);
-  ASSERT_EQ(Describe(sub->Mark()), QStringList({"10"}));
+  ASSERT_EQ(DescribeMark(sub->Mark()), QStringList({"10"}));
   ASSERT_EQ(sub->Pairs().Count(), 1);
   undo.SetPosition(0);
   sub->LoadFromUndoStream(undo);
   EXPECT_EQ(undo.Position(), undo.Size());
-  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12]"}));
-  EXPECT_EQ(Describe(sub->Base()), QStringList({"[1 2]"}));  // untouched, not doubled
+  EXPECT_EQ(DescribeMark(sub->Mark()), QStringList({"10", "[11 12]"}));
+  EXPECT_EQ(DescribeMark(sub->Base()), QStringList({"[1 2]"}));  // untouched, not doubled
   ASSERT_EQ(sub->Pairs().Count(), 2);
   EXPECT_EQ(sub->Pairs().Items(1)->MarkClass(), doomed);
   EXPECT_EQ(sub->Pairs().Items(1)->AnchorClass(), doomedAnchor);
@@ -677,24 +668,24 @@ QByteArray Cursive(const std::vector<std::pair<int, std::pair<std::optional<std:
                                                            std::optional<std::pair<int, int>>>>>& aRecords) {
   std::vector<int> glyphs;
   for (const auto& r : aRecords) glyphs.push_back(r.first);
-  const QByteArray coverage = Coverage(glyphs);
+  const QByteArray coverage = MarkCoverage(glyphs);
   const int anchorsAt = 6 + 4 * int(aRecords.size()) + int(coverage.size());
   QByteArray records, anchors;
   for (const auto& r : aRecords)
     for (const auto& a : {r.second.first, r.second.second}) {
       if (!a) {
-        U16(records, 0);
+        AppendU16(records, 0);
         continue;
       }
-      U16(records, anchorsAt + int(anchors.size()));
-      U16(anchors, 1);
-      U16(anchors, a->first);
-      U16(anchors, a->second);
+      AppendU16(records, anchorsAt + int(anchors.size()));
+      AppendU16(anchors, 1);
+      AppendU16(anchors, a->first);
+      AppendU16(anchors, a->second);
     }
   QByteArray bytes;
-  U16(bytes, 1);
-  U16(bytes, 6 + 4 * int(aRecords.size()));
-  U16(bytes, int(aRecords.size()));
+  AppendU16(bytes, 1);
+  AppendU16(bytes, 6 + 4 * int(aRecords.size()));
+  AppendU16(bytes, int(aRecords.size()));
   return bytes + records + coverage + anchors;
 }
 
@@ -706,12 +697,12 @@ TEST(Cursive, EntryAndExitGlyphsReadIntoTheirListsAndWriteBackWithNullOffsets) {
       Cursive({{1, {std::pair{10, 20}, std::nullopt}}, {2, {std::pair{30, 40}, std::pair{500, 60}}},
                {3, {std::nullopt, std::pair{700, -80}}}});
   Read(sub, original);
-  EXPECT_EQ(Describe(sub->Mark()), QStringList({"1", "2"}));
-  EXPECT_EQ(Describe(sub->Base()), QStringList({"2", "3"}));
+  EXPECT_EQ(DescribeMark(sub->Mark()), QStringList({"1", "2"}));
+  EXPECT_EQ(DescribeMark(sub->Base()), QStringList({"2", "3"}));
   TAnchorClass* cursive = &doc.Set->AnchorClasses().EntryExitClass();
-  EXPECT_EQ(Describe(doc.Anchor(2, cursive, true)), QStringLiteral("30,40"));
-  EXPECT_EQ(Describe(doc.Anchor(2, cursive, false)), QStringLiteral("500,60"));
-  EXPECT_EQ(Describe(doc.Anchor(1, cursive, false)), QStringLiteral("none"));
+  EXPECT_EQ(DescribeMark(doc.Anchor(2, cursive, true)), QStringLiteral("30,40"));
+  EXPECT_EQ(DescribeMark(doc.Anchor(2, cursive, false)), QStringLiteral("500,60"));
+  EXPECT_EQ(DescribeMark(doc.Anchor(1, cursive, false)), QStringLiteral("none"));
 
   const QByteArray bytes = Written(sub);
   ASSERT_GE(bytes.size(), 18);
@@ -719,7 +710,7 @@ TEST(Cursive, EntryAndExitGlyphsReadIntoTheirListsAndWriteBackWithNullOffsets) {
   EXPECT_EQ(U16At(bytes, 6 + 2), 0) << "glyph 1 exit";
   EXPECT_EQ(U16At(bytes, 6 + 8), 0) << "glyph 3 entry";
   const std::optional<QStringList> decoded =
-      Oracle({QStringLiteral("cursive"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
+      MarkOracle({QStringLiteral("cursive"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
   if (!decoded) GTEST_SKIP() << "fontTools is not available";
   ASSERT_EQ(decoded->size(), 2);
   EXPECT_EQ((*decoded)[0], QStringLiteral("1:10,20/- 2:30,40/500,60 3:-/700,-80"));
@@ -747,46 +738,46 @@ QByteArray MarkLig(int aClassCount, int aMark,
   std::vector<int> ligGlyphs;
   for (const auto& l : aLigs) ligGlyphs.push_back(l.first);
   QByteArray markArray;
-  U16(markArray, 1);
-  U16(markArray, 0);
-  U16(markArray, 6);
-  U16(markArray, 1);
-  U16(markArray, 5);
-  U16(markArray, 5);
+  AppendU16(markArray, 1);
+  AppendU16(markArray, 0);
+  AppendU16(markArray, 6);
+  AppendU16(markArray, 1);
+  AppendU16(markArray, 5);
+  AppendU16(markArray, 5);
   std::vector<QByteArray> attaches;
   for (const auto& l : aLigs) {
     QByteArray attach, anchors;
-    U16(attach, int(l.second.size()));
+    AppendU16(attach, int(l.second.size()));
     const int anchorsAt = 2 + 2 * aClassCount * int(l.second.size());
     for (const auto& component : l.second)
       for (int c = 0; c < aClassCount; ++c) {
         if (c >= int(component.size()) || !component[size_t(c)]) {
-          U16(attach, 0);
+          AppendU16(attach, 0);
           continue;
         }
-        U16(attach, anchorsAt + int(anchors.size()));
-        U16(anchors, 1);
-        U16(anchors, component[size_t(c)]->first);
-        U16(anchors, component[size_t(c)]->second);
+        AppendU16(attach, anchorsAt + int(anchors.size()));
+        AppendU16(anchors, 1);
+        AppendU16(anchors, component[size_t(c)]->first);
+        AppendU16(anchors, component[size_t(c)]->second);
       }
     attaches.push_back(attach + anchors);
   }
   QByteArray ligArray;
-  U16(ligArray, int(aLigs.size()));
+  AppendU16(ligArray, int(aLigs.size()));
   int at = 2 + 2 * int(aLigs.size());
   for (const QByteArray& a : attaches) {
-    U16(ligArray, at);
+    AppendU16(ligArray, at);
     at += int(a.size());
   }
   for (const QByteArray& a : attaches) ligArray += a;
-  const QByteArray markCoverage = Coverage({aMark}), ligCoverage = Coverage(ligGlyphs);
+  const QByteArray markCoverage = MarkCoverage({aMark}), ligCoverage = MarkCoverage(ligGlyphs);
   QByteArray bytes;
-  U16(bytes, 1);
-  U16(bytes, 12);
-  U16(bytes, 12 + int(markCoverage.size()));
-  U16(bytes, aClassCount);
-  U16(bytes, 12 + int(markCoverage.size() + ligCoverage.size()));
-  U16(bytes, 12 + int(markCoverage.size() + ligCoverage.size() + markArray.size()));
+  AppendU16(bytes, 1);
+  AppendU16(bytes, 12);
+  AppendU16(bytes, 12 + int(markCoverage.size()));
+  AppendU16(bytes, aClassCount);
+  AppendU16(bytes, 12 + int(markCoverage.size() + ligCoverage.size()));
+  AppendU16(bytes, 12 + int(markCoverage.size() + ligCoverage.size() + markArray.size()));
   return bytes + markCoverage + ligCoverage + markArray + ligArray;
 }
 
@@ -806,7 +797,7 @@ TEST(MarkToLigature, ComponentsRaiseTheCountAndShareEqualAttachTables) {
   EXPECT_TRUE(sub->Base()[0]->Name().startsWith(QStringLiteral("M2M_B_"))) << sub->Base()[0]->Name().toStdString();
   TAnchorClass* c = sub->Pairs().Items(0)->AnchorClass();
   const TGlyphAnchors& anchors = doc.Set->Anchors();
-  EXPECT_EQ(Describe(anchors.FindAnchor(doc.Glyph(20), c, false, 2, nullptr)), QStringLiteral("700,600"));
+  EXPECT_EQ(DescribeMark(anchors.FindAnchor(doc.Glyph(20), c, false, 2, nullptr)), QStringLiteral("700,600"));
   const TOTGPOSAnchor* gap = anchors.FindAnchor(doc.Glyph(20), c, false, 1, nullptr);
   EXPECT_FALSE(TOTGPOSAnchor::IsValid(gap));
 
@@ -818,7 +809,7 @@ TEST(MarkToLigature, ComponentsRaiseTheCountAndShareEqualAttachTables) {
   EXPECT_EQ(U16At(bytes, ligArray + 2), U16At(bytes, ligArray + 6));
   EXPECT_NE(U16At(bytes, ligArray + 2), U16At(bytes, ligArray + 4));
   const std::optional<QStringList> decoded =
-      Oracle({QStringLiteral("lig"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
+      MarkOracle({QStringLiteral("lig"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
   if (!decoded) GTEST_SKIP() << "fontTools is not available";
   ASSERT_EQ(decoded->size(), 2);
   EXPECT_EQ((*decoded)[0], QStringLiteral("[10:5,5 | 20:100,600/-/700,600 21:150,500 22:100,600/-/700,600]"));
@@ -842,7 +833,7 @@ TEST(Attachment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
   int compared = 0;
   for (const QString& path : fonts) {
     if (!QFileInfo::exists(path)) continue;
-    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+    const std::optional<QStringList> listing = MarkOracle({QStringLiteral("font"), path});
     if (!listing) GTEST_SKIP() << "fontTools is not available";
     ASSERT_FALSE(listing->isEmpty());
     ASSERT_TRUE(listing->first().startsWith(QStringLiteral("glyphs "))) << listing->first().toStdString();
@@ -870,8 +861,8 @@ TEST(Attachment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
     for (int kind = 0; kind < 4; ++kind) {
       if (original[kind].isEmpty()) continue;
       const QString name = QLatin1String(kinds[kind].Kind);
-      const std::optional<QStringList> a = Oracle({name}, original[kind]);
-      const std::optional<QStringList> b = Oracle({name}, written[kind]);
+      const std::optional<QStringList> a = MarkOracle({name}, original[kind]);
+      const std::optional<QStringList> b = MarkOracle({name}, written[kind]);
       ASSERT_TRUE(a && b);
       ASSERT_EQ(a->size(), original[kind].size());
       EXPECT_EQ(*b, *a) << path.toStdString() << " " << name.toStdString();

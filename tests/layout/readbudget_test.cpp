@@ -92,14 +92,7 @@ TEST(LayoutReadBudget, LookupsThatReadSharedBytesOverAndOverAreDropped) {
 
 namespace {
 
-QByteArray Words(std::initializer_list<int> aWords) {
-  QByteArray bytes;
-  for (int w : aWords) {
-    bytes += char((w >> 8) & 0xFF);
-    bytes += char(w & 0xFF);
-  }
-  return bytes;
-}
+using layouttest::Words;
 
 // CursivePosFormat1 of glyph 3 with the one entry anchor at aAnchorAt.
 QByteArray CursiveOfGlyph3(int aAnchorAt, int aX) {

@@ -32,14 +32,7 @@ using namespace qm;
 namespace {
 
 // Big-endian 16-bit words.
-QByteArray W(std::initializer_list<int> aWords) {
-  QByteArray bytes;
-  for (int w : aWords) {
-    bytes.append(char((w >> 8) & 0xFF));
-    bytes.append(char(w & 0xFF));
-  }
-  return bytes;
-}
+using layouttest::Words;
 
 // A ReverseChainSingleSubstFormat1 with format-1 Coverages behind it.
 QByteArray Subtable(const std::vector<int>& aCovered, const std::vector<std::vector<int>>& aBack,
@@ -49,20 +42,20 @@ QByteArray Subtable(const std::vector<int>& aCovered, const std::vector<std::vec
   QByteArray tail;
   auto coverage = [&tail, head](const std::vector<int>& aIds) {
     const int at = head + tail.size();
-    tail += W({1, int(aIds.size())});
-    for (int id : aIds) tail += W({id});
+    tail += Words({1, int(aIds.size())});
+    for (int id : aIds) tail += Words({id});
     return at;
   };
-  QByteArray bytes = W({aFormat, coverage(aCovered), int(aBack.size())});
-  for (const auto& c : aBack) bytes += W({coverage(c)});
-  bytes += W({int(aAhead.size())});
-  for (const auto& c : aAhead) bytes += W({coverage(c)});
-  bytes += W({int(aSubstitutes.size())});
-  for (int id : aSubstitutes) bytes += W({id});
+  QByteArray bytes = Words({aFormat, coverage(aCovered), int(aBack.size())});
+  for (const auto& c : aBack) bytes += Words({coverage(c)});
+  bytes += Words({int(aAhead.size())});
+  for (const auto& c : aAhead) bytes += Words({coverage(c)});
+  bytes += Words({int(aSubstitutes.size())});
+  for (int id : aSubstitutes) bytes += Words({id});
   return bytes + tail;
 }
 
-QStringList Ids(const TGlyphClassReferenceList& aList) {
+QStringList ReferenceIds(const TGlyphClassReferenceList& aList) {
   QStringList sides;
   for (const TGlyphClass* c : aList) {
     QStringList ids;
@@ -74,7 +67,7 @@ QStringList Ids(const TGlyphClassReferenceList& aList) {
 
 // fontTools' decoding of reverse chaining subtables (revchain_oracle.py);
 // nothing when fontTools cannot be run, which the caller turns into a skip.
-std::optional<QStringList> Oracle(const QStringList& aArguments) {
+std::optional<QStringList> RevChainOracle(const QStringList& aArguments) {
   return layouttest::RunFixtureOracle(QStringLiteral("revchain_oracle.py"), aArguments);
 }
 
@@ -139,8 +132,8 @@ TEST(RevChainContext, ReadingBuildsARuleAndASingleSubstitutionLookup) {
   TRevDocument doc;
   TGSUBRevChainingContextLookupSub* sub = doc.Read(Subtable({3, 4}, {{7, 8}, {9}}, {{5}}, {13, 14}));
   const TContextRule& rule = sub->Rule();
-  EXPECT_EQ(Ids(rule.BackTrack()), QStringList({"7,8", "9"}));
-  EXPECT_EQ(Ids(rule.LookAhead()), QStringList({"5"}));
+  EXPECT_EQ(ReferenceIds(rule.BackTrack()), QStringList({"7,8", "9"}));
+  EXPECT_EQ(ReferenceIds(rule.LookAhead()), QStringList({"5"}));
   EXPECT_EQ(rule.Input().Count(), 0);
   // A coverage of one glyph is that glyph's single-glyph class; a larger
   // one a named font class.
@@ -213,12 +206,12 @@ TEST(RevChainContext, ExportFlattensTheCalledLookupsAndWritesThePairsInGlyphOrde
   const QByteArray written = TRevDocument::Written(sub);
   EXPECT_EQ(written, live);
   // format, Coverage, 1 backtrack, 1 lookahead, 3 substitutes in glyph order
-  EXPECT_EQ(written.left(2), W({1}));
-  EXPECT_EQ(written.mid(4, 2), W({1}));
-  EXPECT_EQ(written.mid(8, 2), W({1}));
-  EXPECT_EQ(written.mid(12, 8), W({3, 14, 16, 19}));
+  EXPECT_EQ(written.left(2), Words({1}));
+  EXPECT_EQ(written.mid(4, 2), Words({1}));
+  EXPECT_EQ(written.mid(8, 2), Words({1}));
+  EXPECT_EQ(written.mid(12, 8), Words({3, 14, 16, 19}));
   if (const std::optional<QStringList> decoded =
-          Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
+          RevChainOracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
     EXPECT_EQ(*decoded, QStringList({"4>14 6>16 9>19 / back: 1 / ahead: 2"}));
   }
 
@@ -293,8 +286,8 @@ TEST(RevChainContext, ProjectAndUndoStreams) {
   copy->LoadFromProjectStreamQM13(project, 14);
   copy->ResolveLookupReferences(nullptr);
   EXPECT_EQ(copy->Name(), "kept");
-  EXPECT_EQ(Ids(copy->Rule().BackTrack()), QStringList({"7,8"}));
-  EXPECT_EQ(Ids(copy->Rule().LookAhead()), QStringList({"5"}));
+  EXPECT_EQ(ReferenceIds(copy->Rule().BackTrack()), QStringList({"7,8"}));
+  EXPECT_EQ(ReferenceIds(copy->Rule().LookAhead()), QStringList({"5"}));
   EXPECT_EQ(TRevDocument::Pairs(copy), QStringList({"3>13"}));
 
   // Saved before the deletion and loaded after, the deleted subtable is
@@ -314,7 +307,7 @@ TEST(RevChainContext, ProjectAndUndoStreams) {
   doc.Lookup->LoadFromUndoStream(undo);
   ASSERT_EQ(doc.Lookup->SubTables().Count(), 2);
   EXPECT_EQ(doc.Lookup->Sub(1)->Name(), "doomed");
-  EXPECT_EQ(Ids(doc.Lookup->Sub(1)->Rule().LookAhead()), QStringList({"6"}));
+  EXPECT_EQ(ReferenceIds(doc.Lookup->Sub(1)->Rule().LookAhead()), QStringList({"6"}));
   EXPECT_EQ(TRevDocument::Pairs(doc.Lookup->Sub(1)), QStringList({"4>14"}));
 
   // No entries: nothing restored; an index past the list raises.
@@ -347,9 +340,9 @@ TEST(RevChainContext, TheFontReaderAndTheOptimizerHandleType8) {
   tablerwtest::TTableDocument doc(20);
   // GSUB 1.0: no scripts, no features, a LookupList of one type-8 lookup.
   const QByteArray sub = Subtable({3}, {}, {{5}}, {13});
-  QByteArray table = W({1, 0, 0, 0, 10});
-  table += W({1, 4});             // LookupList: one lookup at 4
-  table += W({8, 0, 1, 8});       // type 8, flags 0, one subtable at 8
+  QByteArray table = Words({1, 0, 0, 0, 10});
+  table += Words({1, 4});             // LookupList: one lookup at 4
+  table += Words({8, 0, 1, 8});       // type 8, flags 0, one subtable at 8
   table += sub;
   tablerwtest::ReadTable(doc.Set(), table, false);
   ASSERT_EQ(doc.Set().Lookups().Count(), 2);
@@ -376,9 +369,9 @@ TEST(RevChainContext, ALookupOnlyReverseChainingCallsIsNotWritten) {
   for (const bool inFeature : {false, true}) {
     SCOPED_TRACE(inFeature ? "the called lookup is also a feature's" : "only the rule calls it");
     tablerwtest::TTableDocument doc(20);
-    QByteArray table = W({1, 0, 0, 0, 10});
-    table += W({1, 4});        // LookupList: one lookup at 4
-    table += W({8, 0, 1, 8});  // type 8, flags 0, one subtable at 8
+    QByteArray table = Words({1, 0, 0, 0, 10});
+    table += Words({1, 4});        // LookupList: one lookup at 4
+    table += Words({8, 0, 1, 8});  // type 8, flags 0, one subtable at 8
     table += Subtable({3}, {}, {{5}}, {13});
     tablerwtest::ReadTable(doc.Set(), table, false);
     ASSERT_EQ(doc.Set().Lookups().Count(), 2);
@@ -422,7 +415,7 @@ TEST(RevChainContext, ALookupOnlyReverseChainingCallsIsNotWritten) {
 TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansCoptic-Regular.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-noto-core is not installed";
-  const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+  const std::optional<QStringList> listing = RevChainOracle({QStringLiteral("font"), path});
   if (!listing) GTEST_SKIP() << "fontTools is not available";
   ASSERT_GE(listing->size(), 2);
   TRevDocument doc(listing->first().mid(7).toInt());
@@ -435,8 +428,8 @@ TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
     EXPECT_EQ(TRevDocument::Pairs(sub).size(), 20);
     sub->PrepareForExport();
     const QByteArray written = TRevDocument::Written(sub);
-    const std::optional<QStringList> ours = Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
-    const std::optional<QStringList> theirs = Oracle({QStringLiteral("decode"), hex});
+    const std::optional<QStringList> ours = RevChainOracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
+    const std::optional<QStringList> theirs = RevChainOracle({QStringLiteral("decode"), hex});
     ASSERT_TRUE(ours && theirs);
     // fontTools lists the pairs in Coverage order, which is glyph order.
     EXPECT_EQ(*ours, *theirs);

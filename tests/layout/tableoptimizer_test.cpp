@@ -13,6 +13,7 @@
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "layouttestsupport.h"
 
 using namespace qm;
 using qmtest::Bytes;
@@ -41,9 +42,7 @@ TOpenTypeCoverageTable Coverage(std::initializer_list<int> aIds) {
 // Writes the field's placeholder where the writer stands.
 void Field16(TStream& aStream, uint32_t aPlaceholder) { WriteUInt16BE(aStream, uint16_t(aPlaceholder)); }
 
-uint16_t WordAt(const QByteArray& aBytes, int aAt) {
-  return uint16_t((uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]));
-}
+using layouttest::WordAt;
 
 // A subtable of a format word and two coverage offsets.
 QByteArray TwoCoverages(const TOpenTypeCoverageTable& aFirst, const TOpenTypeCoverageTable& aSecond) {

@@ -370,14 +370,7 @@ struct TCursiveRecord {
   std::optional<TCursiveAnchor> Entry, Exit;
 };
 
-QByteArray Words(std::initializer_list<int> aWords) {
-  QByteArray bytes;
-  for (int w : aWords) {
-    bytes += char((w >> 8) & 0xFF);
-    bytes += char(w & 0xFF);
-  }
-  return bytes;
-}
+using layouttest::Words;
 
 // CursivePosFormat1: Coverage and anchors behind the records.
 QByteArray CursiveSubtable(const std::vector<TCursiveRecord>& aRecords) {

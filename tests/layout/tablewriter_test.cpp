@@ -9,6 +9,7 @@
 #include "layout/otlf.writer.h"
 #include "layout/otlf.writer.lookups.h"
 #include "gsubtestsupport.h"
+#include "layouttestsupport.h"
 #include "tablerwtestsupport.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
@@ -21,16 +22,14 @@ using tablerwtest::TTableDocument;
 
 namespace {
 
-uint16_t U16(const QByteArray& aBytes, int aAt) {
-  return uint16_t((uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]));
-}
-uint32_t U32(const QByteArray& aBytes, int aAt) { return (uint32_t(U16(aBytes, aAt)) << 16) | U16(aBytes, aAt + 2); }
+using layouttest::WordAt;
+uint32_t U32(const QByteArray& aBytes, int aAt) { return (uint32_t(WordAt(aBytes, aAt)) << 16) | WordAt(aBytes, aAt + 2); }
 
 // The offsets of the LookupList's Lookup tables, from the table start.
 std::vector<int> LookupOffsets(const QByteArray& aTable) {
-  const int list = U16(aTable, 8);
+  const int list = WordAt(aTable, 8);
   std::vector<int> offsets;
-  for (int i = 0; i < U16(aTable, list); ++i) offsets.push_back(list + U16(aTable, list + 2 + 2 * i));
+  for (int i = 0; i < WordAt(aTable, list); ++i) offsets.push_back(list + WordAt(aTable, list + 2 + 2 * i));
   return offsets;
 }
 
@@ -63,9 +62,9 @@ TEST(TableWriter, EqualLookupsShareOneLookupTable) {
   EXPECT_NE(offsets[0], offsets[2]);
   // The subtables of the shared table are written once: two subtables follow
   // the two Lookup tables.
-  const int list = U16(table, 8);
+  const int list = WordAt(table, 8);
   EXPECT_EQ(offsets[2] - offsets[0], 8);
-  EXPECT_EQ(U16(table, offsets[0] + 6) + offsets[0], list + 2 + 6 + 16);
+  EXPECT_EQ(WordAt(table, offsets[0] + 6) + offsets[0], list + 2 + 6 + 16);
 }
 
 TEST(TableWriter, LigatureSetsAreSharedAcrossLookupsAsTheirStoreCallsWouldShareThem) {
@@ -100,18 +99,18 @@ TEST(TableWriter, LigatureSetsAreSharedAcrossLookupsAsTheirStoreCallsWouldShareT
   // Where the LigatureSet of each subtable's glyph g stands in the table.
   auto setOf = [&](int aLookup, int aSub, int aGlyph) {
     const int lookup = LookupOffsets(table)[size_t(aLookup)];
-    const int sub = lookup + U16(table, lookup + 6 + 2 * aSub);
-    const int coverage = sub + U16(table, sub + 2);
-    EXPECT_EQ(U16(table, coverage), 1);
-    for (int k = 0; k < U16(table, coverage + 2); ++k)
-      if (U16(table, coverage + 4 + 2 * k) == aGlyph) return sub + U16(table, sub + 6 + 2 * k);
+    const int sub = lookup + WordAt(table, lookup + 6 + 2 * aSub);
+    const int coverage = sub + WordAt(table, sub + 2);
+    EXPECT_EQ(WordAt(table, coverage), 1);
+    for (int k = 0; k < WordAt(table, coverage + 2); ++k)
+      if (WordAt(table, coverage + 4 + 2 * k) == aGlyph) return sub + WordAt(table, sub + 6 + 2 * k);
     ADD_FAILURE() << "no set of g" << aGlyph;
     return -1;
   };
   const int shared = setOf(0, 0, 3);
   ASSERT_GT(shared, 0);
-  ASSERT_EQ(U16(table, shared), 1);
-  EXPECT_EQ(Hex(table.mid(shared + U16(table, shared + 2), 6)), Hex(Bytes({0, 20, 0, 2, 0, 4})));
+  ASSERT_EQ(WordAt(table, shared), 1);
+  EXPECT_EQ(Hex(table.mid(shared + WordAt(table, shared + 2), 6)), Hex(Bytes({0, 20, 0, 2, 0, 4})));
   EXPECT_EQ(setOf(1, 0, 3), shared);
   EXPECT_EQ(setOf(1, 1, 3), shared);
   EXPECT_EQ(setOf(2, 0, 3), shared);
@@ -136,21 +135,21 @@ TEST(TableWriter, ScriptAndLanguageSystemTablesAreShared) {
   // arab has no default and keeps its record.
   doc.Set().Scripts().ForceByEnum(ScriptTag("arab"))->ForceLanguage(LanguageTag("URD "))->Features().Add(liga);
   const QByteArray table = doc.Write();
-  const int scripts = U16(table, 4);
-  ASSERT_EQ(U16(table, scripts), 4);
+  const int scripts = WordAt(table, 4);
+  ASSERT_EQ(WordAt(table, scripts), 4);
   QStringList tags;
   std::vector<int> scriptTables;
   for (int i = 0; i < 4; ++i) {
     tags << QString::fromLatin1(table.mid(scripts + 2 + 6 * i, 4));
-    scriptTables.push_back(scripts + U16(table, scripts + 6 + 6 * i));
+    scriptTables.push_back(scripts + WordAt(table, scripts + 6 + 6 * i));
   }
   EXPECT_EQ(tags, QStringList({"arab", "cyrl", "grek", "latn"}));
   EXPECT_EQ(scriptTables[1], scriptTables[2]);
-  EXPECT_EQ(U16(table, scriptTables[0]), 0);  // no default
-  EXPECT_EQ(U16(table, scriptTables[0] + 2), 1);
-  EXPECT_EQ(U16(table, scriptTables[3] + 2), 0);  // TRK dropped
+  EXPECT_EQ(WordAt(table, scriptTables[0]), 0);  // no default
+  EXPECT_EQ(WordAt(table, scriptTables[0] + 2), 1);
+  EXPECT_EQ(WordAt(table, scriptTables[3] + 2), 0);  // TRK dropped
   // arab's URD and cyrl's default are one LangSys table.
-  EXPECT_EQ(scriptTables[0] + U16(table, scriptTables[0] + 8), scriptTables[1] + U16(table, scriptTables[1]));
+  EXPECT_EQ(scriptTables[0] + WordAt(table, scriptTables[0] + 8), scriptTables[1] + WordAt(table, scriptTables[1]));
 }
 
 TEST(TableWriter, TheRequiredFeatureIsWrittenAndReadBack) {
@@ -162,8 +161,8 @@ TEST(TableWriter, TheRequiredFeatureIsWrittenAndReadBack) {
   language->SetRequiredFeature(liga);
   (void)ccmp;
   const QByteArray table = doc.Write();
-  const int scripts = U16(table, 4);
-  const int langSys = scripts + 8 + U16(table, scripts + 8);
+  const int scripts = WordAt(table, 4);
+  const int langSys = scripts + 8 + WordAt(table, scripts + 8);
   // liga is feature 1 after sorting; it is not listed again.
   EXPECT_EQ(Hex(table.mid(langSys, 8)), Hex(Bytes({0, 0, 0, 1, 0, 1, 0, 0})));
 
@@ -187,15 +186,15 @@ TEST(TableWriter, FilterClassesBecomeMarkFilteringSetsNumberedAcrossTables) {
   // Type 1, flag 0x10 only, one subtable, then the mark filtering set: a's
   // class is appended, b's equals the one listed first.
   EXPECT_EQ(Hex(table.mid(offsets[0], 6)), Hex(Bytes({0, 1, 0, 0x10, 0, 1})));
-  EXPECT_EQ(U16(table, offsets[0] + 8), 1);
+  EXPECT_EQ(WordAt(table, offsets[0] + 8), 1);
   EXPECT_EQ(Hex(table.mid(offsets[1], 6)), Hex(Bytes({0, 1, 0, 0x10, 0, 1})));
-  EXPECT_EQ(U16(table, offsets[1] + 8), 0);
+  EXPECT_EQ(WordAt(table, offsets[1] + 8), 0);
   EXPECT_EQ(doc.Set().FilterClasses().Count(), 2);
   // The GDEF of the same export lists both sets in that order.
   const QByteArray gdef = doc.WriteGDEF();
-  EXPECT_EQ(U16(gdef, 2), 2);
-  const int sets = U16(gdef, 12);
-  EXPECT_EQ(U16(gdef, sets + 2), 2);
+  EXPECT_EQ(WordAt(gdef, 2), 2);
+  const int sets = WordAt(gdef, 12);
+  EXPECT_EQ(WordAt(gdef, sets + 2), 2);
   EXPECT_EQ(Hex(gdef.mid(sets + int(U32(gdef, sets + 4)), 8)), Hex(Bytes({0, 1, 0, 2, 0, 20, 0, 21})));
   EXPECT_EQ(Hex(gdef.mid(sets + int(U32(gdef, sets + 8)), 8)), Hex(Bytes({0, 1, 0, 2, 0, 12, 0, 13})));
 }
@@ -207,8 +206,8 @@ TEST(TableWriter, FeatureParametersFollowTheLookupIndexes) {
   const QByteArray params = Bytes({0, 0, 1, 0x2C});
   feature->FeatureParams().WriteBuffer(params.constData(), params.size());
   const QByteArray table = doc.Write();
-  const int features = U16(table, 6);
-  const int at = features + U16(table, features + 6);
+  const int features = WordAt(table, 6);
+  const int at = features + WordAt(table, features + 6);
   EXPECT_EQ(Hex(table.mid(at, 14)), Hex(Bytes({0, 10, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0x2C})));
 }
 
@@ -228,16 +227,16 @@ TEST(TableWriter, LargeLookupsBecomeExtensionsBehindAllOthers) {
   int lastOrdinary = 0;
   int firstReal = table.size();
   for (int offset : offsets) {
-    const uint16_t type = U16(table, offset);
+    const uint16_t type = WordAt(table, offset);
     ASSERT_TRUE(type == 1 || type == 7);
-    const int sub = offset + U16(table, offset + 6);
+    const int sub = offset + WordAt(table, offset + 6);
     if (type == 1) {
       lastOrdinary = std::max(lastOrdinary, sub);
       continue;
     }
     ++extended;
-    EXPECT_EQ(U16(table, sub), 1);
-    EXPECT_EQ(U16(table, sub + 2), 1);  // the real type
+    EXPECT_EQ(WordAt(table, sub), 1);
+    EXPECT_EQ(WordAt(table, sub + 2), 1);  // the real type
     firstReal = std::min<int>(firstReal, sub + int(U32(table, sub + 4)));
   }
   EXPECT_GT(extended, 0);
@@ -269,9 +268,9 @@ TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   doc.AddFeature("latn", "DFLT", "mark", {unknown});
   const QByteArray table = doc.Write();
   const int lookup = LookupOffsets(table)[0];
-  EXPECT_EQ(U16(table, lookup), 9);
-  const int ext = lookup + U16(table, lookup + 6);
-  EXPECT_EQ(U16(table, ext + 2), 10);
+  EXPECT_EQ(WordAt(table, lookup), 9);
+  const int ext = lookup + WordAt(table, lookup + 6);
+  EXPECT_EQ(WordAt(table, ext + 2), 10);
   EXPECT_EQ(Hex(table.mid(ext + int(U32(table, ext + 4)))), Hex(Bytes({0, 1, 2, 3, 4, 5})));
 
   // A GPOS unknown lookup is read back by the GPOS reader as one.
@@ -331,8 +330,8 @@ TEST(TableWriter, FeatureVariationsOfAVariableFont) {
     variation->Substitutions().AddSubstitution(rvrn, alternate);
   }
   const QByteArray table = doc.Write();
-  EXPECT_EQ(U16(table, 2), 1);
-  EXPECT_EQ(U16(table, 4), 14);
+  EXPECT_EQ(WordAt(table, 2), 1);
+  EXPECT_EQ(WordAt(table, 4), 14);
   const int variations = int(U32(table, 10));
   EXPECT_EQ(U32(table, variations), 0x00010000u);
   EXPECT_EQ(U32(table, variations + 4), 2u);
@@ -366,8 +365,8 @@ TEST(TableWriter, FeatureVariationsOfAVariableFont) {
   TTableDocument flat;
   tablerwtest::ReadTable(flat.Set(), table, false);
   const QByteArray written = flat.Write();
-  EXPECT_EQ(U16(written, 2), 0);
-  EXPECT_EQ(U16(written, 4), 10);
+  EXPECT_EQ(WordAt(written, 2), 0);
+  EXPECT_EQ(WordAt(written, 4), 10);
 }
 
 TEST(TableWriter, AVariationWithoutConditionsBehindTwoEqualOnesKeepsAnEmptyConditionSet) {
@@ -389,7 +388,7 @@ TEST(TableWriter, AVariationWithoutConditionsBehindTwoEqualOnesKeepsAnEmptyCondi
   EXPECT_EQ(U32(table, variations + 8), U32(table, variations + 16));
   const int empty = variations + int(U32(table, variations + 24));
   EXPECT_NE(U32(table, variations + 24), U32(table, variations + 8));
-  EXPECT_EQ(U16(table, empty), 0) << "the third condition set's count";
+  EXPECT_EQ(WordAt(table, empty), 0) << "the third condition set's count";
 
   TTableDocument back;
   AddWeightAxis(back);

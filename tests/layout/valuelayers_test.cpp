@@ -7,6 +7,7 @@
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
+#include "layouttestsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
@@ -46,14 +47,7 @@ struct TVariationModel {
   TOpenTypeFeatureSet Set;
 };
 
-TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
-  TOTGPOSValue v;
-  v.XPlacement = int16_t(xp);
-  v.YPlacement = int16_t(yp);
-  v.XAdvance = int16_t(xa);
-  v.YAdvance = int16_t(ya);
-  return v;
-}
+using layouttest::Value;
 
 void SetValue(TGPOSValueLayers& aLayers, TFontMaster* aMaster, const TOTGPOSValue& aValue) {
   aLayers.ForceMaster(aMaster)->Value().Assign(aValue);

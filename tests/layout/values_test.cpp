@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/otlf.gpos.values.h"
+#include "layouttestsupport.h"
 
 using namespace qm;
 using qmtest::Bytes;
@@ -8,14 +9,7 @@ using qmtest::Hex;
 
 namespace {
 
-TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
-  TOTGPOSValue v;
-  v.XPlacement = int16_t(xp);
-  v.YPlacement = int16_t(yp);
-  v.XAdvance = int16_t(xa);
-  v.YAdvance = int16_t(ya);
-  return v;
-}
+using layouttest::Value;
 
 }  // namespace
 

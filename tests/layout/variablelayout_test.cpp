@@ -28,7 +28,7 @@ using tablerwtest::RunTool;
 using TRun = tablerwtest::TToolRun;
 
 QString Python() { return QStringLiteral("/usr/bin/python3"); }
-QString Oracle() { return qmtest::FixturePath(QStringLiteral("variable_layout_oracle.py")); }
+QString VariableOracle() { return qmtest::FixturePath(QStringLiteral("variable_layout_oracle.py")); }
 
 // The fvar axes, then GDEF (with its item variation store) and GPOS as the
 // import reads them.
@@ -41,15 +41,15 @@ void Load(TTableDocument& aDocument, const QMap<QByteArray, QByteArray>& aTables
   tablerwtest::ReadTable(aDocument.Set(), aTables.value("GPOS"), true);
 }
 
-struct TWritten {
+struct TVariableTables {
   QByteArray GPOS, GDEF;
 };
 
 // As an export does: a store of its own, filled while GPOS and the caret
 // list are written, then written into GDEF.
-TWritten Write(TTableDocument& aDocument) {
+TVariableTables WriteVariable(TTableDocument& aDocument) {
   aDocument.Font.ItemVariationStore().Clear();
-  TWritten written;
+  TVariableTables written;
   written.GPOS = aDocument.Write();
   written.GDEF = aDocument.WriteGDEF();
   return written;
@@ -62,11 +62,11 @@ QString Save(const QTemporaryDir& aDir, const QString& aName, const QByteArray& 
 }  // namespace
 
 TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
-  for (const QString& tool : {Python(), Oracle(), QStringLiteral("/usr/bin/ots-sanitize")})
+  for (const QString& tool : {Python(), VariableOracle(), QStringLiteral("/usr/bin/ots-sanitize")})
     if (!QFileInfo::exists(tool)) GTEST_SKIP() << "fontTools or ots-sanitize is not available";
   QTemporaryDir dir;
   const QString font = dir.filePath(QStringLiteral("variable.ttf"));
-  if (RunTool(Python(), {Oracle(), QStringLiteral("make"), font}).ExitCode != 0)
+  if (RunTool(Python(), {VariableOracle(), QStringLiteral("make"), font}).ExitCode != 0)
     GTEST_SKIP() << "fontTools cannot build the font";
   const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
   TTableDocument doc(tablerwtest::GlyphCountOf(tables));
@@ -94,7 +94,7 @@ TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
   EXPECT_EQ(av->LayersFirst().FindByLayer(light)->Value().XAdvance, -60);
   EXPECT_EQ(av->LayersFirst().FindByLayer(bold)->Value().XAdvance, -120);
 
-  const TWritten written = Write(doc);
+  const TVariableTables written = WriteVariable(doc);
   // The caret does not vary: one CaretValue of format 1 at 250, no device table.
   auto u16 = [&](int aAt) {
     return aAt + 1 < written.GDEF.size() ? (uint8_t(written.GDEF[aAt]) << 8) | uint8_t(written.GDEF[aAt + 1]) : -1;
@@ -113,8 +113,8 @@ TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
   ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
   const TRun sanitized = RunTool(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("ots.ttf"))});
   EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
-  const TRun theirs = RunTool(Python(), {Oracle(), QStringLiteral("values"), font});
-  const TRun ours = RunTool(Python(), {Oracle(), QStringLiteral("values"), copy});
+  const TRun theirs = RunTool(Python(), {VariableOracle(), QStringLiteral("values"), font});
+  const TRun ours = RunTool(Python(), {VariableOracle(), QStringLiteral("values"), copy});
   ASSERT_EQ(theirs.ExitCode, 0) << theirs.Output.toStdString();
   ASSERT_EQ(ours.ExitCode, 0) << ours.Output.toStdString();
   EXPECT_EQ(ours.Output.toStdString(), theirs.Output.toStdString());
@@ -123,7 +123,7 @@ TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
   // The copy read again writes the same bytes.
   TTableDocument again(tablerwtest::GlyphCountOf(tables));
   Load(again, tablerwtest::ReadFontTables(copy));
-  const TWritten second = Write(again);
+  const TVariableTables second = WriteVariable(again);
   EXPECT_TRUE(second.GPOS == written.GPOS) << "GPOS differs after a second round trip";
   EXPECT_TRUE(second.GDEF == written.GDEF) << "GDEF differs after a second round trip";
 }

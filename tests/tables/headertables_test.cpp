@@ -23,9 +23,7 @@ using qmtest::Bytes;
 namespace {
 
 using qmtest::Written;
-
 using qmtest::Read;
-
 using qmtest::BE16;
 
 // Collects the warnings of one test.

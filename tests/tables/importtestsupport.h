@@ -19,8 +19,8 @@
 namespace qmtest {
 
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
-inline const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-inline const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+inline const QString kDejaVuSansPath = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+inline const QString kNotoSansPath = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 
 // The message of the qm::Exception the call raises, or "no exception".
 inline QString ErrorOf(const std::function<void()>& aCall) {

@@ -28,11 +28,10 @@
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
+using qmtest::kDejaVuSansPath;
+using qmtest::kNotoSansPath;
 
 namespace {
-
-using qmtest::kDejaVuSans;
-using qmtest::kNotoSans;
 
 // The oracle's lines by their first field: "K" and "F" with count and digest.
 QMap<QString, QString> KernOracle(const QString& aFont, QString& aSkip) {
@@ -86,10 +85,10 @@ QByteArray WithoutTable(const QString& aPath, const char* aTag) {
 }
 
 TEST(KernImport, TheFontsOwnGPOSKerningWinsOverTheLegacyTable) {
-  if (!QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (!QFileInfo::exists(kDejaVuSansPath)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   TFontContainer font;
   TOpenTypeImporter importer(font);
-  importer.ImportFromFile(kDejaVuSans);
+  importer.ImportFromFile(kDejaVuSansPath);
   EXPECT_TRUE(importer.LegacyKern());
   EXPECT_EQ(Converted(font), nullptr);
   TOpenTypeFeatureArray kerning(&font.FeatureSet());
@@ -98,11 +97,11 @@ TEST(KernImport, TheFontsOwnGPOSKerningWinsOverTheLegacyTable) {
 }
 
 TEST(KernImport, WithoutGPOSTheTableBecomesTheKernFeatureInTableOrder) {
-  if (!QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  if (!QFileInfo::exists(kDejaVuSansPath)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   QString skip;
-  const QMap<QString, QString> oracle = KernOracle(kDejaVuSans, skip);
+  const QMap<QString, QString> oracle = KernOracle(kDejaVuSansPath, skip);
   if (oracle.isEmpty()) GTEST_SKIP() << skip.toStdString();
-  TMemoryStream stream(WithoutTable(kDejaVuSans, "GPOS"));
+  TMemoryStream stream(WithoutTable(kDejaVuSansPath, "GPOS"));
   TFontContainer font;
   TOpenTypeImporter importer(font);
   importer.ImportFromStream(stream);
@@ -156,7 +155,7 @@ TEST_P(GPOSToKern, EqualsTheFlatteningOfTheReachablePairLookups) {
   EXPECT_EQ(DigestLines(lines), oracle.value(QStringLiteral("F")));
 }
 
-INSTANTIATE_TEST_SUITE_P(RealFonts, GPOSToKern, ::testing::Values(&kNotoSans, &kDejaVuSans),
+INSTANTIATE_TEST_SUITE_P(RealFonts, GPOSToKern, ::testing::Values(&kNotoSansPath, &kDejaVuSansPath),
                          [](const auto& aInfo) { return aInfo.index == 0 ? "NotoSans" : "DejaVuSans"; });
 
 }  // namespace

@@ -30,13 +30,13 @@
 #include "support/fontfiles.h"
 
 using namespace qm;
+using qmtest::kDejaVuSansPath;
+using qmtest::kNotoSansPath;
 using qmtest::CollectedWarnings;
 
 namespace {
 
-using qmtest::kNotoSans;
 const QString kNotoArabic = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf");
-using qmtest::kDejaVuSans;
 const QString kNotoDevanagari = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
 
 QStringList LayoutOracle(const QString& aFont, QString& aSkip) {
@@ -184,7 +184,7 @@ TEST_P(LayoutImport, TheFeatureSetComesBackFromTheProjectStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RealFonts, LayoutImport,
-                         ::testing::Values(&kNotoSans, &kNotoArabic, &kDejaVuSans, &kNotoDevanagari),
+                         ::testing::Values(&kNotoSansPath, &kNotoArabic, &kDejaVuSansPath, &kNotoDevanagari),
                          FontName);
 
 // GDEF 1.3 brings the item variation store, read before the carets that
@@ -221,12 +221,12 @@ TEST(GDEFReader, TheItemVariationStoreOfVersion13BecomesTheDocumentsStore) {
 }
 
 TEST(LayoutImportDamaged, ADamagedTableIsLeftOutAndTheOthersRead) {
-  if (!QFileInfo::exists(kNotoSans)) GTEST_SKIP() << "missing " << kNotoSans.toStdString();
-  QFile file(kNotoSans);
+  if (!QFileInfo::exists(kNotoSansPath)) GTEST_SKIP() << "missing " << kNotoSansPath.toStdString();
+  QFile file(kNotoSansPath);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(file.readAll());
   TFontContainer whole;
-  TOpenTypeImporter(whole).ImportFromFile(kNotoSans);
+  TOpenTypeImporter(whole).ImportFromFile(kNotoSansPath);
   const int gsub = LookupCount(whole, true), gpos = LookupCount(whole, false);
   ASSERT_GT(gsub, 0);
   ASSERT_GT(gpos, 0);

@@ -18,7 +18,6 @@ using namespace qm;
 namespace {
 
 using qmtest::Written;
-
 using qmtest::Read;
 
 QByteArray OS2Bytes(int aVersion, int aWeight) {

@@ -16,10 +16,9 @@
 #include "tables/voltcompiler.interface.h"
 
 using namespace qm;
+using qmtest::kDejaVuSansPath;
 
 namespace {
-
-using qmtest::kDejaVuSans;
 
 // Compiles "ok <script>" into a set with that one script; anything else fails.
 class FakeCompiler : public IVOLTCompiler {
@@ -54,8 +53,8 @@ struct MakerScope {
 };
 
 TEST(VOLTImport, TheCompiledLayoutReplacesTheBinaryOneOnlyOnSuccess) {
-  if (!QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  QFile file(kDejaVuSans);
+  if (!QFileInfo::exists(kDejaVuSansPath)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  QFile file(kDejaVuSansPath);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(file.readAll());
   const auto withSource = [&](const QByteArray& aSource) {
