@@ -8,20 +8,20 @@ using namespace qm;
 
 namespace {
 
-struct P {
+struct TCompatPt {
   double x, y;
   bool on = true;
 };
 
-std::unique_ptr<TContour> Make(const std::vector<P>& aPoints, TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
+std::unique_ptr<TContour> MakeContour(const std::vector<TCompatPt>& aPoints, TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
   auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
+  for (const TCompatPt& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
   return c;
 }
 
 // A clockwise rounded box: on-curve corners of the flat sides, off-curve
 // points at the corners.
-std::vector<P> RoundedBox(double x, double y, double w, double h) {
+std::vector<TCompatPt> RoundedBox(double x, double y, double w, double h) {
   return {{x, y + 20},         {x, y + h - 20},     {x, y + h, false},     {x + 20, y + h},
           {x + w - 20, y + h}, {x + w, y + h, false}, {x + w, y + h - 20}, {x + w, y + 20},
           {x + w, y, false},   {x + w - 20, y},     {x + 20, y},           {x, y, false}};
@@ -33,12 +33,12 @@ std::unique_ptr<TContour> Copy(const TContour& c) {
   return copy;
 }
 
-void Add(TOutlineContours& aList, const std::vector<P>& aPoints) { aList.Add(Make(aPoints)); }
+void Add(TOutlineContours& aList, const std::vector<TCompatPt>& aPoints) { aList.Add(MakeContour(aPoints)); }
 
 }  // namespace
 
 TEST(CompareContours, IdenticalRotatedAndReversed) {
-  auto a = Make(RoundedBox(0, 0, 300, 200));
+  auto a = MakeContour(RoundedBox(0, 0, 300, 200));
   const TComparedContours same = CompareEx(*a, *Copy(*a));
   EXPECT_TRUE(same.Valid);
   EXPECT_TRUE(same.SameDirection);
@@ -68,8 +68,8 @@ TEST(CompareContours, IdenticalRotatedAndReversed) {
 
 TEST(CompareContours, BestStartOfAnotherMaster) {
   // A bolder master of the same box, with its start point moved on by 3.
-  auto a = Make(RoundedBox(0, 0, 300, 200));
-  auto b = Make(RoundedBox(-15, -5, 330, 210));
+  auto a = MakeContour(RoundedBox(0, 0, 300, 200));
+  auto b = MakeContour(RoundedBox(-15, -5, 330, 210));
   b->SetFirstPoint(3);
   const TComparedContours r = CompareEx(*a, *b);
   ASSERT_TRUE(r.Valid);
@@ -79,17 +79,17 @@ TEST(CompareContours, BestStartOfAnotherMaster) {
 }
 
 TEST(CompareContours, InvalidPairings) {
-  auto a = Make(RoundedBox(0, 0, 300, 200));
-  EXPECT_FALSE(CompareEx(*a, *Make({{0, 0}, {0, 100}, {100, 100}})).Valid);
+  auto a = MakeContour(RoundedBox(0, 0, 300, 200));
+  EXPECT_FALSE(CompareEx(*a, *MakeContour({{0, 0}, {0, 100}, {100, 100}})).Valid);
   EXPECT_FALSE(CompareEx(TContour(TBezierCurve::bcQuadraticTTF), TContour(TBezierCurve::bcQuadraticTTF)).Valid);
   // Narrower than 1.5 units.
-  auto thin = Make({{0, 0}, {0, 100}, {1.4, 100}, {1.4, 0}});
+  auto thin = MakeContour({{0, 0}, {0, 100}, {1.4, 100}, {1.4, 0}});
   EXPECT_FALSE(CompareEx(*thin, *Copy(*thin)).Valid);
-  auto wide = Make({{0, 0}, {0, 100}, {1.5, 100}, {1.5, 0}});
+  auto wide = MakeContour({{0, 0}, {0, 100}, {1.5, 100}, {1.5, 0}});
   EXPECT_TRUE(CompareEx(*wide, *Copy(*wide)).Valid);
   // No start and direction matches the on/off pattern.
-  auto pattern = Make({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
-  auto other = Make({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}});
+  auto pattern = MakeContour({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
+  auto other = MakeContour({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}});
   EXPECT_FALSE(CompareEx(*pattern, *other).Valid);
 
   TComparedContours r;
@@ -101,14 +101,14 @@ TEST(CompareContours, InvalidPairings) {
 }
 
 TEST(CompareContours, CompatibleAngles) {
-  auto square = Make({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  auto square = MakeContour({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   EXPECT_TRUE(CompatibleAngles(*square, *Copy(*square)));
   // The same square turned by 90 degrees about its centre, points in the same order.
-  auto turned = Make({{0, 100}, {100, 100}, {100, 0}, {0, 0}});
+  auto turned = MakeContour({{0, 100}, {100, 100}, {100, 0}, {0, 0}});
   EXPECT_FALSE(CompatibleAngles(*square, *turned));
-  EXPECT_FALSE(CompatibleAngles(*square, *Make({{0, 0}, {0, 100}, {100, 100}})));
+  EXPECT_FALSE(CompatibleAngles(*square, *MakeContour({{0, 0}, {0, 100}, {100, 100}})));
   // One turned step in twelve is tolerated.
-  auto box = Make(RoundedBox(0, 0, 300, 200));
+  auto box = MakeContour(RoundedBox(0, 0, 300, 200));
   auto bent = Copy(*box);
   bent->Items(1)->Coordinate = {40, 20};  // the left side now runs right
   EXPECT_TRUE(CompatibleAngles(*box, *bent));

@@ -81,7 +81,7 @@ class TStoreGlyph : public IMemberGlyph {
   std::map<const TBaseLayer*, std::unique_ptr<TOutlineContours>> fLayers;
 };
 
-std::vector<TCoordinatePoint> PointsOf(const TContour& c) {
+std::vector<TCoordinatePoint> CoordinatesOf(const TContour& c) {
   std::vector<TCoordinatePoint> result;
   for (const TTrueTypePoint* p : c) result.push_back(p->Coordinate);
   return result;
@@ -306,7 +306,7 @@ TEST(CompositeMember, DecomposesThroughTheGlyphModel) {
   m.ConvertCompositeIndexToSimpleEx(out, kBold);
   ASSERT_EQ(out.Count(), 1);
   // Reversed (the start point stays first), then moved.
-  EXPECT_EQ(PointsOf(out[0]), (std::vector<TCoordinatePoint>{{10, 0}, {160, 0}, {160, 200}, {10, 200}}));
+  EXPECT_EQ(CoordinatesOf(out[0]), (std::vector<TCoordinatePoint>{{10, 0}, {160, 0}, {160, 200}, {10, 200}}));
 
   m.ConvertCompositeIndexToSimpleEx(out, kWide);  // no layer there
   EXPECT_EQ(out.Count(), 1);

@@ -100,6 +100,16 @@ inline void ExpectSamePoints(const std::vector<TPt>& aGot, const std::vector<TPt
   }
 }
 
+// The two points within aTolerance of each other on both axes.
+inline bool Near(const qm::TCoordinatePoint& a, const qm::TCoordinatePoint& b, double aTolerance = 1e-9) {
+  return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
+}
+
+// The same for a contour's points.
+inline void ExpectPoints(const qm::TContour& aContour, const std::vector<TPt>& aExpected, double aTolerance = 1e-9) {
+  ExpectSamePoints(PointsOf(aContour), aExpected, aTolerance);
+}
+
 inline bool AllFinite(const qm::TContour& aContour) {
   for (const qm::TTrueTypePoint* p : aContour)
     if (!std::isfinite(p->Coordinate.X) || !std::isfinite(p->Coordinate.Y)) return false;

@@ -18,7 +18,7 @@ std::unique_ptr<TContour> Square(double x, double y, double size, TBezierCurve a
   return qmtest::BuildContour(aKind, {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}});
 }
 
-std::unique_ptr<TContour> Ellipse(TBezierCurve aKind, double cx, double cy, double r) {
+std::unique_ptr<TContour> EllipseAt(TBezierCurve aKind, double cx, double cy, double r) {
   auto contour = std::make_unique<TContour>(aKind);
   contour->AsEllipse(cx, cy, r, r);
   return contour;
@@ -74,8 +74,8 @@ TEST(ContourCrossings, BoxesApartNeverCross) {
 TEST(ContourCrossings, CirclesOfBothKinds) {
   for (TBezierCurve k1 : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF})
     for (TBezierCurve k2 : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF}) {
-      auto a = Ellipse(k1, 0, 0, 100);
-      auto b = Ellipse(k2, 120, 0, 100);
+      auto a = EllipseAt(k1, 0, 0, 100);
+      auto b = EllipseAt(k2, 120, 0, 100);
       TCoordinateList crossings;
       EXPECT_TRUE(OverlapsWithContourInternaly(*a, *b, true, &crossings, nullptr));
       ASSERT_EQ(crossings.Count(), 2) << int(k1) << int(k2);
@@ -98,8 +98,8 @@ TEST(SelfCrossings, FigureEightAndSimpleContours) {
   EXPECT_TRUE(crossings[0].IsEqual({50, 50}));
   TCoordinateList none;
   EXPECT_FALSE(SelfIntersecting(*Square(0, 0, 100), &none));
-  EXPECT_FALSE(SelfIntersecting(*Ellipse(TBezierCurve::bcQuadraticTTF, 0, 0, 100), &none));
-  EXPECT_FALSE(SelfIntersecting(*Ellipse(TBezierCurve::bcCubicCFF, 0, 0, 100), &none));
+  EXPECT_FALSE(SelfIntersecting(*EllipseAt(TBezierCurve::bcQuadraticTTF, 0, 0, 100), &none));
+  EXPECT_FALSE(SelfIntersecting(*EllipseAt(TBezierCurve::bcCubicCFF, 0, 0, 100), &none));
   EXPECT_TRUE(none.IsEmpty());
   // An arch up and an arch down between the same sides cross twice.
   auto bow = qmtest::Quadratic({{0, 0}, {50, 150, false}, {100, 0}, {100, 100}, {50, -50, false}, {0, 100}});
@@ -147,7 +147,7 @@ TEST(ContourDistance, VerticesOfTheFlattenedContours) {
   EXPECT_DOUBLE_EQ(DistanceBetweenContours(*Square(0, 0, 100), *point), -1);
   // Two circles 50 apart, of either kind: near vertices of the flattened curves.
   for (TBezierCurve kind : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF}) {
-    const double d = DistanceBetweenContours(*Ellipse(kind, 0, 0, 100), *Ellipse(kind, 250, 0, 100));
+    const double d = DistanceBetweenContours(*EllipseAt(kind, 0, 0, 100), *EllipseAt(kind, 250, 0, 100));
     EXPECT_NEAR(d, 50, 2) << int(kind);
   }
   // Far apart at the ends of the 32-bit range: the squared vertex distances

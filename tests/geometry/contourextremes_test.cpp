@@ -16,7 +16,7 @@ using qmtest::TPt;
 
 namespace {
 
-bool Near(const TDoubleRect& a, const TDoubleRect& b, double aTolerance) {
+bool NearBox(const TDoubleRect& a, const TDoubleRect& b, double aTolerance) {
   return std::abs(a.Left - b.Left) <= aTolerance && std::abs(a.Top - b.Top) <= aTolerance &&
          std::abs(a.Right - b.Right) <= aTolerance && std::abs(a.Bottom - b.Bottom) <= aTolerance;
 }
@@ -53,7 +53,7 @@ int DoubledNodes(const TContour& aContour) {
   return count;
 }
 
-std::unique_ptr<TContour> Arch() { return qmtest::Quadratic({{0, 0}, {50, 100, false}, {100, 0}}); }
+std::unique_ptr<TContour> ArchContour() { return qmtest::Quadratic({{0, 0}, {50, 100, false}, {100, 0}}); }
 
 }  // namespace
 
@@ -65,7 +65,7 @@ TEST(CurveExtremes, StraightContoursHaveNone) {
 }
 
 TEST(CurveExtremes, AnArchGetsANodeAtItsTop) {
-  auto contour = Arch();
+  auto contour = ArchContour();
   TCoordinateList extremes;
   EXPECT_TRUE(InsertOnCurveExtremePoints(*contour, true, &extremes, true, false, {}));
   EXPECT_TRUE(qmtest::SamePoints(qmtest::PointsOf(*contour),
@@ -75,7 +75,7 @@ TEST(CurveExtremes, AnArchGetsANodeAtItsTop) {
 }
 
 TEST(CurveExtremes, OnlyThoseOutsideTheBoxUnlessLocal) {
-  auto contour = Arch();
+  auto contour = ArchContour();
   const auto before = qmtest::PointsOf(*contour);
   EXPECT_FALSE(InsertOnCurveExtremePoints(*contour, true, nullptr, false, false, {0, 0, 100, 50}));
   EXPECT_TRUE(qmtest::SamePoints(qmtest::PointsOf(*contour), before));
@@ -128,9 +128,9 @@ TEST(CurveExtremes, RealGlyphsGetMonotonicCurvesAndKeepTheirBoxes) {
         if (InsertOnCurveExtremePoints(*contour, true, nullptr, true, false, {})) ++changed;
         EXPECT_EQ(CurvesWithExtremes(*contour), 0) << g.Name.toStdString();
         EXPECT_EQ(DoubledNodes(*contour), doubled) << g.Name.toStdString();
-        EXPECT_TRUE(Near(contour->CalculateVisualBoundingBox(), box, 1e-6)) << g.Name.toStdString();
+        EXPECT_TRUE(NearBox(contour->CalculateVisualBoundingBox(), box, 1e-6)) << g.Name.toStdString();
         // The box of the nodes is now the box of the drawn curves.
-        EXPECT_TRUE(Near(contour->CalculateBoundingBoxOn(), box, 1e-6)) << g.Name.toStdString();
+        EXPECT_TRUE(NearBox(contour->CalculateBoundingBoxOn(), box, 1e-6)) << g.Name.toStdString();
         EXPECT_FALSE(InsertOnCurveExtremePoints(*contour, true, nullptr, true, false, {})) << g.Name.toStdString();
       }
     }
@@ -138,7 +138,7 @@ TEST(CurveExtremes, RealGlyphsGetMonotonicCurvesAndKeepTheirBoxes) {
 }
 
 TEST(ContourInflections, FirstInflectionOfACubicContour) {
-  EXPECT_FALSE(FindFirstInflection(*Arch()).Found);
+  EXPECT_FALSE(FindFirstInflection(*ArchContour()).Found);
   auto contour = qmtest::Cubic({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}, {100, -100, false},
                                 {250, 100, false}, {300, 0}});
   const TInflectionItem item = FindFirstInflection(*contour);
@@ -195,12 +195,12 @@ TEST(ContourInflections, SplittingNeedsACubicSegmentThere) {
 }
 
 TEST(SplitFirstCurve, AddPointCutsTheFirstQuadratic) {
-  auto contour = Arch();
+  auto contour = ArchContour();
   AddPoint(*contour, 0.5);
   // The tangent comes from neighbouring curve points, so the controls are close, not exact.
   EXPECT_TRUE(qmtest::SamePoints(qmtest::PointsOf(*contour),
                                  {{0, 0}, {25, 50, false}, {50, 50}, {75, 50, false}, {100, 0}}, 1e-3));
-  auto untouched = Arch();
+  auto untouched = ArchContour();
   AddPoint(*untouched, 0.9995);
   EXPECT_EQ(untouched->Count(), 3);
   auto line = qmtest::Quadratic({{0, 0}, {100, 0}});

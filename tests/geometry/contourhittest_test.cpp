@@ -15,22 +15,22 @@ using qmtest::TPt;
 
 namespace {
 
-std::unique_ptr<TContour> Square() { return qmtest::Quadratic({{0, 0}, {0, 100}, {100, 100}, {100, 0}}); }
+std::unique_ptr<TContour> TestSquare() { return qmtest::Quadratic({{0, 0}, {0, 100}, {100, 100}, {100, 0}}); }
 
-std::unique_ptr<TContour> Ellipse(TBezierCurve aKind) {
+std::unique_ptr<TContour> TestEllipse(TBezierCurve aKind) {
   auto contour = std::make_unique<TContour>(aKind);
   contour->AsEllipse(0, 0, 200, 100);
   return contour;
 }
 
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance) {
+bool NearPoint(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance) {
   return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
 }
 
 }  // namespace
 
 TEST(PointInContour, SquareInsideOnTheEdgeAndOutside) {
-  auto square = Square();
+  auto square = TestSquare();
   EXPECT_TRUE(PointInContourInternally(*square, {50, 50}, 0));
   EXPECT_FALSE(PointInContourInternally(*square, {100.5, 50}, 0));
   EXPECT_TRUE(PointInContour(*square, {100.5, 50}, 1));  // within the margin of the edge
@@ -57,7 +57,7 @@ TEST(PointInContour, VerticesOnTheTestLine) {
 
 TEST(PointInContour, CurvedContoursOfBothKinds) {
   for (TBezierCurve kind : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF}) {
-    auto ellipse = Ellipse(kind);
+    auto ellipse = TestEllipse(kind);
     EXPECT_TRUE(PointInContourInternally(*ellipse, {0, 0}, 0));
     EXPECT_TRUE(PointInContourInternally(*ellipse, {190, 5}, 0));
     EXPECT_TRUE(PointInContourInternally(*ellipse, {5, 99}, 0));
@@ -105,7 +105,7 @@ TEST(PointInContour, RealGlyphsAlongTheReferenceCrossings) {
 }
 
 TEST(SegmentHits, FindsTheSegmentUnderThePosition) {
-  auto square = Square();
+  auto square = TestSquare();
   int first = 7, last = 7;
   EXPECT_TRUE(SegmentAtPos(*square, {50, 101}, 2, first, last));
   EXPECT_EQ(first, 1);
@@ -120,7 +120,7 @@ TEST(SegmentHits, FindsTheSegmentUnderThePosition) {
 }
 
 TEST(SegmentSplit, AStraightSegmentGetsOneNode) {
-  auto square = Square();
+  auto square = TestSquare();
   int index = -5;
   EXPECT_TRUE(SplitContourSegmentAtPos(*square, {0.5, 40}, 1, index));
   EXPECT_EQ(index, 1);
@@ -137,7 +137,7 @@ TEST(SegmentSplit, ImpliedNeighboursOfAQuadraticBecomeReal) {
   ASSERT_TRUE(SplitContourSegmentAtPos(*ring, top, 0.5, index));
   ASSERT_TRUE(ring->ValidIndex(index));
   EXPECT_TRUE(ring->Items(index)->OnCurve);
-  EXPECT_TRUE(Near(ring->Items(index)->Coordinate, top, 1e-6));
+  EXPECT_TRUE(NearPoint(ring->Items(index)->Coordinate, top, 1e-6));
   // Implied start (0, 50), the two halves' controls, the node, implied end (50, 100).
   EXPECT_EQ(ring->Count(), 8);
   EXPECT_TRUE(ring->Items(index - 2)->Coordinate.IsEqual({0, 50}));
@@ -170,9 +170,9 @@ TEST(SegmentSplit, RealGlyphsKeepTheirShape) {
       int index = -1;
       ASSERT_TRUE(SplitContourSegmentAtPos(*contour, middle, 0.5, index)) << g.Name.toStdString();
       EXPECT_GT(contour->Count(), count);
-      EXPECT_TRUE(Near(contour->Items(index)->Coordinate, middle, 1e-6)) << g.Name.toStdString();
+      EXPECT_TRUE(NearPoint(contour->Items(index)->Coordinate, middle, 1e-6)) << g.Name.toStdString();
       const TDoubleRect after = contour->CalculateVisualBoundingBox();
-      EXPECT_TRUE(Near(after.TopLeft(), box.TopLeft(), 1e-6) && Near(after.BottomRight(), box.BottomRight(), 1e-6))
+      EXPECT_TRUE(NearPoint(after.TopLeft(), box.TopLeft(), 1e-6) && NearPoint(after.BottomRight(), box.BottomRight(), 1e-6))
           << g.Name.toStdString();
     }
   }
@@ -183,27 +183,27 @@ TEST(SegmentDrag, AStraightSegmentBecomesACurveThroughTheTarget) {
   auto cubic = qmtest::Cubic({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   ASSERT_TRUE(PerformSegmentMove(*cubic, {0, 50}, {-20, 50}, 1));
   ASSERT_EQ(cubic->Count(), 6);
-  EXPECT_TRUE(Near(cubic->Items(1)->Coordinate, {-24, 25}, 1e-9));
-  EXPECT_TRUE(Near(cubic->Items(2)->Coordinate, {-24, 75}, 1e-9));
+  EXPECT_TRUE(NearPoint(cubic->Items(1)->Coordinate, {-24, 25}, 1e-9));
+  EXPECT_TRUE(NearPoint(cubic->Items(2)->Coordinate, {-24, 75}, 1e-9));
   EXPECT_FALSE(cubic->Items(1)->OnCurve);
   // Quadratic: at t = 0.5 the control is 2 x target - the chord's middle.
-  auto quadratic = Square();
+  auto quadratic = TestSquare();
   ASSERT_TRUE(PerformSegmentMove(*quadratic, {0, 50}, {-20, 50}, 1));
   ASSERT_EQ(quadratic->Count(), 5);
-  EXPECT_TRUE(Near(quadratic->Items(1)->Coordinate, {-40, 50}, 1e-9));
+  EXPECT_TRUE(NearPoint(quadratic->Items(1)->Coordinate, {-40, 50}, 1e-9));
   const TContourSegment s = quadratic->SegmentAtIndex(0);
-  EXPECT_TRUE(Near(QuadraticPointAt(s.ToBezierRecQuadratic(), 0.5), {-20, 50}, 1e-9));
+  EXPECT_TRUE(NearPoint(QuadraticPointAt(s.ToBezierRecQuadratic(), 0.5), {-20, 50}, 1e-9));
   // Off centre the curve still passes through the target at the hit.
-  auto off = Square();
+  auto off = TestSquare();
   ASSERT_TRUE(PerformSegmentMove(*off, {0, 20}, {-10, 30}, 1));
-  EXPECT_TRUE(Near(QuadraticPointAt(off->SegmentAtIndex(0).ToBezierRecQuadratic(), 0.2), {-10, 30}, 1e-9));
+  EXPECT_TRUE(NearPoint(QuadraticPointAt(off->SegmentAtIndex(0).ToBezierRecQuadratic(), 0.2), {-10, 30}, 1e-9));
 }
 
 TEST(SegmentDrag, CurvesMoveTheirControls) {
   auto arch = qmtest::Cubic({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
   ASSERT_TRUE(PerformSegmentMove(*arch, {50, 75}, {50, 85}, 1));
-  EXPECT_TRUE(Near(arch->Items(1)->Coordinate, {0, 112}, 0.05));
-  EXPECT_TRUE(Near(arch->Items(2)->Coordinate, {100, 112}, 0.05));
+  EXPECT_TRUE(NearPoint(arch->Items(1)->Coordinate, {0, 112}, 0.05));
+  EXPECT_TRUE(NearPoint(arch->Items(2)->Coordinate, {100, 112}, 0.05));
   // An implied end becomes a node so that the next curve keeps its shape.
   auto ring = qmtest::Quadratic({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
   const TCoordinatePoint target{30, 110};
@@ -212,7 +212,7 @@ TEST(SegmentDrag, CurvesMoveTheirControls) {
   ASSERT_EQ(ring->Count(), 5);
   EXPECT_TRUE(ring->Items(2)->OnCurve);
   EXPECT_TRUE(ring->Items(2)->Coordinate.IsEqual({50, 100}));
-  EXPECT_TRUE(Near(QuadraticPointAt(ring->SegmentAtIndex(0).ToBezierRecQuadratic(), 0.5), target, 1e-6));
+  EXPECT_TRUE(NearPoint(QuadraticPointAt(ring->SegmentAtIndex(0).ToBezierRecQuadratic(), 0.5), target, 1e-6));
 }
 
 TEST(SegmentDrag, AHitAtASegmentEndStaysFinite) {
@@ -222,10 +222,10 @@ TEST(SegmentDrag, AHitAtASegmentEndStaysFinite) {
     TCoordinatePoint grab;
   };
   std::vector<Case> cases;
-  cases.push_back({"line start, quadratic", Square(), {0, 0}});
+  cases.push_back({"line start, quadratic", TestSquare(), {0, 0}});
   cases.push_back({"line end, cubic", qmtest::Cubic({{0, 0}, {0, 100}, {100, 100}, {100, 0}}), {0, 100}});
   cases.push_back({"past the line end", qmtest::Cubic({{0, 0}, {0, 100}, {100, 100}, {100, 0}}), {0.3, 100.8}});
-  cases.push_back({"past the line end, quadratic", Square(), {-0.3, 100.8}});
+  cases.push_back({"past the line end, quadratic", TestSquare(), {-0.3, 100.8}});
   cases.push_back({"quadratic curve start",
                    qmtest::Quadratic({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}}), {-0.5, -0.5}});
   cases.push_back(
@@ -241,14 +241,14 @@ TEST(SegmentDrag, AHitAtASegmentEndStaysFinite) {
 }
 
 TEST(SegmentDrag, AMissChangesNothing) {
-  auto square = Square();
+  auto square = TestSquare();
   EXPECT_FALSE(PerformSegmentMove(*square, {50, 50}, {60, 60}, 1));
   EXPECT_FALSE(PerformSegmentMove(*square, {500, 50}, {60, 60}, 1));
   EXPECT_EQ(square->Count(), 4);
 }
 
 TEST(PointsInRectangle, IndexesInOrderFromAnyCorner) {
-  auto square = Square();
+  auto square = TestSquare();
   TIntegerList selection;
   EXPECT_TRUE(PointsInRectangle(*square, {100, 150, -1, 50}, selection));
   EXPECT_EQ(selection.Values(), (std::vector<int32_t>{1, 2}));

@@ -10,11 +10,11 @@ using enum TLayerCompatibilityIssue;
 
 namespace {
 
-std::unique_ptr<TContour> Square(double x, double size = 100) {
+std::unique_ptr<TContour> SquareAt(double x, double size = 100) {
   return qmtest::Quadratic({{x, 0}, {x, size}, {x + size, size}, {x + size, 0}});
 }
 
-std::unique_ptr<TContour> Arch(TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
+std::unique_ptr<TContour> ArchOf(TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
   return aKind == TBezierCurve::bcQuadraticTTF ? qmtest::Quadratic({{0, 0}, {50, 100, false}, {100, 0}})
                                                : qmtest::Cubic({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
 }
@@ -22,12 +22,12 @@ std::unique_ptr<TContour> Arch(TBezierCurve aKind = TBezierCurve::bcQuadraticTTF
 }  // namespace
 
 TEST(ContourCompatibility, NodesAndFlavour) {
-  EXPECT_TRUE(CompatibleNodes(*Square(0), *Square(500, 30)));
-  EXPECT_FALSE(CompatibleNodes(*Square(0), *qmtest::Quadratic({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}})));
-  EXPECT_FALSE(CompatibleNodes(*Square(0), *Arch()));
-  EXPECT_TRUE(CompatibleFlavour(*Square(0), *Arch()));
-  EXPECT_FALSE(CompatibleFlavour(*Arch(), *Arch(TBezierCurve::bcCubicCFF)));
-  EXPECT_TRUE(CompatibleFlavour(*qmtest::Cubic({}), *Arch(TBezierCurve::bcCubicCFF)));
+  EXPECT_TRUE(CompatibleNodes(*SquareAt(0), *SquareAt(500, 30)));
+  EXPECT_FALSE(CompatibleNodes(*SquareAt(0), *qmtest::Quadratic({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}})));
+  EXPECT_FALSE(CompatibleNodes(*SquareAt(0), *ArchOf()));
+  EXPECT_TRUE(CompatibleFlavour(*SquareAt(0), *ArchOf()));
+  EXPECT_FALSE(CompatibleFlavour(*ArchOf(), *ArchOf(TBezierCurve::bcCubicCFF)));
+  EXPECT_TRUE(CompatibleFlavour(*qmtest::Cubic({}), *ArchOf(TBezierCurve::bcCubicCFF)));
 }
 
 TEST(OutlineCompatibility, FirstDifferenceByPass) {
@@ -41,25 +41,25 @@ TEST(OutlineCompatibility, FirstDifferenceByPass) {
     (v.push_back(std::move(contours)), ...);
     return list(std::move(v));
   };
-  const auto base = make(Square(0), Arch());
-  EXPECT_EQ(Compatible(*base, *make(Square(300, 50), Arch())), TInterpolationIssues{});
-  EXPECT_EQ(Compatible(*make(Square(0), Arch(), Square(9)), *base), TInterpolationIssues{lciOutlines});
+  const auto base = make(SquareAt(0), ArchOf());
+  EXPECT_EQ(Compatible(*base, *make(SquareAt(300, 50), ArchOf())), TInterpolationIssues{});
+  EXPECT_EQ(Compatible(*make(SquareAt(0), ArchOf(), SquareAt(9)), *base), TInterpolationIssues{lciOutlines});
   // Point counts are compared before curve kinds.
-  EXPECT_EQ(Compatible(*base, *make(qmtest::Quadratic({{0, 0}, {1, 1}, {2, 0}}), Arch(TBezierCurve::bcCubicCFF))),
+  EXPECT_EQ(Compatible(*base, *make(qmtest::Quadratic({{0, 0}, {1, 1}, {2, 0}}), ArchOf(TBezierCurve::bcCubicCFF))),
             (TInterpolationIssues{lciOutlines, lciOutlineContourMismatch}));
-  EXPECT_EQ(Compatible(*base, *make(Square(0), qmtest::Quadratic({{0, 0}, {50, 100}, {100, 0}}))),
+  EXPECT_EQ(Compatible(*base, *make(SquareAt(0), qmtest::Quadratic({{0, 0}, {50, 100}, {100, 0}}))),
             TInterpolationIssues{lciOutlineNodeType});
-  EXPECT_EQ(Compatible(*base, *make(Square(0), qmtest::Cubic({{0, 0}, {50, 100, false}, {100, 0}}))),
+  EXPECT_EQ(Compatible(*base, *make(SquareAt(0), qmtest::Cubic({{0, 0}, {50, 100, false}, {100, 0}}))),
             (TInterpolationIssues{lciOutlines, lciOutlineContourFlavour}));
-  auto open = Arch();
+  auto open = ArchOf();
   open->SetClosed(false);
-  EXPECT_EQ(Compatible(*base, *make(Square(0), std::move(open))), TInterpolationIssues{lciOutlines});
+  EXPECT_EQ(Compatible(*base, *make(SquareAt(0), std::move(open))), TInterpolationIssues{lciOutlines});
 }
 
 TEST(OutlineConversion, OnlyContoursOfTheOtherKindChange) {
   TOutlineContours contours;
-  contours.Add(Arch());
-  contours.Add(Arch(TBezierCurve::bcCubicCFF));
+  contours.Add(ArchOf());
+  contours.Add(ArchOf(TBezierCurve::bcCubicCFF));
   const TTrueTypePoint* untouched = contours[1].Items(1);
   SetAllBezierCurves(contours, TBezierCurve::bcCubicCFF, 1);
   EXPECT_TRUE(contours.AllBezierCurves(TBezierCurve::bcCubicCFF));
@@ -72,7 +72,7 @@ TEST(OutlineConversion, OnlyContoursOfTheOtherKindChange) {
 TEST(OutlineCleanup, EveryContourIsCleaned) {
   TOutlineContours contours;
   contours.Add(qmtest::Quadratic({{0, 0}, {50, 0}, {100, 0}, {50, 80}}));
-  contours.Add(Square(200));
+  contours.Add(SquareAt(200));
   contours.Add(qmtest::Quadratic({{0, 0}, {0, 50}, {0, 100}, {50, 80}}));
   EXPECT_TRUE(RemoveRedundantPoints(contours, false, false, 0, 0));
   EXPECT_EQ(contours[0].Count(), 3);
@@ -83,10 +83,10 @@ TEST(OutlineCleanup, EveryContourIsCleaned) {
 
 TEST(OutlineDistances, TheNearestOtherContour) {
   TOutlineContours contours;
-  contours.Add(Square(0));
+  contours.Add(SquareAt(0));
   EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 0), -1);
-  contours.Add(Square(300));
-  contours.Add(Square(130));
+  contours.Add(SquareAt(300));
+  contours.Add(SquareAt(130));
   contours.Add(qmtest::Quadratic({{0, 0}}));  // cannot be measured
   EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 0), 30);
   EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 1), 70);

@@ -25,7 +25,7 @@ std::set<int> Indexes(const TPointSelection& aSelection, int aElement) {
   return indexes;
 }
 
-bool Near(const TDoubleRect& a, const TDoubleRect& b) {
+bool NearRect(const TDoubleRect& a, const TDoubleRect& b) {
   return std::abs(a.Left - b.Left) < 0.3 && std::abs(a.Top - b.Top) < 0.3 && std::abs(a.Right - b.Right) < 0.3 &&
          std::abs(a.Bottom - b.Bottom) < 0.3;
 }
@@ -180,7 +180,7 @@ TEST(DuplicateKnots, EveryCaseKeepsTheShape) {
         EXPECT_TRUE(PointOnOutline(*original, p->Coordinate, 0.3)) << i;
       }
     }
-    EXPECT_TRUE(Near(contour->CalculateVisualBoundingBox(), original->CalculateVisualBoundingBox())) << i;
+    EXPECT_TRUE(NearRect(contour->CalculateVisualBoundingBox(), original->CalculateVisualBoundingBox())) << i;
   }
 }
 

@@ -42,7 +42,7 @@ bool NearOutline(const TOutlineContours& aContours, const TCoordinatePoint& p) {
 }
 
 // Sample positions over the box, off any round number.
-std::vector<TCoordinatePoint> Samples(const TDoubleRect& aBox, int aSteps) {
+std::vector<TCoordinatePoint> BoxSamples(const TDoubleRect& aBox, int aSteps) {
   std::vector<TCoordinatePoint> samples;
   for (int ix = 0; ix <= aSteps; ++ix)
     for (int iy = 0; iy <= aSteps; ++iy)
@@ -97,7 +97,7 @@ TEST(ContoursMSIFixture, KnifeKeepsWhatIsCoveredInEveryGlyph) {
     if (result != TCutThroughResult::ccrCutPerformed) continue;
     ++cut;
     int wrong = 0;
-    for (const TCoordinatePoint& p : Samples(b, 12)) {
+    for (const TCoordinatePoint& p : BoxSamples(b, 12)) {
       if (std::abs(p.Y - y) < 1.5 || NearOutline(layer, p)) continue;
       if ((Winding(layer, p) != 0) != (Winding(manager.OutlineContours, p) != 0)) ++wrong;
     }
@@ -134,7 +134,7 @@ void CheckWithShiftedCopy(const qmtest::TFixtureGlyph& g, int aSteps) {
     run.result.AddContours(manager.OutlineContours);
   }
   int wrongUnion = 0, wrongIntersection = 0;
-  for (const TCoordinatePoint& p : Samples(g.ControlBox, aSteps)) {
+  for (const TCoordinatePoint& p : BoxSamples(g.ControlBox, aSteps)) {
     if (NearOutline(both, p)) continue;
     const bool inOriginal = Winding(original, p) != 0;
     const bool inShifted = Winding(shifted, p) != 0;

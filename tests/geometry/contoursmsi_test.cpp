@@ -22,7 +22,7 @@ using qmtest::TPt;
 
 namespace {
 
-std::vector<TPt> PointsOf(const TContourMSI& c) {
+std::vector<TPt> PointsOfMSI(const TContourMSI& c) {
   std::vector<TPt> result;
   for (const TTrueTypePointMSI* p : c) result.push_back({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
   return result;
@@ -78,7 +78,7 @@ TEST(ContoursMSIModel, AssignMakesVirtualMidpointsAndStartsOnCurve) {
   c.Assign(*Quadratic({{0, 50, false}, {50, 100, false}, {100, 50, false}, {50, 0, false}}));
   EXPECT_EQ(c.BezierCurve(), TBezierCurve::bcQuadraticTTF);
   ASSERT_EQ(c.Count(), 8);
-  EXPECT_TRUE(SamePoints(PointsOf(c), {{25, 75, true},
+  EXPECT_TRUE(SamePoints(PointsOfMSI(c), {{25, 75, true},
                                        {50, 100, false},
                                        {75, 75, true},
                                        {100, 50, false},
@@ -102,7 +102,7 @@ TEST(ContoursMSIModel, AssignKeepsCubicsAndDropsCoincidentQuadraticNeighbours) {
                                         {100, 0, false}, {0, 0, false},    {0, 25, true}};
   cubic.Assign(*BuildContour(TBezierCurve::bcCubicCFF, cubicPoints));
   EXPECT_EQ(cubic.BezierCurve(), TBezierCurve::bcCubicCFF);
-  EXPECT_TRUE(SamePoints(PointsOf(cubic), cubicPoints));
+  EXPECT_TRUE(SamePoints(PointsOfMSI(cubic), cubicPoints));
 
   // A quadratic point equal to its successor is gone, also in the way back.
   TContourMSI quad(TBezierCurve::bcQuadraticTTF);
@@ -351,7 +351,7 @@ TEST(ContoursMSICrossings, CutLineThroughSquareInsertsAndLinksTwoCrossings) {
   ASSERT_TRUE(e.List.PrepairConnectionsBetweenTwoContours(&line, square, 2 * square->Count(), true));
   ASSERT_EQ(line.Count(), 4);
   ASSERT_EQ(square->Count(), 6);
-  EXPECT_TRUE(SamePoints(PointsOf(line), {{-50, 50, true}, {0, 50, true}, {100, 50, true}, {150, 50, true}}));
+  EXPECT_TRUE(SamePoints(PointsOfMSI(line), {{-50, 50, true}, {0, 50, true}, {100, 50, true}, {150, 50, true}}));
   for (int i : {1, 2}) {
     const TTrueTypePointMSI* p = line[i];
     ASSERT_EQ(p->LinkCount(), 1);
@@ -550,8 +550,8 @@ TEST(ContoursMSIModel, FurtherListOperations) {
     e.Add(SquarePoints(0, 0, 100, 100));
     e.List.Split(0, 0, 2);
     ASSERT_EQ(e.List.Count(), 2);
-    EXPECT_TRUE(SamePoints(PointsOf(*e.List[0]), {{0, 0, true}, {0, 100, true}, {100, 100, true}}));
-    EXPECT_TRUE(SamePoints(PointsOf(*e.List[1]), {{100, 100, true}, {100, 0, true}, {0, 0, true}}));
+    EXPECT_TRUE(SamePoints(PointsOfMSI(*e.List[0]), {{0, 0, true}, {0, 100, true}, {100, 100, true}}));
+    EXPECT_TRUE(SamePoints(PointsOfMSI(*e.List[1]), {{100, 100, true}, {100, 0, true}, {0, 0, true}}));
   }
   {
     // Duplicates run the same way; equal contours either way.
@@ -588,7 +588,7 @@ TEST(ContoursMSIModel, FurtherListOperations) {
     EXPECT_FALSE(b->IsWanted);
     EXPECT_TRUE(c->IsWanted);
     TEngine results;
-    results.Add(PointsOf(*a));
+    results.Add(PointsOfMSI(*a));
     results.Add(SquarePoints(300, 0, 400, 100));
     results.List.RemoveUnwantedOriginals(e.List);
     ASSERT_EQ(results.List.Count(), 1);

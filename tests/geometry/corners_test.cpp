@@ -9,24 +9,24 @@ using namespace qm;
 
 namespace {
 
-struct P {
+struct TCornerPt {
   double x, y;
   bool on;
 };
 
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
+std::unique_ptr<TContour> MakeCorners(TBezierCurve aKind, const std::vector<TCornerPt>& aPoints, bool aClosed = true) {
   auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
+  for (const TCornerPt& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
   c->SetClosed(aClosed);
   return c;
 }
 
 // Counter-clockwise, as cubic contours run.
 std::unique_ptr<TContour> CubicSquare() {
-  return Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}});
+  return MakeCorners(TBezierCurve::bcCubicCFF, {{0, 0, true}, {100, 0, true}, {100, 100, true}, {0, 100, true}});
 }
 
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double tol = 1e-6) {
+bool NearCorner(const TCoordinatePoint& a, const TCoordinatePoint& b, double tol = 1e-6) {
   return std::abs(a.X - b.X) <= tol && std::abs(a.Y - b.Y) <= tol;
 }
 
@@ -34,7 +34,7 @@ bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double tol = 1e-
 
 TEST(CornerNodes, IsCornerNode) {
   // A line arriving at (0, 0), a smooth symmetric node at (100, 100).
-  auto c = Make(TBezierCurve::bcCubicCFF, {{0, 0, true},
+  auto c = MakeCorners(TBezierCurve::bcCubicCFF, {{0, 0, true},
                                            {0, 50, false},
                                            {50, 100, false},
                                            {100, 100, true},
@@ -47,16 +47,16 @@ TEST(CornerNodes, IsCornerNode) {
   EXPECT_FALSE(IsCornerNode(*c, 7));   // outside
   EXPECT_FALSE(IsCornerNode(*c, -1));
   EXPECT_TRUE(IsCornerNode(*CubicSquare(), 2));
-  auto two = Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {10, 0, true}});
+  auto two = MakeCorners(TBezierCurve::bcCubicCFF, {{0, 0, true}, {10, 0, true}});
   EXPECT_FALSE(IsCornerNode(*two, 0));
 
   // A handle retracted into the node is skipped: the point beyond it decides.
-  auto retracted = Make(TBezierCurve::bcCubicCFF,
+  auto retracted = MakeCorners(TBezierCurve::bcCubicCFF,
                         {{-100, 0, true}, {-50, 0, false}, {0.2, 0.3, false}, {0, 0, true}, {50, 0, false},
                          {100, 0, false}, {100, -50, true}});
   EXPECT_FALSE(IsCornerNode(*retracted, 3));
   // Both previous points on the node: a corner.
-  auto collapsed = Make(TBezierCurve::bcCubicCFF,
+  auto collapsed = MakeCorners(TBezierCurve::bcCubicCFF,
                         {{-100, 0, true}, {0, 0.4, false}, {0.2, 0.3, false}, {0, 0, true}, {50, 0, false},
                          {100, 0, false}, {100, -50, true}});
   EXPECT_TRUE(IsCornerNode(*collapsed, 3));
@@ -70,8 +70,8 @@ TEST(CornerNodes, ExtendOneCornerOfASquare) {
   ASSERT_EQ(c->Count(), 5);
   const TTrueTypePoint* s = c->Items(1);
   const TTrueTypePoint* e = c->Items(2);
-  EXPECT_TRUE(Near(s->Coordinate, {140, 0}));   // on along the arriving edge
-  EXPECT_TRUE(Near(e->Coordinate, {100, -40}));  // back along the leaving edge
+  EXPECT_TRUE(NearCorner(s->Coordinate, {140, 0}));   // on along the arriving edge
+  EXPECT_TRUE(NearCorner(e->Coordinate, {100, -40}));  // back along the leaving edge
   EXPECT_TRUE(s->OnCurve && e->OnCurve);
   EXPECT_TRUE(s->Flags.Contains(TTrueTypePointFlag::ttpfCornerStart));
   EXPECT_TRUE(e->Flags.Contains(TTrueTypePointFlag::ttpfCornerEnd));
@@ -83,21 +83,21 @@ TEST(CornerNodes, ExtendOneCornerOfASquare) {
 TEST(CornerNodes, ExtendFollowsCurvesPastTheCorner) {
   // A quadratic arrives at the corner (100, 0) through two off-curve points;
   // its implied start becomes explicit so that only the last piece is cut.
-  auto q = Make(TBezierCurve::bcQuadraticTTF,
+  auto q = MakeCorners(TBezierCurve::bcQuadraticTTF,
                 {{0, 0, true}, {20, 80, false}, {80, 80, false}, {100, 0, true}, {50, -100, true}});
   q->Items(3)->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
   ExtendCorners(*q);
   ASSERT_EQ(q->Count(), 7);
   EXPECT_TRUE(q->Items(2)->OnCurve);
-  EXPECT_TRUE(Near(q->Items(2)->Coordinate, {50, 80}));
+  EXPECT_TRUE(NearCorner(q->Items(2)->Coordinate, {50, 80}));
   const TCoordinatePoint s = q->Items(4)->Coordinate;
   EXPECT_NEAR(CoordinateDistance(s, {100, 0}), 50, 0.5);
   EXPECT_LT(s.Y, 0);  // past the corner, on the curve's way down
-  EXPECT_TRUE(Near(q->Items(5)->Coordinate, PointBeyond({50, -100}, {100, 0}, 40)));
+  EXPECT_TRUE(NearCorner(q->Items(5)->Coordinate, PointBeyond({50, -100}, {100, 0}, 40)));
 
   // The cubic of the same kind: the arriving handles are recomputed, and the
   // extended curve keeps the old curve as its first part.
-  auto c = Make(TBezierCurve::bcCubicCFF,
+  auto c = MakeCorners(TBezierCurve::bcCubicCFF,
                 {{0, 0, true}, {0, 60, false}, {60, 100, false}, {100, 100, true}, {100, -100, true}});
   c->Items(3)->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
   ExtendCorners(*c);
@@ -112,12 +112,12 @@ TEST(CornerNodes, ExtendFollowsCurvesPastTheCorner) {
 }
 
 TEST(CornerNodes, OpenPathEndsAreNotCorners) {
-  auto c = Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {100, 0, true}, {100, 100, true}}, false);
+  auto c = MakeCorners(TBezierCurve::bcCubicCFF, {{0, 0, true}, {100, 0, true}, {100, 100, true}}, false);
   for (TTrueTypePoint* p : *c) p->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
   ExtendCorners(*c);
   EXPECT_EQ(c->Count(), 4);
-  EXPECT_TRUE(Near(c->Items(0)->Coordinate, {0, 0}));
-  EXPECT_TRUE(Near(c->Items(3)->Coordinate, {100, 100}));
+  EXPECT_TRUE(NearCorner(c->Items(0)->Coordinate, {0, 0}));
+  EXPECT_TRUE(NearCorner(c->Items(3)->Coordinate, {100, 100}));
 }
 
 TEST(OpenCornerLoops, ExtendedSquareClosesAgain) {
@@ -130,13 +130,13 @@ TEST(OpenCornerLoops, ExtendedSquareClosesAgain) {
   const std::vector<TCoordinatePoint> corners{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
   int matched = 0;
   for (const TTrueTypePoint* p : *c)
-    for (const TCoordinatePoint& k : corners) matched += Near(p->Coordinate, k, 1e-6) ? 1 : 0;
+    for (const TCoordinatePoint& k : corners) matched += NearCorner(p->Coordinate, k, 1e-6) ? 1 : 0;
   EXPECT_EQ(matched, 4);
   EXPECT_FALSE(RemoveOpenCornerLoops(*c, 80));
 }
 
 TEST(OpenCornerLoops, CurvedCornerClosesNearTheOldCorner) {
-  auto c = Make(TBezierCurve::bcCubicCFF,
+  auto c = MakeCorners(TBezierCurve::bcCubicCFF,
                 {{0, 0, true}, {100, 0, true}, {100, 55, false}, {55, 100, false}, {0, 100, true}});
   c->Items(1)->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
   ExtendCorners(*c);
@@ -144,8 +144,8 @@ TEST(OpenCornerLoops, CurvedCornerClosesNearTheOldCorner) {
   EXPECT_TRUE(RemoveOpenCornerLoops(*c, 80));
   ASSERT_EQ(c->Count(), 5);
   EXPECT_TRUE(c->Items(0)->OnCurve);
-  EXPECT_TRUE(Near(c->Items(0)->Coordinate, {0, 0}));  // the old first point stays first
-  EXPECT_TRUE(Near(c->Items(1)->Coordinate, {100, 0}, 0.5));
+  EXPECT_TRUE(NearCorner(c->Items(0)->Coordinate, {0, 0}));  // the old first point stays first
+  EXPECT_TRUE(NearCorner(c->Items(1)->Coordinate, {100, 0}, 0.5));
   EXPECT_FALSE(c->Items(2)->OnCurve);
   EXPECT_FALSE(c->Items(3)->OnCurve);
 }
@@ -157,7 +157,7 @@ TEST(OpenCornerLoops, LegsOutsideTheLimitsStay) {
   EXPECT_FALSE(RemoveOpenCornerLoops(*wide, 30));  // legs of 40
   EXPECT_EQ(wide->Count(), 5);
 
-  auto tiny = Make(TBezierCurve::bcCubicCFF,
+  auto tiny = MakeCorners(TBezierCurve::bcCubicCFF,
                    {{0, 0, true}, {100.3, 0, true}, {100, -0.3, true}, {100, 100, true}, {0, 100, true}});
   EXPECT_FALSE(RemoveOpenCornerLoops(*tiny, 80));  // legs of 0.3
 

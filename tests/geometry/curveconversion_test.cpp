@@ -23,7 +23,7 @@ constexpr TBezierCurve kQuadratic = TBezierCurve::bcQuadraticTTF;
 constexpr TBezierCurve kCubic = TBezierCurve::bcCubicCFF;
 
 // The points of a curve at a few parameters, for comparing shapes.
-std::vector<TCoordinatePoint> Samples(const TContour& aContour) {
+std::vector<TCoordinatePoint> CurveSamples(const TContour& aContour) {
   std::vector<TCoordinatePoint> samples;
   aContour.IterateSegments(
       [&](const TContourSegment& s, void*, bool&) {
@@ -45,13 +45,13 @@ std::vector<TCoordinatePoint> Samples(const TContour& aContour) {
 
 // Every sample of aShape lies on aOutline within aTolerance.
 ::testing::AssertionResult FollowsOutline(const TContour& aShape, const TContour& aOutline, double aTolerance) {
-  for (const TCoordinatePoint& p : Samples(aShape))
+  for (const TCoordinatePoint& p : CurveSamples(aShape))
     if (!PointOnOutline(aOutline, p, aTolerance))
       return ::testing::AssertionFailure() << "(" << p.X << ", " << p.Y << ") is not within " << aTolerance;
   return ::testing::AssertionSuccess();
 }
 
-const TBezierCubic kS{{0, 0}, {300, 600}, {300, -600}, {600, 0}};
+const TBezierCubic kSCurve{{0, 0}, {300, 600}, {300, -600}, {600, 0}};
 
 }  // namespace
 
@@ -102,13 +102,13 @@ TEST(CurveKindConversion, ARaisedQuadraticComesBackAsOneQuadratic) {
 
 TEST(CurveKindConversion, AnSCurveIsSplitAtItsInflection) {
   auto contour = qmtest::Cubic(
-      {{kS.PointA.X, kS.PointA.Y}, {kS.PointB.X, kS.PointB.Y, false}, {kS.PointC.X, kS.PointC.Y, false}, {600, 0}});
+      {{kSCurve.PointA.X, kSCurve.PointA.Y}, {kSCurve.PointB.X, kSCurve.PointB.Y, false}, {kSCurve.PointC.X, kSCurve.PointC.Y, false}, {600, 0}});
   auto original = qmtest::Cubic({});
   original->Assign(*contour);
   SetBezierCurve(*contour, kQuadratic, 0.5);
   bool nodeAtInflection = false;
   for (const TTrueTypePoint* p : *contour)
-    if (p->OnCurve && p->Coordinate.IsEqual(CubicPointAt(kS, 0.5))) nodeAtInflection = true;
+    if (p->OnCurve && p->Coordinate.IsEqual(CubicPointAt(kSCurve, 0.5))) nodeAtInflection = true;
   EXPECT_TRUE(nodeAtInflection);
   EXPECT_TRUE(FollowsOutline(*contour, *original, 0.5 + 1e-3));
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "contourbuilder.h"
 #include "geometry/geometry.bezier.h"
 #include "geometry/geometry.joincurves.h"
 
@@ -9,9 +10,7 @@ using namespace qm;
 
 namespace {
 
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance) {
-  return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
-}
+using qmtest::Near;
 
 // The two halves of a quadratic split at t.
 struct THalves {

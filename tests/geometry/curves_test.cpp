@@ -4,15 +4,14 @@
 #include <numbers>
 #include <vector>
 
+#include "contourbuilder.h"
 #include "geometry/geometry.curves.h"
 
 using namespace qm;
 
 namespace {
 
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance = 1e-9) {
-  return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
-}
+using qmtest::Near;
 
 // The cross product of the first and second derivative: zero at an inflection.
 double CurvatureNumerator(const TBezierCubic& c, double t) {

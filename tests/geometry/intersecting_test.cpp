@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "contourbuilder.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/geometry.bezier.h"
 #include "geometry/geometry.intersecting.h"
@@ -16,9 +17,7 @@ namespace {
 TLineDouble Line(double x1, double y1, double x2, double y2) {
   return {TCoordinatePoint{x1, y1}, TCoordinatePoint{x2, y2}};
 }
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance = 1e-9) {
-  return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
-}
+using qmtest::Near;
 }  // namespace
 
 TEST(IntersectingCompare, Tolerances) {

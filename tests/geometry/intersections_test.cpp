@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "contourbuilder.h"
 #include "geometry/contourbuilder.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/geometry.contourlist.h"
@@ -17,13 +18,11 @@ using TI = TIntersecting;
 
 namespace {
 
-TLineDouble Line(double x1, double y1, double x2, double y2) {
+TLineDouble LineOf(double x1, double y1, double x2, double y2) {
   return {TCoordinatePoint{x1, y1}, TCoordinatePoint{x2, y2}};
 }
 
-bool Near(const TCoordinatePoint& a, const TCoordinatePoint& b, double aTolerance) {
-  return std::abs(a.X - b.X) <= aTolerance && std::abs(a.Y - b.Y) <= aTolerance;
-}
+using qmtest::Near;
 
 TIntersectingLineBezier LineWithQuadratic(const TBezierQuadratic& q, const TLineDouble& l,
                                           const TCoordinateList* aExcludes = nullptr) {
@@ -46,7 +45,7 @@ TIntersectingBeziers Quadratics(const TBezierQuadratic& a, const TBezierQuadrati
   return result;
 }
 
-const TBezierQuadratic kArch{{0, 0}, {50, 100}, {100, 0}};  // y = 200 t (1 - t), x = 100 t
+const TBezierQuadratic kArchCurve{{0, 0}, {50, 100}, {100, 0}};  // y = 200 t (1 - t), x = 100 t
 const double kArchAt25 = (1 - std::sqrt(0.5)) / 2;           // the parameter where y = 25
 
 }  // namespace
@@ -112,20 +111,20 @@ TEST(LineBezierMatches, ConsolidateMergesNearCrossings) {
 }
 
 TEST(LineWithCurve, CrossingsOfAnArch) {
-  const auto m = LineWithQuadratic(kArch, Line(0, 25, 100, 25));
+  const auto m = LineWithQuadratic(kArchCurve, LineOf(0, 25, 100, 25));
   ASSERT_EQ(m.Match.size(), 2u);
   EXPECT_NEAR(m.Match[0].CrossT, kArchAt25, 1e-3);
   EXPECT_NEAR(m.Match[1].CrossT, 1 - kArchAt25, 1e-3);
   EXPECT_TRUE(Near(m.Match[0].CrossPoint, {100 * kArchAt25, 25}, 1e-3));
   EXPECT_TRUE(Near(m.Match[1].CrossPoint, {100 - 100 * kArchAt25, 25}, 1e-3));
   // A segment that ends before the second crossing.
-  EXPECT_EQ(LineWithQuadratic(kArch, Line(0, 25, 50, 25)).Match.size(), 1u);
-  EXPECT_FALSE(LineWithQuadratic(kArch, Line(0, 60, 100, 60)).FoundIt());
+  EXPECT_EQ(LineWithQuadratic(kArchCurve, LineOf(0, 25, 50, 25)).Match.size(), 1u);
+  EXPECT_FALSE(LineWithQuadratic(kArchCurve, LineOf(0, 60, 100, 60)).FoundIt());
   // Through both ends; an excluded end is never reported.
-  EXPECT_EQ(LineWithQuadratic(kArch, Line(-10, 0, 110, 0)).Match.size(), 2u);
+  EXPECT_EQ(LineWithQuadratic(kArchCurve, LineOf(-10, 0, 110, 0)).Match.size(), 2u);
   TCoordinateList excludes;
   excludes.Add({0, 0});
-  const auto one = LineWithQuadratic(kArch, Line(-10, 0, 110, 0), &excludes);
+  const auto one = LineWithQuadratic(kArchCurve, LineOf(-10, 0, 110, 0), &excludes);
   ASSERT_EQ(one.Match.size(), 1u);
   EXPECT_EQ(one.Match[0].CrossT, 1);
   EXPECT_EQ(one.Match[0].CrossPoint, (TCoordinatePoint{100, 0}));
@@ -133,31 +132,31 @@ TEST(LineWithCurve, CrossingsOfAnArch) {
 
 TEST(LineWithCurve, StraightCurves) {
   const TBezierQuadratic straight{{0, 0}, {5, 5}, {10, 10}};
-  EXPECT_FALSE(LineWithQuadratic(straight, Line(10, 10, 0, 0)).FoundIt());  // the same ends
-  const auto touch = LineWithQuadratic(straight, Line(-5, 5, 5, -5));
+  EXPECT_FALSE(LineWithQuadratic(straight, LineOf(10, 10, 0, 0)).FoundIt());  // the same ends
+  const auto touch = LineWithQuadratic(straight, LineOf(-5, 5, 5, -5));
   ASSERT_EQ(touch.Match.size(), 1u);
   EXPECT_EQ(touch.Match[0].CrossT, 0);
   EXPECT_EQ(touch.Match[0].CrossPoint, (TCoordinatePoint{0, 0}));
   // A straight curve crossing the segment in its interior reports the crossing.
-  const auto cross = LineWithQuadratic(straight, Line(0, 10, 10, 0));
+  const auto cross = LineWithQuadratic(straight, LineOf(0, 10, 10, 0));
   ASSERT_EQ(cross.Match.size(), 1u);
   EXPECT_NEAR(cross.Match[0].CrossT, 0.5, 0.01);
   EXPECT_TRUE(Near(cross.Match[0].CrossPoint, {5, 5}, 1e-6));
-  const auto crossCubic = LineWithCubic({{0, 0}, {2, 2}, {7, 7}, {10, 10}}, Line(0, 8, 8, 0));
+  const auto crossCubic = LineWithCubic({{0, 0}, {2, 2}, {7, 7}, {10, 10}}, LineOf(0, 8, 8, 0));
   ASSERT_EQ(crossCubic.Match.size(), 1u);
   EXPECT_TRUE(Near(crossCubic.Match[0].CrossPoint, {4, 4}, 1e-6));
   // Lying along the segment with its end excluded: no crossing is made up
   // from the overlap.
   TCoordinateList excludes;
   excludes.Add({10, 0});
-  EXPECT_FALSE(LineWithQuadratic({{0, 0}, {5, 0}, {10, 0}}, Line(5, 0, 20, 0), &excludes).FoundIt());
+  EXPECT_FALSE(LineWithQuadratic({{0, 0}, {5, 0}, {10, 0}}, LineOf(5, 0, 20, 0), &excludes).FoundIt());
 }
 
 TEST(LineWithCurve, ACubicCrossingThreeTimesKeepsAllThree) {
   // Point-symmetric about (150, 0): the middle crossing lies exactly on the
   // boundary of two pieces, where it is found twice.
   const TBezierCubic s{{0, -100}, {100, 400}, {200, -400}, {300, 100}};
-  const auto m = LineWithCubic(s, Line(-10, 0, 310, 0));
+  const auto m = LineWithCubic(s, LineOf(-10, 0, 310, 0));
   ASSERT_EQ(m.Match.size(), 3u);
   const double expected[3] = {0.083975, 0.5, 0.916025};
   for (int i = 0; i < 3; ++i) {
@@ -174,7 +173,7 @@ TEST(LineWithCurve, ACubicCrossingThreeTimesKeepsAllThree) {
                           {56.753728662362107, -229.99898175224604},
                           {70.097285556109171, 230.04667981143257},
                           {-130.38654724427326, -277.75807669175202}};
-  const auto all = LineWithCubic(loop, Line(-400, -27.663495500003553, 400, -22.183299179623464));
+  const auto all = LineWithCubic(loop, LineOf(-400, -27.663495500003553, 400, -22.183299179623464));
   ASSERT_EQ(all.Match.size(), 3u);
   const double loopT[3] = {0.24634, 0.45583, 0.65107};  // by dense sampling
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(all.Match[static_cast<size_t>(i)].CrossT, loopT[i], 1e-3) << i;
@@ -182,7 +181,7 @@ TEST(LineWithCurve, ACubicCrossingThreeTimesKeepsAllThree) {
 
 TEST(CurveWithCurve, CrossingsWithTheirParameters) {
   const TBezierQuadratic valley{{0, 50}, {50, -50}, {100, 50}};
-  const auto m = Quadratics(kArch, valley);
+  const auto m = Quadratics(kArchCurve, valley);
   ASSERT_EQ(m.Match.size(), 2u);  // sorted by score
   for (size_t i = 0; i < 2; ++i) {
     const double t = i == 0 ? kArchAt25 : 1 - kArchAt25;
@@ -195,7 +194,7 @@ TEST(CurveWithCurve, CrossingsWithTheirParameters) {
   const TBezierCubic archCubic{{0, 0}, {100.0 / 3, 200.0 / 3}, {200.0 / 3, 200.0 / 3}, {100, 0}};
   const TBezierCubic valleyCubic{{0, 50}, {100.0 / 3, -50.0 / 3}, {200.0 / 3, -50.0 / 3}, {100, 50}};
   TIntersectingBeziers qc, cc;
-  TI::IntersectingBezierQuadraticCubic(kArch, valleyCubic, nullptr, nullptr, qc);
+  TI::IntersectingBezierQuadraticCubic(kArchCurve, valleyCubic, nullptr, nullptr, qc);
   TI::IntersectingBeziersCubic(archCubic, valleyCubic, nullptr, nullptr, cc);
   for (const TIntersectingBeziers* r : {&qc, &cc}) {
     ASSERT_EQ(r->Match.size(), 2u);
@@ -205,19 +204,19 @@ TEST(CurveWithCurve, CrossingsWithTheirParameters) {
   // Excluded crossings are never reported.
   TCoordinateList excludes;
   excludes.Add(m.Match[0].CrossPoint);
-  EXPECT_EQ(Quadratics(kArch, valley, &excludes).Match.size(), 1u);
-  EXPECT_FALSE(Quadratics(kArch, {{0, 150}, {50, 50}, {100, 150}}).FoundIt());
+  EXPECT_EQ(Quadratics(kArchCurve, valley, &excludes).Match.size(), 1u);
+  EXPECT_FALSE(Quadratics(kArchCurve, {{0, 150}, {50, 50}, {100, 150}}).FoundIt());
 }
 
 TEST(CurveWithCurve, SameReversedAndStraightCurves) {
-  const auto same = Quadratics(kArch, kArch);
+  const auto same = Quadratics(kArchCurve, kArchCurve);
   ASSERT_EQ(same.Match.size(), 1u);
   EXPECT_EQ(same.Match[0].CrossT1, 1);
   EXPECT_EQ(same.Match[0].CrossT2, 1);
-  EXPECT_EQ(same.Match[0].CrossPoint, kArch.PointC);
-  TBezierQuadratic reversed = kArch;
+  EXPECT_EQ(same.Match[0].CrossPoint, kArchCurve.PointC);
+  TBezierQuadratic reversed = kArchCurve;
   reversed.Swap();
-  EXPECT_FALSE(Quadratics(kArch, reversed).FoundIt());
+  EXPECT_FALSE(Quadratics(kArchCurve, reversed).FoundIt());
   const TBezierQuadratic straight{{0, 0}, {5, 5}, {10, 10}};
   EXPECT_FALSE(Quadratics(straight, straight).FoundIt());
   TBezierCubic cubic{{0, 0}, {0, 10}, {10, 10}, {10, 0}};
@@ -246,27 +245,27 @@ TEST(CurveWithCurve, SameReversedAndStraightCurves) {
 }
 
 TEST(CurveWithCircle, StartsEndsAndTheLimitOfFour) {
-  const TIntersectingData start = TI::IntersectingBezierWithCircle(kArch, kArch.PointA, 0);
+  const TIntersectingData start = TI::IntersectingBezierWithCircle(kArchCurve, kArchCurve.PointA, 0);
   ASSERT_GE(start.NumberOfMatches, 1);
   EXPECT_EQ(start.Match[0].T, 0);
   EXPECT_EQ(start.Match[0].Deviation, 0);
-  EXPECT_EQ(start.Match[0].Point, kArch.PointA);
+  EXPECT_EQ(start.Match[0].Point, kArchCurve.PointA);
 
   // The arch meets the circle of radius 70 about (50, 100) twice.
-  const TIntersectingData two = TI::IntersectingBezierWithCircle(kArch, {50, 100}, 70);
+  const TIntersectingData two = TI::IntersectingBezierWithCircle(kArchCurve, {50, 100}, 70);
   ASSERT_EQ(two.NumberOfMatches, 2);
   EXPECT_LT(two.Match[0].T, two.Match[1].T);
   for (int i = 0; i < 2; ++i) {
     const auto& match = two.Match[static_cast<size_t>(i)];
     EXPECT_LT(match.Deviation, 0.01);
     EXPECT_NEAR(CoordinateDistance(match.Point, {50, 100}), 70, 0.01);
-    EXPECT_TRUE(Near(match.Point, QuadraticPointAt(kArch, match.T), 1e-9));
+    EXPECT_TRUE(Near(match.Point, QuadraticPointAt(kArchCurve, match.T), 1e-9));
   }
   // Crossing at a shallow angle, the curve stays near the circle for more
   // than the 5 units that make one crossing. The matches an offer gathers
   // are one crossing: none is kept twice, and the crossing on the other
   // side still finds a place.
-  const TIntersectingData shallow = TI::IntersectingBezierWithCircle(kArch, {50, -20}, 60);
+  const TIntersectingData shallow = TI::IntersectingBezierWithCircle(kArchCurve, {50, -20}, 60);
   ASSERT_GE(shallow.NumberOfMatches, 2);
   int left = 0, right = 0;
   for (int i = 0; i < shallow.NumberOfMatches; ++i) {
@@ -290,19 +289,19 @@ TEST(CurveWithCircle, StartsEndsAndTheLimitOfFour) {
 TEST(CurveSearches, NonFiniteInputFindsNothing) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
-  EXPECT_FALSE(LineWithQuadratic({{0, 0}, {nan, 5}, {10, 0}}, Line(0, 1, 10, 1)).FoundIt());
-  EXPECT_FALSE(LineWithCubic({{0, 0}, {0, 5}, {10, 5}, {10, 0}}, Line(0, 1, inf, 1)).FoundIt());
-  EXPECT_FALSE(Quadratics(kArch, {{nan, nan}, {0, 0}, {1, 1}}).FoundIt());
-  EXPECT_EQ(TI::IntersectingBezierWithCircle(kArch, {nan, 0}, 5).NumberOfMatches, 0);
+  EXPECT_FALSE(LineWithQuadratic({{0, 0}, {nan, 5}, {10, 0}}, LineOf(0, 1, 10, 1)).FoundIt());
+  EXPECT_FALSE(LineWithCubic({{0, 0}, {0, 5}, {10, 5}, {10, 0}}, LineOf(0, 1, inf, 1)).FoundIt());
+  EXPECT_FALSE(Quadratics(kArchCurve, {{nan, nan}, {0, 0}, {1, 1}}).FoundIt());
+  EXPECT_EQ(TI::IntersectingBezierWithCircle(kArchCurve, {nan, 0}, 5).NumberOfMatches, 0);
   // Enormous but finite coordinates end as well.
-  const auto huge = LineWithQuadratic({{0, 0}, {1e300, 1e300}, {2e300, 0}}, Line(0, 1e299, 2e300, 1e299));
+  const auto huge = LineWithQuadratic({{0, 0}, {1e300, 1e300}, {2e300, 0}}, LineOf(0, 1e299, 2e300, 1e299));
   EXPECT_LE(huge.Match.size(), 3u);
   // A control point near the Double range next to ordinary ends: the pieces
   // near the ends never test flat and every one of them meets the line, so
   // only a bound on the work ends these searches.
   const TBezierQuadratic wild{{0, 0}, {1e300, 100}, {100, 0}};
-  EXPECT_LE(LineWithQuadratic(wild, Line(-5e6, 50, 5e6, 50)).Match.size(), 3u);
-  EXPECT_LE(LineWithCubic({{0, 0}, {1e300, 100}, {-1e300, 1e300}, {100, 0}}, Line(-5e6, 50, 5e6, 50)).Match.size(), 3u);
+  EXPECT_LE(LineWithQuadratic(wild, LineOf(-5e6, 50, 5e6, 50)).Match.size(), 3u);
+  EXPECT_LE(LineWithCubic({{0, 0}, {1e300, 100}, {-1e300, 1e300}, {100, 0}}, LineOf(-5e6, 50, 5e6, 50)).Match.size(), 3u);
   Quadratics(wild, {{0, 50}, {-1e300, 1e300}, {100, 50}});
 }
 

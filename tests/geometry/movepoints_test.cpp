@@ -11,14 +11,14 @@ namespace {
 using A = TPointAction;
 using F = TTrueTypePointFlag;
 
-struct P {
+struct TMovePt {
   double x, y;
   bool on = true;
 };
 
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints) {
+std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<TMovePt>& aPoints) {
   auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
+  for (const TMovePt& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
   return c;
 }
 

@@ -17,9 +17,7 @@ namespace {
 using P = qmtest::TPt;
 using qmtest::PointsOf;
 
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  return qmtest::BuildContour(aKind, aPoints, aClosed);
-}
+using qmtest::BuildContour;
 
 void ExpectSame(const std::vector<P>& got, const std::vector<P>& expected, double tol = 1e-6) {
   qmtest::ExpectSamePoints(got, expected, tol);
@@ -36,14 +34,14 @@ bool HasPoint(const TContour& c, const TCoordinatePoint& aPoint, bool aOnCurve, 
 TEST(OutlineOptimizer, JoinsTheHalvesOfOneQuadratic) {
   // (0,0) -(100,0)- (100,100) split at its middle, then a line back.
   const TQuadraticSplitPoints h = QuadraticSplit({{0, 0}, {100, 0}, {100, 100}}, 0.5);
-  auto c = Make(TBezierCurve::bcQuadraticTTF,
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF,
                 {{h[0].X, h[0].Y}, {h[1].X, h[1].Y, false}, {h[2].X, h[2].Y}, {h[3].X, h[3].Y, false}, {h[4].X, h[4].Y}});
   OptimizeContour(*c, 1, false);
   ExpectSame(PointsOf(*c), {{0, 0}, {100, 0, false}, {100, 100}});
 
   // Below the join error nothing is joined.
   const TQuadraticSplitPoints k = QuadraticSplit({{0, 0}, {100, 0}, {100, 100}}, 0.5);
-  auto bent = Make(TBezierCurve::bcQuadraticTTF,
+  auto bent = BuildContour(TBezierCurve::bcQuadraticTTF,
                    {{k[0].X, k[0].Y}, {k[1].X, k[1].Y + 6, false}, {k[2].X, k[2].Y}, {k[3].X, k[3].Y, false}, {k[4].X, k[4].Y}});
   OptimizeContour(*bent, 0.3, false);
   EXPECT_TRUE(HasPoint(*bent, k[2], true));
@@ -51,7 +49,7 @@ TEST(OutlineOptimizer, JoinsTheHalvesOfOneQuadratic) {
 
 TEST(OutlineOptimizer, JoinsTheHalvesOfOneCubic) {
   const TCubicSplitPoints h = CubicSplit({{0, 0}, {60, 0}, {100, 40}, {100, 100}}, 0.4);
-  auto c = Make(TBezierCurve::bcCubicCFF, {{h[0].X, h[0].Y},
+  auto c = BuildContour(TBezierCurve::bcCubicCFF, {{h[0].X, h[0].Y},
                                            {h[1].X, h[1].Y, false},
                                            {h[2].X, h[2].Y, false},
                                            {h[3].X, h[3].Y},
@@ -69,19 +67,19 @@ TEST(OutlineOptimizer, JoinsTheHalvesOfOneCubic) {
 TEST(OutlineOptimizer, KeepsExtremeNodes) {
   // The node of the two halves is the top of the arch.
   const TQuadraticSplitPoints h = QuadraticSplit({{0, 0}, {100, 200}, {200, 0}}, 0.5);
-  auto c = Make(TBezierCurve::bcQuadraticTTF,
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF,
                 {{h[0].X, h[0].Y}, {h[1].X, h[1].Y, false}, {h[2].X, h[2].Y}, {h[3].X, h[3].Y, false}, {h[4].X, h[4].Y}});
   OptimizeContour(*c, 500, false);
   EXPECT_TRUE(HasPoint(*c, {100, 100}, true));
 }
 
 TEST(OutlineOptimizer, SmallAndOpenContours) {
-  auto one = Make(TBezierCurve::bcCubicCFF, {{3, 4}});
+  auto one = BuildContour(TBezierCurve::bcCubicCFF, {{3, 4}});
   OptimizeContour(*one, 1, true);
   EXPECT_EQ(one->Count(), 1);
   // An open path is left as it is: the runs of a ring do not apply to it.
   const std::vector<P> path{{0, 0}, {0, 50, false}, {50, 100, false}, {100, 100}, {150, 100}};
-  auto open = Make(TBezierCurve::bcCubicCFF, path, false);
+  auto open = BuildContour(TBezierCurve::bcCubicCFF, path, false);
   OptimizeContour(*open, 1, true);
   ExpectSame(PointsOf(*open), path);
 }

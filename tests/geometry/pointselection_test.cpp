@@ -11,7 +11,7 @@ using qmtest::Bytes;
 using qmtest::Hex;
 
 namespace {
-std::vector<std::pair<int, int>> Items(const TPointSelection& s) {
+std::vector<std::pair<int, int>> PointItems(const TPointSelection& s) {
   std::vector<std::pair<int, int>> result;
   for (const TPointSelectionItem& item : s) result.emplace_back(item.ElementIndex, item.PointIndex);
   return result;
@@ -24,18 +24,18 @@ TEST(PointSelection, SetOperationsKeepOrderAndUniqueness) {
   s.AddSelection(1, 2);
   s.AddSelection(0, 5);
   s.AddSelection(1, 2);
-  EXPECT_EQ(Items(s), (Pairs{{1, 2}, {0, 5}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{1, 2}, {0, 5}}));
   s.ToggleSelection(1, 2);
   s.ToggleSelection(1, 2);  // back, but now at the end
-  EXPECT_EQ(Items(s), (Pairs{{0, 5}, {1, 2}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{0, 5}, {1, 2}}));
   s.AddFirstSelection(1, 2);  // moved to the front
   s.AddFirstSelection(3, 3);
-  EXPECT_EQ(Items(s), (Pairs{{3, 3}, {1, 2}, {0, 5}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{3, 3}, {1, 2}, {0, 5}}));
   EXPECT_TRUE(s.PointSelectionExists(0, 5));
   EXPECT_FALSE(s.PointSelectionExists(5, 0));
   s.RemoveSelection(1, 2);
   s.RemoveSelection(9, 9);
-  EXPECT_EQ(Items(s), (Pairs{{3, 3}, {0, 5}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{3, 3}, {0, 5}}));
 
   TPointSelection other;
   EXPECT_EQ(s.FindFirst(other), -1);
@@ -51,20 +51,20 @@ TEST(PointSelection, RenumberingAndRestricting) {
   s.AddSelection(2, 4);
   s.AddSelection(1, 9);
   s.PointInserted(2, 5);
-  EXPECT_EQ(Items(s), (Pairs{{2, 6}, {2, 4}, {1, 9}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{2, 6}, {2, 4}, {1, 9}}));
 
   TPointSelection r;
   r.AddSelection(2, 5);
   r.AddSelection(1, 3);
   r.AddSelection(2, 1);
   r.RestrictOnePerElement();
-  EXPECT_EQ(Items(r), (Pairs{{1, 3}, {2, 1}}));
+  EXPECT_EQ(PointItems(r), (Pairs{{1, 3}, {2, 1}}));
   TPointSelection one;
   one.AddSelection(4, 4);
   one.RestrictOnePerElement();
-  EXPECT_EQ(Items(one), (Pairs{{4, 4}}));
+  EXPECT_EQ(PointItems(one), (Pairs{{4, 4}}));
   s.SortByIndex();
-  EXPECT_EQ(Items(s), (Pairs{{1, 9}, {2, 4}, {2, 6}}));
+  EXPECT_EQ(PointItems(s), (Pairs{{1, 9}, {2, 4}, {2, 6}}));
 }
 
 TEST(PointSelection, StreamFormAndAssign) {
@@ -81,7 +81,7 @@ TEST(PointSelection, StreamFormAndAssign) {
   TPointSelection back;
   back.AddSelection(5, 5);
   back.LoadFromStream(dup);
-  EXPECT_EQ(Items(back), (Pairs{{1, 1}, {1, 1}}));
+  EXPECT_EQ(PointItems(back), (Pairs{{1, 1}, {1, 1}}));
   EXPECT_EQ(static_cast<int>(back.PointSelectionMode()), 9);
 
   TMemoryStream empty(Bytes({1, 0, 0, 0, 0}));
@@ -91,7 +91,7 @@ TEST(PointSelection, StreamFormAndAssign) {
 
   TPointSelection copy;
   copy.Assign(s);
-  EXPECT_EQ(Items(copy), Items(s));
+  EXPECT_EQ(PointItems(copy), PointItems(s));
   EXPECT_EQ(copy.PointSelectionMode(), TPointSelectionMode::psmRotateAndSkew);
 }
 

@@ -11,12 +11,12 @@ using qmtest::Bytes;
 using qmtest::Hex;
 
 namespace {
-std::vector<int> Items(const TElementSelection& s) {
+std::vector<int> SelectionItems(const TElementSelection& s) {
   std::vector<int> result;
   for (const TElementSelectionItem& item : s) result.push_back(item.ElementIndex);
   return result;
 }
-std::vector<int> Items(const TContourSelection& s) {
+std::vector<int> SelectionItems(const TContourSelection& s) {
   std::vector<int> result;
   for (const TContourSelectionItem& item : s) result.push_back(item.ContourIndex);
   return result;
@@ -31,21 +31,21 @@ TEST(ElementSelection, AddFirstMovesAPresentElementButAContourStaysInPlace) {
   e.AddSelection(3);
   e.AddFirstSelection(1);
   e.AddFirstSelection(7);
-  EXPECT_EQ(Items(e), (Ints{7, 1, 3}));
+  EXPECT_EQ(SelectionItems(e), (Ints{7, 1, 3}));
 
   TContourSelection c;
   c.AddSelection(3);
   c.AddSelection(1);
   c.AddFirstSelection(1);  // present: keeps its place
   c.AddFirstSelection(7);  // absent: goes first
-  EXPECT_EQ(Items(c), (Ints{7, 3, 1}));
+  EXPECT_EQ(SelectionItems(c), (Ints{7, 3, 1}));
 
   e.ToggleSelection(7);
   e.ToggleSelection(7);  // back, at the end
-  EXPECT_EQ(Items(e), (Ints{1, 3, 7}));
+  EXPECT_EQ(SelectionItems(e), (Ints{1, 3, 7}));
   e.RemoveSelection(3);
   e.RemoveSelection(42);
-  EXPECT_EQ(Items(e), (Ints{1, 7}));
+  EXPECT_EQ(SelectionItems(e), (Ints{1, 7}));
   EXPECT_TRUE(e.SelectionExists(7));
   EXPECT_FALSE(e.SelectionExists(3));
 
@@ -64,7 +64,7 @@ TEST(ElementSelection, FromPointsListsEachElementOnceInOrderOfFirstAppearance) {
   TElementSelection e;
   e.AddSelection(9);
   e.FromPoints(points);
-  EXPECT_EQ(Items(e), (Ints{4, 2, 0}));
+  EXPECT_EQ(SelectionItems(e), (Ints{4, 2, 0}));
 }
 
 TEST(Selections, StreamForms) {
@@ -107,7 +107,7 @@ TEST(Selections, StreamForms) {
   EXPECT_EQ(c2.ContourSelectionMode(), TContourSelectionMode::csmRotateAndSkew);
   TMemoryStream dup(Bytes({9, 2, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0}));
   c2.LoadFromStream(dup);
-  EXPECT_EQ(Items(c2), (Ints{4, 4}));
+  EXPECT_EQ(SelectionItems(c2), (Ints{4, 4}));
   EXPECT_EQ(static_cast<int>(c2.ContourSelectionMode()), 9);
   // Removing one copy leaves the other selected.
   c2.RemoveSelection(4);
@@ -124,11 +124,11 @@ TEST(Selections, StreamForms) {
 
   TElementSelection e2;
   e2.Assign(e);
-  EXPECT_EQ(Items(e2), Items(e));
+  EXPECT_EQ(SelectionItems(e2), SelectionItems(e));
   TContourSelection c3;
   c3.Assign(c);
   EXPECT_EQ(c3.ContourSelectionMode(), TContourSelectionMode::csmRotateAndSkew);
-  EXPECT_EQ(Items(c3), (Ints{5}));
+  EXPECT_EQ(SelectionItems(c3), (Ints{5}));
 }
 
 TEST(Selections, ShortStreamsRaiseBeforeMakingUpEntries) {

@@ -15,13 +15,9 @@ namespace {
 using P = qmtest::TPt;
 using qmtest::PointsOf;
 
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  return qmtest::BuildContour(aKind, aPoints, aClosed);
-}
+using qmtest::BuildContour;
 
-void ExpectPoints(const TContour& c, const std::vector<P>& aExpected, double tol = 1e-9) {
-  qmtest::ExpectSamePoints(PointsOf(c), aExpected, tol);
-}
+using qmtest::ExpectPoints;
 
 // A clockwise box with a deep, narrow notch from the top (tip at (50, 5)).
 const std::vector<P> kNotch{{0, 0}, {0, 100}, {45, 100}, {50, 5}, {55, 100}, {100, 100}, {100, 0}};
@@ -29,26 +25,26 @@ const std::vector<P> kNotch{{0, 0}, {0, 100}, {45, 100}, {50, 5}, {55, 100}, {10
 }  // namespace
 
 TEST(ChangeThickness, SquaresGrowOutward) {
-  auto q = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  auto q = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   ChangeThickness(*q, 10, 10);
   ExpectPoints(*q, {{-10, -10}, {-10, 110}, {110, 110}, {110, -10}});
 
-  auto v = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  auto v = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   ChangeThickness(*v, 10, 0);  // only the vertical sides move
   ExpectPoints(*v, {{-10, 0}, {-10, 100}, {110, 100}, {110, 0}});
 
-  auto c = Make(TBezierCurve::bcCubicCFF, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+  auto c = BuildContour(TBezierCurve::bcCubicCFF, {{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   ChangeThickness(*c, 10, 10);
   ExpectPoints(*c, {{-10, -10}, {110, -10}, {110, 110}, {-10, 110}});
 
-  auto thin = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  auto thin = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100}, {100, 100}, {100, 0}});
   ChangeThickness(*thin, -10, -10);
   ExpectPoints(*thin, {{10, 10}, {10, 90}, {90, 90}, {90, 10}});
 }
 
 TEST(ChangeThickness, ZeroMovesNothing) {
   const std::vector<P> pts{{0, 0}, {0, 100}, {50, 150, false}, {100, 100}, {50, 5}, {100, 0}};
-  auto c = Make(TBezierCurve::bcQuadraticTTF, pts);
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF, pts);
   const int64_t firstId = c->First()->NodeId();
   ChangeThickness(*c, 0, 0);
   ExpectPoints(*c, pts);
@@ -58,7 +54,7 @@ TEST(ChangeThickness, ZeroMovesNothing) {
 
 TEST(ChangeThickness, ImpliedPointsStayImplied) {
   // Two off-curve points in a row: their implied midpoint is not written out.
-  auto c = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
   ChangeThickness(*c, 5, 5);
   ASSERT_EQ(c->Count(), 4);
   EXPECT_FALSE(c->Items(1)->OnCurve);
@@ -69,7 +65,7 @@ TEST(ChangeThickness, ImpliedPointsStayImplied) {
 
 TEST(ChangeThickness, AcuteSpikeGetsABevel) {
   // The tip of a clockwise spike: its miter would reach far beyond the tip.
-  auto c = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {50, 1000}, {100, 0}});
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {50, 1000}, {100, 0}});
   ChangeThickness(*c, 10, 10);
   ASSERT_EQ(c->Count(), 4);
   const TCoordinatePoint b1 = c->Items(1)->Coordinate, b2 = c->Items(2)->Coordinate;
@@ -80,7 +76,7 @@ TEST(ChangeThickness, AcuteSpikeGetsABevel) {
 }
 
 TEST(ChangeThickness, BevelWhoseEdgesCrossBecomesTheCrossing) {
-  auto c = Make(TBezierCurve::bcQuadraticTTF, kNotch);
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF, kNotch);
   ChangeThickness(*c, 2, 2);
   ASSERT_EQ(c->Count(), 7);
   // The notch's offset edges, crossing above the tip.
@@ -99,14 +95,14 @@ TEST(ChangeThickness, BevelWhoseEdgesCrossBecomesTheCrossing) {
 TEST(ChangeThickness, BevelAtTheWrapOfTheRing) {
   // The same outline from every start point: the repair must give the same
   // ring, each point once, starting where the input started.
-  auto reference = Make(TBezierCurve::bcQuadraticTTF, kNotch);
+  auto reference = BuildContour(TBezierCurve::bcQuadraticTTF, kNotch);
   ChangeThickness(*reference, 2, 2);
   const std::vector<P> ref = PointsOf(*reference);
   const int n = static_cast<int>(kNotch.size());
   for (int k = 0; k < n; ++k) {
     std::vector<P> rotated;
     for (int i = 0; i < n; ++i) rotated.push_back(kNotch[(i + k) % n]);
-    auto c = Make(TBezierCurve::bcQuadraticTTF, rotated);
+    auto c = BuildContour(TBezierCurve::bcQuadraticTTF, rotated);
     ChangeThickness(*c, 2, 2);
     std::vector<P> expected;
     for (int i = 0; i < n; ++i) expected.push_back(ref[(i + k) % n]);
@@ -137,24 +133,24 @@ TEST(ChangeThickness, RealOutlinesKeepTheirStructure) {
 }
 
 TEST(DoubleStroke, RetracesThePath) {
-  auto open = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false);
+  auto open = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false);
   const int64_t idB = open->Items(1)->NodeId();
   PerformDoubleStroke(*open);
   ExpectPoints(*open, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 0}, {1, 0}});
   EXPECT_FALSE(open->Closed());
   EXPECT_EQ(open->Items(5)->NodeId(), idB);
 
-  auto ring = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}, {2, 0}});
+  auto ring = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}, {2, 0}});
   PerformDoubleStroke(*ring);
   ExpectPoints(*ring, {{0, 0}, {1, 0}, {2, 0}, {0, 0}, {2, 0}, {1, 0}});
 
-  auto cubicOpen = Make(TBezierCurve::bcCubicCFF, {{0, 0}, {1, 1, false}, {2, 1, false}, {3, 0}, {4, 1, false}}, false);
+  auto cubicOpen = BuildContour(TBezierCurve::bcCubicCFF, {{0, 0}, {1, 1, false}, {2, 1, false}, {3, 0}, {4, 1, false}}, false);
   PerformDoubleStroke(*cubicOpen);
   EXPECT_EQ(cubicOpen->Count(), 5);
-  auto cubicRing = Make(TBezierCurve::bcCubicCFF, {{1, 1, false}, {2, 1, false}, {3, 0}});
+  auto cubicRing = BuildContour(TBezierCurve::bcCubicCFF, {{1, 1, false}, {2, 1, false}, {3, 0}});
   PerformDoubleStroke(*cubicRing);
   EXPECT_EQ(cubicRing->Count(), 3);
-  auto two = Make(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}}, false);
+  auto two = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0}, {1, 0}}, false);
   PerformDoubleStroke(*two);
   EXPECT_EQ(two->Count(), 2);
 }
