@@ -9,6 +9,7 @@
 #include "app/dialogs.about.h"
 #include "app/dialogs.welcome.h"
 #include "app/sysinfo.memory.h"
+#include "apptest.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.common.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -19,10 +20,7 @@ namespace {
 using namespace qmtest;
 
 // "1.5" in the child that runs at QT_SCALE_FACTOR=1.5, else "1".
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
 // A welcome dialog that records where its links went instead of opening them.
 class TRecordingWelcome : public TWelcomeForm {

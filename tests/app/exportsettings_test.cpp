@@ -13,6 +13,7 @@
 
 #include "app/exportsettingsfrm.h"
 #include "app/filesystem.selectfolder.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
@@ -33,10 +34,7 @@ using TStyle = TExportSettingsFormStyle;
 
 const QString kStatic = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
 class ExportSettingsTest : public ::testing::Test {
  protected:

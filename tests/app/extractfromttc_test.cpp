@@ -12,6 +12,7 @@
 
 #include "app/extractfromttcfrm.h"
 #include "app/filesystem.selectfolder.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
@@ -28,10 +29,7 @@ namespace {
 
 using namespace qmtest;
 
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
 // Runs the worker behind the progress dialog and counts the runs and captions.
 struct TCountingRun {

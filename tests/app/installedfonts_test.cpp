@@ -14,6 +14,7 @@
 
 #include "app/installedfontsfrm.h"
 #include "app/mainform.h"
+#include "apptest.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
@@ -26,12 +27,9 @@ namespace {
 
 using namespace qmtest;
 
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
-const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString kDejaVuFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 
 // Clicks a section of the list's header.
 void ClickHeader(QTreeView* aTree, int aSection) {
@@ -46,8 +44,8 @@ class InstalledFontsTest : public ::testing::Test {
     collection = dir.filePath(QStringLiteral("three.ttc"));
     ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("collection/three.ttc")), collection));
     SetInstalledFontSource(CreateFileListSource(
-        {kDejaVu + QStringLiteral("DejaVuSans.ttf"), kDejaVu + QStringLiteral("DejaVuSerif-Bold.ttf"),
-         kDejaVu + QStringLiteral("DejaVuSansMono.ttf"), collection}));
+        {kDejaVuFolder + QStringLiteral("DejaVuSans.ttf"), kDejaVuFolder + QStringLiteral("DejaVuSerif-Bold.ttf"),
+         kDejaVuFolder + QStringLiteral("DejaVuSansMono.ttf"), collection}));
     InstalledFontsList().ClearSelection();
   }
   void TearDown() override {

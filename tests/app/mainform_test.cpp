@@ -26,6 +26,7 @@
 
 #include "actions/fontactions.h"
 #include "app/mainform.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -43,16 +44,13 @@
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
-// Texts in failure messages.
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
-
 namespace qm {
 namespace {
 
 using namespace qmtest;
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
-const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+using qmtest::kNoto;
+using qmtest::kDejaVu;
 QString CollectionFixture() { return QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"); }
 
 using qmtest::TMessages;

@@ -18,6 +18,7 @@
 
 #include "app/mainform.h"
 #include "app/mainform.search.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -33,8 +34,6 @@
 #include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
 #include "support/recordingui.h"
-
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
 
 namespace qm {
 namespace {

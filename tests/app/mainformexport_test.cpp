@@ -11,6 +11,7 @@
 
 #include "app/exportsettingsfrm.h"
 #include "app/mainform.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "variations/variations.layers.h"
@@ -25,13 +26,11 @@
 #include "support/fontfiles.h"
 #include "support/recordingui.h"
 
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
-
 namespace qm {
 namespace {
 
 // Also writes down why a run failed.
-struct TRecordingUIService : qmtest::TRecordingUIService {
+struct TFailureRecordingUIService : qmtest::TRecordingUIService {
   TActionStatus RunWithProgress(TProgressThreadEx& aThread, const QString& aCaption) override {
     TActionStatus status = qmtest::TRecordingUIService::RunWithProgress(aThread, aCaption);
     if (!status.IsSuccess()) Log << QStringLiteral("failed: ") + aThread.FinishedText();
@@ -39,7 +38,7 @@ struct TRecordingUIService : qmtest::TRecordingUIService {
   }
 };
 
-const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+using qmtest::kDejaVu;
 
 struct MainFormExport : ::testing::Test {
   void SetUp() override {
@@ -108,7 +107,7 @@ TEST_F(MainFormExport, AFontOpenedFromAFontFileProposesItsNameAsAProjectInItsFol
   const QString copy = fFolder.filePath(QStringLiteral("DejaVuSans.ttf"));
   ASSERT_TRUE(QFile::copy(kDejaVu, copy));
   TMainFormQuillmark form({});
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   std::vector<TFileChoice> choices;
   for (const QString& file : {copy, kDejaVu}) {
     ASSERT_TRUE(form.OpenFontFile(file, -1));
@@ -129,7 +128,7 @@ TEST_F(MainFormExport, SaveAllAsksForEveryNewProjectInTurn) {
   form.NewProject();
   form.NewProject();
   ASSERT_EQ(form.FontPanelCount(), 2);
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   for (int i = 0; i < 2; ++i) form.FontPanel(i)->Frame().FontManager()->SetUIService(&ui);
   const QString first = fFolder.filePath(QStringLiteral("one"));
   ui.Choices = {first, QString()};
@@ -149,7 +148,7 @@ TEST_F(MainFormExport, TheFirstExportShowsTheSettingsAndTheSecondExportsAtOnce) 
   form.NewProject();
   TFrameFont& frame = form.ActiveFontPanel()->Frame();
   TTrueTypeFontManager& manager = *frame.FontManager();
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   manager.SetUIService(&ui);
   const QString out = fFolder.filePath(QStringLiteral("out"));
   QDir().mkpath(out);
@@ -191,7 +190,7 @@ TEST_F(MainFormExport, AStoredFolderInsideAFontsFolderIsRefusedAndAskedAgain) {
   form.NewProject();
   TFrameFont& frame = form.ActiveFontPanel()->Frame();
   TTrueTypeFontManager& manager = *frame.FontManager();
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   manager.SetUIService(&ui);
   // As an older project may hold it.
   manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("path"),
@@ -212,7 +211,7 @@ TEST_F(MainFormExport, TheDesignspaceTargetRefusesAFontsFolderUntilAnotherIsChos
   TMainFormQuillmark form({});
   form.NewProject();
   TTrueTypeFontManager& manager = *form.ActiveFontPanel()->Frame().FontManager();
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   manager.SetUIService(&ui);
   QString folder, name = QStringLiteral("x.designspace");
   ui.Choices = {QStringLiteral("/usr/share/fonts/x.designspace"), fFolder.filePath(QStringLiteral("y.designspace"))};
@@ -231,7 +230,7 @@ TEST_F(MainFormExport, AProjectSavedFromTheWindowReopensWithTheSameDocument) {
   TMainFormQuillmark form({});
   ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
   TFrameFont& frame = form.ActiveFontPanel()->Frame();
-  TRecordingUIService ui;
+  TFailureRecordingUIService ui;
   frame.FontManager()->SetUIService(&ui);
   const QString project = fFolder.filePath(QStringLiteral("dejavu.qmp"));
   ui.Choices = {project};

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "app/mainform.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -28,15 +29,13 @@
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
-
 namespace qm {
 namespace {
 
 using qmtest::TMessages;
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
-const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+using qmtest::kNoto;
+using qmtest::kDejaVu;
 QString CollectionFixture() { return QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"); }
 
 struct MainFormOpen : ::testing::Test {

@@ -17,6 +17,7 @@
 
 #include "app/mainform.h"
 #include "app/mainform.preview.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -29,12 +30,10 @@
 #include "overview/fontwindow.h"
 #include "panels/previewchoice.h"
 
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
-
 namespace qm {
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+using qmtest::kNoto;
 
 struct MainFormPreview : ::testing::Test {
   void SetUp() override {

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "app/mainform.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -32,7 +33,7 @@
 namespace qm {
 namespace {
 
-const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+using qmtest::kNoto;
 
 struct TMetrics {
   int XMin = 0, Lsb = 0, Advance = 0;

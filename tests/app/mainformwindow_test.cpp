@@ -33,6 +33,7 @@
 #include "app/mainform.transform.h"
 #include "app/mainform.zoom.h"
 #include "app/utils.arithmetic.h"
+#include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -61,13 +62,11 @@
 #include "support/testsupport.h"
 #include "variations/variations.masters.h"
 
-inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
-
 namespace qm {
 namespace {
 
-const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+using qmtest::kDejaVu;
+using qmtest::kNoto;
 
 using qmtest::TMessages;
 

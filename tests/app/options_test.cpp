@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/optionsfrm.h"
+#include "apptest.h"
 #include "document/globaldatamodulenon.h"
 #include "fontdata/fontvendors.h"
 #include "foundation/applicationsettings.h"
@@ -32,10 +33,7 @@ namespace {
 
 using namespace qmtest;
 
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
 class OptionsTest : public ::testing::Test {
  protected:

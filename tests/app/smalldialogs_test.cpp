@@ -11,6 +11,7 @@
 
 #include "app/newtruetypefontfrm.h"
 #include "app/roundcornersdlg.h"
+#include "apptest.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "support/testsupport.h"
@@ -20,10 +21,7 @@ namespace {
 
 using namespace qmtest;
 
-QString ScaleName() {
-  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-}
+using qmtest::ScaleName;
 
 void Type(QLineEdit* aEdit, const QString& aText) {
   aEdit->clear();

@@ -19,7 +19,7 @@ struct TToyModule : TSystemInfoModule {
 
 // What aAction raises, "<class>: <message>".
 template <class F>
-QString Raised(F&& aAction) {
+QString RaisedText(F&& aAction) {
   try {
     aAction();
   } catch (const Exception& e) {
@@ -33,19 +33,19 @@ TEST(ClassFactoryTest, RegistersByNameWithoutCaseAndTellsEveryMisuse) {
   F::UnRegisterAll();
   const auto toy = F::ClassOf<TToyModule>();
   const QString prefix = QStringLiteral("EClassFactoryException: TClassFactory.");
-  EXPECT_EQ(Raised([] { F::FindClassType(QStringLiteral("memory")); }),
+  EXPECT_EQ(RaisedText([] { F::FindClassType(QStringLiteral("memory")); }),
             prefix + QStringLiteral("FindClassType: Empty factory, cannot create instance"));
-  EXPECT_EQ(Raised([] { F::UnRegisterClass(QStringLiteral("memory")); }),
+  EXPECT_EQ(RaisedText([] { F::UnRegisterClass(QStringLiteral("memory")); }),
             prefix + QStringLiteral("UnRegisterClass: Empty factory, cannot unregister"));
   RegisterSystemInfoModules();
   EXPECT_TRUE(F::Registered(QStringLiteral("MEMORY")));
-  EXPECT_EQ(Raised([] { RegisterSystemInfoModules(); }),
+  EXPECT_EQ(RaisedText([] { RegisterSystemInfoModules(); }),
             prefix + QStringLiteral("RegisterClass: Class already registered \"memory\""));
-  EXPECT_EQ(Raised([] { F::FindClassType(QStringLiteral("disk")); }),
+  EXPECT_EQ(RaisedText([] { F::FindClassType(QStringLiteral("disk")); }),
             prefix + QStringLiteral("FindClassType: Class not registered \"disk\""));
-  EXPECT_EQ(Raised([] { F::UnRegisterClass(QStringLiteral("disk")); }),
+  EXPECT_EQ(RaisedText([] { F::UnRegisterClass(QStringLiteral("disk")); }),
             prefix + QStringLiteral("UnRegisterClass: Class not registered, cannot unregister"));
-  EXPECT_EQ(Raised([] { F::RegisteredClasses(nullptr); }),
+  EXPECT_EQ(RaisedText([] { F::RegisteredClasses(nullptr); }),
             prefix + QStringLiteral("RegisteredClasses: Cannot store registered classes into a nil pointer"));
   F::RegisterClass({QStringLiteral("toy"), QStringLiteral("toy2")}, toy);
   QList<QPair<QString, F::TClass>> classes;
@@ -56,7 +56,7 @@ TEST(ClassFactoryTest, RegistersByNameWithoutCaseAndTellsEveryMisuse) {
   F::UnRegisterClass(toy);  // every name of the class
   EXPECT_FALSE(F::Registered(QStringLiteral("toy2")));
   UnregisterSystemInfoModules();
-  EXPECT_EQ(Raised([] { F::FindClassType(QStringLiteral("os")); }),
+  EXPECT_EQ(RaisedText([] { F::FindClassType(QStringLiteral("os")); }),
             prefix + QStringLiteral("FindClassType: Empty factory, cannot create instance"))
       << "the last name freed the registry";
 }

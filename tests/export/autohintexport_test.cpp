@@ -68,11 +68,7 @@ class AutoHintExport : public ::testing::Test {
   TMemIniFile ini;
 };
 
-QStringList TableTags(const QByteArray& aFont) {
-  QStringList tags;
-  for (const qmtest::SfntTable& table : qmtest::ReadSfntTables(aFont)) tags << QString::fromLatin1(table.Tag);
-  return tags;
-}
+using qmtest::TableTags;
 
 }  // namespace
 

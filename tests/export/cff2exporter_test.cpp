@@ -29,12 +29,9 @@ using qmtest::AddRect;
 
 namespace {
 
-uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return uint16_t((p[0] << 8) | p[1]);
-}
+using qmtest::Be16;
 
-uint32_t Be32(const QByteArray& aData, qsizetype aAt) { return (uint32_t(Be16(aData, aAt)) << 16) | Be16(aData, aAt + 2); }
+using qmtest::Be32;
 
 using TPoints = std::vector<qmtest::TPt>;
 

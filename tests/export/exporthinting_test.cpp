@@ -20,7 +20,7 @@ using namespace qm;
 
 namespace {
 
-QString RunOracle(const QString& aSource, const QString& aExported) {
+QString RunHintingOracle(const QString& aSource, const QString& aExported) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(QStringLiteral("/usr/bin/python3"),
@@ -59,7 +59,7 @@ TEST(ExportHinting, TheDefaultSettingKeepsTheFontsOwnHinting) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_EQ(file.write(font), font.size());
     file.close();
-    const QString result = RunOracle(path, exported);
+    const QString result = RunHintingOracle(path, exported);
     if (result.contains(QStringLiteral("No module named 'fontTools'"))) GTEST_SKIP() << "fontTools is not available";
     EXPECT_EQ(result.toStdString(), "OK");
   }

@@ -17,6 +17,7 @@
 #include "layout/tablerwtestsupport.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -31,7 +32,7 @@ struct TStyleCase {
 // Bold with redundant typographic names; a CFF font; two monospaced fonts;
 // a typographic family apart from the family name; a style the name does not
 // say (ExtraLight, fsSelection 0, macStyle 64: the font states them).
-const TStyleCase kCases[] = {
+const TStyleCase kStyleCases[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false},
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf", true},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", false},
@@ -40,7 +41,7 @@ const TStyleCase kCases[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf", false},
 };
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 
 QStringList StyleFacts(const QString& aPath) {
   const tablerwtest::TToolRun run =
@@ -114,4 +115,4 @@ TEST_P(ExportStyle, AReopenedProjectKeepsThem) {
   ExpectFacts(ExportedFacts(reopened, GetParam(), QStringLiteral("reopened")), StyleFacts(source));
 }
 
-INSTANTIATE_TEST_SUITE_P(StaticFonts, ExportStyle, ::testing::ValuesIn(kCases), StyleCaseName);
+INSTANTIATE_TEST_SUITE_P(StaticFonts, ExportStyle, ::testing::ValuesIn(kStyleCases), StyleCaseName);

@@ -29,16 +29,12 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+using qmtest::kPython;
+using qmtest::kOts;
 
-bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
+using qmtest::HavePythonAndOts;
 
-QStringList Tags(const QByteArray& aFont) {
-  QStringList tags;
-  for (const auto& t : qmtest::ReadSfntTables(aFont)) tags << QString::fromLatin1(t.Tag);
-  return tags;
-}
+using qmtest::TableTags;
 
 QStringList FactsOfFile(const QString& aPath) {
   const tablerwtest::TToolRun run =
@@ -112,7 +108,7 @@ class ExportTables : public ::testing::Test {
 }  // namespace
 
 TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   AddColor();
   struct Case {
     TColorFormat Format;
@@ -127,7 +123,7 @@ TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
     SCOPED_TRACE(int(c.Format));
     options.ColorFormat = c.Format;
     const QByteArray font = qmtest::ExportToBytes(doc, options);
-    const QStringList tags = Tags(font);
+    const QStringList tags = TableTags(font);
     EXPECT_EQ(tags.contains("COLR"), c.COLR);
     EXPECT_EQ(tags.contains("CPAL"), c.CPAL);
     EXPECT_EQ(tags.contains("SVG "), c.SVG);
@@ -155,7 +151,7 @@ TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
 TEST_F(ExportTables, AFontWithoutColorHasNoColorTablesWhateverTheFormat) {
   options.ColorFormat = TColorFormat::cfBoth;
   doc.Palettes().Add()->Add(0xFF000000u);
-  const QStringList tags = Tags(qmtest::ExportToBytes(doc, options));
+  const QStringList tags = TableTags(qmtest::ExportToBytes(doc, options));
   EXPECT_FALSE(tags.contains("COLR") || tags.contains("CPAL") || tags.contains("SVG ")) << tags.join(' ').toStdString();
 }
 
@@ -211,7 +207,7 @@ TEST_F(ExportTables, ColorLayersPastWhatVersionZeroHoldsLeaveTheirGlyphOutWithAW
   const uint32_t base = qmtest::Be32(table, 4);
   EXPECT_EQ(qmtest::Be16(table, base + 12 + 2), 60000);  // the third's first layer
   EXPECT_EQ(table.size(), 14 + 3 * 6 + 60005 * 4);
-  if (!ToolsPresent()) return;
+  if (!HavePythonAndOts()) return;
   const QString path = tablerwtest::SaveFile(qmtest::OutputPath(QStringLiteral("colr-layers.ttf")), out.Bytes());
   const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
   EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
@@ -275,13 +271,13 @@ TEST(ColorTables, ReadBackWhatTheyWrite) {
 }
 
 TEST_F(ExportTables, VerticalMetricsGoIntoVheaAndVmtx) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   doc.SetIncludesVertical(true);
   const int heights[] = {1000, 1000, 1100, 1000, 1000};
   for (int g = 0; g < doc.Count(); ++g)
     Glyph(g).Layers().DefaultMaster()->Metrics().InitVerticalMetrics(100 + 10 * g, heights[g]);
   const QByteArray font = qmtest::ExportToBytes(doc, options);
-  ASSERT_TRUE(Tags(font).contains("vhea") && Tags(font).contains("vmtx"));
+  ASSERT_TRUE(TableTags(font).contains("vhea") && TableTags(font).contains("vmtx"));
   const QStringList facts = Facts(font, QStringLiteral("vertical.ttf"));
   EXPECT_EQ(WithPrefix(facts, "VMTX"), (QStringList{"VMTX .notdef 1000 100", "VMTX A 1000 110", "VMTX B 1100 120",
                                                     "VMTX B.alt 1000 130", "VMTX space 1000 140"}));
@@ -295,12 +291,12 @@ TEST_F(ExportTables, VerticalMetricsGoIntoVheaAndVmtx) {
   EXPECT_EQ(v[5], "870");  // B.alt: 130 + 740
   // Without vertical metrics the tables are absent.
   doc.SetIncludesVertical(false);
-  EXPECT_FALSE(Tags(qmtest::ExportToBytes(doc, options)).contains("vhea"));
+  EXPECT_FALSE(TableTags(qmtest::ExportToBytes(doc, options)).contains("vhea"));
 }
 
 TEST_F(ExportTables, MetaAndVariationSequences) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
-  EXPECT_FALSE(Tags(qmtest::ExportToBytes(doc, options)).contains("meta"));
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  EXPECT_FALSE(TableTags(qmtest::ExportToBytes(doc, options)).contains("meta"));
   doc.GlobalMetrics().fDataDlng = QStringLiteral("Latn,Cyrl");
   doc.GlobalMetrics().fDataSlng = QStringLiteral("Latn");
   doc.UniVarSequences().AddSequence(0x42, 0xFE00, &Glyph(2));  // the base's own glyph
@@ -335,7 +331,7 @@ void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPr
 }  // namespace
 
 TEST(RealFontTables, FeatureParamNamesSequencesAndVerticalMetricsSurvive) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   AppSettings().FontExportForceNotdef = true;
   struct Case {
     const char* Path;
@@ -353,7 +349,7 @@ TEST(RealFontTables, FeatureParamNamesSequencesAndVerticalMetricsSurvive) {
 }
 
 TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   const QString path = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   AppSettings().FontExportForceNotdef = true;
@@ -378,7 +374,7 @@ TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
 
 namespace {
 
-uint32_t U32(const QByteArray& aData, int64_t aAt) {
+uint32_t U32At(const QByteArray& aData, int64_t aAt) {
   const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
@@ -386,7 +382,7 @@ uint32_t U32(const QByteArray& aData, int64_t aAt) {
 uint32_t WordSum(QByteArray aData) {
   while (aData.size() % 4) aData.append('\0');
   uint32_t sum = 0;
-  for (int i = 0; i < aData.size(); i += 4) sum += U32(aData, i);
+  for (int i = 0; i < aData.size(); i += 4) sum += U32At(aData, i);
   return sum;
 }
 
@@ -397,11 +393,11 @@ struct TEntry {
 
 std::vector<TEntry> Directory(const QByteArray& aFont) {
   std::vector<TEntry> entries;
-  const uint32_t count = U32(aFont, 4) >> 16;
+  const uint32_t count = U32At(aFont, 4) >> 16;
   for (uint32_t i = 0; i < count; ++i) {
     const int at = 12 + 16 * int(i);
-    entries.push_back({QString::fromLatin1(aFont.mid(at, 4)), U32(aFont, at + 4), U32(aFont, at + 8),
-                       U32(aFont, at + 12)});
+    entries.push_back({QString::fromLatin1(aFont.mid(at, 4)), U32At(aFont, at + 4), U32At(aFont, at + 8),
+                       U32At(aFont, at + 12)});
   }
   return entries;
 }

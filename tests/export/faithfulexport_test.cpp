@@ -41,7 +41,7 @@ struct TComparison {
   QByteArray Font;
 };
 
-QString Shorten(const QString& aText) { return aText.size() > 600 ? aText.left(600) + QStringLiteral("...") : aText; }
+QString Abbreviated(const QString& aText) { return aText.size() > 600 ? aText.left(600) + QStringLiteral("...") : aText; }
 
 // The font opened as the program opens it for a fresh user, exported on the
 // export thread with the plain options in its own outline format, and the
@@ -66,7 +66,7 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
       return result;
     }
     if (thread.FinishedState() != TProgressThreadState::tfCompleted) {
-      result.Failure = QStringLiteral("export: ") + Shorten(thread.FinishedText());
+      result.Failure = QStringLiteral("export: ") + Abbreviated(thread.FinishedText());
       return result;
     }
     // Named after the test too: two tests may export one font side by side.
@@ -97,17 +97,17 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
     QString output;
     if (RunProgram(python, {qmtest::FixturePath(QStringLiteral("faithful_export_oracle.py")), aPath, out, mapPath},
                    &output) != 0) {
-      result.Failure = QStringLiteral("oracle: ") + Shorten(output);
+      result.Failure = QStringLiteral("oracle: ") + Abbreviated(output);
       return result;
     }
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
       if (line == QStringLiteral("OK")) continue;
-      result.Differences.insert(line.section(QLatin1Char(':'), 0, 0), Shorten(line));
+      result.Differences.insert(line.section(QLatin1Char(':'), 0, 0), Abbreviated(line));
     }
   } catch (const Exception& e) {
-    result.Failure = QStringLiteral("raised: ") + Shorten(e.Message());
+    result.Failure = QStringLiteral("raised: ") + Abbreviated(e.Message());
   } catch (const std::exception& e) {
-    result.Failure = QStringLiteral("raised: ") + Shorten(QString::fromLocal8Bit(e.what()));
+    result.Failure = QStringLiteral("raised: ") + Abbreviated(QString::fromLocal8Bit(e.what()));
   }
   return result;
 }

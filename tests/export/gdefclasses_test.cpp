@@ -24,9 +24,9 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 
-bool HaveOracles() {
+bool HaveShapingOracles() {
   return QFileInfo::exists(kPython) && !qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty();
 }
 
@@ -48,7 +48,7 @@ TGlyphOpenTypeType ClassOf(TFontContainer& aDoc, const char* aName) {
   return index < 0 ? TGlyphOpenTypeType::gotAuto : aDoc.Items(index)->OTType();
 }
 
-QString Fixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf")); }
+QString GDEFFixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf")); }
 
 }  // namespace
 
@@ -58,7 +58,7 @@ QString Fixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf"
 TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
   qmtest::TReferenceData data;
   TFontContainer doc;
-  qmtest::ImportWithSourceNames(doc, Fixture());
+  qmtest::ImportWithSourceNames(doc, GDEFFixture());
   const struct {
     const char* Glyph;
     TGlyphOpenTypeType Class;
@@ -90,25 +90,25 @@ TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
 // Written by the exporter itself, as TrueType and as CFF, and by the export
 // thread from its snapshot of the document.
 TEST(GDEFClasses, TheExportWritesTheClassesTheFontStates) {
-  if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  if (!HaveShapingOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
   qmtest::TReferenceData data;
   for (const bool cff : {false, true}) {
     SCOPED_TRACE(cff ? "CFF" : "TrueType");
     TFontContainer doc;
     TCustomTTFExportOptions options;
     options.ExportAsCFF = cff;
-    const QByteArray font = qmtest::ImportAndExport(doc, Fixture(), options);
-    EXPECT_EQ(CompareWithOracle(Fixture(), font, QStringLiteral("classes") + options.FileExtension()),
+    const QByteArray font = qmtest::ImportAndExport(doc, GDEFFixture(), options);
+    EXPECT_EQ(CompareWithOracle(GDEFFixture(), font, QStringLiteral("classes") + options.FileExtension()),
               QStringLiteral("OK"));
   }
   TFontContainer doc;
-  qmtest::ImportWithSourceNames(doc, Fixture());
+  qmtest::ImportWithSourceNames(doc, GDEFFixture());
   TTrueTypeFontExportThread thread(doc, nullptr);
   thread.SetExportToStream(true);
   thread.Start();
   ASSERT_TRUE(thread.WaitFor(600000));
   ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
-  EXPECT_EQ(CompareWithOracle(Fixture(), thread.Stream().Bytes(), QStringLiteral("thread.ttf")), QStringLiteral("OK"));
+  EXPECT_EQ(CompareWithOracle(GDEFFixture(), thread.Stream().Bytes(), QStringLiteral("thread.ttf")), QStringLiteral("OK"));
 }
 
 // A font without a GlyphClassDef leaves the classes to the calculation: its
@@ -139,7 +139,7 @@ class GDEFClassesOfRealFonts : public ::testing::TestWithParam<const char*> {};
 TEST_P(GDEFClassesOfRealFonts, ExportKeepsTheSourceClasses) {
   const QString path = QString::fromLatin1(GetParam());
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
-  if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  if (!HaveShapingOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
   qmtest::TReferenceData data;
   TFontContainer doc;
   TCustomTTFExportOptions options;

@@ -24,24 +24,20 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+using qmtest::kPython;
+using qmtest::kOts;
 
-bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
+using qmtest::HavePythonAndOts;
 
-QString Fixture(const char* aName) {
+QString KeptFixture(const char* aName) {
   return qmtest::FixturePath(QStringLiteral("keptglyphids/") + QString::fromLatin1(aName));
 }
 
-QStringList Tags(const QByteArray& aFont) {
-  QStringList tags;
-  for (const auto& t : qmtest::ReadSfntTables(aFont)) tags << QString::fromLatin1(t.Tag);
-  return tags;
-}
+using qmtest::TableTags;
 
 // fontTools' dump of the font's MATH, with the glyphs it names by name.
 QString MathOf(const QString& aPath) {
-  const tablerwtest::TToolRun run = tablerwtest::RunTool(kPython, {Fixture("math_oracle.py"), aPath});
+  const tablerwtest::TToolRun run = tablerwtest::RunTool(kPython, {KeptFixture("math_oracle.py"), aPath});
   EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
   return run.Output;
 }
@@ -101,12 +97,12 @@ class KeptData : public ::testing::Test {
 // the last glyph. Removed as unused, they left MATH naming parenleft for
 // integral and a glyph past the end.
 TEST_F(KeptData, GlyphsOnlyMathNamesStayAndMathNamesTheSameGlyphs) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
-  const QByteArray font = Export(Fixture("math.ttf"));
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QByteArray font = Export(KeptFixture("math.ttf"));
   EXPECT_EQ(glyphCount, 6);
-  EXPECT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
+  EXPECT_TRUE(TableTags(font).contains(QStringLiteral("MATH")));
   const QString path = Sanitized(font, QStringLiteral("math.ttf"));
-  const QString source = MathOf(Fixture("math.ttf"));
+  const QString source = MathOf(KeptFixture("math.ttf"));
   EXPECT_TRUE(source.contains(QStringLiteral("parenleft.big")));
   EXPECT_EQ(MathOf(path), source);
   ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
@@ -118,7 +114,7 @@ TEST_F(KeptData, GlyphsOnlyMathNamesStayAndMathNamesTheSameGlyphs) {
 // encoded first glyph, changes the ids MATH was written for: it is left out,
 // says so, and unused glyphs leave as without it.
 TEST_F(KeptData, MathIsLeftOutWhenTheGlyphOrderChanges) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   struct Case {
     const char* Name;
     std::function<void(TFontContainer&)> Edit;
@@ -144,9 +140,9 @@ TEST_F(KeptData, MathIsLeftOutWhenTheGlyphOrderChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     TFontContainer source;
-    const QByteArray font = Export(source, Fixture("math.ttf"), c.Edit);
+    const QByteArray font = Export(source, KeptFixture("math.ttf"), c.Edit);
     EXPECT_EQ(glyphCount, c.Glyphs);
-    EXPECT_FALSE(Tags(font).contains(QStringLiteral("MATH")));
+    EXPECT_FALSE(TableTags(font).contains(QStringLiteral("MATH")));
     Sanitized(font, QStringLiteral("math.ttf"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("The kept table \"MATH\" was left out: it names glyphs by their "
                                                    "index, and this export removed or moved glyphs.")});
@@ -155,7 +151,7 @@ TEST_F(KeptData, MathIsLeftOutWhenTheGlyphOrderChanges) {
 
 // The installed math fonts: the glyphs their MATH names keep their ids.
 TEST_F(KeptData, InstalledMathFontsKeepTheirMath) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   for (const char* name : {"DejaVuSans", "DejaVuSansCondensed", "DejaVuSerif", "DejaVuSerifCondensed",
                            "DejaVuMathTeXGyre"}) {
     const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/%1.ttf").arg(QLatin1String(name));
@@ -163,7 +159,7 @@ TEST_F(KeptData, InstalledMathFontsKeepTheirMath) {
     SCOPED_TRACE(name);
     TFontContainer source;
     const QByteArray font = Export(source, path, {});
-    ASSERT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
+    ASSERT_TRUE(TableTags(font).contains(QStringLiteral("MATH")));
     const QString exported = Sanitized(font, QFileInfo(path).fileName());
     EXPECT_EQ(MathOf(exported), MathOf(path));
   }
@@ -171,10 +167,10 @@ TEST_F(KeptData, InstalledMathFontsKeepTheirMath) {
 
 // A font whose cmap maps nothing was written with a cmap of no subtables.
 TEST_F(KeptData, AFontWithoutCharactersGetsACmapThatMapsNothing) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   // Nothing uses A either: it stays only when unused glyphs do.
   AppSettings().FontExportExcludeUnusedGlyphs = false;
-  const QByteArray font = Export(Fixture("nomapping.ttf"));
+  const QByteArray font = Export(KeptFixture("nomapping.ttf"));
   ASSERT_EQ(doc.Characters().Count(), 0);
   Sanitized(font, QStringLiteral("nomapping.ttf"));
   for (const auto& t : qmtest::ReadSfntTables(font))
@@ -189,10 +185,10 @@ TEST_F(KeptData, AFontWithoutCharactersGetsACmapThatMapsNothing) {
 // A kept table whose tag holds a control character: the import keeps it,
 // the export leaves it out and says so; the other kept table stays.
 TEST_F(KeptData, AKeptTableWithAnInvalidTagIsLeftOut) {
-  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
-  const QByteArray font = Export(Fixture("badtag.ttf"));
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QByteArray font = Export(KeptFixture("badtag.ttf"));
   Sanitized(font, QStringLiteral("badtag.ttf"));
-  const QStringList tags = Tags(font);
+  const QStringList tags = TableTags(font);
   EXPECT_TRUE(tags.contains(QStringLiteral("zzzz"))) << tags.join(QLatin1Char(' ')).toStdString();
   EXPECT_FALSE(tags.contains(QStringLiteral("zz\x01z")));
   EXPECT_EQ(warnings, QStringList{QStringLiteral("The kept table with the tag 0x7a7a017a was left out: a table tag "

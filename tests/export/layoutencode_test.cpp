@@ -17,7 +17,7 @@ using namespace qm;
 
 namespace {
 
-QByteArray Export(TFontContainer& aDoc) {
+QByteArray ExportEncoded(TFontContainer& aDoc) {
   TCustomTTFExportOptions options;
   options.ExportOption = TGlyphExportOption::eoDesktop;
   return qmtest::ExportToBytes(aDoc, options);
@@ -38,14 +38,14 @@ TEST(LayoutEncoding, LookupsEncodedOnSeveralThreadsWriteTheBytesOfOneThread) {
     TFontContainer doc;
     TOpenTypeImporter importer(doc);
     importer.ImportFromFile(QString::fromLatin1(path));
-    const QByteArray spread = Export(doc);
+    const QByteArray spread = ExportEncoded(doc);
     // Inside a body every ParallelFor runs inline: one thread does it all.
     QByteArray single;
-    ParallelFor(1, 1, [&](int64_t, int64_t) { single = Export(doc); });
+    ParallelFor(1, 1, [&](int64_t, int64_t) { single = ExportEncoded(doc); });
     ASSERT_FALSE(spread.isEmpty());
     EXPECT_TRUE(spread == single) << "sizes " << spread.size() << " and " << single.size();
     // The threads take the lookups in another order each time.
-    EXPECT_TRUE(Export(doc) == single);
+    EXPECT_TRUE(ExportEncoded(doc) == single);
   }
   if (fonts == 0) GTEST_SKIP() << "no Noto font installed";
 }

@@ -12,12 +12,13 @@
 #include "foundation/utils.exceptions.h"
 #include "layout/tablerwtestsupport.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 
 using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
+using qmtest::kPython;
 
 // The fixture font of make_export_layout_fixtures.py in aDir; empty when
 // fontTools cannot make it.

@@ -40,17 +40,17 @@ using qmtest::WriteFile;
 
 namespace {
 
-uint32_t U32(const QByteArray& aData, int aAt) {
+uint32_t Word32(const QByteArray& aData, int aAt) {
   const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
-uint32_t U16(const QByteArray& aData, int aAt) { return U32(aData, aAt) >> 16; }
+uint32_t Word16(const QByteArray& aData, int aAt) { return Word32(aData, aAt) >> 16; }
 
-uint32_t WordSum(const QByteArray& aData) {
+uint32_t SumOfWords(const QByteArray& aData) {
   uint32_t sum = 0;
   QByteArray padded = aData;
   while (padded.size() % 4) padded.append('\0');
-  for (int i = 0; i < padded.size(); i += 4) sum += U32(padded, i);
+  for (int i = 0; i < padded.size(); i += 4) sum += Word32(padded, i);
   return sum;
 }
 
@@ -64,11 +64,11 @@ struct DirEntry {
   QByteArray Tag;
   uint32_t Checksum, Offset, Length;
 };
-std::vector<DirEntry> Directory(const QByteArray& aFont) {
+std::vector<DirEntry> DirectoryEntries(const QByteArray& aFont) {
   std::vector<DirEntry> entries;
-  for (uint32_t i = 0; i < U16(aFont, 4); ++i) {
+  for (uint32_t i = 0; i < Word16(aFont, 4); ++i) {
     const int at = 12 + 16 * int(i);
-    entries.push_back({aFont.mid(at, 4), U32(aFont, at + 4), U32(aFont, at + 8), U32(aFont, at + 12)});
+    entries.push_back({aFont.mid(at, 4), Word32(aFont, at + 4), Word32(aFont, at + 8), Word32(aFont, at + 12)});
   }
   return entries;
 }
@@ -114,13 +114,13 @@ TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData)
   EXPECT_EQ(out.Position(), 6 + length);
   const QByteArray font = out.Bytes().mid(6, int(length));
 
-  EXPECT_EQ(U16(font, 4), 13u);
-  EXPECT_EQ(U16(font, 6), 128u);
-  EXPECT_EQ(U16(font, 8), 3u);
-  EXPECT_EQ(U16(font, 10), 80u);
-  EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
+  EXPECT_EQ(Word16(font, 4), 13u);
+  EXPECT_EQ(Word16(font, 6), 128u);
+  EXPECT_EQ(Word16(font, 8), 3u);
+  EXPECT_EQ(Word16(font, 10), 80u);
+  EXPECT_EQ(SumOfWords(font), 0xB1B0AFBAu);
 
-  const std::vector<DirEntry> dir = Directory(font);
+  const std::vector<DirEntry> dir = DirectoryEntries(font);
   for (size_t i = 1; i < dir.size(); ++i) EXPECT_LT(dir[i - 1].Tag, dir[i].Tag) << i;
   EXPECT_EQ(dir.front().Tag, "GDEF");
   // Data in the order list, then the unlisted tables in tag order.
@@ -135,7 +135,7 @@ TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData)
     EXPECT_EQ(e.Offset % 4, 0u) << e.Tag.constData();
     QByteArray data = font.mid(int(e.Offset), int(e.Length));
     if (e.Tag == "head") data.replace(8, 4, QByteArray(4, '\0'));  // taken with the adjustment at 0
-    EXPECT_EQ(WordSum(data), e.Checksum) << e.Tag.constData();
+    EXPECT_EQ(SumOfWords(data), e.Checksum) << e.Tag.constData();
     if (e.Tag != "head") {
       EXPECT_EQ(data, QByteArray(int(e.Length), data.isEmpty() ? 0 : data[0]));
     }
@@ -170,7 +170,7 @@ TEST(SfntAssembly, AFileStreamGetsTheBytesAndSumsOfAMemoryStream) {
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   const QByteArray bytes = written.readAll();
   EXPECT_EQ(bytes, memory.Bytes());
-  EXPECT_EQ(WordSum(bytes.mid(3)), 0xB1B0AFBAu);
+  EXPECT_EQ(SumOfWords(bytes.mid(3)), 0xB1B0AFBAu);
 }
 
 TEST(SfntAssembly, SearchFieldsOfSixteenOneAndNoTables) {
@@ -184,9 +184,9 @@ TEST(SfntAssembly, SearchFieldsOfSixteenOneAndNoTables) {
     TMemoryStream out;
     TOpenTypeExporter::WriteSfnt(tables, {}, 0x00010000, out);
     const QByteArray font = out.Bytes();
-    EXPECT_EQ(U16(font, 6), c.Range) << c.Count;
-    EXPECT_EQ(U16(font, 8), c.Selector) << c.Count;
-    EXPECT_EQ(U16(font, 10), c.Shift) << c.Count;
+    EXPECT_EQ(Word16(font, 6), c.Range) << c.Count;
+    EXPECT_EQ(Word16(font, 8), c.Selector) << c.Count;
+    EXPECT_EQ(Word16(font, 10), c.Shift) << c.Count;
   }
 }
 
@@ -201,7 +201,7 @@ TEST(SfntAssembly, OrderFileLinesArePaddedAndCommentsSkipped) {
   for (const char* tag : {"cvt ", "glyf", "head", "OS/2"}) tables.Add(Raw(tag, QByteArray(tag) == "head" ? HeadBytes() : "1234"));
   TMemoryStream out;
   TOpenTypeExporter::WriteSfnt(tables, TOpenTypeExporter::ReadTableOrderFile(path, {}), 0x00010000, out);
-  std::vector<DirEntry> entries = Directory(out.Bytes());
+  std::vector<DirEntry> entries = DirectoryEntries(out.Bytes());
   std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.Offset < b.Offset; });
   // "GLYF" matches nothing, so glyf follows the listed tables.
   EXPECT_EQ(entries[0].Tag, "cvt ");
@@ -231,7 +231,7 @@ TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDo
   const QByteArray before = qmtest::FontBlockBytes(doc);
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   const QByteArray font = qmtest::ExportToBytes(doc, options);
-  EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
+  EXPECT_EQ(SumOfWords(font), 0xB1B0AFBAu);
   EXPECT_EQ(qmtest::FontBlockBytes(doc), before);
 
   TFontContainer back;
@@ -321,7 +321,7 @@ TEST_F(Export, GlyphCountLimit) {
   TOpenTypeExporter passing(big, options);
   TMemoryStream ok;
   passing.ExportToStream(ok);
-  EXPECT_EQ(WordSum(ok.Bytes()), 0xB1B0AFBAu);
+  EXPECT_EQ(SumOfWords(ok.Bytes()), 0xB1B0AFBAu);
 }
 
 TEST_F(Export, AKeptTableWithABuiltTagGivesWayWithAWarning) {
@@ -389,14 +389,14 @@ TEST_F(Export, ExistingFileRules) {
     exporter.ExportToFile(path);
     EXPECT_EQ(exporter.WrittenFiles(), QStringList{dir.filePath(QStringLiteral("X(1).ttf"))});
     EXPECT_EQ(ReadFile(path), "old");
-    EXPECT_EQ(WordSum(ReadFile(dir.filePath(QStringLiteral("X(1).ttf")))), 0xB1B0AFBAu);
+    EXPECT_EQ(SumOfWords(ReadFile(dir.filePath(QStringLiteral("X(1).ttf")))), 0xB1B0AFBAu);
   }
   options.ExistingFiles = TExistingFileAction::efaRenameExisting;
   {
     TOpenTypeExporter exporter(doc, options);
     exporter.ExportToFile(path);
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("X(2).ttf"))), "old");
-    EXPECT_EQ(WordSum(ReadFile(path)), 0xB1B0AFBAu);
+    EXPECT_EQ(SumOfWords(ReadFile(path)), 0xB1B0AFBAu);
   }
   {  // an installed font is never moved aside, whatever path names it
     SetInstalledFontSource(CreateFileListSource({path}));
@@ -411,7 +411,7 @@ TEST_F(Export, ExistingFileRules) {
       }
     }
     SetInstalledFontSource(nullptr);
-    EXPECT_EQ(WordSum(ReadFile(path)), 0xB1B0AFBAu);
+    EXPECT_EQ(SumOfWords(ReadFile(path)), 0xB1B0AFBAu);
   }
   options.ExistingFiles = TExistingFileAction::efaOverwrite;
   {
@@ -750,14 +750,14 @@ TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
     }
     ASSERT_GE(head.size(), 54);
     ASSERT_GE(maxp.size(), 6);
-    const int glyphs = int(U16(maxp, 4));
+    const int glyphs = int(Word16(maxp, 4));
     if (c.Kept >= 0) {
       EXPECT_EQ(glyphs, c.Kept);
     }
-    EXPECT_EQ(U16(head, 50), c.Format);
+    EXPECT_EQ(Word16(head, 50), c.Format);
     ASSERT_EQ(loca.size(), (glyphs + 1) * (c.Format == 0 ? 2 : 4));
     // The last offset ends the glyph data, halved in the short form.
-    const uint32_t last = c.Format == 0 ? 2 * U16(loca, 2 * glyphs) : U32(loca, 4 * glyphs);
+    const uint32_t last = c.Format == 0 ? 2 * Word16(loca, 2 * glyphs) : Word32(loca, 4 * glyphs);
     EXPECT_EQ(last, uint32_t(glyf.size()));
     if (c.Format == 0) {
       EXPECT_LT(glyf.size(), 0x20000);
@@ -766,7 +766,7 @@ TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
     // every record where they point.
     uint32_t previous = 0;
     for (int g = 0; g <= glyphs; ++g) {
-      const uint32_t at = c.Format == 0 ? 2 * U16(loca, 2 * g) : U32(loca, 4 * g);
+      const uint32_t at = c.Format == 0 ? 2 * Word16(loca, 2 * g) : Word32(loca, 4 * g);
       ASSERT_GE(at, previous) << g;
       if (c.Format == 0) {
         EXPECT_EQ(at % 2, 0u) << g;

@@ -59,7 +59,7 @@ struct TRoundTripCase {
   const char* Path;  // absolute, or a fixture's path below tests/fixtures/
 };
 
-const TRoundTripCase kCases[] = {
+const TRoundTripCase kRoundTripCases[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
     {"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"},
@@ -75,7 +75,7 @@ QString CasePath(const TRoundTripCase& aCase) {
   return path.startsWith(QLatin1Char('/')) ? path : qmtest::FixturePath(path);
 }
 
-QByteArray Export(TFontContainer& aDoc, bool aAsCFF) {
+QByteArray ExportProject(TFontContainer& aDoc, bool aAsCFF) {
   TCustomTTFExportOptions options;
   options.ExportAsCFF = aAsCFF;
   return qmtest::ExportToBytes(aDoc, options);
@@ -95,7 +95,7 @@ QStringList RoundTrip(const QString& aSource) {
         AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
     importer.ImportFromFile(aSource);
     const bool asCFF = importer.FontWasCFF();
-    const QByteArray before = Export(doc, asCFF);
+    const QByteArray before = ExportProject(doc, asCFF);
     {
       TQuillmarkProject project;
       project.SetFontContainer(&doc);
@@ -108,7 +108,7 @@ QStringList RoundTrip(const QString& aSource) {
     project.SetFileName(file);
     project.LoadFromFile();
     problems << project.Warnings();
-    const QByteArray after = Export(reopened, asCFF);
+    const QByteArray after = ExportProject(reopened, asCFF);
     if (before != after) {
       const QString name = qmtest::TestNameFromPath(aSource).c_str();
       qmtest::WriteFile(qmtest::TestOutputPath(name + QStringLiteral(".before.ttf")), before);
@@ -141,7 +141,7 @@ std::string CaseName(const ::testing::TestParamInfo<TRoundTripCase>& aInfo) {
 
 TEST_P(ProjectRoundTrip, ExportsAsBeforeTheSave) { EXPECT_EQ(RoundTrip(CasePath(GetParam())), QStringList()); }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, ProjectRoundTrip, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Fonts, ProjectRoundTrip, ::testing::ValuesIn(kRoundTripCases), CaseName);
 
 // Every installed font, run before a release: ctest -L fontsweep (its shards
 // side by side). Each font's result is printed as it comes.

@@ -148,7 +148,7 @@ QString SaveTemp(const QTemporaryDir& aDir, const QString& aName, const QByteArr
   return path;
 }
 
-int RunTool(const QString& aProgram, const QStringList& aArguments, QString& aOutput) {
+int RunToolOutput(const QString& aProgram, const QStringList& aArguments, QString& aOutput) {
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(aProgram, aArguments);
@@ -190,7 +190,7 @@ void CheckSplitShapesTheSame(const QString& aFont, const QStringList& aTexts,
   QTemporaryDir dir;
   const QString copy = dir.filePath(QStringLiteral("split.ttf"));
   QString output;
-  ASSERT_EQ(RunTool(python,
+  ASSERT_EQ(RunToolOutput(python,
                     {script, QStringLiteral("splice"), aFont, copy,
                      QStringLiteral("GSUB=") + SaveTemp(dir, QStringLiteral("GSUB.bin"), gsub.Bytes()),
                      QStringLiteral("GPOS=") + SaveTemp(dir, QStringLiteral("GPOS.bin"), gpos.Bytes()),
@@ -198,9 +198,9 @@ void CheckSplitShapesTheSame(const QString& aFont, const QStringList& aTexts,
                     output),
             0)
       << output.toStdString();
-  EXPECT_EQ(RunTool(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("s.ttf"))}, output), 0)
+  EXPECT_EQ(RunToolOutput(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("s.ttf"))}, output), 0)
       << output.toStdString();
-  EXPECT_EQ(RunTool(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aTexts, output), 0)
+  EXPECT_EQ(RunToolOutput(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aTexts, output), 0)
       << output.toStdString();
 }
 

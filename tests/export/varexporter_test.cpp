@@ -22,12 +22,9 @@ using qmtest::AddRect;
 
 namespace {
 
-uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return uint16_t((p[0] << 8) | p[1]);
-}
+using qmtest::Be16;
 
-uint32_t Be32(const QByteArray& aData, qsizetype aAt) { return (uint32_t(Be16(aData, aAt)) << 16) | Be16(aData, aAt + 2); }
+using qmtest::Be32;
 
 // Two axes, weight used and width not; a default master at weight 400 and
 // a bold one at 900; ".notdef" empty and "a" a square whose top right
@@ -188,7 +185,7 @@ TEST_F(VariableFont, HVARMapsEveryGlyph) {
 
 namespace {
 
-int RunOracle(const QString& aFont, QStringList& aLines) {
+int RunVarOracle(const QString& aFont, QStringList& aLines) {
   QProcess process;
   process.start(QStringLiteral("/usr/bin/python3"), {qmtest::FixturePath(QStringLiteral("var_oracle.py")), aFont});
   if (!process.waitForFinished(300000)) return -1;
@@ -259,7 +256,7 @@ TEST_F(VariableFont, FontToolsInstancesMatchTheInterpolation) {
     EXPECT_EQ(ots.exitCode(), 0) << ots.readAll().toStdString();
   }
   QStringList lines;
-  ASSERT_EQ(RunOracle(path, lines), 0) << lines.join(QLatin1Char('\n')).toStdString();
+  ASSERT_EQ(RunVarOracle(path, lines), 0) << lines.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("STAT axes 2 values 1 formats 1"))) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("fvar axes wght instances 3")));
   EXPECT_TRUE(lines.contains(QStringLiteral("avar axes 1")));

@@ -96,7 +96,7 @@ QStringList Oracle(const QString& aFont) {
   return lines;
 }
 
-uint32_t U16(const QByteArray& aData, int aAt) {
+uint32_t CheckedU16(const QByteArray& aData, int aAt) {
   if (aAt < 0 || aAt + 2 > aData.size()) return 0;
   return (uint32_t(uint8_t(aData[aAt])) << 8) | uint8_t(aData[aAt + 1]);
 }
@@ -111,9 +111,9 @@ TGsubFacts GsubFacts(const QByteArray& aFont) {
   for (const auto& t : qmtest::ReadSfntTables(aFont)) {
     if (t.Tag != "GSUB") continue;
     const QByteArray& g = t.Data;
-    facts.Variations = U16(g, 2) == 1 && (U16(g, 10) << 16 | U16(g, 12)) != 0;
-    const int list = int(U16(g, 6));
-    for (uint32_t i = 0; i < U16(g, list); ++i) facts.Tags << QString::fromLatin1(g.mid(list + 2 + 6 * int(i), 4));
+    facts.Variations = CheckedU16(g, 2) == 1 && (CheckedU16(g, 10) << 16 | CheckedU16(g, 12)) != 0;
+    const int list = int(CheckedU16(g, 6));
+    for (uint32_t i = 0; i < CheckedU16(g, list); ++i) facts.Tags << QString::fromLatin1(g.mid(list + 2 + 6 * int(i), 4));
   }
   return facts;
 }
@@ -272,9 +272,9 @@ TEST_F(VariableExport, TheFirstDefinitionIsWrittenFromAnOwnedSnapshotItself) {
   for (const auto& t : qmtest::ReadSfntTables(bytes)) {
     if (t.Tag != "fvar") continue;
     fvar = true;
-    const int axis = int(U16(t.Data, 4));
-    EXPECT_EQ(U16(t.Data, axis + 4), 300u);
-    EXPECT_EQ(U16(t.Data, axis + 12), 650u);
+    const int axis = int(CheckedU16(t.Data, 4));
+    EXPECT_EQ(CheckedU16(t.Data, axis + 4), 300u);
+    EXPECT_EQ(CheckedU16(t.Data, axis + 12), 650u);
   }
   EXPECT_TRUE(fvar);
 }

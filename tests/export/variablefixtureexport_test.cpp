@@ -30,8 +30,8 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+using qmtest::kPython;
+using qmtest::kOts;
 
 // PostScript outputs take their glyph names from the glyph list the program
 // loads at start-up.

@@ -26,7 +26,7 @@ std::unique_ptr<TContour> MakeContour(TBezierCurve aCurve, std::initializer_list
   return c;
 }
 
-std::vector<QPointF> Points(const QPainterPath& aPath) {
+std::vector<QPointF> ToolPoints(const QPainterPath& aPath) {
   std::vector<QPointF> out;
   for (int i = 0; i < aPath.elementCount(); ++i) out.push_back(aPath.elementAt(i));
   return out;
@@ -40,7 +40,7 @@ bool Closed(const QPainterPath& aPath) {
 
 // The points in order from the end at aStart.
 std::vector<QPointF> From(const QPainterPath& aPath, QPointF aStart) {
-  std::vector<QPointF> points = Points(aPath);
+  std::vector<QPointF> points = ToolPoints(aPath);
   if (!points.empty() && points.front() != aStart) std::reverse(points.begin(), points.end());
   return points;
 }
@@ -100,7 +100,7 @@ TEST_F(PainterTools, PenContourRunsToTheCursorOrClosesBackToTheFirstPoint) {
   lines = In('E', TPaintKind::StrokePath);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(Closed(lines[0].Path));
-  EXPECT_EQ(Points(lines[0].Path).size(), 4u);
+  EXPECT_EQ(ToolPoints(lines[0].Path).size(), 4u);
   EXPECT_TRUE(contour->Closed());  // the controller's contour is left alone
   P.fUserDefinedContourOpen = true;
 

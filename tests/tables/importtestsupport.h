@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 namespace qmtest {
 
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
+inline const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 inline const QString kDejaVuSansPath = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 inline const QString kNotoSansPath = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 
@@ -58,6 +60,16 @@ QString ImportUnderCharStringBudget(const QByteArray& aFont, int64_t aOperations
 
 // The tables of a real font file by tag, in directory order.
 std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont);
+
+// The tags of an sfnt's tables, in its directory's order.
+inline QStringList TableTags(const QByteArray& aFont) {
+  QStringList tags;
+  for (const auto& t : ReadSfntTables(aFont)) tags << QString::fromLatin1(t.Tag);
+  return tags;
+}
+
+// Whether the system's python3 and ots-sanitize are there, the checkers of an export.
+inline bool HavePythonAndOts() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
 
 // The smallest valid TrueType font: glyphs given as (advance, contour points
 // x, y, on) with head, hhea, maxp, hmtx, loca, glyf, post (names) and a
