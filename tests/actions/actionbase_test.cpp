@@ -5,6 +5,7 @@
 #include "actions/fontactions.addglyphs.h"
 #include "actions/fontactions.factory.h"
 #include "actions/fontactions.generic.h"
+#include "actiontestlayers.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
 #include "geometry/geometry.contourlist.h"
@@ -26,11 +27,7 @@ std::unique_ptr<TContour> Rect(double aLeft, double aBottom, double aRight, doub
   return c;
 }
 
-int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return ReadInt32(s);
-}
+using qmtest::Int32At;
 
 // Moves each layer right by 30 and keeps the whole outline as its record;
 // aborts on the layer AbortOn (counted from 0) after changing it.

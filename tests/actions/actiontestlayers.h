@@ -69,12 +69,6 @@ inline QByteArray Int32Bytes(int32_t aValue) {
   return s.Bytes();
 }
 
-inline int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  qm::TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return qm::ReadInt32(s);
-}
-
 // The change record of the first layer of a step on one glyph with the
 // active-layer target: after the include flag, the two lefts and the
 // decorations block.

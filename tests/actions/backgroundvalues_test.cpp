@@ -19,7 +19,7 @@ using qmtest::TActionHarness;
 
 namespace {
 
-std::unique_ptr<TContour> Square(double aX) {
+std::unique_ptr<TContour> SquareAt(double aX) {
   auto c = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 100.0}, {100.0, 100.0}, {100.0, 0.0}}) c->AddNewPointDouble(aX + x, y, true);
   return c;
@@ -105,7 +105,7 @@ class BackgroundValues : public ::testing::Test {
 
   template <typename Flags>
   static void Fill(TOutlineElements& aElements, TGlyphContainer* aSquare, double aMiter, Flags aFlags) {
-    TOutlinePath* path = aElements.AddPath(Square(0));
+    TOutlinePath* path = aElements.AddPath(SquareAt(0));
     TStrokeAttrs stroke;
     stroke.Width = 20;
     stroke.MiterLimit = aMiter;

@@ -13,7 +13,7 @@ using namespace qmtest;
 
 namespace {
 
-using P = TUniversalFontProperty;
+using TProp = TUniversalFontProperty;
 
 // How often the listeners heard of settings and of axes changes.
 struct TChangeCounter : IFontContainerEventListener {
@@ -45,7 +45,7 @@ class FontPropertyActions : public TFontWideFixture {
   TRoundTrip RunFont(const TChangedFontData& aData) {
     return RunChange<TActionFontPropertyChange>(TActionType::atFontPropertyChange, aData);
   }
-  static TChangedFontData Data(P aProperty) {
+  static TChangedFontData Data(TProp aProperty) {
     TChangedFontData d;
     d.FontProperty = aProperty;
     return d;
@@ -65,50 +65,50 @@ TEST_F(FontPropertyActions, EveryFontPropertyChangesUndoesAndRedoes) {
   if (!OpenDejaVu()) GTEST_SKIP() << Skip;
   TGlobalMetrics& gm = h.Doc().GlobalMetrics();
   struct Row {
-    P Property;
+    TProp Property;
     std::function<void(TChangedFontData&)> Fill;
     std::function<bool()> Changed;
   };
   const QString text = QStringLiteral("Quill \u00e9dition");
-  auto name = [&](P p, TSingleNameList& aList) {
+  auto name = [&](TProp p, TSingleNameList& aList) {
     return Row{p, [&](TChangedFontData& d) { d.ValueText = text; }, [&aList, text] { return aList.DefaultName() == text; }};
   };
   TFixedRec revision;
   DoubleToFixedRec(revision, 7.25);
   const std::vector<Row> rows = {
-      name(P::ufpFontName, gm.fFontName),
-      {P::ufpFontUnitsPerEm, [](TChangedFontData& d) { d.ValueInteger = 1000; }, [&] { return gm.fUnitsPerEm == 1000; }},
-      {P::ufpFontRevision, [&](TChangedFontData& d) { d.ValueFixed = revision; }, [&] { return gm.fFontRevision == revision; }},
-      {P::ufpFontCreated, [](TChangedFontData& d) { d.ValueInteger = 3600000000LL; }, [&] { return gm.fCreated == 3600000000LL; }},
-      {P::ufpFontModified, [](TChangedFontData& d) { d.ValueInteger = 3700000000LL; }, [&] { return gm.fModified == 3700000000LL; }},
-      name(P::ufpFontCopyright, gm.fNameCopyright),
-      name(P::ufpFontTrademark, gm.fNameTrademark),
-      name(P::ufpFontDescription, gm.fNameDescription),
-      name(P::ufpFontLicense, gm.fNameLicense),
-      name(P::ufpFontLicenseURL, gm.fNameLicenseURL),
-      {P::ufpFontEmbedding, [](TChangedFontData& d) { d.ValueInteger = 4; }, [&] { return gm.fFontEmbedding == 4; }},
-      {P::ufpFontVendorID, [](TChangedFontData& d) { d.ValueText = QStringLiteral("QMRK"); },
+      name(TProp::ufpFontName, gm.fFontName),
+      {TProp::ufpFontUnitsPerEm, [](TChangedFontData& d) { d.ValueInteger = 1000; }, [&] { return gm.fUnitsPerEm == 1000; }},
+      {TProp::ufpFontRevision, [&](TChangedFontData& d) { d.ValueFixed = revision; }, [&] { return gm.fFontRevision == revision; }},
+      {TProp::ufpFontCreated, [](TChangedFontData& d) { d.ValueInteger = 3600000000LL; }, [&] { return gm.fCreated == 3600000000LL; }},
+      {TProp::ufpFontModified, [](TChangedFontData& d) { d.ValueInteger = 3700000000LL; }, [&] { return gm.fModified == 3700000000LL; }},
+      name(TProp::ufpFontCopyright, gm.fNameCopyright),
+      name(TProp::ufpFontTrademark, gm.fNameTrademark),
+      name(TProp::ufpFontDescription, gm.fNameDescription),
+      name(TProp::ufpFontLicense, gm.fNameLicense),
+      name(TProp::ufpFontLicenseURL, gm.fNameLicenseURL),
+      {TProp::ufpFontEmbedding, [](TChangedFontData& d) { d.ValueInteger = 4; }, [&] { return gm.fFontEmbedding == 4; }},
+      {TProp::ufpFontVendorID, [](TChangedFontData& d) { d.ValueText = QStringLiteral("QMRK"); },
        [&] { return TagToString(gm.fVendID) == QLatin1String("QMRK"); }},
-      name(P::ufpFontVendor, gm.fNameVendor),
-      name(P::ufpFontVendorURL, gm.fNameVendorURL),
-      name(P::ufpFontDesigner, gm.fNameDesigner),
-      name(P::ufpFontDesignerURL, gm.fNameDesignerURL),
-      name(P::ufpFontSample, gm.fNameSample),
-      name(P::ufpFontVarPostScriptPrefix, gm.fNameVarPostScriptPrefix),
-      {P::ufpFontUnicodeCharacterRanges, [](TChangedFontData& d) { d.ValueRanges = {1, 2, 0x80000003LL, 4}; },
+      name(TProp::ufpFontVendor, gm.fNameVendor),
+      name(TProp::ufpFontVendorURL, gm.fNameVendorURL),
+      name(TProp::ufpFontDesigner, gm.fNameDesigner),
+      name(TProp::ufpFontDesignerURL, gm.fNameDesignerURL),
+      name(TProp::ufpFontSample, gm.fNameSample),
+      name(TProp::ufpFontVarPostScriptPrefix, gm.fNameVarPostScriptPrefix),
+      {TProp::ufpFontUnicodeCharacterRanges, [](TChangedFontData& d) { d.ValueRanges = {1, 2, 0x80000003LL, 4}; },
        [&] {
          return gm.fUnicodeRange1 == 1 && gm.fUnicodeRange2 == 2 && gm.fUnicodeRange3 == 0x80000003u &&
                 gm.fUnicodeRange4 == 4;
        }},
-      {P::ufpFontCodePageRanges, [](TChangedFontData& d) { d.ValueRanges = {5, 6, 7, 8}; },
+      {TProp::ufpFontCodePageRanges, [](TChangedFontData& d) { d.ValueRanges = {5, 6, 7, 8}; },
        [&] { return gm.fCodePageRange1 == 5 && gm.fCodePageRange2 == 6; }},
-      {P::ufpFontLastResort, [](TChangedFontData& d) { d.ValueBoolean = true; }, [&] { return gm.LastResort(); }},
-      {P::ufpFontDesignLanguages, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Latn,Grek"); },
+      {TProp::ufpFontLastResort, [](TChangedFontData& d) { d.ValueBoolean = true; }, [&] { return gm.LastResort(); }},
+      {TProp::ufpFontDesignLanguages, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Latn,Grek"); },
        [&] { return gm.fDataDlng == QLatin1String("Latn,Grek"); }},
-      {P::ufpFontSupportedLanguages, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Cyrl"); },
+      {TProp::ufpFontSupportedLanguages, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Cyrl"); },
        [&] { return gm.fDataSlng == QLatin1String("Cyrl"); }},
-      name(P::ufpFontElidedFallbackName, h.Doc().StyleAttributes().ElidedFallbackNames),
-      {P::ufpFontUseTypoMetrics, [&](TChangedFontData& d) { d.ValueBoolean = !gm.fUseTypoMetrics; },
+      name(TProp::ufpFontElidedFallbackName, h.Doc().StyleAttributes().ElidedFallbackNames),
+      {TProp::ufpFontUseTypoMetrics, [&](TChangedFontData& d) { d.ValueBoolean = !gm.fUseTypoMetrics; },
        [&, before = gm.fUseTypoMetrics] { return gm.fUseTypoMetrics != before; }},
   };
   for (const Row& row : rows) {
@@ -128,7 +128,7 @@ TEST_F(FontPropertyActions, UnitsPerEmIsClampedOnPerformOnly) {
   const int32_t before = h.Doc().GlobalMetrics().fUnitsPerEm;
   for (auto [asked, stored] : {std::pair{10, 16}, std::pair{20000, 16384}}) {
     SCOPED_TRACE(asked);
-    TChangedFontData d = Data(P::ufpFontUnitsPerEm);
+    TChangedFontData d = Data(TProp::ufpFontUnitsPerEm);
     d.ValueInteger = asked;
     RunFont(d);
     EXPECT_EQ(h.Doc().GlobalMetrics().fUnitsPerEm, stored);
@@ -144,7 +144,7 @@ TEST_F(FontPropertyActions, UnitsPerEmIsClampedOnPerformOnly) {
 
 TEST_F(FontPropertyActions, VendorIdKeepsFourCharactersPaddedWithBlanks) {
   if (!OpenDejaVu()) GTEST_SKIP() << Skip;
-  TChangedFontData d = Data(P::ufpFontVendorID);
+  TChangedFontData d = Data(TProp::ufpFontVendorID);
   d.ValueText = QStringLiteral("ABCDEF");
   RunFont(d);
   EXPECT_EQ(TagToString(h.Doc().GlobalMetrics().fVendID), QStringLiteral("ABCD"));
@@ -155,10 +155,10 @@ TEST_F(FontPropertyActions, VendorIdKeepsFourCharactersPaddedWithBlanks) {
 
 TEST_F(FontPropertyActions, APropertyTheFontDoesNotKeepRecordsOnlyItsIdentifier) {
   if (!OpenDejaVu()) GTEST_SKIP() << Skip;
-  const auto trip = RunFont(Data(P::ufpFontFirst));
+  const auto trip = RunFont(Data(TProp::ufpFontFirst));
   EXPECT_FALSE(trip.Changed());
   qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(P::ufpFontFirst));
+  WriteUInt32(expected, uint32_t(TProp::ufpFontFirst));
   EXPECT_EQ(UndoRecord(), expected.Bytes());
   // A re-created action knows no property.
   std::unique_ptr<TActionBase> replay = CreateActionByType(&h.Doc(), TActionType::atFontPropertyChange, TSelectionTarget::stFont);
@@ -168,32 +168,32 @@ TEST_F(FontPropertyActions, APropertyTheFontDoesNotKeepRecordsOnlyItsIdentifier)
 TEST_F(FontPropertyActions, MasterPropertiesChangeTheSelectedMasters) {
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
   struct Row {
-    P Property;
+    TProp Property;
     std::function<void(TChangedFontData&)> Fill;
     std::function<bool(TFontMaster*)> Changed;
   };
   const std::vector<Row> rows = {
-      {P::ufpMasterName, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Heavy"); },
+      {TProp::ufpMasterName, [](TChangedFontData& d) { d.ValueText = QStringLiteral("Heavy"); },
        [](TFontMaster* m) { return m->Name() == QLatin1String("Heavy"); }},
-      {P::ufpMasterTypoAscender, [](TChangedFontData& d) { d.ValueInteger = 777; },
+      {TProp::ufpMasterTypoAscender, [](TChangedFontData& d) { d.ValueInteger = 777; },
        [](TFontMaster* m) { return m->Metrics().TypoAscender == 777; }},
-      {P::ufpMasterWinDescent, [](TChangedFontData& d) { d.ValueInteger = 333; },
+      {TProp::ufpMasterWinDescent, [](TChangedFontData& d) { d.ValueInteger = 333; },
        [](TFontMaster* m) { return m->Metrics().WinDescent == 333; }},
-      {P::ufpMasterAscender, [](TChangedFontData& d) { d.ValueInteger = 901; },
+      {TProp::ufpMasterAscender, [](TChangedFontData& d) { d.ValueInteger = 901; },
        [](TFontMaster* m) { return m->MetricsEx().Ascender == 901; }},
-      {P::ufpMasterxHeight, [](TChangedFontData& d) { d.ValueInteger = 512; },
+      {TProp::ufpMasterxHeight, [](TChangedFontData& d) { d.ValueInteger = 512; },
        [](TFontMaster* m) { return m->Metrics().xHeight == 512; }},
-      {P::ufpMasterItalicAngle, [](TChangedFontData& d) { d.ValueDouble = -9.5; },
+      {TProp::ufpMasterItalicAngle, [](TChangedFontData& d) { d.ValueDouble = -9.5; },
        [](TFontMaster* m) { return m->MetricsEx().ItalicAngle == -9.5; }},
-      {P::ufpMasterCaretSlope, [](TChangedFontData& d) { d.ValueDouble = -12; },
+      {TProp::ufpMasterCaretSlope, [](TChangedFontData& d) { d.ValueDouble = -12; },
        [](TFontMaster* m) { return m->Metrics().CaretSlopeRun != 0; }},
-      {P::ufpMasterVertCaretSlope, [](TChangedFontData& d) { d.ValueDouble = 10; },
+      {TProp::ufpMasterVertCaretSlope, [](TChangedFontData& d) { d.ValueDouble = 10; },
        [](TFontMaster* m) { return m->Metrics().VertCaretSlopeRun != 0; }},
-      {P::ufpMasterUnderlineThickness, [](TChangedFontData& d) { d.ValueInteger = 66; },
+      {TProp::ufpMasterUnderlineThickness, [](TChangedFontData& d) { d.ValueInteger = 66; },
        [](TFontMaster* m) { return m->Metrics().UnderlineThickness == 66; }},
-      {P::ufpMasterNote, [](TChangedFontData& d) { d.ValueText = QStringLiteral("check the joins"); },
+      {TProp::ufpMasterNote, [](TChangedFontData& d) { d.ValueText = QStringLiteral("check the joins"); },
        [](TFontMaster* m) { return m->Note() == QLatin1String("check the joins"); }},
-      {P::ufpMasterLocation, [](TChangedFontData& d) { d.ValueDouble = 650; d.Index = 0; },
+      {TProp::ufpMasterLocation, [](TChangedFontData& d) { d.ValueDouble = 650; d.Index = 0; },
        [](TFontMaster* m) { return m->Coordinates().Items(0) == 650.0f; }},
   };
   for (const Row& row : rows) {
@@ -207,7 +207,7 @@ TEST_F(FontPropertyActions, MasterPropertiesChangeTheSelectedMasters) {
     EXPECT_FALSE(row.Changed(Masters().Items(0)));
   }
   TActionFontMastersPropertyChange note(&h.Doc(), TActionType::atFontMastersPropertyChange, TSelectionTarget::stFont);
-  note.ChangedFontData.FontProperty = P::ufpMasterNote;
+  note.ChangedFontData.FontProperty = TProp::ufpMasterNote;
   EXPECT_EQ(note.Name(), QStringLiteral("Set Master Note"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
   // No master selected: an empty item list, and the settings change is still told.
   Masters().ClearSelection();
-  TChangedFontData d = Data(P::ufpMasterCapHeight);
+  TChangedFontData d = Data(TProp::ufpMasterCapHeight);
   d.ValueInteger = 650;
   TChangeCounter counter;
   h.Doc().AddListener(&counter);
@@ -227,7 +227,7 @@ TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   h.Manager.PerformUndo();
   EXPECT_FALSE(RunChange<TActionFontMastersPropertyChange>(TActionType::atFontMastersPropertyChange, d).Changed());
   qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(P::ufpMasterCapHeight));
+  WriteUInt32(expected, uint32_t(TProp::ufpMasterCapHeight));
   WriteUInt32(expected, 0);
   WriteUInt32(expected, 0);
   EXPECT_EQ(UndoRecord(), expected.Bytes());
@@ -240,7 +240,7 @@ TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   EXPECT_EQ(SelectedItems(Masters()), (std::vector<int>{0, 1}));
 
   SelectItems(Instances(), {0});
-  TChangedFontData include = Data(P::ufpInstanceInclude);
+  TChangedFontData include = Data(TProp::ufpInstanceInclude);
   include.ValueBoolean = !Instances().Items(0)->Include();
   RunChange<TActionFontInstancesPropertyChange>(TActionType::atFontInstancesPropertyChange, include);
   Instances().ClearSelection();
@@ -252,7 +252,7 @@ TEST_F(FontPropertyActions, IncludeMetricsOnTheDefaultMasterIsRecordedButChanges
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
   const int defaultIndex = Masters().DefaultMaster()->ItemIndex();
   SelectItems(Masters(), {defaultIndex});
-  TChangedFontData d = Data(P::ufpMasterIncludeMetrics);
+  TChangedFontData d = Data(TProp::ufpMasterIncludeMetrics);
   d.ValueBoolean = false;
   const int32_t before = UndoCount();
   EXPECT_FALSE(RunChange<TActionFontMastersPropertyChange>(TActionType::atFontMastersPropertyChange, d).Changed());
@@ -279,7 +279,7 @@ TEST_F(FontPropertyActions, InstancePanoseFamilyClassAndClasses) {
   for (const PanoseCase& c : {PanoseCase{3, true}, PanoseCase{0, false}, PanoseCase{11, false}}) {
     SCOPED_TRACE(c.Index);
     const TPanose before = instance->Panose;
-    TChangedFontData d = Data(P::ufpInstancePanoseField);
+    TChangedFontData d = Data(TProp::ufpInstancePanoseField);
     d.Index = c.Index;
     d.ValueInteger = 7;
     EXPECT_EQ(RunChange<TActionFontInstancesPropertyChange>(TActionType::atFontInstancesPropertyChange, d).Changed(),
@@ -293,16 +293,16 @@ TEST_F(FontPropertyActions, InstancePanoseFamilyClassAndClasses) {
     int32_t Stored;
   };
   for (const ClassCase& c : {ClassCase{8, -1, 2048}, ClassCase{8, 1, 2049}}) {
-    TChangedFontData d = Data(P::ufpInstanceFamilyClassification);
+    TChangedFontData d = Data(TProp::ufpInstanceFamilyClassification);
     d.ValueRanges = {c.Class, c.Subclass, 0, 0};
     RunChange<TActionFontInstancesPropertyChange>(TActionType::atFontInstancesPropertyChange, d);
     EXPECT_EQ(instance->FamilyClass, c.Stored);
   }
-  TChangedFontData weight = Data(P::ufpInstanceWeightClass);
+  TChangedFontData weight = Data(TProp::ufpInstanceWeightClass);
   weight.ValueInteger = 650;
   EXPECT_TRUE(RunChange<TActionFontInstancesPropertyChange>(TActionType::atFontInstancesPropertyChange, weight).Changed());
   EXPECT_EQ(instance->WeightClass, 650);
-  TChangedFontData style = Data(P::ufpInstanceFullFontName);
+  TChangedFontData style = Data(TProp::ufpInstanceFullFontName);
   style.ValueText = QStringLiteral("Quill Heavy");
   EXPECT_TRUE(RunChange<TActionFontInstancesPropertyChange>(TActionType::atFontInstancesPropertyChange, style).Changed());
   EXPECT_EQ(instance->NameFullFontName.DefaultName(), QStringLiteral("Quill Heavy"));
@@ -312,15 +312,15 @@ TEST_F(FontPropertyActions, AxisPropertiesAndTheMappingReportAnAxesChange) {
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
   SelectItems(Axes(), {0});
   TVariationAxis* axis = Axes().Items(0);
-  TChangedFontData tag = Data(P::ufpAxisTag);
+  TChangedFontData tag = Data(TProp::ufpAxisTag);
   tag.ValueText = QStringLiteral("WG");
   EXPECT_TRUE(RunChange<TActionFontAxesPropertyChange>(TActionType::atFontAxesPropertyChange, tag).Changed());
   EXPECT_EQ(TagToString(axis->AxisTag), QStringLiteral("WG  "));
-  TChangedFontData hidden = Data(P::ufpAxisHidden);
+  TChangedFontData hidden = Data(TProp::ufpAxisHidden);
   hidden.ValueBoolean = true;
   EXPECT_TRUE(RunChange<TActionFontAxesPropertyChange>(TActionType::atFontAxesPropertyChange, hidden).Changed());
   EXPECT_TRUE(axis->axisHidden);
-  TChangedFontData ordering = Data(P::ufpAxisOrdering);
+  TChangedFontData ordering = Data(TProp::ufpAxisOrdering);
   ordering.ValueInteger = 0x10003;
   RunChange<TActionFontAxesPropertyChange>(TActionType::atFontAxesPropertyChange, ordering);
   EXPECT_EQ(axis->axisOrdering, 3);
@@ -328,7 +328,7 @@ TEST_F(FontPropertyActions, AxisPropertiesAndTheMappingReportAnAxesChange) {
   // Every step of a mapping change tells the listeners that the axes changed.
   TChangeCounter listener;
   h.Doc().AddListener(&listener);
-  TChangedFontData mapping = Data(P::ufpAxisMapping);
+  TChangedFontData mapping = Data(TProp::ufpAxisMapping);
   mapping.ValueText = QStringLiteral("400 400 | 550 500 | 700 700");
   TActionFontAxesPropertyChange action(&h.Doc(), TActionType::atFontAxesPropertyChange, TSelectionTarget::stFont);
   action.ChangedFontData = mapping;
@@ -346,20 +346,20 @@ TEST_F(FontPropertyActions, AxisValueProperties) {
   value->ValueNames.SetDefaultName(QStringLiteral("Regular"));
   AxisValues().RebuildIds();
   SelectItems(AxisValues(), {AxisValues().Count() - 1});
-  TChangedFontData name = Data(P::ufpAxisValueName);
+  TChangedFontData name = Data(TProp::ufpAxisValueName);
   name.ValueText = QStringLiteral("Book");
   EXPECT_TRUE(RunChange<TActionFontAxisValuesPropertyChange>(TActionType::atFontAxisValuesPropertyChange, name).Changed());
   EXPECT_EQ(value->ValueNames.DefaultName(), QStringLiteral("Book"));
-  TChangedFontData def = Data(P::ufpAxisValueDefault);
+  TChangedFontData def = Data(TProp::ufpAxisValueDefault);
   def.ValueDouble = 450;
   EXPECT_TRUE(RunChange<TActionFontAxisValuesPropertyChange>(TActionType::atFontAxisValuesPropertyChange, def).Changed());
   EXPECT_EQ(value->axisCombinations.Items(0)->value, 450);
-  TChangedFontData elidable = Data(P::ufpAxisValueElidable);
+  TChangedFontData elidable = Data(TProp::ufpAxisValueElidable);
   elidable.ValueBoolean = true;
   EXPECT_TRUE(RunChange<TActionFontAxisValuesPropertyChange>(TActionType::atFontAxisValuesPropertyChange, elidable).Changed());
   EXPECT_TRUE(value->Elidable());
   // An axis position outside the font's axes is refused before anything is recorded.
-  TChangedFontData axis = Data(P::ufpAxisValueAxis);
+  TChangedFontData axis = Data(TProp::ufpAxisValueAxis);
   axis.ValueInteger = 5;
   const int32_t before = UndoCount();
   TActionFontAxisValuesPropertyChange bad(&h.Doc(), TActionType::atFontAxisValuesPropertyChange, TSelectionTarget::stFont);
@@ -380,7 +380,7 @@ TEST_F(FontPropertyActions, FontNameListIsReplacedAndRestoredWithAllItsLanguages
   names.AddName(1033, QStringLiteral("Quill Sans"));
   names.AddName(1049, QStringLiteral("Quill Sans RU"));
   TActionFontSetSingleName action(&h.Doc(), TActionType::atFontSetSingleName, TSelectionTarget::stFont);
-  action.FontProperty = P::ufpFontName;
+  action.FontProperty = TProp::ufpFontName;
   action.SingleNameList = &names;
   EXPECT_EQ(action.Name(), QStringLiteral("Set Font Name"));
   EXPECT_TRUE(Run(action).Changed());
@@ -394,11 +394,11 @@ TEST_F(FontPropertyActions, FontNameListIsReplacedAndRestoredWithAllItsLanguages
 
   // A property without a list records its identifier alone.
   TActionFontSetSingleName none(&h.Doc(), TActionType::atFontSetSingleName, TSelectionTarget::stFont);
-  none.FontProperty = P::ufpFontUnitsPerEm;
+  none.FontProperty = TProp::ufpFontUnitsPerEm;
   none.SingleNameList = &names;
   EXPECT_FALSE(Run(none).Changed());
   qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(P::ufpFontUnitsPerEm));
+  WriteUInt32(expected, uint32_t(TProp::ufpFontUnitsPerEm));
   EXPECT_EQ(UndoRecord(), expected.Bytes());
 }
 
@@ -412,7 +412,7 @@ TEST_F(FontPropertyActions, ListNameActions) {
   // undo selects them again.
   SelectItems(Masters(), {1});
   TActionFontMastersSetSingleName masters(&h.Doc(), TActionType::atFontMastersSetSingleName, TSelectionTarget::stFont);
-  masters.FontProperty = P::ufpMasterName;
+  masters.FontProperty = TProp::ufpMasterName;
   masters.SingleNameList = &names;
   EXPECT_FALSE(Run(masters).Changed());
   Masters().ClearSelection();
@@ -426,7 +426,7 @@ TEST_F(FontPropertyActions, ListNameActions) {
   AxisValues().RebuildIds();
   SelectItems(AxisValues(), {AxisValues().Count() - 1});
   TActionFontAxisValuesSetSingleName values(&h.Doc(), TActionType::atFontAxisValuesSetSingleName, TSelectionTarget::stFont);
-  values.FontProperty = P::ufpAxisValueName;
+  values.FontProperty = TProp::ufpAxisValueName;
   values.SingleNameList = &names;
   EXPECT_TRUE(Run(values).Changed());
   EXPECT_TRUE(value->ValueNames.Same(names));
@@ -434,11 +434,11 @@ TEST_F(FontPropertyActions, ListNameActions) {
   // No selected axis: an empty item list.
   Axes().ClearSelection();
   TActionFontAxesSetSingleName axes(&h.Doc(), TActionType::atFontAxesSetSingleName, TSelectionTarget::stFont);
-  axes.FontProperty = P::ufpAxisName;
+  axes.FontProperty = TProp::ufpAxisName;
   axes.SingleNameList = &names;
   EXPECT_FALSE(Run(axes).Changed());
   qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(P::ufpAxisName));
+  WriteUInt32(expected, uint32_t(TProp::ufpAxisName));
   WriteUInt32(expected, 0);
   EXPECT_EQ(UndoRecord(), expected.Bytes());
 }
@@ -447,7 +447,7 @@ TEST_F(FontPropertyActions, ADamagedItemListIsRefusedBeforeAnythingChanges) {
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
   // A record naming master 5 of two.
   qm::TMemoryStream in;
-  WriteUInt32(in, uint32_t(P::ufpMasterCapHeight));
+  WriteUInt32(in, uint32_t(TProp::ufpMasterCapHeight));
   WriteUInt32(in, 0);
   WriteUInt32(in, 1);
   WriteInt32(in, 5);

@@ -4,6 +4,7 @@
 
 #include "actions/fontactions.addglyphs.h"
 #include "actions/fontactions.generic.h"
+#include "actiontestlayers.h"
 #include "document/characterlist.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/lists.integerlist.h"
@@ -17,37 +18,21 @@ using qmtest::TActionHarness;
 
 namespace {
 
-struct P {
-  double X, Y;
-  bool On = true;
-};
+using qmtest::P;
 
-std::unique_ptr<TContour> Contour(std::initializer_list<P> aPoints, TBezierCurve aCurve = TBezierCurve::bcQuadraticTTF) {
-  auto c = std::make_unique<TContour>(aCurve);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.X, p.Y, p.On);
-  return c;
-}
+using qmtest::Contour;
 
 // "x,y x,y ..." with "*" after an off-curve point, "|open" for an open one.
-QString Points(const TContour& aContour) {
-  QStringList out;
-  for (const TTrueTypePoint* p : aContour)
-    out << QStringLiteral("%1,%2%3").arg(p->Coordinate.X).arg(p->Coordinate.Y).arg(p->OnCurve ? "" : "*");
-  return out.join(QLatin1Char(' ')) + (aContour.Closed() ? QString() : QStringLiteral("|open"));
-}
+using qmtest::Points;
 
-QStringList Outline(TGlyphLayerNew* aLayer) {
+QStringList PathOutline(TGlyphLayerNew* aLayer) {
   QStringList out;
   for (TOutlineElement* e : aLayer->Outline().Elements())
     if (TOutlinePath* path = e->AsPath()) out << Points(path->Contour());
   return out;
 }
 
-int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return ReadInt32(s);
-}
+using qmtest::Int32At;
 
 class GenericOperations : public ::testing::Test {
  protected:
@@ -79,7 +64,7 @@ class GenericOperations : public ::testing::Test {
     EXPECT_TRUE(aLayer->Selection().ElementSelection().IsEmpty());
     if (aChanged) *aChanged = trip.Changed();
     if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
-    return Outline(aLayer);
+    return PathOutline(aLayer);
   }
   TActionHarness h;
 };
@@ -111,7 +96,7 @@ TEST_F(GenericOperations, JoinOfDifferentKindsOrWithoutOnCurveNeighboursChangesN
   kinds.push_back(Contour({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
   kinds.push_back(Contour({{200, 0}, {200, 100}, {300, 100}, {300, 0}}, TBezierCurve::bcCubicCFF));
   TGlyphLayerMaster* layer = Layer(std::move(kinds));
-  const QStringList before = Outline(layer);
+  const QStringList before = PathOutline(layer);
   bool changed = true;
   EXPECT_EQ(Run(layer, TActionType::atOutlineJoinContours, {{0, 1}, {1, 1}}, &changed), before);
   EXPECT_FALSE(changed);
@@ -119,7 +104,7 @@ TEST_F(GenericOperations, JoinOfDifferentKindsOrWithoutOnCurveNeighboursChangesN
   curves.push_back(Contour({{0, 0}, {0, 100, false}, {100, 100}, {100, 0, false}}));
   curves.push_back(Contour({{200, 0, false}, {200, 100}, {300, 100, false}}));
   layer = Layer(std::move(curves));
-  const QStringList curved = Outline(layer);
+  const QStringList curved = PathOutline(layer);
   EXPECT_EQ(Run(layer, TActionType::atOutlineJoinContours, {{0, 2}, {1, 1}}), curved);
 }
 
@@ -140,7 +125,7 @@ TEST_F(GenericOperations, BreakOpensAtAnOnCurvePointOnly) {
   std::vector<std::unique_ptr<TContour>> curve;
   curve.push_back(Contour({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}}));
   layer = Layer(std::move(curve));
-  const QStringList before = Outline(layer);
+  const QStringList before = PathOutline(layer);
   EXPECT_EQ(Run(layer, TActionType::atOutlineBreakAtSelectedPoint, {{0, 1}}), before);
 }
 

@@ -27,7 +27,7 @@ class TPickingRequests : public TFontDialogsRequests {
 };
 
 // The recording service that also answers the dialogs' requests.
-class TService : public qmtest::TRecordingUIService, public TPickingRequests {};
+class TUsedByService : public qmtest::TRecordingUIService, public TPickingRequests {};
 
 }  // namespace
 
@@ -35,7 +35,7 @@ TEST(UsedBy, TheListNamesTheUsersAndAnswersTheChosenGlyph) {
   qmtest::TActionHarness h;
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
-  TService service;
+  TUsedByService service;
   h.Manager.SetUIService(&service);
   TGlyphContainer* acute = h.Glyph(QStringLiteral("acute"));
   ASSERT_NE(acute, nullptr);

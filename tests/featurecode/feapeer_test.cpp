@@ -29,7 +29,7 @@ const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Re
 const QString kPeerDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/peer");
 const QString kFlatten = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/gsub_flatten.py");
 
-QString RunProgram(const QString& aProgram, const QStringList& aArguments, const QByteArray& aInput = QByteArray()) {
+QString RunPeer(const QString& aProgram, const QStringList& aArguments, const QByteArray& aInput = QByteArray()) {
   QProcess process;
   process.start(aProgram, aArguments);
   if (!process.waitForStarted(30000)) return QStringLiteral("<%1 did not start>").arg(aProgram);
@@ -108,8 +108,8 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
     peerFea.replace(QStringLiteral(".fea"), QStringLiteral(".fealib.fea"));
     if (!QFileInfo::exists(peerFea)) peerFea = fea;
     const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
-    const QString expected = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, peerFea, peer});
-    const QString actual = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, ours});
+    const QString expected = RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, peerFea, peer});
+    const QString actual = RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, ours});
     ASSERT_TRUE(expected.contains(QStringLiteral(" dflt "))) << expected.toStdString();
     EXPECT_EQ(actual.toStdString(), expected.toStdString()) << messages;
     const QString features = FeatureTags(ReadText(fea)).join(QLatin1Char(','));
@@ -117,17 +117,17 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
       QStringList arguments{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
                             QStringLiteral("--features=") + features, QStringLiteral("--text-file=/dev/stdin")};
       if (*language) arguments << QStringLiteral("--language=") + QLatin1String(language);
-      const QString theirs = RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{peer}, kWords);
+      const QString theirs = RunPeer(QStringLiteral("hb-shape"), arguments + QStringList{peer}, kWords);
       // One bracketed glyph run per word: hb-shape ran.
       ASSERT_EQ(theirs.count(QLatin1Char('[')), kWords.count('\n')) << theirs.toStdString();
-      EXPECT_EQ(RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{ours}, kWords).toStdString(),
+      EXPECT_EQ(RunPeer(QStringLiteral("hb-shape"), arguments + QStringList{ours}, kWords).toStdString(),
                 theirs.toStdString())
           << "features " << features.toStdString() << " language " << language;
     }
     if (name == QStringLiteral("order.fea")) {
       const QStringList arguments{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
                                   QStringLiteral("--features=ss01,ss02"), ours, QStringLiteral("a")};
-      EXPECT_EQ(RunProgram(QStringLiteral("hb-shape"), arguments).trimmed(), QStringLiteral("[c]"));
+      EXPECT_EQ(RunPeer(QStringLiteral("hb-shape"), arguments).trimmed(), QStringLiteral("[c]"));
     }
   }
 }
@@ -141,11 +141,11 @@ const QByteArray kPosWords =
     "q\u0301 q\u0300\u0323 b\u0301 q\u0303 q\u0301\u0301\nff\u0301 ff\u0301\u0301 f\u0301f\u0300\nxxz xzx\n";
 
 // hb-shape's glyphs with their offsets and advances.
-QString Shape(const QString& aFont, const QString& aFeatures, bool aVertical) {
+QString ShapePeer(const QString& aFont, const QString& aFeatures, bool aVertical) {
   QStringList arguments{QStringLiteral("--no-clusters"), QStringLiteral("--features=") + aFeatures,
                         QStringLiteral("--text-file=/dev/stdin"), aFont};
   if (aVertical) arguments << QStringLiteral("--direction=ttb");
-  return RunProgram(QStringLiteral("hb-shape"), arguments, kPosWords);
+  return RunPeer(QStringLiteral("hb-shape"), arguments, kPosWords);
 }
 
 }  // namespace
@@ -170,13 +170,13 @@ TEST(FeaPeer, PositionsAsFeaLibBuilds) {
     out.write(font);
     out.close();
     const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
-    RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+    RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
     ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build " << name.toStdString();
     const QString features = FeatureTags(ReadText(fea)).join(QLatin1Char(','));
     for (const bool vertical : {false, true}) {
-      const QString theirs = Shape(peer, features, vertical);
+      const QString theirs = ShapePeer(peer, features, vertical);
       ASSERT_EQ(theirs.count(QLatin1Char('[')), kPosWords.count('\n')) << theirs.toStdString();
-      EXPECT_EQ(Shape(ours, features, vertical).toStdString(), theirs.toStdString()) << "vertical " << vertical << "\n"
+      EXPECT_EQ(ShapePeer(ours, features, vertical).toStdString(), theirs.toStdString()) << "vertical " << vertical << "\n"
                                                                                      << messages;
     }
   }
@@ -199,11 +199,11 @@ TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
   out.write(font);
   out.close();
   const QString peer = dir.filePath(QStringLiteral("aalt.fealib.ttf"));
-  RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+  RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
   ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build aalt.fea";
-  const QString theirs = RunProgram(QStringLiteral("/usr/bin/python3"), {sets, peer});
+  const QString theirs = RunPeer(QStringLiteral("/usr/bin/python3"), {sets, peer});
   ASSERT_TRUE(theirs.contains(QStringLiteral("d d.sc e"))) << theirs.toStdString();
-  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {sets, ours}).toStdString(), theirs.toStdString())
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {sets, ours}).toStdString(), theirs.toStdString())
       << messages;
 }
 
@@ -252,12 +252,12 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
     file.write(exported);
   }
   const QString peer = dir.filePath(QStringLiteral("fealib.ttf"));
-  RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("build"), fixture, fea, peer});
+  RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("build"), fixture, fea, peer});
   ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
-  const QString theirs = RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), peer});
+  const QString theirs = RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), peer});
   ASSERT_TRUE(theirs.contains(QStringLiteral("wght=650 latn kern pair A V 0 0 -90 0"))) << theirs.toStdString();
   ASSERT_TRUE(theirs.contains(QStringLiteral("variation wght 0.4000..1.0000: rvrn ->"))) << theirs.toStdString();
-  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), ours}).toStdString(),
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), ours}).toStdString(),
             theirs.toStdString())
       << messages;
 }

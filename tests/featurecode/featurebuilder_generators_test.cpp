@@ -30,7 +30,7 @@ class FeatureGenerators : public qmtest::FontDataSuite {};
 
 // "name", "name=hex" (a code point), "name:600" (an advance), "name^" (a mark
 // whatever its code point says), combined as "name=hex:600^".
-void Build(TFontContainer& aFont, std::initializer_list<const char*> aGlyphs) {
+void BuildGlyphs(TFontContainer& aFont, std::initializer_list<const char*> aGlyphs) {
   aFont.ForceDefaultInstance();
   aFont.GlobalMetrics().fUnitsPerEm = 1000;
   aFont.BeginUpdate();
@@ -90,7 +90,7 @@ void RunCases(std::initializer_list<TCase> aCases) {
   for (const TCase& c : aCases) {
     SCOPED_TRACE(c.Name);
     TFontContainer font;
-    Build(font, c.Glyphs);
+    BuildGlyphs(font, c.Glyphs);
     {
       TOpenTypeFeatureBuilder builder(&font);
       c.Run(builder);
@@ -230,7 +230,7 @@ lookup latn_hlig { # GSUB lookup type Ligature
 
 TEST_F(FeatureGenerators, IncludeFalseRemovesAnEarlierLookupEverywhere) {
   TFontContainer font;
-  Build(font, {"f=66", "i=69", "f_i", "s=73", "longs=17f", "t=74", "longs_t"});
+  BuildGlyphs(font, {"f=66", "i=69", "f_i", "s=73", "longs=17f", "t=74", "longs_t"});
   {
     TOpenTypeFeatureBuilder builder(&font);
     builder.AddLigaturesLiga(true);
@@ -668,7 +668,7 @@ lookup cyrl_locl_XYZ { # GSUB lookup type SingleSubstitution
 
 TEST_F(FeatureGenerators, TurkishCommonFormSharesOneFeature) {
   TFontContainer font;
-  Build(font, {"i=69", "i.dotaccent", "a=61"});
+  BuildGlyphs(font, {"i=69", "i.dotaccent", "a=61"});
   TOpenTypeFeatureBuilder builder(&font);
   builder.AddLoclCommon();
   TOpenTypeFeatureScript* latn = font.FeatureSet().Scripts().FindByTag(ScriptTag("latn"));
@@ -712,7 +712,7 @@ lookup latn_ccmp_mark_stacked { # GSUB lookup type Ligature
 TEST_F(FeatureGenerators, AaltGathersSubstitutionsAndRerunsInPlace) {
   TFontContainer font;
   // a.sc has no code point, so its own variant stays out of aalt.
-  Build(font, {"a=61", "a.sc", "a.ss01", "b=62", "b.ss01", "a.sc.cv01"});
+  BuildGlyphs(font, {"a=61", "a.sc", "a.ss01", "b=62", "b.ss01", "a.sc.cv01"});
   const auto run = [&] {
     TOpenTypeFeatureBuilder builder(&font);
     builder.AddCapitals(Tag("smcp"));
@@ -749,7 +749,7 @@ lookup aalt_alternates { # GSUB lookup type Alternate
 
 TEST_F(FeatureGenerators, ARegeneratedClassKeepsEveryReferenceToIt) {
   TFontContainer font;
-  Build(font, {"i=69", "dotlessi=131", "acutecomb=301"});
+  BuildGlyphs(font, {"i=69", "dotlessi=131", "acutecomb=301"});
   TOpenTypeFeatureSet& set = font.FeatureSet();
   TAnchorClass* top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
   TGlyphContainer* i = nullptr;
@@ -804,7 +804,7 @@ TEST_F(FeatureGenerators, RegenerationByExactName) {
   for (const TRegen& c : cases) {
     SCOPED_TRACE(c.Name);
     TFontContainer font;
-    Build(font, c.Glyphs);
+    BuildGlyphs(font, c.Glyphs);
     TOpenTypeFeatureSet& set = font.FeatureSet();
     if (*c.Earlier) {
       TAbstractFeatureSetLookup* earlier = set.AddLookup(lookuptype::SingleSubstitution);

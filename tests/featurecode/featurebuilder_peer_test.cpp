@@ -35,7 +35,7 @@ class FeatureBuilderPeer : public qmtest::FontDataSuite {};
 
 const QString kDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/featurebuilder/");
 
-QString RunProgram(const QString& aProgram, const QStringList& aArguments) {
+QString RunPeerProgram(const QString& aProgram, const QStringList& aArguments) {
   QProcess process;
   process.start(aProgram, aArguments);
   if (!process.waitForStarted(30000)) return QStringLiteral("<%1 did not start>").arg(aProgram);
@@ -127,7 +127,7 @@ QString BuildWithFeaLib(const QString& aSource, const QString& aName, const QStr
   if (!file.open(QIODevice::WriteOnly)) return QString();
   file.write(aSource.toUtf8());
   file.close();
-  aLog = RunProgram(QStringLiteral("/usr/bin/python3"),
+  aLog = RunPeerProgram(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                              "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
@@ -137,12 +137,12 @@ QString BuildWithFeaLib(const QString& aSource, const QString& aName, const QStr
   return out;
 }
 
-QString Shape(const QString& aFont, const QString& aText, const QString& aFeatures, bool aPositions) {
+QString ShapeWithPeer(const QString& aFont, const QString& aText, const QString& aFeatures, bool aPositions) {
   QStringList arguments{QStringLiteral("--no-clusters")};
   if (!aPositions) arguments << QStringLiteral("--no-positions");
   if (!aFeatures.isEmpty()) arguments << QStringLiteral("--features=") + aFeatures;
   arguments << aFont << aText;
-  return RunProgram(QStringLiteral("hb-shape"), arguments);
+  return RunPeerProgram(QStringLiteral("hb-shape"), arguments);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ TEST_F(FeatureBuilderPeer, LatinRunBuildsUnderFeaLibAndShapes) {
       {"a", "ss01", false, "[a.ss01]"},
   };
   for (const TShape& s : shapes)
-    EXPECT_EQ(Shape(built, QString::fromUtf8(s.Text), QLatin1String(s.Features), s.Positions), QLatin1String(s.Expected))
+    EXPECT_EQ(ShapeWithPeer(built, QString::fromUtf8(s.Text), QLatin1String(s.Features), s.Positions), QLatin1String(s.Expected))
         << s.Text << " " << s.Features;
 
   // Again: the same lookups; only the frac lookups move to the end.
@@ -232,12 +232,12 @@ feature curs {
 )"),
                                             QStringLiteral("arabic"), QStringLiteral("reference"), dir, log);
   ASSERT_EQ(log, QStringLiteral("built"));
-  EXPECT_EQ(Shape(built, QStringLiteral("\u0628\u0628\u0628"), QString(), false),
+  EXPECT_EQ(ShapeWithPeer(built, QStringLiteral("\u0628\u0628\u0628"), QString(), false),
             QStringLiteral("[beh-ar.fina|beh-ar.medi|beh-ar.init]"));
-  EXPECT_EQ(Shape(built, QStringLiteral("\u0628\u0627"), QString(), false), QStringLiteral("[alef-ar.fina|beh-ar.init]"));
+  EXPECT_EQ(ShapeWithPeer(built, QStringLiteral("\u0628\u0627"), QString(), false), QStringLiteral("[alef-ar.fina|beh-ar.init]"));
   for (const char* text : {"\u0628\u0628\u0628", "\u0628\u0640\u0628", "\u0628\u0627 \u0628\u0628"}) {
-    const QString shaped = Shape(built, QString::fromUtf8(text), QString(), true);
-    EXPECT_EQ(shaped, Shape(reference, QString::fromUtf8(text), QString(), true)) << text;
+    const QString shaped = ShapeWithPeer(built, QString::fromUtf8(text), QString(), true);
+    EXPECT_EQ(shaped, ShapeWithPeer(reference, QString::fromUtf8(text), QString(), true)) << text;
     EXPECT_TRUE(shaped.contains(QLatin1Char('@'))) << shaped.toStdString();  // the joins moved something
   }
 }
@@ -263,7 +263,7 @@ TEST_F(FeatureBuilderPeer, NotoSansRunBuildsUnderFeaLib) {
                                                       QString())
                  .toUtf8());
   file.close();
-  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+  EXPECT_EQ(RunPeerProgram(QStringLiteral("/usr/bin/python3"),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                                 "from fontTools.feaLib.builder import addOpenTypeFeatures\n"

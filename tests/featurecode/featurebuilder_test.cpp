@@ -180,7 +180,7 @@ namespace {
 
 // "lookup: input > output" items of a simple subtable, or "rule: backtrack | input | lookahead -> lookup" of a
 // chained one, by glyph names.
-QString Describe(TFontContainer& aFont, const char* aLookup) {
+QString DescribeBuilt(TFontContainer& aFont, const char* aLookup) {
   TAbstractFeatureSetLookup* lookup = aFont.FeatureSet().Lookups().FindByName(QLatin1String(aLookup));
   if (!lookup) return QStringLiteral("none");
   const auto names = [](const TGlyphClassReferenceList& aList) {
@@ -256,7 +256,7 @@ TEST_F(FeatureBuilder, GlyphCompositionWithTheMarks) {
     Build(font, c.Glyphs);
     TOpenTypeFeatureBuilder builder(&font);
     builder.AddAnchorBased();
-    for (const auto& [lookup, expected] : c.Expected) EXPECT_EQ(Describe(font, lookup), expected) << lookup;
+    for (const auto& [lookup, expected] : c.Expected) EXPECT_EQ(DescribeBuilt(font, lookup), expected) << lookup;
   }
 }
 
@@ -283,7 +283,7 @@ TEST_F(FeatureBuilder, NarrowMarksAfterNarrowLetters) {
   TOpenTypeFeatureBuilder builder(&font);
   EXPECT_EQ(builder.NarrowWidth(), 300);
   builder.AddAnchorBased();
-  EXPECT_EQ(Describe(font, "latn_ccmp_tonarrow_ref"), QStringLiteral("acutecomb > acutecomb.narrow"));
+  EXPECT_EQ(DescribeBuilt(font, "latn_ccmp_tonarrow_ref"), QStringLiteral("acutecomb > acutecomb.narrow"));
   TGlyphClass* bases = font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("latn_base_narrow"));
   ASSERT_NE(bases, nullptr);
   QStringList names;
@@ -302,6 +302,6 @@ TEST_F(FeatureBuilder, IsolatedFormsOfTwoMarksStackBothWays) {
   font.EndUpdate();
   TOpenTypeFeatureBuilder builder(&font);
   builder.AddAnchorBased();
-  EXPECT_EQ(Describe(font, "arab_ccmp_mark_stacked"),
+  EXPECT_EQ(DescribeBuilt(font, "arab_ccmp_mark_stacked"),
             QStringLiteral("dammatan-ar shadda-ar > shaddadammatan-ar; shadda-ar dammatan-ar > shaddadammatan-ar"));
 }

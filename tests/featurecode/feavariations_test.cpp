@@ -54,7 +54,7 @@ struct TChangedRun {
   TDocumentChangeList Changes;
 };
 
-TChangedRun Compile(TFontContainer& aFont, const QString& aSource, bool aSyntaxCheck = false) {
+TChangedRun CompileVariations(TFontContainer& aFont, const QString& aSource, bool aSyntaxCheck = false) {
   TChangedRun run;
   TOpenTypeCompiler compiler(&aFont.FeatureSet());
   compiler.SetFontContainer(&aFont);
@@ -145,7 +145,7 @@ TEST(FeaVariations, MessagesAtTheirPlaces) {
   };
   for (const auto& c : cases) {
     TWeightFont f;
-    const TChangedRun run = Compile(f.Font, QString::fromLatin1(c.Source));
+    const TChangedRun run = CompileVariations(f.Font, QString::fromLatin1(c.Source));
     EXPECT_EQ(run.Status, c.Status) << c.Source << "\n" << run.Messages;
     EXPECT_NE(run.Messages.find(std::string(c.Line) + "\n"), std::string::npos) << c.Source << "\n" << run.Messages;
   }
@@ -157,7 +157,7 @@ TEST(FeaVariations, MessagesAtTheirPlaces) {
 // statement.
 TEST(FeaVariations, VariationReplacesEveryFeatureOfItsTag) {
   TWeightFont f;
-  const TChangedRun run = Compile(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
+  const TChangedRun run = CompileVariations(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
                                                          "languagesystem latn TRK;\n"
                                                          "feature rvrn { sub a by b; } rvrn;\n"
                                                          "conditionset heavy { wght 600 900; } heavy;\n"
@@ -200,7 +200,7 @@ TEST(FeaVariations, VariationReplacesEveryFeatureOfItsTag) {
 // system, which the variation then replaces.
 TEST(FeaVariations, VariationOfAnUnlistedTagMakesTheFeature) {
   TWeightFont f;
-  const TChangedRun run = Compile(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
+  const TChangedRun run = CompileVariations(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
                                                          "conditionset heavy { wght 600 900; } heavy;\n"
                                                          "variation rlig heavy { sub a by b; } rlig;\n"));
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.Messages;
@@ -243,7 +243,7 @@ TEST(FeaVariations, ValueRecordsPerMaster) {
     TWeightFont f;
     const QString source = QStringLiteral("locationDef wght=900u @heavy;\nfeature kern {\n") +
                            QString::fromLatin1(c.Source) + QStringLiteral("\n} kern;");
-    const TChangedRun run = Compile(f.Font, source);
+    const TChangedRun run = CompileVariations(f.Font, source);
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.Messages;
     EXPECT_TRUE(run.Changes.IsEmpty()) << c.Source << ": no new master";
     TGPOSValueLayers* layers = FirstSingleLayers(*run.Set);
@@ -261,13 +261,13 @@ TEST(FeaVariations, NewMasterOnlyThroughTheChangeList) {
       QStringLiteral("feature kern { pos a (-80 wght=650:-100); pos b (-10 wght=650:-20 wght=900:-30); } kern;");
   {
     TWeightFont f;
-    const TChangedRun check = Compile(f.Font, source, true);
+    const TChangedRun check = CompileVariations(f.Font, source, true);
     EXPECT_EQ(check.Status, TCompileStatus::csSucceeded) << check.Messages;
     EXPECT_TRUE(check.Changes.IsEmpty());
     EXPECT_EQ(f.Font.FontMasters().Count(), 2);
   }
   TWeightFont f;
-  TChangedRun run = Compile(f.Font, source);
+  TChangedRun run = CompileVariations(f.Font, source);
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.Messages;
   EXPECT_EQ(f.Font.FontMasters().Count(), 2) << "no master is made while parsing";
   ASSERT_EQ(run.Changes.Count(), 1) << "one master for both values at 650";
@@ -307,7 +307,7 @@ TEST(FeaVariations, AnchorsPerMaster) {
     const QString source = QStringLiteral("locationDef wght=900u @heavy;\nmarkClass acutecomb %1 @TOP;\n"
                                           "feature mark { pos base a <anchor 0 0> mark @TOP; } mark;")
                                .arg(QString::fromLatin1(c.Anchor));
-    const TChangedRun run = Compile(f.Font, source);
+    const TChangedRun run = CompileVariations(f.Font, source);
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Anchor << "\n" << run.Messages;
     TAnchorClass* top = run.Set->AnchorClasses().FindClass(QStringLiteral("TOP"));
     ASSERT_NE(top, nullptr);
@@ -327,7 +327,7 @@ TEST(FeaVariations, AnchorsPerMaster) {
 // including a master the compile adds; carets vary per master.
 TEST(FeaVariations, LocatedMetricsAndCarets) {
   TWeightFont f;
-  TChangedRun run = Compile(f.Font, QStringLiteral("locationDef wght=900u @heavy;\n"
+  TChangedRun run = CompileVariations(f.Font, QStringLiteral("locationDef wght=900u @heavy;\n"
                                                    "table OS/2 { TypoAscender (700 @heavy:800); "
                                                    "winDescent (200 wght=650:220); XHeight 500; } OS/2;\n"
                                                    "table GDEF { LigatureCaretByPos fi (250 wght=900:300) 400; } GDEF;"));
@@ -375,7 +375,7 @@ TEST(FeaVariations, IgnoredTableValuesMakeNoMaster) {
 // replacing feature still keeps that feature's lookups.
 TEST(FeaVariations, VariationBeforeItsFeature) {
   TWeightFont f;
-  const TChangedRun run = Compile(f.Font, QStringLiteral("languagesystem latn dflt;\n"
+  const TChangedRun run = CompileVariations(f.Font, QStringLiteral("languagesystem latn dflt;\n"
                                                          "conditionset heavy { wght 600 900; } heavy;\n"
                                                          "variation rvrn heavy { sub c by d; } rvrn;\n"
                                                          "feature rvrn { sub a by b; } rvrn;\n"));

@@ -8,7 +8,7 @@ using namespace qm;
 
 namespace {
 
-TFontVendors Load(const QByteArray& aText) {
+TFontVendors LoadVendors(const QByteArray& aText) {
   TFontVendors list;
   TMemoryStream stream(aText);
   list.LoadFromStream(stream);
@@ -18,7 +18,7 @@ TFontVendors Load(const QByteArray& aText) {
 }  // namespace
 
 TEST(FontVendors, LinesGiveIdsAndNames) {
-  const TFontVendors list = Load(
+  const TFontVendors list = LoadVendors(
       "\xEF\xBB\xBF; comment\n"
       "QQQQ Type &amp; Form\n"
       "ADBE Adobe\n"
@@ -39,7 +39,7 @@ TEST(FontVendors, LinesGiveIdsAndNames) {
 }
 
 TEST(FontVendors, ListIsSortedByIdAndNamesAreCut) {
-  const TFontVendors list = Load("ZZZZ Last\naaaa First\nMMMM " + QByteArray(300, 'n') + "\n");
+  const TFontVendors list = LoadVendors("ZZZZ Last\naaaa First\nMMMM " + QByteArray(300, 'n') + "\n");
   for (int i = 1; i < list.Count(); ++i)
     EXPECT_LT(list.Get(i - 1).Id.compare(list.Get(i).Id, Qt::CaseInsensitive), 0);
   EXPECT_EQ(list.GetVendor(QStringLiteral("MMMM")).size(), 255);

@@ -41,7 +41,7 @@ QByteArray Save(const TTableName& aTable) {
   return stream.Bytes();
 }
 
-void Load(TTableName& aTable, const QByteArray& aBytes) {
+void LoadName(TTableName& aTable, const QByteArray& aBytes) {
   TMemoryStream stream(aBytes);
   aTable.LoadFromStream(stream);
 }
@@ -211,7 +211,7 @@ TEST(NameTable, SmallTableIsByteExact) {
   EXPECT_EQ(Hex(Save(table)), Hex(expected));
 
   TTableName back;
-  Load(back, expected);
+  LoadName(back, expected);
   EXPECT_EQ(Records(back), Records(table));
 }
 
@@ -246,7 +246,7 @@ TEST(NameTable, SharingStaysWithinOneEncoding) {
   EXPECT_EQ((placed[{3, 1, 1033, 6}].second), unicode.second + 2);
 
   TTableName back;
-  Load(back, bytes);
+  LoadName(back, bytes);
   EXPECT_EQ(Records(back), Records(table));
 }
 
@@ -281,7 +281,7 @@ TEST(NameTable, RoundTripOfEveryPlatformAndEncoding) {
     TTableName table;
     table.SetNameString(c.platform, c.encoding, c.language, 1, c.text);
     TTableName back;
-    Load(back, Save(table));
+    LoadName(back, Save(table));
     QString text;
     ASSERT_NE(back.GetPlatform(c.platform, c.encoding), nullptr) << c.platform << "," << c.encoding;
     EXPECT_TRUE(back.GetPlatform(c.platform, c.encoding)->GetNameStringEx(c.language, 1, text));
@@ -308,7 +308,7 @@ TEST(NameTable, CodePageRecordsHoldOneUnitForEachCharacter) {
     SCOPED_TRACE(r.encoding);
     const QByteArray raw = RawTable({{3, r.encoding, r.language, 1, r.stored}});
     TTableName font;
-    Load(font, raw);
+    LoadName(font, raw);
     QString text;
     ASSERT_TRUE(font.GetPlatform(3, r.encoding)->GetNameStringEx(r.language, 1, text));
     EXPECT_EQ(text.size(), 3) << "two double-byte characters and one single byte";
@@ -317,7 +317,7 @@ TEST(NameTable, CodePageRecordsHoldOneUnitForEachCharacter) {
 
   // The older form, each byte in a unit of its own, still reads.
   TTableName spread;
-  Load(spread, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0x41, 0x00, 0xD2, 0x00, 0xBB})}}));
+  LoadName(spread, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0x41, 0x00, 0xD2, 0x00, 0xBB})}}));
   QString text;
   ASSERT_TRUE(spread.GetPlatform(3, 3)->GetNameStringEx(2052, 1, text));
   EXPECT_EQ(text, QString::fromUtf8("A\xE4\xB8\x80"));
@@ -336,7 +336,7 @@ TEST(NameTable, SaveLoadSaveGivesTheSameBytes) {
       table.SetNameString(platform, platform == 1 ? 0 : 1, platform == 1 ? 0 : 1033, nameID, text);
     const QByteArray first = Save(table);
     TTableName back;
-    Load(back, first);
+    LoadName(back, first);
     EXPECT_EQ(Hex(Save(back)), Hex(first));
     EXPECT_TRUE(back.Equals(table));
   }
@@ -379,7 +379,7 @@ TEST(NameTable, RecordPastTheEndIsSkippedWithAWarning) {
                              {3, 1, 1033, 3, Utf16BE("Three")}});
   WarningCapture capture;
   TTableName table;
-  Load(table, raw);
+  LoadName(table, raw);
   const auto records = Records(table);
   EXPECT_EQ(records.size(), 2u);
   EXPECT_EQ(records.at({3, 1, 1033, 1}), "One");
@@ -393,14 +393,14 @@ TEST(NameTable, DamagedTablesKeepEveryReadableRecord) {
   {  // odd length on a two-byte platform: the last byte is ignored
     WarningCapture capture;
     TTableName table;
-    Load(table, RawTable({{3, 1, 1033, 1, Bytes({0, 'A', 0, 'B', 0})}}));
+    LoadName(table, RawTable({{3, 1, 1033, 1, Bytes({0, 'A', 0, 'B', 0})}}));
     EXPECT_EQ(Records(table).at({3, 1, 1033, 1}), "AB");
     EXPECT_EQ(capture.Warnings().size(), 1);
   }
   {  // unknown platform: read as single bytes
     WarningCapture capture;
     TTableName table;
-    Load(table, RawTable({{7, 0, 0, 1, QByteArray("Odd")}}));
+    LoadName(table, RawTable({{7, 0, 0, 1, QByteArray("Odd")}}));
     EXPECT_EQ(Records(table).at({7, 0, 0, 1}), "Odd");
     EXPECT_EQ(capture.Warnings().size(), 1);
   }
@@ -409,7 +409,7 @@ TEST(NameTable, DamagedTablesKeepEveryReadableRecord) {
     raw.truncate(6 + 12 + 6);
     WarningCapture capture;
     TTableName table;
-    Load(table, raw);
+    LoadName(table, raw);
     EXPECT_TRUE(Records(table).empty());  // the first text lay behind the cut as well
     EXPECT_GE(capture.Warnings().size(), 1);
   }
@@ -418,7 +418,7 @@ TEST(NameTable, DamagedTablesKeepEveryReadableRecord) {
       WarningCapture capture;
       TTableName table;
       table.SetNameString(3, 1, 1033, 1, "stale");
-      EXPECT_NO_THROW(Load(table, raw));
+      EXPECT_NO_THROW(LoadName(table, raw));
       EXPECT_EQ(table.PlatformCount(), 0);
       EXPECT_EQ(capture.Warnings().size(), 1);
     }
@@ -426,7 +426,7 @@ TEST(NameTable, DamagedTablesKeepEveryReadableRecord) {
   {  // bytes that are no valid text in the code page give an empty text
     WarningCapture capture;
     TTableName table;
-    Load(table, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0xFF})}}));
+    LoadName(table, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0xFF})}}));
     EXPECT_EQ(Records(table).at({3, 3, 2052, 1}), "");
     EXPECT_EQ(capture.Warnings().size(), 1);
   }
@@ -455,12 +455,12 @@ TEST(NameTable, RandomDamageIsReadWithoutFailing) {
     TTableName reread;
     TMemoryStream light(bad);
     ASSERT_NO_THROW(reread.LoadFromStreamLight(light)) << Hex(bad).toStdString();
-    ASSERT_NO_THROW(Load(reread, bad)) << Hex(bad).toStdString();
+    ASSERT_NO_THROW(LoadName(reread, bad)) << Hex(bad).toStdString();
     // Written once, the table writes the same bytes again (Macintosh bytes
     // without a character, such as 7F, are dropped by the first write).
     const QByteArray written = Save(reread);
     TTableName again;
-    Load(again, written);
+    LoadName(again, written);
     ASSERT_EQ(Save(again), written) << Hex(bad).toStdString();
   }
 }
@@ -472,7 +472,7 @@ TEST(NameTable, FormatOneWarnsAndStopsAtImplausibleRecords) {
                                   1);
   WarningCapture capture;
   TTableName table;
-  Load(table, raw);
+  LoadName(table, raw);
   const auto records = Records(table);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.at({3, 1, 1033, 1}), "Kept");
@@ -486,7 +486,7 @@ TEST(NameTable, LaterRecordReplacesEarlierAndLightReadKeepsFontNames) {
                                    {3, 1, 1033, 5, Utf16BE("Version")},
                                    {3, 1, 1033, 16, Utf16BE("Typo")}});
   TTableName full;
-  Load(full, raw);
+  LoadName(full, raw);
   EXPECT_EQ(Records(full).at({3, 1, 1033, 1}), "Second");
   EXPECT_EQ(Records(full).size(), 3u);
 
@@ -658,11 +658,11 @@ TEST(NameTable, SystemFontsReadAndWriteBackToTheSameRecords) {
     if (raw.isEmpty()) continue;
     WarningCapture capture;
     TTableName original;
-    Load(original, raw);
+    LoadName(original, raw);
     ASSERT_GT(original.PlatformCount(), 0);
     const QByteArray written = Save(original);
     TTableName reread;
-    Load(reread, written);
+    LoadName(reread, written);
     EXPECT_EQ(Records(reread), Records(original));
     EXPECT_EQ(Save(reread), written);
     EXPECT_TRUE(capture.Warnings().isEmpty()) << capture.Warnings().join("\n").toStdString();

@@ -23,11 +23,7 @@ using namespace qmtest;
 
 namespace {
 
-int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return ReadInt32(s);
-}
+using qmtest::Int32At;
 
 class TFakeAnchorDialogs : public IAnchorDialogs {
  public:

@@ -32,7 +32,7 @@ namespace {
 using namespace qm;
 using qmtest::TActionHarness;
 
-constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+using qmtest::kNotoSans;
 const QString kUnsupported = QStringLiteral("message: The clipboard contains data that is not supported with this version.");
 
 TGlyphLayerNew* MainLayer(TGlyphContainer* aGlyph) { return aGlyph->Layers().DefaultMaster(); }

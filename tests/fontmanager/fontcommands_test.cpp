@@ -18,7 +18,7 @@ using qmtest::TActionHarness;
 
 namespace {
 
-using P = TUniversalFontProperty;
+using TProp = TUniversalFontProperty;
 
 class FontCommands : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ class FontCommands : public ::testing::Test {
     return opened;
   }
   int32_t Undos() { return h.Manager.UndoRedoRepeat().UndoCount(); }
-  static TChangedFontData Data(P aProperty) {
+  static TChangedFontData Data(TProp aProperty) {
     TChangedFontData d;
     d.FontProperty = aProperty;
     return d;
@@ -72,7 +72,7 @@ TEST_F(FontCommands, ChangesThatAlterNothingRecordNoStep) {
   masters.Items(0)->SetName(QStringLiteral("Same"));
   masters.Items(1)->SetName(QStringLiteral("Same"));
   SelectMasters({0, 1});
-  TChangedFontData name = Data(P::ufpMasterName);
+  TChangedFontData name = Data(TProp::ufpMasterName);
   name.ValueText = QStringLiteral("Same");
   EXPECT_FALSE(Records(name));
   // An empty name over differing names.
@@ -84,13 +84,13 @@ TEST_F(FontCommands, ChangesThatAlterNothingRecordNoStep) {
   EXPECT_TRUE(Records(name));
   EXPECT_EQ(Captions.back(), QStringLiteral("Set Master Name"));
   // The master hinting switch is kept nowhere: no step.
-  EXPECT_FALSE(Records(Data(P::ufpMasterHinting)));
+  EXPECT_FALSE(Records(Data(TProp::ufpMasterHinting)));
 
   TVarInstances& instances = h.Doc().VarInstances();
   instances.ClearSelection();
   instances.Items(0)->SetSelected(true);
   instances.Items(0)->FamilyClass = 8 * 256 + 2;
-  TChangedFontData familyClass = Data(P::ufpInstanceFamilyClassification);
+  TChangedFontData familyClass = Data(TProp::ufpInstanceFamilyClassification);
   familyClass.ValueRanges = {8, -1, 0, 0};
   EXPECT_FALSE(Records(familyClass));
   familyClass.ValueRanges = {8, 2, 0, 0};
@@ -99,18 +99,18 @@ TEST_F(FontCommands, ChangesThatAlterNothingRecordNoStep) {
   EXPECT_TRUE(Records(familyClass));
 
   h.Doc().GlobalMetrics().fVendID = TTag("AB  ");
-  TChangedFontData vendor = Data(P::ufpFontVendorID);
+  TChangedFontData vendor = Data(TProp::ufpFontVendorID);
   vendor.ValueText = QStringLiteral("AB");
   EXPECT_FALSE(Records(vendor));
   vendor.ValueText = QStringLiteral("ABC");
   EXPECT_TRUE(Records(vendor));
 
-  TChangedFontData upm = Data(P::ufpFontUnitsPerEm);
+  TChangedFontData upm = Data(TProp::ufpFontUnitsPerEm);
   upm.ValueInteger = h.Doc().GlobalMetrics().fUnitsPerEm;
   EXPECT_FALSE(Records(upm));
   // The markers are never dropped; an ordinal outside the ranges is ignored.
-  EXPECT_TRUE(Records(Data(P::ufpFontFirst)));
-  EXPECT_FALSE(Records(Data(P::ufpUndefined)));
+  EXPECT_TRUE(Records(Data(TProp::ufpFontFirst)));
+  EXPECT_FALSE(Records(Data(TProp::ufpUndefined)));
 }
 
 TEST_F(FontCommands, NamesAreDispatchedWithoutComparing) {
@@ -118,8 +118,8 @@ TEST_F(FontCommands, NamesAreDispatchedWithoutComparing) {
   TSingleNameList names;
   names.SetDefaultName(h.Doc().GlobalMetrics().fFontName.DefaultName());
   const int32_t before = Undos();
-  commands.ActionFontSetSingleName(P::ufpFontName, names);
-  commands.ActionFontSetSingleName(P::ufpInstanceName, names);
+  commands.ActionFontSetSingleName(TProp::ufpFontName, names);
+  commands.ActionFontSetSingleName(TProp::ufpInstanceName, names);
   EXPECT_EQ(Undos(), before + 2);
   EXPECT_EQ(Captions, (std::vector<QString>{QStringLiteral("Set Font Name"), QStringLiteral("Set Instance Style Name")}));
 }

@@ -59,11 +59,7 @@ class TMarkerAction : public TActionBase {
   }
 };
 
-int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return ReadInt32(s);
-}
+using qmtest::Int32At;
 
 // The kind the marker actions are recorded under, and replayed as.
 constexpr TActionType kMarkerKind = TActionType::atGlyphLayerStructure;

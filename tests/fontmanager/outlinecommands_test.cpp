@@ -60,11 +60,7 @@ class OutlineCommands : public ::testing::Test {
   TGlyphContainer* square = nullptr;
 };
 
-int32_t Int32At(const QByteArray& aBytes, int aAt) {
-  TMemoryStream s(aBytes);
-  s.SetPosition(aAt);
-  return ReadInt32(s);
-}
+using qmtest::Int32At;
 
 constexpr TSelectionTarget kAll = TSelectionTarget::stAllLayers;
 constexpr TSelectionTarget kActive = TSelectionTarget::stActiveLayer;

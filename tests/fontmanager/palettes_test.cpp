@@ -32,7 +32,7 @@ void SetPalettes(TFontContainer& aFont, int aPalettes, int aColors) {
 
 QString FilePath(const QString& aName) { return QDir::temp().filePath(QStringLiteral("qm_palettes_") + aName); }
 
-void WriteFile(const QString& aPath, const QByteArray& aBytes) {
+void WriteBytes(const QString& aPath, const QByteArray& aBytes) {
   QFile file(aPath);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(aBytes);
@@ -126,7 +126,7 @@ TEST_F(Palettes, FilesThatCannotServeChangeNothing) {
     SCOPED_TRACE(c.Name);
     SetPalettes(H.Doc(), 1, 10);
     const QString path = FilePath(QStringLiteral("case.cpal"));
-    WriteFile(path, c.Bytes);
+    WriteBytes(path, c.Bytes);
     H.UI.Log.clear();
     const QByteArray before = H.FontBytes();
     const bool loaded = Commands.LoadPalettesFromFilePerform(path);

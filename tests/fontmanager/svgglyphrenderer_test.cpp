@@ -21,7 +21,7 @@ using namespace qm;
 constexpr TAlphaColor kBlue = 0xFF0000FFu;
 
 // A square of ink from (100, -700) to (700, -100) in font units.
-QByteArray Square(const QString& aRootAttributes, const QString& aFill) {
+QByteArray SvgSquare(const QString& aRootAttributes, const QString& aFill) {
   return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"%1><rect x=\"100\" y=\"-700\" width=\"600\" "
                         "height=\"600\" fill=\"%2\"/></svg>")
       .arg(aRootAttributes, aFill)
@@ -63,11 +63,11 @@ TEST(SVGGlyphRenderer, PaletteVariablesAndTheCurrentColour) {
     QRgb Expected;
   };
   const TCase cases[] = {
-      {"fallback past the palette", Square({}, QStringLiteral("var(--color3, #ff0000)")), three, 0xFF0000},
-      {"the fourth colour", Square({}, QStringLiteral("var(--color3, #ff0000)")), four, 0x00FF00},
-      {"no fallback", Square({}, QStringLiteral("var(--color7)")), three, 0x000000},
-      {"current colour from the foreground", Square({}, QStringLiteral("currentColor")), three, 0x0000FF},
-      {"the root's own colour", Square(QStringLiteral(" color=\"red\""), QStringLiteral("currentColor")), three,
+      {"fallback past the palette", SvgSquare({}, QStringLiteral("var(--color3, #ff0000)")), three, 0xFF0000},
+      {"the fourth colour", SvgSquare({}, QStringLiteral("var(--color3, #ff0000)")), four, 0x00FF00},
+      {"no fallback", SvgSquare({}, QStringLiteral("var(--color7)")), three, 0x000000},
+      {"current colour from the foreground", SvgSquare({}, QStringLiteral("currentColor")), three, 0x0000FF},
+      {"the root's own colour", SvgSquare(QStringLiteral(" color=\"red\""), QStringLiteral("currentColor")), three,
        0xFF0000},
   };
   for (const TCase& c : cases) {
@@ -99,7 +99,7 @@ TEST(SVGGlyphRenderer, ColorAttributeIsFoundOnTheRootOnly) {
 TEST(SVGGlyphRenderer, CacheEntriesAndBounds) {
   TSVGRenderCache& cache = SVGRenderCache();
   cache.Clear();
-  const QByteArray document = Square({}, QStringLiteral("var(--color0)"));
+  const QByteArray document = SvgSquare({}, QStringLiteral("var(--color0)"));
   Draw(document, {0xFF111111u}, kBlue);
   Draw(document, {0xFF222222u}, kBlue);
   Draw(document, {0xFF222222u}, kBlue);
@@ -131,7 +131,7 @@ TEST(SVGGlyphRenderer, CacheEntriesAndBounds) {
 
 TEST(SVGGlyphRenderer, OutOfViewAndTooLarge) {
   SVGRenderCache().Clear();
-  const QByteArray document = Square({}, QStringLiteral("#ff0000"));
+  const QByteArray document = SvgSquare({}, QStringLiteral("#ff0000"));
   // Scrolled away: nothing to paint, which counts as done.
   const TDrawn away = Draw(document, {}, kBlue, {-10000, 100});
   EXPECT_TRUE(away.Result);
@@ -158,7 +158,7 @@ TEST(SVGGlyphRenderer, OutOfViewAndTooLarge) {
 
 TEST(SVGGlyphRenderer, ThreadsShareTheCache) {
   SVGRenderCache().Clear();
-  const QByteArray document = Square({}, QStringLiteral("var(--color0)"));
+  const QByteArray document = SvgSquare({}, QStringLiteral("var(--color0)"));
   std::vector<std::thread> threads;
   std::atomic<int> wrong{0};
   for (int t = 0; t < 4; ++t)

@@ -28,7 +28,7 @@ namespace {
 using namespace qm;
 using qmtest::TActionHarness;
 
-constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+using qmtest::kNotoSans;
 
 struct TPoints {
   std::vector<std::tuple<double, double, bool>> Points;

@@ -23,11 +23,7 @@ std::vector<QString> GlyphNames(const TOutlineElements& aList) {
 }
 using Names = std::vector<QString>;
 
-std::vector<int> Indexes(const TElementSelection& s) {
-  std::vector<int> result;
-  for (const TElementSelectionItem& item : s) result.push_back(item.ElementIndex);
-  return result;
-}
+using qmtest::Indexes;
 
 // A fake glyph holding one clockwise square (0,0)-(100,100).
 std::unique_ptr<TFakeGlyph> SquareGlyph(const char* aName, int aIndex, double aSide = 100) {

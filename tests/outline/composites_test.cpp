@@ -31,16 +31,9 @@ using namespace qmtest;
 
 namespace {
 
-struct TUpdate {
-  explicit TUpdate(TFontContainer& aFont) : Font(aFont) { Font.BeginUpdate(); }
-  ~TUpdate() { Font.EndUpdate(); }
-  TFontContainer& Font;
-};
+using qmtest::TUpdate;
 
-void Place(TOTGPOSAnchor* a, int x, int y) {
-  a->XCoord = int16_t(x);
-  a->YCoord = int16_t(y);
-}
+using qmtest::Place;
 
 // The Unicode data, loaded for each suite.
 class TUnicodeSuite : public qmtest::FontDataSuite {};

@@ -14,12 +14,12 @@ namespace {
 using namespace qm;
 using qmtest::SquarePoints;
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
-constexpr TAlphaColor kBlack = 0xFF000000u;
-constexpr TAlphaColor kRed = 0xFFFF0000u;
-constexpr TAlphaColor kGreen = 0xFF00FF00u;
+using qmtest::kWhite;
+using qmtest::kBlack;
+using qmtest::kRed;
+using qmtest::kGreen;
 
-TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode = TGlyphOutlineMode::gomWinding) {
+TOutlineDrawOptions DirectFillOptions(TGlyphOutlineMode aMode = TGlyphOutlineMode::gomWinding) {
   TOutlineDrawOptions o;
   o.GlyphOutlineMode = aMode;
   o.FillOutline = true;
@@ -31,7 +31,7 @@ TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode = TGlyphOutlineMode::gom
   return o;
 }
 
-TOutlinePositionScaleTransformData At(float aX, float aY, double aScale = 1) {
+TOutlinePositionScaleTransformData DirectAt(float aX, float aY, double aScale = 1) {
   TOutlinePositionScaleTransformData d;
   d.Origin = TPointF{aX, aY};
   d.Scale = aScale;
@@ -44,7 +44,7 @@ QImage Image(int w = 120, int h = 120, TAlphaColor aFill = 0) {
   return image;
 }
 
-TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
+using qmtest::Px;
 
 struct TSquares {
   qmtest::TTestOutline Outline{nullptr};
@@ -63,7 +63,7 @@ struct TSquares {
 TEST(DrawItDirect, FillsASquareWhereItLies) {
   TSquares s;
   s.Add(0, 0, 100, 100);
-  const QImage image = s.Draw(FillOptions(), At(10, 110));
+  const QImage image = s.Draw(DirectFillOptions(), DirectAt(10, 110));
   EXPECT_EQ(Px(image, 60, 60), kBlack);
   EXPECT_EQ(Px(image, 11, 12), kBlack);
   EXPECT_EQ(Px(image, 5, 5), kWhite);
@@ -74,9 +74,9 @@ TEST(DrawItDirect, FillsASquareWhereItLies) {
 TEST(DrawItDirect, TheFillRuleDecidesTheOverlapOfTwoSquaresOfOneDirection) {
   TSquares s;
   s.Add(0, 0, 60, 60).Add(40, 40, 100, 100);
-  const auto origin = At(10, 110);
-  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomWinding), origin);
-  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomAlternate), origin);
+  const auto origin = DirectAt(10, 110);
+  const QImage winding = s.Draw(DirectFillOptions(TGlyphOutlineMode::gomWinding), origin);
+  const QImage alternate = s.Draw(DirectFillOptions(TGlyphOutlineMode::gomAlternate), origin);
   // The overlap (40..60 in font units) lies at pixels 50..70 across, 50..70 down.
   EXPECT_EQ(Px(winding, 60, 60), kBlack);
   EXPECT_EQ(Px(alternate, 60, 60), kWhite);
@@ -91,9 +91,9 @@ TEST(DrawItDirect, AnOutlineModeThatDoesNotDrawRaisesBeforeDrawing) {
   s.Add(0, 0, 100, 100);
   QImage image = Image(120, 120, kGreen);
   TDrawCanvas canvas(image);
-  TOutlineDrawOptions o = FillOptions(TGlyphOutlineMode::gomNotInitialized);
+  TOutlineDrawOptions o = DirectFillOptions(TGlyphOutlineMode::gomNotInitialized);
   try {
-    DrawElementsOnCanvas(canvas, s.Outline.Elements, o, At(10, 110));
+    DrawElementsOnCanvas(canvas, s.Outline.Elements, o, DirectAt(10, 110));
     FAIL() << "no exception";
   } catch (const EDrawItDirect& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Invalid GlyphOutlineMode"));
@@ -105,9 +105,9 @@ TEST(DrawItDirect, AnOutlineModeThatDoesNotDrawRaisesBeforeDrawing) {
 TEST(DrawItDirect, WithoutBackgroundFillTheEarlierPixelsStayUnderTheGlyph) {
   TSquares s;
   s.Add(0, 0, 100, 100);
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.FillBackground = false;
-  const QImage image = s.Draw(o, At(10, 110), Image(120, 120, kGreen));
+  const QImage image = s.Draw(o, DirectAt(10, 110), Image(120, 120, kGreen));
   EXPECT_EQ(Px(image, 5, 5), kGreen);
   EXPECT_EQ(Px(image, 60, 60), kBlack);
 }
@@ -137,14 +137,14 @@ TEST(DrawItDirect, OpenContoursAreStrokedFilledOrLeftToTheLineByMode) {
   for (const Case& c : cases) {
     TSquares s;
     s.Add(0, 0, 100, 100, false);
-    TOutlineDrawOptions o = FillOptions(c.mode);
+    TOutlineDrawOptions o = DirectFillOptions(c.mode);
     o.OpenContourMode = c.open;
     o.EditMode = c.editMode;
     o.DrawLine = c.drawLine;
     o.LineColor = kRed;
     o.PenWidth = 3;
     o.StrokeWidth = 3;
-    const QImage image = s.Draw(o, At(10.5f, 110.5f));
+    const QImage image = s.Draw(o, DirectAt(10.5f, 110.5f));
     if (c.onSide != 0) {
       EXPECT_EQ(Px(image, 10, 60), c.onSide) << c.name;
     }
@@ -155,12 +155,12 @@ TEST(DrawItDirect, OpenContoursAreStrokedFilledOrLeftToTheLineByMode) {
 TEST(DrawItDirect, TheOutlineLineUsesTheScaledPenWidth) {
   TSquares s;
   s.Add(0, 0, 100, 100);
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.FillOutline = false;
   o.DrawLine = true;
   o.LineColor = kRed;
   o.PenWidth = 5;
-  const QImage image = s.Draw(o, At(10.5f, 110.5f));
+  const QImage image = s.Draw(o, DirectAt(10.5f, 110.5f));
   EXPECT_EQ(Px(image, 10, 60), kRed);
   EXPECT_EQ(Px(image, 12, 60), kRed);
   EXPECT_EQ(Px(image, 15, 60), kWhite);
@@ -174,7 +174,7 @@ TEST(DrawItDirect, ScaledStrokeWidth) {
     float expected;
   };
   for (const Case& c : std::vector<Case>{{0.1, 2, 1}, {0.2, 2, 1.6f}, {0.5, 0.5f, 1}, {0.25, 3, 3}, {1, 0, 1}})
-    EXPECT_FLOAT_EQ(ScaledStrokeWidth(c.width, At(0, 0, c.scale)), c.expected) << c.scale << " " << c.width;
+    EXPECT_FLOAT_EQ(ScaledStrokeWidth(c.width, DirectAt(0, 0, c.scale)), c.expected) << c.scale << " " << c.width;
 }
 
 TEST(DrawItDirect, TagColoursSplitTheBackground) {
@@ -193,11 +193,11 @@ TEST(DrawItDirect, TagColoursSplitTheBackground) {
   for (const Case& c : cases) {
     QImage image = Image(100, 20, kBlack);
     TDrawCanvas canvas(image);
-    TOutlineDrawOptions o = FillOptions();
+    TOutlineDrawOptions o = DirectFillOptions();
     o.IncludeLayerTag = c.includeLayerTag;
     o.GlyphTagColor = c.glyphTag;
     o.LayerTagColor = c.layerTag;
-    DrawBackgroundAndMetrics(canvas, o, At(0, 10));
+    DrawBackgroundAndMetrics(canvas, o, DirectAt(0, 10));
     EXPECT_EQ(Px(image, 10, 10), c.left);
     EXPECT_EQ(Px(image, 90, 10), c.right);
   }
@@ -206,11 +206,11 @@ TEST(DrawItDirect, TagColoursSplitTheBackground) {
 TEST(DrawItDirect, MetricsWithoutAdvanceTintTheWholeImageAndDrawTheBaseline) {
   QImage image = Image(100, 100);
   TDrawCanvas canvas(image);
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.ShowMetrics = true;
   o.AdvanceWidth = 0;
   o.LineColor = kBlack;
-  DrawBackgroundAndMetrics(canvas, o, At(30.5f, 60.5f));
+  DrawBackgroundAndMetrics(canvas, o, DirectAt(30.5f, 60.5f));
   const int tinted = qRed(Px(image, 80, 20));
   EXPECT_NEAR(tinted, 255 * 0.96, 1.5);
   EXPECT_EQ(Px(image, 80, 20), Px(image, 5, 90));
@@ -221,11 +221,11 @@ TEST(DrawItDirect, MetricsWithoutAdvanceTintTheWholeImageAndDrawTheBaseline) {
 TEST(DrawItDirect, MetricsWithAnAdvanceShadeOutsideItAlongTheSlant) {
   QImage image = Image(200, 100);
   TDrawCanvas canvas(image);
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.ShowMetrics = true;
   o.AdvanceWidth = 100;
   o.SlantAngle = -45;  // leaning forward: one pixel right per pixel up
-  DrawBackgroundAndMetrics(canvas, o, At(50, 80));
+  DrawBackgroundAndMetrics(canvas, o, DirectAt(50, 80));
   const TAlphaColor shade = Px(image, 20, 79);
   EXPECT_LT(qRed(shade), 255);
   EXPECT_EQ(Px(image, 100, 90), kWhite);  // inside the advance below the baseline
@@ -238,7 +238,7 @@ TEST(DrawItDirect, MetricsWithAnAdvanceShadeOutsideItAlongTheSlant) {
 
 TEST(DrawItDirect, UnderlineAndStrikethroughHangBelowTheirPositions) {
   TSquares s;
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.LineColor = kRed;
   o.AdvanceWidth = 100;
   o.ShowUnderline = true;
@@ -247,7 +247,7 @@ TEST(DrawItDirect, UnderlineAndStrikethroughHangBelowTheirPositions) {
   o.ShowStrikethrough = true;
   o.StrikethroughPosition = 60;
   o.StrikethroughSize = 10;
-  const QImage image = s.Draw(o, At(10, 100));
+  const QImage image = s.Draw(o, DirectAt(10, 100));
   EXPECT_EQ(Px(image, 60, 115), kRed);
   EXPECT_EQ(Px(image, 60, 105), kWhite);
   EXPECT_EQ(Px(image, 60, 45), kRed);
@@ -258,13 +258,13 @@ TEST(DrawItDirect, UnderlineAndStrikethroughHangBelowTheirPositions) {
 TEST(DrawItDirect, NodesAreDiscsOfTheirOwnRadiusInPixels) {
   TSquares s;
   qmtest::AddQuadratic(s.Outline.Elements, {{0, 0, true}, {50, 100, false}, {100, 0, true}});
-  TOutlineDrawOptions o = FillOptions();
+  TOutlineDrawOptions o = DirectFillOptions();
   o.FillOutline = false;
   o.ShowNodes = true;
   o.NodeColor = kRed;
   o.NodeRadiusOn = 4;
   o.NodeRadiusOff = 1;
-  const QImage image = s.Draw(o, At(10, 110), Image(200, 200));
+  const QImage image = s.Draw(o, DirectAt(10, 110), Image(200, 200));
   EXPECT_EQ(Px(image, 8, 112), kRed);    // near (0, 0)
   EXPECT_EQ(Px(image, 108, 108), kRed);  // near (100, 0)
   EXPECT_EQ(Px(image, 57, 7), kWhite);   // off-curve (50, 100) has the small radius
@@ -279,7 +279,7 @@ TEST(DrawItDirect, SelectedElementsAloneAreDrawn) {
   selection.AddSelection(7);  // no such element
   QImage image = Image();
   TDrawCanvas canvas(image);
-  DrawSelectedElementsOnCanvas(canvas, s.Outline.Elements, selection, FillOptions(), At(10, 110));
+  DrawSelectedElementsOnCanvas(canvas, s.Outline.Elements, selection, DirectFillOptions(), DirectAt(10, 110));
   EXPECT_EQ(Px(image, 30, 90), kWhite);
   EXPECT_EQ(Px(image, 90, 30), kBlack);
 }
@@ -304,14 +304,14 @@ TEST(DrawItDirect, NestedScenesShareOnePainter) {
 TEST(DrawItDirect, TwoThreadsDrawTheSamePixelsAsOne) {
   TSquares s;
   s.Add(0, 0, 60, 60).Add(40, 40, 100, 100);
-  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomWinding), At(10, 110));
-  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomAlternate), At(10, 110));
+  const QImage winding = s.Draw(DirectFillOptions(TGlyphOutlineMode::gomWinding), DirectAt(10, 110));
+  const QImage alternate = s.Draw(DirectFillOptions(TGlyphOutlineMode::gomAlternate), DirectAt(10, 110));
   std::atomic<int> differences{0};
   auto work = [&](TGlyphOutlineMode aMode, const QImage& aExpected) {
     for (int i = 0; i < 40; ++i) {
       TPooledBitmap bitmap(120, 120);
       TDrawCanvas canvas(*bitmap);
-      DrawElementsOnCanvas(canvas, s.Outline.Elements, FillOptions(aMode), At(10, 110));
+      DrawElementsOnCanvas(canvas, s.Outline.Elements, DirectFillOptions(aMode), DirectAt(10, 110));
       if (*bitmap != aExpected) ++differences;
     }
   };
@@ -336,12 +336,12 @@ TEST(DrawItDirect, SVGGlyphsDrawThroughTheInstalledHook) {
   TDrawCanvas canvas(image);
   const std::vector<TAlphaColor> palette{kRed, kGreen};
   ASSERT_EQ(SVGGlyphRenderHook(), nullptr);
-  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, FillOptions(), At(0, 10)));
+  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
   EXPECT_EQ(Px(image, 5, 5), kWhite);  // the background is drawn anyway
   SetSVGGlyphRenderHook(&RecordingHook);
-  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, QByteArray(), 1000, palette, kRed, FillOptions(), At(0, 10)));
+  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, QByteArray(), 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
   EXPECT_FALSE(gHookCalled);
-  EXPECT_TRUE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, FillOptions(), At(0, 10)));
+  EXPECT_TRUE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
   EXPECT_TRUE(gHookCalled);
   SetSVGGlyphRenderHook(nullptr);
 }

@@ -10,11 +10,7 @@ using namespace qmtest;
 
 namespace {
 
-std::vector<int> Indexes(const TElementSelection& s) {
-  std::vector<int> result;
-  for (const TElementSelectionItem& item : s) result.push_back(item.ElementIndex);
-  return result;
-}
+using qmtest::Indexes;
 using Ints = std::vector<int>;
 
 // A clockwise square as cubic points (every point on-curve).

@@ -324,3 +324,6 @@ TEST(ElementEdits, MakeCompatibleMatchesPathOrderStartAndDirection) {
   ExpectSamePoints(PointsOf(layer[0]->AsPath()->Contour()), {{10, 0}, {10, 100}, {110, 100}, {110, 0}});
   ExpectSamePoints(PointsOf(layer[1]->AsPath()->Contour()), SquarePoints(505, 0, 705, 300));
 }
+
+// The sources after this one in a unity build keep their own Select.
+#undef Select

@@ -18,16 +18,9 @@ using namespace qmtest;
 
 namespace {
 
-struct TUpdate {
-  explicit TUpdate(TFontContainer& aFont) : Font(aFont) { Font.BeginUpdate(); }
-  ~TUpdate() { Font.EndUpdate(); }
-  TFontContainer& Font;
-};
+using qmtest::TUpdate;
 
-void Place(TOTGPOSAnchor* a, int x, int y) {
-  a->XCoord = int16_t(x);
-  a->YCoord = int16_t(y);
-}
+using qmtest::Place;
 
 // Two masters; glyph "a" with base anchors of class "top" on both masters,
 // a mark anchor of class "top" on master 0, a helper on master 1 and a

@@ -22,8 +22,8 @@ namespace {
 using namespace qm;
 using qmtest::AddRect;
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
-constexpr TAlphaColor kBlack = 0xFF000000u;
+using qmtest::kWhite;
+using qmtest::kBlack;
 
 struct LayerDecorations : ::testing::Test {
   explicit LayerDecorations(int aMasters = 1) : Doc(1000, aMasters) {}

@@ -19,10 +19,10 @@ using namespace qm;
 using qmtest::AddRect;
 using qmtest::TLayerFont;
 
-constexpr TAlphaColor kWhite = 0xFFFFFFFFu;
-constexpr TAlphaColor kBlack = 0xFF000000u;
-constexpr TAlphaColor kRed = 0xFFFF0000u;
-constexpr TAlphaColor kGreen = 0xFF00FF00u;
+using qmtest::kWhite;
+using qmtest::kBlack;
+using qmtest::kRed;
+using qmtest::kGreen;
 constexpr TAlphaColor kBlue = 0xFF0000FFu;
 
 TOutlineDrawOptions FillOptions() {
@@ -51,7 +51,7 @@ QImage Picture(int w, int h, TAlphaColor aFill) {
   return image;
 }
 
-TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
+using qmtest::Px;
 
 struct LayerDrawing : ::testing::Test {
   TLayerFont Doc;

@@ -34,11 +34,7 @@ class TTestLayer : public ILayerSelectionOwner {
   void ResetControlPointContours() override { ++Resets; }
 };
 
-std::vector<int> Indexes(const TElementSelection& s) {
-  std::vector<int> result;
-  for (const TElementSelectionItem& item : s) result.push_back(item.ElementIndex);
-  return result;
-}
+using qmtest::Indexes;
 using Ints = std::vector<int>;
 
 }  // namespace

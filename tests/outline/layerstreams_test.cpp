@@ -59,11 +59,7 @@ int CountKind(const TGlyphLayers& aLayers, TGlyphLayerKind aKind) {
 
 // Layer edits tell the glyph, which the document accepts only inside an
 // update bracket.
-struct TUpdate {
-  explicit TUpdate(TFontContainer& aFont) : Font(aFont) { Font.BeginUpdate(); }
-  ~TUpdate() { Font.EndUpdate(); }
-  TFontContainer& Font;
-};
+using qmtest::TUpdate;
 
 int64_t NodeOf(TBaseGlyphLayer& aLayer, int aElement, int aPoint) {
   return aLayer.Outline().Elements().Items(aElement)->AsPath()->Contour()[aPoint]->NodeId();

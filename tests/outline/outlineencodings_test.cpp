@@ -23,12 +23,12 @@ using namespace qmtest;
 namespace {
 
 // Collects the warnings raised while it lives.
-class WarningLog {
+class EncodingWarningLog {
  public:
-  WarningLog() {
+  EncodingWarningLog() {
     fOld = TWarningCollector::SetListener([this](const QString& s) { Lines << s; });
   }
-  ~WarningLog() { TWarningCollector::SetListener(fOld); }
+  ~EncodingWarningLog() { TWarningCollector::SetListener(fOld); }
   QStringList Lines;
 
  private:
@@ -75,7 +75,7 @@ std::vector<std::vector<TPt>> PathPoints(const TOutlineElements& aList) {
   return result;
 }
 
-bool SamePoints(const std::vector<std::vector<TPt>>& a, const std::vector<std::vector<TPt>>& b) {
+bool SameEncodedPoints(const std::vector<std::vector<TPt>>& a, const std::vector<std::vector<TPt>>& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (a[i].size() != b[i].size()) return false;
@@ -98,7 +98,7 @@ TEST(GlyphRecordWrite, SquareWritesTheExactSimpleRecordAndReadsBack) {
   ReadResult r = ReadRecord(bytes);
   ASSERT_EQ(r.List->Count(), 1);
   EXPECT_EQ(r.List->Items(0)->AsPath()->Contour().BezierCurve(), TBezierCurve::bcQuadraticTTF);
-  EXPECT_TRUE(SamePoints(PathPoints(*r.List), {SquarePoints(0, 0, 100, 100)}));
+  EXPECT_TRUE(SameEncodedPoints(PathPoints(*r.List), {SquarePoints(0, 0, 100, 100)}));
   EXPECT_EQ(r.Box, MakeDoubleRect(0, 0, 100, 100));
 }
 
@@ -127,14 +127,14 @@ TEST(GlyphRecordWrite, LongRunsOfEqualFlagsAreCutIntoGroupsOf256) {
   const uint8_t flag = 0x01 | 0x02 | 0x10 | 0x20;
   EXPECT_EQ(Hex(bytes.mid(14, 4)), Hex(Bytes({flag | 0x08, 0xFF, flag | 0x08, 0x2B})));
   EXPECT_EQ(bytes.size(), 14 + 4 + 300);
-  EXPECT_TRUE(SamePoints(PathPoints(*ReadRecord(bytes).List), {pts}));
+  EXPECT_TRUE(SameEncodedPoints(PathPoints(*ReadRecord(bytes).List), {pts}));
 }
 
 TEST(GlyphRecordWrite, CoordinatesRoundHalfToEvenClampAndUseWordsForLargeSteps) {
   TOutlineElements list(nullptr);
   AddQuadratic(list, {{0.5, 1.5, true}, {300, -300, false}, {40000, -40000, true}});
   ReadResult r = ReadRecord(Record(list));
-  EXPECT_TRUE(SamePoints(PathPoints(*r.List), {{{0, 2, true}, {300, -300, false}, {32767, -32768, true}}}));
+  EXPECT_TRUE(SameEncodedPoints(PathPoints(*r.List), {{{0, 2, true}, {300, -300, false}, {32767, -32768, true}}}));
 }
 
 TEST(GlyphRecordWrite, OverlapMarksOnlyTheFirstPointOrComponent) {
@@ -245,7 +245,7 @@ TEST(GlyphRecordWrite, WoffCompositeFormHasNeitherHeaderNorInstructions) {
 
 TEST(GlyphRecordRead, UnexpectedContourCountsWarnAndLeaveTheOutlineEmpty) {
   for (int n : {0, -2}) {
-    WarningLog log;
+    EncodingWarningLog log;
     QByteArray bytes = Bytes({(n >> 8) & 0xFF, n & 0xFF, 0, 0, 0, 0, 0, 0, 0, 0});
     ReadResult r = ReadRecord(bytes);
     EXPECT_TRUE(r.List->IsEmpty());
@@ -257,7 +257,7 @@ TEST(GlyphRecordRead, RecordPastItsEndDropsElementsAndInstructions) {
   TOutlineElements list(nullptr);
   AddQuadratic(list, SquarePoints(0, 0, 100, 100));
   const QByteArray bytes = Record(list, QByteArray("\xB0\x00", 2));
-  WarningLog log;
+  EncodingWarningLog log;
   ReadResult r = ReadRecord(bytes, bytes.size() - 1);
   EXPECT_TRUE(r.List->IsEmpty());
   EXPECT_TRUE(r.Code.Bytes().isEmpty());
@@ -295,7 +295,7 @@ TEST(GlyphRecordRead, InstructionLengthBeyondTheStreamKeepsNoInstructions) {
 
 // A memory stream is read in place, any other stream through a copy: both
 // must agree on every record, on where a record ends and on how it fails.
-std::unique_ptr<TStream> StreamOf(const QByteArray& aBytes, bool aInMemory) {
+std::unique_ptr<TStream> EncodingStream(const QByteArray& aBytes, bool aInMemory) {
   if (aInMemory) return std::make_unique<TMemoryStream>(aBytes);
   return std::make_unique<TBytesViewStream>(aBytes.constData(), aBytes.size());
 }
@@ -313,7 +313,7 @@ TEST(GlyphRecordRead, TruncatedRecordsFailAtTheFieldThatRunsShortAndMakeNoPath) 
       for (int n = 2; n < full.size(); ++n) {
         SCOPED_TRACE(testing::Message() << "memory " << inMemory << ", " << n << " of " << full.size() << " bytes");
         const QByteArray cut = full.left(n);
-        const std::unique_ptr<TStream> in = StreamOf(cut, inMemory);
+        const std::unique_ptr<TStream> in = EncodingStream(cut, inMemory);
         TOutlineElements out(nullptr);
         TMemoryStream code;
         TDoubleRect box;
@@ -349,13 +349,13 @@ TEST(GlyphRecordRead, ARecordInsideAnyStreamReadsTheSameAndEndsWhereItEnds) {
     const QByteArray bytes = QByteArray(5, '\x7F') + record + QByteArray(3, '\xFF');
     const ReadResult alone = ReadRecord(record);
     for (bool inMemory : {true, false}) {
-      const std::unique_ptr<TStream> in = StreamOf(bytes, inMemory);
+      const std::unique_ptr<TStream> in = EncodingStream(bytes, inMemory);
       TOutlineElements out(nullptr);
       TMemoryStream code;
       TDoubleRect box;
       LoadGlyphRecord(out, code, box, *in, 1, 5, 5 + record.size());
       EXPECT_EQ(in->Position(), 5 + record.size()) << inMemory;
-      EXPECT_TRUE(SamePoints(PathPoints(out), PathPoints(*alone.List))) << inMemory;
+      EXPECT_TRUE(SameEncodedPoints(PathPoints(out), PathPoints(*alone.List))) << inMemory;
       EXPECT_EQ(out.Count(), alone.List->Count()) << inMemory;
       EXPECT_EQ(code.Bytes(), QByteArray("\x01\x02\x03", 3)) << inMemory;
       EXPECT_EQ(box, alone.Box) << inMemory;
@@ -370,7 +370,7 @@ TEST(GlyphRecordRead, ExcessRepeatCountWarnsAndStopsAtThePointCount) {
   // Two points, one flag repeated 4 times.
   QByteArray bytes = Bytes({0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0x00, 0x00, 0x01 | 0x08 | 0x10 | 0x20,
                             0x04});
-  WarningLog log;
+  EncodingWarningLog log;
   ReadResult r = ReadRecord(bytes);
   ASSERT_EQ(PathPoints(*r.List).size(), 1u);
   EXPECT_EQ(PathPoints(*r.List)[0].size(), 2u);
@@ -390,7 +390,7 @@ TEST(GlyphRecordRead, PointMatchingMembersWarnAndKeepTheirNumbers) {
   for (const Case& c : cases) {
     QByteArray bytes;
     for (int b : c.Bytes) bytes.append(char(b));
-    WarningLog log;
+    EncodingWarningLog log;
     ReadResult r = ReadRecord(bytes);
     ASSERT_EQ(r.List->Count(), 1);
     const TCompositeMember& m = r.List->Items(0)->AsComponent()->Component();
@@ -403,7 +403,7 @@ TEST(GlyphRecordRead, PointMatchingMembersWarnAndKeepTheirNumbers) {
 }
 
 TEST(GlyphRecordRead, RareTwoByTwoScaleWarnsUnlessBothEntriesAreOne) {
-  WarningLog log;
+  EncodingWarningLog log;
   // scale01 0.5, scale10 0.25.
   ReadRecord(Bytes({0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x82, 0x00, 0x01, 0, 0, 0x40, 0, 0x20, 0, 0x10, 0,
                     0x40, 0}));
@@ -426,7 +426,7 @@ TEST(OutlineRecords, UniversalRecordScalesOnlyBeyondTheTolerance) {
     TMemoryStream backCode(QByteArray("old")), in(out.Bytes());
     LoadUniversalRecord(back, backCode, in, scale);
     EXPECT_EQ(in.Position(), in.Size());
-    EXPECT_TRUE(SamePoints(PathPoints(back), {SquarePoints(0, 0, side, side / 2)})) << scale;
+    EXPECT_TRUE(SameEncodedPoints(PathPoints(back), {SquarePoints(0, 0, side, side / 2)})) << scale;
     EXPECT_EQ(Hex(backCode.Bytes()), QStringLiteral("05"));
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the outline tests: element lists built from point lists,
 // and drawing commands read back from a painter path.
+#include <QImage>
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
@@ -68,6 +69,9 @@ inline QStringList PathCommands(const QPainterPath& aPath) {
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/utils.colors.h"
+#include "geometry/geometry.selections.h"
+#include "layout/otlf.common.anchors.h"
 
 namespace qmtest {
 
@@ -154,5 +158,31 @@ inline qm::TOutlineComponent* AddComponentOf(qm::TOutlineElements& aList, qm::IM
   c->Component().offsetY = dy;
   return c;
 }
+
+// Holds the font in an update for the life of the object.
+struct TUpdate {
+  explicit TUpdate(qm::TFontContainer& aFont) : Font(aFont) { Font.BeginUpdate(); }
+  ~TUpdate() { Font.EndUpdate(); }
+  qm::TFontContainer& Font;
+};
+
+inline void Place(qm::TOTGPOSAnchor* a, int x, int y) {
+  a->XCoord = int16_t(x);
+  a->YCoord = int16_t(y);
+}
+
+// The element indexes of a selection, in its order.
+inline std::vector<int> Indexes(const qm::TElementSelection& s) {
+  std::vector<int> result;
+  for (const qm::TElementSelectionItem& item : s) result.push_back(item.ElementIndex);
+  return result;
+}
+
+// Pixels of a drawn image.
+constexpr qm::TAlphaColor kWhite = 0xFFFFFFFFu;
+constexpr qm::TAlphaColor kBlack = 0xFF000000u;
+constexpr qm::TAlphaColor kRed = 0xFFFF0000u;
+constexpr qm::TAlphaColor kGreen = 0xFF00FF00u;
+inline qm::TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
 
 }  // namespace qmtest

@@ -40,7 +40,7 @@ double Area(const TContour& c) {
   return m ? qmtest::SignedArea(*m) : 0.0;
 }
 
-double TotalArea(const TOutlineContours& l) {
+double TotalLayerArea(const TOutlineContours& l) {
   double a = 0;
   for (int i = 0; i < l.Count(); ++i) a += Area(l[i]);
   return a;
@@ -89,7 +89,7 @@ TEST(StrokeExpander, RoundCapsAreCubicHalfCircles) {
   const merge::TMergeRect b = Box(out);
   EXPECT_NEAR(b.Left, -10, 0.01);
   EXPECT_NEAR(b.Right, 110, 0.01);
-  EXPECT_NEAR(std::fabs(TotalArea(out)), 2000 + kPi * 100, 0.5);
+  EXPECT_NEAR(std::fabs(TotalLayerArea(out)), 2000 + kPi * 100, 0.5);
   // The same with quadratic caps on a quadratic-only path.
   const auto q = qmtest::Quadratic({{0, 0}, {50, 1, false}, {100, 0}}, false);
   const TOutlineContours qout = Expand(*q, Pen(20, TCapKind::ckRound), TBezierCurve::bcQuadraticTTF);
@@ -120,7 +120,7 @@ TEST(StrokeExpander, SquareCapsReachHalfTheThickness) {
   const merge::TMergeRect b = Box(out);
   EXPECT_NEAR(b.Left, -10, 1e-6);
   EXPECT_NEAR(b.Right, 110, 1e-6);
-  EXPECT_NEAR(std::fabs(TotalArea(out)), 2400, 1e-6);
+  EXPECT_NEAR(std::fabs(TotalLayerArea(out)), 2400, 1e-6);
 }
 
 TEST(StrokeExpander, CalligraphicCapsCutHorizontallyOrFallBackToButt) {
@@ -169,7 +169,7 @@ TEST(StrokeExpander, ClosedPathsGiveARingOrTheFilledOutside) {
   const TOutlineContours ring = Expand(*circle, Pen(20));
   ASSERT_EQ(ring.Count(), 2);
   EXPECT_LT(Area(ring[0]) * Area(ring[1]), 0);  // opposite directions
-  EXPECT_NEAR(std::fabs(TotalArea(ring)), kPi * (110 * 110 - 90 * 90), 20);
+  EXPECT_NEAR(std::fabs(TotalLayerArea(ring)), kPi * (110 * 110 - 90 * 90), 20);
   TStrokeAttrs fill = Pen(20);
   fill.Fill = true;
   const TOutlineContours filled = Expand(*circle, fill);

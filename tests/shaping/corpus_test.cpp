@@ -41,7 +41,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+using realfont::kFonts;
 const QString kHarfBuzz = QStringLiteral("/usr/bin/hb-shape");
 
 // A case's font: below kFonts, or one of the committed fixtures when it

@@ -41,7 +41,7 @@ class TFakeFont : public IShaperNormalizeFont {
 };
 
 // "cp:glyph" per output character (hex code point), then "->" and the destinations.
-QString Describe(const TShaperNormalizeResult& aResult) {
+QString DescribeNormalized(const TShaperNormalizeResult& aResult) {
   QStringList chars, destinations;
   for (const TShaperNormalizedChar& c : aResult.Chars)
     chars << QStringLiteral("%1:%2").arg(c.CodePoint, 4, 16, QLatin1Char('0')).arg(c.Glyph).toUpper();
@@ -94,7 +94,7 @@ TEST(Normalizer, AgainstTheFont) {
   };
   for (const Case& c : cases) {
     TFakeFont font(c.Font);
-    EXPECT_EQ(Describe(NormalizeCodePoints(c.Mode, c.Input, font)).toStdString(), c.Expected) << c.Name;
+    EXPECT_EQ(DescribeNormalized(NormalizeCodePoints(c.Mode, c.Input, font)).toStdString(), c.Expected) << c.Name;
   }
 }
 

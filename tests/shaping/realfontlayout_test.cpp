@@ -13,7 +13,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+using realfont::kFonts;
 
 class RealFontLayout : public qmtest::FontDataSuite {};
 

@@ -11,6 +11,9 @@
 
 namespace realfont {
 
+// The folder of the system's TrueType fonts.
+inline const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+
 using namespace qm;
 
 // False when the file is missing or cannot be read.

@@ -19,7 +19,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+using realfont::kFonts;
 
 // The whole pass through the default plan with the user's features, in
 // hb-shape's form ("name@x,y+advance", the offset only when not zero).

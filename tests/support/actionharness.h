@@ -18,6 +18,7 @@
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -29,8 +30,16 @@
 namespace qmtest {
 
 constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 // 2026-01-01 12:00, the stamp of every edit in these tests.
 constexpr qm::TDateTime kFixedEditTime = 46023.5;
+
+// The little-endian 32-bit integer at aAt of a stored record.
+inline int32_t Int32At(const QByteArray& aBytes, int aAt) {
+  qm::TMemoryStream s(aBytes);
+  s.SetPosition(aAt);
+  return qm::ReadInt32(s);
+}
 
 class TActionHarness {
  public:

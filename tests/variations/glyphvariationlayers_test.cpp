@@ -31,7 +31,7 @@ struct TFixture {
   std::vector<TFixtureGlyph> glyphs;
 };
 
-const TFixture& Fixture() {
+const TFixture& FixtureFont() {
   static TFixture fixture;
   if (!fixture.glyphs.empty()) return fixture;
   QFile file(qmtest::FixturePath(QStringLiteral("variable_glyphs.txt")));
@@ -94,7 +94,7 @@ class TVariableFont {
     font.BeginUpdate();
     base = font.AddGlyph();
     base->SetName(QStringLiteral("base"));
-    const TFixture& fixture = Fixture();
+    const TFixture& fixture = FixtureFont();
     for (size_t i = 0; i < fixture.glyphs.size(); ++i) {
       const TFixtureGlyph& source = fixture.glyphs[i];
       TGlyphContainer* glyph = font.AddGlyph();
@@ -149,7 +149,7 @@ std::vector<TCoordinatePoint> PointsOf(const TBaseGlyphLayer& aLayer) {
 
 TEST(GlyphVariationLayers, MasterLayersMatchFontToolsInstancesWithTheirAdvances) {
   VAR_REQUIRE_ORACLE();
-  const TFixture& fixture = Fixture();
+  const TFixture& fixture = FixtureFont();
   ASSERT_FALSE(fixture.glyphs.empty());
   TVariableFont f;
   for (size_t g = 0; g < fixture.glyphs.size(); ++g) f.Generate(g, fixture.glyphs[g].data, fixture.shared);
@@ -184,7 +184,7 @@ TEST(GlyphVariationLayers, MasterLayersMatchFontToolsInstancesWithTheirAdvances)
 }
 
 TEST(GlyphVariationLayers, TheInterpolatorRebuildsTheMastersAndWritesThemBack) {
-  const TFixture& fixture = Fixture();
+  const TFixture& fixture = FixtureFont();
   ASSERT_FALSE(fixture.glyphs.empty());
   TVariableFont f;
   TVariableFont again;
@@ -233,7 +233,7 @@ TEST(GlyphVariationLayers, TheInterpolatorRebuildsTheMastersAndWritesThemBack) {
 
 TEST(GlyphVariationLayers, FontToolsDecodesTheInterpolatorsHeadersToTheirDeltas) {
   VAR_REQUIRE_ORACLE();
-  const TFixture& fixture = Fixture();
+  const TFixture& fixture = FixtureFont();
   ASSERT_FALSE(fixture.glyphs.empty());
   TVariableFont f;
   TVarTuples shared;

@@ -76,7 +76,7 @@ class SmartInterpolation : public ::testing::Test {
   TGlyphContainer* box = f.AddGlyph(QStringLiteral("box"));
 };
 
-void ExpectRegion(const TVarBaseHeader& aHeader, const TVarTuple& aStart, const TVarTuple& aPeak,
+void ExpectTupleRegion(const TVarBaseHeader& aHeader, const TVarTuple& aStart, const TVarTuple& aPeak,
                   const TVarTuple& aEnd) {
   for (int i = 0; i < aPeak.Count(); ++i) {
     EXPECT_DOUBLE_EQ(aHeader.StartTuple()[i], aStart[i]) << i;
@@ -97,8 +97,8 @@ TEST_F(SmartInterpolation, LayersOnBothSidesOfAnAxisGiveOneRegionEach) {
   // Sorted for combining, the headers keep one region per side.
   const TVarBaseHeader& plus = headers[0].PeakTuple()[0] > 0 ? headers[0] : headers[1];
   const TVarBaseHeader& minus = &plus == &headers[0] ? headers[1] : headers[0];
-  ExpectRegion(plus, {0, 0}, {1, 0}, {1, 0});
-  ExpectRegion(minus, {-1, 0}, {-1, 0}, {0, 0});
+  ExpectTupleRegion(plus, {0, 0}, {1, 0}, {1, 0});
+  ExpectTupleRegion(minus, {-1, 0}, {-1, 0}, {0, 0});
 
   struct Case {
     float width;
@@ -137,7 +137,7 @@ TEST_F(SmartInterpolation, LayersThatDoNotMatchTheDefaultShapeAreLeftOut) {
   AddRect(taller->Outline().Elements(), 10, 10, 20, 20);  // one contour more
   const auto interpolator = Interpolator();
   ASSERT_EQ(interpolator->Headers()->Count(), 1);
-  ExpectRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
+  ExpectTupleRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
   const auto wide = interpolator->GenerateInstance(Coordinates(100, 50));
   EXPECT_DOUBLE_EQ(Corner(*wide).X, 200);
   const auto tall = interpolator->GenerateInstance(Coordinates(50, 100));
@@ -280,7 +280,7 @@ TEST_F(SmartInterpolation, AShortSmartLocationCountsAsZeroOnTheMissingAxes) {
   AddSmart({1}, 200);
   const auto interpolator = Interpolator();
   ASSERT_EQ(interpolator->Headers()->Count(), 1);
-  ExpectRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
+  ExpectTupleRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
   EXPECT_DOUBLE_EQ(Corner(*interpolator->GenerateInstance(Coordinates(75, 100))).X, 150);
 }
 

@@ -134,7 +134,7 @@ TTupleVariationHeader& AddHeader(TTupleVariationHeaders& aHeaders, const TVarTup
   return aHeaders.Add(std::move(header));
 }
 
-QByteArray Written(TTupleVariationHeaders& aHeaders, TVarTuples& aShared) {
+QByteArray WrittenHeaders(TTupleVariationHeaders& aHeaders, TVarTuples& aShared) {
   TMemoryStream stream;
   aHeaders.SaveToStream(stream, aShared);
   return stream.Bytes();
@@ -174,7 +174,7 @@ TEST(TupleVariations, AdvanceDeltasAreTheDifferencesOfThePhantomPoints) {
   EXPECT_EQ(d[1].delta.X, 20);  // advance width
   EXPECT_EQ(d[2].delta.Y, 7);   // vertical offset
   EXPECT_EQ(d[3].delta.Y, 5);   // advance height: pp3 - pp4
-  // Written back, the phantom points are where they were.
+  // WrittenHeaders back, the phantom points are where they were.
   TVarTuples written;
   TMemoryStream out;
   headers->SaveToStream(out, written);
@@ -338,7 +338,7 @@ TEST(TupleVariations, ContoursThatMoveAsAWholeOrStayWriteOneOrNoPoint) {
   TTupleVariationHeaders headers(reference);
   AddHeader(headers, {0}, {1}, {1}, {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
   TVarTuples shared;
-  const QByteArray bytes = Written(headers, shared);
+  const QByteArray bytes = WrittenHeaders(headers, shared);
   // count 1, data offset 8, header (size, private | shared 0), points "01 00 00".
   EXPECT_EQ(qmtest::Hex(bytes), QStringLiteral("00 01 00 08 00 07 20 00 01 00 00 00 05 00 05"));
   ASSERT_EQ(headers[0].PrivatePointNumbers().Values(), (std::vector<int32_t>{0}));
@@ -355,12 +355,12 @@ TEST(TupleVariations, UselessHeadersAreDroppedAndAnEmptyGlyphWritesNothing) {
   AddHeader(headers, {-1}, {-1}, {0}, std::vector<TCoordinatePoint>(8));
   EXPECT_TRUE(headers.Useless());
   TVarTuples shared;
-  EXPECT_TRUE(Written(headers, shared).isEmpty());
+  EXPECT_TRUE(WrittenHeaders(headers, shared).isEmpty());
   EXPECT_EQ(headers.Count(), 0);
   EXPECT_EQ(shared.Count(), 0);
   TTupleVariationHeaders incompatible(Square());
   AddHeader(incompatible, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8, {3, 3})).SetIncompatible(true);
-  EXPECT_TRUE(Written(incompatible, shared).isEmpty());
+  EXPECT_TRUE(WrittenHeaders(incompatible, shared).isEmpty());
 }
 
 TEST(TupleVariations, ADeltaListShorterThanTheOutlineIsRefused) {
@@ -411,7 +411,7 @@ TEST(TupleVariations, IntermediateRegionsAreWrittenOnlyWhenNeeded) {
   EXPECT_FALSE(headers[1].NeedsIntermediateRegion());
   EXPECT_FALSE(headers[2].NeedsIntermediateRegion());
   TVarTuples shared;
-  const QByteArray bytes = Written(headers, shared);
+  const QByteArray bytes = WrittenHeaders(headers, shared);
   ASSERT_EQ(shared.Count(), 3);
   TMemoryStream stream(bytes);
   auto read = std::make_unique<TTupleVariationHeaders>(headers.Reference());
@@ -432,7 +432,7 @@ TEST(TupleVariations, PointNumbersAreSharedWhenThatSavesBytes) {
   AddHeader(two, {0}, {1}, {1}, a);
   AddHeader(two, {-1}, {-1}, {0}, b);
   TVarTuples shared;
-  const QByteArray bytes = Written(two, shared);
+  const QByteArray bytes = WrittenHeaders(two, shared);
   EXPECT_EQ(uint8_t(bytes[0]), 0x80);
   EXPECT_FALSE(two[0].HasPrivatePointNumbers());
   EXPECT_FALSE(two[1].HasPrivatePointNumbers());
@@ -445,7 +445,7 @@ TEST(TupleVariations, PointNumbersAreSharedWhenThatSavesBytes) {
   TTupleVariationHeaders one(Square());
   AddHeader(one, {0}, {1}, {1}, a);
   TVarTuples shared1;
-  const QByteArray single = Written(one, shared1);
+  const QByteArray single = WrittenHeaders(one, shared1);
   EXPECT_EQ(uint8_t(single[0]), 0x00);
   EXPECT_TRUE(one[0].HasPrivatePointNumbers());
 }

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "deflatetestsupport.h"
 #include "formats/artwork/artworkbytes.h"
 #include "formats/artwork/epsdocument.h"
 
@@ -11,36 +12,10 @@ using namespace qm;
 
 namespace {
 
-QByteArray Deflate(const QByteArray& aData) {
-  uLongf size = compressBound(uLong(aData.size()));
-  QByteArray out(qsizetype(size), '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(aData.constData()),
-            uLong(aData.size()), 9);
-  out.resize(qsizetype(size));
-  return out;
-}
+using qmtest::Deflate;
 
 // aMiB mebibytes of zeros, deflated without holding them.
-QByteArray DeflateZeros(int aMiB) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  const QByteArray zeros(1 << 20, '\0');
-  QByteArray out;
-  char buffer[65536];
-  for (int i = 0; i <= aMiB; ++i) {
-    const bool last = i == aMiB;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-    z.avail_in = last ? 0 : uInt(zeros.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof buffer;
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return out;
-}
+using qmtest::DeflateZeros;
 
 struct TEpsCase {
   const char* fName;
@@ -51,7 +26,7 @@ struct TEpsCase {
   bool fRelative;
 };
 
-const TEpsCase kCases[] = {
+const TEpsCase kEpsCases[] = {
     {"box and setup markers", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n%%EndSetup\n0 0 m 1 1 l\n%%Trailer\nend\n",
      true, {0, 0, 100, 50}, "%%EndSetup\n0 0 m 1 1 l\n", false},
     {"preview before the header", "\xC5\xD0\xD3\xC6 junk %!PS-Adobe-3.0\n%%BoundingBox: -10.5 2 3 4\ndraw", true,
@@ -71,7 +46,7 @@ const TEpsCase kCases[] = {
 };
 
 TEST(EpsDocumentTest, BoxAndDrawing) {
-  for (const TEpsCase& c : kCases) {
+  for (const TEpsCase& c : kEpsCases) {
     TEPSArtworkDocument document;
     document.LoadFromBytes(QByteArray(c.fData));
     EXPECT_EQ(document.TheBoundingBoxValid, c.fValid) << c.fName;

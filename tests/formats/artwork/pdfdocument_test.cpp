@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include "deflatetestsupport.h"
 #include "formats/artwork/artworkbytes.h"
 #include "formats/artwork/pdfdocument.h"
 #include "support/testsupport.h"
@@ -33,35 +34,9 @@ QByteArray Stream(const QByteArray& aData, const QByteArray& aDictionary = QByte
          "\nendstream";
 }
 
-QByteArray Deflate(const QByteArray& aData) {
-  uLongf size = compressBound(uLong(aData.size()));
-  QByteArray out(qsizetype(size), '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(aData.constData()),
-            uLong(aData.size()), 9);
-  out.resize(qsizetype(size));
-  return out;
-}
+using qmtest::Deflate;
 
-QByteArray DeflateZeros(int aMiB) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  const QByteArray zeros(1 << 20, '\0');
-  QByteArray out;
-  char buffer[65536];
-  for (int i = 0; i <= aMiB; ++i) {
-    const bool last = i == aMiB;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.constData()));
-    z.avail_in = last ? 0 : uInt(zeros.size());
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(buffer);
-      z.avail_out = sizeof buffer;
-      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-    } while (z.avail_out == 0);
-  }
-  deflateEnd(&z);
-  return out;
-}
+using qmtest::DeflateZeros;
 
 const QByteArray kCatalog = "<< /Type /Catalog /Pages 2 0 R >>";
 

@@ -13,6 +13,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "formats/glyphs/glyphs.compiler.h"
+#include "glyphstestsupport.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "support/fontdatasuite.h"
@@ -26,7 +27,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+using qmtest::kFixtures;
 
 QJsonObject Expected() {
   QFile file(kFixtures + QStringLiteral("expected.json"));

@@ -19,6 +19,7 @@
 #include "export/opentypeexporter.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "geometry/outlinecontours.h"
+#include "glyphstestsupport.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.variations.h"
@@ -37,9 +38,9 @@ using namespace qm;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+using qmtest::kFixtures;
 
-QJsonObject Expected() {
+QJsonObject ExpectedGlyphs() {
   QFile file(kFixtures + QStringLiteral("glyphs_expected.json"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << "run tests/fixtures/glyphs/make_glyph_expectations.py";
   return QJsonDocument::fromJson(file.readAll()).object();
@@ -103,7 +104,7 @@ class GlyphsGlyphFixtures : public qmtest::FontDataSuite {
 };
 
 TEST_F(GlyphsGlyphFixtures, GlyphsLoadAsGlyphsLibReadsThem) {
-  const QJsonObject expected = Expected();
+  const QJsonObject expected = ExpectedGlyphs();
   // Anchor names of the fixtures as (class, mark, ligature component).
   const std::map<QString, std::tuple<QString, bool, int>> anchorNames = {
       {"top", {"top", false, 0}}, {"_top", {"top", true, 0}}, {"top_1", {"top", false, 0}},
@@ -230,7 +231,7 @@ TEST_F(GlyphsGlyphFixtures, PackagesLoadLikeTheirFiles) {
 TEST_F(GlyphsGlyphFixtures, TheExportShapesLikeFontmake) {
   const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
   if (shaper.isEmpty()) GTEST_SKIP() << "hb-shape is missing";
-  const QJsonObject shaping = Expected()[QStringLiteral("noto3.glyphs")].toObject()[QStringLiteral("shaping")].toObject();
+  const QJsonObject shaping = ExpectedGlyphs()[QStringLiteral("noto3.glyphs")].toObject()[QStringLiteral("shaping")].toObject();
   ASSERT_FALSE(shaping.isEmpty()) << "run tests/fixtures/glyphs/make_glyph_expectations.py";
   TFontContainer font;
   Load(font, QStringLiteral("noto3.glyphs"));

@@ -11,6 +11,9 @@
 
 namespace qmtest {
 
+// The committed .glyphs fixtures.
+inline const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+
 struct TGlyphsRead {
   qm::TGlyphsTokenList Tokens;
   qm::TBaseCompilerOptions Options{qm::TBaseCompilerOption::bcoOutputHints, qm::TBaseCompilerOption::bcoOutputInfo,

@@ -25,6 +25,7 @@
 #include "formats/glyphs/glyphs.exporter.h"
 #include "formats/glyphs/glyphs.writer.tree.h"
 #include "geometry/geometry.composites.h"
+#include "glyphstestsupport.h"
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "metrics/alignmentmetrics.font.h"
@@ -45,7 +46,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+using qmtest::kFixtures;
 const char* const kNoto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 
 // The position of the first unscoped definition of the kind, when there is one.

@@ -58,7 +58,7 @@ using namespace qm;
 
 namespace {
 
-const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+using qmtest::kFixtures;
 
 QString Num(double aValue) { return FormatGlyphsNumber(aValue); }
 

@@ -72,7 +72,7 @@ int RunCheck(const QStringList& aArguments, QString& aOutput) {
 }
 
 // What the import made of a designspace, as comparable text.
-QStringList Describe(TFontContainer& aDoc) {
+QStringList DescribeDocument(TFontContainer& aDoc) {
   QStringList lines;
   TVariationAxes& axes = aDoc.VariationAxes();
   for (int i = 0; i < axes.Count(); ++i) {
@@ -171,7 +171,7 @@ TEST_F(DesignspaceExport, TheFamilyReadsAsItsSourceAndBackThroughTheImport) {
   TFontContainer back;
   TDesignSpaceImporter importer(&back, file);
   importer.Import();
-  EXPECT_EQ(Describe(back), Describe(doc));
+  EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
 }
 
 TEST_F(DesignspaceExport, TheTwoMasterDocumentBuildsAVariableFont) {
@@ -210,7 +210,7 @@ TEST_F(DesignspaceExport, TheTwoMasterDocumentBuildsAVariableFont) {
     TFontContainer back;
     TDesignSpaceImporter importer(&back, file);
     importer.Import();
-    EXPECT_EQ(Describe(back), Describe(doc));
+    EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
   }
 }
 

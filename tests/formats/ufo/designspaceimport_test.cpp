@@ -66,7 +66,7 @@ std::vector<double> Values(const QJsonArray& aArray) {
   return result;
 }
 
-QString ImportError(const QString& aPath, TFontContainer& aFont) {
+QString DesignspaceImportError(const QString& aPath, TFontContainer& aFont) {
   try {
     TDesignSpaceImporter(&aFont, aPath).Import();
   } catch (const std::exception&) {
@@ -93,7 +93,7 @@ class DesignSpaceImport : public ::testing::Test {
 
 TEST_F(DesignSpaceImport, AxesMastersAndInstancesAsFontToolsReadsThem) {
   TFontContainer font;
-  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  ASSERT_EQ(DesignspaceImportError(Designspace(), font), QString());
   EXPECT_FALSE(font.IsUpdating());
   TVariationAxes& axes = font.VariationAxes();
   const QJsonArray axesOracle = fOracle.value(QStringLiteral("axes")).toArray();
@@ -167,7 +167,7 @@ TEST_F(DesignSpaceImport, AxesMastersAndInstancesAsFontToolsReadsThem) {
 
 TEST_F(DesignSpaceImport, LabelsRulesAndVariableFonts) {
   TFontContainer font;
-  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  ASSERT_EQ(DesignspaceImportError(Designspace(), font), QString());
   TStatAxisValues& stat = font.StyleAttributes().StatAxisValues;
   struct TLabel {
     const char* Name;
@@ -267,7 +267,7 @@ TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
     changed.replace(c.From, c.To);
     qmtest::WriteFile(path, changed.toUtf8());
     TFontContainer font;
-    EXPECT_EQ(ImportError(path, font), c.Message);
+    EXPECT_EQ(DesignspaceImportError(path, font), c.Message);
     EXPECT_FALSE(font.IsUpdating());
   }
 }
@@ -351,7 +351,7 @@ TEST_F(DesignSpaceImport, TheLibAndTheRulesProcessing) {
     const QString path = fFolder + QStringLiteral("/family/Variant.designspace");
     qmtest::WriteFile(path, changed.toUtf8());
     TFontContainer font;
-    EXPECT_EQ(ImportError(path, font), c.Message);
+    EXPECT_EQ(DesignspaceImportError(path, font), c.Message);
     if (!c.Message.isEmpty()) continue;
     TOpenTypeFeatureSet& set = font.FeatureSet();
     EXPECT_EQ(set.Variations().Count(), c.Variations);
@@ -382,7 +382,7 @@ TEST_F(DesignSpaceImport, ProgressRunsOverAllSources) {
   TFontContainer font;
   std::vector<int32_t> seen;
   font.SetOnProgress([&](void*, const QString&, int32_t aPercentage, bool) { seen.push_back(aPercentage); });
-  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  ASSERT_EQ(DesignspaceImportError(Designspace(), font), QString());
   ASSERT_FALSE(seen.empty());
   // Five sources: each fifth in turn, never backwards.
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

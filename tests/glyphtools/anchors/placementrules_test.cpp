@@ -19,7 +19,7 @@ QString WithRules(const QString& aRules, const QString& aExtra = QString()) {
 const char* const GoodRule =
     R"({"id": "ok", "role": "base", "class": "top", "select": {"names": ["A"]}, "x": {"strategy": "centerX"}, "y": {"strategy": "inkEdge"}})";
 
-QString Good() { return QString::fromUtf8(GoodRule); }
+QString GoodRules() { return QString::fromUtf8(GoodRule); }
 
 }  // namespace
 
@@ -38,8 +38,8 @@ TEST(PlacementRules, EveryMessageFromItsFixture) {
       {"no rules", QStringLiteral("{\"placement\": {\"snapThreshold\": 12}}"),
        {QStringLiteral("\"placement\" carries no \"rules\" array")}, false},
       {"empty rules", WithRules(QString()), {}, false},
-      {"rule not an object", WithRules(QStringLiteral("[], ") + Good()), {QStringLiteral("rule 0 is not an object")}, true},
-      {"rule without id", WithRules(Good() + QStringLiteral(", {}, {}, {\"role\": \"base\"}")),
+      {"rule not an object", WithRules(QStringLiteral("[], ") + GoodRules()), {QStringLiteral("rule 0 is not an object")}, true},
+      {"rule without id", WithRules(GoodRules() + QStringLiteral(", {}, {}, {\"role\": \"base\"}")),
        {QStringLiteral("rule 1 has no \"id\""), QStringLiteral("rule 2 has no \"id\""), QStringLiteral("rule 3 has no \"id\"")},
        true},
       {"rule problems", WithRules(QStringLiteral(R"({"id": "r", "role": "Side"})")),
@@ -49,7 +49,7 @@ TEST(PlacementRules, EveryMessageFromItsFixture) {
       {"mark rule without selection",
        WithRules(QStringLiteral(R"({"id": "m", "role": "mark", "class": "top", "x": {}, "y": {}})")),
        {QStringLiteral("mark rule \"m\" has neither a markGroup nor a select")}, true},
-      {"mark group not an object", WithRules(Good(), QStringLiteral(R"("markGroups": {"above": 1})")),
+      {"mark group not an object", WithRules(GoodRules(), QStringLiteral(R"("markGroups": {"above": 1})")),
        {QStringLiteral("mark group \"above\" is not an object")}, true},
   };
   for (const Case& c : cases) {
@@ -250,7 +250,7 @@ TEST(PlacementRules, LoadsFromFiles) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("\xEF\xBB\xBF");
-  file.write(WithRules(Good()).toUtf8());
+  file.write(WithRules(GoodRules()).toUtf8());
   file.close();
   EXPECT_TRUE(rules.LoadFromFile(path));
   EXPECT_EQ(rules.RuleCount(), 1);

@@ -13,7 +13,7 @@ using namespace qm;
 
 namespace {
 
-std::unique_ptr<TContour> Polygon(std::initializer_list<TCoordinatePoint> aPoints, TBezierCurve aCurve,
+std::unique_ptr<TContour> CornerPolygon(std::initializer_list<TCoordinatePoint> aPoints, TBezierCurve aCurve,
                                   bool aClosed = true) {
   auto contour = std::make_unique<TContour>(aCurve);
   for (const TCoordinatePoint& p : aPoints) contour->AddNewCoordinatePoint(p, true);
@@ -23,10 +23,10 @@ std::unique_ptr<TContour> Polygon(std::initializer_list<TCoordinatePoint> aPoint
 
 // Clockwise: the outer direction of a TrueType outline.
 std::unique_ptr<TContour> SquareCW(TBezierCurve aCurve = TBezierCurve::bcQuadraticTTF) {
-  return Polygon({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, aCurve);
+  return CornerPolygon({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, aCurve);
 }
 std::unique_ptr<TContour> SquareCCW(TBezierCurve aCurve = TBezierCurve::bcQuadraticTTF) {
-  return Polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, aCurve);
+  return CornerPolygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, aCurve);
 }
 
 double Distance(const TCoordinatePoint& a, const TCoordinatePoint& b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
@@ -102,7 +102,7 @@ TEST(RoundCorners, ScopeTellsOuterFromInnerCorners) {
 TEST(RoundCorners, MaxAngleKeepsNearlyStraightCorners) {
   // A corner of 175 degrees at (100, 0) between (0, 0) and a point 5 degrees off.
   const double rad = 5 * std::numbers::pi / 180;
-  auto contour = Polygon({{0, 0}, {0, 300}, {300, 300}, {200 + 100 * std::cos(rad), -100 * std::sin(rad)}, {200, 0}},
+  auto contour = CornerPolygon({{0, 0}, {0, 300}, {300, 300}, {200 + 100 * std::cos(rad), -100 * std::sin(rad)}, {200, 0}},
                          TBezierCurve::bcQuadraticTTF);
   auto options = InitRoundCornerOptions(10);
   options.Scope = TRoundCornerScope::rcsBoth;
@@ -118,14 +118,14 @@ TEST(RoundCorners, MaxAngleKeepsNearlyStraightCorners) {
 
 TEST(RoundCorners, OpenShortAndDegenerateContoursStayUnchanged) {
   auto options = InitRoundCornerOptions(20);
-  auto open = Polygon({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, TBezierCurve::bcQuadraticTTF, false);
+  auto open = CornerPolygon({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, TBezierCurve::bcQuadraticTTF, false);
   EXPECT_TRUE(PlanContourCorners(*open, options).empty());
   ApplyContourCornerPlan(*open, {{1, 2, 20}});
   EXPECT_EQ(open->Count(), 4);
-  auto two = Polygon({{0, 0}, {100, 0}}, TBezierCurve::bcQuadraticTTF);
+  auto two = CornerPolygon({{0, 0}, {100, 0}}, TBezierCurve::bcQuadraticTTF);
   EXPECT_TRUE(PlanContourCorners(*two, options).empty());
   // The point at 0 has a neighbour on top of it: skipped, the others planned.
-  auto coincident = Polygon({{0, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 0}}, TBezierCurve::bcQuadraticTTF);
+  auto coincident = CornerPolygon({{0, 0}, {0, 0}, {0, 100}, {100, 100}, {100, 0}}, TBezierCurve::bcQuadraticTTF);
   for (const TCornerPlanItem& item : PlanContourCorners(*coincident, options)) {
     EXPECT_NE(item.PointIndex, 0);
     EXPECT_NE(item.PointIndex, 1);
@@ -136,7 +136,7 @@ TEST(RoundCorners, PlanOfOneMasterOnAnotherKeepsThePointStructure) {
   auto bold = SquareCW();
   const TContourCornerPlan plan = PlanContourCorners(*bold, InitRoundCornerOptions(20));
   // The other master: the corner at index 1 is straight there.
-  auto light = Polygon({{0, 0}, {0, 50}, {0, 100}, {100, 100}}, TBezierCurve::bcQuadraticTTF);
+  auto light = CornerPolygon({{0, 0}, {0, 50}, {0, 100}, {100, 100}}, TBezierCurve::bcQuadraticTTF);
   const TContourCornerPlan adapted = PlanContourCornersAt(*light, plan, InitRoundCornerOptions(20));
   ASSERT_EQ(adapted.size(), plan.size());
   EXPECT_EQ(adapted[1].NSeg, plan[1].NSeg);
@@ -164,12 +164,12 @@ TEST(RoundCorners, AbsorbingLeavesThreeOnCurvePointsAtLeast) {
   // A nearly straight point close to a corner (a perfectly straight one is
   // no corner at all and stays): a contour of four on-curve points gives up
   // one at most.
-  auto square = Polygon({{0, 0}, {1, 10}, {0, 100}, {100, 100}}, TBezierCurve::bcQuadraticTTF);
+  auto square = CornerPolygon({{0, 0}, {1, 10}, {0, 100}, {100, 100}}, TBezierCurve::bcQuadraticTTF);
   const TAbsorbSet set = FindContourAbsorbPoints(*square, options);
   EXPECT_LE(set.size(), 1u);
   EXPECT_EQ(set, TAbsorbSet{1});
   // On a longer contour both close straight points go.
-  auto eight = Polygon({{0, 0}, {1, 10}, {0, 100}, {50, 100}, {100, 100}, {99, 90}, {100, 0}, {50, 0}},
+  auto eight = CornerPolygon({{0, 0}, {1, 10}, {0, 100}, {50, 100}, {100, 100}, {99, 90}, {100, 0}, {50, 0}},
                        TBezierCurve::bcQuadraticTTF);
   EXPECT_EQ(FindContourAbsorbPoints(*eight, options), (TAbsorbSet{1, 5}));
   TOutlineContours list;
