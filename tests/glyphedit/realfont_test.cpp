@@ -19,7 +19,7 @@ using namespace qm;
 
 namespace {
 
-constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+using qmtest::kNotoSans;
 using qmtest::kHeld;
 
 struct TMetrics {

@@ -21,6 +21,7 @@
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.reader.gdef.h"
 #include "layout/otlf.reader.h"
+#include "layouttestsupport.h"
 #include "support/testsupport.h"
 #include "tablerwtestsupport.h"
 

@@ -17,6 +17,7 @@
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.common.anchors.h"
+#include "layouttestsupport.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "layout/otlf.gsub.simplebase.h"

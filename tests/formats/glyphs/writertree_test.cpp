@@ -14,7 +14,7 @@ using namespace qm;
 
 namespace {
 
-QString Written(TGlyphsDictionaryBase& aDict) {
+QString WrittenTree(TGlyphsDictionaryBase& aDict) {
   QString text;
   aDict.Export(text);
   return text;
@@ -121,7 +121,7 @@ TEST(GlyphsWriterTree, DictionariesSortByKeyAndWriteEveryForm) {
       ");\r\n"
       "value = -7;\r\n"
       "}");
-  EXPECT_EQ(Written(root), expected);
+  EXPECT_EQ(WrittenTree(root), expected);
   // The key 10 is written bare in a dictionary the reader reads as it came.
   qmtest::TGlyphsRead read(ExportGlyphsText(root));
   read.Parser->ParseTree();
@@ -145,7 +145,7 @@ TEST(GlyphsWriterTree, AxisMappingsAreKeyedByQuotedInputs) {
   ASSERT_TRUE(axes.HasAxisValueMaps());
   TGlyphsDictionaryBase dict;
   dict.AddNameValueAxisMappings(axes);
-  EXPECT_EQ(Written(dict), QStringLiteral("{\r\nname = \"Axis Mappings\";\r\nvalue = {\r\nwght = {\r\n\"-50\" = 0.5;\r\n"
+  EXPECT_EQ(WrittenTree(dict), QStringLiteral("{\r\nname = \"Axis Mappings\";\r\nvalue = {\r\nwght = {\r\n\"-50\" = 0.5;\r\n"
                                           "\"100\" = 42;\r\n\"900\" = 1000;\r\n};\r\n};\r\n}"));
 }
 
@@ -160,7 +160,7 @@ TEST(GlyphsWriterTree, TagColours) {
   dict.AddPair(QStringLiteral("a"), none);
   dict.AddPair(QStringLiteral("b"), blue);
   dict.AddPair(QStringLiteral("c"), custom);
-  EXPECT_EQ(Written(dict), QStringLiteral("{\r\nb = 7;\r\nc = (16,32,48,255);\r\n}"));
+  EXPECT_EQ(WrittenTree(dict), QStringLiteral("{\r\nb = 7;\r\nc = (16,32,48,255);\r\n}"));
 }
 
 TEST(GlyphsWriterTree, NodeListsStartAfterTheFirstPointOfAClosedPath) {

@@ -85,21 +85,21 @@ QStringList Contours(const TOutlineElements& aElements, QStringList* aComponents
   return result;
 }
 
-struct TKernPair {
+struct TUfoKernPair {
   QString First, Second;
   int Value;
-  bool operator<(const TKernPair& o) const {
+  bool operator<(const TUfoKernPair& o) const {
     return std::tie(First, Second, Value) < std::tie(o.First, o.Second, o.Value);
   }
-  bool operator==(const TKernPair& o) const = default;
+  bool operator==(const TUfoKernPair& o) const = default;
 };
 
-void PrintTo(const TKernPair& aPair, std::ostream* aOut) {
+void PrintTo(const TUfoKernPair& aPair, std::ostream* aOut) {
   *aOut << aPair.First.toStdString() << '/' << aPair.Second.toStdString() << '=' << aPair.Value;
 }
 
-std::vector<TKernPair> KerningOf(TFontContainer& aFont) {
-  std::vector<TKernPair> result;
+std::vector<TUfoKernPair> KerningOf(TFontContainer& aFont) {
+  std::vector<TUfoKernPair> result;
   TFeatureSetLookupList& lookups = aFont.FeatureSet().Lookups();
   for (int32_t l = 0; l < lookups.Count(); ++l) {
     TAbstractFeatureSetLookup* lookup = lookups.Items(l);
@@ -260,7 +260,7 @@ TEST_F(UfoImport, RealUfosReadAsUfoLib2ReadsThem) {
     EXPECT_GE(marks->Glyphs().IndexOf(acute), 0);
     EXPECT_LT(bases->Glyphs().IndexOf(acute), 0);
 
-    std::vector<TKernPair> expectedKerning;
+    std::vector<TUfoKernPair> expectedKerning;
     for (const QJsonValue& value : oracle.value(QStringLiteral("kerning")).toArray()) {
       const QJsonArray p = value.toArray();
       expectedKerning.push_back({StripPublic(p[0].toString()), StripPublic(p[1].toString()), p[2].toInt()});
@@ -580,7 +580,7 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
     const char* Groups;
     const char* Kerning;
     const char* Features;
-    std::vector<TKernPair> Expected;
+    std::vector<TUfoKernPair> Expected;
     QStringList Classes;
     bool MarkLookups = true;  // from the anchors of "a" and "c"
   };
