@@ -190,6 +190,13 @@ function(qm_tests name)
                       DEFINES ${_source_defines})
   qm_test_options(${_exe})
   qm_precompile(${_exe} qm_pch_tests)
+  if(QM_UNITY)
+    set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_TEST_BATCH})
+    # The test entry stays a unit of its own: it defines main and macros of
+    # its own, and every program shares it.
+    set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp" TARGET_DIRECTORY ${_exe}
+                 PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST

@@ -11,9 +11,10 @@ export QM_JOBS=$jobs
 # Sanitizer builds at -O1 with line tables: about a third less compile time
 # than -O2 -g, and every report still names file and line.
 san_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
-# The sanitizer trees compile each library in batches of sources (a clean
-# build parses the headers once per batch); the fuzz preset below keeps one
-# compile per source, so every source still builds alone.
+# The sanitizer trees compile each library and each test program in batches
+# of its sources (a clean build parses the headers once per batch); the fuzz
+# preset below keeps one compile per source, so every source still builds
+# alone.
 unity=(-DQM_UNITY=ON)
 
 stages=()
