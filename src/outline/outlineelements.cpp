@@ -146,10 +146,10 @@ class TStrokeExpansionCache {
 // TOutlineElement
 
 TElementStrokeAttrs& TElementStrokeAttrs::operator=(const TStrokeAttrs& aValue) {
-  if (fAttrs)
-    *fAttrs = aValue;
+  if (fRoom)
+    fRoom->Attrs = aValue;
   else if (!(aValue == kDefault))
-    fAttrs = std::make_unique<TStrokeAttrs>(aValue);
+    fRoom = std::make_unique<TRoom>(TRoom{aValue, nullptr});
   return *this;
 }
 
@@ -264,37 +264,44 @@ TOutlinePath::TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
 
 TOutlinePath::~TOutlinePath() = default;
 
+// A path is 48 bytes: its stroke expansion is kept with its stroke
+// attributes, which only stroked paths have.
+static_assert(sizeof(TOutlinePath) <= 48, "a path fills one 48-byte slot");
+
 void TOutlinePath::Changed() {
-  fCachedExpansion.reset();
+  fStrokeAttrs.ResetExpansion();
   if (fParent) fParent->Changed();
 }
 
 const TOutlineContours* TOutlinePath::GetExpandedContours() const {
   if (!IsStroked()) {
-    fCachedExpansion.reset();
+    fStrokeAttrs.ResetExpansion();
     return nullptr;
   }
   const bool keepOverlaps = StrokeKeepOverlaps();
   const TStrokeScheduleContext* schedule = CurrentStrokeSchedule();
-  if (fCachedExpansion && fCachedExpansion->Matches(*fContour, fStrokeAttrs, keepOverlaps, schedule))
-    return &fCachedExpansion->Contours;
-  fCachedExpansion.reset();
+  if (const TStrokeExpansionEntry* cached = CachedExpansion();
+      cached && cached->Matches(*fContour, fStrokeAttrs, keepOverlaps, schedule))
+    return &cached->Contours;
+  fStrokeAttrs.ResetExpansion();
   std::shared_ptr<TStrokeExpansionEntry> entry = MakeExpansionEntry(*fContour, fStrokeAttrs, keepOverlaps, schedule);
   // A schedule steers the expansion: its results are not shared.
   if (!schedule)
     if (std::shared_ptr<const TStrokeExpansionEntry> found = TStrokeExpansionCache::Instance().Find(*entry)) {
-      fCachedExpansion = std::move(found);
-      return &fCachedExpansion->Contours;
+      fStrokeAttrs.KeepExpansion(std::move(found));
+      return &CachedExpansion()->Contours;
     }
   // A failed expansion leaves no half-built cache.
   TStrokeExpander::Expand(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), &entry->Contours);
   if (!schedule) TStrokeExpansionCache::Instance().Add(entry);
-  fCachedExpansion = std::move(entry);
-  return &fCachedExpansion->Contours;
+  // Only a stroked path gets here, and its attributes have their room.
+  fStrokeAttrs.KeepExpansion(std::move(entry));
+  return &CachedExpansion()->Contours;
 }
 
 bool TOutlinePath::CachedExpansionKeepOverlaps() const {
-  return fCachedExpansion && fCachedExpansion->KeepOverlaps;
+  const TStrokeExpansionEntry* cached = CachedExpansion();
+  return cached && cached->KeepOverlaps;
 }
 
 void TOutlinePath::LoadFromStream(TStream& aStream, uint32_t aVersion) {

@@ -76,7 +76,9 @@ class TBaseTransformLookup {
 // An element's stroke attributes. Nearly every element has the default
 // ones, so the element holds only a pointer, null for the default; once an
 // element is given others their room is kept, so a reference to them stays
-// good.
+// good. A path's stroke expansion is kept in the same room: only a stroked
+// path has one, so the path itself carries no pointer for it. A copy takes
+// the attributes alone.
 class TElementStrokeAttrs {
  public:
   TElementStrokeAttrs() = default;
@@ -84,13 +86,25 @@ class TElementStrokeAttrs {
   TElementStrokeAttrs& operator=(const TElementStrokeAttrs& aSource) { return *this = aSource.Get(); }
   TElementStrokeAttrs& operator=(const TStrokeAttrs& aValue);
 
-  const TStrokeAttrs& Get() const { return fAttrs ? *fAttrs : kDefault; }
+  const TStrokeAttrs& Get() const { return fRoom ? fRoom->Attrs : kDefault; }
   operator const TStrokeAttrs&() const { return Get(); }
-  bool IsStroked() const { return fAttrs && fAttrs->IsStroked(); }
+  bool IsStroked() const { return fRoom && fRoom->Attrs.IsStroked(); }
 
  private:
+  friend class TOutlinePath;
+  struct TRoom {
+    TStrokeAttrs Attrs;
+    std::shared_ptr<const TStrokeExpansionEntry> Expansion;
+  };
+  // A cache: written also through a const element.
+  const TStrokeExpansionEntry* Expansion() const { return fRoom ? fRoom->Expansion.get() : nullptr; }
+  void KeepExpansion(std::shared_ptr<const TStrokeExpansionEntry> aEntry) const {
+    if (fRoom) fRoom->Expansion = std::move(aEntry);
+  }
+  void ResetExpansion() const { KeepExpansion(nullptr); }
+
   static constexpr TStrokeAttrs kDefault{};
-  std::unique_ptr<TStrokeAttrs> fAttrs;
+  std::unique_ptr<TRoom> fRoom;
 };
 
 class TOutlineElement : public TObjectEx {
@@ -212,8 +226,8 @@ class TOutlinePath : public TOutlineElement {
   // bypasses Changed, and copies and restored paths of the same shape share
   // one expansion. Expansions under a stroke schedule are the path's own.
   const TOutlineContours* GetExpandedContours() const;
-  void InvalidateCachedExpansion() { fCachedExpansion.reset(); }
-  bool HasCachedExpansion() const { return fCachedExpansion != nullptr; }
+  void InvalidateCachedExpansion() { fStrokeAttrs.ResetExpansion(); }
+  bool HasCachedExpansion() const { return CachedExpansion() != nullptr; }
   // The keep-overlaps mode the cache was built under.
   bool CachedExpansionKeepOverlaps() const;
 
@@ -247,8 +261,9 @@ class TOutlinePath : public TOutlineElement {
   bool OutOfBounds() const override;
 
  private:
+  const TStrokeExpansionEntry* CachedExpansion() const { return fStrokeAttrs.Expansion(); }
+
   std::unique_ptr<TContour> fContour;
-  mutable std::shared_ptr<const TStrokeExpansionEntry> fCachedExpansion;
 };
 
 class TOutlineComponent : public TOutlineElement {
@@ -348,6 +363,10 @@ class TOutlineElements : public TObjectEx {
   // The generic list.
   int Count() const { return static_cast<int>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
+  // Room for aCount elements in all, for a reader that knows how many come.
+  void Reserve(int aCount) {
+    if (aCount > 0) fItems.reserve(static_cast<size_t>(aCount));
+  }
   // The components among the elements, kept on every change of the list:
   // the walks that ask only whether a list has members need not visit the
   // elements of a list of paths.

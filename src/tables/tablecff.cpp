@@ -80,6 +80,8 @@ void CFFOutlineToElements(const TCFFGlyphOutline& aOutline, const TCFFStandardCo
       RaiseFontExceptionFmt(QStringLiteral("CFF - Can't create composite for encodings %d and %d."),
                             {aOutline.CompositeCharacterCodeA, aOutline.CompositeCharacterCodeB});
   }
+  // The list's room made once, where it grew a path at a time.
+  aElements.Reserve(aElements.Count() + int(aOutline.Contours.size()) + (aOutline.IsComposite ? 2 : 0));
   for (const TCFFContour& contour : aOutline.Contours) {
     if (contour.isEmpty()) continue;
     auto path = std::make_unique<TContour>(TBezierCurve::bcCubicCFF);

@@ -350,6 +350,40 @@ TEST(OutlinePathStroke, ExpansionIsCachedPerKeepOverlapsMode) {
   EXPECT_EQ(path->GetExpandedContours(), nullptr);
 }
 
+// A path keeps its expansion beside its stroke attributes: a copy of the path
+// or of its attributes takes the attributes alone, and each path's cache is
+// its own to drop.
+TEST(OutlinePathStroke, ACopyTakesTheStrokeButNotTheCachedExpansion) {
+  TOutlineElements list(nullptr);
+  TOutlinePath* path = AddQuadratic(list, {{0, 0}, {0, 100}, {100, 100}}, false);
+  path->SetStrokeAttrs(Stroke(20, 20, 0, TCapKind::ckButt, TCapKind::ckButt, false));
+  ASSERT_NE(path->GetExpandedContours(), nullptr);
+  TOutlineElement* copied = list.AddElement(*path);
+  ASSERT_NE(copied, nullptr);
+  TOutlinePath* copy = copied->AsPath();
+  TOutlinePath* other = AddQuadratic(list, {{0, 0}, {50, 50}}, false);
+  other->SetStrokeAttrs(path->StrokeAttrs());
+  for (const TOutlinePath* taker : {copy, other}) {
+    EXPECT_TRUE(taker->IsStroked());
+    EXPECT_TRUE(taker->StrokeAttrs() == path->StrokeAttrs());
+    EXPECT_FALSE(taker->HasCachedExpansion());
+  }
+  EXPECT_TRUE(path->HasCachedExpansion());
+  ASSERT_NE(copy->GetExpandedContours(), nullptr);
+  ASSERT_NE(other->GetExpandedContours(), nullptr);
+  path->Changed();
+  EXPECT_FALSE(path->HasCachedExpansion());
+  EXPECT_TRUE(copy->HasCachedExpansion());
+  EXPECT_TRUE(other->HasCachedExpansion());
+  EXPECT_FALSE(copy->GetExpandedContours()->IsEmpty());
+  // Unstroked, the path drops its expansion and answers none; the others keep theirs.
+  path->GetExpandedContours();
+  path->SetStrokeAttrs(TStrokeAttrs::Default());
+  EXPECT_EQ(path->GetExpandedContours(), nullptr);
+  EXPECT_FALSE(path->HasCachedExpansion());
+  EXPECT_TRUE(other->HasCachedExpansion());
+}
+
 TEST(OutlinePathStroke, AnEmptyExpansionDecomposesIntoTheStrokedPathItself) {
   TOutlineElements list(nullptr);
   TOutlinePath* dot = AddQuadratic(list, {{5, 5}}, false);  // one point: nothing to stroke
