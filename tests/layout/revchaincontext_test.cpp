@@ -89,13 +89,6 @@ class TRevDocument : public layouttest::TLayoutDocument {
     Set->MoveRevToActualLookups();
     return sub;
   }
-  static QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
-    TMemoryStream stream;
-    TTableOptimizer optimizer(&stream);
-    aSub->SaveToFontStream(stream, &optimizer);
-    optimizer.ProcessAll(stream);
-    return stream.Bytes();
-  }
   // A single substitution lookup of one subtable with the pairs.
   TGSUBSingleLookup* Single(std::initializer_list<std::pair<int, int>> aPairs) {
     auto* lookup = static_cast<TGSUBSingleLookup*>(Set->AddLookup(11));
@@ -195,7 +188,7 @@ TEST(RevChainContext, ExportFlattensTheCalledLookupsAndWritesThePairsInGlyphOrde
   sub->Rule().SubstTables().Add(doc.Single({{4, 15}, {6, 16}}), 0);  // 4 keeps its first mapping
   // Written without the export step the pairs come from the lookups as
   // they stand, and the rule keeps its records.
-  const QByteArray live = TRevDocument::Written(sub);
+  const QByteArray live = layouttest::Written(sub);
   EXPECT_EQ(sub->Rule().SubstTables().Count(), 2);
   EXPECT_FALSE(sub->GetEmpty());
 
@@ -203,7 +196,7 @@ TEST(RevChainContext, ExportFlattensTheCalledLookupsAndWritesThePairsInGlyphOrde
   EXPECT_TRUE(sub->PreparedForExport());
   EXPECT_EQ(sub->Rule().SubstTables().Count(), 0);
   EXPECT_FALSE(sub->GetEmpty());
-  const QByteArray written = TRevDocument::Written(sub);
+  const QByteArray written = layouttest::Written(sub);
   EXPECT_EQ(written, live);
   // format, Coverage, 1 backtrack, 1 lookahead, 3 substitutes in glyph order
   EXPECT_EQ(written.left(2), Words({1}));
@@ -427,7 +420,7 @@ TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
     EXPECT_EQ(sub->Rule().LookAhead().Count(), 1);
     EXPECT_EQ(TRevDocument::Pairs(sub).size(), 20);
     sub->PrepareForExport();
-    const QByteArray written = TRevDocument::Written(sub);
+    const QByteArray written = layouttest::Written(sub);
     const std::optional<QStringList> ours = RevChainOracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
     const std::optional<QStringList> theirs = RevChainOracle({QStringLiteral("decode"), hex});
     ASSERT_TRUE(ours && theirs);
