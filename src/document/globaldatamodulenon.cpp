@@ -5,8 +5,6 @@
 
 #include <functional>
 
-#include <malloc.h>
-
 #include "document/fontmodel.startup.h"
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
@@ -21,6 +19,7 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
+#include "platform/memory.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "foundation/utils.localzone.h"
 
@@ -169,7 +168,7 @@ void TdmGlobalNon::InitFontData() {
   Guarded([&] { FinishIndexes(); });
   // The loads' transients (lines, names being built) are freed by now, but
   // the heap keeps their pages resident until it is asked to give them back.
-  malloc_trim(0);
+  platform::ReturnFreeHeapPages();
 }
 
 void TdmGlobalNon::LoadScripts() {

@@ -30,18 +30,6 @@ namespace {
 // The 16-bit fields of the export-flag and colour-member steps.
 constexpr int32_t kMaxStepIndex = 0xFFFF;
 
-template <class F>
-void InUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, F aWrite) {
-  aManager.UndoBeginUpdate(aCaption);
-  try {
-    aWrite();
-  } catch (...) {
-    aManager.EndUndoStep();
-    throw;
-  }
-  aManager.EndUndoStep();
-}
-
 TMemoryStream& AddRewindingStep(TTrueTypeFontManager& aManager,
                                 void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
   TTrueTypeFontManager* manager = &aManager;
@@ -329,7 +317,7 @@ void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
                               TMsgDlgType::mtError);
     return;
   }
-  InUndoStep(fManager, QStringLiteral("Include in Exports"), [&] {
+  RunUndoStep(fManager, QStringLiteral("Include in Exports"), [&] {
     TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreGlyphExportChange);
     WriteUInt16BE(step, uint16_t(glyphs.size()));
     for (TGlyphContainer* glyph : glyphs) {
@@ -375,7 +363,7 @@ void TGlyphListCommands::RestoreGlyphExportChange(TTrueTypeFontManager& aManager
 
 void TGlyphListCommands::DeleteCodepoints(const TIntegerList& aCodepoints) {
   if (aCodepoints.Count() == 0) return;
-  InUndoStep(fManager, QStringLiteral("Remove Codepoints"), [&] { DeleteCodepointsStep(fManager, aCodepoints); });
+  RunUndoStep(fManager, QStringLiteral("Remove Codepoints"), [&] { DeleteCodepointsStep(fManager, aCodepoints); });
 }
 
 void TGlyphListCommands::DeleteSelectedCharacters() {
@@ -441,7 +429,7 @@ void TGlyphListCommands::DeleteSelectedColorGlyphs(int32_t aGlyphIndex) {
     const TColorGlyph& member = glyph->ColorGlyphs().Items(item.ElementIndex);
     if (member.fGlyph && CheckStepIndex(member.fGlyph->GlyphIndex())) return;
   }
-  InUndoStep(fManager, GlyphCaptionPrefix(aGlyphIndex) + QStringLiteral("Delete Color Glyph Members"),
+  RunUndoStep(fManager, GlyphCaptionPrefix(aGlyphIndex) + QStringLiteral("Delete Color Glyph Members"),
              [&] { DeleteColorGlyphMembersStep(fManager, aGlyphIndex, selection); });
 }
 
@@ -495,7 +483,7 @@ void TGlyphListCommands::RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aMana
 // ---- whole-font names
 
 void TGlyphListCommands::WholeFontNames(const QString& aCaption, const std::function<void()>& aChange) {
-  InUndoStep(fManager, aCaption, [&] {
+  RunUndoStep(fManager, aCaption, [&] {
     TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
     fManager.FontContainer().SaveGlyphNamesToStream(step);
     aChange();
