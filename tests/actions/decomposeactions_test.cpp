@@ -184,7 +184,9 @@ TEST_F(DecomposeActions, FlatteningLeavesPlainPathsOnEveryMaster) {
         EXPECT_FALSE(e->Mask());
         EXPECT_FALSE(e->IsStroked());
       }
-    if (!single) EXPECT_EQ(PointCounts(masters[0]), PointCounts(masters[1]));
+    if (!single) {
+      EXPECT_EQ(PointCounts(masters[0]), PointCounts(masters[1]));
+    }
   }
 }
 

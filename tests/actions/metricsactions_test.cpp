@@ -309,7 +309,9 @@ TEST_F(MetricsActions, LayerPropertyTakesANumberAnExpressionOrAReset) {
       EXPECT_EQ(m.Expression(c.Metric), QString::fromLatin1(c.Value));
     }
     const int value = c.Metric == D::edLSB ? m.IntValueLSB() : c.Metric == D::edRSB ? m.IntValueRSB() : m.IntValueAW();
-    if (c.Expected >= 0) EXPECT_EQ(value, c.Expected);
+    if (c.Expected >= 0) {
+      EXPECT_EQ(value, c.Expected);
+    }
   }
   TActionLayerPropertyChange rsb(&h.Doc(), TActionType::atLayerPropertyChange, TSelectionTarget::stFontGlyphs);
   rsb.GlyphProperty = TGlyphProperty::gpRSB;

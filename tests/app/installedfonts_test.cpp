@@ -129,7 +129,9 @@ TEST_F(InstalledFontsTest, TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderF
   // come in the default order turned round with the rest.
   for (size_t i = 1; i < rows.size(); ++i) {
     ASSERT_GE(rows[i - 1]->FileSize, rows[i]->FileSize) << i;
-    if (rows[i - 1]->FileSize == rows[i]->FileSize) EXPECT_GT(CompareFontItems(*rows[i - 1], *rows[i]), 0) << i;
+    if (rows[i - 1]->FileSize == rows[i]->FileSize) {
+      EXPECT_GT(CompareFontItems(*rows[i - 1], *rows[i]), 0) << i;
+    }
   }
   // Typing goes to the first row whose sort-column text starts with it.
   ClickHeader(form->vstFontsPro, 3);

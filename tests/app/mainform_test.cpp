@@ -368,7 +368,9 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
   for (const auto& sample : samples) {
     const QAction* action = form.Action(QString::fromLatin1(sample.Name));
     ASSERT_NE(action, nullptr) << sample.Name;
-    if (*sample.Caption) EXPECT_EQ(action->text(), QString::fromUtf8(sample.Caption)) << sample.Name;
+    if (*sample.Caption) {
+      EXPECT_EQ(action->text(), QString::fromUtf8(sample.Caption)) << sample.Name;
+    }
     QStringList keys;
     for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
     EXPECT_EQ(keys.join(QStringLiteral(", ")), QString::fromLatin1(sample.Shortcuts)) << sample.Name;

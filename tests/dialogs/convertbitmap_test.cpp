@@ -155,7 +155,9 @@ TEST_F(ConvertBitmapForm, ZoomEntry) {
     QTest::keyClicks(edit, QString::fromLatin1(c.typed));
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(Form->ActualZoomFactor(), c.zoom);
-    if (!c.accepted) EXPECT_EQ(Form->edZoomFactor->currentText(), TConvertBitmapToContoursForm::ZoomText(c.zoom));
+    if (!c.accepted) {
+      EXPECT_EQ(Form->edZoomFactor->currentText(), TConvertBitmapToContoursForm::ZoomText(c.zoom));
+    }
     EXPECT_TRUE(Form->tmApply->isActive());
   }
   // Refused with the stored 100 %.

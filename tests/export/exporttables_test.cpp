@@ -128,10 +128,13 @@ TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
     EXPECT_EQ(tags.contains("CPAL"), c.CPAL);
     EXPECT_EQ(tags.contains("SVG "), c.SVG);
     const QStringList facts = Facts(font, QStringLiteral("color-%1.ttf").arg(int(c.Format)));
-    if (c.COLR) EXPECT_EQ(WithPrefix(facts, "COLR"), QStringList{"COLR B A:2 B.alt:65535"});
-    if (c.CPAL)
+    if (c.COLR) {
+      EXPECT_EQ(WithPrefix(facts, "COLR"), QStringList{"COLR B A:2 B.alt:65535"});
+    }
+    if (c.CPAL) {
       EXPECT_EQ(WithPrefix(facts, "CPAL"),
                 (QStringList{"CPAL 3 0 #ff0000ff #00ff00ff #0000ff80", "CPAL 3 1 #101010ff #202020ff #303030ff"}));
+    }
     if (!c.SVG) continue;
     // A's own document, and B's drawn from its colour layers by the copy.
     const QStringList svg = WithPrefix(facts, "SVG 1-1 <svg");

@@ -152,7 +152,9 @@ TEST(FeaParser, LookupFlagStatements) {
     const TAbstractFeatureSetLookup* lookup = run.Set->Lookups()[0];
     EXPECT_EQ(lookup->Flags(), c.Expected) << c.Flags;
     EXPECT_EQ(lookup->FilterClass() != nullptr, (c.Expected & 16) != 0) << c.Flags;
-    if (c.Message) EXPECT_TRUE(run.Has(c.Message)) << run.All();
+    if (c.Message) {
+      EXPECT_TRUE(run.Has(c.Message)) << run.All();
+    }
   }
   TFeaFont f;
   const TFeaRun undefined = CompileFea(

@@ -188,7 +188,9 @@ TEST(FeaAalt, BlockAfterItsFeaturesCollectsNothing) {
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   EXPECT_TRUE(AaltRules(*run.Set).empty());
   TOpenTypeFeature* aalt = run.Set->Features().FindByTag(FeatureTag("aalt"));
-  if (aalt) EXPECT_EQ(aalt->Lookups().Count(), 0);
+  if (aalt) {
+    EXPECT_EQ(aalt->Lookups().Count(), 0);
+  }
 }
 
 TEST(FeaAalt, RefusedForms) {

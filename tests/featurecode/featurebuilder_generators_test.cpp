@@ -248,7 +248,9 @@ TEST_F(FeatureGenerators, IncludeFalseRemovesAnEarlierLookupEverywhere) {
                                                     "    sub longs t by longs_t;\n"
                                                     "} latn_hlig;"));
   for (TOpenTypeFeature* feature : font.FeatureSet().Features().List())
-    if (FeatureTagToString(feature->Tag()) != QLatin1String("hlig")) EXPECT_EQ(feature->Lookups().Count(), 0);
+    if (FeatureTagToString(feature->Tag()) != QLatin1String("hlig")) {
+      EXPECT_EQ(feature->Lookups().Count(), 0);
+    }
 }
 
 TEST_F(FeatureGenerators, Capitals) {

@@ -234,7 +234,9 @@ TEST_F(AnchorCommands, DeletingAnchorsTheLayoutUsesAsksFirst) {
     EXPECT_EQ(h.UI.Requests(QStringLiteral("confirm:")).size(), c.Asked ? 1 : 0);
     EXPECT_EQ(AppSettings().WarnBeforeAnchorDelete, c.WarnAfter);
     EXPECT_EQ(Undos(), undos + (c.Deleted ? 1 : 0));
-    if (!c.Deleted) EXPECT_TRUE(h.FontBytes() == before);
+    if (!c.Deleted) {
+      EXPECT_TRUE(h.FontBytes() == before);
+    }
     if (c.Deleted) {
       // The glyph's anchors come back as they were, contour points too, and
       // the document with them.
@@ -355,14 +357,18 @@ TEST_F(AnchorCommands, UndoOfDeleteAnchorsPutsTheGlyphsContainerBackInPlace) {
     }
     const int selected = selection.Count();
     h.Doc().EndUpdate();
-    if (c.Pick == TPick::LigatureMiddle) ASSERT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 3);
+    if (c.Pick == TPick::LigatureMiddle) {
+      ASSERT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 3);
+    }
     const QByteArray before = h.FontBytes();
     const QString beforeText = AnchorsText(glyph);
     ASSERT_TRUE(commands.DeleteAnchors(glyph, master));
     EXPECT_NE(AnchorsText(glyph), beforeText);
     const bool dropped = c.Pick == TPick::Every || c.Pick == TPick::EveryLastFirst;
     EXPECT_EQ(Anchors().IndexOfGlyph(glyph) < 0, dropped);
-    if (c.Pick == TPick::LigatureMiddle) EXPECT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 1);
+    if (c.Pick == TPick::LigatureMiddle) {
+      EXPECT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 1);
+    }
     UndoRedo(before);
     h.Manager.PerformUndo();
     EXPECT_TRUE(h.FontBytes() == before);

@@ -126,7 +126,9 @@ TEST(FontManagerState, OutlineModeAndDrawOptionsFollowOpenContoursFirst) {
     EXPECT_EQ(options.OpenContourMode, c.ContourMode) << int(c.Open);
     EXPECT_EQ(options.GlyphDrawMode, TGlyphDrawMode::gdmColorIfAvailable);
     EXPECT_FALSE(options.FillOutline);
-    if (c.StrokeWidth > 0) EXPECT_EQ(options.StrokeWidth, c.StrokeWidth) << int(c.Open);  // 2048 / 128 at 1.5x
+    if (c.StrokeWidth > 0) {
+      EXPECT_EQ(options.StrokeWidth, c.StrokeWidth) << int(c.Open);  // 2048 / 128 at 1.5x
+    }
   }
   AppSettings().GlyphOutlineFillMode = fill;
   AppSettings().GlyphDrawMode = drawMode;

@@ -38,7 +38,9 @@ TEST(GlyphExchangeBlock, LayoutAndPasteBack) {
     const int32_t first = ReadInt32(view), second = ReadInt32(view);
     EXPECT_EQ(first, offsets[i] + 12) << i;
     EXPECT_LT(first, second) << i;
-    if (i < 5) EXPECT_LT(second, offsets[i + 1]) << i;
+    if (i < 5) {
+      EXPECT_LT(second, offsets[i + 1]) << i;
+    }
   }
 
   const int32_t count = h.Doc().Count();

@@ -92,7 +92,9 @@ TEST(SVGGlyphRenderer, ColorAttributeIsFoundOnTheRootOnly) {
     const QString text = QString::fromLatin1(c.Text);
     const QString out = InjectSvgColorAttribute(text, 0xFF0000FFu);
     EXPECT_EQ(out != text, c.Injected);
-    if (c.Injected) EXPECT_TRUE(out.contains(QStringLiteral("<svg color=\"#0000ff\"")));
+    if (c.Injected) {
+      EXPECT_TRUE(out.contains(QStringLiteral("<svg color=\"#0000ff\"")));
+    }
   }
 }
 

@@ -32,7 +32,7 @@ struct TransformStep : ::testing::Test {
     H.Select({H.Glyph(QStringLiteral("a"))->GlyphIndex()});
     TTransformUndoRecorder recorder(font, {0}, H.Manager.SelectedGlyphList());
     font.BeginUpdate();
-    for (const QString name : {QStringLiteral("a"), QStringLiteral("b")}) {
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")}) {
       TGlyphContainer* glyph = H.Glyph(name);
       recorder.TouchGlyph(glyph);
       recorder.TouchGlyph(glyph);  // a second change of the same glyph

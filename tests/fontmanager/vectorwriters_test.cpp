@@ -179,7 +179,7 @@ TEST(VectorWriters, SVGOfRealGlyphsMatchesTheRenderer) {
   if (!h.OpenFont(QString::fromLatin1(kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
   const double ppem = 300;
   TOutlineWriters writers(h.Manager, {ppem, 0, 0, TPreferredBezierCurve::pbcAsIsQuadratic});
-  for (const QString name : {QStringLiteral("a"), QStringLiteral("g")}) {
+  for (const QString& name : {QStringLiteral("a"), QStringLiteral("g")}) {
     SCOPED_TRACE(name.toStdString());
     TGlyphLayerNew* layer = h.Glyph(name)->Layers().DefaultMaster();
     TMemoryStream stream;

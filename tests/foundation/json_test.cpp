@@ -79,7 +79,9 @@ TEST(JsonReader, IntegerReads) {
   for (const Case& c : cases) {
     int32_t value = 0;
     EXPECT_EQ(TryJsonInt32(QString::fromLatin1(c.text), value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 

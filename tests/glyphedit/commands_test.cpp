@@ -49,7 +49,9 @@ class Commands : public EditorTest {
   // One step recorded; undo gives the layer stream from before back.
   void ExpectOneStepUndone(const QByteArray& aBefore, const char* aName = nullptr) {
     EXPECT_EQ(Undos(), 1);
-    if (aName) EXPECT_TRUE(UndoName().endsWith(QString::fromLatin1(aName))) << UndoName().toStdString();
+    if (aName) {
+      EXPECT_TRUE(UndoName().endsWith(QString::fromLatin1(aName))) << UndoName().toStdString();
+    }
     EXPECT_NE(LayerStream(), aBefore);
     h.Manager.PerformUndo();
     EXPECT_TRUE(LayerStream() == aBefore);

@@ -70,7 +70,8 @@ TEST_F(PanelShot, SmartPanelAndPopupAreGrabbedAtScaleOneAndOneAndAHalf) {
   EXPECT_TRUE(popup.save(qmtest::TestOutputPath(QStringLiteral("glyphwindow-popup-%1.png").arg(suffix))));
   menu->hide();
   EXPECT_EQ(F().FailedPaints(), 0);
-  if (!scaled)
-    EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(
-        QStringLiteral("PanelShot.SmartPanelAndPopupAreGrabbedAtScaleOneAndOneAndAHalf")));
+  if (!scaled) {
+    EXPECT_TRUE(
+        qmtest::PassesAtOneAndAHalf(QStringLiteral("PanelShot.SmartPanelAndPopupAreGrabbedAtScaleOneAndOneAndAHalf")));
+  }
 }

@@ -96,7 +96,9 @@ TEST_F(TextLine, TheCaretLeansWithTheItalicAngle) {
   h.Doc().FontMasters().DefaultMaster()->MetricsEx().ItalicAngle = 0;
   const TRecordingPaintSurface upright = Record();
   for (const TPaintRecord& r : upright.OfKind(TPaintKind::Line))
-    if (r.Section == 'B') EXPECT_NEAR(r.P1.x(), r.P2.x(), 1e-9);
+    if (r.Section == 'B') {
+      EXPECT_NEAR(r.P1.x(), r.P2.x(), 1e-9);
+    }
 }
 
 TEST_F(TextLine, APlaceholderIsDrawnOrangeInTheTextTool) {

@@ -152,7 +152,9 @@ TEST_F(Tools, TheMeasureLineMarksWhereItCrossesTheInk) {
     const std::vector<TCoordinatePoint>& x = C().MeasureCrossings();
     ASSERT_EQ(x.size(), c.Xs.size()) << c.X1;
     for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(x[i].X, c.Xs[i], 0.6) << c.X1;
-    if (x.size() == 2) EXPECT_NEAR(x[1].X - x[0].X, 80, 0.6);
+    if (x.size() == 2) {
+      EXPECT_NEAR(x[1].X - x[0].X, 80, 0.6);
+    }
     EXPECT_EQ(F().MeasureText(0), QStringLiteral("(%1, %2)").arg(c.X1).arg(c.Y1));
     Release(q);
     EXPECT_EQ(C().GlyphMode(), M::GM_MeasureStart);

@@ -409,7 +409,7 @@ TEST(TableOptimizer, EntriesTakenFromAPackerOfTheirOwnGiveWhatTheStoreCallsWould
         WriteUInt16BE(aStream, 2);
         Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16,
                                                      Coverage({1, 2})));
-        const std::vector<TLigatureGlyphs> set = {{equalSet ? 8 : 9, {5, 6, 6}}};
+        const std::vector<TLigatureGlyphs> set = {{uint16_t(equalSet ? 8 : 9), {5, 6, 6}}};
         Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16, set));
       };
       TMemoryStream direct;

@@ -126,7 +126,9 @@ TEST(GlyphsFilter, MetricTypes) {
     SCOPED_TRACE(c.type);
     TAlignmentMetricKind kind = TAlignmentMetricKind::amkNone;
     EXPECT_EQ(KindFromGlyphsType(QString::fromUtf8(c.type), kind), c.zone);
-    if (c.zone) EXPECT_EQ(kind, c.kind);
+    if (c.zone) {
+      EXPECT_EQ(kind, c.kind);
+    }
   }
   EXPECT_EQ(GlyphsTypeFromKind(TAlignmentMetricKind::amkCapHeight), QStringLiteral("cap height"));
   EXPECT_EQ(GlyphsTypeFromKind(TAlignmentMetricKind::amkTop), QStringLiteral("topHeight"));

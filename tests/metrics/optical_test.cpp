@@ -455,7 +455,9 @@ TEST_F(OpticalThread, FiguresTwoLeavesTheDigitsAloneAndACancelKeepsWhatWasDone) 
   EXPECT_LT(thread.Progress.back(), 100);
   // No corrections ran: the capitals written so far have only a right side.
   for (int32_t c = 'A'; c <= 'Z'; ++c)
-    if (const TCharMetrics* m = list.CharMetricsByCodePoint(c)) EXPECT_EQ(m->lsb, 0) << char(c);
+    if (const TCharMetrics* m = list.CharMetricsByCodePoint(c)) {
+      EXPECT_EQ(m->lsb, 0) << char(c);
+    }
 }
 
 }  // namespace

@@ -378,13 +378,19 @@ TEST(ShaperMatcher, SharedInputMatchAnswersAsMatchInput) {
       EXPECT_EQ(sharedPositions, positions) << what;
       EXPECT_EQ(sharedEnd, end) << what;
       EXPECT_EQ(sharedComponents, components) << what;
-      if (aSameQuestions) EXPECT_EQ(sharing.asked, alone.asked) << what;
+      if (aSameQuestions) {
+        EXPECT_EQ(sharing.asked, alone.asked) << what;
+      }
       if (noTest || aRules[r].first < 2) continue;
       if (second == TShaperInputMatch::kNoSecond) {
         EXPECT_FALSE(ok) << what << " (no second glyph)";
       } else if (second >= 0) {
-        if (ok) EXPECT_EQ(positions[1], second) << what;
-        if (!aRules[r].second(second, 0)) EXPECT_FALSE(ok) << what << " (second not taken)";
+        if (ok) {
+          EXPECT_EQ(positions[1], second) << what;
+        }
+        if (!aRules[r].second(second, 0)) {
+          EXPECT_FALSE(ok) << what << " (second not taken)";
+        }
       }
     }
   };

@@ -189,7 +189,9 @@ TEST(ShaperPlan, UserFeaturesJoinTheStagesOnlyWhenThePlanLacksThem) {
       EXPECT_TRUE(aAfter.size() >= aBefore.size() && std::equal(aBefore.begin(), aBefore.end(), aAfter.begin()));
       return Described(std::vector<TShaperFeature>(aAfter.begin() + std::ptrdiff_t(aBefore.size()), aAfter.end()));
     };
-    if (c.Stage1Tail) EXPECT_EQ(tail(after[1].Features, before[1].Features), c.Stage1Tail);
+    if (c.Stage1Tail) {
+      EXPECT_EQ(tail(after[1].Features, before[1].Features), c.Stage1Tail);
+    }
     EXPECT_EQ(tail(after.back().Features, before.back().Features), c.LastTail);
     for (size_t i = 2; i + 1 < after.size(); ++i) EXPECT_EQ(after[i].Features, before[i].Features);
     EXPECT_EQ(after[0].Features, before[0].Features);
@@ -249,7 +251,9 @@ TEST(ShaperPlan, StageLookupsKeepTheFirstEntrysFieldsHoweverManyThereAre) {
     ASSERT_EQ(merged.size(), size_t(std::min(count, 5))) << count;
     for (size_t m = 0; m < merged.size(); ++m) {
       const TShaperStageLookup& record = merged[m];
-      if (m > 0) EXPECT_LT(merged[m - 1].Lookup, record.Lookup);
+      if (m > 0) {
+        EXPECT_LT(merged[m - 1].Lookup, record.Lookup);
+      }
       const auto first = std::find_if(entries.begin(), entries.end(),
                                       [&](const TShaperStageLookup& e) { return e.Lookup == record.Lookup; });
       EXPECT_EQ(record.Feature, first->Feature) << count << " lookup " << m;

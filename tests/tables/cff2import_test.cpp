@@ -535,7 +535,9 @@ TEST_F(CFF2FontImport, GlyphMetricsVariationsOfBothMapFormats) {
         if (vertical && delta < 0) delta = -delta;
         const TOutlineMetrics& m = font.Items(g)->Layers().FindByMaster(bold)->Metrics();
         EXPECT_EQ(vertical ? m.IntValueAH() : m.IntValueAW(), before[size_t(g)] + delta) << g;
-        if (vertical) EXPECT_EQ(m.VerticalOffset(), delta) << g;
+        if (vertical) {
+          EXPECT_EQ(m.VerticalOffset(), delta) << g;
+        }
         // The default master keeps its own.
         const TOutlineMetrics& d = font.Items(g)->Layers().DefaultMaster()->Metrics();
         EXPECT_EQ(vertical ? d.IntValueAH() : d.IntValueAW(), before[size_t(g)]) << g;

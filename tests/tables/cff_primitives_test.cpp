@@ -406,7 +406,9 @@ TEST(CFFStrings, TheIndexWrittenFromTheStringsEqualsAnIndexOfTheirBytes) {
     strings.SaveToStream(written);
     items.SaveToStream(expected);
     EXPECT_TRUE(written.Bytes() == expected.Bytes());
-    if (c.Count > 0) EXPECT_EQ(uint8_t(written.Bytes()[2]), c.OffSize);
+    if (c.Count > 0) {
+      EXPECT_EQ(uint8_t(written.Bytes()[2]), c.OffSize);
+    }
   }
 }
 

@@ -110,7 +110,9 @@ TEST(CmapSubtableRead, Format0LengthDecidesTheEntries) {
     const TCmapEncodingSubTable subtable = ReadSubtable(bytes);
     EXPECT_EQ(subtable.Count(), c.Mappings) << c.Length;
     EXPECT_EQ(warnings.List().size(), c.Warning ? 1 : 0) << c.Length;
-    if (c.Warning) EXPECT_TRUE(warnings.Contains(c.Warning)) << c.Length;
+    if (c.Warning) {
+      EXPECT_TRUE(warnings.Contains(c.Warning)) << c.Length;
+    }
   }
 }
 
@@ -395,9 +397,12 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
       CollectedWarnings warnings;
       const QByteArray bytes = WrittenSubtable(subtable);
       // The formats with 16-bit lengths leave out what does not fit, and say so.
-      if (format <= 6) EXPECT_LE(bytes.size(), 65535) << "format " << format << ", " << name;
-      if ((format == 2 || format == 4) && mappings.size() == alternating.size())
+      if (format <= 6) {
+        EXPECT_LE(bytes.size(), 65535) << "format " << format << ", " << name;
+      }
+      if ((format == 2 || format == 4) && mappings.size() == alternating.size()) {
         EXPECT_TRUE(warnings.Contains(QStringLiteral("left out"))) << "format " << format;
+      }
       TCmapEncodingSubTable back = ReadSubtable(bytes);
       EXPECT_EQ(FirstByteDifference(WrittenSubtable(back), bytes), -1) << "format " << format << ", " << name;
     }

@@ -119,7 +119,9 @@ TEST(FeaFaults, NamesBecomeLegalAndUnique) {
     EXPECT_TRUE(text.contains(QLatin1String(name))) << name << "\n" << text.toStdString();
   EXPECT_TRUE(warnings.contains(QStringLiteral("Glyph class \"(2)\" is written as @_2_"))) << warnings.toStdString();
   for (const QString& line : text.split(QStringLiteral("\r\n")))
-    if (line.startsWith(QLatin1Char('@'))) EXPECT_LE(line.indexOf(QLatin1Char(' ')), 64) << line.toStdString();
+    if (line.startsWith(QLatin1Char('@'))) {
+      EXPECT_LE(line.indexOf(QLatin1Char(' ')), 64) << line.toStdString();
+    }
   TFeaFont g;
   Load(g, text);
 }

@@ -270,8 +270,10 @@ TEST(FeaNotation, Statements) {
   for (const TCase& c : cases) {
     TFeaFont f;
     const QString text = Rewritten(f, QString::fromUtf8(c.Source));
-    if (*c.Expected) EXPECT_TRUE(text.split(QStringLiteral("\r\n")).contains(QString::fromUtf8(c.Expected)))
-        << c.Source << "\n" << text.toStdString();
+    if (*c.Expected) {
+      EXPECT_TRUE(text.split(QStringLiteral("\r\n")).contains(QString::fromUtf8(c.Expected))) << c.Source << "\n"
+                                                                                              << text.toStdString();
+    }
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << c.Source;
   }
 }

@@ -449,7 +449,9 @@ TEST(VOLTParser, LookupFlagsAndFilteringClasses) {
     ASSERT_NE(lookup, nullptr);
     EXPECT_EQ(lookup->Flags(), c.Flags) << c.Header;
     EXPECT_EQ(lookup->FilterClass() != nullptr, c.Filtered) << c.Header;
-    if (c.Filtered) EXPECT_EQ(lookup->FilterClass()->Name(), QStringLiteral("M"));
+    if (c.Filtered) {
+      EXPECT_EQ(lookup->FilterClass()->Name(), QStringLiteral("M"));
+    }
   }
 }
 

@@ -197,7 +197,9 @@ TEST_F(DesignSpaceImport, LabelsRulesAndVariableFonts) {
       EXPECT_EQ(value->rangeMinValue.Major, l.Min);
       EXPECT_EQ(value->rangeMaxValue.Major, l.Max);
     }
-    if (l.Format == 3) EXPECT_EQ(value->linkedValue, l.Linked);
+    if (l.Format == 3) {
+      EXPECT_EQ(value->linkedValue, l.Linked);
+    }
   }
   const QJsonArray locationLabel = fOracle.value(QStringLiteral("locationLabels")).toArray()[0].toArray()[1].toArray();
   EXPECT_NEAR(stat.Items(4)->axisCombinations.Items(0)->value, locationLabel[0].toDouble(), 1e-4);

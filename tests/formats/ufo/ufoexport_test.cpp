@@ -284,8 +284,10 @@ TEST_F(UfoExport, FontInfoOfADocument) {
       const QString text = found->second.tagName() == QLatin1String("array") ? ArrayText(found->second) : found->second.text();
       EXPECT_EQ(text, QLatin1String(value)) << key;
     }
-    if (c.Warning)
-      EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QLatin1String(c.Warning))) << warnings.join(QLatin1Char('\n')).toStdString();
+    if (c.Warning) {
+      EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QLatin1String(c.Warning)))
+          << warnings.join(QLatin1Char('\n')).toStdString();
+    }
   }
 }
 

@@ -233,9 +233,10 @@ TEST_F(UfoImport, RealUfosReadAsUfoLib2ReadsThem) {
       EXPECT_EQ(Contours(layer->Outline().Elements(), &components), expected);
       EXPECT_EQ(components, expectedComponents);
       for (const TOutlineElement* e : layer->Outline().Elements())
-        if (const TOutlinePath* path = e->AsPath())
+        if (const TOutlinePath* path = e->AsPath()) {
           EXPECT_EQ(path->Contour().BezierCurve(),
                     importer.FontWasCFF() ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF);
+        }
       for (const QJsonValue& u : g.value(QStringLiteral("unicodes")).toArray()) {
         TGlyphContainer* mapped = nullptr;
         EXPECT_TRUE(font.GlyphByCodepoint(u.toInt(), mapped) && mapped == glyph) << u.toInt();

@@ -213,7 +213,9 @@ TEST_F(GlifReading, PassesWriteComponentsAfterTheirBasesAndBreakCycles) {
   // The first glyph with the code point keeps it.
   int32_t at = -1;
   ASSERT_TRUE(h.Doc().Characters().Find(0x41, at));
-  if (!hadA) EXPECT_EQ(h.Doc().Characters()[at]->Glyph(), glyphs[0]);
+  if (!hadA) {
+    EXPECT_EQ(h.Doc().Characters()[at]->Glyph(), glyphs[0]);
+  }
   // Anchors: "_top" (format 1 notation) is a mark anchor of class "top";
   // top_ligComponent_3 is class "top" at component 2 of a ligature.
   TOpenTypeFeatureSet& features = h.Doc().FeatureSet();
