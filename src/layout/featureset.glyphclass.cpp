@@ -22,8 +22,24 @@
 
 namespace qm {
 
+struct TGlyphClass::TRareClass {
+  std::unique_ptr<TGlyphClassReferenceList> SubClasses;
+  // Each glyph's first position plus one.
+  TGlyphKeyMap<int32_t> Positions;
+};
+
+// Every class of a large font's layout counts: its size with the base's.
+static_assert(sizeof(TGlyphClass) <= 112, "a glyph class takes one 112-byte slot");
+
 TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource)
     : TAbstractFeatureSetObject(aFeatureSet), fSource(aSource) {}
+
+// Called under the class's striped guard. The block, once made, stays until
+// the class goes, so a reader that found it made may use it without the guard.
+TGlyphClass::TRareClass& TGlyphClass::RareClass() const {
+  if (!fRareClass) fRareClass = std::make_unique<TRareClass>();
+  return *fRareClass;
+}
 
 // What a class makes on first use (its membership map, its sub-class list)
 // is asked for by shaping, under its set's lock, and by the layout writers
@@ -32,15 +48,16 @@ TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSo
 // stays, so the reference is good after the guard is left.
 TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
   const std::lock_guard<std::mutex> guard(StripedGuard(this));
-  if (!fSubClasses) fSubClasses = std::make_unique<TGlyphClassReferenceList>(fFeatureSet);
-  return *fSubClasses;
+  TRareClass& rare = RareClass();
+  if (!rare.SubClasses) rare.SubClasses = std::make_unique<TGlyphClassReferenceList>(fFeatureSet);
+  return *rare.SubClasses;
 }
 
 bool TGlyphClass::HasSubClasses() const {
   const TGlyphClassReferenceList* list = nullptr;
   {
     const std::lock_guard<std::mutex> guard(StripedGuard(this));
-    list = fSubClasses.get();
+    if (fRareClass) list = fRareClass->SubClasses.get();
   }
   return list && list->Count() > 0;
 }
@@ -57,7 +74,7 @@ void TGlyphClass::NamesChanged() const {
 void TGlyphClass::GlyphsChanged() {
   // Edits never run beside readers; the flag is written as the readers read it.
   std::atomic_ref<bool>(fPositionsValid).store(false, std::memory_order_relaxed);
-  fPositions = TGlyphKeyMap<int32_t>();
+  if (fRareClass) fRareClass->Positions = TGlyphKeyMap<int32_t>();
   if (fIndexList) fIndexList->ClassChanged(this);
   LayoutEdited(FeatureSet());
 }
@@ -123,15 +140,17 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
   if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_acquire)) {
     const std::lock_guard<std::mutex> guard(StripedGuard(this));
     if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_relaxed)) {
-      fPositions = TGlyphKeyMap<int32_t>();
+      TGlyphKeyMap<int32_t>& positions = RareClass().Positions;
+      positions = TGlyphKeyMap<int32_t>();
       for (int32_t i = 0; i < fGlyphs.Count(); ++i) {
-        int32_t& position = fPositions[fGlyphs.Values()[size_t(i)]];
+        int32_t& position = positions[fGlyphs.Values()[size_t(i)]];
         if (position == 0) position = int32_t(i) + 1;
       }
       std::atomic_ref<bool>(fPositionsValid).store(true, std::memory_order_release);
     }
   }
-  const int32_t* position = fPositions.Find(aGlyph);
+  // Made before the flag was set, and kept while it stays set.
+  const int32_t* position = fRareClass->Positions.Find(aGlyph);
   return position ? *position - 1 : -1;
 }
 

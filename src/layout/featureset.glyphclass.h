@@ -124,15 +124,19 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TFontContainer* Font() const;
   TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
 
+  // What few classes need, made on first use under the class's striped
+  // guard: the sub-class list and IndexOfGlyph's cache for larger classes.
+  // A large font's layout is mostly single-glyph classes, which need neither.
+  struct TRareClass;
+  TRareClass& RareClass() const;
+
+  // The one-byte members first: they share the word the base ends in.
   TGlyphClassFlags fFlags;
-  mutable std::unique_ptr<TGlyphClassReferenceList> fSubClasses;
   TGlyphClassSource fSource;
   TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
-  TGlyphList fGlyphs;  // not owned
-  // IndexOfGlyph's cache for larger classes: each glyph's first position
-  // plus one.
-  mutable TGlyphKeyMap<int32_t> fPositions;
   mutable bool fPositionsValid = false;
+  mutable std::unique_ptr<TRareClass> fRareClass;
+  TGlyphList fGlyphs;  // not owned
   // The owning list whose index holds this class: told of every change of
   // the glyphs, the name or the source, and of the class's end.
   TGlyphClassList* fIndexList = nullptr;

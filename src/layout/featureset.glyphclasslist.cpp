@@ -253,13 +253,15 @@ void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
     IndexRemove(aItem);
 }
 
-TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aClass) {
+TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aClass, QString& aName) {
+  // Every class of a large font's layout has a slot, at twice as many slots.
+  static_assert(sizeof(TIndexedSlot) <= 24, "an indexed class takes 24 bytes");
   TIndexEntry entry;
   if (!aClass->IsSingleClass()) {
     entry.Kind = TIndexKind::ikContent;
     entry.Key = ContentKey(aClass->Glyphs());
     entry.Named = true;
-    entry.Name = aClass->Name();
+    aName = aClass->Name();
   } else if (aClass->GlyphCount() > 0) {
     entry.Kind = TIndexKind::ikSingle;
     entry.Key = uint64_t(reinterpret_cast<uintptr_t>(aClass->Glyph(0)));
@@ -303,7 +305,8 @@ std::vector<TGlyphClass*> TGlyphClassList::BucketClasses(const TIndexBuckets& aB
 }
 
 void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
-  TIndexEntry entry = IndexEntryOf(aClass);
+  QString name;
+  const TIndexEntry entry = IndexEntryOf(aClass, name);
   if (entry.Kind != TIndexKind::ikNone) {
     TIndexBuckets& buckets = entry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
     bool added = false;
@@ -312,14 +315,15 @@ void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
     slot = {entry.Key, aClass};
   }
   if (entry.Named) {
-    NameFile(fNamed, entry.Name, aClass, aInOrder);
-    NameFile(fNamedFolded, LowerAscii(entry.Name), aClass, aInOrder);
+    NameFile(fNamed, name, aClass, aInOrder);
+    NameFile(fNamedFolded, LowerAscii(name), aClass, aInOrder);
+    fFiledNames.insert(aClass, name);
   }
   bool added = false;
   TIndexedSlot& slot =
       fIndexed.FindOrAdd(ProbeAddressHash(aClass), [aClass](const TIndexedSlot& s) { return s.Class == aClass; }, added);
   slot.Class = aClass;
-  slot.Entry = std::move(entry);
+  slot.Entry = entry;
   aClass->fIndexList = const_cast<TGlyphClassList*>(this);
 }
 
@@ -352,8 +356,9 @@ void TGlyphClassList::NameUnfile(TNameBuckets& aBuckets, const QString& aKey, TG
 
 void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass) const {
   if (aEntry.Named) {
-    NameUnfile(fNamed, aEntry.Name, aClass);
-    NameUnfile(fNamedFolded, LowerAscii(aEntry.Name), aClass);
+    const QString name = fFiledNames.take(aClass);
+    NameUnfile(fNamed, name, aClass);
+    NameUnfile(fNamedFolded, LowerAscii(name), aClass);
   }
   if (aEntry.Kind == TIndexKind::ikNone) return;
   TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
@@ -373,6 +378,7 @@ void TGlyphClassList::IndexRemove(TGlyphClass* aClass) const {
 void TGlyphClassList::DropIndex() const {
   fIndexed.ForEach([](const TIndexedSlot& s) { const_cast<TGlyphClass*>(s.Class)->fIndexList = nullptr; });
   fIndexed.Clear();
+  fFiledNames.clear();
   fBySingleGlyph.Clear();
   fByContent.Clear();
   fIndexPending.clear();

@@ -160,12 +160,13 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // and a change of many entries at once (order, clearing) drops it. A view
   // of another list keeps no index and scans.
   enum class TIndexKind : uint8_t { ikNone, ikSingle, ikContent };
+  // The name a class is filed under is kept apart (fFiledNames): most
+  // classes are single-glyph ones, filed by their glyph alone.
   struct TIndexEntry {
-    TIndexKind Kind = TIndexKind::ikNone;
     uint64_t Key = 0;
+    TIndexKind Kind = TIndexKind::ikNone;
     bool Pending = false;  // changed since it was filed
     bool Named = false;    // filed by name: every class but single-glyph ones
-    QString Name;          // the name it is filed under
   };
   // A key's classes, one slot each: a key is held by one class nearly always.
   struct TBucketSlot {
@@ -183,7 +184,7 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   };
   // The classes of a name in the order of the list.
   using TNameBuckets = QHash<QString, std::vector<TGlyphClass*>>;
-  static TIndexEntry IndexEntryOf(const TGlyphClass* aClass);
+  static TIndexEntry IndexEntryOf(const TGlyphClass* aClass, QString& aName);
   TIndexedSlot* IndexedSlot(const TGlyphClass* aClass) const;
   // The classes filed under aKey: the first one filed, and whether there are more.
   static TGlyphClass* BucketFirst(const TIndexBuckets& aBuckets, uint64_t aKey, bool& aMore);
@@ -224,6 +225,8 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable QHash<QString, TGlyphClass*> fByNameCI;
   mutable bool fIndexBuilt = false;
   mutable TProbeTable<TIndexedSlot> fIndexed;
+  // The name each filed class other than single-glyph ones is filed under.
+  mutable QHash<const TGlyphClass*, QString> fFiledNames;
   mutable TIndexBuckets fBySingleGlyph;
   mutable TIndexBuckets fByContent;
   mutable std::vector<TGlyphClass*> fIndexPending;

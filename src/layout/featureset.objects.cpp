@@ -37,6 +37,28 @@ void WriteBlockText(TStream& aStream, const QString& aText) {
 
 void TObjectExData::ForceValidName() { SetName(CollapseWhitespace(fName)); }
 
+TObjectExData::TRare& TObjectExData::Rare() {
+  if (!fRare) fRare = std::make_unique<TRare>();
+  return *fRare;
+}
+
+void TObjectExData::SetUserData(std::unique_ptr<TObjectEx> aData) {
+  if (aData || fRare) Rare().UserData = std::move(aData);
+}
+
+// Every item is the size it is in the layout of a large font: the items'
+// shared part, and a glyph class (what most items are) beyond it.
+static_assert(sizeof(TAbstractFeatureSetObject) <= 64, "a layout item's shared part takes one 64-byte slot");
+
+const QString& TAbstractFeatureSetObject::Comment() const {
+  static const QString kNone;
+  return fRare ? fRare->Comment : kNone;
+}
+
+void TAbstractFeatureSetObject::SetComment(const QString& aComment) {
+  if (!aComment.isEmpty() || fRare) Rare().Comment = aComment;
+}
+
 int32_t TAbstractFeatureSetObject::GetClassLogTag() {
   static const int32_t tag = RegLogTag(QStringLiteral("DBG:FeatureSet"));
   return tag;
@@ -65,29 +87,32 @@ void TAbstractFeatureSetObject::AssignByRef(const TAbstractFeatureSetObject* aSo
 
 void TAbstractFeatureSetObject::AssignContent(const TAbstractFeatureSetObject* aSource) {
   fName = aSource->fName;
-  fComment = aSource->fComment;
+  SetComment(aSource->Comment());
 }
 
 void TAbstractFeatureSetObject::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
   fName = aSource->fName;
-  fComment = aSource->fComment;
+  SetComment(aSource->Comment());
 }
 
 void TAbstractFeatureSetObject::LoadFromProjectStreamQM13(TStream& aStream, int32_t) {
   Clear();
   ReadBlockText(aStream, fName);
-  ReadBlockText(aStream, fComment);
+  // An empty stored comment leaves the one there was.
+  QString comment = Comment();
+  ReadBlockText(aStream, comment);
+  SetComment(comment);
 }
 
 void TAbstractFeatureSetObject::SaveToProjectStreamQM14(TStream& aStream) {
   WriteBlockText(aStream, fName);
-  WriteBlockText(aStream, fComment);
+  WriteBlockText(aStream, Comment());
 }
 
 void TAbstractFeatureSetObject::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   Clear();
   fName = aSource->fName;
-  fComment = aSource->fComment;
+  SetComment(aSource->Comment());
 }
 
 int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat) {

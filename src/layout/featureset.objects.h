@@ -33,16 +33,26 @@ class TObjectExData : public TObjectEx {
  public:
   const QString& Name() const { return fName; }
   virtual void SetName(const QString& aName) { fName = aName; }
-  TObjectEx* UserData() const { return fUserData.get(); }
+  TObjectEx* UserData() const { return fRare ? fRare->UserData.get() : nullptr; }
   // Takes ownership of the attached object (the compilers attach their tokens).
-  void SetUserData(std::unique_ptr<TObjectEx> aData) { fUserData = std::move(aData); }
+  void SetUserData(std::unique_ptr<TObjectEx> aData);
   // Printable ASCII stays, runs of blanks and controls become one space,
   // everything else goes; trimmed.
   void ForceValidName();
 
  protected:
+  // What few items carry: attached data and the layout items' comment. A
+  // CJK font's layout holds tens of thousands of items, twice while it is
+  // exported, and nearly all of them have neither. Made by the writers
+  // only, never by a reader.
+  struct TRare {
+    std::unique_ptr<TObjectEx> UserData;
+    QString Comment;
+  };
+  TRare& Rare();
+
   QString fName;
-  std::unique_ptr<TObjectEx> fUserData;
+  std::unique_ptr<TRare> fRare;
 };
 
 // Declares what Assign and AssignByRef need to know of a concrete class:
@@ -72,8 +82,8 @@ class TAbstractFeatureSetObject : public TObjectExData {
   // Every item logs under "DBG:FeatureSet".
   static int32_t GetClassLogTag();
 
-  const QString& Comment() const { return fComment; }
-  void SetComment(const QString& aComment) { fComment = aComment; }
+  const QString& Comment() const;
+  void SetComment(const QString& aComment);
   int32_t Id234() const { return fId234; }
   void SetId234(int32_t aId) { fId234 = aId; }
   TOpenTypeFeatureSetStates State() const { return fState; }
@@ -113,11 +123,11 @@ class TAbstractFeatureSetObject : public TObjectExData {
   virtual void SaveToFontStream(TStream&) {}
 
  protected:
-  QString fComment;
-  int32_t fId234 = 0;
-  TOpenTypeFeatureSetStates fState;
-  int32_t fRefCount = 0;
   TOpenTypeFeatureSet* const fFeatureSet;  // not owned
+  int32_t fId234 = 0;
+  int32_t fRefCount = 0;
+  // Last: a derived class's one-byte members follow it in the same word.
+  TOpenTypeFeatureSetStates fState;
 };
 
 // A 32-bit count read from a stream; raises EReadError for a negative

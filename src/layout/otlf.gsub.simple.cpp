@@ -53,6 +53,9 @@ TGSUBSimpleItemType CombineGSUBItemTypes(TGSUBSimpleItemType aCombined, TGSUBSim
   return T::sitInvalid;
 }
 
+// A CJK font's vertical and width forms are tens of thousands of rules, twice while it is exported.
+static_assert(sizeof(TGSUBSimpleItem) <= 160, "a substitution rule takes one 160-byte slot");
+
 TGSUBSimpleItem::TGSUBSimpleItem(TOpenTypeFeatureSet* aFeatureSet)
     : TAbstractFeatureSetObject(aFeatureSet),
       fInput(aFeatureSet),

@@ -62,12 +62,13 @@ class TGSUBSimpleItem : public TAbstractFeatureSetObject {
   void SaveToProjectStreamQM14(TStream& aStream) override;
 
  private:
+  // First: they fill the word the base ends in.
+  TGSUBSimpleItemFlags fFlags;
+  int32_t fItemIndex = 0;
   // Held in place: a font has thousands of rules, each copied per export.
   // The const rule hands its lists out for editing.
   mutable TGlyphClassReferenceList fInput;
   mutable TGlyphClassReferenceList fOutput;
-  int32_t fItemIndex = 0;
-  TGSUBSimpleItemFlags fFlags;
 };
 
 class TGSUBSimpleList : public TFeatureSetObjectList<TGSUBSimpleItem> {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "layout/featureset.lists.h"
 #include "layout/featureset.objects.h"
 #include "layouttestsupport.h"
@@ -55,6 +57,57 @@ TEST(FeatureSetObject, NameAndCommentBlock) {
   // A length beyond the stream raises before anything is read.
   TMemoryStream damaged(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}));
   EXPECT_THROW(back.LoadFromProjectStreamQM13(damaged, 12), EReadError);
+}
+
+// The comment and attached data are kept apart from the item, in one block
+// for both: clearing either leaves the other, a cleared comment is stored
+// empty, and a copy takes the comment but never the attached data.
+TEST(FeatureSetObject, CommentAndAttachedDataAreKeptApart) {
+  layouttest::TLayoutDocument doc(2);
+  TItem item(doc.Set.get());
+  EXPECT_TRUE(item.Comment().isEmpty());
+  EXPECT_EQ(item.UserData(), nullptr);
+  item.SetUserData(nullptr);  // nothing to clear
+  item.SetComment(QString());
+  EXPECT_TRUE(item.Comment().isEmpty());
+
+  item.SetComment(QStringLiteral("note"));
+  auto data = std::make_unique<TItem>(nullptr);
+  TObjectEx* attached = data.get();
+  item.SetUserData(std::move(data));
+  EXPECT_EQ(item.UserData(), attached);
+  EXPECT_EQ(item.Comment(), QStringLiteral("note"));
+
+  TItem copy(doc.Set.get());
+  copy.Assign(&item);
+  EXPECT_EQ(copy.Comment(), QStringLiteral("note"));
+  EXPECT_EQ(copy.UserData(), nullptr);
+  TItem byRef(doc.Set.get());
+  byRef.AssignByRef(&item);
+  EXPECT_EQ(byRef.Comment(), QStringLiteral("note"));
+  EXPECT_EQ(byRef.UserData(), nullptr);
+
+  const int freedBefore = gFreed;
+  item.SetUserData(nullptr);
+  EXPECT_EQ(gFreed, freedBefore + 1);
+  EXPECT_EQ(item.UserData(), nullptr);
+  EXPECT_EQ(item.Comment(), QStringLiteral("note"));
+
+  item.SetUserData(std::make_unique<TItem>(nullptr));
+  item.SetComment(QString());
+  EXPECT_TRUE(item.Comment().isEmpty());
+  EXPECT_NE(item.UserData(), nullptr);
+  EXPECT_EQ(Hex(ProjectBytes(item)), Hex(Bytes({0, 0, 0, 0, 0, 0, 0, 0})));
+
+  // An empty stored comment keeps the one there was; a stored one replaces it.
+  copy.SetComment(QStringLiteral("kept"));
+  TMemoryStream blank(Bytes({1, 0, 0, 0, 'n', 0, 0, 0, 0, 0}));
+  copy.LoadFromProjectStreamQM13(blank, 12);
+  EXPECT_EQ(copy.Name(), QStringLiteral("n"));
+  EXPECT_EQ(copy.Comment(), QStringLiteral("kept"));
+  TMemoryStream stored(Bytes({0, 0, 0, 0, 1, 0, 0, 0, 'c', 0}));
+  copy.LoadFromProjectStreamQM13(stored, 12);
+  EXPECT_EQ(copy.Comment(), QStringLiteral("c"));
 }
 
 TEST(FeatureSetObject, ForceValidName) {

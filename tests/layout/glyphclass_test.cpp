@@ -325,3 +325,29 @@ TEST(GlyphClass, MembershipOfLargeClassesFollowsEveryChange) {
     agrees(name);
   }
 }
+
+// The sub-class list and the membership cache of a larger class live in one
+// block made on first use: dropping the cache at a change of the glyphs keeps
+// the sub-classes, and either may come first.
+TEST(GlyphClass, SubClassesOutliveTheMembershipCache) {
+  for (const bool cacheFirst : {true, false}) {
+    SCOPED_TRACE(cacheFirst ? "cache first" : "sub-classes first");
+    TLayoutDocument doc(30);
+    TGlyphClass* c = doc.AddClass(QStringLiteral("big"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    TGlyphClass* sub = doc.AddClass(QStringLiteral("sub"), {20, 21});
+    EXPECT_FALSE(c->HasSubClasses());
+    if (cacheFirst) EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(9)), 8);
+    c->SubClasses().Add(sub);
+    EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(10)), 9);
+    c->DeleteGlyph(0);
+    c->AddGlyph(doc.Glyph(25));
+    ASSERT_TRUE(c->HasSubClasses());
+    EXPECT_EQ(c->SubClasses().Items(0), sub);
+    EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(1)), -1);
+    EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(10)), 8);
+    EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(25)), 9);
+    c->ClearGlyphs();
+    EXPECT_FALSE(c->HoldsGlyph(doc.Glyph(25)));
+    EXPECT_EQ(c->SubClasses().Count(), 1);
+  }
+}
