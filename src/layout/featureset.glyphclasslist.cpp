@@ -731,7 +731,8 @@ void TGlyphClassList::BeginFastGlyphId() {
 
 void TGlyphClassList::EndFastGlyphId() {
   if (fSinglesInSync > 0) --fSinglesInSync;
-  if (fSinglesInSync == 0) fSingles.clear();
+  // Its room goes too: a slot for every glyph of the font.
+  if (fSinglesInSync == 0) std::vector<TGlyphClass*>().swap(fSingles);
 }
 
 void TGlyphClassList::RebuildSingles() {
