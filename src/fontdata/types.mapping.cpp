@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "fontdata/utils.unicode.codednames.h"
+
 namespace qm {
 
 namespace {
@@ -53,6 +55,17 @@ TDecompositionType DecompositionTypeFromTag(const QString& aTag) {
     if (aTag == QLatin1String(kDecompositionTags[i]))
       return static_cast<TDecompositionType>(i + static_cast<size_t>(TDecompositionType::dtFont));
   return TDecompositionType::dtCompatibility;
+}
+
+QString TUnicodeMapping::UnicodeName() const {
+  if (!fNameIsCoded) return QString::fromUtf8(fName);
+  QVarLengthArray<char, 128> utf8;
+  TCodedNames::Spell(fName, utf8);
+  return QString::fromUtf8(utf8.data(), utf8.size());
+}
+
+QByteArray TUnicodeMapping::UnicodeNameUtf8() const {
+  return fNameIsCoded ? TCodedNames::Spell(fName) : QByteArray(fName);
 }
 
 bool TUnicodeMapping::RequiresPositiveAW() const {

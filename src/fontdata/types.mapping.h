@@ -1,6 +1,7 @@
 #pragma once
 // One line of the Unicode character database and the property enumerations
 // it carries.
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -130,14 +131,22 @@ class alignas(8) [[gnu::packed]] TUnicodeMapping {
   static constexpr int32_t cMaxCodepoint = 0x10FFFF;
   static constexpr int32_t cMaxCombiningClass = 254;
 
-  // The character's name ("LATIN CAPITAL LETTER A"), made from its UTF-8
-  // bytes on each call: the names of a whole character database live in one
-  // block of their list, not in a string per character.
-  QString UnicodeName() const { return QString::fromUtf8(fName); }
-  QByteArrayView UnicodeNameUtf8() const { return QByteArrayView(fName); }
+  // The character's name ("LATIN CAPITAL LETTER A"), spelled out on each
+  // call: the names of a whole character database live in one block of their
+  // list, coded by word (TCodedNames), not in a string per character.
+  QString UnicodeName() const;
+  QByteArray UnicodeNameUtf8() const;
   // The mapping keeps the pointer, not the bytes: they must end with a NUL
-  // and outlive it (the list's block, a string literal).
-  void SetUnicodeName(const char* aNulEndedUtf8) { fName = aNulEndedUtf8; }
+  // and outlive it (a string literal).
+  void SetUnicodeName(const char* aNulEndedUtf8) {
+    fName = aNulEndedUtf8;
+    fNameIsCoded = false;
+  }
+  // A name that TCodedNames::CodedAt gave; its block must outlive the mapping.
+  void SetCodedUnicodeName(const char* aCoded) {
+    fName = aCoded;
+    fNameIsCoded = true;
+  }
 
   bool IsControl() const { return GeneralCategory == TGeneralCategory::gcControl; }
   bool IsLowerCase() const { return GeneralCategory == TGeneralCategory::gcLowercaseLetter; }
@@ -145,6 +154,7 @@ class alignas(8) [[gnu::packed]] TUnicodeMapping {
   bool RequiresPositiveAW() const;
 
  private:
+  bool fNameIsCoded : 1 = false;  // in the bits the code points leave free
   const char* fName = "";
 };
 static_assert(sizeof(TUnicodeMapping) == 32 && alignof(TUnicodeMapping) == 8);

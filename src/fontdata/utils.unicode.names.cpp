@@ -115,9 +115,6 @@ TGeneralCategory CategoryOf(QByteArrayView aCode) {
   return TGeneralCategory::gcUnassigned;
 }
 
-// One line of UTF-8: its mapping appended to aItems, with the name's place
-// in aNames appended to aNameOffsets (the mapping's name is pointed at the
-// block once it has stopped growing).
 // The first 15 fields of a line (those after the last are empty).
 void SplitFields(QByteArrayView aLine, QByteArrayView (&aFields)[15]) {
   int count = 0;
@@ -137,10 +134,25 @@ bool IsControlWithLabel(const QByteArrayView (&aFields)[15]) {
   return aFields[1] == QByteArrayView("<control>") && !aFields[10].isEmpty();
 }
 
-// The bytes of the name a line gives, with its NUL: "<control> [BELL]" for a
-// control.
-size_t NameSizeOf(const QByteArrayView (&aFields)[15]) {
-  return size_t(aFields[1].size()) + 1 + (IsControlWithLabel(aFields) ? size_t(aFields[10].size()) + 3 : 0);
+// The name a line gives, "<control> [BELL]" for a control (made in
+// aScratch), up to a NUL it may hold.
+QByteArrayView NameOf(const QByteArrayView (&aFields)[15], std::string& aScratch) {
+  QByteArrayView name = aFields[1];
+  if (IsControlWithLabel(aFields)) {
+    aScratch.assign(name.data(), size_t(name.size()));
+    aScratch.append(" [");
+    aScratch.append(aFields[10].data(), size_t(aFields[10].size()));
+    aScratch.push_back(']');
+    name = QByteArrayView(aScratch.data(), qsizetype(aScratch.size()));
+  }
+  const qsizetype nul = name.indexOf('\0');
+  return nul < 0 ? name : name.first(nul);
+}
+
+// Whether a line holds a character at all (not a comment, not blank).
+bool IsCharacterLine(const QByteArrayView (&aFields)[15]) {
+  const QByteArrayView first = TrimView(aFields[0]);
+  return !first.isEmpty() && !first.startsWith('#');
 }
 
 // Whether a code point field fits the mapping: -1 (none, or no hex) up to
@@ -159,12 +171,14 @@ void ForEachLine(QByteArrayView aText, TVisit aVisit) {
   }
 }
 
-void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::string& aNames,
-               std::vector<uint32_t>& aNameOffsets) {
+// One line of UTF-8: its mapping appended to aItems, with its name coded
+// into aNames.
+void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames,
+               std::string& aScratch) {
   QByteArrayView fields[15];
   SplitFields(aLine, fields);
+  if (!IsCharacterLine(fields)) return;
   const QByteArrayView first = TrimView(fields[0]);
-  if (first.isEmpty() || first.startsWith('#')) return;
   TUnicodeMapping m;
   const int32_t codepoint = HexOf(first);
   if (codepoint < 0 || !KeepsCodepoint(codepoint)) return;
@@ -211,16 +225,8 @@ void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::
   m.UppercaseMapping = upper;
   m.LowercaseMapping = lower;
   // Only a line read whole leaves its name in the block.
-  const size_t nameAt = aNames.size();
-  aNames.append(fields[1].data(), size_t(fields[1].size()));
-  if (IsControlWithLabel(fields)) {
-    aNames.append(" [");
-    aNames.append(fields[10].data(), size_t(fields[10].size()));
-    aNames.push_back(']');
-  }
-  aNames.push_back('\0');
+  m.SetCodedUnicodeName(aNames.Add(NameOf(fields, aScratch)));
   aItems.push_back(m);
-  aNameOffsets.push_back(uint32_t(nameAt));
 }
 
 // The file's text as UTF-8: a byte-order mark says its form, else it is in
@@ -315,43 +321,32 @@ bool IsPlainAscii(TStream& aStream, int64_t aFrom) {
   return true;
 }
 
-// The mappings of the lines aForEachLine visits (it is called twice: once to
-// size the list and the block of names, once to fill them), in file order,
-// with their names appended to aNames; answers where each name starts.
+// The mappings of the lines aForEachLine visits, in file order, with their
+// names coded into aNames. aForEachLine is called twice: once to size the
+// list and count the names' words, once to fill the list and code the names.
 template <class TForEachLine>
-std::vector<uint32_t> ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems,
-                                 std::string& aNames) {
-  // Room for every line's mapping and name first, so that nothing is copied
-  // while the list grows.
-  size_t lines = 0, nameRoom = 0;
+void ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames) {
+  // Room for every line's mapping first, so that nothing is copied while the
+  // list grows.
+  size_t lines = 0;
+  std::string scratch;
   aForEachLine([&](QByteArrayView aLine) {
     QByteArrayView fields[15];
     SplitFields(aLine, fields);
     ++lines;
-    nameRoom += NameSizeOf(fields);
+    if (IsCharacterLine(fields)) aNames.CountWords(NameOf(fields, scratch));
   });
   aItems.reserve(lines);
-  aNames.reserve(nameRoom);
-  std::vector<uint32_t> nameOffsets;
-  nameOffsets.reserve(lines);
   aForEachLine([&](QByteArrayView aLine) {
     try {
-      ParseLine(aLine, aItems, aNames, nameOffsets);
+      ParseLine(aLine, aItems, aNames, scratch);
     } catch (const std::exception&) {
       // A bad line is skipped.
     }
   });
+  aNames.Finish();
   // Comment lines and bad ones leave little room behind.
   if (aItems.capacity() - aItems.size() > aItems.size() / 8) aItems.shrink_to_fit();
-  if (aNames.capacity() - aNames.size() > aNames.size() / 8) aNames.shrink_to_fit();
-  return nameOffsets;
-}
-
-// Each mapping's name pointed at its bytes, once the block has its place (a
-// short block moves with its string).
-void PointNames(std::vector<TUnicodeMapping>& aItems, const std::string& aNames,
-                const std::vector<uint32_t>& aNameOffsets) {
-  for (size_t i = 0; i < aItems.size(); ++i) aItems[i].SetUnicodeName(aNames.data() + aNameOffsets[i]);
 }
 
 void AddCanonicals(const std::vector<TUnicodeMapping>& aItems, TCanonicals& aCanonicals) {
@@ -367,13 +362,12 @@ namespace {
 // The list and its block of names replaced by the lines aForEachLine visits.
 // They are read aside first: a read that raises leaves both as they were.
 template <class TForEachLine>
-void ReadLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, std::string& aNames) {
+void ReadLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames) {
   std::vector<TUnicodeMapping> items;
-  std::string names;
-  const std::vector<uint32_t> nameOffsets = ParseLines(aForEachLine, items, names);
+  TCodedNames coded;
+  ParseLines(aForEachLine, items, coded);
   aItems = std::move(items);
-  aNames = std::move(names);
-  PointNames(aItems, aNames, nameOffsets);
+  aNames = std::move(coded);
 }
 
 }  // namespace

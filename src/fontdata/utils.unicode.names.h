@@ -13,6 +13,7 @@
 
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/types.mapping.h"
+#include "fontdata/utils.unicode.codednames.h"
 
 namespace qm {
 
@@ -77,7 +78,7 @@ class TUnicodeNames {
   void SortByUnicodeCodePoint();
 
   std::vector<TUnicodeMapping> fItems;
-  std::string fNames;  // every mapping's name, one after the other
+  TCodedNames fNames;  // every mapping's name
   TCanonicals fCanonicals;
 };
 

@@ -439,3 +439,97 @@ TEST(UnicodeNames, RealFileLoads) {
   EXPECT_EQ(names.GetUnicode(0x10FFFD), QStringLiteral("<Plane 16 Private Use, Last>"));
   EXPECT_ANY_THROW(names.LoadFromFile(QStringLiteral("/nonexistent/UnicodeData.txt")));
 }
+
+// Every name of the shipped database reads back exactly from its coded
+// form: field 1 of its line, with a control's label in brackets.
+TEST(UnicodeNames, EveryNameOfTheDatabaseReadsBackAsItsLineGivesIt) {
+  QFile file(DataFile(QStringLiteral("UnicodeData.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  TUnicodeNames names;
+  names.LoadFromFile(DataFile(QStringLiteral("UnicodeData.txt")));
+  int lines = 0;
+  for (const QByteArray& line : text.split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> fields = line.split(';');
+    ASSERT_GE(fields.size(), 11) << line.constData();
+    QByteArray expected = fields[1];
+    if (expected == "<control>" && !fields[10].isEmpty()) expected += " [" + fields[10] + ']';
+    const int32_t cp = fields[0].toInt(nullptr, 16);
+    const TUnicodeMapping* m = names.GetUnicodeCodePointInfo(cp);
+    ASSERT_NE(m, nullptr) << line.constData();
+    ASSERT_EQ(m->UnicodeNameUtf8(), expected) << line.constData();
+    ASSERT_EQ(m->UnicodeName(), QString::fromUtf8(expected)) << line.constData();
+    ++lines;
+  }
+  EXPECT_EQ(names.Count(), lines);
+  EXPECT_GT(lines, 30000);
+}
+
+// Names that the word coding must carry exactly: separators at either end or
+// side by side, empty words, bytes beyond ASCII, a single word or a name
+// longer than a page of the coded block or than a group of its pages, and
+// lists with so many distinct words that their numbers need two and four
+// bytes. A name ends at a NUL it holds.
+TEST(UnicodeNames, NamesOfAnyShapeReadBackExactly) {
+  const QByteArray longWord(3 * 4096 + 17, 'Q');
+  QByteArray manyWords;
+  for (int i = 0; i < 1500; ++i) manyWords += (i ? (i % 3 ? " " : "-") : "") + QByteArray::number(i % 40);
+  const QList<QByteArray> shapes = {"",
+                                    " ",
+                                    "-",
+                                    "--",
+                                    "A  B",
+                                    "A -B",
+                                    "-A-",
+                                    " LEADING AND TRAILING ",
+                                    "\tTAB\tINSIDE",
+                                    "HYPHEN-MINUS",
+                                    "E ACUTE \xC3\xA9 AND \xE2\x82\xAC",
+                                    "<CJK Ideograph, First>",
+                                    longWord,
+                                    "BEFORE " + longWord + " AFTER",
+                                    QByteArray(40000, 'G') + " LONGER THAN A GROUP",
+                                    manyWords,
+                                    QByteArray("CUT\0 AT ITS NUL", 16),
+                                    "LAST"};
+  for (const int distinct : {0, 300, 17000}) {
+    QStringList lines;
+    int32_t cp = 0x100;
+    for (const QByteArray& shape : shapes) {
+      lines << QString::asprintf("%04X;", cp++) + QString::fromUtf8(shape) + QStringLiteral(";Lu;0;L;;;;;N;;;;;");
+      // Lines of words seen once between the shapes, so that the shapes land
+      // at every place of the block's pages.
+      for (int i = 0; i < distinct / shapes.size(); ++i, ++cp)
+        lines << QString::asprintf("%04X;WORD%05d W%d;Lu;0;L;;;;;N;;;;;", cp, cp, i % 7);
+    }
+    TUnicodeNames names;
+    names.LoadFromStrings(lines);
+    ASSERT_EQ(names.Count(), lines.size()) << distinct;
+    cp = 0x100;
+    for (const QByteArray& shape : shapes) {
+      const TUnicodeMapping* m = names.GetUnicodeCodePointInfo(cp++);
+      ASSERT_NE(m, nullptr) << distinct;
+      const qsizetype nul = shape.indexOf('\0');
+      const QByteArray read = nul < 0 ? shape : shape.first(nul);
+      EXPECT_EQ(m->UnicodeNameUtf8(), read) << distinct << " " << shape.left(40).constData();
+      EXPECT_EQ(m->UnicodeName(), QString::fromUtf8(read)) << distinct;
+      for (int i = 0; i < distinct / shapes.size(); ++i, ++cp)
+        ASSERT_EQ(names.GetUnicode(cp), QString::asprintf("WORD%05d W%d", int(cp), i % 7)) << distinct;
+    }
+  }
+}
+
+// A mapping named by hand keeps its own bytes, also after it held a coded
+// name, and a copy of a listed mapping reads the list's name.
+TEST(UnicodeNames, AMappingNamedByHandOrCopiedKeepsItsName) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  TUnicodeMapping copy = *names.GetUnicodeCodePointInfo(0xC5);
+  EXPECT_EQ(copy.UnicodeName(), QStringLiteral("LATIN CAPITAL LETTER A WITH RING ABOVE"));
+  copy.SetUnicodeName("BY HAND");
+  EXPECT_EQ(copy.UnicodeName(), QStringLiteral("BY HAND"));
+  EXPECT_EQ(copy.UnicodeNameUtf8(), QByteArray("BY HAND"));
+  EXPECT_EQ(TUnicodeMapping().UnicodeName(), QString());
+  EXPECT_EQ(names.GetUnicode(0xC5), QStringLiteral("LATIN CAPITAL LETTER A WITH RING ABOVE"));
+}
