@@ -231,6 +231,17 @@ size_t NameHash(QByteArrayView aUtf8) {
 
 }  // namespace
 
+void TGlyphNames::TNameIndex::Assign(size_t aRoom, size_t aEntries) {
+  fRoom = aRoom;
+  if (aEntries < cNarrowFree) {
+    fWide = {};
+    fNarrow.assign(aRoom, cNarrowFree);
+  } else {
+    fNarrow = {};
+    fWide.assign(aRoom, cFree);
+  }
+}
+
 void TGlyphNames::EnsureNameIndex() const {
   if (!fNameIndexDirty.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(fIndexLock);
@@ -238,30 +249,31 @@ void TGlyphNames::EnsureNameIndex() const {
   // At most three quarters of the room filled.
   size_t room = 16;
   while (room * 3 < fGlyphNames.size() * 4) room *= 2;
-  fNameIndex.assign(room, -1);
+  fNameIndex.Assign(room, fGlyphNames.size());
   const size_t mask = room - 1;
   for (size_t i = 0; i < fGlyphNames.size(); ++i) {
     const QByteArrayView name = NameBytes(fGlyphNames[i]);
     size_t at = NameHash(name) & mask;
     bool known = false;
-    for (; fNameIndex[at] >= 0; at = (at + 1) & mask)
-      if (NameBytes(fGlyphNames[size_t(fNameIndex[at])]) == name) {
+    for (uint32_t entry; (entry = fNameIndex.At(at)) != TNameIndex::cFree; at = (at + 1) & mask)
+      if (NameBytes(fGlyphNames[entry]) == name) {
         known = true;  // the first entry of a name wins
         break;
       }
-    if (!known) fNameIndex[at] = int32_t(i);
+    if (!known) fNameIndex.Set(at, uint32_t(i));
   }
   fNameIndexDirty.store(false, std::memory_order_release);
 }
 
 int32_t TGlyphNames::GetUnicodeValueBasic(const QString& aName) const {
   EnsureNameIndex();
-  const size_t mask = fNameIndex.size() - 1;
-  for (size_t at = NameHash(QStringView(aName)) & mask; fNameIndex[at] >= 0; at = (at + 1) & mask) {
-    const TEntry& entry = fGlyphNames[size_t(fNameIndex[at])];
-    if (QAnyStringView::equal(QUtf8StringView(NameBytes(entry)), QStringView(aName))) return entry.Codepoint;
+  const size_t mask = fNameIndex.Room() - 1;
+  for (size_t at = NameHash(QStringView(aName)) & mask;; at = (at + 1) & mask) {
+    const uint32_t entry = fNameIndex.At(at);
+    if (entry == TNameIndex::cFree) return -1;
+    const TEntry& e = fGlyphNames[entry];
+    if (QAnyStringView::equal(QUtf8StringView(NameBytes(e)), QStringView(aName))) return e.Codepoint;
   }
-  return -1;
 }
 
 int32_t TGlyphNames::GetUnicodeValue(const QString& aName) const {
@@ -360,8 +372,8 @@ void TGlyphNames::Reorder(TLess aLess) {
   }
   fGlyphNames = std::move(sorted);
   if (fNameIndexDirty.load()) return;  // built afresh on its next use
-  for (int32_t& slot : fNameIndex)
-    if (slot >= 0) slot = placeOf[size_t(slot)];
+  for (size_t slot = 0; slot < fNameIndex.Room(); ++slot)
+    if (const uint32_t entry = fNameIndex.At(slot); entry != TNameIndex::cFree) fNameIndex.Set(slot, uint32_t(placeOf[entry]));
 }
 
 namespace {

@@ -113,9 +113,35 @@ class TGlyphNames {
   QHash<QString, QVector<int32_t>> fSequences;
   bool fSortedByCodepoint = false;
 
+  // Open addressing over entry numbers, probed one after the other. A slot
+  // takes two bytes while the entry numbers fit them (every list the
+  // program holds), four beyond.
+  class TNameIndex {
+   public:
+    static constexpr uint32_t cFree = UINT32_MAX;
+    // aRoom free slots for numbers below aEntries.
+    void Assign(size_t aRoom, size_t aEntries);
+    size_t Room() const { return fRoom; }
+    uint32_t At(size_t aSlot) const {
+      if (!fWide.empty()) return fWide[aSlot];
+      return fNarrow[aSlot] == cNarrowFree ? cFree : fNarrow[aSlot];
+    }
+    void Set(size_t aSlot, uint32_t aEntry) {
+      if (!fWide.empty())
+        fWide[aSlot] = aEntry;
+      else
+        fNarrow[aSlot] = uint16_t(aEntry);
+    }
+
+   private:
+    static constexpr uint16_t cNarrowFree = UINT16_MAX;
+    std::vector<uint16_t> fNarrow;
+    std::vector<uint32_t> fWide;
+    size_t fRoom = 0;
+  };
+
   mutable std::mutex fIndexLock;
-  // Open addressing over entry numbers (-1 free), probed one after the other.
-  mutable std::vector<int32_t> fNameIndex;
+  mutable TNameIndex fNameIndex;
   mutable std::atomic<bool> fNameIndexDirty{true};
 };
 

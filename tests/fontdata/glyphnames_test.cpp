@@ -150,15 +150,25 @@ TEST(GlyphNames, NameIndexFollowsSortsAndRenames) {
 }
 
 // Every name of a list large enough for long probe runs finds its own code
-// point, and names that are not listed (prefixes, longer names) find none.
+// point, and names that are not listed (prefixes, longer names) find none:
+// with entry numbers on both sides of the two-byte slots' edge, and after a
+// sort has carried a built index along.
 TEST(GlyphNames, EveryNameOfALargeListIsFound) {
-  TGlyphNames list;
-  for (int32_t cp = 0; cp < 40000; ++cp) list.AddName(cp, QStringLiteral("n%1").arg(cp, 0, 36), false);
-  list.SortByCodepoint();
-  int wrong = 0;
-  for (int32_t cp = 0; cp < 40000; ++cp) wrong += list.GetUnicodeValueBasic(QStringLiteral("n%1").arg(cp, 0, 36)) != cp;
-  EXPECT_EQ(wrong, 0);
-  for (const char* missing : {"n", "", "N1", "n1 ", "nzzzz", "n0n0"}) EXPECT_EQ(list.GetUnicodeValueBasic(missing), -1) << missing;
+  for (const int32_t size : {40000, 65534, 65535, 70000}) {
+    TGlyphNames list;
+    // Given from the top, so that the sort moves every entry.
+    for (int32_t cp = size - 1; cp >= 0; --cp) list.AddName(cp, QStringLiteral("n%1").arg(cp, 0, 36), false);
+    for (const bool sorted : {false, true}) {
+      if (sorted) list.SortByCodepoint();
+      int wrong = 0;
+      for (int32_t cp = 0; cp < size; ++cp)
+        wrong += list.GetUnicodeValueBasic(QStringLiteral("n%1").arg(cp, 0, 36)) != cp;
+      EXPECT_EQ(wrong, 0) << size << " " << sorted;
+      for (const char* missing : {"n", "", "N1", "n1 ", "nzzzz", "n0n0"})
+        EXPECT_EQ(list.GetUnicodeValueBasic(missing), -1) << missing << " " << size;
+    }
+    EXPECT_EQ(list.GetItem(size - 1).Codepoint, size - 1);
+  }
 }
 
 // The names are kept in blocks of 64 KB, each after its size: names that fill
