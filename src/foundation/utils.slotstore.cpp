@@ -1,9 +1,17 @@
 #include "foundation/utils.slotstore.h"
 
+#include <sys/mman.h>
+
+#include <QString>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <new>
+#include <vector>
+
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.pointstore.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_SLOTSTORE_PLAIN 1
@@ -13,7 +21,16 @@
 #endif
 #endif
 
+#ifdef QM_SLOTSTORE_PLAIN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace qm {
+
+namespace pointstore_detail {
+std::atomic<unsigned char*> gBase{nullptr};
+std::atomic<uint32_t> gCarved{0};
+}  // namespace pointstore_detail
 
 namespace {
 
@@ -26,13 +43,17 @@ constexpr std::size_t kClassStep = 16;
 constexpr std::size_t kNarrowSlot = 24;
 constexpr std::size_t kSmallestSlot = 32;
 constexpr int kClasses = static_cast<int>((kSlotStoreMaxSize - kSmallestSlot) / kClassStep) + 2;
+// The point store's lists come after the size classes; its slots are 24
+// bytes, carved from its own range.
+constexpr int kPointClass = kClasses;
+constexpr int kAllClasses = kClasses + 1;
 
 constexpr int ClassOf(std::size_t aSize) {
   if (aSize > kNarrowSlot - 8 && aSize <= kNarrowSlot) return 0;
   return 1 + static_cast<int>((std::max(aSize, kSmallestSlot) - kSmallestSlot + kClassStep - 1) / kClassStep);
 }
 constexpr std::size_t SlotSize(int aClass) {
-  return aClass == 0 ? kNarrowSlot : kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass - 1);
+  return aClass == 0 || aClass == kPointClass ? kNarrowSlot : kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass - 1);
 }
 static_assert(SlotSize(ClassOf(24)) == 24 && SlotSize(ClassOf(16)) == 32 && SlotSize(ClassOf(25)) == 32 &&
               SlotSize(ClassOf(33)) == 48 && SlotSize(ClassOf(kSlotStoreMaxSize)) == kSlotStoreMaxSize &&
@@ -42,13 +63,71 @@ constexpr int64_t ComputeBatchCount(int aClass) {
   return std::clamp<int64_t>(static_cast<int64_t>(16384 / SlotSize(aClass)), 16, 256);
 }
 struct TBatchCounts {
-  int64_t Of[kClasses];
+  int64_t Of[kAllClasses];
   constexpr TBatchCounts() : Of() {
-    for (int c = 0; c < kClasses; ++c) Of[c] = ComputeBatchCount(c);
+    for (int c = 0; c < kAllClasses; ++c) Of[c] = ComputeBatchCount(c);
   }
 };
 constexpr TBatchCounts kBatchCounts;
 constexpr int64_t BatchCount(int aClass) { return kBatchCounts.Of[aClass]; }
+static_assert(kPointSlotSize == kNarrowSlot);
+
+// The point store's range: 2^31 slots of address space, fewer where the
+// process may not map that much. Made writable kPointGrowBytes at a time.
+constexpr std::size_t kPointRangeSlots = std::size_t(1) << 31;
+constexpr std::size_t kPointRangeLeastSlots = std::size_t(1) << 20;
+constexpr std::size_t kPointGrowBytes = std::size_t(4) << 20;
+
+struct TPointRange {
+  std::mutex Lock;
+  std::size_t Slots = 0;
+  std::size_t WritableBytes = 0;
+  bool Refused = false;
+};
+TPointRange gPointRange;
+
+// aCount fresh slots in a row, the first of them returned. Raises
+// std::bad_alloc when the range cannot be reserved, made writable or is full.
+unsigned char* CarvePointSlots(uint32_t aCount) {
+  using namespace pointstore_detail;
+  std::lock_guard<std::mutex> lock(gPointRange.Lock);
+  unsigned char* base = gBase.load(std::memory_order_relaxed);
+  if (!base) {
+    if (gPointRange.Refused) throw std::bad_alloc();
+    for (std::size_t reserved = kPointRangeSlots; reserved >= kPointRangeLeastSlots; reserved /= 2) {
+      void* range = ::mmap(nullptr, reserved * kPointSlotSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                           -1, 0);
+      if (range == MAP_FAILED) continue;
+      base = static_cast<unsigned char*>(range);
+      gPointRange.Slots = reserved;
+      break;
+    }
+    if (!base) {
+      gPointRange.Refused = true;
+      throw std::bad_alloc();
+    }
+    // Index 0 names no point.
+    gCarved.store(1, std::memory_order_relaxed);
+    gBase.store(base, std::memory_order_relaxed);
+  }
+  const std::size_t first = gCarved.load(std::memory_order_relaxed);
+  const std::size_t end = first + aCount;
+  if (end > gPointRange.Slots) throw std::bad_alloc();
+  const std::size_t endBytes = end * kPointSlotSize;
+  if (endBytes > gPointRange.WritableBytes) {
+    const std::size_t grown = std::min((endBytes + kPointGrowBytes - 1) / kPointGrowBytes * kPointGrowBytes,
+                                       gPointRange.Slots * kPointSlotSize);
+    unsigned char* from = base + gPointRange.WritableBytes;
+    if (::mprotect(from, grown - gPointRange.WritableBytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+#ifdef QM_SLOTSTORE_PLAIN
+    // Slots not yet handed out are out of bounds too.
+    ASAN_POISON_MEMORY_REGION(from, grown - gPointRange.WritableBytes);
+#endif
+    gPointRange.WritableBytes = grown;
+  }
+  gCarved.store(static_cast<uint32_t>(end), std::memory_order_relaxed);
+  return base + first * kPointSlotSize;
+}
 
 #ifndef QM_SLOTSTORE_PLAIN
 
@@ -88,8 +167,8 @@ struct TSharedClass {
   TFreeSlot* Batches = nullptr;
   int64_t Count = 0;
 };
-TSharedClass gShared[kClasses];
-std::atomic<int64_t> gMade[kClasses];
+TSharedClass gShared[kAllClasses];
+std::atomic<int64_t> gMade[kAllClasses];
 
 void ShareBatch(int aClass, TSlotList& aList) {
   if (aList.Count == 0) return;
@@ -120,7 +199,9 @@ bool TakeSharedBatch(int aClass, TSlotList& aList) {
 void MakeBatch(int aClass, TSlotList& aList) {
   const std::size_t size = SlotSize(aClass);
   const int64_t count = BatchCount(aClass);
-  auto* bytes = static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
+  auto* bytes = aClass == kPointClass
+                    ? CarvePointSlots(static_cast<uint32_t>(count))
+                    : static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
   for (int64_t i = count - 1; i >= 0; --i)
     aList.Push(reinterpret_cast<TFreeSlot*>(bytes + size * static_cast<std::size_t>(i)));
   gMade[aClass].fetch_add(count, std::memory_order_relaxed);
@@ -131,8 +212,8 @@ void MakeBatch(int aClass, TSlotList& aList) {
 // thread's destructors ran; the guard below hands its slots on at thread
 // exit.
 struct TThreadSlots {
-  TSlotList Hot[kClasses];
-  TSlotList Full[kClasses];
+  TSlotList Hot[kAllClasses];
+  TSlotList Full[kAllClasses];
   bool Guarded = false;
   bool Gone = false;
 };
@@ -142,7 +223,7 @@ struct TThreadSlotsGuard {
   bool Armed = false;
   ~TThreadSlotsGuard() {
     tSlots.Gone = true;
-    for (int c = 0; c < kClasses; ++c) {
+    for (int c = 0; c < kAllClasses; ++c) {
       ShareBatch(c, tSlots.Hot[c]);
       ShareBatch(c, tSlots.Full[c]);
     }
@@ -207,18 +288,58 @@ namespace {
 }  // namespace
 #endif
 
+#ifndef QM_SLOTSTORE_PLAIN
+namespace {
+
+inline void* TakeSlot(int aClass) {
+  TSlotList& hot = tSlots.Hot[aClass];
+  // A list is only ever filled on a guarded thread that has not ended.
+  if (hot.Count == 0) [[unlikely]]
+    return RefillAndTake(aClass);
+  return hot.Pop();
+}
+
+inline void GiveSlot(int aClass, void* aSlot) noexcept {
+  auto* slot = static_cast<TFreeSlot*>(aSlot);
+  TThreadSlots& own = tSlots;
+  TSlotList& hot = own.Hot[aClass];
+  // A thread whose list is neither empty nor full is guarded and alive.
+  if (hot.Count == 0 || hot.Count >= BatchCount(aClass)) [[unlikely]] {
+    HandOnAndGive(aClass, slot);
+    return;
+  }
+  hot.Push(slot);
+}
+
+}  // namespace
+#else
+namespace {
+
+// Freed point slots wait, poisoned, in first-in first-out order before they
+// are taken again, so a use after free meets poison and not a new point.
+constexpr std::size_t kPointQuarantineSlots = std::size_t(1) << 18;
+
+struct TPointQuarantine {
+  std::mutex Lock;
+  std::deque<uint32_t> Waiting;
+  std::vector<uint32_t> Free;
+};
+// Never destroyed: points are freed until the process ends.
+TPointQuarantine& PointQuarantine() {
+  static TPointQuarantine* quarantine = new TPointQuarantine;
+  return *quarantine;
+}
+
+}  // namespace
+#endif
+
 void* AllocateSlot(std::size_t aSize) {
 #ifdef QM_SLOTSTORE_PLAIN
   return ::operator new(aSize);
 #else
   if (aSize > kSlotStoreMaxSize) [[unlikely]]
     return ::operator new(aSize);
-  const int c = ClassOf(aSize);
-  TSlotList& hot = tSlots.Hot[c];
-  // A list is only ever filled on a guarded thread that has not ended.
-  if (hot.Count == 0) [[unlikely]]
-    return RefillAndTake(c);
-  return hot.Pop();
+  return TakeSlot(ClassOf(aSize));
 #endif
 }
 
@@ -231,16 +352,76 @@ void FreeSlot(void* aSlot, std::size_t aSize) noexcept {
     ::operator delete(aSlot, aSize);
     return;
   }
-  const int c = ClassOf(aSize);
-  auto* slot = static_cast<TFreeSlot*>(aSlot);
-  TThreadSlots& own = tSlots;
-  TSlotList& hot = own.Hot[c];
-  // A thread whose list is neither empty nor full is guarded and alive.
-  if (hot.Count == 0 || hot.Count >= BatchCount(c)) [[unlikely]] {
-    HandOnAndGive(c, slot);
-    return;
+  GiveSlot(ClassOf(aSize), aSlot);
+#endif
+}
+
+void* AllocatePointSlot() {
+#ifdef QM_SLOTSTORE_PLAIN
+  TPointQuarantine& quarantine = PointQuarantine();
+  std::lock_guard<std::mutex> lock(quarantine.Lock);
+  void* slot;
+  if (!quarantine.Free.empty()) {
+    slot = PointSlotAddress(quarantine.Free.back());
+    quarantine.Free.pop_back();
+  } else {
+    slot = CarvePointSlots(1);
   }
-  hot.Push(slot);
+  ASAN_UNPOISON_MEMORY_REGION(slot, kPointSlotSize);
+  return slot;
+#else
+  return TakeSlot(kPointClass);
+#endif
+}
+
+void FreePointSlot(void* aSlot) noexcept {
+  if (!aSlot) return;
+#ifdef QM_SLOTSTORE_PLAIN
+  TPointQuarantine& quarantine = PointQuarantine();
+  std::lock_guard<std::mutex> lock(quarantine.Lock);
+  ASAN_POISON_MEMORY_REGION(aSlot, kPointSlotSize);
+  // Room is made before the slot is counted, so a failure to grow leaves
+  // the slot lost, never half recorded.
+  try {
+    quarantine.Waiting.push_back(PointSlotIndex(aSlot));
+    if (quarantine.Waiting.size() > kPointQuarantineSlots) {
+      quarantine.Free.push_back(quarantine.Waiting.front());
+      quarantine.Waiting.pop_front();
+    }
+  } catch (...) {
+  }
+#else
+  GiveSlot(kPointClass, aSlot);
+#endif
+}
+
+void RaiseNotAPointSlot(const void* aPointer) {
+  throw EArgumentException(QStringLiteral("0x%1 is not a point made in the point store")
+                               .arg(reinterpret_cast<uintptr_t>(aPointer), 0, 16));
+}
+
+TSlotStoreCounts PointStoreCounts() {
+  TSlotStoreCounts counts;
+  const uint32_t carved = pointstore_detail::gCarved.load(std::memory_order_relaxed);
+  counts.Made = carved == 0 ? 0 : int64_t(carved) - 1;
+#ifdef QM_SLOTSTORE_PLAIN
+  TPointQuarantine& quarantine = PointQuarantine();
+  std::lock_guard<std::mutex> lock(quarantine.Lock);
+  counts.Shared = static_cast<int64_t>(quarantine.Free.size());
+#else
+  std::lock_guard<std::mutex> lock(gShared[kPointClass].Lock);
+  counts.Shared = gShared[kPointClass].Count;
+#endif
+  return counts;
+}
+
+int64_t PointStoreBatch() { return BatchCount(kPointClass); }
+
+bool PointStoreRecycles() {
+#ifdef QM_SLOTSTORE_PLAIN
+  return false;
+#else
+  return true;
 #endif
 }
 
@@ -269,6 +450,8 @@ TSlotStoreCounts SlotStoreCounts(std::size_t aSize) {
 #endif
   return counts;
 }
+
+std::size_t SlotRoom(std::size_t aSize) { return aSize > kSlotStoreMaxSize ? aSize : SlotSize(ClassOf(aSize)); }
 
 int64_t SlotStoreBatch(std::size_t aSize) { return aSize > kSlotStoreMaxSize ? 0 : BatchCount(ClassOf(aSize)); }
 

@@ -31,6 +31,9 @@ inline constexpr std::size_t kSlotStoreMaxSize = 1024;
 void* AllocateSlot(std::size_t aSize);
 // aSlot came from AllocateSlot(aSize) on any thread; null does nothing.
 void FreeSlot(void* aSlot, std::size_t aSize) noexcept;
+// The bytes of the slot that serves aSize bytes (aSize above the largest
+// class): what an array may fill at no extra cost.
+std::size_t SlotRoom(std::size_t aSize);
 
 // A standard allocator over the store, for the small vectors every contour
 // and element list holds.

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -19,6 +21,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.pointstore.h"
 #include "foundation/utils.slotstore.h"
 
 namespace qm {
@@ -108,7 +111,9 @@ class TPointFlagsField {
 //
 // Points are made and freed by the million on every open and export, so a
 // point is 24 bytes: the coordinate, OnCurve, and the flags and node id
-// packed into the eight bytes after it.
+// packed into the eight bytes after it. Points come from the point store, so
+// contours refer to them by 32-bit index; a larger derived class's objects
+// come from the slot store and cannot be held by a contour.
 class TTrueTypePoint : public TAbstractPoint {
  public:
   // At (0, 0), off-curve, no flags, with a new node id.
@@ -121,7 +126,7 @@ class TTrueTypePoint : public TAbstractPoint {
   TTrueTypePoint(const TTrueTypePoint&) = delete;
   TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
 
-  QM_SLOT_STORE_ALLOCATED(TTrueTypePoint)
+  QM_POINT_STORE_ALLOCATED(TTrueTypePoint)
 
  private:
   // The node id's bits above those in the flags word; laid out before
@@ -185,75 +190,157 @@ class TTrueTypePoint : public TAbstractPoint {
     fNodeIdHigh[2] = uint8_t(id >> (kIdLowBits + 16));
   }
 };
-static_assert(sizeof(TTrueTypePoint) == 24, "a point fills one 24-byte slot");
+static_assert(sizeof(TTrueTypePoint) == kPointSlotSize, "a point fills one point slot");
+
+// The point lists that refer to their points by point-store index, not by
+// pointer: those whose items all come from the point store.
+template <class T>
+struct TPointRefsByIndex : std::false_type {};
+template <>
+struct TPointRefsByIndex<TTrueTypePoint> : std::true_type {};
 
 // Raises the lists' EListError for the index.
 [[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);
 
-// The point references of one list: a vector of pointers in 16 bytes (the
-// array, a 32-bit count and a 32-bit capacity) instead of 24, its array from
-// the slot store. Every contour holds one, and a large font has hundreds of
-// thousands of contours. Grows as std::vector does (doubling, exact after
-// reserve); pointers are trivially copied, so moves are memmoves.
+// The point references of one list in 16 bytes (the array, a 32-bit count
+// and a 32-bit capacity) instead of a vector's 24, its array from the slot
+// store. Every contour holds one, and a large font has hundreds of
+// thousands of contours. The entries are 32-bit point-store indices where
+// TPointRefsByIndex holds, pointers otherwise; either way the list hands out
+// T* by value. Grows as std::vector does (doubling), into whatever room its
+// slot has; entries are trivially copied, so moves are memmoves.
 template <class T>
 class TPointRefArray {
+  static constexpr bool kByIndex = TPointRefsByIndex<T>::value;
+
  public:
+  using TEntry = std::conditional_t<kByIndex, uint32_t, T*>;
+
+  // Reads the entries of an indexed list as T*.
+  class TIndexIterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using iterator_concept = std::random_access_iterator_tag;
+    using value_type = T*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T*;
+
+    TIndexIterator() = default;
+    explicit TIndexIterator(const uint32_t* aAt) : fAt(aAt) {}
+    T* operator*() const { return Decode(*fAt); }
+    T* operator[](difference_type aOffset) const { return Decode(fAt[aOffset]); }
+    TIndexIterator& operator++() {
+      ++fAt;
+      return *this;
+    }
+    TIndexIterator operator++(int) { return TIndexIterator(fAt++); }
+    TIndexIterator& operator--() {
+      --fAt;
+      return *this;
+    }
+    TIndexIterator operator--(int) { return TIndexIterator(fAt--); }
+    TIndexIterator& operator+=(difference_type aOffset) {
+      fAt += aOffset;
+      return *this;
+    }
+    TIndexIterator& operator-=(difference_type aOffset) {
+      fAt -= aOffset;
+      return *this;
+    }
+    friend TIndexIterator operator+(TIndexIterator aIt, difference_type aOffset) { return aIt += aOffset; }
+    friend TIndexIterator operator+(difference_type aOffset, TIndexIterator aIt) { return aIt += aOffset; }
+    friend TIndexIterator operator-(TIndexIterator aIt, difference_type aOffset) { return aIt -= aOffset; }
+    friend difference_type operator-(TIndexIterator aA, TIndexIterator aB) { return aA.fAt - aB.fAt; }
+    friend bool operator==(TIndexIterator aA, TIndexIterator aB) { return aA.fAt == aB.fAt; }
+    friend auto operator<=>(TIndexIterator aA, TIndexIterator aB) { return aA.fAt <=> aB.fAt; }
+
+   private:
+    const uint32_t* fAt = nullptr;
+  };
+
   using value_type = T*;
-  using iterator = T**;
-  using const_iterator = T* const*;
+  using const_iterator = std::conditional_t<kByIndex, TIndexIterator, T* const*>;
 
   TPointRefArray() = default;
   TPointRefArray(const TPointRefArray&) = delete;
   TPointRefArray& operator=(const TPointRefArray&) = delete;
-  ~TPointRefArray() { FreeSlot(fData, fCapacity * sizeof(T*)); }
+  ~TPointRefArray() { FreeSlot(fData, fCapacity * sizeof(TEntry)); }
 
   size_t size() const { return fCount; }
   bool empty() const { return fCount == 0; }
   size_t capacity() const { return fCapacity; }
-  T*& operator[](size_t aIndex) { return fData[aIndex]; }
-  T* operator[](size_t aIndex) const { return fData[aIndex]; }
-  iterator begin() { return fData; }
-  iterator end() { return fData + fCount; }
-  const_iterator begin() const { return fData; }
-  const_iterator end() const { return fData + fCount; }
+  T* operator[](size_t aIndex) const { return Decode(fData[aIndex]); }
+  const_iterator begin() const { return const_iterator(fData); }
+  const_iterator end() const { return const_iterator(fData + fCount); }
+  // The entries themselves, for permutations in place.
+  TEntry* RawBegin() { return fData; }
+  TEntry* RawEnd() { return fData + fCount; }
 
   void reserve(size_t aCapacity) {
     if (aCapacity > fCapacity) Reallocate(aCapacity);
   }
+  // A pointer an indexed list cannot hold is refused before anything
+  // changes.
   void push_back(T* aItem) {
+    const TEntry entry = Encode(aItem);
     if (fCount == fCapacity) Grow();
-    fData[fCount++] = aItem;
+    fData[fCount++] = entry;
   }
   // Before aPosition; the end appends.
   void insert(const_iterator aPosition, T* aItem) {
-    const size_t index = static_cast<size_t>(aPosition - fData);
+    const size_t index = static_cast<size_t>(aPosition - begin());
+    const TEntry entry = Encode(aItem);
     if (fCount == fCapacity) Grow();
-    std::memmove(fData + index + 1, fData + index, (fCount - index) * sizeof(T*));
-    fData[index] = aItem;
+    std::memmove(fData + index + 1, fData + index, (fCount - index) * sizeof(TEntry));
+    fData[index] = entry;
     ++fCount;
   }
   void erase(const_iterator aPosition) {
-    const size_t index = static_cast<size_t>(aPosition - fData);
-    std::memmove(fData + index, fData + index + 1, (fCount - index - 1) * sizeof(T*));
+    const size_t index = static_cast<size_t>(aPosition - begin());
+    std::memmove(fData + index, fData + index + 1, (fCount - index - 1) * sizeof(TEntry));
     --fCount;
+  }
+  // The entry at aFrom taken out and put back at aTo, as an erase and an
+  // insert would.
+  void move(size_t aFrom, size_t aTo) {
+    if (aFrom < aTo)
+      std::rotate(fData + aFrom, fData + aFrom + 1, fData + aTo + 1);
+    else if (aTo < aFrom)
+      std::rotate(fData + aTo, fData + aFrom, fData + aFrom + 1);
   }
 
  private:
-  static constexpr size_t kMaxCount = UINT32_MAX / sizeof(T*);
+  static TEntry Encode(T* aItem) {
+    if constexpr (kByIndex)
+      return PointSlotIndex(aItem);
+    else
+      return aItem;
+  }
+  static T* Decode(TEntry aEntry) {
+    if constexpr (kByIndex)
+      return static_cast<T*>(PointSlotAddress(aEntry));
+    else
+      return aEntry;
+  }
+
+  static constexpr size_t kMaxCount = UINT32_MAX / sizeof(TEntry);
   void Grow() {
     if (fCount >= kMaxCount) throw std::length_error("TPointRefArray");
     Reallocate(fCount == 0 ? 1 : std::min<size_t>(size_t(fCount) * 2, kMaxCount));
   }
   void Reallocate(size_t aCapacity) {
     if (aCapacity > kMaxCount) throw std::length_error("TPointRefArray");
-    auto* data = static_cast<T**>(AllocateSlot(aCapacity * sizeof(T*)));
-    if (fCount > 0) std::memcpy(data, fData, fCount * sizeof(T*));
-    FreeSlot(fData, fCapacity * sizeof(T*));
+    // The slot's whole room, so the next additions move nothing.
+    const size_t room = std::min<size_t>(SlotRoom(aCapacity * sizeof(TEntry)) / sizeof(TEntry), kMaxCount);
+    auto* data = static_cast<TEntry*>(AllocateSlot(room * sizeof(TEntry)));
+    if (fCount > 0) std::memcpy(data, fData, fCount * sizeof(TEntry));
+    FreeSlot(fData, fCapacity * sizeof(TEntry));
     fData = data;
-    fCapacity = static_cast<uint32_t>(aCapacity);
+    fCapacity = static_cast<uint32_t>(room);
   }
 
-  T** fData = nullptr;
+  TEntry* fData = nullptr;
   uint32_t fCount = 0;
   uint32_t fCapacity = 0;
 };
@@ -334,16 +421,14 @@ class TPointObjectList {
   void Move(int aCurIndex, int aNewIndex) {
     CheckIndex(aCurIndex);
     CheckIndex(aNewIndex);
-    T* item = fItems[static_cast<size_t>(aCurIndex)];
-    fItems.erase(fItems.begin() + aCurIndex);
-    fItems.insert(fItems.begin() + aNewIndex, item);
+    fItems.move(static_cast<size_t>(aCurIndex), static_cast<size_t>(aNewIndex));
   }
   void Exchange(int aIndex1, int aIndex2) {
     CheckIndex(aIndex1);
     CheckIndex(aIndex2);
-    std::swap(fItems[static_cast<size_t>(aIndex1)], fItems[static_cast<size_t>(aIndex2)]);
+    std::swap(fItems.RawBegin()[aIndex1], fItems.RawBegin()[aIndex2]);
   }
-  void Reverse() { std::reverse(fItems.begin(), fItems.end()); }
+  void Reverse() { std::reverse(fItems.RawBegin(), fItems.RawEnd()); }
 
   // Wraps any index into 0 .. Count-1; requires a non-empty list.
   int RealIndex(int64_t aIndex) const {
@@ -361,7 +446,7 @@ class TPointObjectList {
   void SetFirstPoint(int aIndex) {
     if (fItems.empty() || aIndex <= 0) return;
     const size_t shift = static_cast<size_t>(aIndex) % fItems.size();
-    std::rotate(fItems.begin(), fItems.begin() + static_cast<std::ptrdiff_t>(shift), fItems.end());
+    std::rotate(fItems.RawBegin(), fItems.RawBegin() + shift, fItems.RawEnd());
   }
 
  protected:

@@ -12,7 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.pointstore.h"
 #include "foundation/utils.slotstore.h"
+#include "geometry/contoursmsi.h"
 #include "geometry/geometry.points.h"
 #include "geometry/outlinecontours.h"
 
@@ -20,10 +23,9 @@ using namespace qm;
 
 namespace {
 
-// Points come from the slot store's class of their size, which other
-// objects of that size share.
-TSlotStoreCounts PointCounts() { return SlotStoreCounts(sizeof(TTrueTypePoint)); }
-const int kPointSlotBatch = int(SlotStoreBatch(sizeof(TTrueTypePoint)));
+// Points come from the point store, which nothing else uses.
+TSlotStoreCounts PointCounts() { return PointStoreCounts(); }
+const int kPointSlotBatch = int(PointStoreBatch());
 
 // A thread that frees what it is handed, in order, like the document's
 // deferred-freeing thread.
@@ -116,7 +118,7 @@ TEST(PointSlots, SlotsFreedOnAnotherThreadAreTakenAgain) {
     freeing.Drain();
     if (round == 0) afterFirst = PointCounts().Made;
   }
-  if (!SlotStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
+  if (!PointStoreRecycles()) GTEST_SKIP() << "freed points wait in quarantine in this build";
   // What the two threads keep for themselves, and a batch in hand.
   EXPECT_LE(PointCounts().Made - afterFirst, 5 * kPointSlotBatch);
 }
@@ -135,7 +137,7 @@ TEST(PointSlots, ThreadsThatEndHandTheirSlotsOn) {
         ExpectIntact(contours, t * points);
       }).join();
     }
-    if (!SlotStoreRecycles()) continue;
+    if (!PointStoreRecycles()) continue;
     EXPECT_LE(PointCounts().Made - before, points + 2 * kPointSlotBatch);
   }
 }
@@ -195,7 +197,7 @@ constexpr std::size_t kSlotWords = sizeof(TTrueTypePoint) / sizeof(uint64_t);
 class TLiveSlots {
  public:
   uint64_t* Take(uint64_t aStamp) {
-    auto* slot = static_cast<uint64_t*>(AllocateSlot(sizeof(TTrueTypePoint)));
+    auto* slot = static_cast<uint64_t*>(AllocatePointSlot());
     {
       std::lock_guard<std::mutex> hold(fLock);
       if (!fLive.insert(slot).second) fTwice.fetch_add(1);
@@ -214,7 +216,7 @@ class TLiveSlots {
       std::lock_guard<std::mutex> hold(fLock);
       fLive.erase(aSlot);
     }
-    FreeSlot(aSlot, sizeof(TTrueTypePoint));
+    FreePointSlot(aSlot);
   }
   int64_t Twice() const { return fTwice.load(); }
   int64_t Trampled() const { return fTrampled.load(); }
@@ -315,7 +317,7 @@ TEST(PointSlots, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
   run(2);
   EXPECT_EQ(live.Twice(), 0);
   EXPECT_EQ(live.Trampled(), 0);
-  if (!SlotStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
+  if (!PointStoreRecycles()) GTEST_SKIP() << "freed points wait in quarantine in this build";
   // Everything the first run freed is free again. The second may overlap
   // its threads more: at most one generation's slots at once, and what its
   // threads keep for themselves, beyond the first run's most. A thread whose
@@ -323,4 +325,174 @@ TEST(PointSlots, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
   // kGenerations * kAtOnce threads.
   const int maxCount = *std::max_element(std::begin(counts), std::end(counts));
   EXPECT_LE(PointCounts().Made - afterFirst, kAtOnce * (maxCount + 2 * kPointSlotBatch));
+}
+
+namespace {
+
+// One edit of a contour, made on the contour and on a plain vector of the
+// same pointers.
+enum class TRefEdit { Add, Insert, Delete, Extract, Move, Exchange, Reverse, Rotate };
+struct TRefEditCase {
+  TRefEdit Edit;
+  int A;
+  int B;
+};
+
+void ApplyRefEdit(TContour& aContour, std::vector<TTrueTypePoint*>& aModel, const TRefEditCase& aCase) {
+  const int count = static_cast<int>(aModel.size());
+  const auto at = [&](int aIndex) { return aModel.begin() + aIndex; };
+  switch (aCase.Edit) {
+    case TRefEdit::Add: {
+      TTrueTypePoint* p = aContour.AddNewPointDouble(aCase.A, aCase.B, true);
+      aModel.push_back(p);
+      break;
+    }
+    case TRefEdit::Insert: {
+      const int index = aCase.A % (count + 1);
+      aContour.InsertNewPointDouble(index, aCase.B, -aCase.B, false);
+      aModel.insert(at(index), aContour.Items(index));
+      break;
+    }
+    case TRefEdit::Delete:
+      if (count == 0) return;
+      aContour.Delete(aCase.A % count);
+      aModel.erase(at(aCase.A % count));
+      break;
+    case TRefEdit::Extract: {
+      if (count == 0) return;
+      std::unique_ptr<TTrueTypePoint> taken(aContour.Extract(aCase.A % count));
+      EXPECT_EQ(taken.get(), aModel[aCase.A % count]);
+      aModel.erase(at(aCase.A % count));
+      break;
+    }
+    case TRefEdit::Move: {
+      if (count == 0) return;
+      aContour.Move(aCase.A % count, aCase.B % count);
+      TTrueTypePoint* p = aModel[aCase.A % count];
+      aModel.erase(at(aCase.A % count));
+      aModel.insert(at(aCase.B % count), p);
+      break;
+    }
+    case TRefEdit::Exchange:
+      if (count == 0) return;
+      aContour.Exchange(aCase.A % count, aCase.B % count);
+      std::swap(aModel[aCase.A % count], aModel[aCase.B % count]);
+      break;
+    case TRefEdit::Reverse:
+      aContour.Reverse();
+      std::reverse(aModel.begin(), aModel.end());
+      break;
+    case TRefEdit::Rotate:
+      aContour.SetFirstPoint(aCase.A);
+      if (count > 0 && aCase.A > 0) std::rotate(aModel.begin(), at(aCase.A % count), aModel.end());
+      break;
+  }
+}
+
+// The contour holds the model's points in the model's order, read every way
+// a caller reads them; the searches by identity only when aSearch.
+void ExpectSameRefs(const TContour& aContour, const std::vector<TTrueTypePoint*>& aModel, bool aSearch = true) {
+  ASSERT_EQ(aContour.Count(), static_cast<int>(aModel.size()));
+  std::vector<TTrueTypePoint*> walked, indexed, fromEnd;
+  for (TTrueTypePoint* p : aContour) walked.push_back(p);
+  for (int i = 0; i < aContour.Count(); ++i) {
+    indexed.push_back(aContour.begin()[i]);
+    fromEnd.push_back(*(aContour.end() - (aContour.Count() - i)));
+  }
+  ASSERT_EQ(walked, aModel);
+  ASSERT_EQ(indexed, aModel);
+  ASSERT_EQ(fromEnd, aModel);
+  ASSERT_EQ(std::vector<TTrueTypePoint*>(aContour.begin(), aContour.end()), aModel);
+  if (!aSearch) return;
+  for (int i = 0; i < aContour.Count(); ++i) {
+    ASSERT_EQ(aContour.Items(i), aModel[i]) << i;
+    ASSERT_EQ(aContour.IndexOf(aModel[i]), i) << i;
+    ASSERT_EQ(std::find(aContour.begin(), aContour.end(), aModel[i]) - aContour.begin(), i) << i;
+  }
+}
+
+}  // namespace
+
+// Every edit that reorders or changes a contour's point list keeps the same
+// points, in the order a vector of the same pointers has after the same
+// edit: at both ends, in the middle, on an empty and a one-point contour,
+// and through a long mixed run.
+TEST(PointRefs, ContourEditsKeepThePointsInTheirOrder) {
+  using E = TRefEdit;
+  const std::vector<TRefEditCase> fixed = {
+      {E::Reverse, 0, 0},  {E::Rotate, 3, 0},   {E::Delete, 0, 0},   {E::Add, 1, 2},     {E::Reverse, 0, 0},
+      {E::Move, 0, 0},     {E::Exchange, 0, 0}, {E::Rotate, 1, 0},   {E::Insert, 0, 5},  {E::Insert, 2, 6},
+      {E::Insert, 1, 7},   {E::Add, 3, 4},      {E::Add, 5, 6},      {E::Move, 0, 4},    {E::Move, 4, 0},
+      {E::Move, 1, 3},     {E::Move, 3, 1},     {E::Exchange, 0, 4}, {E::Exchange, 2, 2}, {E::Rotate, 0, 0},
+      {E::Rotate, 5, 0},   {E::Rotate, 6, 0},   {E::Rotate, 4, 0},   {E::Reverse, 0, 0}, {E::Extract, 0, 0},
+      {E::Extract, 3, 0},  {E::Delete, 1, 0},   {E::Insert, 9, 8},   {E::Delete, 0, 0},  {E::Delete, 0, 0},
+  };
+  TContour contour(TBezierCurve::bcQuadraticTTF);
+  std::vector<TTrueTypePoint*> model;
+  for (std::size_t k = 0; k < fixed.size(); ++k) {
+    SCOPED_TRACE(k);
+    ApplyRefEdit(contour, model, fixed[k]);
+    ExpectSameRefs(contour, model);
+  }
+  // A long mixed run, the list growing past several slot sizes and back.
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) & 0xffff);
+  };
+  for (int k = 0; k < 3000; ++k) {
+    const int pick = next() % 16;
+    const E edit = pick < 5    ? E::Add
+                   : pick < 8  ? E::Insert
+                   : pick < 10 ? E::Delete
+                   : pick < 11 ? E::Extract
+                   : pick < 13 ? E::Move
+                   : pick < 14 ? E::Exchange
+                   : pick < 15 ? E::Reverse
+                               : E::Rotate;
+    ApplyRefEdit(contour, model, {edit, next(), next()});
+    ASSERT_NO_FATAL_FAILURE(ExpectSameRefs(contour, model, k % 100 == 0)) << "edit " << k;
+  }
+}
+
+// A point that is not in the point store (on the stack, or a larger derived
+// point from the slot store) is refused when it is added or inserted, and
+// the contour keeps what it had.
+TEST(PointRefs, APointFromOutsideThePointStoreIsRefused) {
+  TContour contour(TBezierCurve::bcQuadraticTTF);
+  contour.AddNewPointDouble(1, 2, true);
+  contour.AddNewPointDouble(3, 4, false);
+  const std::vector<TTrueTypePoint*> before(contour.begin(), contour.end());
+  TTrueTypePoint onTheStack;
+  auto derived = std::make_unique<TTrueTypePointMSI>();
+  for (TTrueTypePoint* foreign : {&onTheStack, static_cast<TTrueTypePoint*>(derived.get())}) {
+    for (int at : {0, 1, 2}) {
+      SCOPED_TRACE(at);
+      try {
+        contour.Insert(at, foreign);
+        ADD_FAILURE() << "inserted";
+      } catch (const EArgumentException& e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(QStringLiteral("not a point")), -1) << e.what();
+      }
+    }
+    EXPECT_THROW(contour.Add(foreign), EArgumentException);
+    EXPECT_EQ(contour.IndexOf(foreign), -1);
+    EXPECT_EQ(std::vector<TTrueTypePoint*>(contour.begin(), contour.end()), before);
+  }
+}
+
+// Where freed points wait in quarantine (under AddressSanitizer), a write to
+// a freed point is caught, also after many points were made since.
+TEST(PointRefsDeathTest, AWriteToAFreedPointIsCaught) {
+  if (PointStoreRecycles()) GTEST_SKIP() << "freed points are recycled at once in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        auto* freed = new TTrueTypePoint(TCoordinatePoint{1, 2}, true);
+        delete freed;
+        std::vector<std::unique_ptr<TTrueTypePoint>> since;
+        for (int i = 0; i < 10000; ++i) since.push_back(std::make_unique<TTrueTypePoint>());
+        *static_cast<volatile double*>(&freed->Coordinate.X) = 3;
+      },
+      "use-after-poison");
 }
