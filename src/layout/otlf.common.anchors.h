@@ -19,8 +19,11 @@ namespace qm {
 
 using TAnchorFlags = TEnumSet<TAnchorFlag>;
 
-class TOTGPOSAnchor : public TObjectEx {
-  QM_OBJECTEX(TOTGPOSAnchor, Exception)
+// A plain value without a virtual table: a font holds one per glyph, class
+// and master, and most are the single anchor held in place in their list.
+class TOTGPOSAnchor {
+  // First, so it fills the byte beside IsNULL.
+  TAnchorFlags fFlags;
 
  public:
   TOTGPOSAnchor() = default;
@@ -77,9 +80,9 @@ class TOTGPOSAnchor : public TObjectEx {
   void ClearInternalFlags();
 
  private:
-  TAnchorFlags fFlags;
   int32_t fRefCount = 0;
 };
+static_assert(sizeof(TOTGPOSAnchor) == 16, "an anchor is 16 bytes");
 
 // A glyph's anchors of one class, indexed by ligature component; missing
 // components are NULL anchors. The first anchor is held in place (most lists

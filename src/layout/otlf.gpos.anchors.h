@@ -68,9 +68,8 @@ class TVarAnchorLayerInterpolated : public TVarAnchorLayerIntermediate {
   using TVarAnchorLayerIntermediate::TVarAnchorLayerIntermediate;
 };
 
-class TVarAnchorLayers : public TObjectEx {
-  QM_OBJECTEX(TVarAnchorLayers, Exception)
-
+// No virtual table: every anchor set holds one in place.
+class TVarAnchorLayers {
  public:
   explicit TVarAnchorLayers(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
@@ -141,5 +140,6 @@ class TVarAnchorLayers : public TObjectEx {
   // The const queries hand out layers for editing.
   mutable TInlineFirstList<TVarAnchorLayerPrimary> fItems;
 };
+static_assert(sizeof(TVarAnchorLayers) <= 112, "a set's layers fit in 112 bytes");
 
 }  // namespace qm

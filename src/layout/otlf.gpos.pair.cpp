@@ -181,6 +181,8 @@ void RegisterGPOSAdjustmentLookups(TOpenTypeFeatureSet& aSet) {
   aSet.RegisterLookupClass(2, [](TOpenTypeFeatureSet* aFs) { return new TGPOSPairLookup(aFs); });
 }
 
+static_assert(sizeof(TGPOSPair) <= 240, "a kerning pair fills one 240-byte slot");
+
 TGPOSPair::TGPOSPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aFirst, TGlyphClass* aSecond)
     : TAbstractFeatureSetObject(aFeatureSet),
       fClassFirst(aFirst),

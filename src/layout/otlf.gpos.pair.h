@@ -59,9 +59,10 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   void SaveToStreamQM14(TStream& aStream) { SaveToProjectStreamQM14(aStream); }
 
  private:
+  // First, so it fills the word the base ends in.
+  int32_t fItemIndex = 0;
   TGlyphClass* fClassFirst;   // not owned
   TGlyphClass* fClassSecond;  // not owned
-  int32_t fItemIndex = 0;
   // Held in place: a font's pairs run to thousands, most with one master.
   // The const rule hands its values out for editing.
   mutable TGPOSValueLayers fLayersFirst;

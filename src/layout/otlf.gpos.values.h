@@ -39,9 +39,8 @@ QString ValueFormatToString(uint16_t aFormatBits);
 // Two bytes per set bit among bits 0..7.
 int32_t ValueRecordSize(uint16_t aFormatBits);
 
-class TOTGPOSValue : public TObjectEx {
-  QM_OBJECTEX(TOTGPOSValue, Exception)
-
+// A plain value without a virtual table: each kerning pair holds two.
+class TOTGPOSValue {
  public:
   TOTGPOSValue() = default;
 
@@ -153,9 +152,8 @@ class TGPOSLayerInstance : public TObjectEx {
 
 // One adjustment per font master; the default master's value is the
 // reference. Masters without a value get one interpolated from the others.
-class TGPOSValueLayers : public TObjectEx {
-  QM_OBJECTEX(TGPOSValueLayers, Exception)
-
+// No virtual table: every kerning pair holds two in place.
+class TGPOSValueLayers {
  public:
   explicit TGPOSValueLayers(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
@@ -222,5 +220,7 @@ class TGPOSValueLayers : public TObjectEx {
   // The const queries hand out layers for editing.
   mutable TInlineFirstList<TGPOSValueLayerMasterPrimary> fItems;
 };
+static_assert(sizeof(TOTGPOSValue) == 8, "a value record is 8 bytes");
+static_assert(sizeof(TGPOSValueLayers) <= 80, "a pair's value layers fit in 80 bytes");
 
 }  // namespace qm

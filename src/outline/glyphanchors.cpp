@@ -37,6 +37,8 @@ void DropUnknownClass(const QString& aWhat) {
 
 // ---------------------------------------------------------------------------
 
+static_assert(sizeof(TVarAnchorSet) <= 144, "an anchor set fills one 144-byte slot");
+
 TVarAnchorSet::TVarAnchorSet(TVarAnchorSetList* aParent, TAnchorClass* aAnchorClass, bool aMark)
     : Mark(aMark), AnchorClass(aAnchorClass), fParent(aParent), fLayers(aParent ? aParent->GetFeatureSet() : nullptr) {}
 
