@@ -84,6 +84,10 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
       for (int32_t g = 0; g < fFontContainer.Count(); ++g)
         fFontContainer.Items(g)->SetOTType(TGlyphOpenTypeType::gotAuto);
   }
+  // The tables' copies are read for good: they go before the later steps
+  // make their own objects.
+  for (TTableOTBase* table : tables)
+    if (table) table->Data().Clear();
   if (!fFontContainer.IsReadOnly()) PrepareFeatureSetAfterLoad();
 }
 

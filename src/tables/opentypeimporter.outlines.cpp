@@ -65,6 +65,9 @@ void TOpenTypeImporter::ImportOutlines() {
     // The reader gives every glyph its layer of the default master and
     // connects the composites it made itself.
     RetrieveOutlinesFromGlyfTable();
+    // Nothing reads the table's copy again: it goes before the layout's
+    // objects are made beside the outlines (the import's peak).
+    if (TTableGlyf* glyf = GetFontTableGlyf()) glyf->Stream().Clear();
     return;
   }
   TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();

@@ -54,6 +54,7 @@ TEST(FeatureSetObject, NameAndCommentBlock) {
   TMemoryStream blank(Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   back.LoadFromProjectStreamQM13(blank, 12);
   EXPECT_EQ(back.Name(), QStringLiteral("ab"));
+  EXPECT_EQ(back.Comment(), QString::fromUtf16(u"\u00e9"));
   // A length beyond the stream raises before anything is read.
   TMemoryStream damaged(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}));
   EXPECT_THROW(back.LoadFromProjectStreamQM13(damaged, 12), EReadError);
