@@ -21,7 +21,7 @@ using GS = TGlyphContainerState;
 using GF = TGlyphContainerFlag;
 
 // What few glyphs have is made on first use.
-static_assert(sizeof(TGlyphContainer) <= 272, "a glyph fills one 272-byte slot");
+static_assert(sizeof(TGlyphContainer) <= 256, "a glyph fills one 256-byte slot");
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer),

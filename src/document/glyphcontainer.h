@@ -445,7 +445,6 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TExpressionTexts fExpressions;
   TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
   TDateTime fLastChange = 0;
-  int32_t fFallbackCodePoint = -1;
   QString fName;
   int64_t fStableId = 0;
   TGlyphContainerStates fStates;
@@ -460,6 +459,8 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   bool fHasValidationIssues = false;
   bool fAutoAttach = false;
   bool fNameChanged = false;
+  // Beside the flags, where it fills what would be padding.
+  int32_t fFallbackCodePoint = -1;
   mutable TGlyphScriptCache fScriptCache;
 };
 

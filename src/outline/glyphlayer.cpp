@@ -531,7 +531,7 @@ TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer) {
 // TGlyphLayerNew
 
 // Every glyph has a master layer: what few layers have is made on first use.
-static_assert(sizeof(TGlyphLayerMaster) <= 320, "a master layer fills one 320-byte slot");
+static_assert(sizeof(TGlyphLayerMaster) <= 304, "a master layer fills one 304-byte slot");
 
 TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers* aOwner)
     : TBaseGlyphLayer(aOwner) {}

@@ -395,6 +395,15 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
 
  protected:
   TGlyphLayerKind fLayerKind = TGlyphLayerKind::glkMaster;
+
+ private:
+  // Beside the kind, where they fill what would be padding: a master layer
+  // then takes 304 bytes, not 312.
+  TInterpolationIssues fCompatibilityIssues;
+  TInterpolationIssuesExtended fCompatibilityIssuesExtended;
+  bool fIgnore = false;
+
+ protected:
   TFontMaster* fMasterRef = nullptr;  // not owned
 
  private:
@@ -412,9 +421,6 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   std::unique_ptr<TFreeNotifyList> fFreeNotifyList;
   mutable TPathDecorations fPathDecorations;
   std::unique_ptr<TBackgroundLayer> fBackgroundLayer;
-  TInterpolationIssues fCompatibilityIssues;
-  TInterpolationIssuesExtended fCompatibilityIssuesExtended;
-  bool fIgnore = false;
 
   friend class TGlyphLayers;
 };
