@@ -134,7 +134,9 @@ class ConcurrentClasses : public qmtest::FontDataSuite {};
 
 // What the set's classes answer, by list position (-1: none): the owning
 // list's look-ups by name, folded name, content and glyph, a view's look-up
-// by name, each class's sub-classes and whether it holds a glyph twice.
+// by name, each class's sub-classes, whether it holds a glyph twice, and
+// where its last glyph and its neighbour in the font stand in it (a larger
+// class answers from a map its first reader makes).
 std::vector<int32_t> ClassAnswers(TGlyphClassList& aList, const TGlyphClassList& aView) {
   const auto at = [&](const TGlyphClass* aClass) { return aClass ? aList.IndexOf(aClass) : -1; };
   std::vector<int32_t> answers;
@@ -154,6 +156,13 @@ std::vector<int32_t> ClassAnswers(TGlyphClassList& aList, const TGlyphClassList&
     QString repeated;
     answers.insert(answers.end(), {c->HasSubClasses() ? 1 : 0, c->SubClasses().Count(),
                                    c->GetIsUnique(repeated) ? 1 : 0});
+    if (c->GlyphCount() > 0) {
+      const TGlyphContainer* last = c->Glyph(c->GlyphCount() - 1);
+      const TFontContainer* font = last->FontContainer();
+      const int32_t next = last->GlyphIndex() + 1;
+      answers.insert(answers.end(), {c->IndexOfGlyph(last),
+                                     next < font->Count() ? c->IndexOfGlyph(font->Items(next)) : -2});
+    }
   }
   return answers;
 }
