@@ -133,9 +133,11 @@ TdmGlobalNon::~TdmGlobalNon() {
 
 void TdmGlobalNon::InitFontData() {
   // 0. The factories of the shaping plans and smart-component interpolators,
-  // and the local time zone, read once before any worker converts a time.
+  // the local time zone, read once before any worker converts a time, and
+  // the heap's policy for large blocks, before the loads' transients.
   InstallFontModelServices();
   LocalTimeZone();
+  platform::KeepLargeBlocksMapped();
   // 1. Preview texts.
   Guarded([&] {
     QString path;

@@ -14,4 +14,12 @@ void ReturnFreeHeapPages() noexcept {
 #endif
 }
 
+void KeepLargeBlocksMapped() noexcept {
+#if defined(__GLIBC__)
+  // Setting it also stops the heap from moving it, and the trim threshold
+  // with it.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace qm::platform
