@@ -135,11 +135,16 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphClassSource fSource;
   TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
   mutable bool fPositionsValid = false;
+  // How fIndexList filed this class, kept and read by that list alone.
+  uint8_t fFiledKind = 0;
+  bool fFiledPending = false;
+  bool fFiledNamed = false;
   mutable std::unique_ptr<TRareClass> fRareClass;
   TGlyphList fGlyphs;  // not owned
   // The owning list whose index holds this class: told of every change of
   // the glyphs, the name or the source, and of the class's end.
   TGlyphClassList* fIndexList = nullptr;
+  uint64_t fFiledKey = 0;
 };
 
 }  // namespace qm

@@ -247,15 +247,13 @@ void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
     return;
   }
   // The entry came, or went: an owning list holds each class once.
-  if (!IndexedSlot(aItem))
+  if (!Filed(aItem))
     IndexFile(aItem, fItems.back() == aItem);
   else if (std::find(fItems.begin(), fItems.end(), aItem) == fItems.end())
     IndexRemove(aItem);
 }
 
 TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aClass, QString& aName) {
-  // Every class of a large font's layout has a slot, at twice as many slots.
-  static_assert(sizeof(TIndexedSlot) <= 24, "an indexed class takes 24 bytes");
   TIndexEntry entry;
   if (!aClass->IsSingleClass()) {
     entry.Kind = TIndexKind::ikContent;
@@ -269,8 +267,29 @@ TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aC
   return entry;
 }
 
-TGlyphClassList::TIndexedSlot* TGlyphClassList::IndexedSlot(const TGlyphClass* aClass) const {
-  return fIndexed.Find(ProbeAddressHash(aClass), [aClass](const TIndexedSlot& s) { return s.Class == aClass; });
+TGlyphClassList::TIndexEntry TGlyphClassList::FiledEntry(const TGlyphClass* aClass) {
+  TIndexEntry entry;
+  entry.Key = aClass->fFiledKey;
+  entry.Kind = TIndexKind(aClass->fFiledKind);
+  entry.Pending = aClass->fFiledPending;
+  entry.Named = aClass->fFiledNamed;
+  return entry;
+}
+
+void TGlyphClassList::SetFiled(TGlyphClass* aClass, const TIndexEntry& aEntry) const {
+  aClass->fFiledKey = aEntry.Key;
+  aClass->fFiledKind = uint8_t(aEntry.Kind);
+  aClass->fFiledPending = aEntry.Pending;
+  aClass->fFiledNamed = aEntry.Named;
+  aClass->fIndexList = const_cast<TGlyphClassList*>(this);
+}
+
+void TGlyphClassList::ClearFiled(TGlyphClass* aClass) {
+  aClass->fFiledKey = 0;
+  aClass->fFiledKind = uint8_t(TIndexKind::ikNone);
+  aClass->fFiledPending = false;
+  aClass->fFiledNamed = false;
+  aClass->fIndexList = nullptr;
 }
 
 namespace {
@@ -319,12 +338,7 @@ void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
     NameFile(fNamedFolded, LowerAscii(name), aClass, aInOrder);
     fFiledNames.insert(aClass, name);
   }
-  bool added = false;
-  TIndexedSlot& slot =
-      fIndexed.FindOrAdd(ProbeAddressHash(aClass), [aClass](const TIndexedSlot& s) { return s.Class == aClass; }, added);
-  slot.Class = aClass;
-  slot.Entry = entry;
-  aClass->fIndexList = const_cast<TGlyphClassList*>(this);
+  SetFiled(aClass, entry);
 }
 
 void TGlyphClassList::NameFile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass,
@@ -368,16 +382,22 @@ void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass
 }
 
 void TGlyphClassList::IndexRemove(TGlyphClass* aClass) const {
-  TIndexedSlot* slot = IndexedSlot(aClass);
-  if (!slot) return;
-  IndexUnfile(slot->Entry, aClass);
-  fIndexed.Erase(slot);
-  aClass->fIndexList = nullptr;
+  if (!Filed(aClass)) return;
+  // A pending class leaves the pending list too, so that list only ever
+  // names classes that are alive and filed.
+  if (aClass->fFiledPending) {
+    const auto at = std::find(fIndexPending.rbegin(), fIndexPending.rend(), aClass);
+    if (at != fIndexPending.rend()) fIndexPending.erase(std::next(at).base());
+  }
+  IndexUnfile(FiledEntry(aClass), aClass);
+  ClearFiled(aClass);
 }
 
 void TGlyphClassList::DropIndex() const {
-  fIndexed.ForEach([](const TIndexedSlot& s) { const_cast<TGlyphClass*>(s.Class)->fIndexList = nullptr; });
-  fIndexed.Clear();
+  // Classes that left the list with this drop are freed right after it; their
+  // ends find nothing of theirs filed.
+  for (TGlyphClass* c : fItems)
+    if (Filed(c)) ClearFiled(c);
   fFiledNames.clear();
   fBySingleGlyph.Clear();
   fByContent.Clear();
@@ -395,19 +415,17 @@ bool TGlyphClassList::SettleIndex() const {
   // beside each other without the guard.
   const std::lock_guard<std::mutex> guard(StripedGuard(this));
   if (!fIndexBuilt) {
-    fIndexed.Reserve(fItems.size());
     for (TGlyphClass* c : fItems)
-      if (!IndexedSlot(c)) IndexFile(c, true);
+      if (!Filed(c)) IndexFile(c, true);
     fIndexPending.clear();
     fIndexBuilt = true;
   }
   for (TGlyphClass* c : fIndexPending) {
-    // A class freed after its change is no longer filed; one made at its
-    // address since is filed as it is now.
-    TIndexedSlot* slot = IndexedSlot(c);
-    if (!slot || !slot->Entry.Pending) continue;
-    IndexUnfile(slot->Entry, c);
-    fIndexed.Erase(slot);
+    // Every class here is alive and filed: one that left the index left
+    // this list with it.
+    if (!Filed(c) || !c->fFiledPending) continue;
+    IndexUnfile(FiledEntry(c), c);
+    ClearFiled(c);
     IndexFile(c, fItems.back() == c);
   }
   fIndexPending.clear();
@@ -423,9 +441,8 @@ TGlyphClass* TGlyphClassList::FirstListed(const std::vector<TGlyphClass*>& aCand
 
 void TGlyphClassList::ClassChanged(TGlyphClass* aClass) {
   if (!fIndexBuilt) return;
-  TIndexedSlot* slot = IndexedSlot(aClass);
-  if (!slot || slot->Entry.Pending) return;
-  slot->Entry.Pending = true;
+  if (!Filed(aClass) || aClass->fFiledPending) return;
+  aClass->fFiledPending = true;
   fIndexPending.push_back(aClass);
 }
 
@@ -551,7 +568,7 @@ bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*&
 }
 
 bool TGlyphClassList::Lists(const TGlyphClass* aClass) const {
-  return SettleIndex() ? IndexedSlot(aClass) != nullptr : Contains(aClass);
+  return SettleIndex() ? Filed(aClass) : Contains(aClass);
 }
 
 bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {

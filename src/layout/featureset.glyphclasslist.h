@@ -160,8 +160,9 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // and a change of many entries at once (order, clearing) drops it. A view
   // of another list keeps no index and scans.
   enum class TIndexKind : uint8_t { ikNone, ikSingle, ikContent };
-  // The name a class is filed under is kept apart (fFiledNames): most
-  // classes are single-glyph ones, filed by their glyph alone.
+  // Kept in the class itself; the name it is filed under is kept apart
+  // (fFiledNames): most classes are single-glyph ones, filed by their glyph
+  // alone.
   struct TIndexEntry {
     uint64_t Key = 0;
     TIndexKind Kind = TIndexKind::ikNone;
@@ -176,16 +177,14 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
     size_t Hash() const { return ProbeAddressHash(reinterpret_cast<const void*>(uintptr_t(Key))); }
   };
   using TIndexBuckets = TProbeTable<TBucketSlot>;
-  struct TIndexedSlot {
-    const TGlyphClass* Class = nullptr;  // null: a free slot
-    TIndexEntry Entry;
-    bool Filled() const { return Class != nullptr; }
-    size_t Hash() const { return ProbeAddressHash(Class); }
-  };
   // The classes of a name in the order of the list.
   using TNameBuckets = QHash<QString, std::vector<TGlyphClass*>>;
   static TIndexEntry IndexEntryOf(const TGlyphClass* aClass, QString& aName);
-  TIndexedSlot* IndexedSlot(const TGlyphClass* aClass) const;
+  // Whether this list's index holds the class, and how.
+  bool Filed(const TGlyphClass* aClass) const { return aClass->fIndexList == this; }
+  static TIndexEntry FiledEntry(const TGlyphClass* aClass);
+  void SetFiled(TGlyphClass* aClass, const TIndexEntry& aEntry) const;
+  static void ClearFiled(TGlyphClass* aClass);
   // The classes filed under aKey: the first one filed, and whether there are more.
   static TGlyphClass* BucketFirst(const TIndexBuckets& aBuckets, uint64_t aKey, bool& aMore);
   static std::vector<TGlyphClass*> BucketClasses(const TIndexBuckets& aBuckets, uint64_t aKey);
@@ -224,11 +223,11 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable QHash<QString, TGlyphClass*> fByName;
   mutable QHash<QString, TGlyphClass*> fByNameCI;
   mutable bool fIndexBuilt = false;
-  mutable TProbeTable<TIndexedSlot> fIndexed;
   // The name each filed class other than single-glyph ones is filed under.
   mutable QHash<const TGlyphClass*, QString> fFiledNames;
   mutable TIndexBuckets fBySingleGlyph;
   mutable TIndexBuckets fByContent;
+  // Filed classes changed since: a class that leaves the index leaves this too.
   mutable std::vector<TGlyphClass*> fIndexPending;
   mutable TNameBuckets fNamed;
   mutable TNameBuckets fNamedFolded;

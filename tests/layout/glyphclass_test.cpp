@@ -336,7 +336,9 @@ TEST(GlyphClass, SubClassesOutliveTheMembershipCache) {
     TGlyphClass* c = doc.AddClass(QStringLiteral("big"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     TGlyphClass* sub = doc.AddClass(QStringLiteral("sub"), {20, 21});
     EXPECT_FALSE(c->HasSubClasses());
-    if (cacheFirst) EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(9)), 8);
+    if (cacheFirst) {
+      EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(9)), 8);
+    }
     c->SubClasses().Add(sub);
     EXPECT_EQ(c->IndexOfGlyph(doc.Glyph(10)), 9);
     c->DeleteGlyph(0);

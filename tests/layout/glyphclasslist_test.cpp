@@ -806,3 +806,56 @@ TEST(GlyphClassList, DamagedProjectStreamsEndInAnErrorOrAList) {
     }
   }
 }
+
+// The index keeps how it filed each class in the class, and the classes
+// changed since in a list of its own: a class changed, then freed or taken
+// out in any way, must leave that list, or the next look-up reads a freed
+// class (AddressSanitizer) or files a class that is gone.
+TEST(GlyphClassList, ClassesChangedThenFreedLeaveTheIndex) {
+  const std::pair<const char*, std::function<void(TGlyphClassList&, TGlyphClass*)>> ways[] = {
+      {"Remove", [](TGlyphClassList& aList, TGlyphClass* aClass) { aList.Remove(aClass); }},
+      {"Extract, then freed", [](TGlyphClassList& aList, TGlyphClass* aClass) {
+         delete aList.Extract(aList.IndexOf(aClass));
+       }},
+      {"SetItem", [](TGlyphClassList& aList, TGlyphClass* aClass) {
+         auto* other = new TGlyphClass(aList.FeatureSet(), TGlyphClassSource::gcsUser);
+         other->SetName(QStringLiteral("other"));
+         aList.SetItem(aList.IndexOf(aClass), other);
+       }},
+      {"FreeClassesFrom", [](TGlyphClassList& aList, TGlyphClass* aClass) {
+         aList.FreeClassesFrom(aList.IndexOf(aClass));
+       }},
+      {"RemoveUnreferenced", [](TGlyphClassList& aList, TGlyphClass* aClass) {
+         aList.ClearReferences();
+         aList.RemoveUnreferenced(aClass);
+       }},
+      {"Clear", [](TGlyphClassList& aList, TGlyphClass*) { aList.Clear(); }},
+  };
+  for (const auto& [name, free] : ways) {
+    SCOPED_TRACE(name);
+    TLayoutDocument doc(12);
+    TGlyphClassList& classes = doc.Classes();
+    TGlyphClass* kept = doc.AddClass(QStringLiteral("kept"), {1, 2});
+    TGlyphClass* single = classes.ForceByGlyphId(5);
+    TGlyphClass* doomed = doc.AddClass(QStringLiteral("doomed"), {3, 4});  // last, for FreeClassesFrom
+    TGlyphClass* found = nullptr;
+    ASSERT_EQ(classes.GetClassByName(QStringLiteral("doomed")), doomed);  // filed
+    // Changed after they were filed: their entries wait for the next look-up.
+    doomed->AddGlyphByID(6);
+    doomed->SetName(QStringLiteral("renamed"));
+    kept->SetName(QStringLiteral("kept2"));
+    single->ClearGlyphs();
+    single->AddGlyphByID(7);
+    free(classes, doomed);
+    const bool cleared = classes.Count() == 0;
+    EXPECT_EQ(classes.GetClassByName(QStringLiteral("renamed")), nullptr);
+    EXPECT_EQ(classes.GetClassByName(QStringLiteral("doomed")), nullptr);
+    EXPECT_EQ(classes.GetClassByName(QStringLiteral("kept2")), cleared ? nullptr : kept);
+    EXPECT_EQ(classes.GetClassByName(QStringLiteral("kept")), nullptr);
+    EXPECT_EQ(classes.FindByGlyph(doc.Glyph(7), found), !cleared);
+    EXPECT_FALSE(classes.FindByGlyph(doc.Glyph(5), found));
+    TGlyphClass probe(doc.Set.get(), TGlyphClassSource::gcsUser);
+    for (int id : {3, 4, 6}) probe.AddGlyphByID(id);
+    EXPECT_FALSE(classes.FindByClass(&probe, found));
+  }
+}
