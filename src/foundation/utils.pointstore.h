@@ -32,9 +32,12 @@ void FreePointSlot(void* aSlot) noexcept;
 [[noreturn]] void RaiseNotAPointSlot(const void* aPointer);
 
 namespace pointstore_detail {
-// The range's start (null until the first slot) and the slots handed out to
-// the lists so far, index 0 included.
-extern std::atomic<unsigned char*> gBase;
+// The range's start: reserved while the program's static objects are made,
+// before any thread but the first runs, and never changed after (null when
+// the reservation failed). A plain pointer, so a loop over a contour's
+// points reads it once.
+extern unsigned char* gBase;
+// The slots handed out to the lists so far, index 0 included.
 extern std::atomic<uint32_t> gCarved;
 }  // namespace pointstore_detail
 
@@ -42,7 +45,7 @@ extern std::atomic<uint32_t> gCarved;
 // for any other pointer.
 inline uint32_t PointSlotIndex(const void* aPointer) {
   if (!aPointer) return 0;
-  unsigned char* base = pointstore_detail::gBase.load(std::memory_order_relaxed);
+  unsigned char* base = pointstore_detail::gBase;
   const auto offset = reinterpret_cast<uintptr_t>(aPointer) - reinterpret_cast<uintptr_t>(base);
   const uintptr_t index = offset / kPointSlotSize;
   if (!base || offset % kPointSlotSize != 0 || index == 0 ||
@@ -53,7 +56,7 @@ inline uint32_t PointSlotIndex(const void* aPointer) {
 
 // The slot of an index that PointSlotIndex gave; null for 0.
 inline void* PointSlotAddress(uint32_t aIndex) {
-  unsigned char* base = pointstore_detail::gBase.load(std::memory_order_relaxed);
+  unsigned char* base = pointstore_detail::gBase;
   return aIndex == 0 ? nullptr : base + std::size_t(aIndex) * kPointSlotSize;
 }
 
@@ -69,15 +72,14 @@ bool PointStoreRecycles();
 
 // The class's objects of exactly kPointSlotSize bytes come from the point
 // store; those of a larger derived class from the slot store.
-#define QM_POINT_STORE_ALLOCATED(Class)                                        \
-  static void* operator new(std::size_t aSize) {                              \
-    static_assert(alignof(Class) <= 8, "point slots are 8-aligned");          \
-    return aSize == ::qm::kPointSlotSize ? ::qm::AllocatePointSlot()          \
-                                         : ::qm::AllocateSlot(aSize);         \
-  }                                                                           \
-  static void operator delete(void* aPointer, std::size_t aSize) noexcept {   \
-    if (aSize == ::qm::kPointSlotSize)                                        \
-      ::qm::FreePointSlot(aPointer);                                          \
-    else                                                                      \
-      ::qm::FreeSlot(aPointer, aSize);                                        \
+#define QM_POINT_STORE_ALLOCATED(Class)                                                           \
+  static void* operator new(std::size_t aSize) {                                                  \
+    static_assert(alignof(Class) <= 8, "point slots are 8-aligned");                              \
+    return aSize == ::qm::kPointSlotSize ? ::qm::AllocatePointSlot() : ::qm::AllocateSlot(aSize); \
+  }                                                                                               \
+  static void operator delete(void* aPointer, std::size_t aSize) noexcept {                       \
+    if (aSize == ::qm::kPointSlotSize)                                                            \
+      ::qm::FreePointSlot(aPointer);                                                              \
+    else                                                                                          \
+      ::qm::FreeSlot(aPointer, aSize);                                                            \
   }

@@ -28,7 +28,7 @@
 namespace qm {
 
 namespace pointstore_detail {
-std::atomic<unsigned char*> gBase{nullptr};
+unsigned char* gBase = nullptr;
 std::atomic<uint32_t> gCarved{0};
 }  // namespace pointstore_detail
 
@@ -53,7 +53,8 @@ constexpr int ClassOf(std::size_t aSize) {
   return 1 + static_cast<int>((std::max(aSize, kSmallestSlot) - kSmallestSlot + kClassStep - 1) / kClassStep);
 }
 constexpr std::size_t SlotSize(int aClass) {
-  return aClass == 0 || aClass == kPointClass ? kNarrowSlot : kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass - 1);
+  return aClass == 0 || aClass == kPointClass ? kNarrowSlot
+                                              : kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass - 1);
 }
 static_assert(SlotSize(ClassOf(24)) == 24 && SlotSize(ClassOf(16)) == 32 && SlotSize(ClassOf(25)) == 32 &&
               SlotSize(ClassOf(33)) == 48 && SlotSize(ClassOf(kSlotStoreMaxSize)) == kSlotStoreMaxSize &&
@@ -86,30 +87,47 @@ struct TPointRange {
 };
 TPointRange gPointRange;
 
+// Reserves the range once; gPointRange.Lock is held.
+void ReservePointRangeLocked() {
+  using namespace pointstore_detail;
+  if (gBase || gPointRange.Refused) return;
+  unsigned char* base = nullptr;
+  for (std::size_t reserved = kPointRangeSlots; reserved >= kPointRangeLeastSlots; reserved /= 2) {
+    void* range =
+        ::mmap(nullptr, reserved * kPointSlotSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (range == MAP_FAILED) continue;
+    base = static_cast<unsigned char*>(range);
+    gPointRange.Slots = reserved;
+    break;
+  }
+  if (!base) {
+    gPointRange.Refused = true;
+    return;
+  }
+  // Index 0 names no point.
+  gCarved.store(1, std::memory_order_relaxed);
+  gBase = base;
+}
+
+// Made with the static objects, so the range's start is set before any
+// other thread can read it. Should the reservation fail, the first point
+// raises std::bad_alloc.
+[[maybe_unused]] const bool gPointRangeReserved = [] {
+  std::lock_guard<std::mutex> lock(gPointRange.Lock);
+  ReservePointRangeLocked();
+  return true;
+}();
+
 // aCount fresh slots in a row, the first of them returned. Raises
-// std::bad_alloc when the range cannot be reserved, made writable or is full.
+// std::bad_alloc when the range could not be reserved, cannot be made
+// writable or is full.
 unsigned char* CarvePointSlots(uint32_t aCount) {
   using namespace pointstore_detail;
   std::lock_guard<std::mutex> lock(gPointRange.Lock);
-  unsigned char* base = gBase.load(std::memory_order_relaxed);
-  if (!base) {
-    if (gPointRange.Refused) throw std::bad_alloc();
-    for (std::size_t reserved = kPointRangeSlots; reserved >= kPointRangeLeastSlots; reserved /= 2) {
-      void* range = ::mmap(nullptr, reserved * kPointSlotSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                           -1, 0);
-      if (range == MAP_FAILED) continue;
-      base = static_cast<unsigned char*>(range);
-      gPointRange.Slots = reserved;
-      break;
-    }
-    if (!base) {
-      gPointRange.Refused = true;
-      throw std::bad_alloc();
-    }
-    // Index 0 names no point.
-    gCarved.store(1, std::memory_order_relaxed);
-    gBase.store(base, std::memory_order_relaxed);
-  }
+  // A point made by another static object before this unit's own.
+  ReservePointRangeLocked();
+  unsigned char* base = gBase;
+  if (!base) throw std::bad_alloc();
   const std::size_t first = gCarved.load(std::memory_order_relaxed);
   const std::size_t end = first + aCount;
   if (end > gPointRange.Slots) throw std::bad_alloc();
@@ -396,8 +414,8 @@ void FreePointSlot(void* aSlot) noexcept {
 }
 
 void RaiseNotAPointSlot(const void* aPointer) {
-  throw EArgumentException(QStringLiteral("0x%1 is not a point made in the point store")
-                               .arg(reinterpret_cast<uintptr_t>(aPointer), 0, 16));
+  throw EArgumentException(
+      QStringLiteral("0x%1 is not a point made in the point store").arg(reinterpret_cast<uintptr_t>(aPointer), 0, 16));
 }
 
 TSlotStoreCounts PointStoreCounts() {

@@ -420,12 +420,12 @@ void ExpectSameRefs(const TContour& aContour, const std::vector<TTrueTypePoint*>
 TEST(PointRefs, ContourEditsKeepThePointsInTheirOrder) {
   using E = TRefEdit;
   const std::vector<TRefEditCase> fixed = {
-      {E::Reverse, 0, 0},  {E::Rotate, 3, 0},   {E::Delete, 0, 0},   {E::Add, 1, 2},     {E::Reverse, 0, 0},
-      {E::Move, 0, 0},     {E::Exchange, 0, 0}, {E::Rotate, 1, 0},   {E::Insert, 0, 5},  {E::Insert, 2, 6},
-      {E::Insert, 1, 7},   {E::Add, 3, 4},      {E::Add, 5, 6},      {E::Move, 0, 4},    {E::Move, 4, 0},
-      {E::Move, 1, 3},     {E::Move, 3, 1},     {E::Exchange, 0, 4}, {E::Exchange, 2, 2}, {E::Rotate, 0, 0},
-      {E::Rotate, 5, 0},   {E::Rotate, 6, 0},   {E::Rotate, 4, 0},   {E::Reverse, 0, 0}, {E::Extract, 0, 0},
-      {E::Extract, 3, 0},  {E::Delete, 1, 0},   {E::Insert, 9, 8},   {E::Delete, 0, 0},  {E::Delete, 0, 0},
+      {E::Reverse, 0, 0}, {E::Rotate, 3, 0},   {E::Delete, 0, 0},   {E::Add, 1, 2},      {E::Reverse, 0, 0},
+      {E::Move, 0, 0},    {E::Exchange, 0, 0}, {E::Rotate, 1, 0},   {E::Insert, 0, 5},   {E::Insert, 2, 6},
+      {E::Insert, 1, 7},  {E::Add, 3, 4},      {E::Add, 5, 6},      {E::Move, 0, 4},     {E::Move, 4, 0},
+      {E::Move, 1, 3},    {E::Move, 3, 1},     {E::Exchange, 0, 4}, {E::Exchange, 2, 2}, {E::Rotate, 0, 0},
+      {E::Rotate, 5, 0},  {E::Rotate, 6, 0},   {E::Rotate, 4, 0},   {E::Reverse, 0, 0},  {E::Extract, 0, 0},
+      {E::Extract, 3, 0}, {E::Delete, 1, 0},   {E::Insert, 9, 8},   {E::Delete, 0, 0},   {E::Delete, 0, 0},
   };
   TContour contour(TBezierCurve::bcQuadraticTTF);
   std::vector<TTrueTypePoint*> model;
