@@ -53,9 +53,11 @@ TEST(AboutDialogTest, ShowsTheVersionTheMachineAndTheCrashButton) {
   EXPECT_FALSE(dialog->sbCrash->isVisible());
   QTest::keyClicks(dialog, QStringLiteral("42"));
   EXPECT_TRUE(dialog->sbCrash->isVisible());
+  const bool guard = TExceptionHandler::DateGuardEnabled();
   TExceptionHandler::SetDateGuardEnabled(false);
   const int reports = TExceptionHandler::ErrorCount();
   dialog->sbCrash->click();
+  TExceptionHandler::SetDateGuardEnabled(guard);
   EXPECT_EQ(TExceptionHandler::ErrorCount(), reports + 1);
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
   dialog->SetCredits(QString());

@@ -35,9 +35,26 @@ namespace {
 
 using qmtest::kNoto;
 
+// The settings these tests change, given back afterwards: the suites after
+// them in the same process read them too.
+struct TPreviewSettings {
+  TAppSettings& s = AppSettings();
+  bool FactoryDefaults = s.FactoryDefaults, Welcome = s.OnStartupShowWelcome;
+  int32_t Features = s.PreviewFeatures, FontSize = s.PreviewSampleFontSize;
+  TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
+  ~TPreviewSettings() {
+    s.FactoryDefaults = FactoryDefaults;
+    s.OnStartupShowWelcome = Welcome;
+    s.PreviewFeatures = Features;
+    s.PreviewSampleFontSize = FontSize;
+    s.GlyphDrawMode = Mode;
+  }
+};
+
 struct MainFormPreview : ::testing::Test {
   void SetUp() override {
     if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+    fSaved = std::make_unique<TPreviewSettings>();
     AppSettings().FactoryDefaults = true;
     AppSettings().OnStartupShowWelcome = false;
     AppSettings().PreviewFeatures = 1;
@@ -53,7 +70,7 @@ struct MainFormPreview : ::testing::Test {
   }
   void TearDown() override {
     fForm.reset();
-    AppSettings().FactoryDefaults = false;
+    fSaved.reset();
   }
   TPreviewPane& Pane() { return fForm->Preview(); }
   void Shape(const QString& aText) {
@@ -62,6 +79,7 @@ struct MainFormPreview : ::testing::Test {
     Pane().fTypingTimer->stop();
     Pane().UpdatePreview();
   }
+  std::unique_ptr<TPreviewSettings> fSaved;
   std::unique_ptr<TMainFormQuillmark> fForm;
 };
 

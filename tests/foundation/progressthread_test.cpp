@@ -167,6 +167,9 @@ TEST(ProgressThread, FailureKeepsItsMessageAndWritesAReport) {
   QTemporaryDir state;
   qmtest::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
   TExceptionHandler::ResetForTesting();
+  // Given back at the end: the guard outlives the handler's reset, and the
+  // report tests after this one in the same process need it on.
+  const bool guard = TExceptionHandler::DateGuardEnabled();
   TExceptionHandler::SetDateGuardEnabled(false);
   struct Case {
     const char* what;
@@ -192,6 +195,7 @@ TEST(ProgressThread, FailureKeepsItsMessageAndWritesAReport) {
     EXPECT_EQ(TExceptionHandler::ErrorCount(), ++reports);
     EXPECT_TRUE(TExceptionHandler::LastReportFileName().startsWith(state.path()));
   }
+  TExceptionHandler::SetDateGuardEnabled(guard);
   TExceptionHandler::ResetForTesting();
 }
 
