@@ -142,7 +142,7 @@ class alignas(8) [[gnu::packed]] TUnicodeMapping {
     fName = aNulEndedUtf8;
     fNameIsCoded = false;
   }
-  // A name that TCodedNames::CodedAt gave; its block must outlive the mapping.
+  // A name that TCodedNames::Add gave; its block must outlive the mapping.
   void SetCodedUnicodeName(const char* aCoded) {
     fName = aCoded;
     fNameIsCoded = true;

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "foundation/applicationsettings.h"
+
 // QString values in the messages of failed expectations.
 inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
 
@@ -18,5 +20,30 @@ inline QString ScaleName() {
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
 }
+
+// The settings the window tests change, given back when it goes: the suites
+// after them in the same process read them too.
+struct TSavedAppSettings {
+  qm::TAppSettings& s = qm::AppSettings();
+  bool FactoryDefaults = s.FactoryDefaults, OpenFonts = s.OnStartupOpenFonts, Welcome = s.OnStartupShowWelcome;
+  bool Filled = s.FilledOutline, ApplyAll = s.GlyphFillApplyAll, Comb = s.ShowCurvatureComb;
+  int32_t Alpha = s.GlyphFillAlpha, Complete = s.CompleteCompositesAction, Radius = s.RoundCornersRadius;
+  int32_t Features = s.PreviewFeatures, FontSize = s.PreviewSampleFontSize;
+  qm::TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
+  ~TSavedAppSettings() {
+    s.FactoryDefaults = FactoryDefaults;
+    s.OnStartupOpenFonts = OpenFonts;
+    s.OnStartupShowWelcome = Welcome;
+    s.FilledOutline = Filled;
+    s.GlyphFillApplyAll = ApplyAll;
+    s.ShowCurvatureComb = Comb;
+    s.GlyphFillAlpha = Alpha;
+    s.CompleteCompositesAction = Complete;
+    s.RoundCornersRadius = Radius;
+    s.PreviewFeatures = Features;
+    s.PreviewSampleFontSize = FontSize;
+    s.GlyphDrawMode = Mode;
+  }
+};
 
 }  // namespace qmtest

@@ -35,26 +35,10 @@ namespace {
 
 using qmtest::kNoto;
 
-// The settings these tests change, given back afterwards: the suites after
-// them in the same process read them too.
-struct TPreviewSettings {
-  TAppSettings& s = AppSettings();
-  bool FactoryDefaults = s.FactoryDefaults, Welcome = s.OnStartupShowWelcome;
-  int32_t Features = s.PreviewFeatures, FontSize = s.PreviewSampleFontSize;
-  TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
-  ~TPreviewSettings() {
-    s.FactoryDefaults = FactoryDefaults;
-    s.OnStartupShowWelcome = Welcome;
-    s.PreviewFeatures = Features;
-    s.PreviewSampleFontSize = FontSize;
-    s.GlyphDrawMode = Mode;
-  }
-};
-
 struct MainFormPreview : ::testing::Test {
   void SetUp() override {
     if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
-    fSaved = std::make_unique<TPreviewSettings>();
+    fSaved = std::make_unique<qmtest::TSavedAppSettings>();
     AppSettings().FactoryDefaults = true;
     AppSettings().OnStartupShowWelcome = false;
     AppSettings().PreviewFeatures = 1;
@@ -79,7 +63,7 @@ struct MainFormPreview : ::testing::Test {
     Pane().fTypingTimer->stop();
     Pane().UpdatePreview();
   }
-  std::unique_ptr<TPreviewSettings> fSaved;
+  std::unique_ptr<qmtest::TSavedAppSettings> fSaved;
   std::unique_ptr<TMainFormQuillmark> fForm;
 };
 

@@ -70,31 +70,10 @@ using qmtest::kNoto;
 
 using qmtest::TMessages;
 
-// The settings these tests change, given back afterwards.
-struct TSavedSettings {
-  TAppSettings& s = AppSettings();
-  bool FactoryDefaults = s.FactoryDefaults, OpenFonts = s.OnStartupOpenFonts, Welcome = s.OnStartupShowWelcome;
-  bool Filled = s.FilledOutline, ApplyAll = s.GlyphFillApplyAll, Comb = s.ShowCurvatureComb;
-  int32_t Alpha = s.GlyphFillAlpha, Complete = s.CompleteCompositesAction, Radius = s.RoundCornersRadius;
-  TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
-  ~TSavedSettings() {
-    s.FactoryDefaults = FactoryDefaults;
-    s.OnStartupOpenFonts = OpenFonts;
-    s.OnStartupShowWelcome = Welcome;
-    s.FilledOutline = Filled;
-    s.GlyphFillApplyAll = ApplyAll;
-    s.ShowCurvatureComb = Comb;
-    s.GlyphFillAlpha = Alpha;
-    s.CompleteCompositesAction = Complete;
-    s.RoundCornersRadius = Radius;
-    s.GlyphDrawMode = Mode;
-  }
-};
-
 // A form with DejaVu Sans open; glyph windows on request.
 struct MainCommands : ::testing::Test {
   void SetUp() override {
-    Saved = std::make_unique<TSavedSettings>();
+    Saved = std::make_unique<qmtest::TSavedAppSettings>();
     AppSettings().FactoryDefaults = true;
     AppSettings().OnStartupOpenFonts = false;
     AppSettings().OnStartupShowWelcome = false;
@@ -151,7 +130,7 @@ struct MainCommands : ::testing::Test {
   }
   TGlyphPropertiesFrame& Props() const { return Form->GlyphPropertiesFrame1(); }
   TTransformPanel& Transform() const { return Form->TransformPanel(); }
-  std::unique_ptr<TSavedSettings> Saved;
+  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
   std::unique_ptr<TMainFormQuillmark> Form;
 };
 
