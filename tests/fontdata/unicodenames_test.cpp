@@ -162,9 +162,6 @@ TEST(UnicodeNames, FieldsKeepTheirWholeRangeAndLinesBeyondItAreRefused) {
   }
 }
 
-// The answers a thread keeps must follow every load and every list: a
-// reload, a second list asked in turn, a list made where a freed one was, and
-// code points that share a place among the kept answers.
 // Each mapping keeps its own name however the file is encoded and ordered:
 // names live in one block that the mappings point into.
 TEST(UnicodeNames, NamesFollowTheirMappingsInEveryEncoding) {
@@ -212,6 +209,9 @@ TEST(UnicodeNames, NamesFollowTheirMappingsInEveryEncoding) {
   }
 }
 
+// The answers a thread keeps must follow every load and every list: a
+// reload, a second list asked in turn, a list made where a freed one was, and
+// code points that share a place among the kept answers.
 TEST(UnicodeNames, AnswersFollowEveryLoadAndEveryList) {
   auto name = [](const TUnicodeNames& aNames, int32_t aCodePoint) {
     const TUnicodeMapping* m = aNames.GetUnicodeCodePointInfo(aCodePoint);
