@@ -196,6 +196,10 @@ function(qm_tests name)
     # its own, and every program shares it.
     set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp" TARGET_DIRECTORY ${_exe}
                  PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    # A test's fixture is file-local, and its tests derive from it outside
+    # that namespace. Once several sources share a unit, GCC takes each
+    # source's file-local types for a header's and warns on every test.
+    target_compile_options(${_exe} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
