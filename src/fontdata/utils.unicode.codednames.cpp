@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "foundation/lists.probetable.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -83,14 +84,21 @@ void AppendNumber(uint32_t aNumber, std::string& aOut) {
 
 }  // namespace
 
-// The distinct words of the names, by open addressing over their indexes in
-// the order first seen: counted in the first round, numbered by falling
-// count before the second.
+// The distinct words of the names, filed by their indexes in the order
+// first seen: counted in the first round, numbered by falling count before
+// the second.
 struct TCodedNames::TCounts {
+  struct TWordSlot {
+    uint32_t Index = cFree;
+    uint32_t WordHash = 0;
+    bool Filled() const { return Index != cFree; }
+    size_t Hash() const { return WordHash; }
+  };
+
   std::string Words;
   std::vector<uint32_t> Starts = {0};
   std::vector<uint32_t> Values;  // each word's count, then its number
-  std::vector<uint32_t> Slots = std::vector<uint32_t>(1024, cFree);
+  TProbeTable<TWordSlot> Table;
   bool Numbered = false;
   std::string Coded;  // the name being added
 
@@ -100,35 +108,21 @@ struct TCodedNames::TCounts {
 
   // The word's index; cFree when it is new and aAdd is false.
   uint32_t Find(std::string_view aWord, bool aAdd) {
-    const size_t mask = Slots.size() - 1;
-    size_t at = HashOf(aWord) & mask;
-    for (; Slots[at] != cFree; at = (at + 1) & mask)
-      if (Word(Slots[at]) == aWord) return Slots[at];
+    const uint32_t hash = HashOf(aWord);
+    const auto same = [&](const TWordSlot& aSlot) { return Word(aSlot.Index) == aWord; };
+    const TWordSlot* known = Table.Find(hash, same);
+    if (known) return known->Index;
     if (!aAdd) return cFree;
     if (Values.size() >= cMaxWords || Words.size() + aWord.size() > UINT32_MAX)
       throw EListError(QStringLiteral("Too many distinct words in the character names"));
-    if ((Values.size() + 1) * 4 > Slots.size() * 3) {
-      Grow();
-      return Find(aWord, aAdd);
-    }
-    const uint32_t index = uint32_t(Values.size());
-    Slots[at] = index;
+    bool added = false;
+    TWordSlot& slot = Table.FindOrAdd(hash, same, added);
+    slot.Index = uint32_t(Values.size());
+    slot.WordHash = hash;
     Words.append(aWord);
     Starts.push_back(uint32_t(Words.size()));
     Values.push_back(0);
-    return index;
-  }
-
-  void Grow() {
-    std::vector<uint32_t> old(Slots.size() * 2, cFree);
-    old.swap(Slots);
-    const size_t mask = Slots.size() - 1;
-    for (const uint32_t index : old) {
-      if (index == cFree) continue;
-      size_t at = HashOf(Word(index)) & mask;
-      while (Slots[at] != cFree) at = (at + 1) & mask;
-      Slots[at] = index;
-    }
+    return slot.Index;
   }
 };
 
