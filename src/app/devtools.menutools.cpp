@@ -2,16 +2,18 @@
 
 #include <QMenu>
 
+#include "app/fileversioninfo.h"
+#include "devtools/devtools.menus.h"
+
 namespace qm {
 
 void AddDeveloperMenuTools(QMenu* aDevMenu, const std::function<TGlyphListView*()>& aActiveGlyphListView,
                            TDeveloperToolSet aToolSet) {
-  // No tool is built yet: the localisation benchmark registers here with
-  // either switch, the overview benchmarks (with the grid function) and the
-  // shaping test runner only for the full set.
-  (void)aDevMenu;
-  (void)aActiveGlyphListView;
-  (void)aToolSet;
+  devtools::RegisterL10nBenchmarkDevTool(aDevMenu);
+  if (aToolSet != TDeveloperToolSet::dtsAll) return;
+  devtools::RegisterOverviewBenchmarkDevTools(aDevMenu, aActiveGlyphListView,
+                                              devtools::TOverviewEnvironment{ProgramVersionInfo().FileVersion, ProcessorName()});
+  devtools::RegisterShapingTestDevTools(aDevMenu);
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "app/fileversioninfo.h"
 
+#include <QFile>
 #include <QStringList>
 
 #include "app/module.versioninfo.h"
@@ -46,6 +47,17 @@ const TFileVersionInfo& ProgramVersionInfo() {
     }
   }();
   return info;
+}
+
+QString ProcessorName(const QString& aCpuInfoFile) {
+  QFile file(aCpuInfoFile.isEmpty() ? QStringLiteral("/proc/cpuinfo") : aCpuInfoFile);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QStringLiteral("?");
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    const int colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed() != "model name") continue;
+    return QString::fromUtf8(line.mid(colon + 1)).trimmed();
+  }
+  return QStringLiteral("?");
 }
 
 }  // namespace qm

@@ -30,4 +30,9 @@ TFileVersionInfo ReadFileVersionInfo(const QString& aFileName);
 // The running program's record, read once.
 const TFileVersionInfo& ProgramVersionInfo();
 
+// The processor's marketing name: the first "model name" line of the
+// kernel's processor list (aCpuInfo, the system's own when empty) with blanks
+// trimmed; "?" when there is no such line, empty when the line has no value.
+QString ProcessorName(const QString& aCpuInfoFile = QString());
+
 }  // namespace qm

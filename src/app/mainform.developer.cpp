@@ -14,6 +14,10 @@
 #include "app/devtools.menutools.h"
 #include "app/mainform.h"
 #include "app/stemscorpusreport.h"
+#include "devtools/devtools.common.h"
+#include "devtools/devtools.deformcorpus.h"
+#include "devtools/devtools.glyphnameroundtrip.h"
+#include "devtools/devtools.menus.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/utils.garbagecollector.h"
 #include "overview/fontwindow.h"
@@ -23,6 +27,38 @@ namespace qm {
 
 QString TMainFormQuillmark::StemsCorpusListFile() {
   return QDir(platform::DataHome()).filePath(QStringLiteral("quillmark/corpus/stems-corpus.txt"));
+}
+
+void TMainFormQuillmark::GlyphNameRoundTripReport() {
+  QString written;
+  try {
+    devtools::TBusyCursor busy;
+    written = devtools::GlyphNameRoundTripReport();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return;
+  }
+  LocalizedMessageDlg(QStringLiteral("Glyph name round-trip report written to ") + written, TMsgDlgType::mtInformation,
+                      Buttons({TMsgDlgBtn::mbOK}), 0);
+}
+
+void TMainFormQuillmark::DeformCorpusReport() {
+  const QString list = devtools::DeformCorpusListFile();
+  if (!QFileInfo::exists(list)) {
+    LocalizedMessageDlg(QStringLiteral("Corpus list not found: ") + list, TMsgDlgType::mtError,
+                        Buttons({TMsgDlgBtn::mbOK}), 0);
+    return;
+  }
+  QString written;
+  try {
+    devtools::TBusyCursor busy;
+    written = devtools::DeformCorpusReport(list);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return;
+  }
+  LocalizedMessageDlg(QStringLiteral("Deform corpus report written to ") + written, TMsgDlgType::mtInformation,
+                      Buttons({TMsgDlgBtn::mbOK}), 0);
 }
 
 void TMainFormQuillmark::CreateDeveloperMenu() {
@@ -70,9 +106,9 @@ void TMainFormQuillmark::CreateDeveloperMenu() {
     LocalizedMessageDlg(QStringLiteral("Stems corpus report written to ") + written, TMsgDlgType::mtInformation,
                         Buttons({TMsgDlgBtn::mbOK}), 0);
   });
-  // The deformation and glyph-name reports belong to the developer tools, not built yet.
-  item("miDevToolsDeformCorpusReport", QStringLiteral("Deform Corpus Report"), {});
-  item("miDevToolsGlyphNameReport", QStringLiteral("Glyph Name Round-Trip Report"), {});
+  item("miDevToolsDeformCorpusReport", QStringLiteral("Deform Corpus Report"), [this] { DeformCorpusReport(); });
+  item("miDevToolsGlyphNameReport", QStringLiteral("Glyph Name Round-Trip Report"),
+       [this] { GlyphNameRoundTripReport(); });
   QMenu* ab = fDevMenu->addMenu(QStringLiteral("A/B Testing"));
   for (const auto& [name, caption] : {std::pair{"miDevToolsABTestingA", "Set variant A"},
                                       std::pair{"miDevToolsABTestingB", "Set variant B"}}) {

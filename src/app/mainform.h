@@ -334,6 +334,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void WireGlyphPropertyButtons();
   void InstallExternalCommands();
   void CreateDeveloperMenu();
+  // The two reports of the developer menu: each tells where it wrote.
+  void GlyphNameRoundTripReport();
+  void DeformCorpusReport();
   void CreateOverviewMenus();
   void InstallFontPanelHooks(TFrameFont& aFrame);
   void AfterExportWritten(const QString& aPath);

@@ -1,5 +1,6 @@
 #include "platform/localization.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -71,7 +72,57 @@ TPluralForm TLocalizationManager::PluralFormFor(const QString& aLanguage, int64_
 }
 
 QString TLocalizationManager::LanguagesFolder() {
-  return platform::ReferenceDataFolder() + QStringLiteral("/Languages");
+  const QString folder = Instance().fLanguagesFolder;
+  return folder.isEmpty() ? platform::ReferenceDataFolder() + QStringLiteral("/Languages") : folder;
+}
+
+void TLocalizationManager::SetLanguagesFolder(const QString& aFolder) {
+  fLanguagesFolder = aFolder;
+  fStorage.clear();
+}
+
+int TLocalizationManager::RescanLanguages() {
+  fStorage.clear();
+  QStringList languages{QStringLiteral("en")};
+  for (const QString& file : QDir(LanguagesFolder()).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+    const QString language = file.chopped(5);
+    if (!languages.contains(language)) languages << language;
+  }
+  return int(languages.size());
+}
+
+namespace {
+
+void ReadLanguageObject(const QJsonObject& aObject, QHash<QString, QString>& aTexts,
+                        QHash<QString, std::array<QString, 6>>& aPlurals) {
+  const QJsonObject t = aObject.value(QStringLiteral("texts")).toObject();
+  for (auto it = t.begin(); it != t.end(); ++it) aTexts.insert(it.key(), it.value().toString());
+  const QJsonObject p = aObject.value(QStringLiteral("plurals")).toObject();
+  for (auto it = p.begin(); it != p.end(); ++it) {
+    std::array<QString, 6> forms;
+    const QJsonArray a = it.value().toArray();
+    for (int i = 0; i < 6 && i < a.size(); ++i) forms[size_t(i)] = a.at(i).toString();
+    aPlurals.insert(it.key(), forms);
+  }
+}
+
+}  // namespace
+
+int TLocalizationManager::LoadStorage(const QString& aFileName) {
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+  if (error.error != QJsonParseError::NoError || !doc.isObject()) return -1;
+  QHash<QString, TStoredLanguage> storage;
+  const QJsonObject root = doc.object();
+  for (auto it = root.begin(); it != root.end(); ++it) {
+    TStoredLanguage language;
+    ReadLanguageObject(it.value().toObject(), language.Texts, language.Plurals);
+    storage.insert(it.key(), std::move(language));
+  }
+  fStorage = std::move(storage);
+  return int(fStorage.size());
 }
 
 void TLocalizationManager::RegisterSnippet(const TSnippetRec& aRec) {
@@ -169,6 +220,10 @@ bool TLocalizationManager::SetLanguage(const QString& aLanguage) {
   // The name becomes a file name: a tag like "de" or "pt-BR", never a path.
   static const QRegularExpression cLanguageTag(QStringLiteral("^[A-Za-z0-9]+([-_][A-Za-z0-9]+)*$"));
   if (!cLanguageTag.match(aLanguage).hasMatch()) return false;
+  if (const auto stored = fStorage.constFind(aLanguage); stored != fStorage.constEnd()) {
+    SetTranslations(aLanguage, stored->Texts, stored->Plurals);
+    return true;
+  }
   if (BaseLanguage(aLanguage) == QLatin1String("en") &&
       !QFile::exists(LanguagesFolder() + QLatin1Char('/') + aLanguage + QStringLiteral(".json"))) {
     SetTranslations(aLanguage, {}, {});
@@ -181,15 +236,7 @@ bool TLocalizationManager::SetLanguage(const QString& aLanguage) {
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return false;
   QHash<QString, QString> texts;
   QHash<QString, std::array<QString, 6>> plurals;
-  const QJsonObject t = doc.object().value(QStringLiteral("texts")).toObject();
-  for (auto it = t.begin(); it != t.end(); ++it) texts.insert(it.key(), it.value().toString());
-  const QJsonObject p = doc.object().value(QStringLiteral("plurals")).toObject();
-  for (auto it = p.begin(); it != p.end(); ++it) {
-    std::array<QString, 6> forms;
-    const QJsonArray a = it.value().toArray();
-    for (int i = 0; i < 6 && i < a.size(); ++i) forms[i] = a.at(i).toString();
-    plurals.insert(it.key(), forms);
-  }
+  ReadLanguageObject(doc.object(), texts, plurals);
   SetTranslations(aLanguage, std::move(texts), std::move(plurals));
   return true;
 }

@@ -96,7 +96,21 @@ class TLocalizationManager {
                        QHash<QString, std::array<QString, 6>> aPlurals);
 
   static TPluralForm PluralFormFor(const QString& aLanguage, int64_t aCount);
+  // The data folder's "Languages", unless another folder was set.
   static QString LanguagesFolder();
+  // An empty folder goes back to the data folder's. Loaded storage is dropped.
+  void SetLanguagesFolder(const QString& aFolder);
+  // The languages the folder offers ("<language>.json" files); English is
+  // always known.
+  int RescanLanguages();
+  // Loads every language of one combined file { "<language>": { "texts":
+  // ..., "plurals": ... }, ... }; later switches take their texts from it.
+  // Answers the number of languages, -1 when the file is missing or unreadable.
+  int LoadStorage(const QString& aFileName);
+  // Translates every window again in the current language.
+  void LocalizeAll() { Retranslate(); }
+  // The manager's own name in reports.
+  static QString EngineName() { return QStringLiteral("Quillmark Localization"); }
 
  private:
   TLocalizationManager() = default;
@@ -112,6 +126,12 @@ class TLocalizationManager {
   QList<TAnnouncedSnippet> fAnnounced;
   std::map<QObject*, std::function<void()>> fSubscribers;
   QList<QPointer<QObject>> fLocalized;
+  QString fLanguagesFolder;
+  struct TStoredLanguage {
+    QHash<QString, QString> Texts;
+    QHash<QString, std::array<QString, 6>> Plurals;
+  };
+  QHash<QString, TStoredLanguage> fStorage;
 };
 
 // A unit's table of translatable texts: registered with the manager once (on
