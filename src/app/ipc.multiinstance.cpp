@@ -1,6 +1,9 @@
 #include "app/ipc.multiinstance.h"
 
 #include <QDataStream>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
 #include <QIODevice>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -9,6 +12,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/folders.h"
@@ -110,6 +114,15 @@ bool TMultiInstanceHandler::SendArgsToPrimaryInstance(const QStringList& aArgume
   options.connectTimeoutMs = fOptions.ConnectTimeoutMs;
   options.ioTimeoutMs = fOptions.DeliverTimeoutMs;
   options.maxReplySize = 16;
+  // The primary holds the lock but listens only once its window is made: a
+  // second start during its start-up waits for the server (up to the connect
+  // time-out) instead of opening a window of its own.
+  const QByteArray server = QFile::encodeName(ServerPath());
+  QElapsedTimer waited;
+  waited.start();
+  struct stat st {};
+  while ((::stat(server.constData(), &st) != 0 || !S_ISSOCK(st.st_mode)) && waited.elapsed() < fOptions.ConnectTimeoutMs)
+    QThread::msleep(20);
   QByteArray reply;
   if (!platform::LocalSocketTransact(ServerPath(), EncodeHandOff(aArguments), options, reply)) return false;
   return reply.size() == 5 && reply[4] == 1;

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <signal.h>
 #include <unistd.h>
@@ -105,6 +106,29 @@ TEST(MultiInstanceTest, TheSecondInstanceHandsItsItemsToThePrimaryWhichComesToTh
   EXPECT_FALSE(SendWhileServing(second, {QStringLiteral("x.ttf")}));
   EXPECT_EQ(received.size(), 2);
   EXPECT_FALSE(window.isVisible());
+}
+
+// The primary takes the lock at once but listens only once its window is
+// made: a start in between hands its items over when the server comes.
+TEST(MultiInstanceTest, AStartDuringThePrimarysStartUpWaitsForItsServer) {
+  QTemporaryDir root;
+  const QString folder = root.filePath(QStringLiteral("instances"));
+  TMultiInstanceOptions options = Options(folder);
+  options.ConnectTimeoutMs = 5000;
+  TMultiInstanceHandler primary(QStringLiteral("id"), options);
+  ASSERT_TRUE(primary.PrimaryInstance());
+  TMultiInstanceHandler second(QStringLiteral("id"), options);
+  ASSERT_FALSE(second.PrimaryInstance());
+  QLabel window;
+  QList<QStringList> received;
+  QTimer::singleShot(200, &window, [&] {
+    primary.SetMainWindow(&window, [&](const QStringList& aItems, TCommandLineArgsSource) {
+      received << aItems;
+      return true;
+    });
+  });
+  EXPECT_TRUE(SendWhileServing(second, {QStringLiteral("a.ttf")}));
+  EXPECT_EQ(received, QList<QStringList>{{QStringLiteral("a.ttf")}});
 }
 
 TEST(MultiInstanceTest, ALaterInstanceBecomesPrimaryOnceThePrimaryLeft) {

@@ -84,7 +84,8 @@ int Instance(int argc, char** argv) {
       AppendLine(result, line);
       return true;
     };
-    Say("window");
+    // Once the event loop runs the primary listens for other instances.
+    QTimer::singleShot(0, label, [] { Say("window"); });
     return parts;
   }, options);
 }
