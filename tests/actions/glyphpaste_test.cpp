@@ -74,15 +74,20 @@ TEST_F(GlyphPaste, IntoTheSelection) {
   Redo();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Shape(first + i), shapes[size_t(i)]) << i;
 
-  // Three onto five keeps the first three selected.
+  // Three onto five fills the first three, keeps them selected and leaves the rest.
+  const QStringList q = Shape(Index("q")), r = Shape(Index("r"));
+  ASSERT_NE(q, shapes[2]);
   TMemoryStream three(Block({"H", "I", "J"}));
   h.Select({Index("n"), Index("o"), Index("p"), Index("q"), Index("r")});
   auto some = Paste(three, TPasteDestination::pdSelection);
   ASSERT_TRUE(h.RoundTrip(*some).Changed());
   Redo();
   EXPECT_EQ(h.SelectedIndexes(), (std::vector<int32_t>{Index("n"), Index("o"), Index("p")}));
-  EXPECT_EQ(Shape(Index("q")), Shape(Index("q")));
+  EXPECT_EQ(Shape(Index("n")), shapes[0]);
+  EXPECT_EQ(Shape(Index("o")), shapes[1]);
   EXPECT_EQ(Shape(Index("p")), shapes[2]);
+  EXPECT_EQ(Shape(Index("q")), q);
+  EXPECT_EQ(Shape(Index("r")), r);
 }
 
 TEST_F(GlyphPaste, ByNameAndAsNewGlyphs) {

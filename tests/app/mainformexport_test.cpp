@@ -155,11 +155,13 @@ TEST_F(MainFormExport, TheFirstExportShowsTheSettingsAndTheSecondExportsAtOnce) 
   const QString fileName = manager.FontContainer().CalcFileName();
 
   // Cancelled settings: nothing exported, nothing stored.
+  ASSERT_EQ(StoredPath(manager, "options.ttf"), QString()) << "a new project knows no export folder";
   AnswerExportSettings(QString());
   EXPECT_FALSE(form.ExportDesktopFont(&frame, false));
   QApplication::processEvents();
   EXPECT_EQ(fSettingsShown, 1);
-  EXPECT_TRUE(StoredPath(manager, "options.ttf").isEmpty() || !QDir(StoredPath(manager, "options.ttf")).exists());
+  EXPECT_EQ(StoredPath(manager, "options.ttf"), QString());
+  EXPECT_TRUE(QDir(out).isEmpty());
 
   AnswerExportSettings(out);
   ASSERT_TRUE(form.ExportDesktopFont(&frame, false)) << ui.Log.join("\n");

@@ -327,7 +327,7 @@ TEST_F(Composer, CedillaStandingAloneGetsItsBaseSideAnchors) {
 // masters; an angle beyond 80 degrees counts as upright.
 class ItalicComposer : public Composer {
  protected:
-  void Check(double aAngle, const char* aTop) {
+  void Check(double aAngle, const char* aTop, const char* aMarkTop) {
     TFontMaster* bold = AddBoldMaster();
     bold->MetricsEx().ItalicAngle = aAngle;
     TGlyphContainer* A = Add("A", 0x41, {kCapital}, 1200);
@@ -338,18 +338,17 @@ class ItalicComposer : public Composer {
     manager.ProcessGlyphs(selection, true);
     EXPECT_EQ(At(Anchor(A, "top", false)), QStringLiteral("600,1400"));  // the upright default master
     EXPECT_EQ(At(Anchor(A, "top", false, bold)), QLatin1String(aTop));
-    // The mark's box on the bold master, measured along the bold slant.
-    const double angle = std::abs(aAngle) <= 80 ? aAngle * M_PI / 180 : 0;
-    const TDoubleRect box = acute->Layers().FindByMaster(bold)->Outline().VisualBoundingBoxSkewed(angle);
-    const double xa = box.Left + (box.Right - box.Left) / 3, cy = (box.Top + box.Bottom) / 2;
-    const int expected = RoundToInt(xa - RoundToInt(std::tan(angle) * (1000 - cy)));
-    EXPECT_EQ(At(Anchor(acute, "top", true, bold)), QStringLiteral("%1,1000").arg(expected));
+    EXPECT_EQ(At(Anchor(acute, "top", true, bold)), QLatin1String(aMarkTop));
   }
 };
 
-// 16 units below the apex, carried up the -12 degree slant: 620 + 3.
-TEST_F(ItalicComposer, AnItalicMasterSkewsItsAnchors) { Check(-12, "623,1400"); }
-TEST_F(ItalicComposer, AnAngleBeyondEightyDegreesCountsAsUpright) { Check(85, "620,1400"); }
+// 16 units below the apex, carried up the -12 degree slant: 620 + 3. The bold
+// acute (100..340 x 1100..1300) skewed about its centre spans 78.74..361.26,
+// a third in is 172.91; down to y 1000 along the slant, 200 tan 12 = 42.51
+// rounds to 43: 129.91 rounds to 130.
+TEST_F(ItalicComposer, AnItalicMasterSkewsItsAnchors) { Check(-12, "623,1400", "130,1000"); }
+// Upright: a third into the plain bold box, 100 + 240 / 3.
+TEST_F(ItalicComposer, AnAngleBeyondEightyDegreesCountsAsUpright) { Check(85, "620,1400", "180,1000"); }
 
 // A glyph mapped to a mark its own composition needs: the run ends, and
 // the glyph that would be its own component is not built.

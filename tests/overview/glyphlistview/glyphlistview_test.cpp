@@ -62,7 +62,7 @@ TEST_F(GlyphGridZoom, TheCellFollowsTheFontZoomAndChangesOnlyWhenOffByMoreThanTh
   EXPECT_EQ(grid->CellWidth(), 84) << "48 x 1.546875 x 1.005 + 10 = 84.62 is within 0.75";
   grid->SetGridZoomFactor(1.02);
   grid->SetFontZoomFactor(49);
-  EXPECT_EQ(grid->CellWidth(), int(std::nearbyint(49 * 1.546875 * 1.02 + 10)));
+  EXPECT_EQ(grid->CellWidth(), 87) << "49 x 1.546875 x 1.02 + 10 = 87.31";
 }
 
 TEST_F(GlyphGridZoom, FontZoomIsClampedAndZoomInAtTheTopStillReports) {
