@@ -18,7 +18,7 @@
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
-#include "foundation/gui/utils.clipboardservice.h"
+#include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -59,7 +59,7 @@ void SelectOne(TActionHarness& aHarness, TGlyphContainer* aGlyph) { aHarness.Sel
 // A manager whose clipboard is the system's: what it copies another reads.
 struct TSystemClipboardHarness : TActionHarness {
   TSystemClipboardHarness() : Service(UI) { Manager.SetUIService(&Service); }
-  TClipboardUIService Service;
+  qmtest::TSystemClipboardUI Service;
 };
 
 TEST(ClipboardExchange, ContoursBetweenTwoManagersDecomposeWhatTheTargetLacks) {

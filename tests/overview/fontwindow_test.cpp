@@ -29,7 +29,7 @@
 #include "foundation/utils.initializer.h"
 #include "document/missingmember.h"
 #include "overview/categories/categories.framework.h"
-#include "foundation/gui/utils.clipboardservice.h"
+#include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -105,9 +105,9 @@ class TFakeGlyphWindow : public IGlyphEditWindow {
 
 // The system clipboard, everything else recorded, and a "Used By" dialog
 // that picks one row.
-class TRecordingDialogs : public TClipboardUIService, public IFontManagerDialogs {
+class TRecordingDialogs : public qmtest::TSystemClipboardUI {
  public:
-  explicit TRecordingDialogs(qmtest::TRecordingUIService& aInner) : TClipboardUIService(aInner) {}
+  explicit TRecordingDialogs(qmtest::TRecordingUIService& aInner) : TSystemClipboardUI(aInner) {}
   bool RegisterTemporaryFont(const QString&, bool) override { return false; }
   void ShowTestForm(const QString&, const QString&, bool) override {}
   void InstallFont(TQuillmarkProject&, IUIService&) override {}
