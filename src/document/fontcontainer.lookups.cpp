@@ -174,12 +174,10 @@ bool TFontContainer::GlyphFromDefinition(const QString& aText, TGlyphContainer*&
   const QString text = Trim(aText);
   if (text.isEmpty()) return false;
   if (GlyphByName(text, aGlyph)) return true;
+  // The shared glyph-name reader knows the published names and the "uni"
+  // and "u" forms; a plain number is the one form it leaves.
   int32_t cp = CodepointFromGlyphNameText(text);
-  if (cp < 0) cp = CodepointOfGlyphName(text);
   if (cp < 0 && !TryParseIntegerLiteral(text, cp)) cp = -1;
-  if (cp < 0 && text.startsWith(QLatin1String("uni")) && text.size() == 7) cp = ReadHexNumber(QStringView(text).mid(3));
-  if (cp < 0 && text.startsWith(QLatin1Char('u')) && text.size() >= 5 && text.size() <= 7)
-    cp = ReadHexNumber(QStringView(text).mid(1));
   if (!IsUnicodeScalarValue(cp)) return false;
   return GlyphByCodepoint(cp, aGlyph);
 }
