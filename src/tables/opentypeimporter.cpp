@@ -16,12 +16,14 @@
 #include "tables/tablehmtx.h"
 #include "tables/tableloca.h"
 #include "tables/tablemaxp.h"
+#include "tables/tablepost.h"
 #include "tables/tableotbase.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/varimporter.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -204,6 +206,24 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (AllowNonZeroOffset) ImportGlyphMetrics(true);
   if (CheckAbort()) return;
   fFontContainer.ProcessFontMasters();
+  KeepSourceFacts(renameAll);
+}
+
+void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
+  TSourceFontFacts& facts = fFontContainer.SourceFacts();
+  if (const TTablePost* post = GetFontTablePost()) facts.IsFixedPitch = post->fIsFixedPitch != 0;
+  const TVarInstance& instance = fFontContainer.GetDefaultVarInstance();
+  facts.FullNameRead = instance.NameFullFontName.DefaultName();
+  facts.FamilyNameRead = instance.NameFontFamily.DefaultName();
+  facts.SubfamilyNameRead = instance.NameFontSubfamily.DefaultName();
+  facts.KeepGlyphNames = !aRenamed;
+  facts.CIDs.clear();
+  if (facts.CIDKeyed) {
+    facts.CIDs.reserve(qsizetype(fCIDs.size()));
+    for (int32_t g = 0; g < fFontContainer.Count() && size_t(g) < fCIDs.size(); ++g)
+      if (fCIDs[size_t(g)].CID >= 0) facts.CIDs.insert(fFontContainer.Items(g)->Name(), fCIDs[size_t(g)]);
+  }
+  fCIDs.clear();
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {
