@@ -48,7 +48,7 @@ void TTrueTypeToCFFConverter::Convert() {
   const TSourceFontFacts& facts = fFontContainer.SourceFacts();
   // An opened font's Top DICT names stay while the names they stood beside do.
   const auto kept = [&](const QString& aStored, const QString& aRead, const QString& aNow) {
-    return facts.HasCFFNames && !aStored.isEmpty() && aRead == aNow ? aStored : aNow;
+    return facts.HasCFFNames && aRead == aNow ? aStored : aNow;
   };
   entry.Name = instance.NamePostScript.DefaultName();
   entry.Copyright = global.fNameCopyright.DefaultName();

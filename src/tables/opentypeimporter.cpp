@@ -5,6 +5,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/glyphlayer.h"
@@ -212,10 +213,16 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
 void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
   TSourceFontFacts& facts = fFontContainer.SourceFacts();
   if (const TTablePost* post = GetFontTablePost()) facts.IsFixedPitch = post->fIsFixedPitch != 0;
-  const TVarInstance& instance = fFontContainer.GetDefaultVarInstance();
-  facts.FullNameRead = instance.NameFullFontName.DefaultName();
-  facts.FamilyNameRead = instance.NameFontFamily.DefaultName();
-  facts.SubfamilyNameRead = instance.NameFontSubfamily.DefaultName();
+  // As the name table gave them: an export that leaves a name as it was
+  // writes the same.
+  const auto read = [this](uint16_t aNameID) {
+    TSingleNameList list;
+    if (TTableName* name = GetFontTableName()) name->FillSingleNameList(list, aNameID, fFontContainer.IsSymbol());
+    return list.DefaultName();
+  };
+  facts.FullNameRead = read(4);
+  facts.FamilyNameRead = read(1);
+  facts.SubfamilyNameRead = read(2);
   facts.KeepGlyphNames = !aRenamed;
   facts.CIDs.clear();
   if (facts.CIDKeyed) {
