@@ -176,8 +176,10 @@ print(json.dumps(out))
 
 // The first font of Noto Sans CJK's collection is CID-keyed, 65,535 glyphs:
 // exported, it stays CID-keyed with its ROS, its font DICTs and its CIDs,
-// ots-sanitize accepts it and fontTools reads it and saves it again.
+// ots-sanitize accepts it and fontTools reads it and saves it again. About
+// a minute: run before a release, ctest -L fontsweep.
 TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   const QString collection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
   if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   if (!QFileInfo::exists(collection)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
@@ -205,4 +207,30 @@ TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
   EXPECT_EQ(exported.value(QStringLiteral("cids")), source.value(QStringLiteral("cids")));
   EXPECT_LT(exported.value(QStringLiteral("strings")).toInt(), 100);
   EXPECT_EQ(result.value(QStringLiteral("saved")).toInt(), 65535);
+}
+
+// A CFF2 source whose Top DICT gives ItalicAngle 8224.125 and
+// UnderlineThickness 8224 (make_damaged_cff2.py): its static CFF export is
+// one ots-sanitize accepts, or none, refused with a message.
+TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString source = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.otf"));
+  QString skip;
+  qmtest::RunFixtureScript(QStringLiteral("make_damaged_cff2.py"), {source}, skip);
+  if (!QFileInfo::exists(source)) GTEST_SKIP() << skip.toStdString();
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, source);
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  options.ExportVar = TExportVar::evSingleInstance;
+  QByteArray font;
+  const QString error = qmtest::ErrorOf([&] { font = qmtest::ExportToBytes(doc, options); });
+  if (font.isEmpty()) {
+    EXPECT_NE(error, QStringLiteral("no exception"));
+    return;
+  }
+  const QString out = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.export.otf"));
+  qmtest::WriteFile(out, font);
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
 }
