@@ -9,7 +9,11 @@
 // QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes of
 // two builds can be compared. BM_ExportCJKAsCFF exports the first font of
 // Noto Sans CJK Regular's collection (65,535 CID-keyed glyphs) as CFF on a
-// document opened once, the export alone timed. The reference data is loaded first, as the
+// document opened once, the export alone timed; BM_OpenAndExportCJKAsCFF
+// opens and exports that font as a process of its own (bench_child) beside
+// fontTools opening it (every charstring decompiled) and saving it
+// (fonttools_peer.py), in turn in one run. Both check the export with
+// ots-sanitize and fail when it refuses it. The reference data is loaded first, as the
 // program loads it: without it the import takes other roads (naming through
 // the glyph list, glyph classes from the Unicode data) and the export writes
 // another GDEF table.
@@ -86,18 +90,45 @@ void BM_ExportTrueType(benchmark::State& aState) {
 BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 const QString kCJK = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+const QString kFontTools = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/fonttools_peer.py");
+
+// The first font of the CJK collection as a file of its own in aDir; empty,
+// and the benchmark failed, when it cannot be had.
+QString ExtractCJK(benchmark::State& aState, const QTemporaryDir& aDir) {
+  if (!QFileInfo::exists(kCJK)) {
+    qmbench::Fail(aState, kCJK + QStringLiteral(" is not installed (fonts-noto-cjk)"));
+    return {};
+  }
+  TTrueTypeCollection collection;
+  collection.ExtractFontInfoFromFile(kCJK);
+  if (collection.TheGeneralFontInfoList.Count() == 0) {
+    qmbench::Fail(aState, QStringLiteral("no font in ") + kCJK);
+    return {};
+  }
+  collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
+  collection.SaveExtractedTrueTypeFontsToFileFromFile(kCJK, aDir.path(), QStringLiteral("member"));
+  return aDir.filePath(QStringLiteral("member0.ttf"));
+}
+
+// Whether ots-sanitize accepts the font at aPath; the benchmark fails when not.
+bool OtsAccepts(benchmark::State& aState, const QString& aPath) {
+  if (!QFileInfo::exists(kOts)) {
+    qmbench::Fail(aState, kOts + QStringLiteral(" is not installed"));
+    return false;
+  }
+  if (qmbench::ChildSeconds(kOts, {aPath}) < 0) {
+    qmbench::Fail(aState, QStringLiteral("ots-sanitize refuses the export ") + aPath);
+    return false;
+  }
+  return true;
+}
 
 void BM_ExportCJKAsCFF(benchmark::State& aState) {
   qmbench::InitFontModel();
-  if (!QFileInfo::exists(kCJK))
-    return qmbench::Fail(aState, kCJK + QStringLiteral(" is not installed (fonts-noto-cjk)"));
   QTemporaryDir dir;
-  TTrueTypeCollection collection;
-  collection.ExtractFontInfoFromFile(kCJK);
-  if (collection.TheGeneralFontInfoList.Count() == 0) return qmbench::Fail(aState, QStringLiteral("no font in ") + kCJK);
-  collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
-  collection.SaveExtractedTrueTypeFontsToFileFromFile(kCJK, dir.path(), QStringLiteral("member"));
-  const QByteArray font = qmbench::ReadInput(aState, dir.filePath(QStringLiteral("member0.ttf")));
+  const QString member = ExtractCJK(aState, dir);
+  if (member.isEmpty()) return;
+  const QByteArray font = qmbench::ReadInput(aState, member);
   if (font.isEmpty()) return;
   TFontContainer doc;
   TMemoryStream stream(font);
@@ -108,8 +139,31 @@ void BM_ExportCJKAsCFF(benchmark::State& aState) {
   for (auto _ : aState) aState.SetIterationTime(qmbench::WallSeconds([&] { written = Export(doc, true); }));
   aState.counters["glyphs"] = double(doc.Count());
   aState.counters["font_bytes"] = double(written.size());
+  const QString out = dir.filePath(QStringLiteral("export.otf"));
+  QFile file(out);
+  if (!file.open(QIODevice::WriteOnly) || file.write(written) != written.size())
+    return qmbench::Fail(aState, QStringLiteral("cannot write ") + out);
+  file.close();
+  OtsAccepts(aState, out);
 }
 BENCHMARK(BM_ExportCJKAsCFF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+void BM_OpenAndExportCJKAsCFF(benchmark::State& aState) {
+  QTemporaryDir dir;
+  const QString member = ExtractCJK(aState, dir);
+  if (member.isEmpty()) return;
+  if (!QFileInfo::exists(kFontTools)) return qmbench::Fail(aState, kFontTools + QStringLiteral(" is missing"));
+  const QString ours = dir.filePath(QStringLiteral("ours.otf"));
+  const QString theirs = dir.filePath(QStringLiteral("fonttools.otf"));
+  qmbench::TimeBesidePeer(
+      aState, "fonttools", "ratio_to_fonttools",
+      [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("export"), member, ours}); },
+      [&] { return qmbench::ChildSeconds(QStringLiteral("/usr/bin/python3"), {kFontTools, QStringLiteral("export"), member, theirs}); });
+  if (!QFileInfo::exists(ours)) return;
+  aState.counters["font_bytes"] = double(QFileInfo(ours).size());
+  OtsAccepts(aState, ours);
+}
+BENCHMARK(BM_OpenAndExportCJKAsCFF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 

@@ -145,6 +145,7 @@ void TFontContainer::ClearAll() {
   fCharacters->Clear();
   fUniVarSequences->Clear();
   fGaspRanges->Clear();
+  fSourceFacts = TSourceFontFacts();
   fHintingTables->Clear();
   fUnknownTables->Clear();
   fStems->Clear();
@@ -340,6 +341,7 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
   fUnknownTables->Assign(*aSource.fUnknownTables);
   fHintingTables->Assign(*aSource.fHintingTables);
   fGaspRanges->Assign(*aSource.fGaspRanges);
+  fSourceFacts = aSource.fSourceFacts;
   fUniVarSequences->Assign(*aSource.fUniVarSequences);
   if (layout) {
     layout->Wait();

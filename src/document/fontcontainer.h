@@ -23,6 +23,7 @@
 #include "document/glyphcontainer.h"
 #include "document/glyphlists.h"
 #include "document/tablehinting.h"
+#include "document/sourcefontfacts.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
 #include "fontdata/fontdata.records.h"
@@ -284,6 +285,9 @@ class TFontContainer : public TGlyphListEx {
   bool IsVariable() const { return fVariationAxes->Used() > 0; }
   TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
   TGaspRanges& GaspRanges() { return *fGaspRanges; }
+  // What the opened font said that an export would otherwise derive.
+  TSourceFontFacts& SourceFacts() { return fSourceFacts; }
+  const TSourceFontFacts& SourceFacts() const { return fSourceFacts; }
   TUnknownTables& UnknownTables() { return *fUnknownTables; }
   THintingTables& HintingTables() { return *fHintingTables; }
   // Replaces the sequences by the stream's (their big-endian form); entries
@@ -549,7 +553,9 @@ class TFontContainer : public TGlyphListEx {
   // Printable ASCII without PostScript delimiters, unique (encoded glyphs
   // first); the layout's own names follow.
   void ForceValidNames();
-  void ForceValidPostScriptNames(bool aAsCFF);
+  // Every glyph a valid, unique PostScript name: its release name, or with
+  // aReleaseNames false (and in a symbol font) its own name made valid.
+  void ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames = true);
   void ClearGlyphNames();
   // "%04X;name" lines, UTF-8, CRLF; raises when the file cannot be written.
   void StoreCodepointGlyphNamePairs(const QString& aFilename);
@@ -627,6 +633,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TUniVarSequences> fUniVarSequences;
   std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
   std::unique_ptr<TGaspRanges> fGaspRanges;
+  TSourceFontFacts fSourceFacts;
   std::unique_ptr<TUnknownTables> fUnknownTables;
   std::unique_ptr<THintingTables> fHintingTables;
   std::unique_ptr<TTagSettings> fTags;

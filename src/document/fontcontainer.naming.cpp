@@ -223,7 +223,7 @@ void TFontContainer::ForceValidNames() {
   OpenTypeFeaturesChanged();
 }
 
-void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
+void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames) {
   TRenameBracket bracket(*this);
   QStringList names;
   names.reserve(Count());
@@ -245,7 +245,7 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
     if (!notdefKept && glyph->Name() == QLatin1String(".notdef")) {
       candidate = glyph->Name();
       notdefKept = true;
-    } else if (fIsSymbol) {
+    } else if (fIsSymbol || !aReleaseNames) {
       candidate = MakeValidGlyphName(glyph->Name());
     } else {
       candidate = glyph->ReleaseName();

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -39,6 +40,9 @@ constexpr TRecordTag kRequiredFeatures{'R', 'Q', 'F', 'T'};
 constexpr TRecordTag kScriptListings{'S', 'L', 'S', 'T'};
 constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
 constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
+// What the opened font said that an export would otherwise derive.
+constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
+constexpr uint32_t kSourceFactsVersion = 1;
 // A glyph record's layers' own anchors, which the project keeps in a chunk
 // of its own beside the glyph records.
 constexpr TRecordTag kLayerAnchors{'L', 'A', 'N', 'C'};
@@ -89,6 +93,58 @@ void SaveInstanceStyles(TFontContainer& aFont, TRecord& aRecord) {
     WriteUInt16(s, instance.MacStyle);
     aRecord.Counted();
   }
+}
+
+void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
+  const TSourceFontFacts& f = aFont.SourceFacts();
+  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed) return;
+  TStream& s = aRecord.Stream();
+  WriteUInt32(s, kSourceFactsVersion);
+  WriteUInt8(s, uint8_t(!f.IsFixedPitch ? 0 : *f.IsFixedPitch ? 2 : 1));
+  WriteBoolean(s, f.HasCFFNames);
+  for (const QString* text : {&f.CFFFullName, &f.CFFFamilyName, &f.CFFWeight, &f.FullNameRead, &f.FamilyNameRead,
+                              &f.SubfamilyNameRead})
+    WriteUnicodeString(s, *text);
+  WriteBoolean(s, f.KeepGlyphNames);
+  WriteBoolean(s, f.CIDKeyed);
+  if (f.CIDKeyed) {
+    WriteUnicodeString(s, f.Registry);
+    WriteUnicodeString(s, f.Ordering);
+    WriteInt32(s, f.Supplement);
+    WriteUInt32(s, uint32_t(f.FontDicts.size()));
+    const auto ints = [&s](const QVector<int32_t>& aValues) {
+      WriteUInt32(s, uint32_t(aValues.size()));
+      for (const int32_t v : aValues) WriteInt32(s, v);
+    };
+    const auto doubles = [&s](const QVector<double>& aValues) {
+      WriteUInt32(s, uint32_t(aValues.size()));
+      for (const double v : aValues) WriteDouble(s, v);
+    };
+    for (const TCIDFontDict& d : f.FontDicts) {
+      WriteUnicodeString(s, d.FontName);
+      ints(d.BlueValues);
+      ints(d.OtherBlues);
+      for (const double v : {d.BlueScale, d.BlueShift, d.BlueFuzz, d.StdHW, d.StdVW, d.ExpansionFactor}) WriteDouble(s, v);
+      doubles(d.StemSnapH);
+      doubles(d.StemSnapV);
+      WriteBoolean(s, d.ForceBold);
+      WriteInt32(s, d.LanguageGroup);
+    }
+    // By CID, so that the same facts give the same bytes.
+    std::vector<std::pair<QString, TCIDOfGlyph>> cids;
+    cids.reserve(size_t(f.CIDs.size()));
+    for (auto it = f.CIDs.cbegin(); it != f.CIDs.cend(); ++it) cids.emplace_back(it.key(), it.value());
+    std::sort(cids.begin(), cids.end(), [](const auto& a, const auto& b) {
+      return a.second.CID != b.second.CID ? a.second.CID < b.second.CID : a.first < b.first;
+    });
+    WriteUInt32(s, uint32_t(cids.size()));
+    for (const auto& [name, cid] : cids) {
+      WriteUnicodeString(s, name);
+      WriteInt32(s, cid.CID);
+      WriteInt32(s, cid.FontDict);
+    }
+  }
+  aRecord.Counted();
 }
 
 // The placeholder stands for the default instance where no named instance
@@ -406,6 +462,70 @@ void LoadPlaceholder(TReader& aReader, uint32_t aCount) {
   aReader.Font().VarInstances().Dummy().Assign(placeholder);
 }
 
+void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
+  if (aCount != 1) {
+    aReader.Unfit();
+    return;
+  }
+  TStream& s = aReader.Stream();
+  const int64_t at = s.Position();
+  const uint32_t version = ReadUInt32(s);
+  if (version > kSourceFactsVersion)
+    throw EReadError(QStringLiteral("Unsupported source facts version %1 at position %2").arg(version).arg(at));
+  // A count is checked against the bytes left before anything is made.
+  const auto count = [&s](int64_t aBytesEach) {
+    const uint32_t n = ReadUInt32(s);
+    s.RequireRemaining(int64_t(n) * aBytesEach, "source facts");
+    return n;
+  };
+  TSourceFontFacts f;
+  const uint8_t fixed = ReadUInt8(s);
+  if (fixed != 0) f.IsFixedPitch = fixed == 2;
+  f.HasCFFNames = ReadBoolean(s);
+  for (QString* text : {&f.CFFFullName, &f.CFFFamilyName, &f.CFFWeight, &f.FullNameRead, &f.FamilyNameRead,
+                        &f.SubfamilyNameRead})
+    *text = ReadUnicodeString(s);
+  f.KeepGlyphNames = ReadBoolean(s);
+  f.CIDKeyed = ReadBoolean(s);
+  if (f.CIDKeyed) {
+    f.Registry = ReadUnicodeString(s);
+    f.Ordering = ReadUnicodeString(s);
+    f.Supplement = ReadInt32(s);
+    const uint32_t dicts = count(4);
+    const auto ints = [&](QVector<int32_t>& aValues) {
+      const uint32_t n = count(4);
+      for (uint32_t i = 0; i < n; ++i) aValues.append(ReadInt32(s));
+    };
+    const auto doubles = [&](QVector<double>& aValues) {
+      const uint32_t n = count(8);
+      for (uint32_t i = 0; i < n; ++i) aValues.append(ReadDouble(s));
+    };
+    for (uint32_t i = 0; i < dicts; ++i) {
+      TCIDFontDict d;
+      d.FontName = ReadUnicodeString(s);
+      ints(d.BlueValues);
+      ints(d.OtherBlues);
+      for (double* v : {&d.BlueScale, &d.BlueShift, &d.BlueFuzz, &d.StdHW, &d.StdVW, &d.ExpansionFactor})
+        *v = ReadDouble(s);
+      doubles(d.StemSnapH);
+      doubles(d.StemSnapV);
+      d.ForceBold = ReadBoolean(s);
+      d.LanguageGroup = ReadInt32(s);
+      f.FontDicts.push_back(d);
+    }
+    const uint32_t cids = count(12);
+    f.CIDs.reserve(qsizetype(cids));
+    for (uint32_t i = 0; i < cids; ++i) {
+      const QString name = ReadUnicodeString(s);
+      TCIDOfGlyph cid;
+      cid.CID = ReadInt32(s);
+      cid.FontDict = ReadInt32(s);
+      f.CIDs.insert(name, cid);
+    }
+  }
+  aReader.Font().SourceFacts() = f;
+}
+
 void LoadStatAxisNames(TReader& aReader, uint32_t aCount) {
   TVariationAxes& axes = aReader.Font().VariationAxes();
   for (uint32_t i = 0; i < aCount; ++i) {
@@ -575,7 +695,7 @@ TLoader LoaderOf(const TRecordTag& aTag) {
       {kRequiredFeatures, LoadRequiredFeatures}, {kScriptListings, LoadScriptListings},
       {kMarkClasses, LoadMarkClasses},           {kComponentFlags, LoadComponentFlags},
       {kMiterLimits, LoadMiterLimits},           {kLayerAnchorPoints, LoadLayerAnchorPoints},
-      {kLayerAnchors, LoadLayerAnchors},
+      {kLayerAnchors, LoadLayerAnchors},         {kSourceFacts, LoadSourceFacts},
   };
   for (const auto& [tag, loader] : loaders)
     if (tag == aTag) return loader;
@@ -586,8 +706,9 @@ TLoader LoaderOf(const TRecordTag& aTag) {
 
 void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
-  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints;
+  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints, facts;
   SavePlaceholder(aFont, placeholder);
+  SaveSourceFacts(aFont, facts);
   SaveInstanceStyles(aFont, styles);
   SaveStatAxisNames(aFont, statNames);
   SaveAnchorPoints(aFont, points);
@@ -606,6 +727,7 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   flags.WriteTo(aStream, kComponentFlags);
   miters.WriteTo(aStream, kMiterLimits);
   layerPoints.WriteTo(aStream, kLayerAnchorPoints);
+  facts.WriteTo(aStream, kSourceFacts);
 }
 
 namespace {

@@ -6,8 +6,9 @@
 // script, the mark attachment classes and mark glyph sets, components'
 // TrueType flags, strokes' miter limits, the style flags a font stated and
 // the instance list's placeholder, which names a font whose default
-// location has no named instance, and the names STAT gives axes apart from
-// fvar.
+// location has no named instance, the names STAT gives axes apart from
+// fvar, and what the opened font said that an export would otherwise derive
+// (its fixed-pitch flag, CFF Top DICT names and CID keying).
 //
 // The block is a version and a run of sub-records, each a four-character
 // tag and its byte length, so a reader steps over what it does not know.

@@ -29,6 +29,7 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -625,12 +626,18 @@ void TOpenTypeExporter::PrepareFont() {
         break;
     }
     if (isStatic) {
+      // Each glyph's loops are its own: on the worker threads, each writing
+      // only its glyph and its own traits slot.
       const double maxLeg = copy.OpenCornerMaxLeg();
-      for (TGlyphContainer* glyph : copy)
-        if (traits.MayHave(*glyph, otCubic)) {
+      ParallelForPinned(copy.Count(), kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
+        const TGlyphEditsHeld held;
+        for (int64_t i = aBegin; i < aEnd; ++i) {
+          TGlyphContainer* glyph = copy.Items(int32_t(i));
+          if (!traits.MayHave(*glyph, otCubic)) continue;
           RemoveOpenCornerLoopsOf(*glyph, maxLeg);
           traits.Changed(*glyph);
         }
+      });
     }
     DoProgress(QStringLiteral("Flattening mask contours..."), 8);
     for (TGlyphContainer* glyph : copy)
@@ -692,8 +699,14 @@ uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
 void TOpenTypeExporter::PrepareOutlines() {
   TFontContainer& copy = *fFontContainer;
   const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
-  if (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease || !IsTrueType())
+  // A CFF table always names its glyphs: an opened font that kept its names
+  // (and a CID-keyed one, whose CIDs follow the names) writes them as they
+  // are, made valid, unless release names are asked for.
+  const TSourceFontFacts& facts = copy.SourceFacts();
+  if (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease)
     copy.ForceValidPostScriptNames(!IsTrueType());
+  else if (!IsTrueType())
+    copy.ForceValidPostScriptNames(true, !(facts.KeepGlyphNames || facts.CIDKeyed));
   // One look at each glyph says which of the steps below have anything to
   // do on it; each step changes only its own glyph, and a glyph a step
   // changed goes through every later one. Most glyphs need none, and the

@@ -695,7 +695,8 @@ void TOpenTypeExporter::BuildMetricsTables() {
                                                         IncludesInstructions());
   fFontTables.TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics, instance, fCalculatedProperties,
                                                         copy.IsSymbol());
-  fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance);
+  fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance,
+                                                      FixedPitchOf(copy.SourceFacts(), instance.Panose));
   if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
   if (TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx")) {
     vmtx->InitializeNumGlyphs(uint16_t(copy.Count()));

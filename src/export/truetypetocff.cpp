@@ -1,6 +1,9 @@
 #include "export/truetypetocff.h"
 
 #include <cmath>
+#include <memory>
+
+#include <QSet>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -10,6 +13,7 @@
 #include "metrics/stems.core.h"
 #include "metrics/stems.font.h"
 #include "tables/cff.fontset.h"
+#include "tables/cff.primitives.h"
 #include "tables/tablecff.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
@@ -41,17 +45,23 @@ void TTrueTypeToCFFConverter::Convert() {
   const TVarInstance& instance = DefaultInstance();
   const TGlobalMetrics& global = fFontContainer.GlobalMetrics();
 
+  const TSourceFontFacts& facts = fFontContainer.SourceFacts();
+  // An opened font's Top DICT names stay while the names they stood beside do.
+  const auto kept = [&](const QString& aStored, const QString& aRead, const QString& aNow) {
+    return facts.HasCFFNames && aRead == aNow ? aStored : aNow;
+  };
   entry.Name = instance.NamePostScript.DefaultName();
   entry.Copyright = global.fNameCopyright.DefaultName();
-  entry.FullFontName = instance.NameFullFontName.DefaultName();
+  entry.FullFontName =
+      kept(facts.CFFFullName, facts.FullNameRead, instance.NameFullFontName.DefaultName());
   if (entry.FullFontName.size() > kMaxFullNameLength) {
     TWarningCollector::AddFmt(QStringLiteral("The full font name \"%s\" is cut to %d characters in the CFF table."),
                               {entry.FullFontName, kMaxFullNameLength});
     entry.FullFontName.truncate(kMaxFullNameLength);
   }
-  entry.FamilyName = instance.NameFontFamily.DefaultName();
+  entry.FamilyName = kept(facts.CFFFamilyName, facts.FamilyNameRead, instance.NameFontFamily.DefaultName());
   entry.Version = global.fFontRevision.ToFontVersionString();
-  entry.Weight = instance.NameFontSubfamily.DefaultName();
+  entry.Weight = kept(facts.CFFWeight, facts.SubfamilyNameRead, instance.NameFontSubfamily.DefaultName());
 
   entry.CharSet.clear();
   entry.CharSet.reserve(fFontContainer.Count());
@@ -86,7 +96,7 @@ void TTrueTypeToCFFConverter::Convert() {
     entry.StemSnapV = TStemsCore::ToStaticStemSnap(stems.Defs(), values, TStemOrientation::soVertical, upm, dropped);
   }
 
-  entry.IsFixedPitch = instance.Panose.FamilyType == 2 && instance.Panose.Proportion == 9;
+  entry.IsFixedPitch = FixedPitchOf(facts, instance.Panose);
   entry.ItalicAngle = fLayer.MetricsEx().ItalicAngle;
   const TVariationMetrics& metrics = fLayer.Metrics();
   entry.UnderlineThickness = metrics.UnderlineThickness;
@@ -101,6 +111,73 @@ void TTrueTypeToCFFConverter::Convert() {
 
   const double scale = 1.0 / double(fFontContainer.GlobalMetrics().fUnitsPerEm);
   entry.Matrix2 = {scale, 0, 0, 0, scale, 0, 0, 0, 1};
+  if (facts.CIDKeyed)
+    KeyByCIDs(entry);
+  else if (CustomStringsNeeded(entry.CharSet) > kMaxCustomStrings)
+    KeyByGlyphIndex(entry);
 }
+
+int32_t TTrueTypeToCFFConverter::CustomStringsNeeded(const QStringList& aNames) {
+  QSet<QString> custom;
+  custom.reserve(aNames.size());
+  for (const QString& name : aNames)
+    if (CFFStandardStringSID(name) < 0) custom.insert(name);
+  // The Top DICT's strings: version, notice, full name, family name, weight.
+  return int32_t(custom.size()) + 5;
+}
+
+void TTrueTypeToCFFConverter::KeyByCIDs(TCFFFontEntry& aEntry) const {
+  const TSourceFontFacts& facts = fFontContainer.SourceFacts();
+  aEntry.IsCIDFont = true;
+  aEntry.Registry = facts.Registry;
+  aEntry.Ordering = facts.Ordering;
+  aEntry.Supplement = facts.Supplement;
+  aEntry.FDArray.clear();
+  for (const TCIDFontDict& from : facts.FontDicts) {
+    auto fd = std::make_unique<TCFFFontEntry>(aEntry.Parent());
+    fd->IsCIDFont = true;
+    fd->Name = from.FontName;
+    fd->BlueValues = from.BlueValues;
+    fd->OtherBlues = from.OtherBlues;
+    fd->BlueScale = from.BlueScale;
+    fd->BlueShift = from.BlueShift;
+    fd->BlueFuzz = from.BlueFuzz;
+    fd->StdHW = from.StdHW;
+    fd->StdVW = from.StdVW;
+    fd->StemSnapH = from.StemSnapH;
+    fd->StemSnapV = from.StemSnapV;
+    fd->ForceBold = from.ForceBold;
+    fd->LanguageGroup = from.LanguageGroup;
+    fd->ExpansionFactor = from.ExpansionFactor;
+    aEntry.FDArray.push_back(std::move(fd));
+  }
+  // A glyph the source did not have takes a CID of its own when written.
+  const int32_t count = fFontContainer.Count();
+  aEntry.CIDs.fill(-1, count);
+  aEntry.FDSelect.fill(0, count);
+  for (int32_t g = 0; g < count; ++g) {
+    const auto it = facts.CIDs.constFind(fFontContainer.Items(g)->Name());
+    if (it == facts.CIDs.constEnd()) continue;
+    aEntry.CIDs[g] = it->CID;
+    aEntry.FDSelect[g] = it->FontDict < int32_t(aEntry.FDArray.size()) ? it->FontDict : 0;
+  }
+}
+
+void TTrueTypeToCFFConverter::KeyByGlyphIndex(TCFFFontEntry& aEntry) const {
+  TWarningCollector::AddFmt(
+      QStringLiteral("The %d glyph names need more strings than a CFF table can hold: the font is written "
+                     "CID-keyed (Adobe-Identity-0), each glyph's CID its glyph index, without glyph names."),
+      {int(aEntry.CharSet.size())});
+  aEntry.IsCIDFont = true;
+  aEntry.Registry = QStringLiteral("Adobe");
+  aEntry.Ordering = QStringLiteral("Identity");
+  aEntry.Supplement = 0;
+  aEntry.FDArray.clear();
+  const int32_t count = fFontContainer.Count();
+  aEntry.CIDs.resize(count);
+  for (int32_t g = 0; g < count; ++g) aEntry.CIDs[g] = g;
+  aEntry.FDSelect.fill(0, count);
+}
+
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #include "geometry/outlinecontours.corners.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -74,6 +75,30 @@ bool SampleBoxesMeet(const TCoordinatePoint* aA, int aCountA, const TCoordinateP
     return b;
   };
   const std::array<double, 4> a = box(aA, aCountA), b = box(aB, aCountB);
+  constexpr double kSlack = 1e-6;
+  return a[0] <= b[2] + kSlack && b[0] <= a[2] + kSlack && a[1] <= b[3] + kSlack && b[1] <= a[3] + kSlack;
+}
+
+// The box of a span's control points (a Bezier stays inside them) cut to
+// aReach around aNear: where the span can come within aReach of aNear along
+// its length. Whether those boxes of two spans meet (touching counts).
+bool SpanEndBoxesMeet(const TCornerSpan& aA, const TCoordinatePoint& aNearA, const TCornerSpan& aB,
+                      const TCoordinatePoint& aNearB, double aReach) {
+  const auto box = [aReach](const TCornerSpan& aSpan, const TCoordinatePoint& aNear) {
+    std::array<double, 4> b{aSpan.Points[0].X, aSpan.Points[0].Y, aSpan.Points[0].X, aSpan.Points[0].Y};
+    for (int i = 1; i < 4; ++i) {
+      b[0] = std::min(b[0], aSpan.Points[i].X);
+      b[1] = std::min(b[1], aSpan.Points[i].Y);
+      b[2] = std::max(b[2], aSpan.Points[i].X);
+      b[3] = std::max(b[3], aSpan.Points[i].Y);
+    }
+    b[0] = std::max(b[0], aNear.X - aReach);
+    b[1] = std::max(b[1], aNear.Y - aReach);
+    b[2] = std::min(b[2], aNear.X + aReach);
+    b[3] = std::min(b[3], aNear.Y + aReach);
+    return b;
+  };
+  const std::array<double, 4> a = box(aA, aNearA), b = box(aB, aNearB);
   constexpr double kSlack = 1e-6;
   return a[0] <= b[2] + kSlack && b[0] <= a[2] + kSlack && a[1] <= b[3] + kSlack && b[1] <= a[3] + kSlack;
 }
@@ -208,17 +233,30 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
   if (!BuildSpans(aContour, spans)) return false;
   const int spanCount = static_cast<int>(spans.size());
 
-  std::vector<TCoordinatePoint> ring{spans[0].Points[0]};
-  for (const TCornerSpan& span : spans)
-    for (int k = 1; k <= 8; ++k) ring.push_back(SpanPointAt(span, k / 8.0));
-  ring.pop_back();  // the last sample is the first point again
-  const double area = SignedArea(ring);
-  if (std::abs(area) < 1e-6) return false;
+  // The contour's turn, asked only once a crossing is found.
+  double area = 0;
+  bool areaKnown = false;
+  const auto contourArea = [&] {
+    if (!areaKnown) {
+      std::vector<TCoordinatePoint> ring{spans[0].Points[0]};
+      for (const TCornerSpan& span : spans)
+        for (int k = 1; k <= 8; ++k) ring.push_back(SpanPointAt(span, k / 8.0));
+      ring.pop_back();  // the last sample is the first point again
+      area = SignedArea(ring);
+      areaKnown = true;
+    }
+    return area;
+  };
 
   for (int j = 0; j < spanCount; ++j) {
     if (!spans[(j + 1) % spanCount].IsLine) continue;
     const TCornerSpan& A = spans[j];
     const TCornerSpan& B = spans[(j + 2) % spanCount];
+    // A crossing lies on A within aMaxLeg of its end and on B within aMaxLeg
+    // of its start, inside each span's control polygon: where those boxes
+    // stay apart, as at nearly every corner of a real font, nothing is
+    // sampled.
+    if (!SpanEndBoxesMeet(A, A.Points[3], B, B.Points[0], aMaxLeg)) continue;
 
     std::array<TCoordinatePoint, kSamples + 1> sa, sb;
     for (int k = 0; k <= kSamples; ++k) {
@@ -229,9 +267,8 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
     for (int k = kSamples - 1; k >= 0; --k) restA[k] = restA[k + 1] + CoordinateDistance(sa[k], sa[k + 1]);
     for (int k = 1; k <= kSamples; ++k) lengthB[k] = lengthB[k - 1] + CoordinateDistance(sb[k - 1], sb[k]);
 
-    // Only A's last and B's first aMaxLeg can cross: when their boxes stay
-    // apart, as at nearly every corner of a real font, no pair of samples is
-    // tried. Most corners of a large font end here after a few comparisons.
+    // Only A's last and B's first aMaxLeg can cross: when the boxes of those
+    // samples stay apart, no pair of samples is tried.
     int firstA = kSamples;
     while (firstA > 0 && restA[firstA] < aMaxLeg) --firstA;
     int lastB = 0;
@@ -261,7 +298,8 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
     for (int m = 0; m <= 8; ++m) loop.push_back(SpanPointAt(A, e + (1 - e) * m / 8.0));
     for (int m = 0; m <= 8; ++m) loop.push_back(SpanPointAt(B, f * m / 8.0));
     const double loopArea = SignedArea(loop);
-    if (std::abs(loopArea) < 1e-6 || (loopArea > 0) == (area > 0)) continue;
+    if (std::abs(contourArea()) < 1e-6) return false;
+    if (std::abs(loopArea) < 1e-6 || (loopArea > 0) == (contourArea() > 0)) continue;
 
     const TCoordinatePoint mid = CoordinateMidPoint(SpanPointAt(A, e), SpanPointAt(B, f));
     TContour rebuilt(aContour.BezierCurve());

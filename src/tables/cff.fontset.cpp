@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QSet>
+
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
@@ -146,7 +148,6 @@ class TCFFDictReader {
         case 0x0C09: fEntry.BlueScale = S.Shift(); return;
         case 0x0C0A: fEntry.BlueShift = S.Shift(); return;
         case 0x0C0B: fEntry.BlueFuzz = S.Shift(); return;
-        case 0x0C12: return;
         case 20: fEntry.DefaultWidthX = Int(); return;
         case 21: fEntry.NominalWidthX = Int(); return;
         case 0x0C0E: fEntry.ForceBold = S.Shift() == 1; return;
@@ -160,7 +161,9 @@ class TCFFDictReader {
           fEntry.SubRoutines.CalculateBias(fEntry.CharStringType);
           return;
         }
-        case 0x0C0F: case 0x0C11: case 0x0C13: return;
+        case 0x0C11: fEntry.LanguageGroup = Int(); return;
+        case 0x0C12: fEntry.ExpansionFactor = S.Shift(); return;
+        case 0x0C0F: case 0x0C13: return;
         default:
           if (op >= 0x0C00) RaiseFontExceptionFmt("Wrong DICT bytes %d %d", {12, op & 0xFF});
           RaiseFontExceptionFmt("Wrong DICT byte %d", {op});
@@ -168,7 +171,10 @@ class TCFFDictReader {
     }
     switch (op) {
       case 0: fEntry.Version = fEntry.Parent()->GetStringBySID(Int()); return;
-      case 1: case 2: case 3: case 4: case 5: case 13: case 14: case 16: return;
+      case 2: fEntry.FullFontName = fEntry.Parent()->GetStringBySID(Int()); return;
+      case 3: fEntry.FamilyName = fEntry.Parent()->GetStringBySID(Int()); return;
+      case 4: fEntry.Weight = fEntry.Parent()->GetStringBySID(Int()); return;
+      case 1: case 5: case 13: case 14: case 16: return;
       case 0x0C00: return;
       case 0x0C01: fEntry.IsFixedPitch = S.Shift() == 1; return;
       case 0x0C02: fEntry.ItalicAngle = S.Shift(); return;
@@ -202,15 +208,24 @@ class TCFFDictReader {
         return;
       }
       case 0x0C14: case 0x0C15: case 0x0C16: case 0x0C17: return;
-      case 0x0C1E: fEntry.IsCIDFont = true; return;
-      case 0x0C1F: case 0x0C20: case 0x0C21: case 0x0C22: case 0x0C23: return;
+      case 0x0C1E: {
+        fEntry.IsCIDFont = true;
+        const int registry = Int();
+        const int ordering = Int();
+        fEntry.Registry = fEntry.Parent()->GetStringBySID(registry);
+        fEntry.Ordering = fEntry.Parent()->GetStringBySID(ordering);
+        fEntry.Supplement = Int();
+        return;
+      }
+      case 0x0C22: fEntry.CIDCount = Int(); return;
+      case 0x0C1F: case 0x0C20: case 0x0C21: case 0x0C23: return;
       case 0x0C24: case 0x0C25:
         if (fKind == TDictKind::FontDict) RaiseFontException("A Font DICT cannot hold an FDArray or FDSelect");
         if (!fEntry.IsCIDFont)
           RaiseFontException("CFF font not marked containing CID data, yet an FDSelect operator exists");
         (op == 0x0C24 ? OffsetFDArray : OffsetFDSelect) = Int();
         return;
-      case 0x0C26: return;
+      case 0x0C26: fEntry.Name = fEntry.Parent()->GetStringBySID(Int()); return;
       default:
         if (op >= 0x0C00) RaiseFontExceptionFmt("Wrong DICT bytes %d %d", {12, op & 0xFF});
         return;
@@ -368,6 +383,7 @@ void TCFFFontEntry::SavePrivateDict(TStream& s) const {
   if (BlueScale != 0.039625) { CFFWriteDictReal(s, BlueScale); WriteOp(s, 0x0C09); }
   if (BlueShift != 7) { CFFWriteDictReal(s, BlueShift); WriteOp(s, 0x0C0A); }
   if (BlueFuzz != 1) { CFFWriteDictReal(s, BlueFuzz); WriteOp(s, 0x0C0B); }
+  if (LanguageGroup != 0) { CFFWriteDictInteger(s, LanguageGroup); WriteOp(s, 0x0C11); }
   if (ExpansionFactor != 0.06) { CFFWriteDictReal(s, ExpansionFactor); WriteOp(s, 0x0C12); }
   if (DefaultWidthX != 0) { CFFWriteDictInteger(s, DefaultWidthX); WriteOp(s, 20); }
   if (NominalWidthX != 0) { CFFWriteDictInteger(s, NominalWidthX); WriteOp(s, 21); }
@@ -396,6 +412,21 @@ TCFFTopDictOffsets TCFFFontEntry::SaveTopDict(TStream& aStream, int64_t aAssumed
                                               int64_t aGlobalSubrSize, int64_t aCharsetSize,
                                               int64_t aCharStringsSize, int64_t aPrivateSize) {
   TMemoryStream d;
+  SaveTopDictValues(d);
+  const TCFFTopDictOffsets o = CFFComputeTopDictOffsets(aAssumedOffset, aStringIndexSize, aGlobalSubrSize, d.Size(),
+                                                        aCharsetSize, aCharStringsSize, aPrivateSize);
+  CFFWriteDictInteger(d, int32_t(o.Charset));
+  WriteOp(d, 15);
+  CFFWriteDictInteger(d, int32_t(o.CharStrings));
+  WriteOp(d, 17);
+  CFFWriteDictInteger(d, int32_t(aPrivateSize));
+  CFFWriteDictInteger(d, int32_t(o.Private));
+  WriteOp(d, 18);
+  aStream.WriteBuffer(d.Memory(), d.Size());
+  return o;
+}
+
+void TCFFFontEntry::SaveTopDictValues(TStream& d) const {
   auto text = [&](const QString& aText, int aCode) {
     const QString clean = CollapseWhitespace(aText);
     if (clean.isEmpty()) return;
@@ -419,17 +450,6 @@ TCFFTopDictOffsets TCFFFontEntry::SaveTopDict(TStream& aStream, int64_t aAssumed
     for (int i : {0, 3, 1, 4, 2, 5}) CFFWriteDictReal(d, Matrix2[size_t(i)]);
     WriteOp(d, 0x0C07);
   }
-  const TCFFTopDictOffsets o = CFFComputeTopDictOffsets(aAssumedOffset, aStringIndexSize, aGlobalSubrSize, d.Size(),
-                                                        aCharsetSize, aCharStringsSize, aPrivateSize);
-  CFFWriteDictInteger(d, int32_t(o.Charset));
-  WriteOp(d, 15);
-  CFFWriteDictInteger(d, int32_t(o.CharStrings));
-  WriteOp(d, 17);
-  CFFWriteDictInteger(d, int32_t(aPrivateSize));
-  CFFWriteDictInteger(d, int32_t(o.Private));
-  WriteOp(d, 18);
-  aStream.WriteBuffer(d.Memory(), d.Size());
-  return o;
 }
 
 // ---------------------------------------------------------------------------
@@ -569,6 +589,17 @@ TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLay
 
 void TCFFFontEntry::PrepareForSave(TStream* aCharStringsAt) {
   ClearSaveStreams();
+  PrepareCharStrings(aCharStringsAt);
+  if (CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
+  SaveCharsetToStream(fCharSetStream);
+  TCFFIndex().SaveToStream(fSubroutineStream);
+  // Only for the SIDs of the Top DICT's strings, after the glyph names.
+  TDevNullStream sizing;
+  SaveTopDict(sizing, 0, 0, 0, 0, 0, 0);
+  SavePrivateDict(fPrivateDictStream);
+}
+
+void TCFFFontEntry::PrepareCharStrings(TStream* aCharStringsAt) {
   if (FontContainer) {
     const TBaseLayer* layer = fParent->LayerInstance;
     if (!layer) layer = FontContainer->FontMasters().DefaultMaster();
@@ -610,13 +641,6 @@ void TCFFFontEntry::PrepareForSave(TStream* aCharStringsAt) {
       RaiseFontException(QStringLiteral("Too many items to store"));
     CharStrings.SaveToStream(fCharStringStream);
   }
-  if (CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
-  SaveCharsetToStream(fCharSetStream);
-  TCFFIndex().SaveToStream(fSubroutineStream);
-  // Only for the SIDs of the Top DICT's strings, after the glyph names.
-  TDevNullStream sizing;
-  SaveTopDict(sizing, 0, 0, 0, 0, 0, 0);
-  SavePrivateDict(fPrivateDictStream);
 }
 
 void TCFFFontEntry::SaveToStream(TStream& aTableStream) const {
@@ -672,9 +696,193 @@ void MoveBytesUp(TStream& aStream, int64_t aFrom, int64_t aTo, int64_t aCount) {
 
 }  // namespace
 
+namespace {
+
+// An offset operand of fixed size, so a DICT's size does not depend on the
+// offsets it holds.
+void WriteFixedInteger(TStream& aStream, int64_t aValue) {
+  if (aValue < 0 || aValue > INT32_MAX) RaiseFontException(QStringLiteral("The CFF table grows past 2 GB"));
+  WriteUInt8(aStream, 29);
+  WriteUInt32BE(aStream, uint32_t(aValue));
+}
+
+void WriteBytes(TStream& aStream, const TMemoryStream& aData) { aStream.WriteBuffer(aData.Memory(), aData.Bytes().size()); }
+
+}  // namespace
+
+void TCFFFont::SaveCIDKeyedToStream(TStream& aStream, TCFFFontEntry& aEntry) {
+  aEntry.ClearSaveStreams();
+  aEntry.PrepareCharStrings(nullptr);
+  const int32_t glyphs = aEntry.FontContainer ? aEntry.FontContainer->Count() : aEntry.CharStrings.Count();
+  if (glyphs == 0) RaiseFontException(QStringLiteral("A CID-keyed CFF font needs at least one glyph"));
+  // Each glyph's CID and font DICT; .notdef is CID 0.
+  QVector<int32_t> cids(glyphs), fds(glyphs);
+  QSet<int32_t> taken;
+  for (int32_t g = 0; g < glyphs; ++g) {
+    cids[g] = g == 0 ? 0 : aEntry.CIDs.value(g, -1);
+    if (cids[g] < 0 || cids[g] > 65535 || taken.contains(cids[g])) cids[g] = -1;
+    else taken.insert(cids[g]);
+    fds[g] = aEntry.FDSelect.value(g, 0);
+  }
+  int32_t next = 1;
+  for (int32_t g = 0; g < glyphs; ++g) {
+    if (cids[g] >= 0) continue;
+    while (taken.contains(next)) ++next;
+    if (next > 65535) RaiseFontException(QStringLiteral("A CID-keyed CFF font has room for 65,536 CIDs"));
+    cids[g] = next;
+    taken.insert(next);
+  }
+  int32_t maxCID = 0;
+  for (const int32_t cid : cids) maxCID = std::max(maxCID, cid);
+  // Font DICTs: the entry's own values when it has none.
+  std::vector<const TCFFFontEntry*> dicts;
+  for (const auto& fd : aEntry.FDArray) dicts.push_back(fd.get());
+  if (dicts.empty()) dicts.push_back(&aEntry);
+  for (int32_t& fd : fds)
+    if (fd < 0 || fd >= int32_t(dicts.size())) fd = 0;
+  if (dicts.size() > 255) RaiseFontException(QStringLiteral("A CID-keyed CFF font has room for 255 font DICTs"));
+
+  // Strings: the ROS, the Top DICT's, the font DICTs' names.
+  NonStdStrings.Clear();
+  const int registry = SetStringBySID(aEntry.Registry.isEmpty() ? QStringLiteral("Adobe") : aEntry.Registry);
+  const int ordering = SetStringBySID(aEntry.Ordering.isEmpty() ? QStringLiteral("Identity") : aEntry.Ordering);
+  TMemoryStream values;
+  aEntry.SaveTopDictValues(values);
+  std::vector<int> fdNames;
+  for (size_t i = 0; i < dicts.size(); ++i) {
+    const QString name = FilterNameCharacters(dicts[i]->Name);
+    fdNames.push_back(SetStringBySID(name.isEmpty() ? FilterNameCharacters(aEntry.Name) + QLatin1Char('-') + QString::number(i) : name));
+  }
+
+  // charset format 2: ranges of consecutive CIDs after .notdef.
+  TMemoryStream charset;
+  WriteUInt8(charset, 2);
+  for (int32_t g = 1; g < glyphs;) {
+    int32_t last = g;
+    while (last + 1 < glyphs && cids[last + 1] == cids[last] + 1 && last + 1 - g < 65535) ++last;
+    WriteUInt16BE(charset, uint16_t(cids[g]));
+    WriteUInt16BE(charset, uint16_t(last - g));
+    g = last + 1;
+  }
+  // FDSelect format 3.
+  TMemoryStream fdSelect;
+  QVector<QPair<int32_t, int32_t>> ranges;  // first glyph, font DICT
+  for (int32_t g = 0; g < glyphs; ++g)
+    if (ranges.isEmpty() || ranges.last().second != fds[g]) ranges.append({g, fds[g]});
+  WriteUInt8(fdSelect, 3);
+  WriteUInt16BE(fdSelect, uint16_t(ranges.size()));
+  for (const auto& range : ranges) {
+    WriteUInt16BE(fdSelect, uint16_t(range.first));
+    WriteUInt8(fdSelect, uint8_t(range.second));
+  }
+  WriteUInt16BE(fdSelect, uint16_t(glyphs));
+  // The Private DICTs take the widths the charstrings were encoded with.
+  std::vector<TMemoryStream> privates(dicts.size());
+  for (size_t i = 0; i < dicts.size(); ++i) {
+    TCFFFontEntry dict(this);
+    const TCFFFontEntry& from = *dicts[i];
+    dict.BlueValues = from.BlueValues;
+    dict.OtherBlues = from.OtherBlues;
+    dict.BlueScale = from.BlueScale;
+    dict.BlueShift = from.BlueShift;
+    dict.BlueFuzz = from.BlueFuzz;
+    dict.StdHW = from.StdHW;
+    dict.StdVW = from.StdVW;
+    dict.StemSnapH = from.StemSnapH;
+    dict.StemSnapV = from.StemSnapV;
+    dict.ForceBold = from.ForceBold;
+    dict.LanguageGroup = from.LanguageGroup;
+    dict.ExpansionFactor = from.ExpansionFactor;
+    dict.DefaultWidthX = aEntry.DefaultWidthX;
+    dict.NominalWidthX = aEntry.NominalWidthX;
+    dict.SavePrivateDict(privates[i]);
+  }
+  const auto fontDict = [&](size_t i, int64_t aPrivateAt) {
+    TMemoryStream d;
+    CFFWriteDictInteger(d, fdNames[i]);
+    WriteOp(d, 0x0C26);
+    WriteFixedInteger(d, privates[i].Size());
+    WriteFixedInteger(d, aPrivateAt);
+    WriteOp(d, 18);
+    return d.Bytes();
+  };
+  const auto fdArray = [&](const std::vector<int64_t>& aPrivateAt) {
+    TCFFIndex index;
+    for (size_t i = 0; i < dicts.size(); ++i) index.Add(fontDict(i, aPrivateAt[i]));
+    TMemoryStream out;
+    index.SaveToStream(out);
+    return out.Bytes();
+  };
+  struct TOffsets {
+    int64_t Charset = 0, FDSelect = 0, CharStrings = 0, FDArray = 0;
+  };
+  const auto topDict = [&](const TOffsets& o) {
+    TMemoryStream d;
+    CFFWriteDictInteger(d, registry);
+    CFFWriteDictInteger(d, ordering);
+    CFFWriteDictInteger(d, aEntry.Supplement);
+    WriteOp(d, 0x0C1E);
+    WriteBytes(d, values);
+    CFFWriteDictInteger(d, std::max(aEntry.CIDCount, maxCID + 1));
+    WriteOp(d, 0x0C22);
+    WriteFixedInteger(d, o.Charset);
+    WriteOp(d, 15);
+    WriteFixedInteger(d, o.FDSelect);
+    WriteOp(d, 0x0C25);
+    WriteFixedInteger(d, o.CharStrings);
+    WriteOp(d, 17);
+    WriteFixedInteger(d, o.FDArray);
+    WriteOp(d, 0x0C24);
+    TCFFIndex index;
+    index.Add(d.Bytes());
+    TMemoryStream out;
+    index.SaveToStream(out);
+    return out.Bytes();
+  };
+  TCFFStringIndex names;
+  names.AddUnique(FilterNameCharacters(aEntry.Name));
+  TMemoryStream head;
+  const uint8_t header[4] = {1, 0, 4, 4};
+  head.WriteBuffer(header, 4);
+  names.SaveToStream(head);
+  TMemoryStream strings;
+  NonStdStrings.SaveToStream(strings);
+  TMemoryStream globalSubrs;
+  TCFFIndex().SaveToStream(globalSubrs);
+  // Every offset operand has its fixed size: the sizes are known before the offsets.
+  const int64_t topSize = topDict(TOffsets()).size();
+  TOffsets o;
+  o.Charset = head.Size() + topSize + strings.Size() + globalSubrs.Size();
+  o.FDSelect = o.Charset + charset.Size();
+  o.CharStrings = o.FDSelect + fdSelect.Size();
+  o.FDArray = o.CharStrings + aEntry.fCharStringHead.Size() + aEntry.fCharStringStream.Size();
+  std::vector<int64_t> privateAt(dicts.size(), 0);
+  int64_t at = o.FDArray + fdArray(privateAt).size();
+  for (size_t i = 0; i < dicts.size(); ++i) {
+    privateAt[i] = at;
+    at += privates[i].Size();
+  }
+  const QByteArray top = topDict(o);
+  const QByteArray array = fdArray(privateAt);
+  const int64_t base = aStream.Position();
+  WriteBytes(aStream, head);
+  aStream.WriteBuffer(top.constData(), top.size());
+  WriteBytes(aStream, strings);
+  WriteBytes(aStream, globalSubrs);
+  WriteBytes(aStream, charset);
+  WriteBytes(aStream, fdSelect);
+  WriteBytes(aStream, aEntry.fCharStringHead);
+  WriteBytes(aStream, aEntry.fCharStringStream);
+  aStream.WriteBuffer(array.constData(), array.size());
+  for (const TMemoryStream& p : privates) WriteBytes(aStream, p);
+  if (aStream.Position() - base != at) RaiseFontException(QStringLiteral("The CID-keyed CFF blocks do not meet"));
+  aEntry.ClearSaveStreams();
+}
+
 void TCFFFont::SaveToStream(TStream& aStream) {
   if (Count() != 1) throw Exception(QStringLiteral("OpenType fonts with CFF based outlines require exactly one font!"));
   TCFFFontEntry& entry = *fFonts[0];
+  if (entry.IsCIDFont) return SaveCIDKeyedToStream(aStream, entry);
   const uint8_t header[4] = {1, 0, 4, 4};
   aStream.WriteBuffer(header, 4);
   TCFFStringIndex names;

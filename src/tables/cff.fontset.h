@@ -80,6 +80,15 @@ class TCFFFontEntry {
   QString Copyright;
   int32_t DefaultWidthX = 0;
   bool IsCIDFont = false;
+  // A CID-keyed font's ROS and CID count; its charset holds "cid<CID>"
+  // names, and written from a document, CIDs gives each glyph's CID and
+  // FDSelect its font DICT.
+  QString Registry;
+  QString Ordering;
+  int32_t Supplement = 0;
+  int32_t CIDCount = 8720;
+  QVector<int32_t> CIDs;
+  int32_t LanguageGroup = 0;
   double ExpansionFactor = 0.06;
   QString FamilyName;
   QVector<int32_t> FDSelect;  // font DICT index per glyph
@@ -137,6 +146,11 @@ class TCFFFontEntry {
   // moved where they belong once the blocks before them are known.
   void PrepareForSave(TStream* aCharStringsAt = nullptr);
   int64_t InPlaceCharStringsSize() const { return fCharStringsInPlace; }
+  // The charstrings alone into the save streams (or in place, as above).
+  void PrepareCharStrings(TStream* aCharStringsAt = nullptr);
+  // The Top DICT's values before its offsets: strings, fixed pitch, angle,
+  // underline, box and matrix.
+  void SaveTopDictValues(TStream& aStream) const;
   // Places the saved structures at the offsets the Top DICT gave them;
   // charstrings written in place already stand there, and are stepped over.
   void SaveToStream(TStream& aTableStream) const;
@@ -185,10 +199,13 @@ class TCFFFont {
   const TBaseLayer* LayerInstance = nullptr;
 
   // The whole table: exactly one font entry, its offsets counted from the
-  // stream's position 0 (the caller gives a stream of its own).
+  // stream's position 0 (the caller gives a stream of its own). A CID-keyed
+  // entry is written CID-keyed: ROS, CIDCount, a charset of CIDs, FDSelect
+  // and an FDArray whose font DICTs hold the Private DICTs.
   void SaveToStream(TStream& aStream);
 
  private:
+  void SaveCIDKeyedToStream(TStream& aStream, TCFFFontEntry& aEntry);
   std::vector<std::unique_ptr<TCFFFontEntry>> fFonts;
 };
 

@@ -38,6 +38,42 @@ const TCFFFontEntry& HintingEntry(const TCFFFontEntry& aEntry) {
 
 }  // namespace
 
+void TOpenTypeImporter::KeepCIDKeying(const TCFFFontEntry& aFont, int32_t aGlyphs) {
+  TSourceFontFacts& facts = fFontContainer.SourceFacts();
+  facts.CIDKeyed = true;
+  facts.Registry = aFont.Registry;
+  facts.Ordering = aFont.Ordering;
+  facts.Supplement = aFont.Supplement;
+  facts.FontDicts.clear();
+  for (const auto& fd : aFont.FDArray) {
+    TCIDFontDict dict;
+    dict.FontName = fd->Name;
+    dict.BlueValues = fd->BlueValues;
+    dict.OtherBlues = fd->OtherBlues;
+    dict.BlueScale = fd->BlueScale;
+    dict.BlueShift = fd->BlueShift;
+    dict.BlueFuzz = fd->BlueFuzz;
+    dict.StdHW = fd->StdHW;
+    dict.StdVW = fd->StdVW;
+    dict.StemSnapH = fd->StemSnapH;
+    dict.StemSnapV = fd->StemSnapV;
+    dict.ForceBold = fd->ForceBold;
+    dict.LanguageGroup = fd->LanguageGroup;
+    dict.ExpansionFactor = fd->ExpansionFactor;
+    facts.FontDicts.push_back(dict);
+  }
+  // The charset names a CID-keyed font's glyphs "cid<CID>".
+  fCIDs.assign(size_t(std::max(aGlyphs, 0)), TCIDOfGlyph{-1, 0});
+  for (int32_t g = 0; g < aGlyphs; ++g) {
+    const QString name = aFont.GetGlyphName(g);
+    bool ok = false;
+    const int32_t cid = name.startsWith(QLatin1String("cid")) ? name.mid(3).toInt(&ok) : -1;
+    fCIDs[size_t(g)].CID = ok ? cid : (g == 0 ? 0 : -1);
+    const int32_t fd = aFont.FDSelect.value(g, 0);
+    fCIDs[size_t(g)].FontDict = fd >= 0 && size_t(fd) < facts.FontDicts.size() ? fd : 0;
+  }
+}
+
 TTableCFF* TOpenTypeImporter::GetFontTableCFF() const { return fFontTables.TableAs<TTableCFF>("CFF "); }
 TTableCFF2* TOpenTypeImporter::GetFontTableCFF2() const { return fFontTables.TableAs<TTableCFF2>("CFF2"); }
 
@@ -75,6 +111,12 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
         Progress(20 + RoundToInt(double(i + 1) / count * 80));  // ends at 100
       }
       if (const TCFFFontEntry* first = cff->FirstFont()) {
+        TSourceFontFacts& facts = fFontContainer.SourceFacts();
+        facts.HasCFFNames = true;
+        facts.CFFFullName = first->FullFontName;
+        facts.CFFFamilyName = first->FamilyName;
+        facts.CFFWeight = first->Weight;
+        if (first->IsCIDFont) KeepCIDKeying(*first, count);
         const TCFFFontEntry& hinting = HintingEntry(*first);
         TAlignmentMetricsFont& zones = fFontContainer.AlignmentMetrics();
         if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())

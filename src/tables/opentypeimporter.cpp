@@ -5,6 +5,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/glyphlayer.h"
@@ -16,12 +17,14 @@
 #include "tables/tablehmtx.h"
 #include "tables/tableloca.h"
 #include "tables/tablemaxp.h"
+#include "tables/tablepost.h"
 #include "tables/tableotbase.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/varimporter.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -204,6 +207,30 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (AllowNonZeroOffset) ImportGlyphMetrics(true);
   if (CheckAbort()) return;
   fFontContainer.ProcessFontMasters();
+  KeepSourceFacts(renameAll);
+}
+
+void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
+  TSourceFontFacts& facts = fFontContainer.SourceFacts();
+  if (const TTablePost* post = GetFontTablePost()) facts.IsFixedPitch = post->fIsFixedPitch != 0;
+  // As the name table gave them: an export that leaves a name as it was
+  // writes the same.
+  const auto read = [this](uint16_t aNameID) {
+    TSingleNameList list;
+    if (TTableName* name = GetFontTableName()) name->FillSingleNameList(list, aNameID, fFontContainer.IsSymbol());
+    return list.DefaultName();
+  };
+  facts.FullNameRead = read(4);
+  facts.FamilyNameRead = read(1);
+  facts.SubfamilyNameRead = read(2);
+  facts.KeepGlyphNames = !aRenamed;
+  facts.CIDs.clear();
+  if (facts.CIDKeyed) {
+    facts.CIDs.reserve(qsizetype(fCIDs.size()));
+    for (int32_t g = 0; g < fFontContainer.Count() && size_t(g) < fCIDs.size(); ++g)
+      if (fCIDs[size_t(g)].CID >= 0) facts.CIDs.insert(fFontContainer.Items(g)->Name(), fCIDs[size_t(g)]);
+  }
+  fCIDs.clear();
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "document/sourcefontfacts.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/threading.progressthread.h"
 #include "foundation/utils.exceptions.h"
@@ -22,6 +24,7 @@ class TFontContainer;
 class TVarInstance;
 class TVariationMetrics;
 class TTableCmap;
+class TCFFFontEntry;
 class TTableCFF;
 class TTableCFF2;
 enum class TStemOrientation : uint8_t;
@@ -196,6 +199,13 @@ class TOpenTypeImporter : public TObjectEx {
   QString fProgressActivity;
   bool fFontWasCFF = false;
   bool fLegacyKern = false;
+  // A CID-keyed CFF font's CID and font DICT per glyph index, until the
+  // glyphs have their final names.
+  std::vector<TCIDOfGlyph> fCIDs;
+  // What the opened font said that an export would otherwise derive, once
+  // the names are read.
+  void KeepSourceFacts(bool aRenamed);
+  void KeepCIDKeying(const TCFFFontEntry& aFont, int32_t aGlyphs);
   bool fLastResort = false;
   bool fAborted = false;
   int64_t fKeptRawBytes = 0;

@@ -168,9 +168,10 @@ void TTablePost::VariationMetricsImport(TVariationMetrics& aVariationMetrics) co
 }
 
 void TTablePost::ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
-                            const TVarInstance& aVarInstance) {
+                            const TVarInstance& aVarInstance, bool aIsFixedPitch) {
+  Q_UNUSED(aVarInstance);
   fItalicAngle = TFixedRec::FromValue(DoubleToFixed(aMetricsExtended.ItalicAngle));
-  fIsFixedPitch = (aVarInstance.Panose.FamilyType == 2 && aVarInstance.Panose.Proportion == 9) ? 1 : 0;
+  fIsFixedPitch = aIsFixedPitch ? 1 : 0;
   fUnderlineThickness = ToSmallInt(aVariationMetrics.UnderlineThickness);
   fUnderlinePosition = ToSmallInt(aVariationMetrics.UnderlinePosition);
 }

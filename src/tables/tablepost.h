@@ -38,7 +38,7 @@ class TTablePost : public TFontTable {
   void GlobalMetricsImport(TMetricsExtended& aMetricsExtended) const;
   void VariationMetricsImport(TVariationMetrics& aVariationMetrics) const;
   void ExportData(const TVariationMetrics& aVariationMetrics, const TMetricsExtended& aMetricsExtended,
-                  const TVarInstance& aVarInstance);
+                  const TVarInstance& aVarInstance, bool aIsFixedPitch);
 
   TFixedRec fFormatType;
   TFixedRec fItalicAngle;

@@ -263,3 +263,68 @@ TEST_F(SideData, TheFontBlockStaysAsItWas) {
   EXPECT_TRUE(container.FileExists(TBlockTagRec("FEXT")));
   container.Close();
 }
+
+// What an opened font said (its fixed-pitch flag, CFF names, CID keying)
+// comes back from the side block whole, in bytes that do not depend on the
+// order the CIDs were gathered in; a count past the record's bytes leaves
+// the facts as they were, with a warning.
+TEST_F(SideData, TheSourceFactsComeBack) {
+  TFontContainer doc;
+  MakeDocument(doc);
+  TSourceFontFacts& facts = doc.SourceFacts();
+  facts.IsFixedPitch = false;
+  facts.HasCFFNames = true;
+  facts.CFFFullName = QStringLiteral("C059 Bold Italic");
+  facts.CFFWeight = QStringLiteral("Bold");
+  facts.FullNameRead = QStringLiteral("C059-BdIta");
+  facts.CIDKeyed = true;
+  facts.Registry = QStringLiteral("Adobe");
+  facts.Ordering = QStringLiteral("Identity");
+  TCIDFontDict dict;
+  dict.FontName = QStringLiteral("Font-Ideographs");
+  dict.BlueValues = {-250, -250, 1100, 1100};
+  dict.StemSnapV = {60, 72.5};
+  dict.LanguageGroup = 1;
+  facts.FontDicts = {TCIDFontDict(), dict};
+  for (int i = 1; i < 40; ++i) facts.CIDs.insert(QStringLiteral("cid%1").arg(i * 7), {i * 7, i % 2});
+
+  TMemoryStream block;
+  fontsidedata::SaveToStream(doc, block);
+  TFontContainer reread;
+  MakeDocument(reread);
+  block.SetPosition(0);
+  QStringList warnings;
+  fontsidedata::LoadFromStream(reread, block, warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+  const TSourceFontFacts& back = reread.SourceFacts();
+  ASSERT_TRUE(back.IsFixedPitch.has_value());
+  EXPECT_FALSE(*back.IsFixedPitch);
+  EXPECT_EQ(back.CFFFullName, facts.CFFFullName);
+  EXPECT_EQ(back.CFFWeight, facts.CFFWeight);
+  EXPECT_EQ(back.FullNameRead, facts.FullNameRead);
+  EXPECT_TRUE(back.CIDKeyed);
+  EXPECT_EQ(back.Ordering, facts.Ordering);
+  ASSERT_EQ(back.FontDicts.size(), size_t(2));
+  EXPECT_EQ(back.FontDicts[1].FontName, dict.FontName);
+  EXPECT_EQ(back.FontDicts[1].BlueValues, dict.BlueValues);
+  EXPECT_EQ(back.FontDicts[1].StemSnapV, dict.StemSnapV);
+  EXPECT_EQ(back.FontDicts[1].LanguageGroup, 1);
+  EXPECT_EQ(back.CIDs.size(), facts.CIDs.size());
+  EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).CID, 21);
+  EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).FontDict, 1);
+  TMemoryStream again;
+  fontsidedata::SaveToStream(reread, again);
+  EXPECT_EQ(again.Bytes(), block.Bytes());
+
+  // The record cut short: its length runs past the block's end.
+  const QByteArray damaged = block.Bytes();
+  TFontContainer third;
+  MakeDocument(third);
+  TMemoryStream cut;
+  cut.WriteBuffer(damaged.constData(), damaged.size() - 20);
+  cut.SetPosition(0);
+  warnings.clear();
+  fontsidedata::LoadFromStream(third, cut, warnings);
+  EXPECT_FALSE(warnings.isEmpty());
+  EXPECT_FALSE(third.SourceFacts().CIDKeyed);
+}

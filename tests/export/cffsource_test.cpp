@@ -1,0 +1,236 @@
+// What a CFF font's own tables say survives its open and CFF export: its
+// glyph names, its Top DICT names and fixed-pitch flag, and a CID-keyed
+// font's ROS, font DICTs and CIDs. fontTools reads the source and the
+// export and says what each holds; ots-sanitize must accept the export.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
+
+#include "document/fontcontainer.h"
+#include "export/exportoptions.h"
+#include "export/exporttestsupport.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "tables/truetypecollection.h"
+#include "variations/variations.instances.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kCFFDump = QStringLiteral(R"(
+import json, sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+cff = font['CFF '].cff
+top = cff[cff.fontNames[0]]
+out = {'glyphs': font.getGlyphOrder(), 'fixed': font['post'].isFixedPitch}
+for key in ('FullName', 'FamilyName', 'Weight', 'isFixedPitch', 'ROS', 'CIDCount'):
+    out[key] = top.rawDict.get(key)
+print(json.dumps(out))
+)");
+
+// fontTools' reading of a font's CFF Top DICT names, its glyph order and post's fixed-pitch flag.
+QJsonObject CFFDump(const QString& aPath) {
+  QString output;
+  const int code = qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kCFFDump, aPath}, &output);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  return QJsonDocument::fromJson(output.trimmed().toUtf8()).object();
+}
+
+// The font opened with the given naming and exported as CFF; the names the
+// document held after the open come along.
+QByteArray OpenAndExportAsCFF(const QString& aPath, TFixGlyphNames aNames, QStringList* aOpenedNames = nullptr) {
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = aNames;
+  importer.ImportFromFile(aPath);
+  if (aOpenedNames) *aOpenedNames = qmtest::GlyphNamesOf(doc);
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  return qmtest::ExportToBytes(doc, options);
+}
+
+QStringList Strings(const QJsonValue& aValue) {
+  QStringList result;
+  for (const QJsonValue& v : aValue.toArray()) result << v.toString();
+  return result;
+}
+
+const QString kCantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+
+}  // namespace
+
+// Cantarell's charset holds production names (uni1EAE, not Abreveacute):
+// told to keep names, or left to decide for a CFF font, the import keeps
+// every one of them, and the export writes each glyph it keeps by that name
+// (the 26 glyphs nothing reaches leave).
+TEST(CFFSourceNames, GlyphNamesStayAsTheFontGivesThem) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!QFileInfo::exists(kCantarell)) GTEST_SKIP() << "fonts-cantarell is not installed";
+  qmtest::TReferenceData data;
+  const QStringList source = Strings(CFFDump(kCantarell).value(QStringLiteral("glyphs")));
+  ASSERT_EQ(source.size(), 1322);
+  for (const TFixGlyphNames names : {TFixGlyphNames::fgnNever, TFixGlyphNames::fgnAuto}) {
+    SCOPED_TRACE(int(names));
+    QStringList opened;
+    const QString out = qmtest::TestOutputPath(QStringLiteral("cantarell-names-%1.otf").arg(int(names)));
+    qmtest::WriteFile(out, OpenAndExportAsCFF(kCantarell, names, &opened));
+    EXPECT_EQ(opened, source);
+    const QStringList exported = Strings(CFFDump(out).value(QStringLiteral("glyphs")));
+    EXPECT_GT(exported.size(), 1290);
+    QStringList renamed;
+    for (const QString& name : exported)
+      if (!source.contains(name)) renamed << name;
+    EXPECT_TRUE(renamed.isEmpty()) << renamed.size() << " renamed, first " << renamed.mid(0, 10).join(' ').toStdString();
+  }
+}
+
+namespace {
+
+const QString kURW = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+
+}  // namespace
+
+// The Top DICT's names and post's fixed-pitch flag as fontTools reads them
+// in the source come back in the export: C059's FullName differs from its
+// Windows name 4, the URW Weight from the subfamily, Cantarell-Thin's
+// FamilyName from its name 1, and NimbusMonoPS's PANOSE does not say
+// monospaced.
+TEST(CFFSourceNames, TopDictNamesAndFixedPitchAreKept) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  const QStringList fonts = {kURW + QStringLiteral("C059-BdIta.otf"), kURW + QStringLiteral("NimbusMonoPS-Regular.otf"),
+                             kURW + QStringLiteral("NimbusSans-Bold.otf"),
+                             QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Thin.otf"),
+                             QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-ExtraBold.otf")};
+  for (const QString& path : fonts) {
+    SCOPED_TRACE(path.toStdString());
+    if (!QFileInfo::exists(path)) continue;
+    const QJsonObject source = CFFDump(path);
+    const QString out = qmtest::TestOutputPath(QFileInfo(path).completeBaseName() + QStringLiteral(".names.otf"));
+    qmtest::WriteFile(out, OpenAndExportAsCFF(path, TFixGlyphNames::fgnAuto));
+    const QJsonObject exported = CFFDump(out);
+    for (const char* key : {"FullName", "FamilyName", "Weight", "fixed"})
+      EXPECT_EQ(exported.value(QLatin1String(key)).toVariant().toString().toStdString(),
+                source.value(QLatin1String(key)).toVariant().toString().toStdString())
+          << key;
+    EXPECT_EQ(exported.value(QStringLiteral("isFixedPitch")).toInt(), source.value(QStringLiteral("fixed")).toInt() != 0);
+  }
+}
+
+// A name the user changes is the one the Top DICT follows.
+TEST(CFFSourceNames, AChangedNameIsFollowed) {
+  const QString path = kURW + QStringLiteral("C059-BdIta.otf");
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  qmtest::TReferenceData data;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnAuto;
+  importer.ImportFromFile(path);
+  TVarInstance& instance = doc.GetDefaultVarInstance();
+  instance.NameFontFamily.SetDefaultName(QStringLiteral("Ceeoh"));
+  instance.NameFullFontName.SetDefaultName(QStringLiteral("Ceeoh Bold Italic"));
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  const QString out = qmtest::TestOutputPath(QStringLiteral("C059-renamed.otf"));
+  qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
+  const QJsonObject exported = CFFDump(out);
+  EXPECT_EQ(exported.value(QStringLiteral("FamilyName")).toString(), QStringLiteral("Ceeoh"));
+  EXPECT_EQ(exported.value(QStringLiteral("FullName")).toString(), QStringLiteral("Ceeoh Bold Italic"));
+  EXPECT_EQ(exported.value(QStringLiteral("Weight")).toString(), QStringLiteral("Bold"));
+}
+
+namespace {
+
+const QString kCFFRoundTrip = QStringLiteral(R"(
+import json, sys, tempfile
+from fontTools.ttLib import TTFont
+def keying(path):
+    font = TTFont(path)
+    cff = font['CFF '].cff
+    top = cff.topDictIndex[0]
+    order = font.getGlyphOrder()
+    return {'ROS': list(top.ROS) if hasattr(top, 'ROS') else None,
+            'fds': [fd.Private.rawDict.get('BlueValues') for fd in top.FDArray] if hasattr(top, 'FDArray') else None,
+            'cids': sorted(int(n[3:]) for n in order if n.startswith('cid')),
+            'strings': len(cff.strings.strings)}
+out = {'source': keying(sys.argv[1]), 'export': keying(sys.argv[2])}
+again = TTFont(sys.argv[2])
+for name in again.getGlyphOrder()[:50]:
+    again.getGlyphSet()[name].draw(__import__('fontTools.pens.recordingPen', fromlist=['x']).RecordingPen())
+with tempfile.NamedTemporaryFile(suffix='.otf') as f:
+    again.save(f.name)
+    out['saved'] = len(TTFont(f.name).getGlyphOrder())
+print(json.dumps(out))
+)");
+
+}  // namespace
+
+// The first font of Noto Sans CJK's collection is CID-keyed, 65,535 glyphs:
+// exported, it stays CID-keyed with its ROS, its font DICTs and its CIDs,
+// ots-sanitize accepts it and fontTools reads it and saves it again. About
+// a minute: run before a release, ctest -L fontsweep.
+TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  const QString collection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  if (!QFileInfo::exists(collection)) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+  qmtest::TReferenceData data;
+  TTrueTypeCollection fonts;
+  fonts.ExtractFontInfoFromFile(collection);
+  ASSERT_GT(fonts.TheGeneralFontInfoList.Count(), 0);
+  fonts.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
+  const QString folder = qmtest::TestOutputPath(QStringLiteral("cjk"));
+  QDir().mkpath(folder);
+  fonts.SaveExtractedTrueTypeFontsToFileFromFile(collection, folder, QStringLiteral("member"));
+  const QString member = folder + QStringLiteral("/member0.ttf");
+  const QString out = folder + QStringLiteral("/export.otf");
+  qmtest::WriteFile(out, OpenAndExportAsCFF(member, TFixGlyphNames::fgnAuto));
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kCFFRoundTrip, member, out}, &output), 0)
+      << output.toStdString();
+  const QJsonObject result = QJsonDocument::fromJson(output.trimmed().toUtf8()).object();
+  const QJsonObject source = result.value(QStringLiteral("source")).toObject();
+  const QJsonObject exported = result.value(QStringLiteral("export")).toObject();
+  ASSERT_FALSE(source.value(QStringLiteral("ROS")).isNull());
+  EXPECT_EQ(exported.value(QStringLiteral("ROS")), source.value(QStringLiteral("ROS")));
+  EXPECT_EQ(exported.value(QStringLiteral("fds")), source.value(QStringLiteral("fds")));
+  EXPECT_EQ(exported.value(QStringLiteral("cids")), source.value(QStringLiteral("cids")));
+  EXPECT_LT(exported.value(QStringLiteral("strings")).toInt(), 100);
+  EXPECT_EQ(result.value(QStringLiteral("saved")).toInt(), 65535);
+}
+
+// A CFF2 source whose Top DICT gives ItalicAngle 8224.125 and
+// UnderlineThickness 8224 (make_damaged_cff2.py): its static CFF export is
+// one ots-sanitize accepts, or none, refused with a message.
+TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString source = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.otf"));
+  QString skip;
+  qmtest::RunFixtureScript(QStringLiteral("make_damaged_cff2.py"), {source}, skip);
+  if (!QFileInfo::exists(source)) GTEST_SKIP() << skip.toStdString();
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, source);
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  options.ExportVar = TExportVar::evSingleInstance;
+  QByteArray font;
+  const QString error = qmtest::ErrorOf([&] { font = qmtest::ExportToBytes(doc, options); });
+  if (font.isEmpty()) {
+    EXPECT_NE(error, QStringLiteral("no exception"));
+    return;
+  }
+  const QString out = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.export.otf"));
+  qmtest::WriteFile(out, font);
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+}
