@@ -147,6 +147,7 @@ void TFontContainer::ClearAll() {
   fGaspRanges->Clear();
   fHintingTables->Clear();
   fUnknownTables->Clear();
+  fDroppedTables.clear();
   fStems->Clear();
   fAlignmentMetrics->Clear();
   fVariationAxes->Clear();
@@ -338,6 +339,7 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
   AssignGlyphs(aSource, aDirect);
   fCharacters->Assign(*aSource.fCharacters);
   fUnknownTables->Assign(*aSource.fUnknownTables);
+  fDroppedTables = aSource.fDroppedTables;
   fHintingTables->Assign(*aSource.fHintingTables);
   fGaspRanges->Assign(*aSource.fGaspRanges);
   fUniVarSequences->Assign(*aSource.fUniVarSequences);
