@@ -148,6 +148,7 @@ void TFontContainer::ClearAll() {
   fSourceFacts = TSourceFontFacts();
   fHintingTables->Clear();
   fUnknownTables->Clear();
+  fDroppedTables.clear();
   fStems->Clear();
   fAlignmentMetrics->Clear();
   fVariationAxes->Clear();
@@ -339,6 +340,7 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
   AssignGlyphs(aSource, aDirect);
   fCharacters->Assign(*aSource.fCharacters);
   fUnknownTables->Assign(*aSource.fUnknownTables);
+  fDroppedTables = aSource.fDroppedTables;
   fHintingTables->Assign(*aSource.fHintingTables);
   fGaspRanges->Assign(*aSource.fGaspRanges);
   fSourceFacts = aSource.fSourceFacts;

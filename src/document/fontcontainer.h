@@ -290,6 +290,9 @@ class TFontContainer : public TGlyphListEx {
   const TSourceFontFacts& SourceFacts() const { return fSourceFacts; }
   TUnknownTables& UnknownTables() { return *fUnknownTables; }
   THintingTables& HintingTables() { return *fHintingTables; }
+  // The tags of the source font's tables that the import did not keep
+  // (Graphite's, FFTM, PCLT, ...), in directory order: the export names them.
+  QStringList& DroppedTables() { return fDroppedTables; }
   // Replaces the sequences by the stream's (their big-endian form); entries
   // whose glyph index is not in the document are skipped.
   void LoadUVSFromStream(TStream& aStream);
@@ -636,6 +639,7 @@ class TFontContainer : public TGlyphListEx {
   TSourceFontFacts fSourceFacts;
   std::unique_ptr<TUnknownTables> fUnknownTables;
   std::unique_ptr<THintingTables> fHintingTables;
+  QStringList fDroppedTables;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;

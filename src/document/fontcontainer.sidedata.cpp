@@ -43,6 +43,8 @@ constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
 // What the opened font said that an export would otherwise derive.
 constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
 constexpr uint32_t kSourceFactsVersion = 1;
+constexpr TRecordTag kDroppedTables{'D', 'T', 'B', 'L'};
+constexpr TRecordTag kAttachPoints{'A', 'T', 'C', 'H'};
 // A glyph record's layers' own anchors, which the project keeps in a chunk
 // of its own beside the glyph records.
 constexpr TRecordTag kLayerAnchors{'L', 'A', 'N', 'C'};
@@ -172,6 +174,27 @@ void SaveStatAxisNames(TFontContainer& aFont, TRecord& aRecord) {
     WriteUInt32(s, uint32_t(i));
     WriteUInt32(s, TagValue(axis.AxisTag));
     axis.StatNames.SaveToStream(s);
+    aRecord.Counted();
+  }
+}
+
+// A glyph's attachment points: its place, their count and the points.
+void SaveAttachPoints(const TGlyphContainer& aGlyph, const std::function<void(TStream&)>& aGlyphPlace,
+                      TRecord& aRecord) {
+  const std::vector<uint16_t>& points = aGlyph.AttachPoints();
+  if (points.empty()) return;
+  aGlyphPlace(aRecord.Stream());
+  WriteUInt32(aRecord.Stream(), uint32_t(points.size()));
+  for (uint16_t point : points) WriteUInt16(aRecord.Stream(), point);
+  aRecord.Counted();
+}
+
+// The source's tables the import did not keep, each tag as its four bytes.
+void SaveDroppedTables(TFontContainer& aFont, TRecord& aRecord) {
+  for (const QString& tag : aFont.DroppedTables()) {
+    QByteArray bytes = tag.toLatin1().left(4);
+    while (bytes.size() < 4) bytes.append(' ');
+    aRecord.Stream().WriteBuffer(bytes.constData(), 4);
     aRecord.Counted();
   }
 }
@@ -358,11 +381,13 @@ void SaveGlyphElements(const TGlyphContainer& aGlyph, const std::function<void(T
   }
 }
 
-void SaveElements(TFontContainer& aFont, TRecord& aFlags, TRecord& aMiters, TRecord& aLayerPoints) {
+void SaveElements(TFontContainer& aFont, TRecord& aFlags, TRecord& aMiters, TRecord& aLayerPoints,
+                  TRecord& aAttachPoints) {
   for (int32_t g = 0; g < aFont.Count(); ++g) {
     const auto place = [g](TStream& aOut) { WriteUInt32(aOut, uint32_t(g)); };
     SaveGlyphElements(*aFont.Items(g), place, aFlags, aMiters);
     SaveLayerAnchorPoints(*aFont.Items(g), place, aLayerPoints);
+    SaveAttachPoints(*aFont.Items(g), place, aAttachPoints);
   }
 }
 
@@ -541,6 +566,32 @@ void LoadStatAxisNames(TReader& aReader, uint32_t aCount) {
   }
 }
 
+void LoadAttachPoints(TReader& aReader, uint32_t aCount) {
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TGlyphContainer* glyph = aReader.EntryGlyph();
+    const uint32_t count = ReadUInt32(aReader.Stream());
+    aReader.Stream().RequireRemaining(2 * int64_t(count), "attachment point");
+    std::vector<uint16_t> points(count);
+    for (uint16_t& point : points) point = ReadUInt16(aReader.Stream());
+    if (!glyph) {
+      aReader.Unfit();
+      continue;
+    }
+    glyph->SetAttachPoints(std::move(points));
+  }
+}
+
+void LoadDroppedTables(TReader& aReader, uint32_t aCount) {
+  aReader.Stream().RequireRemaining(4 * int64_t(aCount), "dropped table tag");
+  QStringList& dropped = aReader.Font().DroppedTables();
+  dropped.clear();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    char tag[4];
+    aReader.Stream().ReadBuffer(tag, 4);
+    dropped << QString::fromLatin1(tag, 4);
+  }
+}
+
 void LoadAnchorPoints(TReader& aReader, uint32_t aCount) {
   TGlyphAnchors& anchors = aReader.Font().FeatureSet().Anchors();
   for (uint32_t i = 0; i < aCount; ++i) {
@@ -696,6 +747,7 @@ TLoader LoaderOf(const TRecordTag& aTag) {
       {kMarkClasses, LoadMarkClasses},           {kComponentFlags, LoadComponentFlags},
       {kMiterLimits, LoadMiterLimits},           {kLayerAnchorPoints, LoadLayerAnchorPoints},
       {kLayerAnchors, LoadLayerAnchors},         {kSourceFacts, LoadSourceFacts},
+      {kDroppedTables, LoadDroppedTables},       {kAttachPoints, LoadAttachPoints},
   };
   for (const auto& [tag, loader] : loaders)
     if (tag == aTag) return loader;
@@ -706,7 +758,8 @@ TLoader LoaderOf(const TRecordTag& aTag) {
 
 void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
-  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints, facts;
+  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints, facts,
+      dropped, attachPoints;
   SavePlaceholder(aFont, placeholder);
   SaveSourceFacts(aFont, facts);
   SaveInstanceStyles(aFont, styles);
@@ -715,7 +768,8 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   SaveRequiredFeatures(aFont, required);
   SaveScriptListings(aFont, listings);
   SaveMarkClasses(aFont, markClasses);
-  SaveElements(aFont, flags, miters, layerPoints);
+  SaveElements(aFont, flags, miters, layerPoints, attachPoints);
+  SaveDroppedTables(aFont, dropped);
   // The placeholder first: its style entry comes after it.
   placeholder.WriteTo(aStream, kPlaceholder);
   styles.WriteTo(aStream, kInstanceStyles);
@@ -728,6 +782,8 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   miters.WriteTo(aStream, kMiterLimits);
   layerPoints.WriteTo(aStream, kLayerAnchorPoints);
   facts.WriteTo(aStream, kSourceFacts);
+  dropped.WriteTo(aStream, kDroppedTables);
+  attachPoints.WriteTo(aStream, kAttachPoints);
 }
 
 namespace {
@@ -750,7 +806,8 @@ void LoadRecords(TFontContainer& aFont, TStream& aStream, int64_t aEnd, TGlyphCo
     }
     const int64_t next = aStream.Position() + length;
     const TLoader loader = LoaderOf(tag);
-    const bool perGlyph = tag == kComponentFlags || tag == kMiterLimits || tag == kLayerAnchorPoints;
+    const bool perGlyph =
+        tag == kComponentFlags || tag == kMiterLimits || tag == kLayerAnchorPoints || tag == kAttachPoints;
     // Layer anchors come in a glyph's own record only.
     if (loader && (aOnly ? perGlyph || tag == kLayerAnchors : tag != kLayerAnchors)) {
       TMemoryStream record;
@@ -792,9 +849,10 @@ TBareGlyphRecords::~TBareGlyphRecords() { --tBareGlyphRecords; }
 
 void SaveGlyphRecord(const TGlyphContainer& aGlyph, TStream& aStream) {
   if (tBareGlyphRecords > 0) return;
-  TRecord flags, miters, layerAnchors, layerPoints;
+  TRecord flags, miters, layerAnchors, layerPoints, attachPoints;
   const auto noPlace = [](TStream&) {};
   SaveGlyphElements(aGlyph, noPlace, flags, miters);
+  SaveAttachPoints(aGlyph, noPlace, attachPoints);
   SaveLayerAnchors(aGlyph, layerAnchors);
   SaveLayerAnchorPoints(aGlyph, noPlace, layerPoints);
   TMemoryStream body;
@@ -803,6 +861,7 @@ void SaveGlyphRecord(const TGlyphContainer& aGlyph, TStream& aStream) {
   // The anchors before their points.
   layerAnchors.WriteTo(body, kLayerAnchors);
   layerPoints.WriteTo(body, kLayerAnchorPoints);
+  attachPoints.WriteTo(body, kAttachPoints);
   if (body.Size() == 0) return;
   aStream.WriteBuffer(kGlyphSide.data(), 4);
   WriteUInt32(aStream, uint32_t(body.Size()));

@@ -3,12 +3,14 @@
 // FONT block, kept in a block of its own ("FEXT") so that every reader of
 // the FONT block's format still opens the file and finds it unchanged:
 // anchors at contour points, required features, the tables that listed a
-// script, the mark attachment classes and mark glyph sets, components'
+// script, the mark attachment classes and mark glyph sets, the glyphs'
+// attachment points, components'
 // TrueType flags, strokes' miter limits, the style flags a font stated and
 // the instance list's placeholder, which names a font whose default
 // location has no named instance, the names STAT gives axes apart from
-// fvar, and what the opened font said that an export would otherwise derive
-// (its fixed-pitch flag, CFF Top DICT names and CID keying).
+// fvar, what the opened font said that an export would otherwise derive
+// (its fixed-pitch flag, CFF Top DICT names and CID keying), and the tags of
+// the source's tables the import did not keep.
 //
 // The block is a version and a run of sub-records, each a four-character
 // tag and its byte length, so a reader steps over what it does not know.
@@ -39,7 +41,7 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream);
 void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings);
 
 // The same data of one glyph (components' flags, miter limits, the contour
-// points of its layers' own anchors) closes its glyph record in undo steps
+// points of its layers' own anchors, its attachment points) closes its glyph record in undo steps
 // and copies, where no font block follows: a tag and a byte length after the
 // fields the record always had, so every reader of the record steps over it.
 // Written only where the glyph needs it.

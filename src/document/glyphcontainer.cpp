@@ -88,6 +88,15 @@ void TGlyphContainer::SetFallback(int32_t aCodePoint, const QString& aSampleText
   if (fRare || !aSampleText.isEmpty()) Rare().FallbackSample = aSampleText;
 }
 
+const std::vector<uint16_t>& TGlyphContainer::AttachPoints() const {
+  static const std::vector<uint16_t> kNone;
+  return fRare ? fRare->AttachPoints : kNone;
+}
+
+void TGlyphContainer::SetAttachPoints(std::vector<uint16_t> aPoints) {
+  if (fRare || !aPoints.empty()) Rare().AttachPoints = std::move(aPoints);
+}
+
 void TGlyphContainer::SetSortName(const QString& aValue) {
   if (fRare || !aValue.isEmpty()) Rare().SortName = aValue;
 }
@@ -548,6 +557,7 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   fName = aSource.fName;
   fNameChanged = true;
   StoreNote(aSource.GlyphNote());
+  SetAttachPoints(aSource.AttachPoints());
   fTagObject.Assign(aSource.fTagObject);
   fOTType = aSource.fOTType;
   fOTTypeCalc = aSource.fOTTypeCalc;

@@ -120,6 +120,10 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   int32_t FallbackCodePoint() const { return fFallbackCodePoint; }
   const QString& FallbackSampleText() const { return fRare ? fRare->FallbackSample : NoText(); }
   void SetFallback(int32_t aCodePoint, const QString& aSampleText);
+  // The contour points a font's GDEF attachment list gives the glyph, in
+  // ascending order; empty for nearly every glyph.
+  const std::vector<uint16_t>& AttachPoints() const;
+  void SetAttachPoints(std::vector<uint16_t> aPoints);
 
   // Makes this glyph a copy of a glyph of another document with the same
   // masters: everything but the code points, stable id, flags, states,
@@ -435,6 +439,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
     QString Note;
     QString SortName;
     QString FallbackSample;
+    std::vector<uint16_t> AttachPoints;
   };
   static const QString& NoText();
   TRareTexts& Rare();

@@ -252,6 +252,8 @@ bool TQuillmarkProject::SaveToFile() {
     // look blocks up by tag and never meet it.
     for (const char* tag : {"META", "FONT", "XPRT", "PSET", "FEXT"})
       file.AddFileFromCallback(TBlockTagRec(tag), callback);
+    // What a killed save left beside the project goes first: it is full size.
+    RemoveStaleSafeSaveTemps(fFileName);
     // Beside the target, synced and renamed over it; never the target itself.
     file.SaveToFile(fFileName);
     file.Close();
@@ -339,6 +341,7 @@ void TQuillmarkProject::LoadFromFile() {
       throw;
     }
     fWarnings = file.Warnings();
+    if (loaded) RemoveStaleSafeSaveTemps(fFileName);
     if (!loaded) {
       QString message = Format(QStringLiteral("Could not open font project %s"), {fFileName});
       // Say why: the damaged block and its offset, when the container knows them.

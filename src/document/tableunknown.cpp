@@ -12,11 +12,12 @@ bool IsValidTableTag(const TTag& aTag) {
 bool NamesGlyphsByIndex(const TTag& aTag) {
   // Math and baseline data, the bitmap strikes (OpenType, colour and Apple
   // forms, with the strike scaling bound to them), per-glyph metrics and
-  // the Apple and Graphite layout tables.
+  // the Apple and Graphite layout tables, and the colour glyphs of a COLR
+  // table kept as it was read.
   static const char* const kTags[] = {"MATH", "BASE", "JSTF", "EBLC", "EBDT", "EBSC", "CBLC", "CBDT", "bloc",
                                       "bdat", "sbix", "VORG", "hdmx", "LTSH", "kern", "kerx", "morx", "mort",
                                       "ankr", "just", "lcar", "opbd", "prop", "bsln", "Zapf", "fmtx", "gcid",
-                                      "acnt", "MERG", "TeX ", "Silf", "Glat", "Gloc", "PfEd"};
+                                      "acnt", "MERG", "TeX ", "Silf", "Glat", "Gloc", "PfEd", "COLR"};
   for (const char* tag : kTags)
     if (SameTag(aTag, TTag(tag))) return true;
   return false;

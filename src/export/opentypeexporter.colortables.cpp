@@ -159,7 +159,7 @@ QString BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR
                 {double(kCOLRMaxLayers), leftOut, double(leftOutLayers), firstLeftOut});
 }
 
-void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat) {
+void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat, bool aKeptColr) {
   auto empty = [&](const char* aTag) {
     TFontTable* table = aTables.TableByName(TTag(aTag));
     return !table || table->IsEmpty();
@@ -167,7 +167,10 @@ void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat) {
   auto remove = [&](const char* aTag) {
     if (aTables.TableByName(TTag(aTag))) aTables.DeleteTableByName(TTag(aTag));
   };
-  if (empty("COLR") && empty("SVG ")) aFormat = TColorFormat::cfNone;
+  const bool keptColr = aKeptColr && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfCOLR);
+  // The kept table takes the place of an empty one built here.
+  if (keptColr && empty("COLR")) remove("COLR");
+  if (empty("COLR") && empty("SVG ") && !keptColr) aFormat = TColorFormat::cfNone;
   switch (aFormat) {
     case TColorFormat::cfNone:
       remove("COLR");

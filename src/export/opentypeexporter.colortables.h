@@ -55,6 +55,8 @@ QString BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR
                          TSVGDocumentsTable* aDocuments);
 // Drops the colour tables the format leaves out, and all three when neither
 // 'COLR' nor 'SVG ' holds anything.
-void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat);
+// A COLR table the document keeps as it was read (version 1) needs the
+// palettes: aKeptColr keeps CPAL where the format writes COLR.
+void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat, bool aKeptColr = false);
 
 }  // namespace qm

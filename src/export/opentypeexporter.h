@@ -177,6 +177,8 @@ class TOpenTypeExporter : public TObjectEx {
   void BuildVariationTables();
   void FinishLayoutTables();
   void AddUnknownTables();
+  // A warning for each table of the source that the import did not keep.
+  void NameDroppedTables();
   // False, with a warning, for a kept table whose tag no sfnt may carry.
   bool CheckKeptTag(const TTag& aTag);
   bool IsTrueType() const { return !fOptions.ExportAsCFF; }

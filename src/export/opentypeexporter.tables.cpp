@@ -711,14 +711,14 @@ void TOpenTypeExporter::BuildMetricsTables() {
 namespace {
 
 // What a GDEF says of a font beyond its lookups: glyph classes the font or
-// the user chose (automatic classes do not count), ligature carets, mark
-// attachment classes or mark glyph sets. Shapers read the classes and
+// the user chose (automatic classes do not count), attachment points,
+// ligature carets, mark attachment classes or mark glyph sets. Shapers read the classes and
 // editors the carets even when the font has no GSUB or GPOS.
 bool StatesGDEFData(TFontContainer& aFont) {
   TOpenTypeFeatureSet& features = aFont.FeatureSet();
   if (features.AttachClasses().Count() > 0 || features.FilterClasses().Count() > 0) return true;
   for (TGlyphContainer* glyph : aFont)
-    if (glyph->OTType() != TGlyphOpenTypeType::gotAuto) return true;
+    if (glyph->OTType() != TGlyphOpenTypeType::gotAuto || !glyph->AttachPoints().empty()) return true;
   return !SaveLigCaretList(features).isEmpty();
 }
 
@@ -879,7 +879,9 @@ void TOpenTypeExporter::BuildVariationTables() {
     DoProgress(activity + QStringLiteral("..."), 58);
     if (IsTrueType()) add("gvar", &TVarExporter::SaveToStreamGvar);
     DoProgress(activity + QStringLiteral("...."), 62);
-    if (!IsTrueType()) add("HVAR", &TVarExporter::SaveToStreamHVAR);
+    // TrueType fonts too: shapers take advances from HVAR where it exists,
+    // and the source's may differ from its phantom points.
+    add("HVAR", &TVarExporter::SaveToStreamHVAR);
     copy.FontMasters().NormalizeCaret();
     DoProgress(activity + QStringLiteral("....."), 63);
     if (writer.HasVariableMetrics()) add("MVAR", &TVarExporter::SaveToStreamMVAR);
@@ -988,6 +990,15 @@ void TOpenTypeExporter::AddUnknownTables() {
       fWarnings << QStringLiteral("The kept table \"%1\" was replaced by the one this export builds.").arg(tag);
       continue;
     }
+    if (SameTag(kept.TableTag(), TTag("COLR")) && fOptions.ColorFormat != TColorFormat::cfBoth &&
+        fOptions.ColorFormat != TColorFormat::cfCOLR) {
+      fWarnings << QStringLiteral("The kept table \"COLR\" was left out: this export writes no COLR colour.");
+      continue;
+    }
+    if (SameTag(kept.TableTag(), TTag("COLR")) && !fFontTables.TableByName(TTag("CPAL"))) {
+      fWarnings << QStringLiteral("The kept table \"COLR\" was left out: the font has no palette for it.");
+      continue;
+    }
     if (!sameOrder && NamesGlyphsByIndex(kept.TableTag())) {
       fWarnings << QStringLiteral("The kept table \"%1\" was left out: it names glyphs by their index, and this "
                                   "export removed or moved glyphs.")
@@ -1000,6 +1011,15 @@ void TOpenTypeExporter::AddUnknownTables() {
   }
 }
 
+void TOpenTypeExporter::NameDroppedTables() {
+  for (const QString& tag : fFontContainer->DroppedTables()) {
+    // A table this export makes itself (an empty signature, say) is no loss.
+    if (fFontTables.TableByName(TTag(tag.toLatin1().constData()))) continue;
+    fWarnings << QStringLiteral("The table \"%1\" of the source font was left out: the program does not keep it.")
+                     .arg(tag);
+  }
+}
+
 void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   fFontTables.Clear();
   TFontContainer& copy = *fFontContainer;
@@ -1008,8 +1028,10 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   try {
     PrepareForSave();
     BuildTables();
-    RemoveColorTables(fFontTables, fOptions.ColorFormat);
+    RemoveColorTables(fFontTables, fOptions.ColorFormat, 
+                      fFontContainer->UnknownTables().TableByTag(TTag("COLR")) != nullptr);
     AddUnknownTables();
+    NameDroppedTables();
   } catch (...) {
     copy.EndUpdate(false);
     throw;

@@ -301,7 +301,6 @@ void TWOFFExporter::BuildTransformedGlyf() {
   fTransformBuilt = true;
   fTransformGlyf.clear();
   fTransformIndexFormat = -1;
-  fTransformLocaLength = 0;
   fTransformDecodedGlyf = 0;
   fTransformDecodedLoca = 0;
   const TTrueTypeTableInfo* glyf = fFontLight.Tables().GetTableByTag("glyf");
@@ -451,7 +450,6 @@ void TWOFFExporter::BuildTransformedGlyf() {
   // Short offsets reach 128 KiB: padded glyphs past it need the long form,
   // which the decoded 'head' then names too.
   fTransformIndexFormat = loca->indexToLocFormat == 0 && decodedGlyfSize >= 0x20000 ? 1 : loca->indexToLocFormat;
-  fTransformLocaLength = fTransformIndexFormat == loca->indexToLocFormat ? 0 : 4 * (uint32_t(numGlyphs) + 1);
   Put16(out, uint16_t(fTransformIndexFormat));
   fTransformDecodedGlyf = decodedGlyfSize;
   fTransformDecodedLoca = (uint64_t(numGlyphs) + 1) * (fTransformIndexFormat == 0 ? 2 : 4);
@@ -499,8 +497,9 @@ QByteArray TWOFFExporter::SaveWOFF2() {
     if ((isGlyf || isLoca) && glyf && loca && !transform) flagsByte |= 0xC0;
     out.append(char(flagsByte));
     if (index == kWOFF2KnownTagCount) Put32(out, table.Entry.Tag);
-    // A decoder rebuilds 'loca' in the length its format gives.
-    AppendUIntBase128(out, transform && isLoca && fTransformLocaLength != 0 ? fTransformLocaLength : table.Entry.Length);
+    // A transformed table's origLength is the length the decoder rebuilds:
+    // every glyph padded to four bytes, 'loca' in the length its format gives.
+    AppendUIntBase128(out, transform && (isGlyf || isLoca) ? uint32_t(decoded) : table.Entry.Length);
     if (transform && isGlyf) {
       AppendUIntBase128(out, uint32_t(fTransformGlyf.size()));
       buffer.append(fTransformGlyf);

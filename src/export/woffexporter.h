@@ -70,7 +70,6 @@ class TWOFFExporter : public TObjectEx {
   TSimpleTrueTypeFont fFontLight;
   QByteArray fTransformGlyf;
   int32_t fTransformIndexFormat = -1;  // the loca format a decoder rebuilds
-  uint32_t fTransformLocaLength = 0;   // its length when the format changed, else 0
   uint64_t fTransformDecodedGlyf = 0;  // the 'glyf' a decoder rebuilds, its glyphs padded to four bytes
   uint64_t fTransformDecodedLoca = 0;  // the 'loca' it rebuilds for them
   bool fTransformBuilt = false;

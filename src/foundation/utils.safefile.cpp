@@ -1,10 +1,12 @@
 #include "foundation/utils.safefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +67,17 @@ int CreateTempBeside(const QString& aTarget, QString& aTempName, const QString& 
                 QStringLiteral(".tmp");
     const int fd = ::open(QFile::encodeName(aTempName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
+      // Held until the descriptor closes, or the process ends: a temporary
+      // whose lock can be taken belongs to no save still running. A cleaner
+      // that took it first removes the name; another name is made then.
+      struct stat own {}, named {};
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &own) != 0 ||
+          ::stat(QFile::encodeName(aTempName).constData(), &named) != 0 || own.st_ino != named.st_ino ||
+          own.st_dev != named.st_dev) {
+        ::close(fd);
+        errno = EEXIST;
+        continue;
+      }
       if (hadTarget) ::fchmod(fd, st.st_mode & 07777);
       return fd;
     }
@@ -129,6 +142,32 @@ void SetSafeSaveHook(TSafeSaveHook aHook) {
 
 bool IsSafeSaveTempFile(const QString& aFileName) {
   return aFileName.contains(cTempMark) && aFileName.endsWith(QStringLiteral(".tmp"));
+}
+
+int RemoveStaleSafeSaveTemps(const QString& aFileName) {
+  const QFileInfo info(aFileName);
+  const QString prefix = info.fileName() + cTempMark;
+  const QDir folder = info.absoluteDir();
+  int removed = 0;
+  for (const QString& name : folder.entryList({prefix + QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // Only the names CreateTempBeside makes: the mark, base-36 digits, ".tmp".
+    const QStringView random = QStringView(name).sliced(prefix.size(), name.size() - prefix.size() - 4);
+    if (random.isEmpty() || random.size() > 10 ||
+        !std::all_of(random.begin(), random.end(), [](QChar c) {
+          return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+        }))
+      continue;
+    const QByteArray path = QFile::encodeName(folder.filePath(name));
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A save still writing it holds its lock.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::unlink(path.constData()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
 }
 
 // ---- TSafeFileStream --------------------------------------------------------

@@ -31,6 +31,12 @@ void SetSafeSaveHook(TSafeSaveHook aHook);
 // nothing takes one of them for the target ("<name>.~qm<random>.tmp").
 bool IsSafeSaveTempFile(const QString& aFileName);
 
+// Removes the temporaries that saves of aFileName left behind when they were
+// killed: only names of aFileName's own pattern in its folder, only regular
+// files, and none a running save still holds (each save locks its own).
+// Answers how many it removed.
+int RemoveStaleSafeSaveTemps(const QString& aFileName);
+
 // A write-only stream on the temporary file (seeks and reads back work).
 class TSafeFileStream : public TStream {
  public:

@@ -1,6 +1,8 @@
 #include "layout/otlf.reader.gdef.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -42,7 +44,7 @@ void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   const uint16_t minor = ReadUInt16BE(aStream);
   if (major != 1) return;
   const uint16_t glyphClassDef = ReadUInt16BE(aStream);
-  ReadUInt16BE(aStream);  // the attachment point list is not kept
+  const uint16_t attachList = ReadUInt16BE(aStream);
   const uint16_t ligCaretList = ReadUInt16BE(aStream);
   const uint16_t markAttachClassDef = ReadUInt16BE(aStream);
   const uint16_t markGlyphSets = minor >= 2 ? ReadUInt16BE(aStream) : 0;
@@ -50,6 +52,10 @@ void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   if (glyphClassDef) {
     SeekSubtable(aStream, start, glyphClassDef, "GlyphClassDef");
     LoadGlyphClassDef(aStream);
+  }
+  if (attachList) {
+    SeekSubtable(aStream, start, attachList, "AttachList");
+    LoadAttachList(aStream);
   }
   // Before the carets, whose variations it holds.
   if (itemVarStore) {
@@ -81,6 +87,34 @@ void TGDEFOpenTypeFeatureSetReader::LoadGlyphClassDef(TStream& aStream) {
   for (int32_t c = 1; c < classes.ClassCount() && c <= int32_t(TGlyphOpenTypeType::gotComponent); ++c)
     for (uint16_t id : classes.GetClass(c).Items())
       if (font->ValidGlyphId(id)) font->Items(id)->SetOTType(TGlyphOpenTypeType(c));
+}
+
+void TGDEFOpenTypeFeatureSetReader::LoadAttachList(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t count = ReadUInt16BE(aStream);
+  TLayoutReadBudget::RequireRecords(aStream, count, 2, "AttachList offsets");
+  std::vector<uint16_t> offsets(count);
+  for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
+  SeekSubtable(aStream, start, coverageOffset, "AttachList coverage");
+  TOpenTypeCoverageTable coverage;
+  coverage.LoadFromStream(aStream);
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return;
+  // The coverage's i-th glyph owns the i-th point list; a glyph past the
+  // offsets, or outside the font, has none.
+  const std::vector<uint16_t>& glyphs = coverage.Items();
+  for (size_t i = 0; i < glyphs.size() && i < offsets.size(); ++i) {
+    if (!font->ValidGlyphId(glyphs[i])) continue;
+    SeekSubtable(aStream, start, offsets[i], "AttachPoint");
+    const uint16_t pointCount = ReadUInt16BE(aStream);
+    TLayoutReadBudget::RequireRecords(aStream, pointCount, 2, "AttachPoint indices");
+    std::vector<uint16_t> points(pointCount);
+    for (uint16_t& point : points) point = ReadUInt16BE(aStream);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    font->Items(glyphs[i])->SetAttachPoints(std::move(points));
+  }
 }
 
 void TGDEFOpenTypeFeatureSetReader::LoadItemVariationStore(TStream& aStream) {

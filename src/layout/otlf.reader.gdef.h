@@ -1,6 +1,7 @@
 #pragma once
 // Reads a font's GDEF table into the document: the glyph classes become the
-// glyphs' OpenType types, the mark attachment classes and mark glyph sets
+// glyphs' OpenType types, the attachment points are kept per glyph, the
+// mark attachment classes and mark glyph sets
 // become glyph classes of the feature set (list position c of the attach
 // classes and i of the filter classes stand for class c and set i, as the
 // GSUB and GPOS readers expect), the ligature carets become "caret" anchors,
@@ -26,6 +27,7 @@ class TGDEFOpenTypeFeatureSetReader : public TObjectEx {
 
  private:
   void LoadGlyphClassDef(TStream& aStream);
+  void LoadAttachList(TStream& aStream);
   void LoadItemVariationStore(TStream& aStream);
   void LoadMarkAttachClassDef(TStream& aStream);
   void LoadMarkGlyphSets(TStream& aStream);

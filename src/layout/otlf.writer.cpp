@@ -100,6 +100,10 @@ class TOTLFScriptList {
   void AddScript(TOpenTypeFeatureScript* aScript) {
     auto table = std::make_unique<TScriptTable>();
     if (aScript->DefaultLanguage()) table->DefaultLangSysTable = Force(*aScript->DefaultLanguage());
+    // A DFLT script must have a default language system (a damaged source
+    // may lack it): one with no features shapes as the missing one did.
+    if (!table->DefaultLangSysTable && aScript->Tag().Signature == FeatureTag("DFLT").Signature)
+      table->DefaultLangSysTable = Intern(QByteArray::fromHex("0000ffff0000"));
     aScript->Languages().SortByName();
     for (TOpenTypeFeatureLanguage* language : aScript->Languages().List())
       table->LangSysRecords.push_back({language->Tag().Signature, Force(*language)});
@@ -142,8 +146,15 @@ class TOTLFScriptList {
     PutBigEndianWord(table->Bytes, required ? fWord(required->Id234()) : 0xFFFF);
     PutBigEndianWord(table->Bytes, fWord(int64_t(indexes.size())));
     for (uint16_t index : indexes) PutBigEndianWord(table->Bytes, index);
+    return Intern(table->Bytes);
+  }
+
+  // The LangSys table of these bytes, shared with any written before.
+  TLangSysTable* Intern(const QByteArray& aBytes) {
     for (const auto& listed : fLangSysTables)
-      if (listed->Bytes == table->Bytes) return listed.get();
+      if (listed->Bytes == aBytes) return listed.get();
+    auto table = std::make_unique<TLangSysTable>();
+    table->Bytes = aBytes;
     fLangSysTables.push_back(std::move(table));
     return fLangSysTables.back().get();
   }

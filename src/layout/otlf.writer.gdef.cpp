@@ -1,5 +1,6 @@
 #include "layout/otlf.writer.gdef.h"
 
+#include <map>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -84,6 +85,48 @@ void TGDEFOpenTypeFeatureSetWriter::SaveMarkGlyphSets(TStream& aStream) const {
   aStream.SetPosition(end);
 }
 
+void TGDEFOpenTypeFeatureSetWriter::SaveAttachList(TStream& aStream) const {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return;
+  TOpenTypeCoverageTable coverage;
+  for (int32_t i = 0; i < font->Count() && i <= 0xFFFF; ++i)
+    if (!font->Items(i)->AttachPoints().empty()) coverage.Add(uint16_t(i));
+  if (coverage.Count() == 0) return;
+  const int64_t start = aStream.Position();
+  const std::vector<uint16_t>& glyphs = coverage.Items();
+  WriteUInt16BE(aStream, 0);
+  WriteUInt16BE(aStream, uint16_t(glyphs.size()));
+  for (size_t i = 0; i < glyphs.size(); ++i) WriteUInt16BE(aStream, 0);
+  // Glyphs with the same points share one list.
+  std::vector<uint16_t> offsets;
+  offsets.reserve(glyphs.size());
+  std::map<std::vector<uint16_t>, uint16_t> written;
+  for (uint16_t glyph : glyphs) {
+    const std::vector<uint16_t>& points = font->Items(glyph)->AttachPoints();
+    auto found = written.find(points);
+    if (found == written.end()) {
+      const int64_t at = aStream.Position() - start;
+      if (at > 0xFFFF)
+        throw EOTLFTableWriterException(QStringLiteral("The GDEF attachment list passes a 16-bit offset (%1)").arg(at));
+      found = written.emplace(points, uint16_t(at)).first;
+      WriteUInt16BE(aStream, uint16_t(points.size()));
+      for (uint16_t point : points) WriteUInt16BE(aStream, point);
+    }
+    offsets.push_back(found->second);
+  }
+  const int64_t coverageAt = aStream.Position() - start;
+  if (coverageAt > 0xFFFF)
+    throw EOTLFTableWriterException(
+        QStringLiteral("The GDEF attachment list's coverage passes a 16-bit offset (%1)").arg(coverageAt));
+  coverage.SaveToStream(aStream);
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(start);
+  WriteUInt16BE(aStream, uint16_t(coverageAt));
+  WriteUInt16BE(aStream, uint16_t(glyphs.size()));
+  for (uint16_t offset : offsets) WriteUInt16BE(aStream, offset);
+  aStream.SetPosition(end);
+}
+
 uint16_t TGDEFOpenTypeFeatureSetWriter::HeaderOffset(int64_t aPosition, const char* aWhat) const {
   const int64_t offset = aPosition - fStartPos;
   if (offset > 0xFFFF)
@@ -105,6 +148,10 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   const int64_t classDefAt = aStream.Position();
   SaveGlyphClassDef(aStream);
   if (aStream.Position() > classDefAt) glyphClassDef = HeaderOffset(classDefAt, "GlyphClassDef");
+  uint16_t attachList = 0;
+  const int64_t attachListAt = aStream.Position();
+  SaveAttachList(aStream);
+  if (aStream.Position() > attachListAt) attachList = HeaderOffset(attachListAt, "AttachList");
   uint16_t ligCaretList = 0;
   if (!carets.isEmpty()) {
     ligCaretList = HeaderOffset(aStream.Position(), "LigCaretList");
@@ -130,7 +177,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   WriteUInt16BE(aStream, 1);
   WriteUInt16BE(aStream, minor);
   WriteUInt16BE(aStream, glyphClassDef);
-  WriteUInt16BE(aStream, 0);  // AttachList
+  WriteUInt16BE(aStream, attachList);
   WriteUInt16BE(aStream, ligCaretList);
   WriteUInt16BE(aStream, markAttachClassDef);
   if (minor >= 2) WriteUInt16BE(aStream, markGlyphSets);

@@ -1,9 +1,9 @@
 #pragma once
 // The GDEF table of an exported font: glyph classes from the glyphs'
-// OpenType types, the mark attachment classes the font came with, the
-// feature set's filter classes as mark glyph sets and, in a variable font,
-// the item variation store. Attachment lists are never written, and a
-// lookup's filter class is always a mark filtering set.
+// OpenType types, the glyphs' attachment points, the mark attachment
+// classes the font came with, the feature set's filter classes as mark glyph
+// sets and, in a variable font, the item variation store. A lookup's filter
+// class is always a mark filtering set.
 #include <cstdint>
 
 #include "foundation/classes.streams.h"
@@ -31,6 +31,8 @@ class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
  private:
   // Nothing when no glyph has a class.
   void SaveGlyphClassDef(TStream& aStream) const;
+  // Nothing when no glyph has attachment points.
+  void SaveAttachList(TStream& aStream) const;
   // Nothing when the font came without a mark attachment class definition.
   void SaveMarkAttachClassDef(TStream& aStream) const;
   void SaveMarkGlyphSets(TStream& aStream) const;

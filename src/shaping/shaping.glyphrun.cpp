@@ -503,6 +503,7 @@ void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint&
   fPlacementGlyphAdjkPos = nullptr;
   if (aIsCursive) {
     if (aVerticalAdjustFirst && !fConnectGlyphCursPrev) fCursiveOwnY = fYPlacement;
+    if (!fConnectGlyphCursPrev) fCursiveOwnX = fXPlacementVal;
     fConnectGlyphCursPrev = aBase;
     if (aBase) aBase->fConnectGlyphCursNext = this;
     fPlacementGlyphMarkPos = nullptr;
@@ -515,6 +516,7 @@ void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint&
       fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
       fConnectGlyphCursPrev = nullptr;
     }
+    fCursiveOwnX = 0;
     fPlacementGlyphMarkPos = aBase;
   }
   fXPlacementMrk = aDiffXY.X;
@@ -533,7 +535,7 @@ void TGlyphPositioning::ResetPosition() {
   fLeft = fBase = 0;
   fXAdvance = fYAdvance = 0;
   fXPlacementVal = fXPlacementMrk = fYPlacement = 0;
-  fCursiveOwnY = 0;
+  fCursiveOwnY = fCursiveOwnX = 0;
   fBoundingBoxRetrieved = false;
 }
 

@@ -255,6 +255,10 @@ class TGlyphPositioning final : public TObjectEx {
   // The vertical placement the glyph had when a right-to-left cursive
   // lookup first attached it: a chain ends at its last glyph's.
   int32_t fCursiveOwnY = 0;
+  // The horizontal placement a value gave the glyph before a cursive lookup
+  // attached it: the attachment decides where it is drawn, and the pen
+  // leaves it as if drawn at that placement.
+  int32_t fCursiveOwnX = 0;
   // ---- layout
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
   bool fBoundingBoxRetrieved = false;

@@ -186,7 +186,7 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
         // A nonspacing mark never moves the pen, whatever a value gave it.
         if ((p->AdvanceWidth() != 0 || p->fXAdvance != 0) &&
             p->OriginalGeneralCategory() != TGeneralCategory::gcNonspacingMark)
-          penX = p->fLeft + advance * s;
+          penX = p->fLeft + (advance - p->fCursiveOwnX) * s;
         p->fLeft += p->fXPlacementVal * s;
         if (s != 0) {
           p->fPenAdvance = (penX - startX) / s;
@@ -204,7 +204,9 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
         }
         p->fBase -= p->fYPlacement * s;
         p->fLeft += p->fXPlacementMrk * s;
-        if (!p->ActsAsMark()) penX = p->fLeft;
+        // A cursive glyph's pen is where its own placement would have put
+        // it: the attachment moved the drawing, not the pen.
+        if (!p->ActsAsMark()) penX = p->fLeft - p->fCursiveOwnX * s;
         p->fLeft += p->fXPlacementVal * s;
         if (s != 0) {
           p->fPenAdvance = (startX - penX) / s;

@@ -47,7 +47,8 @@ void TOpenTypeImporter::ImportPalettes() {
 
 void TOpenTypeImporter::ImportColorLayers() {
   const TTableCOLR* colr = FontTableCOLR();
-  if (!colr) return;
+  // A version 1 table is kept whole, its base glyph records with it.
+  if (!colr || colr->Version() >= 1) return;
   const int64_t layers = int64_t(colr->GlyphLayers.size());
   for (const TColrBaseGlyph& base : colr->BaseGlyphs) {
     if (!fFontContainer.ValidGlyphId(base.GlyphIndex) || base.NumLayers == 0) continue;

@@ -182,7 +182,13 @@ void TOpenTypeImporter::SetUpTable(TFontTable& aTable, int64_t aLength) {
 
 void TOpenTypeImporter::CreateFontTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength) {
   std::unique_ptr<TFontTable> table = CreateTableObject(aTag, OutlinesNeeded, OptionAllowUnknownTables);
-  if (!table) return;
+  if (!table) {
+    // Outlines left unread are not the font's loss; any other table is.
+    const QString tag = TagToString(NormalizeTag(aTag));
+    if (!IsTag(aTag, "glyf") && !IsTag(aTag, "loca") && !fFontContainer.DroppedTables().contains(tag))
+      fFontContainer.DroppedTables() << tag;
+    return;
+  }
   // The long-metrics count comes from the header; without it the metrics
   // cannot be read, and a missing 'hhea' is reported as such.
   if ((dynamic_cast<TTableHmtx*>(table.get()) && !GetFontTableHhea()) ||
@@ -208,6 +214,14 @@ void TOpenTypeImporter::CreateFontTable(TStream& aStream, const TTag& aTag, int6
   try {
     TSubStream window(aStream, aOffset, aLength);
     listed->LoadFromStream(window);
+    // The paints of a version 1 table are not modelled: the document keeps
+    // its bytes, and the export writes them back while the glyph ids hold.
+    if (const auto* colr = dynamic_cast<const TTableCOLR*>(listed); colr && colr->Version() >= 1) {
+      auto kept = std::make_unique<TTableUnknown>(aTag);
+      TSubStream bytes(aStream, aOffset, aLength);
+      kept->LoadFromStream(bytes);
+      fFontContainer.UnknownTables().Add(std::move(kept));
+    }
   } catch (const FontException& e) {
     RaiseError(QStringLiteral("Font table %s at offset %d: %s"), {TagToString(aTag), aOffset, e.Message()});
   } catch (const Exception& e) {

@@ -103,9 +103,10 @@ void TOpenTypeImporter::ImportItalicAngles() {
       }
     }
   }
-  // The caret offsets follow angles the slant axis gave. A font without
-  // one states its offset in hhea, and a computed one would replace it.
-  if (slanted) fFontContainer.CalcCaretOffsets();
+  // The font's hhea (and MVAR's hcof) state its caret offsets, zero
+  // included: a computed one would replace them. Only a font without
+  // caret data of its own has them derived from the slant.
+  if (slanted && !GetFontTableHhea()) fFontContainer.CalcCaretOffsets();
 }
 
 void TOpenTypeImporter::ImportNames() {

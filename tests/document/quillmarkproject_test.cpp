@@ -11,9 +11,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -669,6 +672,18 @@ TEST_F(Project, AKilledSaveNeverLosesTheFile) {
     child.waitForFinished(30000);
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 
+    // Whatever else the child left is a temporary file nobody takes for the project.
+    for (const QString& name : Files()) {
+      if (name == "Killed.qmp" || name == "Killed.bck") continue;
+      EXPECT_TRUE(IsSafeSaveTempFile(name)) << name.toStdString();
+      EXPECT_FALSE(name.endsWith(".qmp") || name.endsWith(".bck")) << name.toStdString();
+    }
+    const QStringList left = Files();
+    const bool leftTemporary = std::any_of(left.begin(), left.end(), [](const QString& aName) {
+      return aName.startsWith(QStringLiteral("Killed.qmp.~qm"));
+    });
+    if (QString::fromLatin1(plan.point) == "written") { EXPECT_TRUE(leftTemporary) << "the killed save's content"; }
+
     // Old or new, never missing or truncated, and it opens.
     const QByteArray now = Read(target);
     ASSERT_FALSE(now.isEmpty());
@@ -682,13 +697,53 @@ TEST_F(Project, AKilledSaveNeverLosesTheFile) {
     const QString point = QString::fromLatin1(plan.point);
     if (point == "created" || point == "font" || point == "written" || point == "synced") { EXPECT_TRUE(isOld); }
     if (point == "renamed" || point == "done") { EXPECT_FALSE(isOld); }
-    // Whatever else the child left is a temporary file nobody takes for the project.
-    for (const QString& name : Files()) {
-      if (name == "Killed.qmp" || name == "Killed.bck") continue;
-      EXPECT_TRUE(IsSafeSaveTempFile(name)) << name.toStdString();
-      EXPECT_FALSE(name.endsWith(".qmp") || name.endsWith(".bck")) << name.toStdString();
-    }
+    // The open removed the killed save's temporary.
+    for (const QString& name : Files())
+      EXPECT_TRUE(name == "Killed.qmp" || name == "Killed.bck") << name.toStdString();
     if (plan.backup && *plan.point) { EXPECT_EQ(Read(Path("Killed.bck")), previous) << "the backup is the previous file"; }
     if (plan.backup && QFileInfo::exists(Path("Killed.bck"))) { EXPECT_EQ(Read(Path("Killed.bck")), previous); }
   }
+}
+
+// A save or an open removes the temporaries killed saves of the same project
+// left, and nothing else: not another project's, not a name of another
+// pattern, not a link, not one a running save still holds.
+TEST_F(Project, TheNextSaveOrOpenRemovesStaleTemporariesOfItsOwnName) {
+  const QString target = Path("Font.qmp");
+  TOpenProject p;
+  MakeFont(p.doc, 3, "g");
+  p.project.SetFileName(target);
+  p.project.SaveToFile();
+  const QStringList stale = {"Font.qmp.~qm0.tmp", "Font.qmp.~qmabc123xyz.tmp"};
+  const QStringList kept = {"Other.qmp.~qmabc.tmp", "Font.qmp.~qmABC.tmp", "Font.qmp.~qm.tmp",
+                            "Font.qmp.~qmabc.tmp.keep", "Font.qmp.~qmab-c.tmp", "Font.qmp.~qmabcdefghijk.tmp",
+                            "Font.qmp.~qmheld.tmp", "Font.qmp.~qmlink.tmp", "XFont.qmp.~qmabc.tmp"};
+  const QString outside = Path("outside.bin");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "save" : "open");
+    for (const QString& name : stale + kept)
+      if (name != "Font.qmp.~qmlink.tmp") Write(Path(name), "left behind");
+    Write(outside, "not a temporary");
+    QFile::remove(Path("Font.qmp.~qmlink.tmp"));
+    ASSERT_TRUE(QFile::link(outside, Path("Font.qmp.~qmlink.tmp")));
+    // A save in progress keeps its lock on its temporary.
+    const int held = ::open(QFile::encodeName(Path("Font.qmp.~qmheld.tmp")).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    if (round == 0) {
+      p.project.SaveToFile();
+    } else {
+      TOpenProject check;
+      check.project.SetFileName(target);
+      ASSERT_EQ(LoadOnThread(check.project).state, TProgressThreadState::tfCompleted);
+    }
+    ::close(held);
+    const QStringList files = Files();
+    for (const QString& name : stale) EXPECT_FALSE(files.contains(name)) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(files.contains(name)) << name.toStdString();
+    EXPECT_EQ(Read(outside), QByteArray("not a temporary"));
+  }
+  // With nothing held, the next save removes the one the lock kept.
+  p.project.SaveToFile();
+  EXPECT_FALSE(Files().contains("Font.qmp.~qmheld.tmp"));
 }

@@ -2,16 +2,21 @@
 // in: a glyph the GlyphClassDef leaves out stays unassigned (HarfBuzz would
 // take the advance of a glyph newly classed as a mark), a stated class is
 // written as it is, and the mark attachment classes and mark glyph sets stay.
-// A font without a GlyphClassDef keeps the calculated classes.
+// A font without a GlyphClassDef keeps the calculated classes, and the
+// attachment points stay with their glyphs.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
+#include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -179,5 +184,74 @@ TEST(GDEFClasses, TheGDEFListsNameOnlyClassesTheFontHolds) {
         if (list->Items(i) && list->Items(i) != set.GlyphClasses().Class0()) {
           EXPECT_TRUE(set.GlyphClasses().Contains(list->Items(i))) << i;
         }
+  }
+}
+
+namespace {
+
+// fontTools' list of the font's attachment points by glyph name, its count
+// first; with aKept, of the glyphs that font has too.
+QStringList AttachPointsOf(const QString& aPath, const QString& aKept = {}) {
+  QStringList arguments{qmtest::FixturePath(QStringLiteral("attach_points_oracle.py")), aPath};
+  if (!aKept.isEmpty()) arguments << aKept;
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(kPython, arguments, &output), 0) << output.toStdString();
+  return output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// GDEF's attachment points stay with their glyphs: read, kept through a
+// project's blocks, and written for the glyph ids of the export, also when a
+// glyph left out moves every glyph after it.
+TEST(GDEFAttachPoints, StayWithTheirGlyphsThroughTheExport) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  if (!QFileInfo::exists(kPython) || !QFileInfo::exists(qmtest::kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QStringList source = AttachPointsOf(path);
+  ASSERT_FALSE(source.isEmpty());
+  EXPECT_EQ(source[0], QStringLiteral("823"));
+  TFontContainer read;
+  qmtest::ImportWithSourceNames(read, path);
+  // The first glyph with points, by glyph order: every glyph with points after it moves.
+  int32_t first = -1;
+  for (int32_t g = 0; g < read.Count() && first < 0; ++g)
+    if (!read.Items(g)->AttachPoints().empty()) first = g;
+  ASSERT_GE(first, 0);
+  const QString firstName = read.Items(first)->Name();
+  for (const bool leaveOut : {false, true}) {
+    SCOPED_TRACE(leaveOut ? "first glyph with points left out" : "every glyph");
+    // Through the project's blocks, as a saved project reopens.
+    TFontContainer doc;
+    qmtest::LoadFontBlock(doc, qmtest::FontBlockBytes(read));
+    TMemoryStream side;
+    fontsidedata::SaveToStream(read, side);
+    side.SetPosition(0);
+    QStringList warnings;
+    fontsidedata::LoadFromStream(doc, side, warnings);
+    ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    if (leaveOut) {
+      doc.BeginUpdate();
+      doc.Items(first)->SetExportOptions(TGlyphExportOptions{});
+      doc.EndUpdate();
+    }
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    const QString exported = qmtest::TestOutputPath(QStringLiteral("attachpoints.ttf"));
+    qmtest::WriteFile(exported, qmtest::ExportToBytes(doc, options));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {exported, exported + QStringLiteral(".ots")}, &output), 0)
+        << output.toStdString();
+    // The glyphs nothing uses leave the export with their points; every
+    // other keeps its own, the one left out has none.
+    const QStringList written = AttachPointsOf(exported);
+    const QStringList expected = AttachPointsOf(path, exported);
+    EXPECT_TRUE(written == expected) << "written " << written.value(0).toStdString() << ", of the source "
+                                     << expected.value(0).toStdString();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_GT(written[0].toInt(), 800);
+    const bool hasFirst = std::any_of(written.begin(), written.end(),
+                                      [&](const QString& aLine) { return aLine.startsWith(firstName + QStringLiteral(": ")); });
+    EXPECT_EQ(hasFirst, !leaveOut);
   }
 }

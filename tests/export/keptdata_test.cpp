@@ -1,9 +1,10 @@
 // What an export writes of the data it copies without parsing, and of a font
 // with nothing to map: a kept table that names glyphs by their index (MATH)
 // comes out naming the same glyphs or not at all, a kept table whose tag no
-// sfnt may carry is left out, and a font without characters gets a character
-// map that maps nothing. Each export passes ots-sanitize, and fontTools reads
-// its MATH as the source's.
+// sfnt may carry is left out, a COLR table of version 1 comes back as it was
+// or not at all, the tables the import does not keep are named, and a font
+// without characters gets a character map that maps nothing. Each export
+// passes ots-sanitize, and fontTools reads its MATH as the source's.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -11,12 +12,14 @@
 #include <functional>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "layout/tablerwtestsupport.h"
+#include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 
@@ -193,4 +196,106 @@ TEST_F(KeptData, AKeptTableWithAnInvalidTagIsLeftOut) {
   EXPECT_FALSE(tags.contains(QStringLiteral("zz\x01z")));
   EXPECT_EQ(warnings, QStringList{QStringLiteral("The kept table with the tag 0x7a7a017a was left out: a table tag "
                                                  "is four characters from space to tilde.")});
+}
+
+// Tables the import does not keep (Graphite's, FFTM, PCLT) are named in the
+// export's messages: every table fontTools finds in the source and not in the
+// export has its line.
+TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  struct Case {
+    const char* Path;
+    QStringList Dropped;  // among the source's tables, by hand
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf", {"Feat", "Glat", "Gloc", "Silf"}},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {"FFTM"}},
+      {"/usr/share/fonts/opentype/urw-base35/C059-BdIta.otf", {"PCLT"}},
+  };
+  int read = 0;
+  for (const Case& c : cases) {
+    const QString path = QString::fromLatin1(c.Path);
+    if (!QFileInfo::exists(path)) continue;
+    ++read;
+    SCOPED_TRACE(c.Path);
+    TFontContainer source;
+    options.ExportAsCFF = path.endsWith(QStringLiteral(".otf"));
+    const QByteArray font = Export(source, path, {});
+    Sanitized(font, QFileInfo(path).fileName());
+    const QStringList before = TableTags(qmtest::ReadFile(path)), after = TableTags(font);
+    for (const QString& tag : c.Dropped) EXPECT_TRUE(before.contains(tag)) << tag.toStdString();
+    for (const QString& tag : before) {
+      // The legacy kerning pairs are read into the layout and written in GPOS.
+      if (after.contains(tag) || (tag == QStringLiteral("kern") && after.contains(QStringLiteral("GPOS")))) continue;
+      const QString line = QStringLiteral("The table \"%1\" of the source font was left out: the program does not "
+                                          "keep it.")
+                               .arg(tag);
+      EXPECT_TRUE(warnings.contains(line)) << tag.toStdString() << "\n" << warnings.join('\n').toStdString();
+    }
+    // A project keeps the list: the font reopened from its blocks says it again.
+    TFontContainer reopened;
+    qmtest::LoadFontBlock(reopened, qmtest::FontBlockBytes(source));
+    TMemoryStream side;
+    fontsidedata::SaveToStream(source, side);
+    side.SetPosition(0);
+    QStringList sideWarnings;
+    fontsidedata::LoadFromStream(reopened, side, sideWarnings);
+    EXPECT_TRUE(sideWarnings.isEmpty()) << sideWarnings.join('\n').toStdString();
+    EXPECT_EQ(reopened.DroppedTables(), source.DroppedTables());
+    for (const QString& tag : c.Dropped) EXPECT_TRUE(source.DroppedTables().contains(tag)) << tag.toStdString();
+  }
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
+// A COLR table of version 1 is written back byte for byte, with its palette,
+// while the glyph ids it names stay; when they move it is left out and the
+// export says so. Its layer glyphs, named by COLR alone, are not unused.
+TEST_F(KeptData, ColrVersionOneIsWrittenBackWhileItsGlyphIdsHold) {
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const auto tableOf = [](const QByteArray& aFont, const char* aTag) {
+    for (const auto& t : qmtest::ReadSfntTables(aFont))
+      if (t.Tag == aTag) return t.Data;
+    return QByteArray();
+  };
+  const QByteArray source = qmtest::ReadFile(KeptFixture("colrv1.ttf"));
+  struct Case {
+    const char* Name;
+    TColorFormat Format;
+    std::function<void(TFontContainer&)> Edit;
+    bool Kept;
+    QString Warning;
+  };
+  const Case cases[] = {
+      {"kept", TColorFormat::cfCOLR, {}, true, {}},
+      {"both formats", TColorFormat::cfBoth, {}, true, {}},
+      {"glyph left out",
+       TColorFormat::cfCOLR,
+       [](TFontContainer& aDoc) {
+         aDoc.BeginUpdate();
+         aDoc.Items(2)->SetExportOptions(TGlyphExportOptions{});  // A.top
+         aDoc.EndUpdate();
+       },
+       false,
+       QStringLiteral("The kept table \"COLR\" was left out: it names glyphs by their index, and this export "
+                      "removed or moved glyphs.")},
+      {"no COLR colour", TColorFormat::cfNone, {}, false,
+       QStringLiteral("The kept table \"COLR\" was left out: this export writes no COLR colour.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    options.ColorFormat = c.Format;
+    const QByteArray font = Export(doc, KeptFixture("colrv1.ttf"), c.Edit);
+    Sanitized(font, QStringLiteral("colrv1.ttf"));
+    if (c.Kept) {
+      EXPECT_EQ(glyphCount, 4);
+      EXPECT_EQ(tableOf(font, "COLR"), tableOf(source, "COLR"));
+      EXPECT_EQ(tableOf(font, "CPAL"), tableOf(source, "CPAL"));
+      EXPECT_EQ(warnings, QStringList{QStringLiteral("2 unused glyphs were kept: the kept table \"COLR\" names "
+                                                     "glyphs by their index.")});
+    } else {
+      EXPECT_TRUE(tableOf(font, "COLR").isEmpty());
+      EXPECT_TRUE(warnings.contains(c.Warning)) << warnings.join('\n').toStdString();
+    }
+  }
 }

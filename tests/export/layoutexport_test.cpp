@@ -1,5 +1,6 @@
 // The layout of a font through the desktop export: what glyph removal
-// leaves of it is written, and each attachment lookup keeps its pairs.
+// leaves of it is written, each attachment lookup keeps its pairs, and a
+// damaged script list comes out valid.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -151,4 +152,29 @@ TEST(LayoutExport, SubsetsOfACJKFontExport) {
     const tablerwtest::TToolRun sanitized = tablerwtest::RunTool(ots, {exported});
     EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
   }
+}
+
+// A DFLT script without a default language system, as a damaged source has
+// it, is written with an empty one: ots-sanitize passes the export, and
+// HarfBuzz shapes both languages as in the source (ENG ligates, the default
+// does not).
+TEST(LayoutExport, ADefaultScriptWithoutADefaultLanguageGetsAnEmptyOne) {
+  const QString hbShape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (hbShape.isEmpty() || !QFileInfo::exists(qmtest::kOts)) GTEST_SKIP() << "hb-shape or ots-sanitize is missing";
+  const QString source = qmtest::FixturePath(QStringLiteral("damagedexport/dflt_without_default.ttf"));
+  QTemporaryDir dir;
+  const QString exported = ExportWithDefaults(dir, source);
+  ASSERT_FALSE(exported.isEmpty());
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {exported, dir.filePath(QStringLiteral("sanitized.ttf"))}, &output), 0)
+      << output.toStdString();
+  for (const QStringList& options : {QStringList{}, QStringList{QStringLiteral("--language=en")}}) {
+    QString before, after;
+    ASSERT_EQ(qmtest::RunProgram(hbShape, options + QStringList{source, QStringLiteral("a")}, &before), 0);
+    ASSERT_EQ(qmtest::RunProgram(hbShape, options + QStringList{exported, QStringLiteral("a")}, &after), 0);
+    EXPECT_EQ(after, before) << options.join(' ').toStdString();
+  }
+  // By hand: the ligature in ENG only.
+  EXPECT_EQ(qmtest::RunProgram(hbShape, {QStringLiteral("--language=en"), exported, QStringLiteral("a")}, &output), 0);
+  EXPECT_EQ(output.trimmed(), QStringLiteral("[b=0+500]"));
 }

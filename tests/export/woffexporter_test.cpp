@@ -14,6 +14,7 @@
 #include "export/woffexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "tables/importtestsupport.h"
+#include "tables/woffimporter.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -372,6 +373,21 @@ void CheckWebFonts(const QString& aPath) {
             0)
       << output.toStdString();
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  // The program opens its own WOFF2 and rebuilds the source's tables.
+  const QString ours = base + QStringLiteral(".reread.ttf");
+  try {
+    TWOFFImporter reader;
+    reader.LoadWOFFFromFile(base + QStringLiteral(".woff2"));
+    reader.SaveTTFToFile(ours);
+  } catch (const Exception& e) {
+    FAIL() << "our reader refuses our WOFF2: " << e.Message().toStdString();
+  }
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), aPath, ours}, &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  for (const QString& suffix : {QStringLiteral(".ttf"), QStringLiteral(".reread.ttf")}) QFile::remove(base + suffix);
 }
 
 // woff2_decompress decodes the WOFF2, and fontTools finds the decoded font

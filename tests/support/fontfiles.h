@@ -59,6 +59,15 @@ inline void LoadFontBlock(qm::TFontContainer& aDoc, const QByteArray& aBytes) {
   aDoc.EndUpdate(false);
 }
 
+// A font file of an npm package that scripts/setup.sh installs, such as
+// WebFontFile("@fontsource-variable/recursive", "recursive-latin-full-normal.woff2");
+// empty when it is not installed.
+inline QString WebFontFile(const QString& aPackage, const QString& aFile) {
+  const QString path = qEnvironmentVariable("QM_WEB_FONTS") + QStringLiteral("/node_modules/") + aPackage +
+                       QStringLiteral("/files/") + aFile;
+  return QFileInfo::exists(path) ? path : QString();
+}
+
 // Opens each of aFiles that is installed into a document of its own and
 // hands it to aCheck under a trace that names the file; the number of files
 // that were installed.

@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
   // A test program started by a test (a crash child, say) keeps its parent's
   // folders, so the parent finds what the child wrote.
   std::unique_ptr<QTemporaryDir> home;
+  // The web fonts scripts/setup.sh installs in the user's cache, found
+  // before the test's own folders replace it.
+  if (qEnvironmentVariableIsEmpty("QM_WEB_FONTS")) {
+    const QString cache = qEnvironmentVariableIsEmpty("XDG_CACHE_HOME") ? QDir::homePath() + QStringLiteral("/.cache")
+                                                                        : qEnvironmentVariable("XDG_CACHE_HOME");
+    qputenv("QM_WEB_FONTS", QFile::encodeName(cache + QStringLiteral("/quillmark/webfonts")));
+  }
   if (qEnvironmentVariableIsEmpty("QM_TEST_HOME")) {
     home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillmark-test-XXXXXX"));
     if (home->isValid()) {

@@ -165,25 +165,19 @@ TEST(ImporterMasters, TheDefaultInstanceAndTheInstancesClasses) {
   }
 }
 
-// Caret offsets are computed only for angles a slant axis gave: a static
-// italic font states its offset in hhea, 0 included, and keeps it.
-TEST(ImporterMasters, ASlantAxisGivesTheCaretOffsetAStaticFontKeepsItsOwn) {
-  {
+// A font states its caret offset in hhea, 0 included, and keeps it: neither a
+// slant axis's angle nor a static italic's makes the import compute one.
+TEST(ImporterMasters, TheCaretOffsetTheFontStatesIsKeptAtEverySlant) {
+  struct Case {
+    const char* Name;
+    bool SlantAxis;
+  };
+  for (const Case& c : {Case{"slant axis", true}, Case{"static italic", false}}) {
+    SCOPED_TRACE(c.Name);
     std::vector<qmtest::SfntTable> tables = BarFont();
-    tables.push_back({"fvar", FvarTable({{"slnt", -12, -10, 0}}, {})});
-    TFontContainer font;
-    TFontMaster* master = ImportedDefaultMaster(font, tables, TImportContext::Normal);
-    ASSERT_TRUE(master);
-    EXPECT_DOUBLE_EQ(master->MetricsEx().ItalicAngle, -10);
-    EXPECT_NE(master->Metrics().CaretOffset, 0);
-  }
-  {
-    std::vector<qmtest::SfntTable> tables = BarFont();
+    if (c.SlantAxis) tables.push_back({"fvar", FvarTable({{"slnt", -12, -10, 0}}, {})});
     for (qmtest::SfntTable& table : tables)
-      if (table.Tag == "post") {
-        const QByteArray angle = QByteArray::fromHex("fff60000");  // -10.0
-        table.Data.replace(4, 4, angle);
-      }
+      if (table.Tag == "post" && !c.SlantAxis) table.Data.replace(4, 4, QByteArray::fromHex("fff60000"));  // -10.0
     TFontContainer font;
     TFontMaster* master = ImportedDefaultMaster(font, tables, TImportContext::Normal);
     ASSERT_TRUE(master);
