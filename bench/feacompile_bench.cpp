@@ -4,7 +4,10 @@
 // in wall seconds. The speed-up counter is the peer's median over ours.
 // Substitutions: 20,000 rules (8,000 single substitutions in eight features,
 // 6,000 ligatures, 6,000 contextual rules calling a named lookup). Kerning:
-// 20,000 glyph pairs and 500 class pairs.
+// 20,000 glyph pairs and 500 class pairs. Class kerning at CJK scale: 3,000
+// class pairs over 60,000 of the first NotoSansCJK font's 65,535 glyphs.
+// Lookups: 10,000 unnamed lookups, and 10,000 identical named ones, over
+// NotoSans.
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -15,6 +18,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "tables/opentypeimporter.h"
+#include "tables/truetypecollection.h"
 
 using namespace qm;
 
@@ -22,6 +26,7 @@ namespace {
 
 const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/feacompile_peer.py");
 const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kCJK = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 
 TFontContainer* Font() {
   static TFontContainer* font = [] {
@@ -32,6 +37,30 @@ TFontContainer* Font() {
     return f;
   }();
   return font;
+}
+
+// The collection's first font, written out on its own (both sides open that
+// file), and our document of it.
+struct TCJK {
+  QTemporaryDir Dir;
+  QString Path;
+  TFontContainer Font;
+};
+TCJK* CJK() {
+  static TCJK* cjk = [] {
+    auto* c = new TCJK();
+    TTrueTypeCollection collection;
+    collection.ExtractFontInfoFromFile(kCJK);
+    if (collection.TheGeneralFontInfoList.Count() == 0) return c;
+    collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
+    collection.SaveExtractedTrueTypeFontsToFileFromFile(kCJK, c->Dir.path(), QStringLiteral("member"));
+    c->Path = c->Dir.filePath(QStringLiteral("member0.ttf"));
+    TOpenTypeImporter importer(c->Font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(c->Path);
+    return c;
+  }();
+  return cjk;
 }
 
 // The first thousand glyphs whose names need no escape.
@@ -83,9 +112,59 @@ QString KernSource(TFontContainer& aFont) {
   return text + QStringLiteral("} kern;\n");
 }
 
-void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&)) {
-  if (!QFileInfo::exists(kNoto)) return qmbench::Fail(state, kNoto + QStringLiteral(" is not installed"));
-  TFontContainer* font = Font();
+// 60 left classes of 500 glyphs by 50 right classes of 600, all disjoint,
+// over the glyphs from 1 on, each named as fontTools names a CID-keyed
+// font's glyphs (the names both sides give them).
+QString CJKKernSource(TFontContainer& aFont) {
+  if (aFont.Count() < 60001) return QString();
+  const auto name = [](int aId) { return QStringLiteral("\\cid%1").arg(aId, 5, 10, QLatin1Char('0')); };
+  QString text = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem hani dflt;\n");
+  for (int c = 0; c < 60; ++c) {
+    QStringList glyphs;
+    for (int i = 0; i < 500; ++i) glyphs << name(1 + c * 500 + i);
+    text += QStringLiteral("@L%1 = [%2];\n").arg(c).arg(glyphs.join(' '));
+  }
+  for (int c = 0; c < 50; ++c) {
+    QStringList glyphs;
+    for (int i = 0; i < 600; ++i) glyphs << name(30001 + c * 600 + i);
+    text += QStringLiteral("@R%1 = [%2];\n").arg(c).arg(glyphs.join(' '));
+  }
+  text += QStringLiteral("feature kern {\n");
+  for (int l = 0; l < 60; ++l)
+    for (int r = 0; r < 50; ++r) text += QStringLiteral("  pos @L%1 @R%2 %3;\n").arg(l).arg(r).arg(-(l + r) - 5);
+  return text + QStringLiteral("} kern;\n");
+}
+
+// Unnamed lookups: 10,000 features, each its own lookup of one distinct
+// substitution (the tags ss01 to ss20 and cv01 to cv99 over and over).
+QString AnonymousLookupsSource(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
+  if (g.size() < 1000) return QString();
+  QString text = QStringLiteral("languagesystem DFLT dflt;\n");
+  for (int i = 0; i < 10000; ++i) {
+    const QString tag = i % 119 < 20 ? QStringLiteral("ss%1").arg(i % 119 + 1, 2, 10, QLatin1Char('0'))
+                                     : QStringLiteral("cv%1").arg(i % 119 - 19, 2, 10, QLatin1Char('0'));
+    text += QStringLiteral("feature %1 { sub %2 by %3; } %1;\n").arg(tag, g[i % 1000], g[(i / 1000 + 1 + i) % 1000]);
+  }
+  return text;
+}
+
+// 10,000 named lookups of the same content, one feature calling them all.
+QString IdenticalLookupsSource(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
+  if (g.size() < 1000) return QString();
+  QString text = QStringLiteral("languagesystem DFLT dflt;\n");
+  for (int i = 0; i < 10000; ++i) text += QStringLiteral("lookup L%1 { sub %2 by %3; } L%1;\n").arg(i).arg(g[0], g[1]);
+  text += QStringLiteral("feature salt {\n");
+  for (int i = 0; i < 10000; ++i) text += QStringLiteral("  lookup L%1;\n").arg(i);
+  return text + QStringLiteral("} salt;\n");
+}
+
+void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false) {
+  if (!QFileInfo::exists(aCJK ? kCJK : kNoto))
+    return qmbench::Fail(state, (aCJK ? kCJK : kNoto) + QStringLiteral(" is not installed"));
+  TFontContainer* font = aCJK ? &CJK()->Font : Font();
+  const QString fontPath = aCJK ? CJK()->Path : kNoto;
   const QString source = aSource(*font);
   if (source.isEmpty()) return qmbench::Fail(state, QStringLiteral("the font has too few glyphs"));
   QTemporaryDir dir;
@@ -110,7 +189,9 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
   qmbench::TimeBesidePeer(
       state, "feaLib", "speedup", ours,
       [&] {
-        return qmbench::PythonPeerSecondsOnce(kPeer, {kNoto, file, QStringLiteral("2")});
+        QStringList arguments{fontPath, file, QStringLiteral("2")};
+        if (aCJK) arguments << QStringLiteral("lazy");
+        return qmbench::PythonPeerSecondsOnce(kPeer, arguments);
       },
       true);
   state.counters["lookups"] = double(lookups);
@@ -118,10 +199,16 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
 
 void BM_FeatureFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Source); }
 void BM_KernFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, KernSource); }
+void BM_CJKClassKernCompile(benchmark::State& state) { CompileBesideFeaLib(state, CJKKernSource, true); }
+void BM_AnonymousLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, AnonymousLookupsSource); }
+void BM_IdenticalLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, IdenticalLookupsSource); }
 
 }  // namespace
 
 BENCHMARK(BM_FeatureFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_KernFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_CJKClassKernCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_AnonymousLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_IdenticalLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -260,33 +260,35 @@ void TdmGlobalNon::LoadCodePages() {
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {
   GlyphNamingScripts = UnicodeScripts;
-  // 11. A name for every character, in ascending code-point order. The list
-  // is built afresh, so a second InitFontData gives the same list.
-  DefaultGlyphNames->Clear();
-  DefaultGlyphNames->Reserve(UnicodeNames->Count());
-  Guarded([&] {
-    for (int i = 0; i < UnicodeNames->Count(); ++i) {
-      const TUnicodeMapping& m = UnicodeNames->Items(i);
-      const QString name = DefaultGlyphNameOfMapping(m);
-      if (!name.isEmpty()) DefaultGlyphNames->AddName(m.UnicodeValue, name, false);
-    }
+  // Deriving a name for every character is most of start-up's work and most
+  // sessions ask for few of them: the list is made when first read, from the
+  // lists loaded here, which stay unchanged until the module goes. It is
+  // made afresh, so a second InitFontData gives the same list.
+  QString corrections;
+  if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), corrections)) corrections.clear();
+  const TUnicodeNames* names = UnicodeNames;
+  DefaultGlyphNames->SetFiller([names, corrections](TGlyphNames& aList) {
+    // 11. A name for every character, in ascending code-point order.
+    aList.Reserve(names->Count());
+    Guarded([&] {
+      for (int i = 0; i < names->Count(); ++i) {
+        const TUnicodeMapping& m = names->Items(i);
+        const QString name = DefaultGlyphNameOfMapping(m);
+        if (!name.isEmpty()) aList.AddName(m.UnicodeValue, name, false);
+      }
+    });
+    // 12. Corrections.
+    if (!corrections.isEmpty()) Guarded([&] { aList.OverrideFromFile(corrections); });
+    // 13.
+    aList.SortByCodepoint();
+    aList.ShrinkToFit();
   });
-  // 12. Corrections.
-  Guarded([&] {
-    QString path;
-    if (TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), path))
-      DefaultGlyphNames->OverrideFromFile(path);
-  });
-  // 13.
-  DefaultGlyphNames->SortByCodepoint();
-  DefaultGlyphNames->ShrinkToFit();
 }
 
 void TdmGlobalNon::FinishIndexes() {
   // The name indexes are built here, on the main thread, so that worker
   // threads reaching them first only read.
   AGLFNGlyphNames->GetUnicodeValueBasic(QString());
-  DefaultGlyphNames->GetUnicodeValueBasic(QString());
 }
 
 void TdmGlobalNon::SaveSettings() {

@@ -10,9 +10,10 @@
 //
 // Everything runs on the main thread before the windows and worker threads
 // that read the lists exist; InitFontData finishes every lazily built index
-// before it returns, so afterwards the lists are only read. Two lists that
-// opening a font never reads are read when first asked for, under their own
-// guard: the code-page lists and the glyph sets.
+// before it returns, so afterwards the lists are only read. Three lists are
+// made when first asked for, under their own guard: the code-page lists and
+// the glyph sets, which opening a font never reads, and the default glyph
+// names, derived from the Unicode names.
 #include <QString>
 #include <QStringList>
 

@@ -93,6 +93,13 @@ TGlyphNames::TGlyphNames() = default;
 TGlyphNames::~TGlyphNames() = default;
 
 void TGlyphNames::Clear() {
+  {
+    const std::lock_guard<std::recursive_mutex> lock(fFillLock);
+    if (!fFilling) {
+      fFill = nullptr;
+      fFilled.store(true, std::memory_order_release);
+    }
+  }
   fGlyphNames.clear();
   fNameBlocks.clear();
   fSequences.clear();
@@ -101,9 +108,36 @@ void TGlyphNames::Clear() {
   fNameIndexDirty.store(true);
 }
 
-void TGlyphNames::Reserve(int aCount) { fGlyphNames.reserve(size_t(std::max(aCount, 0))); }
+void TGlyphNames::SetFiller(std::function<void(TGlyphNames&)> aFill) {
+  Clear();
+  const std::lock_guard<std::recursive_mutex> lock(fFillLock);
+  fFill = std::move(aFill);
+  fFilled.store(!fFill, std::memory_order_release);
+}
+
+void TGlyphNames::Fill() const {
+  const std::lock_guard<std::recursive_mutex> lock(fFillLock);
+  // Done meanwhile by another thread, or asked from within the filler.
+  if (fFilled.load(std::memory_order_relaxed) || fFilling) return;
+  const std::function<void(TGlyphNames&)> fill = std::move(fFill);
+  fFill = nullptr;
+  fFilling = true;
+  try {
+    if (fill) fill(const_cast<TGlyphNames&>(*this));
+  } catch (...) {
+    // A filler that raises anyway leaves what it filled.
+  }
+  fFilling = false;
+  fFilled.store(true, std::memory_order_release);
+}
+
+void TGlyphNames::Reserve(int aCount) {
+  EnsureFilled();
+  fGlyphNames.reserve(size_t(std::max(aCount, 0)));
+}
 
 void TGlyphNames::ShrinkToFit() {
+  EnsureFilled();
   // Copied only where much room is left over: for a few bytes, the copy and
   // the old block would both be held at start-up's peak.
   if (fGlyphNames.capacity() - fGlyphNames.size() > fGlyphNames.size() / 8) fGlyphNames.shrink_to_fit();
@@ -145,6 +179,7 @@ QByteArrayView TGlyphNames::NameBytes(const TEntry& aEntry) const {
 }
 
 void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverride) {
+  EnsureFilled();
   fNameIndexDirty.store(true);
   const QByteArray utf8 = aName.toUtf8();
   if (aOverride) {
@@ -160,6 +195,7 @@ void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverri
 }
 
 TGlyphName TGlyphNames::GetItem(int aIndex) const {
+  EnsureFilled();
   if (aIndex < 0 || aIndex >= Count())
     RaiseListIndexError(aIndex);
   const TEntry& entry = fGlyphNames[static_cast<size_t>(aIndex)];
@@ -174,6 +210,7 @@ int TGlyphNames::IndexOfCodepoint(int32_t aCodepoint) const {
 }
 
 std::optional<TGlyphName> TGlyphNames::GetItemByCodepoint(int32_t aCodepoint) const {
+  EnsureFilled();
   const int index = IndexOfCodepoint(aCodepoint);
   if (index < 0) return std::nullopt;
   const TEntry& entry = fGlyphNames[static_cast<size_t>(index)];
@@ -198,6 +235,7 @@ int TGlyphNames::FindCodepoint(int32_t aCodepoint) const {
 }
 
 QString TGlyphNames::GetGlyphName(int32_t aCodepoint) const {
+  EnsureFilled();
   const int index = IndexOfCodepoint(aCodepoint);
   return index >= 0 ? NameOf(fGlyphNames[size_t(index)]) : QString();
 }
@@ -266,6 +304,7 @@ void TGlyphNames::EnsureNameIndex() const {
 }
 
 int32_t TGlyphNames::GetUnicodeValueBasic(const QString& aName) const {
+  EnsureFilled();
   EnsureNameIndex();
   const size_t mask = fNameIndex.Room() - 1;
   for (size_t at = NameHash(QStringView(aName)) & mask;; at = (at + 1) & mask) {
@@ -282,6 +321,7 @@ int32_t TGlyphNames::GetUnicodeValue(const QString& aName) const {
 }
 
 bool TGlyphNames::GetSequenceCodepoints(const QString& aName, TIntegerList& aList) const {
+  EnsureFilled();
   const auto it = fSequences.constFind(aName);
   if (it == fSequences.constEnd()) return false;
   for (int32_t cp : it.value()) aList.Add(cp);
@@ -309,6 +349,7 @@ void TGlyphNames::ParseLine(const QString& aLine, bool aOverride) {
 }
 
 void TGlyphNames::LoadFromStrings(const QStringList& aLines, bool aOverride) {
+  EnsureFilled();
   for (const QString& line : aLines) ParseLine(line, aOverride);
   ShrinkToFit();
   fSortedByCodepoint = false;
@@ -333,12 +374,14 @@ void TGlyphNames::LoadFromStream(TStream& aStream) {
 }
 
 void TGlyphNames::OverrideFromFile(const QString& aFileName) {
+  EnsureFilled();
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) return;
   LoadFromStrings(ReadTextLinesUtf8(file.readAll()), true);
 }
 
 void TGlyphNames::SortByCodepoint() {
+  EnsureFilled();
   if (fSortedByCodepoint) return;
   // Lists built in code-point order need no sort (and no copy for one);
   // with repeated code points the sort decides their order, as it did.
@@ -349,6 +392,7 @@ void TGlyphNames::SortByCodepoint() {
 }
 
 void TGlyphNames::SortByGlyphName() {
+  EnsureFilled();
   Reorder([this](const TEntry& a, const TEntry& b) {
     return QAnyStringView::compare(QUtf8StringView(NameBytes(a)), QUtf8StringView(NameBytes(b)), Qt::CaseSensitive) <
            0;
@@ -390,6 +434,7 @@ void SaveLines(const QString& aFileName, const QStringList& aLines) {
 }  // namespace
 
 void TGlyphNames::SaveToFile(const QString& aFileName) {
+  EnsureFilled();
   SortByCodepoint();
   QStringList lines = {QStringLiteral("# Unicode - Postscript Name mapping"),
                        QStringLiteral("# Based on Adobe Glyph List For New Fonts v1.1 located at"),
@@ -399,6 +444,7 @@ void TGlyphNames::SaveToFile(const QString& aFileName) {
 }
 
 void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
+  EnsureFilled();
   if (Count() < 2) return;
   SortByGlyphName();
   QStringList lines;
@@ -416,6 +462,7 @@ void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
 
 int32_t TGlyphNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
                                       bool aFindWholeWordsOnly, bool aSearchBackward) const {
+  EnsureFilled();
   return SearchNameParts(
       fGlyphNames, [this](const TEntry& aItem) { return NameOf(aItem); },
       [](const TEntry& aItem) { return aItem.Codepoint; }, aSearchString, aPreviousUnicodeValue, aMatchCase,

@@ -3,10 +3,11 @@
 // code-point sequences (a ligature name standing for several characters), and
 // the map from names of older program versions to the current ones.
 //
-// The lists are filled once at start-up on the main thread; afterwards they
-// are only read, also by worker threads. The lazily built name index is built
-// at the end of every load and otherwise under a lock, so a reader on any
-// thread never races another reader. A list keeps its names as UTF-8, one
+// The lists are filled once at start-up on the main thread, or (SetFiller)
+// when first read, on whichever thread reads first while the others wait;
+// afterwards they are only read, also by worker threads. The lazily built
+// name index is built at the end of every load and otherwise under a lock, so
+// a reader on any thread never races another reader. A list keeps its names as UTF-8, one
 // after the other in blocks of 64 KB, and hands out strings made from them.
 #include <QByteArrayView>
 #include <QHash>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -38,12 +40,20 @@ class TGlyphNames {
   TGlyphNames(const TGlyphNames&) = delete;
   TGlyphNames& operator=(const TGlyphNames&) = delete;
 
+  // Empties the list and drops a filler not yet run.
   void Clear();
+  // Empties the list; its entries come from aFill, run once when the list is
+  // first read or changed, so a list nobody asks for costs nothing. aFill
+  // fills it through the calls below and must not raise.
+  void SetFiller(std::function<void(TGlyphNames&)> aFill);
   // With aOverride the entry of the code point (if any) is renamed; otherwise
   // a new entry is appended.
   void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
 
-  int Count() const { return static_cast<int>(fGlyphNames.size()); }
+  int Count() const {
+    EnsureFilled();
+    return static_cast<int>(fGlyphNames.size());
+  }
   // Room for aCount entries without growing.
   void Reserve(int aCount);
   // Gives back what the list holds beyond its entries and names.
@@ -75,7 +85,10 @@ class TGlyphNames {
 
   void SortByCodepoint();
   void SortByGlyphName();
-  bool SortedByCodepoint() const { return fSortedByCodepoint; }
+  bool SortedByCodepoint() const {
+    EnsureFilled();
+    return fSortedByCodepoint;
+  }
 
   // Write errors are swallowed.
   void SaveToFile(const QString& aFileName);
@@ -105,6 +118,11 @@ class TGlyphNames {
   QString NameOf(const TEntry& aEntry) const { return QString::fromUtf8(NameBytes(aEntry)); }
   void ParseLine(const QString& aLine, bool aOverride);
   void EnsureNameIndex() const;
+  // Runs the filler, once; a call from within it returns at once.
+  void EnsureFilled() const {
+    if (!fFilled.load(std::memory_order_acquire)) Fill();
+  }
+  void Fill() const;
   template <class TLess>
   void Reorder(TLess aLess);
 
@@ -139,6 +157,13 @@ class TGlyphNames {
     std::vector<uint32_t> fWide;
     size_t fRoom = 0;
   };
+
+  // The filler still to run, and whether it ran (or there is none): read
+  // without the lock once true.
+  mutable std::recursive_mutex fFillLock;
+  mutable std::function<void(TGlyphNames&)> fFill;
+  mutable bool fFilling = false;
+  mutable std::atomic<bool> fFilled{true};
 
   mutable std::mutex fIndexLock;
   mutable TNameIndex fNameIndex;

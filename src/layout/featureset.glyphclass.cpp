@@ -439,4 +439,14 @@ void TGlyphClass::RemoveDeletingGlyphs() {
   Check(!fGlyphs.IsEmpty(), QStringLiteral("Cleanup caused a class to become empty!!!"));
 }
 
+uint64_t GlyphListContentKey(const TGlyphList& aGlyphs) {
+  uint64_t key = 0xcbf29ce484222325ull ^ uint64_t(aGlyphs.Count());
+  for (const TGlyphContainer* glyph : aGlyphs) {
+    key ^= uint64_t(reinterpret_cast<uintptr_t>(glyph));
+    key *= 0x100000001b3ull;
+    key ^= key >> 29;
+  }
+  return key;
+}
+
 }  // namespace qm

@@ -35,6 +35,10 @@ enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
 // The class holds the document's glyph objects in its own order.
 using TGlyphList = TGlyphContainerList;
 
+// A hash of the glyph objects in their order: lists that Matches finds equal
+// share it.
+uint64_t GlyphListContentKey(const TGlyphList& aGlyphs);
+
 class TGlyphClass : public TAbstractFeatureSetObject {
   QM_FEATURESET_OBJECT(TGlyphClass)
 

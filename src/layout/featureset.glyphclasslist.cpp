@@ -27,15 +27,7 @@ namespace {
 bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size() && LowerAscii(a) == LowerAscii(b); }
 
 // The glyph objects in their order, for the index by glyphs.
-uint64_t ContentKey(const TGlyphList& aGlyphs) {
-  uint64_t key = 0xcbf29ce484222325ull ^ uint64_t(aGlyphs.Count());
-  for (const TGlyphContainer* glyph : aGlyphs) {
-    key ^= uint64_t(reinterpret_cast<uintptr_t>(glyph));
-    key *= 0x100000001b3ull;
-    key ^= key >> 29;
-  }
-  return key;
-}
+uint64_t ContentKey(const TGlyphList& aGlyphs) { return GlyphListContentKey(aGlyphs); }
 
 
 void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
@@ -70,6 +62,12 @@ bool TGlyphClassReferenceList::Matches(const TGlyphClassReferenceList& aList) co
   for (size_t i = 0; i < fItems.size(); ++i)
     if (!fItems[i] || !aList.fItems[i] || !fItems[i]->Matches(aList.fItems[i])) return false;
   return true;
+}
+
+uint64_t TGlyphClassReferenceList::ContentKey() const {
+  uint64_t key = 0x9E3779B97F4A7C15ull ^ uint64_t(Count());
+  for (const TGlyphClass* c : fItems) key = (key ^ (c ? GlyphListContentKey(c->Glyphs()) : 0)) * 0x100000001b3ull;
+  return key;
 }
 
 TGlyphClass* TGlyphClassReferenceList::FindClassByGlyph(const TGlyphContainer* aGlyph) const {

@@ -36,6 +36,8 @@ class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
   int32_t AddUnique(TGlyphClass* aClass);
   int32_t FindEqualClass(const TGlyphClass* aClass) const;
   bool Matches(const TGlyphClassReferenceList& aList) const;
+  // Lists Matches finds equal share it.
+  uint64_t ContentKey() const;
   TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
   // In a listed class other than class0.
   bool ContainsGlyph(const TGlyphContainer* aGlyph) const;

@@ -153,6 +153,13 @@ bool TAbstractFeatureSetLookup::Matches(const TAbstractFeatureSetLookup* aLookup
          aLookup->fFilterClass == fFilterClass && fSubTables->Matches(*aLookup->fSubTables);
 }
 
+uint64_t TAbstractFeatureSetLookup::ContentHash() const {
+  uint64_t hash = uint64_t(GetInternalLookupType()) << 48 ^ uint64_t(fFlags) << 32 ^ uint64_t(fSubTables->Count());
+  hash ^= uint64_t(reinterpret_cast<uintptr_t>(fFilterClass)) * 0x9E3779B97F4A7C15ull;
+  for (int32_t i = 0; i < fSubTables->Count(); ++i) hash = (hash ^ fSubTables->Items(i)->ContentHash()) * 0x100000001b3ull;
+  return hash;
+}
+
 void TAbstractFeatureSetLookup::MergeWith(TAbstractFeatureSetLookup* aLookup) {
   TFeatureSetLookupSubList& source = *aLookup->fSubTables;
   for (int32_t i = 0; i < source.Count(); ++i) {

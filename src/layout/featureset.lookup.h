@@ -90,6 +90,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   bool IsUnknown() const { return GetInternalLookupType() == 0; }
   QString LookupTypeDescription() const;
   bool Matches(const TAbstractFeatureSetLookup* aLookup) const;
+  // Lookups Matches finds equal share it.
+  uint64_t ContentHash() const;
   // Moves the subtables of another lookup here, named after it.
   void MergeWith(TAbstractFeatureSetLookup* aLookup);
   void NormalizeMarks();

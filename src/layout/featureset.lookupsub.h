@@ -87,6 +87,9 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   using TNamingSourceVisit = std::function<void(const TGlyphContainer*, const std::vector<TGlyphContainer*>&)>;
   virtual void ForEachNamingSource(const TNamingSourceVisit&) const {}
   virtual bool Matches(const TAbstractFeatureSetLookupSub*) const { return false; }
+  // Subtables Matches finds equal share it, so equal ones are found by
+  // hash; 0 where a kind hashes nothing of its content.
+  virtual uint64_t ContentHash() const { return 0; }
   virtual void AutoClass() {}
   virtual void CalculateDeletionFlags() {}
   virtual void ClearValues() {}

@@ -883,6 +883,17 @@ int32_t TGPOSPairLookupSub::GetFullItemCount() const {
   return int32_t(std::min<int64_t>(count, INT32_MAX));
 }
 
+uint64_t TGPOSPairLookupSub::ContentHash() const {
+  // The classes only: values are left to Matches.
+  uint64_t hash = uint64_t(fItems->Count());
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    const TGPOSPair* pair = fItems->Items(i);
+    for (const TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
+      hash = (hash ^ (c ? GlyphListContentKey(c->Glyphs()) : 0)) * 0x100000001b3ull;
+  }
+  return hash;
+}
+
 bool TGPOSPairLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
   if (aSubTable == this) return false;
   const auto* other = dynamic_cast<const TGPOSPairLookupSub*>(aSubTable);

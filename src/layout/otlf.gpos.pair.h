@@ -166,6 +166,7 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetFullItemCount() const override;
   int32_t GetMaxContext() const override { return 2; }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  uint64_t ContentHash() const override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }
   // -1: the first glyphs, 0: the second glyphs.

@@ -353,6 +353,15 @@ int32_t TGPOSSingleLookupSub::GetFullItemCount() const {
   return count;
 }
 
+uint64_t TGPOSSingleLookupSub::ContentHash() const {
+  uint64_t hash = uint64_t(fItems->Count());
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    const TGlyphClass* c = fItems->Items(i)->GlyphClass();
+    hash = (hash ^ (c ? GlyphListContentKey(c->Glyphs()) : 0)) * 0x100000001b3ull;
+  }
+  return hash;
+}
+
 bool TGPOSSingleLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
   if (aSubTable == this) return false;
   const auto* other = dynamic_cast<const TGPOSSingleLookupSub*>(aSubTable);

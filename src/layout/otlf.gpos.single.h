@@ -111,6 +111,7 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetFullItemCount() const override;
   int32_t GetMaxContext() const override { return 1; }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  uint64_t ContentHash() const override;
   // Only the glyphs of the rules' classes, which the key names.
   bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
   void ClearValues() override;

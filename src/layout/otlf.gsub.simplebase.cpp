@@ -104,6 +104,16 @@ int32_t TAbstractGSUBSimpleLookupSub::GetContextInputCount() const {
   return fItems->First()->Input().Count();
 }
 
+uint64_t TAbstractGSUBSimpleLookupSub::ContentHash() const {
+  uint64_t hash = uint64_t(fItems->Count());
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    const TGSUBSimpleItem* item = fItems->Items(i);
+    hash = (hash ^ item->Input().ContentKey()) * 0x100000001b3ull;
+    hash = (hash ^ item->Output().ContentKey()) * 0x100000001b3ull;
+  }
+  return hash;
+}
+
 bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
   if (aSubTable == this) return false;
   const auto* other = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(aSubTable);

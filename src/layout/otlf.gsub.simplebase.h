@@ -55,6 +55,7 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   int32_t GetFullItemCount() const override { return fItems->Count(); }
   int32_t GetMaxContext() const override { return 1; }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  uint64_t ContentHash() const override;
   void AutoClass() override;
   void DeleteMarkedGlyphs() override;
   bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+#include <QFile>
+
 #include <memory>
 
 #include "document/globaldatamodulenon.h"
@@ -82,4 +85,27 @@ TEST_F(DefaultNames, EveryNameIsUniqueEnoughAndValid) {
     EXPECT_FALSE(name.contains(QLatin1Char(' '))) << name.toStdString();
   }
   EXPECT_EQ(empty, 0);
+}
+
+// Every default name, in its order, as the list gave them when its names were
+// all made at start-up: a digest of "code point<TAB>name" lines taken then,
+// from Debian's unicode-data 15.0.0 (the data files' own digests say whether
+// it still is that data). Making the names later must change none of them.
+TEST_F(DefaultNames, EveryNameAndItsOrderStayAsBefore) {
+  const auto fileDigest = [](const char* aName) {
+    QFile file(QStringLiteral(QM_SOURCE_DATA_DIR "/Unicode/") + QLatin1String(aName));
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString()
+               : std::string();
+  };
+  ASSERT_EQ(fileDigest("UnicodeData.txt"), "806e9aed65037197f1ec85e12be6e8cd870fc5608b4de0fffd990f689f376a73")
+      << "other Unicode data: the digest below was taken from unicode-data 15.0.0";
+  ASSERT_EQ(fileDigest("Scripts.txt"), "cca85d830f46aece2e7c1459ef1249993dca8f2e46d51e869255be140d7ea4b0");
+  QCryptographicHash digest(QCryptographicHash::Sha256);
+  for (int i = 0; i < DefaultGlyphNames->Count(); ++i) {
+    const TGlyphName item = DefaultGlyphNames->GetItem(i);
+    digest.addData(QString::number(item.Codepoint, 16).toUtf8() + '\t' + item.GlyphName.toUtf8() + '\n');
+  }
+  EXPECT_EQ(DefaultGlyphNames->Count(), 34823);
+  EXPECT_EQ(digest.result().toHex().toStdString(), "06a620bdc216873cbe37c23e9299fc01b900b0bdfbdf7db368aff40ec6d23e9d");
 }

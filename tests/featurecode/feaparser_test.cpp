@@ -236,6 +236,27 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
   }
 }
 
+// Files that each include the next twice stay within the depth and never
+// cycle, yet multiply: 8,191 inclusions here. The compile stops at the
+// budget's end, naming the statement's file and place.
+TEST(FeaParser, InclusionsHaveABudget) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString main = dir.filePath(QStringLiteral("main.fea"));
+  WriteTextFile(main, "feature smcp { include(f1.fea); } smcp;\n");
+  for (int i = 1; i < 13; ++i)
+    WriteTextFile(dir.filePath(QStringLiteral("f%1.fea").arg(i)),
+                  QStringLiteral("include(f%1.fea);\ninclude(f%1.fea);\n").arg(i + 1).toUtf8());
+  WriteTextFile(dir.filePath(QStringLiteral("f13.fea")), "sub a by a.sc;\n");
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(f1.fea); } smcp;"), false, main);
+  EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+  // The first include of f2 brings 4,095 inclusions with it; the second is one too many.
+  EXPECT_TRUE(run.Has("[Error] (2: 1): Syntax error: Too many inclusions (more than 4096 in all): include(f2.fea) in "
+                      "f1.fea"))
+      << run.All().substr(run.All().size() > 2000 ? run.All().size() - 2000 : 0);
+}
+
 TEST(FeaParser, LanguageSystemAfterAFeatureAndDuplicates) {
   TFeaFont f;
   const TFeaRun duplicate =

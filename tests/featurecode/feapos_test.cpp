@@ -147,6 +147,37 @@ TEST(FeaPosition, GlyphPairsComeFirst) {
   EXPECT_EQ(sub(0)->Items().Items(0)->LayersFirst().Items(0)->Value().XAdvance, -80);
 }
 
+// A class pair joins the current subtable while each of its classes equals
+// or misses every class on its side there; one that overlaps a class without
+// equalling it starts a new subtable, and a pair of classes equal to an
+// earlier pair's (other class objects, same glyphs) is that pair again.
+TEST(FeaPosition, ClassPairsSplitAtOverlapsOnly) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("@A = [a b]; @A2 = [a b]; @C = [c d]; @R = [x y]; @R2 = [x y];\n"
+                                                        "@BC = [b c]; @Z = [z];\n"
+                                                        "feature kern {\n"
+                                                        "pos @A @R -10;\n"
+                                                        "pos @C @R -20;\n"
+                                                        "pos @A2 @R2 -30;\n"
+                                                        "pos @A2 @Z -35;\n"
+                                                        "pos @BC @R -40;\n"
+                                                        "pos @A @R -50;\n"
+                                                        "} kern;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_TRUE(run.Has("[Warning] (6: 1): Ignore duplicate pair \"@A\", \"@R\"")) << run.All();
+  TGPOSPairLookup* lookup = nullptr;
+  for (TAbstractFeatureSetLookup* l : run.Set->Lookups())
+    if (auto* pair = dynamic_cast<TGPOSPairLookup*>(l)) lookup = pair;
+  ASSERT_NE(lookup, nullptr);
+  std::vector<std::vector<int>> values;
+  for (int32_t i = 0; i < lookup->SubTables().Count(); ++i) {
+    values.emplace_back();
+    for (const TGPOSPair* pair : static_cast<TGPOSPairLookupSub*>(lookup->SubTables().Items(i))->Items())
+      values.back().push_back(pair->LayersFirst().Items(0)->Value().XAdvance);
+  }
+  EXPECT_EQ(values, (std::vector<std::vector<int>>{{-10, -20, -35}, {-40}, {-50}}));
+}
+
 namespace {
 
 // Per input glyph of the aalt feature's lookups: "a>a.sc b.sc".

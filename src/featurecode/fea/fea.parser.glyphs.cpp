@@ -34,6 +34,11 @@ bool IsAnyDash(const TFEAToken* aToken) {
 
 // Deeper includes than this are refused, whatever their files.
 constexpr int32_t kMaxIncludeDepth = 50;
+// The depth and cycle checks see one chain only: files that each include the
+// next twice multiply without either, so all inclusions of a compile and the
+// tokens they bring have a budget too.
+constexpr int32_t kMaxInclusions = 4096;
+constexpr int64_t kMaxIncludedTokens = 8'000'000;
 
 }  // namespace
 
@@ -321,6 +326,12 @@ void TFEAParser::ParseInclude() {
   for (int32_t i = parent; i >= 0 && !cycle; i = fIncludes[size_t(i)].Parent)
     cycle = fIncludes[size_t(i)].File == resolved;
   if (cycle) Errors().RaiseSyntaxError(keyword, QStringLiteral("Include file includes itself: %s"), {path});
+  // The file the include statement stands in, for errors whose line is that file's.
+  const QString includingFile = parent >= 0 ? QFileInfo(fIncludes[size_t(parent)].File).fileName()
+                                            : (mainFile.isEmpty() ? QStringLiteral("the main file") : QFileInfo(mainFile).fileName());
+  if (int32_t(fIncludes.size()) >= kMaxInclusions)
+    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many inclusions (more than %d in all): include(%s) in %s"),
+                              {kMaxInclusions, path, includingFile});
 
   Errors().RaiseHint(keyword, QStringLiteral("processing include file: %s"), {resolved});
   if (IsType(PeekNext(), T::ttSemicolon))
@@ -340,6 +351,10 @@ void TFEAParser::ParseInclude() {
   TFEATokenizer().Tokenize(text, included);
   delete included.Last();  // the end of data
   RemoveComments(included);
+  fIncludedTokens += included.Count();
+  if (fIncludedTokens > kMaxIncludedTokens)
+    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many included tokens (more than %d in all): include(%s) in %s"),
+                              {kMaxIncludedTokens, path, includingFile});
   fIncludes.push_back({resolved, parent, depth});
   const int32_t record = int32_t(fIncludes.size()) - 1;
   for (TLinkedListItem* item = included.First(); item; item = item->Next())

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -372,9 +373,27 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     std::set<std::pair<const TGlyphContainer*, const TGlyphContainer*>> Seen;
   };
   std::unordered_map<const TAbstractFeatureSetLookup*, TGlyphPairSubs> fGlyphPairSubs;
-  // The distinct first and second classes of each class-pair subtable.
-  std::unordered_map<const TGPOSPairLookupSub*, std::pair<std::vector<TGlyphClass*>, std::vector<TGlyphClass*>>>
-      fPairClasses;
+  // What a class-pair subtable holds on each side: the class each glyph is
+  // in (the first one taken in that holds it) and the classes taken in, so a
+  // pair is checked against its own glyphs, not every class before it.
+  struct TPairSide {
+    std::unordered_map<const TGlyphContainer*, TGlyphClass*> ClassOfGlyph;
+    std::unordered_set<const TGlyphClass*> Taken;
+    const TGlyphClass* Empty = nullptr;  // the first empty class taken in
+    // A class that shares a glyph with another class of this side without
+    // equalling it.
+    bool Clashes(const TGlyphClass* aClass) const;
+    void Take(TGlyphClass* aClass);
+    // The class of this side that stands for aClass (one equal to it);
+    // aClass itself when none.
+    const TGlyphClass* Standing(const TGlyphClass* aClass) const;
+  };
+  struct TPairClasses {
+    TPairSide First, Second;
+    // Each pair by the classes that stand for its two.
+    std::map<std::pair<const TGlyphClass*, const TGlyphClass*>, TGPOSPair*> Pairs;
+  };
+  std::unordered_map<const TGPOSPairLookupSub*, TPairClasses> fPairClasses;
 
   // Where included tokens came from: each include's file, the include it
   // stood in and its depth, so a cycle or a chain deeper than the limit stops.
@@ -384,6 +403,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     int32_t Depth;
   };
   std::vector<TIncludeRecord> fIncludes;
+  int64_t fIncludedTokens = 0;  // all the includes brought
   // Per simple subtable the inputs of its rules: each class's glyphs, a
   // null between classes.
   using TInputKey = std::vector<const void*>;

@@ -363,21 +363,16 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
     StartSubtable(fActiveLookup, nullptr);
     sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
   }
-  // Checked against the subtable's distinct classes, not every pair.
-  const auto clashes = [](const std::vector<TGlyphClass*>& aClasses, const TGlyphClass* aClass) {
-    for (const TGlyphClass* c : aClasses)
-      if (c != aClass && !c->Matches(aClass) && c->OverlapsWith(aClass)) return true;
-    return false;
-  };
-  if (clashes(fPairClasses[sub].first, aFirst) || clashes(fPairClasses[sub].second, aSecond)) {
+  if (fPairClasses[sub].First.Clashes(aFirst) || fPairClasses[sub].Second.Clashes(aSecond)) {
     StartSubtable(fActiveLookup, aToken);
     sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
   }
-  auto& [firsts, seconds] = fPairClasses[sub];
-  if (std::find(firsts.begin(), firsts.end(), aFirst) == firsts.end()) firsts.push_back(aFirst);
-  if (std::find(seconds.begin(), seconds.end(), aSecond) == seconds.end()) seconds.push_back(aSecond);
-  TGPOSPair* existing = nullptr;
-  if (sub->Items().FindPair(aFirst, aSecond, existing)) {
+  TPairClasses& classes = fPairClasses[sub];
+  classes.First.Take(aFirst);
+  classes.Second.Take(aSecond);
+  const auto key = std::make_pair(classes.First.Standing(aFirst), classes.Second.Standing(aSecond));
+  if (const auto found = classes.Pairs.find(key); found != classes.Pairs.end()) {
+    const TGPOSPair* existing = found->second;
     Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate pair \"%s\", \"%s\""),
                           {existing->ClassFirst()->DisplayName(), existing->ClassSecond()->DisplayName()});
     return;
@@ -388,6 +383,33 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
   EnsureData(pair, aToken);
   // No overlap warning can follow: overlapping classes got a subtable of their own.
   sub->Items().Add(pair);
+  classes.Pairs.emplace(key, pair);
+}
+
+bool TFEAParser::TPairSide::Clashes(const TGlyphClass* aClass) const {
+  // A class taken in already clashed with none taken before or after it.
+  if (Taken.count(aClass)) return false;
+  const TGlyphClass* equal = nullptr;
+  for (const TGlyphContainer* glyph : aClass->Glyphs()) {
+    const auto at = ClassOfGlyph.find(glyph);
+    if (at == ClassOfGlyph.end() || at->second == equal) continue;
+    // Every class of this side that holds the glyph equals the one filed for it.
+    if (!at->second->Matches(aClass)) return true;
+    equal = at->second;
+  }
+  return false;
+}
+
+void TFEAParser::TPairSide::Take(TGlyphClass* aClass) {
+  if (!Taken.insert(aClass).second) return;
+  for (const TGlyphContainer* glyph : aClass->Glyphs()) ClassOfGlyph.emplace(glyph, aClass);
+  if (!Empty && aClass->GlyphCount() == 0) Empty = aClass;
+}
+
+const TGlyphClass* TFEAParser::TPairSide::Standing(const TGlyphClass* aClass) const {
+  if (aClass->GlyphCount() == 0) return Empty ? Empty : aClass;
+  const auto at = ClassOfGlyph.find(aClass->Glyph(0));
+  return at == ClassOfGlyph.end() ? aClass : at->second;
 }
 
 void TFEAParser::AddInlineSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues) {

@@ -106,6 +106,8 @@ class TAbstractOTLFParserBase : public TObjectEx {
   void ApplyLookupOrder();
   void CheckLanguage(TOpenTypeFeatureLanguage* aLanguage);
   void CheckPairLookup(TGPOSPairLookup* aLookup);
+  // One hint per group of equal lookups.
+  void ReportIdenticalLookups();
   static TGPOSPair* FindLaterPair(TGPOSPairLookup* aLookup, int32_t aSubIndex, int32_t aItemIndex,
                                   const TGlyphContainer* aGlyph1, const TGlyphContainer* aGlyph2);
 

@@ -1,13 +1,21 @@
 // The steps after the grammar: placeholder and context lookups of undecided
 // table replaced by lookups of the right class, the declaration order of the
 // lookups, feature parameters copied into the feature set, and the checks.
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "featurecode/otlf/otlf.parser.base.h"
+#include "foundation/utils.format.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
+#include "layout/featureset.helpers.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.common.chainedcontext.h"
@@ -295,24 +303,63 @@ void TAbstractOTLFParserBase::CheckLookups() {
     if (!data->RefTokenBase())
       ReportUnreferenced(data->DeclTokenBase(), QStringLiteral("Unreferenced lookup \"%1\"").arg(name));
   }
-  for (int32_t i = 0; i + 1 < lookups.Count(); ++i)
-    for (int32_t j = i + 1; j < lookups.Count(); ++j)
-      if (lookups[i]->Matches(lookups[j]))
-        fErrors->RaiseHint(GetCompilerDataBase(lookups[j])->DeclTokenBase(),
-                           QStringLiteral("Identical lookups found \"%s\" and \"%s\""),
-                           {StripTempName(lookups[i]->Name()), StripTempName(lookups[j]->Name())});
+  ReportIdenticalLookups();
   CheckAbort();
   const QLatin1String prefix(kTempLookupPrefix);
   for (TAbstractFeatureSetLookup* lookup : lookups)
     if (lookup->Name().startsWith(prefix, Qt::CaseSensitive)) lookup->SetName(QString());
+  // An unnamed lookup takes its type's name and the first number after the
+  // last one that type took whose name no lookup has (names compared as
+  // HasUniqueName compares them).
+  QSet<QString> taken;
+  for (const TAbstractFeatureSetLookup* lookup : lookups)
+    if (!lookup->Name().trimmed().isEmpty()) taken.insert(LowerAscii(lookup->Name().trimmed()));
+  QHash<QString, int32_t> lastNumber;
   for (TAbstractFeatureSetLookup* lookup : lookups) {
     if (!lookup->Name().isEmpty()) continue;
     const QString typeName = LookupTypeName(lookup->GetInternalLookupType());
-    // An empty name may be "unique" on its own: number it in any case.
-    for (int32_t n = 1;; ++n) {
-      lookup->SetName(typeName + QString::number(n));
-      if (lookups.HasUniqueName(lookup)) break;
-    }
+    int32_t& n = lastNumber[typeName];
+    QString name;
+    do name = typeName + QString::number(++n);
+    while (taken.contains(LowerAscii(name.trimmed())));
+    taken.insert(LowerAscii(name.trimmed()));
+    lookup->SetName(name);
+  }
+}
+
+void TAbstractOTLFParserBase::ReportIdenticalLookups() {
+  // Equal lookups share a content hash: each is compared only with the
+  // first lookup of each group its hash holds, and each group of two or more
+  // is reported once, at the second lookup's declaration.
+  const TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  std::vector<std::vector<TAbstractFeatureSetLookup*>> groups;
+  std::unordered_map<uint64_t, std::vector<size_t>> groupsOfHash;
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = lookups[i];
+    std::vector<size_t>& candidates = groupsOfHash[lookup->ContentHash()];
+    bool filed = false;
+    for (size_t g : candidates)
+      if (groups[g].front()->Matches(lookup)) {
+        groups[g].push_back(lookup);
+        filed = true;
+        break;
+      }
+    if (filed) continue;
+    candidates.push_back(groups.size());
+    groups.push_back({lookup});
+  }
+  constexpr size_t kNamed = 4;  // names a hint lists before it counts the rest
+  for (const std::vector<TAbstractFeatureSetLookup*>& group : groups) {
+    if (group.size() < 2) continue;
+    QStringList names;
+    for (size_t i = 0; i < group.size() && i < kNamed; ++i)
+      names << QLatin1Char('"') + StripTempName(group[i]->Name()) + QLatin1Char('"');
+    QString text;
+    if (group.size() > kNamed)
+      text = names.join(QStringLiteral(", ")) + Format(QStringLiteral(" and %d others"), {int64_t(group.size() - kNamed)});
+    else
+      text = names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.back();
+    fErrors->RaiseHint(GetCompilerDataBase(group[1])->DeclTokenBase(), QStringLiteral("Identical lookups found ") + text);
   }
 }
 

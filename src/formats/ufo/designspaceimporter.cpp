@@ -144,8 +144,16 @@ void TDesignSpaceImporter::Import() {
   QDomDocument document = NewXMLDocument();
   {
     QFile file(fResource);
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly))
       RaiseError(QStringLiteral("Failed to import UFO ") + QFileInfo(fResource).fileName());
+    QString message;
+    int line = 0, column = 0;
+    if (!SetXMLContent(document, file.readAll(), &message, &line, &column))
+      RaiseError(QStringLiteral("Failed to import UFO %1: line %2, column %3: %4")
+                     .arg(QFileInfo(fResource).fileName())
+                     .arg(line)
+                     .arg(column)
+                     .arg(message));
   }
   const QDomElement root = document.documentElement();
   CheckNode(root, QStringLiteral("designspace"));

@@ -70,7 +70,26 @@ QString TUFOExporter::XmlEscaped(const QString& aText) {
 
 QString TUFOExporter::Path(const QString& aName) const { return QDir(fFolder).filePath(aName); }
 
-void TUFOExporter::SaveLines(const QStringList& aLines, const QString& aPath) { SaveUFOLines(aLines, aPath); }
+void TUFOExporter::SaveLines(const QStringList& aLines, const QString& aPath) {
+  if (!fStaging) return SaveUFOLines(aLines, aPath);
+  fStaging->WriteFile(QDir(fStaging->Folder()).relativeFilePath(aPath), aLines.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+namespace {
+
+// The files an export writes itself; everything else an older UFO in the
+// target holds (images, data, other layers) stays as it was.
+bool WrittenByUFOExport(const QString& aRelativePath) {
+  static const QStringList kOwn{QStringLiteral("metainfo.plist"),      QStringLiteral("fontinfo.plist"),
+                                QStringLiteral("lib.plist"),           QStringLiteral("layercontents.plist"),
+                                QStringLiteral("features.fea"),        QStringLiteral("groups.plist"),
+                                QStringLiteral("kerning.plist"),       QStringLiteral("glyphs/contents.plist")};
+  if (kOwn.contains(aRelativePath)) return true;
+  return aRelativePath.startsWith(QLatin1String("glyphs/")) && aRelativePath.indexOf(QLatin1Char('/'), 7) < 0 &&
+         aRelativePath.endsWith(QLatin1String(".glif"));
+}
+
+}  // namespace
 
 void TUFOExporter::RemoveStale(const QString& aPath) {
   if (QFileInfo(aPath).isFile() && !QFile::remove(aPath))
@@ -189,8 +208,24 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
     fCopy->FeatureSet().CleanUp();
   }
 
+  // The new UFO is written whole beside the target and then takes its
+  // place: one sync for all files, and a stop at any moment leaves the old
+  // UFO whole.
+  TSafeFolderWrite staging(fFolder);
+  const QString target = fFolder;
+  struct TRestore {
+    TUFOExporter& Exporter;
+    QString Target;
+    ~TRestore() {
+      Exporter.fFolder = Target;
+      Exporter.fStaging = nullptr;
+    }
+  } restore{*this, target};
+  staging.CarryOver([](const QString& aRelativePath) { return !WrittenByUFOExport(aRelativePath); });
+  fStaging = &staging;
+  fFolder = staging.Folder();
   if (!QDir().mkpath(Path(QStringLiteral("glyphs"))))
-    RaiseError(QStringLiteral("Cannot create the folder \"%1\".").arg(Path(QStringLiteral("glyphs"))));
+    RaiseError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir(target).filePath(QStringLiteral("glyphs"))));
 
   PrepareGlyphFileNames();
   ExportMetaInfo();
@@ -200,6 +235,9 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   ExportLib();
   ExportLayerContents();
   ExportFeatures();
+  if (Aborting()) return;
+  DoProgress(QStringLiteral("Saving UFO"), 99);
+  staging.Commit();
 }
 
 // ---------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/utils.safefolder.h"
 #include "export/exportthreads.h"
 #include "fontdata/fontdata.types.h"
 #include "formats/ufo/ufodatatypes.h"
@@ -102,7 +103,8 @@ class TUFOExporter : public TBaseExporter {
   QString XmlEscaped(const QString& aText);
 
   std::unique_ptr<TFontContainer> fCopy;
-  QString fFolder;
+  QString fFolder;  // where the files go: the staging folder while writing
+  TSafeFolderWrite* fStaging = nullptr;
   const TBaseLayer* fLayer = nullptr;  // of the copy, or the caller's non-master layer
   std::unique_ptr<TMetricsInstance> fMetrics;
   struct TGlyphFile {

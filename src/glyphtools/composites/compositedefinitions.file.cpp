@@ -217,7 +217,7 @@ void TCommonCompositesInstance::LoadFromStream(const QByteArray& aBytes) {
   QString message;
   int line = 0, column = 0;
   // The parser decodes by the declaration: UTF-8, or ISO-8859-1 in older files.
-  if (!document.setContent(aBytes, &message, &line, &column))
+  if (!SetXMLContent(document, aBytes, &message, &line, &column))
     throw ECompositeDataError(QStringLiteral("line %1, column %2: %3").arg(line).arg(column).arg(message));
   const QDomElement root = document.documentElement();
   if (!Is(root, "Data")) return;

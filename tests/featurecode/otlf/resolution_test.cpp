@@ -280,11 +280,16 @@ TEST(LookupResolution, LookupOrderAndGeneratedNames) {
     f.Entry(f.Lookup<TGSUBLigatureLookup>("C"), {"a", "d"}, {"e"});
     auto* temp = f.Placeholder("___TMP_PRSR_7", TCompilerLookupType::cltSimpleGSUB, 2, 0);
     f.Entry(temp, {"a"}, {"b"});
+    // A generated name skips one taken in any case; the next goes on after it.
+    f.Entry(f.Lookup<TGSUBSingleLookup>("singleSubstitution2"), {"a"}, {"c"});
+    f.Entry(f.Placeholder("___TMP_PRSR_8", TCompilerLookupType::cltSimpleGSUB), {"a"}, {"d"});
+    f.Entry(f.Placeholder("___TMP_PRSR_9", TCompilerLookupType::cltSimpleGSUB), {"a"}, {"e"});
     f.Parser.LookupOrderList() << QStringLiteral("B") << QStringLiteral("nope") << QStringLiteral("A");
   }));
   QStringList names;
   for (auto* lookup : f.Set.Lookups()) names << lookup->Name();
-  EXPECT_EQ(names.join(u','), QStringLiteral("B,A,C,SingleSubstitution1"));
+  EXPECT_EQ(names.join(u','), QStringLiteral("B,A,C,SingleSubstitution1,singleSubstitution2,SingleSubstitution3,"
+                                             "SingleSubstitution4"));
   EXPECT_EQ(f.Lines(), std::vector<std::string>{"[Hint] (2: 1): Unreferenced lookup \"7\""});
 }
 
@@ -354,16 +359,28 @@ TEST(ChecksAfterParsing, EveryCheckAtItsLevelAndToken) {
        [](TResolveFixture& f) { f.Entry(f.Lookup<TGSUBSingleLookup>("x", 2, 0), {"a"}, {"b"}); },
        true,
        {"[Hint] (2: 1): Unreferenced lookup \"x\""}},
-      {"identical lookups",
+      {"identical lookups, one hint per group at its second lookup",
        false,
        [](TResolveFixture& f) {
-         for (int i = 1; i <= 3; ++i)
+         // A, C and E equal; B and F equal; D like B but for its flags.
+         const char* outputs[] = {"b", "c", "b", "c", "b", "c"};
+         for (int i = 1; i <= 6; ++i) {
+           auto* lookup = f.Lookup<TGSUBSingleLookup>(QByteArray(1, char('A' + i - 1)).constData(), i, 9);
+           f.Entry(lookup, {"a"}, {outputs[i - 1]});
+           if (i == 4) lookup->SetFlags(8);
+         }
+       },
+       true,
+       {"[Hint] (3: 1): Identical lookups found \"A\", \"C\" and \"E\"",
+        "[Hint] (6: 1): Identical lookups found \"B\" and \"F\""}},
+      {"a large group of identical lookups names its first four",
+       false,
+       [](TResolveFixture& f) {
+         for (int i = 1; i <= 7; ++i)
            f.Entry(f.Lookup<TGSUBSingleLookup>(QByteArray(1, char('A' + i - 1)).constData(), i, 9), {"a"}, {"b"});
        },
        true,
-       {"[Hint] (2: 1): Identical lookups found \"A\" and \"B\"",
-        "[Hint] (3: 1): Identical lookups found \"A\" and \"C\"",
-        "[Hint] (3: 1): Identical lookups found \"B\" and \"C\""}},
+       {"[Hint] (2: 1): Identical lookups found \"A\", \"B\", \"C\", \"D\" and 3 others"}},
       {"reverse chaining calls a ligature",
        false,
        [](TResolveFixture& f) {

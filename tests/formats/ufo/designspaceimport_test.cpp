@@ -259,7 +259,8 @@ TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
       {"no file name", QStringLiteral("filename=\"Family-Italic.ufo\""), QString(), QStringLiteral("filename not found")},
       {"a bad number", QStringLiteral("maximum=\"900\""), QStringLiteral("maximum=\"9x0\""),
        QStringLiteral("'9x0' is not a valid floating point value")},
-      {"not XML", QStringLiteral("</designspace>"), QString(), QStringLiteral("Failed to import UFO Broken.designspace")},
+      {"not XML", QStringLiteral("</designspace>"), QString(),
+       QStringLiteral("Failed to import UFO Broken.designspace: line 114, column 0: Premature end of document.")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -10,7 +10,14 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <thread>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -24,6 +31,8 @@
 #include "formats/ufo/ufoexportthreads.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.safefolder.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -542,28 +551,162 @@ TEST_F(UfoExport, AMasterTheDocumentLacksIsAnError) {
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/metainfo.plist")));
 }
 
-TEST_F(UfoExport, TheThreadEndsCancelledAndKeepsWhatItWrote) {
+namespace {
+
+// Every file of a folder by its path inside it.
+std::map<QString, QByteArray> UfoFolderFiles(const QString& aFolder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(aFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files[QDir(aFolder).relativeFilePath(path)] = ReadBytes(path);
+  }
+  return files;
+}
+
+QStringList UfoFolderNames(const QString& aFolder) {
+  return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct TUfoFolderHookGuard {
+  ~TUfoFolderHookGuard() { SetSafeFolderHook(nullptr); }
+};
+
+// The new content of the kill and failure tests: every advance 3 units wider.
+void WidenUfoAdvances(TFontContainer& aDoc) {
+  aDoc.BeginUpdate();
+  for (TGlyphContainer* glyph : aDoc) {
+    TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+    layer->Metrics().InitAW(layer->Metrics().ValueAW() + 3);
+  }
+  aDoc.EndUpdate();
+}
+
+}  // namespace
+
+TEST_F(UfoExport, ACancelledOrFailedExportLeavesTheOldUFOWhole) {
+  if (!QFileInfo::exists(QString::fromLatin1(kNoto))) GTEST_SKIP() << "not installed";
   TFontContainer doc;
   TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
   qmtest::TRecordingUIService ui;
+  const QString parent = ExportFolder(QStringLiteral("whole"));
+  const QString folder = parent + QStringLiteral("/font.ufo");
   {
-    const QString folder = ExportFolder(QStringLiteral("thread.ufo"));
     TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, folder);
     const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO"));
     EXPECT_EQ(status.fResult, TActionResult::arSucceeded);
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/features.fea")));
   }
-  const QString folder = ExportFolder(QStringLiteral("cancelled.ufo"));
-  TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, folder);
+  const std::map<QString, QByteArray> old = UfoFolderFiles(folder);
+  WidenUfoAdvances(doc);
+  // Cancelled while the glyphs are written.
+  {
+    TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, folder);
+    thread.Exporter().OnProgress = [&, forward = thread.Exporter().OnProgress](const QString& aText, int32_t aPercent) {
+      forward(aText, aPercent);
+      if (aPercent >= 40) thread.Abort();
+    };
+    const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO"));
+    EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+    EXPECT_TRUE(UfoFolderFiles(folder) == old);
+    EXPECT_EQ(UfoFolderNames(parent), QStringList{"font.ufo"});
+  }
+  // Failed with every file written and synced, before the swap.
+  {
+    TUfoFolderHookGuard guard;
+    SetSafeFolderHook([](TSafeFolderPoint aPoint, const QString&) {
+      if (aPoint == TSafeFolderPoint::sfpSynced) throw EFileStreamError(QStringLiteral("disk gone"));
+    });
+    EXPECT_THROW(Export(doc, folder), EFileStreamError);
+    EXPECT_TRUE(UfoFolderFiles(folder) == old);
+    EXPECT_EQ(UfoFolderNames(parent), QStringList{"font.ufo"});
+  }
+  // A cancelled export to a new folder leaves none.
+  const QString fresh = parent + QStringLiteral("/fresh.ufo");
+  TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, fresh);
   thread.Exporter().OnProgress = [&, forward = thread.Exporter().OnProgress](const QString& aText, int32_t aPercent) {
     forward(aText, aPercent);
     if (aPercent >= 40) thread.Abort();
   };
-  const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO"));
-  EXPECT_EQ(status.fResult, TActionResult::arCancelled);
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/fontinfo.plist")));
-  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/glyphs/contents.plist")));
-  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/lib.plist")));
+  EXPECT_EQ(ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).fResult, TActionResult::arCancelled);
+  EXPECT_EQ(UfoFolderNames(parent), QStringList{"font.ufo"});
+}
+
+// The body of the child the kill test kills; skipped in a normal run.
+TEST_F(UfoExport, KillChild) {
+  const QString target = qEnvironmentVariable("QM_UFO_KILL_TARGET");
+  if (target.isEmpty()) GTEST_SKIP() << "runs only as the child of the kill test";
+  const QString point = qEnvironmentVariable("QM_UFO_KILL_POINT");
+  const auto wait = [&](const char* aName) {
+    if (point != QLatin1String(aName)) return;
+    std::fprintf(stdout, "PAUSED %s\n", aName);
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  };
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
+  WidenUfoAdvances(doc);
+  SetSafeFolderHook([&](TSafeFolderPoint aPoint, const QString&) {
+    wait(aPoint == TSafeFolderPoint::sfpSynced ? "synced" : "swapped");
+  });
+  TUFOExporter exporter;
+  exporter.OnProgress = [&](const QString&, int32_t aPercent) {
+    if (aPercent >= 60 && aPercent <= 85) wait("writing");
+  };
+  exporter.ExportToFolder(doc, doc.FontMasters().DefaultMaster(), target);
+  wait("done");
+}
+
+// Killed while it writes the glyphs, once all is synced, or right after the
+// swap, the export leaves the whole old UFO or the whole new one under the
+// target's name; what else it left is a staging folder, which the next
+// export removes.
+TEST_F(UfoExport, AKilledExportLeavesTheOldUFOOrTheNewOneWhole) {
+  if (!QFileInfo::exists(QString::fromLatin1(kNoto))) GTEST_SKIP() << "not installed";
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
+  const QString parent = ExportFolder(QStringLiteral("killed"));
+  const QString folder = parent + QStringLiteral("/font.ufo");
+  Export(doc, folder);
+  const std::map<QString, QByteArray> old = UfoFolderFiles(folder);
+  TFontContainer wider;
+  TOpenTypeImporter(wider).ImportFromFile(QString::fromLatin1(kNoto));
+  WidenUfoAdvances(wider);
+  const QString reference = ExportFolder(QStringLiteral("killed-reference.ufo"));
+  Export(wider, reference);
+  const std::map<QString, QByteArray> fresh = UfoFolderFiles(reference);
+  ASSERT_FALSE(fresh == old);
+
+  for (const char* point : {"writing", "synced", "swapped"}) {
+    SCOPED_TRACE(point);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QM_UFO_KILL_TARGET", folder);
+    env.insert("QM_UFO_KILL_POINT", QString::fromLatin1(point));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UfoExport.KillChild"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    const QByteArray wanted = QByteArray("PAUSED ") + point;
+    QByteArray out;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!out.contains(wanted) && std::chrono::steady_clock::now() < deadline &&
+           child.state() == QProcess::Running) {
+      child.waitForReadyRead(200);
+      out += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains(wanted)) << out.toStdString();
+    child.kill();  // SIGKILL
+    child.waitForFinished(30000);
+    const bool swapped = QByteArray(point) == "swapped";
+    EXPECT_TRUE(UfoFolderFiles(folder) == (swapped ? fresh : old));
+    for (const QString& name : UfoFolderNames(parent))
+      if (name != QLatin1String("font.ufo")) EXPECT_TRUE(IsSafeFolderStaging(name)) << name.toStdString();
+    EXPECT_GT(UfoFolderNames(parent).size(), 1);
+    // The next export of the target clears what the killed one left.
+    Export(doc, folder);
+    EXPECT_TRUE(UfoFolderFiles(folder) == old);
+    EXPECT_EQ(UfoFolderNames(parent), QStringList{"font.ufo"});
+  }
 }
 
 // The thread exports its snapshot, which its exporter takes over as its

@@ -1,0 +1,221 @@
+#include "foundation/utils.safefolder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "foundation/threading.parallel.h"
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+namespace {
+
+const QString cStagingMark = QStringLiteral(".~qm");
+const QString cStagingEnd = QStringLiteral(".dir");
+
+std::mutex gFolderHookLock;
+TSafeFolderHook gFolderHook;
+
+void RunFolderHook(TSafeFolderPoint aPoint, const QString& aStaging) {
+  TSafeFolderHook hook;
+  {
+    std::lock_guard<std::mutex> lock(gFolderHookLock);
+    hook = gFolderHook;
+  }
+  if (hook) hook(aPoint, aStaging);
+}
+
+QString FolderErrorText(int aError) {
+  char buffer[256] = {0};
+  return QString::fromLocal8Bit(strerror_r(aError, buffer, sizeof(buffer)));
+}
+
+QByteArray Native(const QString& aPath) { return QFile::encodeName(aPath); }
+
+// fsync of a file or folder; errno when it fails, 0 otherwise. A folder that
+// cannot be opened for it (some network file systems) counts as synced.
+int SyncPath(const QString& aPath, bool aFolder) {
+  const int fd = ::open(Native(aPath).constData(), O_RDONLY | O_CLOEXEC | (aFolder ? O_DIRECTORY : 0));
+  if (fd < 0) return aFolder ? 0 : errno;
+  const int result = ::fsync(fd) == 0 || (aFolder && (errno == EINVAL || errno == EROFS)) ? 0 : errno;
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+void SetSafeFolderHook(TSafeFolderHook aHook) {
+  std::lock_guard<std::mutex> lock(gFolderHookLock);
+  gFolderHook = std::move(aHook);
+}
+
+bool IsSafeFolderStaging(const QString& aFolderName) {
+  const QString name = QFileInfo(aFolderName).fileName();
+  return name.contains(cStagingMark) && name.endsWith(cStagingEnd);
+}
+
+TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
+    : fTarget(QDir::cleanPath(QFileInfo(aTarget).absoluteFilePath())) {
+  const QFileInfo target(fTarget);
+  const QDir parent = target.absoluteDir();
+  if (!parent.exists() && !QDir().mkpath(parent.path())) Fail(fTarget, ENOENT);
+  // What a killed write of this target left: its own name, the mark, a
+  // random word and the end, nothing else.
+  const QString prefix = target.fileName() + cStagingMark;
+  for (const QString& name : parent.entryList({prefix + QStringLiteral("*") + cStagingEnd},
+                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString word = name.mid(prefix.size(), name.size() - prefix.size() - cStagingEnd.size());
+    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+      QDir(parent.filePath(name)).removeRecursively();
+  }
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const QString candidate =
+        parent.filePath(prefix + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36) +
+                        cStagingEnd);
+    if (::mkdir(Native(candidate).constData(), 0777) == 0) {
+      fStaging = candidate;
+      fFolders << fStaging;
+      // The new folder takes the old one's mode.
+      struct stat st {};
+      if (::stat(Native(fTarget).constData(), &st) == 0) ::chmod(Native(fStaging).constData(), st.st_mode & 07777);
+      return;
+    }
+    if (errno != EEXIST) Fail(fTarget, errno);
+  }
+  Fail(fTarget, EEXIST);
+}
+
+TSafeFolderWrite::~TSafeFolderWrite() {
+  if (fCommitted || fStaging.isEmpty()) return;
+  try {
+    QDir(fStaging).removeRecursively();
+  } catch (...) {
+  }
+}
+
+void TSafeFolderWrite::Fail(const QString& aWhat, int aError) const {
+  throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aWhat, FolderErrorText(aError)));
+}
+
+void TSafeFolderWrite::WriteFile(const QString& aRelativePath, const QByteArray& aBytes) {
+  const QString path = fStaging + QLatin1Char('/') + aRelativePath;
+  const QString shown = fTarget + QLatin1Char('/') + aRelativePath;
+  const QString folder = QFileInfo(path).absolutePath();
+  if (folder != fStaging && !fFolders.contains(folder)) {
+    if (!QDir().mkpath(folder)) Fail(shown, errno ? errno : EIO);
+    fFolders << folder;
+  }
+  // A file carried over is a link to the old one: it is replaced, never
+  // written through.
+  ::unlink(Native(path).constData());
+  const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(shown, errno);
+  const char* data = aBytes.constData();
+  qsizetype left = aBytes.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, size_t(left));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      const int error = written < 0 ? errno : EIO;
+      ::close(fd);
+      Fail(shown, error);
+    }
+    data += written;
+    left -= written;
+  }
+  if (::close(fd) != 0) Fail(shown, errno);
+  fWritten << path;
+}
+
+void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKeep) {
+  if (!QFileInfo(fTarget).isDir()) return;
+  const QDir root(fTarget);
+  QDirIterator it(fTarget, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString from = it.next();
+    const QString relative = root.relativeFilePath(from);
+    if (!aKeep(relative)) continue;
+    const QString to = fStaging + QLatin1Char('/') + relative;
+    const QString folder = QFileInfo(to).absolutePath();
+    if (folder != fStaging && !fFolders.contains(folder)) {
+      if (!QDir().mkpath(folder)) Fail(fTarget + QLatin1Char('/') + relative, errno ? errno : EIO);
+      fFolders << folder;
+    }
+    // A link is the old file itself, which nothing here changes.
+    if (::link(Native(from).constData(), Native(to).constData()) == 0) continue;
+    if (!QFile::copy(from, to)) Fail(fTarget + QLatin1Char('/') + relative, errno ? errno : EIO);
+    fWritten << to;
+  }
+}
+
+void TSafeFolderWrite::Commit() {
+  // One pass syncs every file, on several threads: the file system joins
+  // their journal commits, where one sync after each file waits for each.
+  std::atomic<int> error{0};
+  ParallelFor(int64_t(fWritten.size()), 16, [&](int64_t aBegin, int64_t aEnd) {
+    for (int64_t i = aBegin; i < aEnd; ++i)
+      if (const int e = SyncPath(fWritten[qsizetype(i)], false)) error.store(e);
+  });
+  if (error.load()) Fail(fTarget, error.load());
+  // Inner folders first, so each entry is on disk before the folder naming it.
+  for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
+    if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
+  RunFolderHook(TSafeFolderPoint::sfpSynced, fStaging);
+
+  const QString parent = QFileInfo(fTarget).absolutePath();
+  const bool hadTarget = QFileInfo(fTarget).exists();
+  if (!hadTarget) {
+    // Nothing to swap with: the staging folder takes the name.
+    if (::rename(Native(fStaging).constData(), Native(fTarget).constData()) != 0) Fail(fTarget, errno);
+    fCommitted = true;
+    SyncPath(parent, true);
+    return;
+  }
+  if (!QFileInfo(fTarget).isDir()) Fail(fTarget, ENOTDIR);
+  if (::renameat2(AT_FDCWD, Native(fStaging).constData(), AT_FDCWD, Native(fTarget).constData(), RENAME_EXCHANGE) !=
+      0) {
+    const int e = errno;
+    if (e != EINVAL && e != ENOSYS && e != ENOTSUP) Fail(fTarget, e);
+    // No atomic exchange here: the old folder steps aside under a staging
+    // name, which the next write removes should this one stop before its end.
+    QString aside;
+    for (int attempt = 0; attempt < 16 && aside.isEmpty(); ++attempt) {
+      const QString candidate = fStaging.left(fStaging.size() - cStagingEnd.size()) + QStringLiteral("o") +
+                                QString::number(attempt) + cStagingEnd;
+      if (!QFileInfo::exists(candidate)) aside = candidate;
+    }
+    if (aside.isEmpty() || ::rename(Native(fTarget).constData(), Native(aside).constData()) != 0)
+      Fail(fTarget, aside.isEmpty() ? EEXIST : errno);
+    if (::rename(Native(fStaging).constData(), Native(fTarget).constData()) != 0) {
+      const int failed = errno;
+      ::rename(Native(aside).constData(), Native(fTarget).constData());
+      Fail(fTarget, failed);
+    }
+    fCommitted = true;
+    SyncPath(parent, true);
+    RunFolderHook(TSafeFolderPoint::sfpSwapped, aside);
+    QDir(aside).removeRecursively();
+    return;
+  }
+  // The staging name now holds the old folder.
+  fCommitted = true;
+  SyncPath(parent, true);
+  RunFolderHook(TSafeFolderPoint::sfpSwapped, fStaging);
+  QDir(fStaging).removeRecursively();
+}
+
+}  // namespace qm

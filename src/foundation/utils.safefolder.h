@@ -1,0 +1,66 @@
+#pragma once
+// The one crash-safe way a folder of many files (a UFO) gets new content.
+// The new files go into a staging folder beside the target
+// ("<name>.~qm<random>.dir"), each written without a sync of its own; Commit
+// syncs them all in one pass, swaps the staging folder with the target in one
+// rename, syncs the parent folder and removes the old content. At every
+// moment the target's name holds the whole old folder or the whole new one;
+// a failure, or a write given up before Commit, removes the staging folder.
+// Staging folders that a killed write left behind are removed when the next
+// write of the same target starts.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+namespace qm {
+
+// The moments of a folder write a test may stop at (to fail or kill it there).
+enum class TSafeFolderPoint : uint8_t {
+  sfpSynced,   // the staging folder is complete on disk, the target still the old one
+  sfpSwapped,  // the target is the new folder, the old one not yet removed
+};
+
+// Process-wide; tests only. The hook runs on the writing thread; what it
+// raises passes on as a failure of the write.
+using TSafeFolderHook = std::function<void(TSafeFolderPoint aPoint, const QString& aStagingFolder)>;
+void SetSafeFolderHook(TSafeFolderHook aHook);
+
+// Whether a folder's name marks it as a staging folder of this kind.
+bool IsSafeFolderStaging(const QString& aFolderName);
+
+class TSafeFolderWrite {
+ public:
+  // Makes the staging folder beside aTarget (an existing folder or none).
+  // Raises EFileStreamError.
+  explicit TSafeFolderWrite(const QString& aTarget);
+  // Removes the staging folder unless committed; never raises.
+  ~TSafeFolderWrite();
+  TSafeFolderWrite(const TSafeFolderWrite&) = delete;
+  TSafeFolderWrite& operator=(const TSafeFolderWrite&) = delete;
+
+  const QString& Target() const { return fTarget; }
+  const QString& Folder() const { return fStaging; }
+  // aRelativePath inside the staging folder, with its folders; raises
+  // EFileStreamError naming the file as it will be in the target.
+  void WriteFile(const QString& aRelativePath, const QByteArray& aBytes);
+  // The old target's files that aKeep accepts (by their path relative to it,
+  // with '/') come along into the new folder: linked where the file system
+  // allows it, else copied. The old target is only read.
+  void CarryOver(const std::function<bool(const QString& aRelativePath)>& aKeep);
+  // Syncs, swaps and removes the old content. Raises EFileStreamError; the
+  // target is then still the whole old folder, unless the swap was done.
+  void Commit();
+
+ private:
+  void Fail(const QString& aWhat, int aError) const;
+  QString fTarget;
+  QString fStaging;
+  QStringList fWritten;  // files in the staging folder, to sync
+  QStringList fFolders;  // folders in it, the staging folder first
+  bool fCommitted = false;
+};
+
+}  // namespace qm
