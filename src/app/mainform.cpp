@@ -753,6 +753,12 @@ void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
   const int index = fTabs->indexOf(aPanel) >= 0 ? fTabs->indexOf(aPanel) : fTabs->addTab(aPanel, aPanel->windowTitle());
   fTabs->tabBar()->moveTab(index, fTabs->count() - 1);
   fTabs->setCurrentWidget(aPanel);
+  // A glyph window is docked before it is set up: the panels show its glyph
+  // once the opening is done, not only after its first edit.
+  QPointer<QWidget> docked(aPanel);
+  QTimer::singleShot(0, this, [this, docked] {
+    if (fAvailable && docked && fTabs->currentWidget() == docked) UpdateMenuAndToolWindows({TModelChange::mcAny});
+  });
 }
 
 void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {
