@@ -116,7 +116,7 @@ const std::vector<TActionRecord>& ActionTable() {
       {"acFontInsertGlyphs", "Font", "Insert &Glyphs…", "", "Insert glyphs"},
       {"acFontInstall", "Font", "I&nstall…", "", "Install current font"},
       {"acFontOpenTypeDesigner", "Font", "&OpenType Designer…", "Ctrl+F8", "OpenType Designer: Edit Kerning and OpenType Layout Features"},
-      {"acFontProperties", "Font", "&Properties…", "Alt+Enter", "Font properties"},
+      {"acFontProperties", "Font", "&Properties…", "Alt+Return, Alt+Enter", "Font properties"},
       {"acFontTestTTFOTF", "Font", "Test &Desktop Font (ttf/otf)", "F5", "Test current font as TTF/OTF"},
       {"acFontTestWOFF", "Font", "Test &Web Font (woff/woff2)", "Ctrl+F5", "Test current font as WOFF"},
       {"acFontUVS", "Font", "&Unicode Variation Sequences…", "", ""},

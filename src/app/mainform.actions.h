@@ -14,4 +14,13 @@ struct TActionRecord {
 
 const std::vector<TActionRecord>& ActionTable();
 
+// One place in a menu: the menu's object name and an action's name, "-" for
+// a separator or a submenu's object name ("mi…"), in the menus' order.
+struct TMenuSlot {
+  const char* Menu;
+  const char* Entry;
+};
+
+const std::vector<TMenuSlot>& MenuLayout();
+
 }  // namespace qm

@@ -66,7 +66,11 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.safefile.h"
+#include "document/glyphcontainer.h"
+#include "foundation/texts.glyphstatus.h"
+#include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "glyphedit/gridfrm.h"
 #include "glyphedit/metricsfrm.h"
@@ -77,6 +81,7 @@
 #include "outline/outlineissues.h"
 #include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
+#include "platform/memory.h"
 
 namespace qm {
 
@@ -234,6 +239,14 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   }
   ProcessArguments(aArguments, TCommandLineArgsSource::casShell);
   if (fDevTools) CreateDeveloperMenu();
+  ArrangeMenus();
+  ApplyIcons();
+  // The step's name is in the menu item and the tooltip; the buttons keep
+  // one width, so the toolbar does not move under the pointer.
+  for (const char* name : {"btnUndo", "btnRedo"}) {
+    auto* button = fToolBars[QStringLiteral("tbStandard")]->findChild<QToolButton*>(QString::fromLatin1(name));
+    button->setFixedWidth(button->sizeHint().width());
+  }
 
   // Placement: the stored one when it lies on a screen, else 90 % of the
   // work area with 5 % margins.
@@ -324,6 +337,9 @@ void TMainFormQuillmark::CreateActions() {
   menuOf[QStringLiteral("View.Theme")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("&Theme"));
   menuOf[QStringLiteral("Panels")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("&Panels"));
   menuOf[QStringLiteral("Toolbars")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("T&oolbars"));
+  menuOf[QStringLiteral("View.Theme")]->setObjectName(QStringLiteral("miViewTheme"));
+  menuOf[QStringLiteral("Panels")]->setObjectName(QStringLiteral("miViewPanels"));
+  menuOf[QStringLiteral("Toolbars")]->setObjectName(QStringLiteral("miViewToolbars"));
   menuOf[QStringLiteral("Window")] = menuOf[QStringLiteral("Windows")];
   menuOf[QStringLiteral("Drawing")] = menuOf[QStringLiteral("Tools")];
   fReopenMenu = menuOf[QStringLiteral("File")]->addMenu(QStringLiteral("&Reopen"));
@@ -392,7 +408,10 @@ void TMainFormQuillmark::CreateActions() {
   on("acFileClose", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
        if (aPanel.CanClose(false)) FreePanel(&aPanel);
      }));
-  on("acWindowClose", fHandlers[QStringLiteral("acFileClose")]);
+  // The active window: a font window with its save prompt, a glyph window at once.
+  on("acWindowClose", [this] {
+    if (fTabs->currentIndex() >= 0) TabCloseRequested(fTabs->currentIndex());
+  });
   on("acFileCloseAll", [this] { CloseAllFontPanels(false, false); });
   on("acFileExit", [this] { close(); });
   on("acEditUndo", [this] { RunUndoMenuItem(false, 0); });
@@ -480,8 +499,11 @@ void TMainFormQuillmark::CreateActions() {
     addAction(item);
   }
 
-  // The undo and redo buttons with their drop-down lists.
+  // New, Open and Save, then the undo and redo buttons with their drop-down lists.
   QToolBar* standard = fToolBars[QStringLiteral("tbStandard")];
+  for (const char* name : {"acFileNewProject", "acFileOpenFont", "acFileSaveProject"})
+    standard->addAction(Action(QString::fromLatin1(name)));
+  standard->addSeparator();
   for (bool redo : {false, true}) {
     auto* menu = new QMenu(this);
     menu->setObjectName(redo ? QStringLiteral("RedoList") : QStringLiteral("UndoList"));
@@ -731,6 +753,12 @@ void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
   const int index = fTabs->indexOf(aPanel) >= 0 ? fTabs->indexOf(aPanel) : fTabs->addTab(aPanel, aPanel->windowTitle());
   fTabs->tabBar()->moveTab(index, fTabs->count() - 1);
   fTabs->setCurrentWidget(aPanel);
+  // A glyph window is docked before it is set up: the panels show its glyph
+  // once the opening is done, not only after its first edit.
+  QPointer<QWidget> docked(aPanel);
+  QTimer::singleShot(0, this, [this, docked] {
+    if (fAvailable && docked && fTabs->currentWidget() == docked) UpdateMenuAndToolWindows({TModelChange::mcAny});
+  });
 }
 
 void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {
@@ -778,6 +806,23 @@ void TMainFormQuillmark::FreePanel(TDockPanelFont* aPanel) {
   if (index >= 0) fTabs->removeTab(index);
   delete aPanel;
   if (fAvailable) UpdateMenuItems();
+  if (fAvailable && fFontPanels.empty()) ReturnHeapAfterLastFont();
+}
+
+void TMainFormQuillmark::ReturnHeapAfterLastFont() {
+  // The last font's memory goes back to the system now, and again once the
+  // deferred freeing has freed what it was handed (a large font's glyphs).
+  fReturnHeapPages();
+  auto* poll = new QTimer(this);
+  poll->setInterval(100);
+  auto ticks = std::make_shared<int>(0);
+  connect(poll, &QTimer::timeout, this, [this, poll, ticks] {
+    const TGarbageCollectorInstance& collector = TGarbageCollector::Instance();
+    if (++*ticks < 100 && (collector.IsBusy() || collector.Waiting() > 0)) return;
+    poll->deleteLater();
+    if (fFontPanels.empty()) fReturnHeapPages();
+  });
+  poll->start();
 }
 
 bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
@@ -1008,6 +1053,8 @@ void TMainFormQuillmark::UpdateMenuItems() {
                                           : QStringLiteral("&Undo"));
   redo->setText(store && store->CanRedo() ? QStringLiteral("&Redo %1").arg(store->GetCurrentRedoName())
                                           : QStringLiteral("&Redo"));
+  undo->setToolTip(undo->text().remove(QLatin1Char('&')));
+  redo->setToolTip(redo->text().remove(QLatin1Char('&')));
   for (const std::function<void()>& states : fOnMenuStates) states();
   UpdateCommandStates();
   UpdateStatusBar();
@@ -1022,12 +1069,33 @@ void TMainFormQuillmark::UpdateStatusBar() {
     fStatus[1]->clear();
     return;
   }
+  // A glyph window: the cursor in font units, the glyph and its selection, the mode.
+  if (TFrameGlyph* glyph = ActiveWindow().Glyph; glyph != nullptr && glyph->ValidGlyph()) {
+    TControllerGlyph& controller = glyph->ControllerGlyph();
+    QString hint, info;
+    controller.GetStatus(hint, info);
+    ShowGlyphStatus(hint, info);
+    if (controller.InColorEditMode())
+      fStatus[2]->setText(GlyphStatusText(controller.SelectionMode() == TElementSelectionMode::smColorSVG
+                                              ? QStringLiteral("GlyphStatus.ColorModeSVG")
+                                              : QStringLiteral("GlyphStatus.ColorModeCOLR")));
+    else
+      fStatus[2]->setText(GlyphStatusText(controller.SelectionMode() == TElementSelectionMode::smPoint
+                                              ? QStringLiteral("GlyphStatus.PointMode")
+                                              : QStringLiteral("GlyphStatus.ContourMode")));
+    return;
+  }
   const int glyphs = manager->FontContainer().Count();
   const int selected = manager->SelectedGlyphList().Count();
   fStatus[0]->setText(
       CleanStatusText(glyphs == 1 ? QStringLiteral("%1 glyph").arg(glyphs) : QStringLiteral("%1 glyphs").arg(glyphs)));
   fStatus[1]->setText(CleanStatusText(selected == 1 ? QStringLiteral("%1 item selected").arg(selected)
                                                     : QStringLiteral("%1 items selected").arg(selected)));
+}
+
+void TMainFormQuillmark::ShowGlyphStatus(const QString& aHint, const QString& aInfo) {
+  fStatus[0]->setText(CleanStatusText(aHint));
+  fStatus[1]->setText(CleanStatusText(aInfo));
 }
 
 QString TMainFormQuillmark::StatusText(int aPanel) const {
@@ -1042,7 +1110,11 @@ void TMainFormQuillmark::RefreshCaptions() {
   }
   const TTrueTypeFontManager& m = *panel->Frame().FontManager();
   const QString file = m.Project().FileName().isEmpty() ? m.Project().Name() : m.Project().FileName();
-  setWindowTitle(QStringLiteral("%1 - [%2 - %3]").arg(fCaptionBase, panel->Frame().TabCaption(), file));
+  // A glyph window puts its glyph first.
+  QString glyph;
+  if (TFrameGlyph* window = ActiveWindow().Glyph; window != nullptr && window->ValidGlyph())
+    glyph = window->GlyphContainer()->Name() + QStringLiteral(" - ");
+  setWindowTitle(QStringLiteral("%1 - [%2%3 - %4]").arg(fCaptionBase, glyph, panel->Frame().TabCaption(), file));
   for (int i = 0; i < fTabs->count(); ++i)
     if (auto* p = dynamic_cast<TDockPanelFont*>(fTabs->widget(i))) fTabs->setTabText(i, p->Frame().TabCaption());
 }

@@ -94,10 +94,15 @@ void TMainFormQuillmark::InstallExternalCommands() {
   fOnMenuStates.push_back([this] {
     for (const char* name : {"acToolsLaunchCustom1", "acToolsLaunchCustom2", "acToolsLaunchCustom3",
                              "acToolsConfigureExternals", "acToolsLaunchLettercase", "acToolsLaunchFontsFolder",
-                             "acToolsLaunchCharacterMap", "acHelpContents", "acHelpUserManual",
-                             "acHelpBrightvaleWebSite", "acHelpOnlineSupport", "acHelpCheckForUpdates", "acHelpAbout",
+                             "acToolsLaunchCharacterMap", "acHelpContents", "acHelpUserManual", "acHelpAbout",
                              "acViewRulers", "acViewScrollbars"})
       Action(QString::fromLatin1(name))->setEnabled(true);
+    // The web pages only when an address is configured: else they would do nothing.
+    const bool home = !MakerWebPageAddress(TMakerWebPage::wpHome, false).isEmpty();
+    Action(QStringLiteral("acHelpBrightvaleWebSite"))->setEnabled(home);
+    Action(QStringLiteral("acHelpCheckForUpdates"))->setEnabled(home);
+    Action(QStringLiteral("acHelpOnlineSupport"))
+        ->setEnabled(!MakerWebPageAddress(TMakerWebPage::wpSupportForum, false).isEmpty());
   });
 }
 

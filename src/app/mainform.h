@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ipc.multiinstance.h"
+#include "platform/memory.h"
 #include "panels/mainwindow.calls.h"
 
 class QAction;
@@ -304,6 +305,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QMenu* GroupingMenu() const { return fGroupingMenu; }
   // Ends the process at once (tests replace it).
   std::function<void()> fTerminate;
+  // Gives the heap's free pages back; run when the last font closes (tests replace it).
+  std::function<void()> fReturnHeapPages = [] { platform::ReturnFreeHeapPages(); };
   // The corpus list the stems report reads.
   static QString StemsCorpusListFile();
 
@@ -316,16 +319,23 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
  private:
   void CreateDocks();
   void CreateActions();
+  // Places the actions and submenus in the menus as the layout table says.
+  void ArrangeMenus();
+  // The actions' and toolbar buttons' icons; toolbars show icons only.
+  void ApplyIcons();
   QAction* AddAction(const QString& aName, const QString& aCategory, const QString& aCaption,
                      const QList<QKeySequence>& aShortcuts, const QString& aHint);
   void ShowOrClosePanel(QDockWidget* aPanel, bool aForce);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
+  void ReturnHeapAfterLastFont();
   void CreateReopenSlots();
   void FontChanged(TDockPanelFont* aPanel);
   void RefreshCaptions();
   void UpdateStatusBar();
+  // A glyph window's cursor and selection texts, cleaned, in the first two panels.
+  void ShowGlyphStatus(const QString& aHint, const QString& aInfo);
   void ShowError(const QString& aText);
   void InstallSaveCommands();
   void CreatePreviewPane();

@@ -102,11 +102,8 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
-  on("acGlyphInsertComponent", {}, [this](G& g) {
-    TBusyBracket busy(*this);
-    TGlyphFrameCommands(g).AddCompositeGlyphMember();
-  });
-  on("acGlyphCustomFormula", {}, [](G& g) { g.ControllerGlyph().CustomFormula(); });
+  // Insert Component and Custom Formula have no dialog yet: without a
+  // handler they stay disabled rather than do nothing when chosen.
   on("acToolsImportImage",
      [this](F& f) {
        TBusyBracket busy(*this);

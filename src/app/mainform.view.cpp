@@ -141,6 +141,10 @@ void TMainFormQuillmark::InstallViewCommands() {
     });
   }
 
+  // The background layer's display: program-wide settings, shown with a font.
+  on("acBackgroundShow", TCommandScope::csFont, [this] { ToggleShowBackground(); });
+  on("acBackgroundNodesShow", TCommandScope::csFont, [this] { ToggleShowBackgroundNodes(); });
+
   // The draw mode, with its submenu.
   const std::pair<const char*, TGlyphDrawMode> modes[] = {
       {"acViewDrawModeColorAuto", TGlyphDrawMode::gdmColorIfAvailable},
@@ -258,6 +262,8 @@ void TMainFormQuillmark::InstallViewCommands() {
     Action(QStringLiteral("acViewShowAnchors"))->setChecked(s.ShowAnchors);
     Action(QStringLiteral("acViewLockAnchors"))->setChecked(s.LockAnchors);
     Action(QStringLiteral("acViewFillOutline"))->setChecked(s.FilledOutline);
+    Action(QStringLiteral("acBackgroundShow"))->setChecked(p != nullptr && s.ShowBackground);
+    Action(QStringLiteral("acBackgroundNodesShow"))->setChecked(p != nullptr && s.ShowBackgroundNodes);
     const TGlyphDrawMode mode = s.GlyphDrawMode;
     Action(QStringLiteral("acViewDrawModeColorAuto"))->setChecked(mode == TGlyphDrawMode::gdmColorIfAvailable);
     Action(QStringLiteral("acViewDrawModeColorCOLR"))->setChecked(mode == TGlyphDrawMode::gdmColorCOLR);

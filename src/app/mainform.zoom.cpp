@@ -319,7 +319,8 @@ void TMainFormQuillmark::InstallZoomCommands() {
     // The window tells each change of its selection through its status texts:
     // the Transform panel measures again once the burst is over.
     if (w.Glyph != nullptr && !w.Glyph->UpdateStatusBar)
-      w.Glyph->UpdateStatusBar = [this](TFrameGlyph&, const QString&, const QString&, int32_t) {
+      w.Glyph->UpdateStatusBar = [this](TFrameGlyph& aSender, const QString& aHint, const QString& aInfo, int32_t) {
+        if (ActiveWindow().Glyph == &aSender) ShowGlyphStatus(aHint, aInfo);
         if (fCmd->TransformRefreshPending) return;
         fCmd->TransformRefreshPending = true;
         QTimer::singleShot(0, this, [this] {

@@ -101,7 +101,10 @@ class TSignalCloser : public QObject {
 };
 
 // Ends the event loop once the main window is closed (a close it refuses
-// leaves it visible, so the loop goes on).
+// leaves it visible, so the loop goes on). The window hides only after its
+// close handler returns, which may first run a save prompt's own loop: the
+// check made on the close event itself comes too early then, so the hide
+// that follows is checked too.
 class TCloseWatcher : public QObject {
  public:
   explicit TCloseWatcher(QWidget* aWindow) : fWindow(aWindow) {
@@ -111,7 +114,7 @@ class TCloseWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* aObject, QEvent* aEvent) override {
-    if (aObject == fWindow && aEvent->type() == QEvent::Close) {
+    if (aObject == fWindow && (aEvent->type() == QEvent::Close || aEvent->type() == QEvent::Hide)) {
       QPointer<QWidget> window = fWindow;
       QTimer::singleShot(0, this, [window] {
         if (!window || !window->isVisible()) QCoreApplication::quit();

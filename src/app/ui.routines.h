@@ -15,7 +15,8 @@ namespace qm {
 
 enum class TMakerWebPage : uint8_t { wpHome, wpSupportForum, wpLettercase };
 
-// The page's address, with "?plt=..&prod=qm&ver=.." when aWithQuery.
+// The page's address, with "?plt=..&prod=qm&ver=.." when aWithQuery; empty
+// when "Help/links.json" names no web address for it.
 QString MakerWebPageAddress(TMakerWebPage aPage, bool aWithQuery);
 // Opens it with the desktop; true when that worked.
 bool OpenMakerWebPage(TMakerWebPage aPage, bool aWithQuery);

@@ -450,7 +450,11 @@ void TSystemUtils::LaunchWindowsFontsFolder() {
 void TSystemUtils::LaunchLettercase() { LaunchExternal(GetLettercaseExeFileName()); }
 
 void TSystemUtils::OpenUserManualPDF() {
-  LaunchExternal(AppPath() + QStringLiteral("QuillmarkManual.pdf"), QStringLiteral("user manual"));
+  // Installed beside the help pages it is made from; else beside the program.
+  QString path;
+  if (!GetBestSourceDataPath(QStringLiteral("Help"), QStringLiteral("QuillmarkManual.pdf"), path))
+    path = AppPath() + QStringLiteral("QuillmarkManual.pdf");
+  LaunchExternal(path, QStringLiteral("user manual"));
 }
 
 void TSystemUtils::SetMessageHook(TMessageHook aHook) { gMessageHook.store(aHook); }

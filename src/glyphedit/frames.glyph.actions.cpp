@@ -307,9 +307,10 @@ void TGlyphFrameCommands::AddAnchorAt(const TCoordinatePoint& aPosition) {
   TControllerGlyph& c = fFrame.ControllerGlyph();
   if (!c.ValidGlyph()) return;
   fFrame.SyncNeeded();
-  TAnchorCommands(fFrame.FontManager())
-      .ShowAddAnchor(c.GlyphContainer(), c.BaseLayerInstance().Layer(),
-                     {RoundToInt(aPosition.X), RoundToInt(aPosition.Y)});
+  TAnchorCommands commands(fFrame.FontManager());
+  commands.Dialogs = c.AnchorDialogs;
+  commands.ShowAddAnchor(c.GlyphContainer(), c.BaseLayerInstance().Layer(),
+                         {RoundToInt(aPosition.X), RoundToInt(aPosition.Y)});
 }
 
 void TGlyphFrameCommands::AddComponentsToText() {

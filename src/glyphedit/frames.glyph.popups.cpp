@@ -257,8 +257,9 @@ void TGlyphPopupMenus::BuildElements() {
       [&c] { c.GoToPathDecorationSource(); });
   connect(fDecorationMenu, &QMenu::aboutToShow, this, [this] { Run([this] { DecorationPopup(); DisableUnwired(); }); });
   m->addSeparator();
-  Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), [&cmd] { cmd.AddCompositeGlyphMember(); });
-  Add(m, "miGlyphsReplace", QStringLiteral("R&eplace Component..."), [&cmd] { cmd.ReplaceComponent(); });
+  // No component dialog yet: both stay disabled.
+  Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), nullptr);
+  Add(m, "miGlyphsReplace", QStringLiteral("R&eplace Component..."), nullptr);
   Add(m, "acDecomposeComponents", QStringLiteral("Decompose Components"), [&cmd] { cmd.DecomposeComponents(); });
   Add(m, "acTurnIntoComponent", QStringLiteral("Turn into Component..."), [&cmd] { cmd.TurnIntoComponent(); });
   QMenu* attach = Sub(m, "miGlyphsAutoAttach", QStringLiteral("A&uto Attach"));
@@ -319,7 +320,8 @@ void TGlyphPopupMenus::ElementsPopup() {
   set("miContoursCopy", fCommands->CanCopy());
   set("miContoursDelete", c.CanDelete());
   set("miContoursPaste", fCommands->CanPaste());
-  set("acAddAnchor", c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
+  // Only with the anchor dialog installed: without it the command would do nothing.
+  set("acAddAnchor", c.AnchorDialogs != nullptr && c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
                          c.BaseLayerInstance().Layer()->IsMaster());
   set("miContoursAddBoundingGuidelines", s.Elements > 0 || s.Points > 0);
   set("miContoursImportImage", s.Master);

@@ -82,16 +82,28 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   };
   form->addRow(QStringLiteral("Name"), withButton(edName, btnGenerateName));
   form->addRow(QStringLiteral("Code points"), withButton(edCodePoints, btnGenerateCodePoint));
-  form->addRow(QStringLiteral("Type"), cbGlyphType);
+  form->addRow(QStringLiteral("OT Class"), cbGlyphType);
   form->addRow(QStringLiteral("Components"), seLigaCompCount);
+  // Horizontal metrics always, the vertical row in a panel of its own.
   auto* metrics = new QGridLayout;
+  metrics->setContentsMargins(0, 0, 0, 0);
+  pnlVertMet = new QWidget(this);
+  pnlVertMet->setObjectName(QStringLiteral("pnlVertMet"));
+  auto* vertical = new QGridLayout(pnlVertMet);
+  vertical->setContentsMargins(0, 0, 0, 0);
   const std::pair<const char*, QLineEdit*> cells[] = {{"LSB", edLSB}, {"AW", edAW}, {"RSB", edRSB},
                                                       {"TSB", edTSB}, {"AH", edAH}, {"BSB", edBSB}};
   for (int i = 0; i < 6; ++i) {
-    metrics->addWidget(new QLabel(QString::fromLatin1(cells[i].first), this), (i / 3) * 2, i % 3);
-    metrics->addWidget(cells[i].second, (i / 3) * 2 + 1, i % 3);
+    QGridLayout* grid = i < 3 ? metrics : vertical;
+    QWidget* owner = i < 3 ? static_cast<QWidget*>(this) : pnlVertMet;
+    grid->addWidget(new QLabel(QString::fromLatin1(cells[i].first), owner), 0, i % 3);
+    grid->addWidget(cells[i].second, 1, i % 3);
+    if (i >= 3) cells[i].second->setParent(pnlVertMet);
+    grid->setColumnStretch(i % 3, 1);
   }
   form->addRow(metrics);
+  form->addRow(pnlVertMet);
+  connect(cbGlyphType, &QComboBox::currentIndexChanged, this, [this] { ShowComponentCount(); });
   form->addRow(QStringLiteral("Glyph tag"), cbTagGlyph);
   form->addRow(QStringLiteral("Layer tag"), cbTagLayer);
   form->addRow(QStringLiteral("Note"), mmGlyphNote);
@@ -157,6 +169,13 @@ void TGlyphPropertiesFrame::SetData(TFontContainer* aFont, TGlyphContainer* aGly
     field->setEnabled(aLayer != nullptr);
     field->setText(aLayer != nullptr ? MetricText(aLayer->Metrics(), destination) : QString());
   }
+  pnlVertMet->setVisible(aFont != nullptr && aFont->IncludesVertical());
+  ShowComponentCount();
+}
+
+void TGlyphPropertiesFrame::ShowComponentCount() {
+  auto* form = static_cast<QFormLayout*>(layout());
+  form->setRowVisible(seLigaCompCount, OTType() == TGlyphOpenTypeType::gotLigature);
 }
 
 }  // namespace qm

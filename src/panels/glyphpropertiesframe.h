@@ -51,9 +51,13 @@ class TGlyphPropertiesFrame : public QWidget {
   QComboBox* cbTagGlyph;
   QComboBox* cbTagLayer;
   QPlainTextEdit* mmGlyphNote;
+  // The row of the vertical metrics, shown only for fonts that have them.
+  QWidget* pnlVertMet;
 
  private:
   void FillTags(QComboBox* aBox, TFontContainer* aFont, int aIndex);
+  // The component count shows only for the class Ligature.
+  void ShowComponentCount();
   TGlyphContainer* fGlyph = nullptr;
 };
 

@@ -4,8 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QMap>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSet>
 #include <QTabBar>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <csignal>
 
@@ -35,6 +39,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
+#include "foundation/ravl.system.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
@@ -352,7 +357,7 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       {"acViewZoomIn", "View", "", "Ctrl+="},
       {"acViewZoomOut", "View", "", "Ctrl+-"},
       {"acGlyphClearGlyph", "Glyph", "", "Ctrl+Del"},
-      {"acFontProperties", "Font", "&Properties\u2026", "Alt+Enter"},
+      {"acFontProperties", "Font", "&Properties\u2026", "Alt+Return, Alt+Enter"},
       {"acFontTestTTFOTF", "Font", "Test &Desktop Font (ttf/otf)", "F5"},
       {"acBackgroundSwap", "Background", "", "Ctrl+M"},
       {"acPanelsPreview", "Panels", "Previe&w", "F8"},
@@ -428,9 +433,9 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
       {"acToolbarsOverview", "1|1|&Overview"}, {"acToolbarsGlyph", "1|1|&Glyph"}, {"acToolbarsGrid", "1|1|G&rid"},
       {"acToolbarsAlignment", "1|1|&Align or Distribute"}, {"acToolbarsStatusbar", "1|1|Stat&us bar"},
       {"acToolbarsTabbar", "1|1|Ta&b bar"}, {"acToolbarsLock", "1|0|&Lock Docked Toolbars"}};
-  // Help, the external programs and the program-wide view settings need no font.
-  for (const char* name : {"acHelpAbout", "acHelpBrightvaleWebSite", "acHelpCheckForUpdates", "acHelpContents",
-                           "acHelpOnlineSupport", "acHelpUserManual", "acToolsConfigureExternals",
+  // Help, the external programs and the program-wide view settings need no font; the web pages
+  // stay disabled while no address is configured.
+  for (const char* name : {"acHelpAbout", "acHelpContents", "acHelpUserManual", "acToolsConfigureExternals",
                            "acToolsLaunchFontsFolder", "acToolsLaunchLettercase"})
     always[name] = "1|0|" + form.Action(name)->text();
   // The themes need no font; the stored one is marked.
@@ -480,6 +485,9 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   for (const char* name : {"acViewDrawModeColorAuto", "acViewFillOutline", "acViewShowAnchors", "acViewShowConnections",
                            "acViewShowContourDirection", "acViewShowGuidelines", "acViewShowMetrics"})
     withFont[name] = "1|1|" + form.Action(name)->text();
+  withFont["acBackgroundShow"] = QStringLiteral("1|%1|Show Background").arg(AppSettings().ShowBackground ? 1 : 0);
+  withFont["acBackgroundNodesShow"] =
+      QStringLiteral("1|%1|Show Background Nodes").arg(AppSettings().ShowBackgroundNodes ? 1 : 0);
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {
     std::vector<int> Selected;
@@ -504,6 +512,104 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   twoFonts["acEditUndo"] = "1|0|&Undo " + steps[0];
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, twoFonts));
   EXPECT_EQ(form.Tabs().tabText(1), QStringLiteral("three.ttc*"));
+}
+
+// The menus' items in order: "-" for a separator, else the caption.
+QStringList MenuItems(const TMainFormQuillmark& aForm, const char* aMenu) {
+  QStringList items;
+  const auto* menu = aForm.findChild<QMenu*>(QString::fromLatin1(aMenu));
+  if (menu == nullptr) return {QStringLiteral("no menu ") + QString::fromLatin1(aMenu)};
+  for (const QAction* action : menu->actions()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return items;
+}
+
+TEST_F(MainForm, FileAndEditMenusAreInTheOrderDesktopProgramsUse) {
+  TMainFormQuillmark& form = Make();
+  EXPECT_EQ(MenuItems(form, "miFile"),
+            (QStringList{"&New\u2026", "&Open\u2026", "&Reopen", "Open &Installed Font\u2026", "-", "&Save Project",
+                         "Save Pro&ject As\u2026", "Sa&ve All", "-", "&Export", "Export &Settings\u2026", "-", "&Close",
+                         "C&lose All", "-", "E&xit"}));
+  // This font's exports, then every open font's in a submenu that says so.
+  EXPECT_EQ(MenuItems(form, "miFileExport"),
+            (QStringList{"&Desktop Font (ttf/otf)", "Desktop Font As (ttf/otf)\u2026", "&Web Font (woff/woff2)",
+                         "Web Font As (woff/woff2)\u2026", "&All Formats", "-", "&UFO\u2026", "Designspace and UFOs\u2026",
+                         "&Glyphs Source File\u2026", "-", "All Open &Fonts"}));
+  EXPECT_EQ(MenuItems(form, "miFileExportAllFonts"),
+            (QStringList{"&Desktop Font (ttf/otf)", "&Web Font (woff/woff2)", "&All Formats"}));
+  EXPECT_EQ(MenuItems(form, "miEdit"),
+            (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Paste &Special\u2026", "&Delete", "-",
+                         "Select &All", "C&lear Selection", "I&nvert Selection", "Select C&omposites", "Select &Tagged",
+                         "-", "&Find\u2026", "Find Ne&xt", "Find Previous"}));
+  // Bare words sit in submenus that name what they act on.
+  EXPECT_EQ(MenuItems(form, "miToolsGlyphNames"),
+            (QStringList{"&Generate", "&Clear", "&Edit\u2026", "&Find and Replace\u2026"}));
+  EXPECT_EQ(form.findChild<QMenu*>(QStringLiteral("miToolsGlyphNames"))->title(), QStringLiteral("Glyph &Names"));
+  EXPECT_EQ(form.findChild<QMenu*>(QStringLiteral("miToolsSort"))->title(), QStringLiteral("&Sort Glyphs by"));
+  EXPECT_EQ(MenuItems(form, "miGlyphCombine"), (QStringList{"&Union", "&Intersection", "&Exclusion"}));
+  // The edit modes and the display modes each once, in menus of their own.
+  EXPECT_EQ(MenuItems(form, "miViewEditMode"),
+            (QStringList{"&Contour", "&Point", "-", "Monochrome", "Color COLR", "Color SVG"}));
+  EXPECT_EQ(MenuItems(form, "miViewDrawMode"), (QStringList{"&Auto", "&Color COLR", "Color &SVG", "&Monochrome"}));
+  // Every action is in exactly one menu (the hidden one keeps those with no place yet).
+  for (const QAction* action : form.Actions()) {
+    int menus = 0;
+    for (QObject* owner : action->associatedObjects()) menus += qobject_cast<QMenu*>(owner) != nullptr ? 1 : 0;
+    EXPECT_EQ(menus, 1) << action->objectName().toStdString();
+  }
+}
+
+TEST_F(MainForm, ToolbarsShowIconsAndTheUndoButtonKeepsItsWidth) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TMainFormQuillmark& form = Make();
+  QToolBar* standard = form.ToolBar(QStringLiteral("tbStandard"));
+  QStringList first;
+  for (QAction* action : standard->actions().mid(0, 3)) first << action->objectName();
+  EXPECT_EQ(first, (QStringList{"acFileNewProject", "acFileOpenFont", "acFileSaveProject"}));
+  for (const char* name : {"tbStandard", "tbDrawing", "tbGrid", "tbAlignment", "tbGlyph"})
+    for (QToolButton* button : form.ToolBar(QString::fromLatin1(name))->findChildren<QToolButton*>()) {
+      if (button->objectName() == QLatin1String("qt_toolbar_ext_button")) continue;
+      const QString id = QString::fromLatin1(name) + QLatin1Char('/') + button->objectName();
+      EXPECT_FALSE(button->icon().isNull()) << id.toStdString();
+      EXPECT_FALSE(button->toolTip().isEmpty()) << id.toStdString();
+      EXPECT_EQ(button->toolButtonStyle(), button->objectName() == QLatin1String("btnCompleteComposites")
+                                               ? Qt::ToolButtonTextBesideIcon
+                                               : Qt::ToolButtonIconOnly)
+          << id.toStdString();
+    }
+  auto* undo = standard->findChild<QToolButton*>(QStringLiteral("btnUndo"));
+  ASSERT_NE(undo, nullptr);
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  const int width = undo->width();
+  const QStringList steps = Edit(1);
+  QApplication::processEvents();
+  EXPECT_EQ(form.Action(QStringLiteral("acEditUndo"))->text(), "&Undo " + steps[0]) << "the menu names the step";
+  EXPECT_EQ(undo->toolTip(), "Undo " + steps[0]) << "so does the button's tooltip";
+  EXPECT_EQ(undo->width(), width) << "the button keeps its width";
+}
+
+// The web pages are enabled only with an address configured.
+TEST_F(MainForm, HelpWebPagesFollowTheConfiguredAddresses) {
+  const QString folder = TSystemUtils::GetSettingsFolder() + QStringLiteral("/Help");
+  const QString links = folder + QStringLiteral("/links.json");
+  QFile::remove(links);
+  const char* pages[] = {"acHelpBrightvaleWebSite", "acHelpCheckForUpdates", "acHelpOnlineSupport"};
+  {
+    TMainFormQuillmark& form = Make();
+    for (const char* name : pages) EXPECT_FALSE(form.Action(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"acHelpContents", "acHelpUserManual", "acHelpAbout"})
+      EXPECT_TRUE(form.Action(QString::fromLatin1(name))->isEnabled()) << name;
+    Form.reset();
+  }
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile file(links);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"({"home": "https://fonts.test/"})");
+  file.close();
+  TMainFormQuillmark& form = Make();
+  EXPECT_TRUE(form.Action(QStringLiteral("acHelpBrightvaleWebSite"))->isEnabled());
+  EXPECT_TRUE(form.Action(QStringLiteral("acHelpCheckForUpdates"))->isEnabled());
+  EXPECT_FALSE(form.Action(QStringLiteral("acHelpOnlineSupport"))->isEnabled()) << "no support address";
+  QFile::remove(links);
 }
 
 TEST_F(MainForm, TheUndoMenusListTwentyAndRunTheHoveredCount) {

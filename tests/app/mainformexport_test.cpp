@@ -187,6 +187,34 @@ TEST_F(MainFormExport, TheFirstExportShowsTheSettingsAndTheSecondExportsAtOnce) 
   EXPECT_EQ(fSettingsPage, (QList<int>{0, 0, 0}));
 }
 
+// An export writes a file and changes nothing in the project: no "*".
+TEST_F(MainFormExport, APlainExportLeavesTheProjectUnmodified) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TMainFormQuillmark form({});
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  TFailureRecordingUIService ui;
+  manager.SetUIService(&ui);
+  const QString out = fFolder.filePath(QStringLiteral("plain"));
+  QDir().mkpath(out);
+  for (const char* section : {"options.ttf", "options.woff"})
+    manager.Project().ExportSettings().WriteString(QString::fromLatin1(section), QStringLiteral("path"), out);
+  // As a project saved with its export folder.
+  manager.Project().ClearDirtyAfterSave();
+  manager.UndoRedoRepeat().ClearModifiedProperty();
+  ASSERT_FALSE(frame.Modified());
+  const QString caption = frame.TabCaption();
+  for (bool web : {false, true}) {
+    ASSERT_TRUE(web ? form.ExportWebFont(&frame, false) : form.ExportDesktopFont(&frame, false)) << ui.Log.join("\n");
+    QApplication::processEvents();
+    EXPECT_FALSE(QDir(out).isEmpty()) << "written";
+    EXPECT_FALSE(frame.Modified()) << (web ? "web" : "desktop");
+    EXPECT_EQ(frame.TabCaption(), caption);
+    EXPECT_FALSE(form.windowTitle().contains(QLatin1Char('*'))) << form.windowTitle();
+  }
+}
+
 TEST_F(MainFormExport, AStoredFolderInsideAFontsFolderIsRefusedAndAskedAgain) {
   TMainFormQuillmark form({});
   form.NewProject();

@@ -10,11 +10,14 @@
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -320,7 +323,7 @@ TEST_F(MainCommands, EnterCommitsOnceEscapeRestoresAndUnchangedFieldsAddNoStep) 
                                                         Props().seLigaCompCount, Props().edLSB, Props().edRSB,
                                                         Props().edAW, Props().edTSB, Props().edBSB, Props().edAH,
                                                         Props().cbTagGlyph, Props().cbTagLayer, Props().mmGlyphNote})
-    Focus(field);
+    if (field->isVisible()) Focus(field);
   Focus(&window.PaintBox());
   EXPECT_EQ(Undos(), before) << Manager().UndoRedoRepeat().GetCurrentUndoName();
   // Enter commits once; the focus leaving afterwards sends the same value, which is no step.
@@ -815,12 +818,15 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Which window each kind of command needs.
   const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn"};
   const char* glyphOnly[] = {"acGlyphChangeDirection", "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
-                             "acViewZoomToSelection", "acViewModePoint", "acGlyphInsertComponent"};
+                             "acViewZoomToSelection", "acViewModePoint"};
+  // No dialog yet: disabled in every window rather than doing nothing.
+  const char* withoutDialog[] = {"acGlyphInsertComponent", "acGlyphCustomFormula"};
   const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
   for (bool glyph : {true, false}) {
     for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;
     for (const char* name : glyphOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), glyph) << name;
     for (const char* name : overviewOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), !glyph) << name;
+    for (const char* name : withoutDialog) EXPECT_FALSE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_EQ(Form->ToolButton(QStringLiteral("btnFlip"))->isEnabled(), glyph);
     Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
     QApplication::processEvents();
@@ -831,6 +837,123 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   const int steps = Undos();
   Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->trigger();
   EXPECT_LE(Undos(), steps + 1);
+}
+
+// Ctrl+W and Ctrl+F4 close the active window: a glyph window at once, its
+// font staying open; a font window asks to save first.
+TEST_F(MainCommands, WindowCloseClosesAGlyphWindowAtOnceAndAFontAfterItsPrompt) {
+  for (const char* key : {"Ctrl+W", "Ctrl+F4"}) {
+    TFrameGlyph& window = OpenGlyph(U'H');
+    QPointer<TDockPanelGlyph> panel = window.DockPanelGlyph();
+    window.ControllerGlyph().TransformFlip();  // modified: closing the font would ask
+    ASSERT_GT(Undos(), 0);
+    TMessages messages;
+    QTest::keySequence(Form.get(), QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText));
+    QApplication::processEvents();
+    EXPECT_TRUE(panel.isNull()) << key;
+    EXPECT_TRUE(messages.Seen.isEmpty()) << key << " asked " << messages.Seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Form->FontPanelCount(), 1) << key;
+  }
+  // The overview: the save prompt, and Cancel keeps the font.
+  ASSERT_EQ(Form->Tabs().currentWidget(), Form->ActiveFontPanel());
+  TMessages messages;
+  messages.Answers = {TModalResult::mrCancel};
+  QTest::keySequence(Form.get(), QKeySequence(Qt::CTRL | Qt::Key_W));
+  QApplication::processEvents();
+  EXPECT_EQ(messages.Seen.size(), 1);
+  EXPECT_EQ(Form->FontPanelCount(), 1);
+}
+
+TEST_F(MainCommands, FontPropertiesTakesEitherEnterKey) {
+  QDockWidget* properties = Form->Panel(QStringLiteral("dpFontProperties"));
+  // The font's loading took the activation: shortcuts go to the active window.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  for (const QKeySequence& key : {QKeySequence(Qt::ALT | Qt::Key_Return), QKeySequence(Qt::ALT | Qt::Key_Enter)}) {
+    properties->hide();
+    QTest::keySequence(Form.get(), key);
+    QApplication::processEvents();
+    EXPECT_TRUE(properties->isVisible()) << key.toString().toStdString();
+  }
+}
+
+// A glyph window names its glyph in the title and tells the cursor and the
+// selection in the status bar.
+TEST_F(MainCommands, TheTitleAndTheStatusBarTellTheActiveGlyph) {
+  const QString overview = Form->windowTitle();
+  ASSERT_TRUE(overview.contains(QStringLiteral(" - [")));
+  TFrameGlyph& window = OpenGlyph(U'H');
+  EXPECT_EQ(Form->windowTitle(), QString(overview).replace(QStringLiteral(" - ["), QStringLiteral(" - [H - ")));
+  // DejaVu Sans's H: one closed quadratic contour of 12 nodes, clockwise as TrueType outlines are.
+  EXPECT_EQ(Form->StatusText(1),
+            QStringLiteral("H -->   Quadratic contour [0] with 12 nodes and clockwise direction selected"));
+  EXPECT_EQ(Form->StatusText(2), QStringLiteral("Contour mode"));
+  // The cursor in font units, as the mouse moves.
+  const QPoint at(qRound(window.FontToScreenX(100)), qRound(window.FontToScreenY(200)));
+  QTest::mouseMove(&window.PaintBox(), at);
+  QApplication::processEvents();
+  const TCoordinatePoint units = window.ScreenToFontCoordinate(TPointF{float(at.x()), float(at.y())});
+  EXPECT_EQ(Form->StatusText(0), QStringLiteral("(%1,%2)").arg(std::round(units.X)).arg(std::round(units.Y)));
+  EXPECT_LE(std::abs(units.X - 100), 2) << "near the point aimed at";
+  Form->Action(QStringLiteral("acViewModePoint"))->trigger();
+  EXPECT_EQ(Form->StatusText(2), QStringLiteral("Point mode"));
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  EXPECT_EQ(Form->windowTitle(), overview);
+}
+
+TEST_F(MainCommands, ShowBackgroundAndItsNodesToggleTheirSettings) {
+  OpenGlyph(U'H');
+  for (const auto& [name, setting] : {std::pair{"acBackgroundShow", &TAppSettings::ShowBackground},
+                                      std::pair{"acBackgroundNodesShow", &TAppSettings::ShowBackgroundNodes}}) {
+    QAction* action = Form->Action(QString::fromLatin1(name));
+    ASSERT_TRUE(action->isEnabled()) << name;
+    const bool was = AppSettings().*setting;
+    action->trigger();
+    EXPECT_EQ(AppSettings().*setting, !was) << name;
+    EXPECT_EQ(action->isChecked(), !was) << name;
+    action->trigger();
+    EXPECT_EQ(AppSettings().*setting, was) << name;
+  }
+}
+
+// The panel shows the glyph of a glyph window as soon as it is active, and
+// only the rows that apply to it.
+TEST_F(MainCommands, GlyphPropertiesShowTheActiveGlyphAndOnlyItsRows) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  IGlyphEditWindow* opened = frame.OpenGlyphEditWindow(Glyph(U'R'), Form->ActiveFontPanel(), 0);
+  ASSERT_NE(opened, nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(Props().edName->text(), QStringLiteral("R"));
+  EXPECT_EQ(Props().edAW->text(),
+            QString::number(Glyph(U'R')->Layers().DefaultMaster()->Metrics().ValueAW()));
+  EXPECT_EQ(qobject_cast<QLabel*>(static_cast<QFormLayout*>(Props().layout())->labelForField(Props().cbGlyphType))->text(),
+            QStringLiteral("OT Class"));
+  EXPECT_TRUE(Props().pnlVertMet->isHidden()) << "DejaVu Sans has no vertical metrics";
+  EXPECT_TRUE(Props().seLigaCompCount->isHidden());
+  Props().cbGlyphType->setCurrentIndex(3);  // Ligature
+  EXPECT_FALSE(Props().seLigaCompCount->isHidden());
+  Props().cbGlyphType->setCurrentIndex(2);  // Base
+  EXPECT_TRUE(Props().seLigaCompCount->isHidden());
+  Font().SetIncludesVertical(true);
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  EXPECT_FALSE(Props().pnlVertMet->isHidden());
+  Font().SetIncludesVertical(false);
+}
+
+// Closing the last font gives the heap's free pages back.
+TEST_F(MainCommands, ClosingTheLastFontReturnsTheHeapsPages) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  int returned = 0;
+  Form->fReturnHeapPages = [&returned] { ++returned; };
+  ASSERT_TRUE(Form->OpenFontFile(kNoto, -1));
+  ASSERT_EQ(Form->FontPanelCount(), 2);
+  Form->Action(QStringLiteral("acFileClose"))->trigger();
+  EXPECT_EQ(returned, 0) << "one font is still open";
+  Form->Action(QStringLiteral("acFileCloseAll"))->trigger();
+  EXPECT_EQ(returned, 1);
+  EXPECT_EQ(Form->FontPanelCount(), 0);
+  ASSERT_TRUE(qmtest::WaitUntil([&returned] { return returned == 2; }, 20000)) << "again after the deferred freeing";
 }
 
 }  // namespace

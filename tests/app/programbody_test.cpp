@@ -1,8 +1,11 @@
 // The program body run in this process with a small test window.
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -11,6 +14,8 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.initializer.h"
 #include "platform/widgets/messagedialog.h"
+
+#include <signal.h>
 
 namespace qm {
 namespace {
@@ -180,6 +185,78 @@ TEST(ProgramBodyTest, AnExceptionFromAnEventHandlerIsShownAndTheProgramRunsOn) {
   QFile file(result);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), QByteArray("error a handler failed\nran on\n"));
+}
+
+
+// A window whose close asks to save in a modal prompt of its own loop, as a
+// modified font does; each close takes the next answer.
+class TPromptingWindow : public QLabel {
+ public:
+  explicit TPromptingWindow(std::vector<QMessageBox::StandardButton> aAnswers) : fAnswers(std::move(aAnswers)) {}
+  int Prompts = 0;
+
+ protected:
+  void closeEvent(QCloseEvent* aEvent) override {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quillmark"), QStringLiteral("Save changes?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    const QMessageBox::StandardButton answer = fAnswers.at(static_cast<size_t>(Prompts++));
+    QTimer::singleShot(0, &box, [&box, answer] { box.button(answer)->click(); });
+    if (box.exec() == QMessageBox::Cancel)
+      aEvent->ignore();
+    else
+      aEvent->accept();
+  }
+
+ private:
+  std::vector<QMessageBox::StandardButton> fAnswers;
+};
+
+// Quitting with unsaved work: every answer but Cancel ends the event loop
+// once the prompt is answered; Cancel keeps the window and the loop.
+TEST(ProgramBodyTest, TheEventLoopEndsAfterTheSavePromptUnlessCancelled) {
+  const struct {
+    const char* Name;
+    std::vector<QMessageBox::StandardButton> Answers;
+    bool BySignal;
+  } cases[] = {{"No", {QMessageBox::No}, false},
+               {"Yes", {QMessageBox::Yes}, false},
+               {"SIGTERM, No", {QMessageBox::No}, true},
+               {"Cancel, then No", {QMessageBox::Cancel, QMessageBox::No}, false}};
+  for (const auto& c : cases) {
+    TUnitInitializer::ResetForTesting();
+    QTemporaryDir root;
+    TProgramOptions options;
+    options.Instance.Folder = root.filePath(QStringLiteral("instances"));
+    options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+    QByteArray a0("quillmark");
+    char* argv[] = {a0.data(), nullptr};
+    int argc = 1;
+    TPromptingWindow* window = nullptr;
+    bool visibleAfterCancel = false;
+    const int code = RunQuillmark(argc, argv, [&](const TStartupContext&) {
+      TMainWindowParts parts;
+      window = new TPromptingWindow(c.Answers);
+      parts.Window.reset(window);
+      auto quit = [window, bySignal = c.BySignal] {
+        if (bySignal)
+          ::raise(SIGTERM);
+        else
+          window->close();
+      };
+      QTimer::singleShot(0, window, quit);
+      if (c.Answers.size() > 1)
+        QTimer::singleShot(300, window, [window, &visibleAfterCancel] {
+          visibleAfterCancel = window->isVisible();
+          window->close();
+        });
+      // A loop that never ends fails the case instead of hanging the test.
+      QTimer::singleShot(10000, window, [] { QCoreApplication::exit(99); });
+      return parts;
+    }, options);
+    EXPECT_EQ(code, 0) << c.Name;
+    if (c.Answers.size() > 1) EXPECT_TRUE(visibleAfterCancel) << c.Name;
+    TUnitInitializer::ResetForTesting();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -133,12 +134,12 @@ TEST_F(ProgressFixture, ErrorStaysOpenUntilClosed) {
     EXPECT_EQ(dialog.BarState(), TProgressBarState::pbsError);
     EXPECT_EQ(dialog.ProgressBar1->value(), 100);
     EXPECT_GT(dialog.height(), heightBefore);
-    // An error never closes the dialog by itself, nor does the close box or Escape.
+    // An error never closes the dialog by itself, nor does the close box;
+    // Escape is its Close button.
     dialog.close();
-    dialog.reject();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(qmtest::SaveScreenshot(&dialog, "error").isEmpty());
-    dialog.btnCancel->click();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
   });
   EXPECT_EQ(dialog.exec(), static_cast<int>(TModalResult::mrClose));
   EXPECT_TRUE(checked);

@@ -7,6 +7,7 @@
 #include "fontdata/tagsettings.h"
 #include "frameharness.h"
 #include "glyphedit/frames.glyph.actions.h"
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "glyphedit/frames.glyph.popups.h"
 #include "variations/variations.layers.h"
 
@@ -203,4 +204,37 @@ TEST(PopupsInterpolated, PointItemsShowButAreDisabledAwayFromAMaster) {
     EXPECT_FALSE(item->isEnabled()) << name;
   }
   EXPECT_FALSE(frame.Popups().Item(QStringLiteral("miContoursNew"))->isEnabled());
+}
+
+namespace {
+
+// An anchor dialog that only counts how often it is asked.
+struct TCountingAnchorDialogs : IAnchorDialogs {
+  int Asked = 0;
+  bool AddAnchor(TOpenTypeFeatureSet&, TGlyphContainer*, TFontMaster*, const TPoint&, TVarAnchorSetList*,
+                 TAddAnchorChoice&) override {
+    ++Asked;
+    return false;
+  }
+  bool EditAnchor(int32_t&, int32_t&) override { return false; }
+};
+
+}  // namespace
+
+// A command whose dialog is not there is disabled, never an item that does nothing.
+TEST_F(Popups, ItemsWithoutTheirDialogAreDisabled) {
+  Open("square");
+  SelectElements({0});
+  ASSERT_NE(Context(Pixel(350, 250)), nullptr);
+  for (const char* name : {"miGlyphsAdd", "miGlyphsReplace", "acAddAnchor"}) EXPECT_FALSE(Enabled(name)) << name;
+  F().Popups().Shown()->hide();
+  // With the anchor dialog installed, Add Anchor is enabled and asks it.
+  TCountingAnchorDialogs dialogs;
+  C().AnchorDialogs = &dialogs;
+  ASSERT_NE(Context(Pixel(350, 250)), nullptr);
+  EXPECT_TRUE(Enabled("acAddAnchor"));
+  Item("acAddAnchor")->trigger();
+  EXPECT_EQ(dialogs.Asked, 1);
+  F().Popups().Shown()->hide();
+  C().AnchorDialogs = nullptr;
 }

@@ -321,6 +321,12 @@ void TProgressDialog::closeEvent(QCloseEvent* aEvent) {
 }
 
 void TProgressDialog::reject() {
+  // Escape on a failed job's message is its Close button: a run of damaged
+  // files should not take a click each.
+  if (!fClosing && fWorkerEnded && fInErrorLayout && btnCancel->isEnabled()) {
+    btnCancelClick();
+    return;
+  }
   if (fClosing || !CloseQuery()) return;
   fClosing = true;
   FormClose();
