@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Fonts, VoltLibReads,
                          qmtest::FontFileTestName);
 
 // Every installed font of the swept packages, run before a release:
-// ctest -L fontsweep. The refused projects are listed and the sweep goes on.
+// ctest -L fontsweep. The refused projects are listed, and kept in the test
+// output folder, and the sweep goes on.
 TEST(VoltLibSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   const qmtest::TSweepShard shard = qmtest::SweepShard(
@@ -96,7 +97,13 @@ TEST(VoltLibSweep, EveryInstalledFont) {
     for (const QString& verdict : VoltLibVerdicts(projects)) {
       ++checked;
       std::cout << verdict.toStdString() << std::endl;
-      if (!verdict.endsWith(QStringLiteral(": ok"))) failed << verdict;
+      if (verdict.endsWith(QStringLiteral(": ok"))) continue;
+      failed << verdict;
+      // Kept in the test output folder, to be read where voltLib stopped.
+      const QString project = verdict.section(QStringLiteral(".vtp: "), 0, 0) + QStringLiteral(".vtp");
+      const QString kept = qmtest::OutputPath(QFileInfo(project).fileName());
+      QFile::remove(kept);
+      QFile::copy(project, kept);
     }
   }
   EXPECT_EQ(checked, shard.Fonts.size());
