@@ -18,6 +18,10 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
  public:
   using TGPOSXXXLookupSub::TGPOSXXXLookupSub;
 
+  // A glyph with only an entry, or only an exit, still attaches: to the
+  // exit before it, or the entry after it, that the same subtable gives.
+  bool GetEmpty() const override { return Base().Count() == 0 && Mark().Count() == 0; }
+
   // CursivePos format 1; any other format leaves the subtable empty.
   void LoadFromFontStream(TStream& aStream) override;
   // A missing entry or exit anchor is a NULL offset.

@@ -78,6 +78,79 @@ TEST(FeaParser, MessagesCarryTheirTextAndPosition) {
   }
 }
 
+// Rules that would compile into rules the source does not say stop the
+// compile at their place.
+TEST(FeaParser, ReplacementsOfTheWrongShapeAreRefused) {
+  const struct {
+    const char* Source;
+    const char* Line;
+  } cases[] = {
+      {"@base = [a b];\n@accents = [acutecomb gravecomb];\nfeature liga {\n        sub @base @accents by @base;\n} liga;",
+       "[Error] (4: 9): Syntax error: A ligature substitution must be replaced by one glyph, not by a class"},
+      {"feature liga { sub x a' b' by [c d]; } liga;",
+       "[Error] (1: 16): Syntax error: A ligature substitution must be replaced by one glyph, not by a class"},
+      {"feature ccmp { sub [a b] by [c d] [e f i]; } ccmp;",
+       "[Error] (1: 16): Syntax error: Expected glyph classes with 1 or 2 elements after \"by\", but found a glyph "
+       "class with 3 elements"},
+      {"feature ccmp { sub x [a b]' by c [e f i]; } ccmp;",
+       "[Error] (1: 16): Syntax error: Expected glyph classes with 1 or 2 elements after \"by\", but found a glyph "
+       "class with 3 elements"},
+      {"feature ccmp { sub a by [c d] e; } ccmp;",
+       "[Error] (1: 16): Syntax error: Expected glyph classes with 1 or 1 elements after \"by\", but found a glyph "
+       "class with 2 elements"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed) << c.Source << "\n" << run.All();
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+  }
+  // The shapes that stay: a class by a class of its size or by single
+  // glyphs, glyph by glyph.
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature ccmp { sub [a b] by [c d] e; } ccmp;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 1);
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"[a b] -> [c d] e"}));
+}
+
+// Forms other compilers of the syntax accept, as they read them: empty
+// statements, useExtension on aalt and an empty mark filtering set.
+TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
+  const struct {
+    const char* Source;
+    const char* Plain;  // the same without the form
+    const char* Line;   // a message the form gives, or none
+  } cases[] = {
+      {"; feature liga { ; sub f i by fi; ; } liga; ;", "feature liga { sub f i by fi; } liga;", nullptr},
+      {"feature aalt useExtension { feature salt; } aalt;\nfeature salt { sub a by b; } salt;",
+       "feature aalt { feature salt; } aalt;\nfeature salt { sub a by b; } salt;",
+       "[Warning] (1: 14): useExtension is silently ignored \"aalt\""},
+      {"feature aalt { ; feature salt; ; } aalt;\nfeature salt { sub a by b; } salt;",
+       "feature aalt { feature salt; } aalt;\nfeature salt { sub a by b; } salt;", nullptr},
+      {"feature mark { lookupflag IgnoreMarks UseMarkFilteringSet []; sub a by b; } mark;",
+       "feature mark { lookupflag IgnoreMarks; sub a by b; } mark;",
+       "[Warning] (1: 39): Empty mark filtering set ignored"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f, g;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    const TFeaRun plain = CompileFea(g.Font, QString::fromLatin1(c.Plain));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    ASSERT_EQ(plain.Status, TCompileStatus::csSucceeded) << c.Plain << "\n" << plain.All();
+    if (c.Line) EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+    ASSERT_EQ(run.Set->Lookups().Count(), plain.Set->Lookups().Count()) << c.Source;
+    for (int32_t i = 0; i < run.Set->Lookups().Count(); ++i) {
+      const TAbstractFeatureSetLookup* ours = run.Set->Lookups()[i];
+      const TAbstractFeatureSetLookup* theirs = plain.Set->Lookups()[i];
+      EXPECT_EQ(Rules(ours), Rules(theirs)) << c.Source;
+      EXPECT_EQ(ours->Flags(), theirs->Flags()) << c.Source;
+      EXPECT_EQ(ours->FilterClass(), nullptr) << c.Source;
+    }
+    EXPECT_EQ(run.Set->Features().Count(), plain.Set->Features().Count()) << c.Source;
+  }
+}
+
 TEST(FeaParser, MissingGlyphUnderTheOptionDropsOnlyItsRule) {
   TFeaFont f;
   const TFeaRun run =

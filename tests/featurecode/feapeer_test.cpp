@@ -261,3 +261,35 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
             theirs.toStdString())
       << messages;
 }
+
+// Cursive rules with one anchor only, across subtable statements: the
+// flattened GPOS equals feaLib's build of the file.
+TEST(FeaPeer, CursiveSubtablesAsFeaLibBuilds) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  if (qEnvironmentVariableIsSet("QM_KEEP_PEER_FONTS")) dir.setAutoRemove(false), printf("%s\n", qPrintable(dir.path()));
+  const QString fea = kGposDir + QStringLiteral("/cursive_subtables.fea");
+  std::string messages;
+  const QByteArray font = CompileAndExport(fea, messages);
+  ASSERT_FALSE(font.isEmpty()) << messages;
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  QFile out(ours);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(font);
+  out.close();
+  const QString peer = dir.filePath(QStringLiteral("fealib.ttf"));
+  RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+  ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
+  // The GPOS lines: the fonts' GDEF differ, feaLib builds none here.
+  const auto gpos = [](const QString& aFont) {
+    QStringList lines = RunPeer(QStringLiteral("/usr/bin/python3"),
+                                {QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/layout_flatten.py"), aFont})
+                            .split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& aLine) { return aLine.startsWith(QStringLiteral("GDEF")); });
+    return lines.join(QLatin1Char('\n')).toStdString();
+  };
+  const std::string theirs = gpos(peer);
+  ASSERT_NE(theirs.find("x (5, 6) None"), std::string::npos) << theirs;
+  EXPECT_EQ(gpos(ours), theirs) << messages;
+}

@@ -49,6 +49,9 @@ TEST(FeaPosition, MessagesAtTheirPlaces) {
       {"feature kern { pos a <0 0 40000 0>; } kern;", S::csFailed,
        "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
       {"feature kern { pos a <0 0 -80 0> b; } kern;", S::csSucceeded, "[Warning] (1: 35): Missing second valuerecord"},
+      {"feature curs { pos cursive a <anchor 1 2> <anchor NULL>; subtable; pos cursive b <anchor NULL> <anchor 3 4>; "
+       "} curs;",
+       S::csSucceeded, "[Warning] (1: 58): Subtable break ignored in a cursive attachment lookup"},
       {"feature kern { pos a 0; } kern;", S::csSucceeded, "[Warning] (1: 16): Empty single \"a\""},
       {"feature kern { pos a 10; pos a 20; } kern;", S::csSucceeded,
        "[Warning] (1: 26): Ignore duplicate single \"a\""},

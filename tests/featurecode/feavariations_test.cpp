@@ -142,6 +142,13 @@ TEST(FeaVariations, MessagesAtTheirPlaces) {
       {"table OS/2 { TypoAscender (700 wght=900:70000); } OS/2;", S::csFailed,
        "[Error] (1: 41): Syntax error: Value out of bounds (-32768..65535)"},
       {"feature kern { pos a (wght=900 10); } kern;", S::csFailed, "[Error] (1: 32): Syntax error: \":\" expected but \"10\" found"},
+      // A master off the axis would be clamped to another location.
+      {"feature kern { pos a (wght=400:10 wght=2000:20); } kern;", S::csFailed,
+       "[Error] (1: 35): Syntax error: Axis wght value (2000.00) out of bounds (400.00..900.00)"},
+      {"feature kern { pos a <0 0 (0 wght=300:5) 0>; } kern;", S::csFailed,
+       "[Error] (1: 30): Syntax error: Axis wght value (300.00) out of bounds (400.00..900.00)"},
+      {"locationDef wght=950 @heavy;\nfeature mark { pos base a <anchor 10 (@heavy:20 30)> mark @M; } mark;",
+       S::csFailed, "[Error] (2: 39): Syntax error: Axis wght value (950.00) out of bounds (400.00..900.00)"},
   };
   for (const auto& c : cases) {
     TWeightFont f;

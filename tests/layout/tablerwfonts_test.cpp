@@ -216,16 +216,8 @@ QStringList CheckFont(const QString& aFont, const QStringList& aSamples = kLatin
 
 // The fonts of the packages the layout sweep covers, as installed.
 QStringList SweepFonts() {
-  QStringList fonts;
-  for (const char* package : {"fonts-noto-core", "fonts-dejavu-core", "fonts-liberation2", "fonts-cantarell",
-                              "fonts-sil-charis", "fonts-sil-scheherazade"}) {
-    const TToolRun listed = RunTool(QStringLiteral("/usr/bin/dpkg"), {QStringLiteral("-L"), QString::fromLatin1(package)});
-    for (const QString& line : listed.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-      if ((line.endsWith(QStringLiteral(".ttf")) || line.endsWith(QStringLiteral(".otf"))) && QFileInfo::exists(line))
-        fonts << line;
-  }
-  fonts.sort();
-  return fonts;
+  return qmtest::PackageFonts({"fonts-noto-core", "fonts-dejavu-core", "fonts-liberation2", "fonts-cantarell",
+                               "fonts-sil-charis", "fonts-sil-scheherazade"});
 }
 
 }  // namespace

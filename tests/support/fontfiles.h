@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,21 @@ void OnOneThread(TStep&& aStep) {
   qm::ParallelFor(2, 1, [&aStep](int64_t aBegin, int64_t) {
     if (aBegin == 0) aStep();
   });
+}
+
+// The installed .ttf and .otf files of the Debian packages, sorted.
+inline QStringList PackageFonts(std::initializer_list<const char*> aPackages) {
+  QStringList fonts;
+  for (const char* package : aPackages) {
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("/usr/bin/dpkg"), {QStringLiteral("-L"), QString::fromLatin1(package)});
+    dpkg.waitForFinished(60000);
+    for (const QString& line : QString::fromUtf8(dpkg.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      if ((line.endsWith(QStringLiteral(".ttf")) || line.endsWith(QStringLiteral(".otf"))) && QFileInfo::exists(line))
+        fonts << line;
+  }
+  fonts.sort();
+  return fonts;
 }
 
 // One shard of a font sweep, chosen by the environment:

@@ -33,6 +33,7 @@ QString TAbstractOpenTypeDecompiler::WriteLookup(TAbstractFeatureSetLookup* aLoo
     const TFeatureSetLookupSubList& subs = aLookup->SubTables();
     for (int32_t i = 0; i < subs.Count(); ++i) {
       TAbstractFeatureSetLookupSub* sub = subs.Items(i);
+      if (SkipSubTable(aLookup, i)) continue;
       BeginSubTable(aLookup, sub, i);
       switch (aLookup->GetInternalLookupType()) {
         case 1: DecompileSinglePos(sub, i); break;

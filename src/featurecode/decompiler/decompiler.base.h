@@ -74,6 +74,8 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   virtual void BeginLookup(TAbstractFeatureSetLookup*) {}
   virtual void BeginSubTable(TAbstractFeatureSetLookup*, TAbstractFeatureSetLookupSub*, int32_t) {}
   virtual bool SkipSubTables(TAbstractFeatureSetLookup*) { return false; }
+  // A subtable the language cannot hold at all is left out whole.
+  virtual bool SkipSubTable(TAbstractFeatureSetLookup*, int32_t) { return false; }
   virtual void DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) = 0;
   virtual void DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) = 0;
   virtual void DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) = 0;

@@ -1,5 +1,7 @@
 #include "featurecode/decompiler/decompiler.volt.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <vector>
 
@@ -124,12 +126,9 @@ void TVOLTDecompiler::WriteValue(const TGPOSValueLayers& aLayers) {
   if (layer) {
     const TOTGPOSValue& v = layer->Value();
     if (v.XAdvance != 0) AddText(QStringLiteral(" ADV %1").arg(v.XAdvance));
-    if (v.YAdvance != 0) {
-      // Inside the open line, as VOLT has no y advance.
-      BeginLine();
-      AddText(QStringLiteral("Bummer; no support for YAdvance"));
-      EndLine();
-    }
+    if (v.YAdvance != 0)
+      AddWarning(QStringLiteral("The lookup \"%1\" loses its y advances: Bummer; no support for YAdvance")
+                     .arg(fCurrentLookup));
     if (v.XPlacement != 0) AddText(QStringLiteral(" DX %1").arg(v.XPlacement));
     if (v.YPlacement != 0) AddText(QStringLiteral(" DY %1").arg(v.YPlacement));
   }
@@ -138,10 +137,72 @@ void TVOLTDecompiler::WriteValue(const TGPOSValueLayers& aLayers) {
 
 // ---------------------------------------------------------------- lookups
 
+void TVOLTDecompiler::LeftOut(const QString& aName, const QString& aProblem) {
+  AddWarning(QStringLiteral("The lookup \"%1\" is left out: %2").arg(aName, aProblem));
+}
+
+bool TVOLTDecompiler::SubstItemWritable(const TGSUBSimpleItem* aItem) {
+  if (aItem->Input().Count() == 0 || aItem->Output().Count() == 0) return false;
+  for (const TGlyphClassReferenceList* side : {&aItem->Input(), &aItem->Output()})
+    for (const TGlyphClass* c : *side)
+      if (!c || c->GlyphCount() == 0) return false;
+  return true;
+}
+
+// A VOLT reader wants at least one SUB in a substitution and one ENTER in a
+// cursive attachment, and knows only the kinds written below.
+QString TVOLTDecompiler::SubTableProblem(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) {
+  TAbstractFeatureSetLookupSub* sub = aLookup->SubTables().Items(aIndex);
+  auto anySubstitution = [](TAbstractFeatureSetLookupSub* aSub) {
+    for (const TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(aSub)->Items())
+      if (SubstItemWritable(item)) return true;
+    return false;
+  };
+  const QString none = QStringLiteral("it holds no substitution with glyphs on both sides");
+  switch (aLookup->GetInternalLookupType()) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+      return QString();
+    case 7:
+      if (static_cast<TGPOSCursiveLookupSub*>(sub)->Mark().Count() == 0)
+        return QStringLiteral("it has no entry anchor, so it attaches nothing");
+      return QString();
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      return anySubstitution(sub) ? QString() : none;
+    case 17: {
+      bool any = false;
+      for (const TContextSubstTable* record : static_cast<TGSUBRevChainingContextLookupSub*>(sub)->Rule().SubstTables()) {
+        if (!record->Table || record->Table->GetInternalLookupType() != 11)
+          return QStringLiteral("Reverse chaining context substitution requires a single substitution lookup");
+        for (int32_t s = 0; s < record->Table->SubTables().Count(); ++s)
+          any = any || anySubstitution(record->Table->SubTables().Items(s));
+      }
+      return any ? QString() : none;
+    }
+    default:
+      return QStringLiteral("VOLT has no form for lookups of this kind");
+  }
+}
+
+bool TVOLTDecompiler::SkipSubTable(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) {
+  const QString problem = SubTableProblem(aLookup, aIndex);
+  if (problem.isEmpty()) return false;
+  LeftOut(SubTableLookupName(aLookup, aIndex), problem);
+  return true;
+}
+
+
 void TVOLTDecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,
                                     int32_t aIndex) {
+  fCurrentLookup = SubTableLookupName(aLookup, aIndex);
   BeginLine();
-  AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(SubTableLookupName(aLookup, aIndex)));
+  AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(fCurrentLookup));
   WriteLookupFlags(aLookup);
   EndLine();
   if (aLookup->GetInternalLookupType() == 17) return;
@@ -249,7 +310,7 @@ void TVOLTDecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32
 
 void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
   for (TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(aSub)->Items()) {
-    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    if (!SubstItemWritable(item)) continue;
     BeginLine();
     AddText(QStringLiteral("SUB"));
     WriteClassRefs(item->Input());
@@ -264,7 +325,7 @@ void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, i
 
 void TVOLTDecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
   for (TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(aSub)->Items()) {
-    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    if (!SubstItemWritable(item)) continue;
     for (const TGlyphClass* alternate : item->Output()) {
       BeginLine();
       AddText(QStringLiteral("SUB"));
@@ -298,11 +359,8 @@ void TVOLTDecompiler::DecompileReverseChainSubst(TAbstractFeatureSetLookupSub* a
     AddLine(QStringLiteral("END_CONTEXT"));
   }
   AddLine(QStringLiteral("AS_SUBSTITUTION"));
+  // Only subtables SubTableProblem let through reach here.
   for (const TContextSubstTable* record : rule.SubstTables()) {
-    if (!record->Table || record->Table->GetInternalLookupType() != 11) {
-      AddLine(QStringLiteral("Reverse chaining context substitution requires a single substitution lookup"));
-      return;
-    }
     for (int32_t s = 0; s < record->Table->SubTables().Count(); ++s)
       DecompileSimpleSubst(record->Table->SubTables().Items(s), s);
   }
@@ -311,95 +369,114 @@ void TVOLTDecompiler::DecompileReverseChainSubst(TAbstractFeatureSetLookupSub* a
 
 // ---------------------------------------------------------------- contextual
 
-void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, bool aDefinitions) {
+// An exception rule (one without a substitution) opens a VOLT lookup that
+// the rules after it with the same input join: its EXCEPT_CONTEXT blocks,
+// then the IN_CONTEXT and AS_ blocks of the first rule that substitutes.
+std::vector<TVOLTDecompiler::TContextGroup> TVOLTDecompiler::PlanContextLookup(TAbstractFeatureSetLookup* aLookup) {
+  std::vector<TContextGroup> groups;
   fSubIndex = 0;
+  const TFeatureSetLookupSubList& subs = aLookup->SubTables();
+  auto* first = subs.Count() > 0 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(0)) : nullptr;
+  auto* second = subs.Count() > 1 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(1)) : nullptr;
   TContextRule* previous = nullptr;
-  for (int32_t s = 0; s < aLookup->SubTables().Count(); ++s) {
-    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(aLookup->SubTables().Items(s));
+  for (int32_t s = 0; s < subs.Count(); ++s) {
+    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(s));
     if (!sub) continue;
     for (TContextRule* rule : sub->Rules()) {
-      WriteContextRule(aLookup, reinterpret_cast<TAbstractChainedContextLookupSub*>(sub), rule, previous,
-                       aDefinitions);
+      const bool exception = rule->SubstTables().Count() == 0;
+      const bool previousException = previous && previous->SubstTables().Count() == 0;
       previous = rule;
+      if (previousException && rule->Input().Matches(groups.back().Rules.back()->Input())) {
+        groups.back().Rules.push_back(rule);
+        continue;
+      }
+      if (previousException)
+        groups.back().Problem =
+            QStringLiteral("Bummer; VOLT does not support non-matching exceptions within a contextual lookup");
+      QString name;
+      if (exception && ((subs.Count() == 1 && first && first->Rules().Count() == 2) ||
+                        (subs.Count() == 2 && first && second && first->Rules().Count() == 1 &&
+                         second->Rules().Count() == 1)))
+        name = aLookup->Name();
+      else if (!exception && subs.Count() == 1 && first && first->Rules().Count() == 1)
+        name = aLookup->Name();
+      if (name.isEmpty()) {
+        const QString subName = sub->Name();
+        int32_t p = 0;
+        for (int32_t i = std::max(0, int32_t(subName.size()) - 2); i < subName.size(); ++i)
+          if (subName[i] == QLatin1Char('_')) {
+            p = i + 1;
+            break;
+          }
+        const QString candidate = p > aLookup->Name().size() ? subName.left(p - 1) : subName;
+        if (p > 0 && candidate.startsWith(aLookup->Name()) && !candidate.isEmpty()) name = candidate;
+      }
+      if (name.isEmpty()) name = aLookup->Name() + QLatin1Char('\\') + QString::number(++fSubIndex);
+      groups.push_back({UniqueLookupName(rule, 0, name), {rule}, QString()});
     }
   }
+  for (TContextGroup& group : groups) {
+    if (!group.Problem.isEmpty()) continue;
+    const TContextRule* last = group.Rules.back();
+    if (last->SubstTables().Count() == 0)
+      group.Problem = QStringLiteral("it holds only exception contexts, which VOLT cannot hold without a "
+                                     "substitution or positioning");
+    else
+      group.Problem = CalledLookupProblem(last);
+  }
+  return groups;
 }
 
-void TVOLTDecompiler::WriteContextRule(TAbstractFeatureSetLookup* aLookup, TAbstractChainedContextLookupSub* aSub,
-                                       TContextRule* aRule, TContextRule* aPrevious, bool aDefinitions) {
-  auto* sub = reinterpret_cast<TAbstractContextBaseLookupSub*>(aSub);
-  const bool exception = aRule->SubstTables().Count() == 0;
-  const bool previousException = aPrevious && aPrevious->SubstTables().Count() == 0;
-  const bool joined = previousException && aRule->Input().Matches(aPrevious->Input());
-  if (previousException && !joined && aDefinitions)
-    AddLine(QStringLiteral("Bummer; VOLT does not support non-matching exceptions within a contextual lookup"));
-  if (!joined) {
-    const TFeatureSetLookupSubList& subs = aLookup->SubTables();
-    QString name;
-    auto* first = subs.Count() > 0 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(0)) : nullptr;
-    auto* second = subs.Count() > 1 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(1)) : nullptr;
-    if (exception && ((subs.Count() == 1 && first && first->Rules().Count() == 2) ||
-                      (subs.Count() == 2 && first && second && first->Rules().Count() == 1 &&
-                       second->Rules().Count() == 1)))
-      name = aLookup->Name();
-    else if (!exception && subs.Count() == 1 && first && first->Rules().Count() == 1)
-      name = aLookup->Name();
-    if (name.isEmpty()) {
-      const QString subName = sub->Name();
-      int32_t p = 0;
-      for (int32_t i = std::max(0, int32_t(subName.size()) - 2); i < subName.size(); ++i)
-        if (subName[i] == QLatin1Char('_')) {
-          p = i + 1;
-          break;
-        }
-      const QString candidate = p > aLookup->Name().size() ? subName.left(p - 1) : subName;
-      if (p > 0 && candidate.startsWith(aLookup->Name()) && !candidate.isEmpty()) name = candidate;
-    }
-    if (name.isEmpty()) name = aLookup->Name() + QLatin1Char('\\') + QString::number(++fSubIndex);
-    name = UniqueLookupName(aRule, 0, name);
-    if (!aDefinitions) {
-      AddText(QStringLiteral(" LOOKUP ") + Quoted(name));
-      return;
-    }
-    BeginLine();
-    AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(name));
-    WriteLookupFlags(aLookup);
-    EndLine();
-  } else if (!aDefinitions) {
-    return;
-  }
-  if (aRule->BackTrack().Count() > 0 || aRule->LookAhead().Count() > 0) {
-    AddLine(exception ? QStringLiteral("EXCEPT_CONTEXT") : QStringLiteral("IN_CONTEXT"));
-    for (int32_t i = aRule->BackTrack().Count() - 1; i >= 0; --i) {
-      BeginLine();
-      AddText(QStringLiteral("LEFT"));
-      WriteClassRef(aRule->BackTrack().Items(i));
-      EndLine();
-    }
-    for (const TGlyphClass* c : aRule->LookAhead()) {
-      BeginLine();
-      AddText(QStringLiteral("RIGHT"));
-      WriteClassRef(c);
-      EndLine();
-    }
-    AddLine(QStringLiteral("END_CONTEXT"));
-  }
-  if (exception) return;
-  if (aRule->SubstTables().Count() > 1) {
-    AddLine(QStringLiteral("Bummer; VOLT does not support multiple substitution lookups within a contextual lookup"));
-    return;
-  }
+QString TVOLTDecompiler::CalledLookupProblem(const TContextRule* aRule) {
+  if (aRule->SubstTables().Count() > 1)
+    return QStringLiteral("Bummer; VOLT does not support multiple substitution lookups within a contextual lookup");
   const TContextSubstTable* record = aRule->SubstTables().Items(0);
   TAbstractFeatureSetLookup* called = record->Table;
-  if (record->Sequence != 0) {
-    AddLine(QStringLiteral("Bummer; VOLT does not support sequence > 0 within a contextual lookup"));
-  } else if (!called || IsContextOrReverseLookupType(called->GetInternalLookupType())) {
-    AddLine(QStringLiteral("Bummer; VOLT does not support nested contextual lookups within a contextual lookup"));
-  } else if (called->SubTables().Count() != 1) {
-    AddLine(QStringLiteral("Bummer; VOLT does not support lookups with multiple subtables within a contextual lookup"));
-  } else if (called->SubTables().Items(0)->Empty()) {
-    AddLine(QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup"));
-  } else {
+  if (record->Sequence != 0)
+    return QStringLiteral("Bummer; VOLT does not support sequence > 0 within a contextual lookup");
+  if (!called || IsContextOrReverseLookupType(called->GetInternalLookupType()))
+    return QStringLiteral("Bummer; VOLT does not support nested contextual lookups within a contextual lookup");
+  if (called->SubTables().Count() != 1)
+    return QStringLiteral(
+        "Bummer; VOLT does not support lookups with multiple subtables within a contextual lookup");
+  if (called->SubTables().Items(0)->Empty())
+    return QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup");
+  return SubTableProblem(called, 0);
+}
+
+void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, bool aDefinitions) {
+  for (const TContextGroup& group : PlanContextLookup(aLookup)) {
+    if (!group.Problem.isEmpty()) {
+      if (aDefinitions) LeftOut(group.Name, group.Problem);
+      continue;
+    }
+    if (!aDefinitions) {
+      AddText(QStringLiteral(" LOOKUP ") + Quoted(group.Name));
+      continue;
+    }
+    fCurrentLookup = group.Name;
+    BeginLine();
+    AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(group.Name));
+    WriteLookupFlags(aLookup);
+    EndLine();
+    for (const TContextRule* rule : group.Rules) {
+      if (rule->BackTrack().Count() == 0 && rule->LookAhead().Count() == 0) continue;
+      AddLine(rule->SubstTables().Count() == 0 ? QStringLiteral("EXCEPT_CONTEXT") : QStringLiteral("IN_CONTEXT"));
+      for (int32_t i = rule->BackTrack().Count() - 1; i >= 0; --i) {
+        BeginLine();
+        AddText(QStringLiteral("LEFT"));
+        WriteClassRef(rule->BackTrack().Items(i));
+        EndLine();
+      }
+      for (const TGlyphClass* c : rule->LookAhead()) {
+        BeginLine();
+        AddText(QStringLiteral("RIGHT"));
+        WriteClassRef(c);
+        EndLine();
+      }
+      AddLine(QStringLiteral("END_CONTEXT"));
+    }
+    TAbstractFeatureSetLookup* called = group.Rules.back()->SubstTables().Items(0)->Table;
     TAbstractFeatureSetLookupSub* calledSub = called->SubTables().Items(0);
     AddLine(called->IsGPOS() ? QStringLiteral("AS_POSITION") : QStringLiteral("AS_SUBSTITUTION"));
     switch (called->GetInternalLookupType()) {
@@ -461,9 +538,11 @@ void TVOLTDecompiler::WriteGlyphs() {
     if (codes.Count() == 1) {
       AddText(QStringLiteral(" UNICODE %1").arg(codes[0]));
     } else if (codes.Count() > 1) {
-      QString values = QString::number(codes[0]);
-      for (int k = 1; k < codes.Count(); ++k) values += QLatin1Char(',') + QString::number(codes[k]);
-      AddText(QStringLiteral(" UNICODEVALUES ") + Quoted(values));
+      // VOLT reads the list as U+ and hexadecimal digits.
+      QStringList values;
+      for (int k = 0; k < codes.Count(); ++k)
+        values << QStringLiteral("U+%1").arg(uint32_t(codes[k]), 4, 16, QLatin1Char('0')).toUpper();
+      AddText(QStringLiteral(" UNICODEVALUES ") + Quoted(values.join(QLatin1Char(','))));
     }
     switch (g->OTTypeUsed()) {
       case TGlyphOpenTypeType::gotBase: AddText(QStringLiteral(" TYPE BASE")); break;
@@ -517,7 +596,8 @@ void TVOLTDecompiler::WriteFeature(TOpenTypeFeature* aFeature) {
       continue;
     }
     for (int32_t s = 0; s < lookup->SubTables().Count(); ++s)
-      AddText(QStringLiteral(" LOOKUP ") + Quoted(SubTableLookupName(lookup, s)));
+      if (SubTableProblem(lookup, s).isEmpty())
+        AddText(QStringLiteral(" LOOKUP ") + Quoted(SubTableLookupName(lookup, s)));
   }
   EndLine();
   AddLine(QStringLiteral("END_FEATURE"));
@@ -542,12 +622,14 @@ void TVOLTDecompiler::WriteGroups() {
 }
 
 void TVOLTDecompiler::WriteLookups() {
+  // A lookup that only contextual lookups call is written inside the VOLT
+  // lookups that call it; one whose callers are all left out stands alone,
+  // so its rules stay in the project.
   std::vector<const TAbstractFeatureSetLookup*> called;
   for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups()) {
     if (!IsContextLookupType(lookup->GetInternalLookupType())) continue;
-    TLookupList list;
-    lookup->GetUsedLookups(&list, 2);
-    for (TAbstractFeatureSetLookup* l : list.List()) called.push_back(l);
+    for (const TContextGroup& group : PlanContextLookup(lookup))
+      if (group.Problem.isEmpty()) called.push_back(group.Rules.back()->SubstTables().Items(0)->Table);
   }
   for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
     if (fFeatureSet->Features().IncludesLookup(lookup) ||

@@ -1,8 +1,8 @@
 #pragma once
 // The VOLT writer: a feature set as a VOLT project, or one lookup as VOLT
 // lookup definitions. Every subtable becomes a VOLT lookup of its own, and a
-// contextual lookup one per rule; what VOLT cannot say is written as a line
-// of plain text naming the problem. The names the project needs (classes
+// contextual lookup one per rule; a VOLT lookup VOLT cannot hold is left out,
+// with its references, and the warnings name it and why. The names the project needs (classes
 // unique without regard to case, names without double quotes) live in the
 // writer; the set is not changed.
 #include <QHash>
@@ -11,15 +11,16 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "featurecode/decompiler/decompiler.base.h"
 
 namespace qm {
 
-class TAbstractChainedContextLookupSub;
 class TContextRule;
 class TGlyphClass;
 class TGlyphClassReferenceList;
+class TGSUBSimpleItem;
 class TGPOSValueLayers;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
@@ -43,6 +44,7 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   void EndSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
   void BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
   bool SkipSubTables(TAbstractFeatureSetLookup* aLookup) override;
+  bool SkipSubTable(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) override;
   void DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
   void DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
   void DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
@@ -66,8 +68,19 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   void WriteClassRef(const TGlyphClass* aClass);
   void WriteClassRefs(const TGlyphClassReferenceList& aList);
   void WriteValue(const TGPOSValueLayers& aLayers);
-  void WriteContextRule(TAbstractFeatureSetLookup* aLookup, TAbstractChainedContextLookupSub* aSub,
-                        TContextRule* aRule, TContextRule* aPrevious, bool aDefinitions);
+  // The VOLT lookups of a contextual lookup: each one's rules, its name,
+  // and why it is left out (empty when it is written).
+  struct TContextGroup {
+    QString Name;
+    std::vector<const TContextRule*> Rules;
+    QString Problem;
+  };
+  std::vector<TContextGroup> PlanContextLookup(TAbstractFeatureSetLookup* aLookup);
+  QString CalledLookupProblem(const TContextRule* aRule);
+  // Why the subtable cannot be a VOLT lookup; empty when it can.
+  QString SubTableProblem(TAbstractFeatureSetLookup* aLookup, int32_t aIndex);
+  static bool SubstItemWritable(const TGSUBSimpleItem* aItem);
+  void LeftOut(const QString& aName, const QString& aProblem);
   void WriteGlyphs();
   void WriteScripts();
   void WriteScript(TOpenTypeFeatureScript* aScript);
@@ -78,6 +91,7 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   void WriteAnchors();
 
   int32_t fSubIndex = 0;
+  QString fCurrentLookup;  // the VOLT lookup being written, for the warnings
   bool fProject = false;  // writing the whole project: class names made unique
   QHash<const TGlyphClass*, QString> fGroupNames;
   std::map<std::pair<const void*, int32_t>, QString> fLookupNames;

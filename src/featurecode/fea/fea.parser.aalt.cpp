@@ -104,6 +104,7 @@ void TFEAParser::ParseAaltFeature(TFEAToken* aTagToken) {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (IsType(t, T::ttAt)) {
       ParseGlyphClassDefinition();
       continue;

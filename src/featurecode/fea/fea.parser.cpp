@@ -103,6 +103,7 @@ void TFEAParser::ParseTopLevelStatement() {
     ParseGlyphClassDefinition();
     return;
   }
+  if (IsType(t, T::ttSemicolon)) return;  // an empty statement
   if (!IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
   const K keyword = t->Keyword();
   switch (keyword) {

@@ -140,6 +140,9 @@ void TFEAParser::ParseFeature() {
   TFEAToken* tagToken = Pivot();
   const QString tagText = tagToken->Value();
   if (tag == FeatureTag("aalt")) {
+    // aalt's lookups are built here, so there is nothing to extend.
+    if (fWalker.NextIfKeyword(K::kwuseExtension))
+      Errors().RaiseWarning(Pivot(), QStringLiteral("useExtension is silently ignored \"%s\""), {tagText});
     ParseAaltFeature(tagToken);
     const TOpenTypeFeatureTagRec closing = ReadFeatureTag();
     if (!(closing == tag))
@@ -196,6 +199,8 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
     case T::ttAt:
       ParseGlyphClassDefinition();
       return;
+    case T::ttSemicolon:
+      return;  // an empty statement
     case T::ttIdentifier: {
       const QString tag = aTag.ToWideString();
       int number = 0;

@@ -215,12 +215,15 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void AddContextRule(TContextRule* aRule, TLookupContextType aKind, TFEAToken* aToken);
   void ParseLookupBlock();
   void ParseLookupFlag();
-  TGlyphClass* ReadLookupFlagClass();
+  // None for an empty class literal, when that is allowed.
+  TGlyphClass* ReadLookupFlagClass(bool aEmptyAllowed);
   void ParseSubtable();
 
   // ---- substitutions (fea.parser.lookups.cpp)
   void ParseSubstitution();
   void ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList, bool aAllFound);
+  void CheckReplacement(TFEAToken* aStatement, TFEAToken* aReplacement, const TClasses& aInput,
+                        const TClasses& aOutput);
   void AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem);
   // The base's entry checks, the duplicate test through an index of the
   // inputs a subtable has; true when the entry is not to be added.

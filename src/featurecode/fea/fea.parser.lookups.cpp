@@ -3,6 +3,7 @@
 #include "featurecode/fea/fea.parser.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.lookuptypes.h"
 
@@ -250,10 +251,11 @@ void TFEAParser::ParseLookupBlock() {
   ClearActiveLookups();
 }
 
-TGlyphClass* TFEAParser::ReadLookupFlagClass() {
+TGlyphClass* TFEAParser::ReadLookupFlagClass(bool aEmptyAllowed) {
   TGlyphClass* glyphClass = nullptr;
   if (IsType(PeekNext(), T::ttBracketOpen)) {
     Step();
+    if (aEmptyAllowed && fWalker.NextIfType(T::ttBracketClose)) return nullptr;
     glyphClass = ReadClassLiteral(false, true);
   } else {
     Expect(T::ttAt);
@@ -288,14 +290,19 @@ void TFEAParser::ParseLookupFlag() {
     if (value == QLatin1String("UseMarkFilteringSet")) {
       if (fActiveFlags & lookupflag::UseMarkFilteringSet)
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkFilteringSet\" already used"));
-      fActiveFlags |= lookupflag::UseMarkFilteringSet;
-      fActiveFilterClass = ReadLookupFlagClass();
+      TFEAToken* flagToken = Pivot();
+      // An empty set would skip every mark: peers read it as no set at all.
+      fActiveFilterClass = ReadLookupFlagClass(true);
+      if (fActiveFilterClass)
+        fActiveFlags |= lookupflag::UseMarkFilteringSet;
+      else
+        Errors().RaiseWarning(flagToken, QStringLiteral("Empty mark filtering set ignored"));
       continue;
     }
     if (value == QLatin1String("MarkAttachmentType")) {
       if (fActiveAttachClass)
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
-      fActiveAttachClass = ReadLookupFlagClass();
+      fActiveAttachClass = ReadLookupFlagClass(false);
       continue;
     }
     bool ok = false;
@@ -316,7 +323,12 @@ void TFEAParser::ParseLookupFlag() {
 }
 
 void TFEAParser::ParseSubtable() {
-  if (fActiveLookup.Lookup)
+  if (dynamic_cast<TGPOSCursiveLookup*>(fActiveLookup.Lookup))
+    // Glyphs attach only within one subtable, and each glyph has one entry
+    // and one exit anchor whatever subtable names it: a break would only
+    // cut attachments (other compilers of the syntax ignore it too).
+    Errors().RaiseWarning(Pivot(), QStringLiteral("Subtable break ignored in a cursive attachment lookup"));
+  else if (fActiveLookup.Lookup)
     StartSubtable(fActiveLookup, nullptr);
   else
     Errors().RaiseWarning(Pivot(), QStringLiteral("Subtable break not allowed here"));
@@ -359,17 +371,33 @@ void TFEAParser::ParseSubstitution() {
   const bool outputFound = ReadGlyphSequence(output, true);
   CheckPivot(T::ttSemicolon);
   if (!inputFound || !outputFound) return;  // the missing glyphs were reported
-  // A class replaces a class glyph by glyph; one glyph replaces them all.
-  if (input.size() == 1 && output.size() == 1 && output.front()->GlyphCount() > 1 &&
-      output.front()->GlyphCount() != input.front()->GlyphCount())
-    Errors().RaiseSyntaxError(replacementToken,
-                              QStringLiteral("Expected a glyph class with %d elements after \"by\", but found a "
-                                             "glyph class with %d elements"),
-                              {input.front()->GlyphCount(), output.front()->GlyphCount()});
+  CheckReplacement(statement, replacementToken, input, output);
   auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
   for (TGlyphClass* c : input) item->Input().Add(c);
   for (TGlyphClass* c : output) item->Output().Add(c);
   AddSimpleItem(statement, std::move(item));
+}
+
+// A class replaces a class glyph by glyph and one glyph replaces them all;
+// anything else would be compiled into rules the source does not say.
+void TFEAParser::CheckReplacement(TFEAToken* aStatement, TFEAToken* aReplacement, const TClasses& aInput,
+                                  const TClasses& aOutput) {
+  if (aInput.size() == 1 && aOutput.size() == 1 && aOutput.front()->GlyphCount() > 1 &&
+      aOutput.front()->GlyphCount() != aInput.front()->GlyphCount())
+    Errors().RaiseSyntaxError(aReplacement,
+                              QStringLiteral("Expected a glyph class with %d elements after \"by\", but found a "
+                                             "glyph class with %d elements"),
+                              {aInput.front()->GlyphCount(), aOutput.front()->GlyphCount()});
+  if (aInput.size() > 1 && aOutput.size() == 1 && aOutput.front()->GlyphCount() > 1)
+    Errors().RaiseSyntaxError(aStatement,
+                              QStringLiteral("A ligature substitution must be replaced by one glyph, not by a class"));
+  if (aInput.size() == 1 && aOutput.size() > 1)
+    for (const TGlyphClass* c : aOutput)
+      if (c->GlyphCount() > 1 && c->GlyphCount() != aInput.front()->GlyphCount())
+        Errors().RaiseSyntaxError(aStatement,
+                                  QStringLiteral("Expected glyph classes with 1 or %d elements after \"by\", but "
+                                                 "found a glyph class with %d elements"),
+                                  {aInput.front()->GlyphCount(), c->GlyphCount()});
 }
 
 void TFEAParser::AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem) {
@@ -451,10 +479,14 @@ void TFEAParser::ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList
       if (namedLookup)
         Errors().RaiseSyntaxError(t, QStringLiteral("Mixing reference named lookups with in-line is not allowed"));
       Step();
+      TFEAToken* replacementToken = Pivot();
       TClasses replacement;
       allFound = ReadGlyphSequence(replacement, true) && allFound;
       CheckPivot(T::ttSemicolon);
       if (!allFound) return;  // the missing glyphs were reported; the rule is dropped
+      TClasses input;
+      for (TGlyphClass* c : rule->Input()) input.push_back(c);
+      CheckReplacement(aStatement, replacementToken, input, replacement);
       // The context lookup first, then its in-line lookup, as the source reads.
       EnsureContextLookup(fActiveLookup, TLookupContextType::ctGSUB, aStatement);
       auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);

@@ -291,6 +291,18 @@ TFontMaster* TFEAParser::MasterAtLocation(const TDSLocation& aLocation, TFEAToke
   for (TFontMaster* made : fNewMasters)
     if (made->MatchLocation(aLocation)) return made;
   if (fLocationsFindOnly) return nullptr;
+  // A master off the axis would be clamped to its end in the font, where it
+  // would stand for another location than the one written.
+  for (const auto& value : aLocation) {
+    TVariationAxis* axis = nullptr;
+    if (!masters->VariationAxes().FindUsedByTag(value->Tag, axis)) continue;
+    const double design = axis->AxisValueToDesignSpace(*value);
+    const double low = std::min(axis->DesignSpaceMin(), axis->DesignSpaceMax());
+    const double high = std::max(axis->DesignSpaceMin(), axis->DesignSpaceMax());
+    if (design < low - 1e-9 || design > high + 1e-9)
+      Errors().RaiseSyntaxError(aToken, QStringLiteral("Axis %s value (%f) out of bounds (%f..%f)"),
+                                {TagToString(value->Tag), design, low, high});
+  }
 
   const TFontMaster* reference = masters->DefaultMaster();
   auto master = std::make_unique<TFontMaster>(masters);

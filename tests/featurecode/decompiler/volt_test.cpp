@@ -1,6 +1,10 @@
 // The VOLT writer's text, exactly, on sets compiled from feature files.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/feafixture.h"
 #include "layout/featureset.glyphclass.h"
@@ -45,7 +49,7 @@ TEST(VoltWriter, ProjectText) {
   const QString text = Volt(set);
   const QString name = set.Lookups().Items(0)->Name();
   for (const QString& part : {
-           QStringLiteral("DEF_GLYPH \"a\" ID 0 UNICODEVALUES \"65,97\""),
+           QStringLiteral("DEF_GLYPH \"a\" ID 0 UNICODEVALUES \"U+0041,U+0061\""),
            QStringLiteral("DEF_GLYPH \"b\" ID 1 UNICODE 66"),
            QStringLiteral("DEF_LOOKUP \"") + name + QStringLiteral("\\3_PPF2\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR\r\n"
                                                                     "AS_POSITION\r\nADJUST_PAIR\r\n"),
@@ -58,6 +62,79 @@ TEST(VoltWriter, ProjectText) {
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nEND")));
 }
 
+namespace {
+
+// voltLib's verdict on the project: "OK" when it parses and every lookup a
+// feature names is defined.
+std::string VoltCheck(const QString& aProject) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("project.vtp"));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return "<not written>";
+  file.write(aProject.toUtf8());
+  file.close();
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt_check.py"), path});
+  if (!process.waitForStarted(30000)) return "<python did not start>";
+  process.waitForFinished(120000);
+  return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+      .split(QLatin1Char('\n'))
+      .first()
+      .toStdString();
+}
+
+}  // namespace
+
+// A VOLT lookup VOLT cannot hold is left out with its references, and the
+// warnings say which and why; the rest of the project stays and a VOLT
+// reader parses it.
+TEST(VoltWriter, WhatVoltCannotHoldIsLeftOutWithAWarning) {
+  const struct {
+    const char* Source;
+    const char* Warning;  // after "The lookup \"NAME\" "
+    const char* Kept;     // a line of the project that stays
+  } cases[] = {
+      {"feature liga { sub a by NULL; } liga; feature smcp { sub a by a.sc; } smcp;",
+       "is left out: it holds no substitution with glyphs on both sides", "SUB GLYPH \"a\"\r\nWITH GLYPH \"a.sc\""},
+      {"feature calt { ignore sub x a'; } calt; feature smcp { sub a by a.sc; } smcp;",
+       "is left out: it holds only exception contexts, which VOLT cannot hold without a substitution or positioning",
+       "WITH GLYPH \"a.sc\""},
+      {"lookup S { sub b by c; } S; feature calt { ignore sub x a'; sub y b' lookup S; } calt;",
+       "is left out: Bummer; VOLT does not support non-matching exceptions within a contextual lookup",
+       "IN_CONTEXT\r\nLEFT GLYPH \"y\"\r\nEND_CONTEXT\r\nAS_SUBSTITUTION\r\nSUB GLYPH \"b\"\r\nWITH GLYPH \"c\""},
+      {"lookup S { sub a by b; } S; lookup T { sub b by c; } T; feature calt { sub a' lookup S b' lookup T; } calt;",
+       "is left out: Bummer; VOLT does not support multiple substitution lookups within a contextual lookup",
+       "DEF_LOOKUP \"S\""},
+      {"lookup S { sub a by b; } S; feature calt { sub x a' b' lookup S; } calt; feature smcp { sub a by a.sc; } smcp;",
+       "is left out: Bummer; VOLT does not support sequence > 0 within a contextual lookup", "WITH GLYPH \"a.sc\""},
+      {"feature curs { pos cursive a <anchor NULL> <anchor 1 2>; } curs; feature kern { pos a b 10; } kern;",
+       "is left out: it has no entry anchor, so it attaches nothing", "ADJUST_PAIR"},
+      {"feature vkrn { pos a <0 0 0 50>; } vkrn;", "loses its y advances: Bummer; no support for YAdvance",
+       "GLYPH \"a\" BY POS END_POS"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    TOpenTypeFeatureSet& set = Compiled(f, QString::fromLatin1(c.Source));
+    QString warnings;
+    const QString text = Volt(set, &warnings);
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.Kept))) << c.Source << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Bummer"))) << c.Source;
+    EXPECT_TRUE(warnings.contains(QString::fromLatin1(c.Warning))) << c.Source << "\n" << warnings.toStdString();
+    EXPECT_EQ(VoltCheck(text), "OK") << c.Source << "\n" << text.toStdString();
+  }
+  // An exception and the rule of the same input it guards are one VOLT lookup.
+  TFeaFont f;
+  TOpenTypeFeatureSet& set =
+      Compiled(f, QStringLiteral("lookup S { sub a by b; } S; feature calt { ignore sub x a'; sub y a' lookup S; } calt;"));
+  QString warnings;
+  const QString text = Volt(set, &warnings);
+  EXPECT_TRUE(text.contains(QStringLiteral("EXCEPT_CONTEXT\r\nLEFT GLYPH \"x\"\r\nEND_CONTEXT\r\nIN_CONTEXT\r\nLEFT "
+                                           "GLYPH \"y\"\r\nEND_CONTEXT\r\nAS_SUBSTITUTION\r\n")))
+      << text.toStdString();
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+  EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
+}
+
 TEST(VoltWriter, ReverseChainingCallingAMultipleSubstitution) {
   TFeaFont f;
   TOpenTypeFeatureSet& set = Compiled(
@@ -65,16 +142,23 @@ TEST(VoltWriter, ReverseChainingCallingAMultipleSubstitution) {
   // Point the reverse chaining rule at the multiple substitution.
   TAbstractFeatureSetLookup* multiple = set.Lookups().FindByName(QStringLiteral("M"));
   ASSERT_TRUE(multiple);
+  QString reverse;
   for (TAbstractFeatureSetLookup* lookup : set.Lookups())
-    if (lookup->GetInternalLookupType() == 17)
+    if (lookup->GetInternalLookupType() == 17) {
+      reverse = lookup->Name();
       for (TContextSubstTable* record :
            static_cast<TGSUBRevChainingContextLookupSub*>(lookup->SubTables().Items(0))->Rule().SubstTables())
         record->Table = multiple;
-  const QString text = Volt(set);
-  EXPECT_TRUE(text.contains(QStringLiteral(" REVERSAL\r\nIN_CONTEXT\r\nLEFT GLYPH \"x\"\r\nRIGHT GLYPH \"y\"\r\n"
-                                           "END_CONTEXT\r\nAS_SUBSTITUTION\r\nReverse chaining context substitution "
-                                           "requires a single substitution lookup\r\n")))
-      << text.toStdString();
+    }
+  QString warnings;
+  const QString text = Volt(set, &warnings);
+  EXPECT_FALSE(text.contains(QStringLiteral(" REVERSAL"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("\"") + reverse + QStringLiteral("\""))) << text.toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("The lookup \"") + reverse +
+                                QStringLiteral("\" is left out: Reverse chaining context substitution requires a "
+                                               "single substitution lookup")))
+      << warnings.toStdString();
+  EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
 }
 
 TEST(VoltWriter, NamesVoltCannotHold) {
