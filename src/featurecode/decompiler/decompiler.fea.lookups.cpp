@@ -419,12 +419,15 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
       for (int32_t c = 0; c < components; ++c) {
         if (c > 0) AddLine(QStringLiteral("ligComponent"));
         BeginLine();
+        // A class the component has no anchor for is left out; a component
+        // with none is a bare <anchor NULL>, the form feaLib writes and reads.
         QStringList parts;
         for (TMarkClassDef* def : own) {
           TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass);
-          parts << AnchorText(set ? &set->AnchorsLayers() : nullptr, c) + QStringLiteral(" mark @") + def->Name;
+          if (!set || !set->AnchorsLayers().ContainsAnchor(c)) continue;
+          parts << AnchorText(&set->AnchorsLayers(), c) + QStringLiteral(" mark @") + def->Name;
         }
-        AddText(parts.join(QLatin1Char(' ')));
+        AddText(parts.isEmpty() ? QStringLiteral("<anchor NULL>") : parts.join(QLatin1Char(' ')));
         if (c == components - 1) AddText(QStringLiteral(";"));
         EndLine();
       }

@@ -3,6 +3,7 @@
 // kerning may name any glyph of the document.
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "fontdata/fontdata.text.h"
 #include "fontdata/tagsettings.h"
 #include "formats/glyphs/glyphs.parser.h"
+#include "geometry/geometry.curves.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -683,6 +685,7 @@ void TGlyphsParser::ParsePath(const TGlyphsItem& aShape, TOutlineElements& aElem
   TOutlinePath* path = aElements.AddPath(kind);
   TContour& contour = path->Contour();
   contour.SetClosed(!keys.Find(QStringLiteral("closed"), item) || item->ValueAsBoolean());
+  std::vector<TNodePoint> points;
   for (int i = 0; i < list.Count(); ++i) {
     const TGlyphsItems& node = list[i]->Children();
     if (node.Count() < 3)
@@ -690,12 +693,41 @@ void TGlyphsParser::ParsePath(const TGlyphsItem& aShape, TOutlineElements& aElem
     const QString type = node[2]->Value();
     if (type.isEmpty() || !QStringLiteral("olcqLCQ").contains(type.at(0)))
       Fail(node[2], QStringLiteral("Unknown node type \"%1\".").arg(type));
-    contour.AddNewPointDouble(node[0]->ValueAsFloat(), node[1]->ValueAsFloat(), type != QLatin1String("o"));
+    points.push_back({node[0]->ValueAsFloat(), node[1]->ValueAsFloat(), type != QLatin1String("o")});
   }
-  CheckNodeRuns(contour, nodes);
+  AddNodes(contour, points, nodes);
   path->SetMask(mask);
   if (stroke.IsStroked()) path->SetStrokeAttrs(stroke);
   path->Changed();
+}
+
+void TGlyphsParser::AddNodes(TContour& aContour, const std::vector<TNodePoint>& aNodes, const TGlyphsItem& aItem) {
+  const size_t n = aNodes.size();
+  const bool spline = n >= 2 && aContour.Closed() && aContour.BezierCurve() == TBezierCurve::bcCubicCFF &&
+                      std::none_of(aNodes.begin(), aNodes.end(), [](const TNodePoint& p) { return p.OnCurve; });
+  if (!spline) {
+    for (const TNodePoint& p : aNodes) aContour.AddNewPointDouble(p.X, p.Y, p.OnCurve);
+    CheckNodeRuns(aContour, aItem);
+    return;
+  }
+  // The last node starts a closed path, so the spline runs from it through
+  // the others; the points on the curve are the midpoints between nodes, the
+  // first between the last two nodes. That point is appended last, as the
+  // file's start, which the layer pass moves to the front.
+  std::vector<TCoordinatePoint> q(n);
+  for (size_t i = 0; i < n; ++i) q[i] = TCoordinatePoint{aNodes[(i + n - 1) % n].X, aNodes[(i + n - 1) % n].Y};
+  const auto mid = [](const TCoordinatePoint& a, const TCoordinatePoint& b) {
+    return TCoordinatePoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+  };
+  TCoordinatePoint start = mid(q[n - 1], q[0]);
+  for (size_t i = 0; i < n; ++i) {
+    const TCoordinatePoint end = mid(q[i], q[(i + 1) % n]);
+    const TBezierCubic cubic = QuadraticToCubic(start, q[i], end);
+    aContour.AddNewPointDouble(cubic.PointB.X, cubic.PointB.Y, false);
+    aContour.AddNewPointDouble(cubic.PointC.X, cubic.PointC.Y, false);
+    aContour.AddNewPointDouble(end.X, end.Y, true);
+    start = end;
+  }
 }
 
 void TGlyphsParser::CheckNodeRuns(const TContour& aContour, const TGlyphsItem& aNodes) {
@@ -770,6 +802,7 @@ void TGlyphsParser::ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aE
     contour.SetClosed(!keys.Find(QStringLiteral("closed"), item) || item->ValueAsBoolean());
     if (nodes) {
       const TGlyphsItems& list = nodes->Children();
+      std::vector<TNodePoint> points;
       for (int n = 0; n < list.Count(); ++n) {
         const QStringList words = list[n]->Value().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (words.size() < 3)
@@ -777,10 +810,10 @@ void TGlyphsParser::ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aE
         static const QStringList kTypes = {QStringLiteral("LINE"), QStringLiteral("CURVE"), QStringLiteral("QCURVE"),
                                            QStringLiteral("OFFCURVE")};
         if (!kTypes.contains(words[2])) Fail(list[n], QStringLiteral("Unknown node type \"%1\".").arg(words[2]));
-        contour.AddNewPointDouble(NumberOf(words[0], *list[n]), NumberOf(words[1], *list[n]),
-                                  words[2] != QLatin1String("OFFCURVE"));
+        points.push_back({NumberOf(words[0], *list[n]), NumberOf(words[1], *list[n]),
+                          words[2] != QLatin1String("OFFCURVE")});
       }
-      if (contour.Count() > 0) CheckNodeRuns(contour, *nodes);
+      if (!points.empty()) AddNodes(contour, points, *nodes);
     }
     path->Changed();
   }

@@ -133,6 +133,14 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void ParseShapes(const TGlyphsItem& aShapes, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   void ParsePath(const TGlyphsItem& aShape, TOutlineElements& aElements);
+  struct TNodePoint {
+    double X, Y;
+    bool OnCurve;
+  };
+  // Appends the nodes to the contour and checks their runs. A closed cubic
+  // path of off-curve nodes only is a quadratic spline, as the UFO of the
+  // same path reads: it is written as its exact cubic.
+  void AddNodes(TContour& aContour, const std::vector<TNodePoint>& aNodes, const TGlyphsItem& aItem);
   void CheckNodeRuns(const TContour& aContour, const TGlyphsItem& aNodes);
   void ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   void ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aElements);

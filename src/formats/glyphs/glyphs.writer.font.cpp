@@ -181,7 +181,8 @@ void TGlyphsDictionaryRoot::AddMasters(TGlyphsWriteContext& aContext) {
   if (masters.Count() == 0) return;
   TGlyphsStorageList& list = AddList(QStringLiteral("fontMaster"));
   for (int i = 0; i < masters.Count(); ++i)
-    if (masters.Items(i)->IsPrimary()) list.AddDict<TGlyphsDictionaryMaster>().Decompose(aContext, *masters.Items(i));
+    if (aContext.WrittenAsMaster(masters.Items(i)))
+      list.AddDict<TGlyphsDictionaryMaster>().Decompose(aContext, *masters.Items(i));
 }
 
 void TGlyphsDictionaryMaster::Decompose(TGlyphsWriteContext& aContext, TFontMaster& aMaster) {
@@ -292,6 +293,29 @@ void TGlyphsDictionaryRoot::AddGlyphs(TGlyphsWriteContext& aContext) {
   for (int32_t i = 0; i < font.Count(); ++i) list.AddDict<TGlyphsDictionaryGlyph>().Decompose(aContext, *font.Items(i));
 }
 
+bool TGlyphsDictionaryRoot::MadeFromAnchors(const std::vector<QString>& aCodes, size_t aIndex, const QString& aGlobal) {
+  static const QRegularExpression kLookupStart(QStringLiteral("^lookup\\s+(\\S+)\\s*\\{"));
+  static const QRegularExpression kLookupEnd(QStringLiteral("^\\}\\s*\\S+\\s*;$"));
+  QStringList lookups;
+  for (const QString& raw : aCodes[aIndex].split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1String("lookupflag ")) ||
+        kLookupEnd.match(line).hasMatch())
+      continue;
+    const QRegularExpressionMatch start = kLookupStart.match(line);
+    if (!start.hasMatch()) return false;
+    lookups << start.captured(1);
+  }
+  // An empty lookup that other code calls stays where it is.
+  for (const QString& name : lookups) {
+    const QRegularExpression call(QStringLiteral("\\b") + QRegularExpression::escape(name) + QStringLiteral("\\b"));
+    if (aGlobal.contains(call)) return false;
+    for (size_t i = 0; i < aCodes.size(); ++i)
+      if (i != aIndex && aCodes[i].contains(call)) return false;
+  }
+  return true;
+}
+
 void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   TOpenTypeFeatureSet& features = aContext.Font.FeatureSet();
   TFEADecompiler writer(&features, QStringLiteral("Dummy"), QStringLiteral("Dummy"));
@@ -369,7 +393,15 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
     const auto& usage = writer.FeaturesAll()[u];
     TGlyphsDictionaryBase& dict = list.AddDict();
     dict.AddPair(QStringLiteral("tag"), usage->Feature.ToWideString());
-    dict.AddPairBackslash(QStringLiteral("code"), featureCodes[u]);
+    if (MadeFromAnchors(featureCodes, u, globalLookups)) {
+      // A feature whose lookups hold no rules is made from the glyphs'
+      // anchors: automatic, with the marker where a build puts the code it
+      // makes (a build would otherwise take the empty lookups as the feature).
+      dict.AddPair(QStringLiteral("automatic"), true);
+      dict.AddPairBackslash(QStringLiteral("code"), QStringLiteral("# Automatic Code"));
+    } else {
+      dict.AddPairBackslash(QStringLiteral("code"), featureCodes[u]);
+    }
     int number = 0;
     if (FeatureParamGroup(usage->Feature) == TFeatureParamGroup::fpgStylisticSet &&
         TryGetFeatureTagNumber(usage->Feature, number) && sets.IncludesStylisticSet(number)) {

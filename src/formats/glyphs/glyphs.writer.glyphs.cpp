@@ -1,6 +1,7 @@
 // One glyph record of a .glyphs file: the glyph's keys, its master, smart and
 // helper layers with backgrounds, anchors and hints, and its shapes down to
 // the node texts.
+#include <algorithm>
 #include <cmath>
 
 #include "document/fontcontainer.h"
@@ -11,6 +12,7 @@
 #include "geometry/geometry.composites.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
+#include "formats/ufo/ufodatatypes.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -75,6 +77,28 @@ int32_t TGlyphsWriteContext::MasterIndex(const TFontMaster* aMaster) const {
 }
 
 int32_t TGlyphsWriteContext::DefaultMasterIndex() const { return MasterIndex(Font.FontMasters().DefaultMaster()); }
+
+bool TGlyphsWriteContext::WrittenAsMaster(const TFontMaster* aMaster) const {
+  if (!aMaster || !aMaster->IsPrimary()) return false;
+  const TFontMaster* main = Font.FontMasters().DefaultMaster();
+  if (aMaster == main) return true;
+  if (!fSparseKnown) {
+    fSparseKnown = true;
+    const TFontMasters& masters = Font.FontMasters();
+    for (int i = 0; i < masters.Count(); ++i) {
+      const TFontMaster* master = masters.Items(i);
+      if (!master->IsPrimary() || master == main) continue;
+      for (int32_t g = 0; g < Font.Count(); ++g) {
+        const TGlyphLayers& layers = Font.Items(g)->Layers();
+        if (layers.FindByMaster(main) && !layers.FindByMaster(master)) {
+          fSparseMasters.push_back(master);
+          break;
+        }
+      }
+    }
+  }
+  return std::find(fSparseMasters.begin(), fSparseMasters.end(), aMaster) == fSparseMasters.end();
+}
 
 QString GlyphsMetricKey(const QString& aExpression, int32_t aSide, const QString& aGlyphName) {
   if (aExpression.isEmpty()) return QString();
@@ -211,7 +235,7 @@ void TGlyphsDictionaryLayer::Decompose(TGlyphsWriteContext& aContext, TGlyphCont
   TFontMaster* master = aLayer.Master();
   AddMasterID(QStringLiteral("layerId"), aContext.MasterIndex(master));
   AddWidth(aLayer);
-  if (master && !master->IsPrimary()) {
+  if (master && !aContext.WrittenAsMaster(master)) {
     AddMasterID(QStringLiteral("associatedMasterId"), aContext.DefaultMasterIndex());
     AddPairOptional(QStringLiteral("name"), master->GetName());
     TGlyphsDictionaryBase& attr = AddPairDict(QStringLiteral("attr"));
@@ -270,7 +294,9 @@ void TGlyphsDictionaryLayer::AddAnchors(TGlyphsWriteContext& aContext, TGlyphCon
     if (!instance) continue;
     const int32_t count = std::max(instance->Anchors().Count(), set->UsedAnchorCount());
     const bool numbered = ligature || instance->Anchors().Count() > 1;
-    const QString className = set->AnchorClass ? set->AnchorClass->Name() : QString();
+    // Builds from the file go through the UFO: a class ending in "_<digits>"
+    // would read there as a ligature component.
+    const QString className = set->AnchorClass ? PortableAnchorClassName(set->AnchorClass->Name()) : QString();
     for (int32_t i = 0; i < count; ++i) {
       const TOTGPOSAnchor* anchor = instance->ValidAnchor(i);
       if (!anchor) continue;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "formats/glyphs/glyphs.writer.tree.h"
 
 namespace qm {
@@ -31,6 +33,15 @@ struct TGlyphsWriteContext {
   // The master's place in the document's master list.
   int32_t MasterIndex(const TFontMaster* aMaster) const;
   int32_t DefaultMasterIndex() const;
+  // A primary master is written as a master of the file only when every
+  // glyph that has a default-master layer has one for it too; a sparse one
+  // (an intermediate location of a variable font) has its layers written
+  // as intermediate layers, as the format's masters must be complete.
+  bool WrittenAsMaster(const TFontMaster* aMaster) const;
+
+ private:
+  mutable std::vector<const TFontMaster*> fSparseMasters;
+  mutable bool fSparseKnown = false;
 };
 
 // The side a metric key belongs to: 0 left, 1 right, 2 advance width, 3 top,
@@ -101,6 +112,9 @@ class TGlyphsDictionaryRoot : public TGlyphsDictionaryBase {
   void AddInstances(TGlyphsWriteContext& aContext);
   void AddGlyphs(TGlyphsWriteContext& aContext);
   void AddFeatureData(TGlyphsWriteContext& aContext);
+  // The feature code holds only lookups without rules, which no other code
+  // calls: the feature is what a build makes from the anchors.
+  static bool MadeFromAnchors(const std::vector<QString>& aCodes, size_t aIndex, const QString& aGlobal);
 };
 
 }  // namespace qm

@@ -172,9 +172,17 @@ void TDesignSpaceExporter::ExportAxes() {
                                      Esc(AxisName(axis))));
     fBuilder->ExportLabelnames(axis.Names);
     ExportAxisLabels(axis, i);
-    if (axis.AxisValueMaps.NonLinear())
-      for (const TAxisValueMap& map : axis.AxisValueMaps.Values())
-        fBuilder->Append(QStringLiteral("<map input=\"%1\" output=\"%2\"/>").arg(Num(map.fromCoordinate), Num(map.toCoordinate)));
+    if (axis.AxisValueMaps.NonLinear()) {
+      // The value list may hold an end twice when the default sits on it;
+      // readers refuse a map whose inputs repeat.
+      QStringList written;
+      for (const TAxisValueMap& map : axis.AxisValueMaps.Values()) {
+        const QString input = Num(map.fromCoordinate);
+        if (written.contains(input)) continue;
+        written << input;
+        fBuilder->Append(QStringLiteral("<map input=\"%1\" output=\"%2\"/>").arg(input, Num(map.toCoordinate)));
+      }
+    }
     fBuilder->EndIndent(QStringLiteral("</axis>"));
   }
   fBuilder->EndIndent(QStringLiteral("</axes>"));

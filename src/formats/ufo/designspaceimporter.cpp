@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -262,8 +264,18 @@ void TDesignSpaceImporter::ReadInstances(const QDomElement& aInstances) {
 }
 
 void TDesignSpaceImporter::ReadInstance(const QDomElement& aElement) {
-  const QDomElement location = aElement.firstChildElement(QStringLiteral("location"));
-  if (!aElement.hasAttribute(QStringLiteral("stylename")) || location.isNull()) return;
+  // The location is the nested one, or a location label's; axes left out,
+  // or a missing location, stand at their defaults.
+  QDomElement location = aElement.firstChildElement(QStringLiteral("location"));
+  if (location.isNull() && aElement.hasAttribute(QStringLiteral("location"))) {
+    const QString label = aElement.attribute(QStringLiteral("location"));
+    const auto found = fLocationLabels.constFind(label);
+    if (found == fLocationLabels.constEnd())
+      RaiseError(QStringLiteral("Instance \"%1\" names the location label \"%2\", which does not exist")
+                     .arg(aElement.attribute(QStringLiteral("stylename")), label));
+    location = found->firstChildElement(QStringLiteral("location"));
+  }
+  if (!aElement.hasAttribute(QStringLiteral("stylename"))) return;
   TVarCoordinates coordinates;
   ReadLocation(location, coordinates);
   TVarInstance* instance = fFontContainer->VarInstances().ForceInstance(coordinates);
@@ -308,7 +320,13 @@ void TDesignSpaceImporter::ReadSources(const QDomElement& aSources) {
 }
 
 void TDesignSpaceImporter::ImportSource(const QDomElement& aSource, const TVarCoordinates& aCoordinates) {
-  const QString path = SourcePath(RequireAttribute(aSource, QStringLiteral("filename")));
+  const QString fileName = RequireAttribute(aSource, QStringLiteral("filename"));
+  const QString path = SourcePath(fileName);
+  // Every failure of a source names it: a designspace lists many.
+  QString identity = aSource.attribute(QStringLiteral("name"));
+  identity = identity.isEmpty() ? fileName : QStringLiteral("%1 (%2)").arg(identity, fileName);
+  if (!QFileInfo(path).isDir())
+    RaiseError(QStringLiteral("Source %1: %2 is not a UFO folder").arg(identity, path));
   TFontContainer source;
   source.VariationAxes().Assign(fFontContainer->VariationAxes());
   source.SetOnProgress([this](void*, const QString& aText, int32_t aPercentage, bool aForce) {
@@ -326,7 +344,8 @@ void TDesignSpaceImporter::ImportSource(const QDomElement& aSource, const TVarCo
       importer.Import(false, true);
     } catch (...) {
       for (const QString& warning : importer.Warnings()) fWarnings << QFileInfo(path).fileName() + QStringLiteral(": ") + warning;
-      throw;
+      const TExceptionText info = DescribeException(std::current_exception());
+      RaiseError(QStringLiteral("Source %1: %2").arg(identity, info.Message));
     }
     for (const QString& warning : importer.Warnings()) fWarnings << QFileInfo(path).fileName() + QStringLiteral(": ") + warning;
     // An aborted source is not merged: it may lack glyphs the others have.
@@ -431,10 +450,16 @@ void TDesignSpaceImporter::ReadAxisLabels(const QDomElement& aLabels, TVariation
     value->SetElidable(IsTrueText(label.attribute(QStringLiteral("elidable"))));
     value->SetOlderSiblingFont(IsTrueText(label.attribute(QStringLiteral("oldersibling"))));
     value->AddAxisValue(aAxis, Number(RequireAttribute(label, QStringLiteral("uservalue"))));
-    if (label.hasAttribute(QStringLiteral("userminimum"))) {
+    // Either end of a range may be left open: it then reaches as far as a
+    // STAT value can.
+    const bool hasMinimum = label.hasAttribute(QStringLiteral("userminimum"));
+    const bool hasMaximum = label.hasAttribute(QStringLiteral("usermaximum"));
+    if (hasMinimum || hasMaximum) {
       value->format = 2;
-      DoubleToFixedRec(value->rangeMinValue, Number(label.attribute(QStringLiteral("userminimum"))));
-      DoubleToFixedRec(value->rangeMaxValue, Number(RequireAttribute(label, QStringLiteral("usermaximum"))));
+      value->rangeMinValue = TFixedRec::FromValue(std::numeric_limits<int32_t>::min());
+      value->rangeMaxValue = TFixedRec::FromValue(std::numeric_limits<int32_t>::max());
+      if (hasMinimum) DoubleToFixedRec(value->rangeMinValue, Number(label.attribute(QStringLiteral("userminimum"))));
+      if (hasMaximum) DoubleToFixedRec(value->rangeMaxValue, Number(label.attribute(QStringLiteral("usermaximum"))));
     }
     if (label.hasAttribute(QStringLiteral("linkeduservalue"))) {
       value->format = 3;
@@ -452,13 +477,18 @@ void TDesignSpaceImporter::ReadLocationLabels(const QDomElement& aLabels) {
     value->ValueNames.SetDefaultName(RequireAttribute(label, QStringLiteral("name")));
     value->SetElidable(IsTrueText(label.attribute(QStringLiteral("elidable"))));
     value->SetOlderSiblingFont(IsTrueText(label.attribute(QStringLiteral("oldersibling"))));
-    const QDomElement location = RequireChild(label, QStringLiteral("location"));
+    // A label without a location, or one that leaves axes out, stands at
+    // those axes' defaults.
+    const QDomElement location = label.firstChildElement(QStringLiteral("location"));
+    std::vector<double> values(size_t(axes.Count()));
+    for (int i = 0; i < axes.Count(); ++i) values[size_t(i)] = axes.Items(i)->DesignSpaceDef();
     for (const QDomElement& dimension : Children(location, "dimension")) {
       const int index = axes.IndexByInternalName(RequireAttribute(dimension, QStringLiteral("name")));
-      if (index < 0) continue;
-      TVariationAxis* axis = axes.Items(index);
-      value->axisCombinations.ForceAxisValue(axis, DimensionValue(dimension, axis));
+      if (index >= 0) values[size_t(index)] = DimensionValue(dimension, axes.Items(index));
     }
+    for (int i = 0; i < axes.Count(); ++i)
+      if (axes.Items(i)->axisUsed) value->axisCombinations.ForceAxisValue(axes.Items(i), values[size_t(i)]);
+    fLocationLabels.insert(value->ValueNames.DefaultName(), label);
     ReadLabelNames(label, value->ValueNames);
   }
 }

@@ -4,6 +4,7 @@
 // its own and merged as a master, substitution rules as feature variations,
 // STAT labels, variable-font definitions and the document lib.
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -72,6 +73,8 @@ class TDesignSpaceImporter : public TBaseXML {
   TBezierCurve fPreferredBezierCurve = TBezierCurve::bcCubicCFF;
   TOpenTypeFeatureTagRec fRulesFeature = FeatureTag("rvrn");
   QStringList fWarnings;
+  // The location labels by name, for instances that name one.
+  QHash<QString, QDomElement> fLocationLabels;
 };
 
 class TDesignSpaceImporterThread : public TProgressThreadEx {

@@ -1,6 +1,14 @@
 #include "formats/ufo/ufodatatypes.h"
 
+#include <QRegularExpression>
+
 namespace qm {
+
+QString PortableAnchorClassName(const QString& aClassName) {
+  static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
+  const QRegularExpressionMatch m = numbered.match(aClassName);
+  return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : aClassName;
+}
 
 namespace {
 

@@ -13,6 +13,11 @@ namespace qm {
 
 QM_DECLARE_EXCEPTION(EUFOException, Exception)
 
+// An anchor class name as UFO-based tools (and the .glyphs ones built on
+// them) can take it: a trailing "_<digits>" would read as a ligature
+// component's number, so it becomes ".<digits>".
+QString PortableAnchorClassName(const QString& aClassName);
+
 enum class TKeyFontInfo : uint8_t {
   kfi_unknown,
   kfi_familyName,

@@ -599,11 +599,7 @@ void TUFOExporter::ExportGlyphAnchors(QStringList& aLines, TGlyphContainer& aGly
       if (!anchor) continue;
       // Named as the import reads them: "_" before a mark's class, ligature
       // components numbered from 1.
-      QString name = set->AnchorClass->Name();
-      // A trailing "_<digits>" reads as a ligature component in UFO tools.
-      static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
-      if (const QRegularExpressionMatch m = numbered.match(name); m.hasMatch())
-        name = m.captured(1) + QLatin1Char('.') + m.captured(2);
+      QString name = PortableAnchorClassName(set->AnchorClass->Name());
       if (set->Mark)
         name.prepend(QLatin1Char('_'));
       else if (ligature)

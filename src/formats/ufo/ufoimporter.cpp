@@ -396,16 +396,21 @@ void TUFOImporter::ProcessSingleGlyph(TOutlineElements& aElements, int32_t aGlyp
 
 void TUFOImporter::ReadGlifFile(int aOutlineIndex, const QString& aPath) {
   const QString path = QFileInfo(aPath).absoluteFilePath();
-  if (!QFileInfo::exists(path)) throw EUFOException(QStringLiteral("Required file is missing: ") + path);
-  QDomDocument document = NewXMLDocument();
-  {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-      throw EUFOException(QStringLiteral("Failed to import UFO ") + path);
+  TUFOGlyphOutline& outline = *fOutlines.Items.at(size_t(aOutlineIndex));
+  const QString glyph = OutlineName(outline);
+  const QString named = glyph.isEmpty() ? QString() : QStringLiteral(" (glyph \"%1\")").arg(glyph);
+  if (!QFileInfo::exists(path)) throw EUFOException(QStringLiteral("Required file is missing: ") + path + named);
+  const QString place = QStringLiteral("Failed to import UFO ") + path + named;
+  const QDomDocument document = LoadDocument(path, place);
+  try {
+    const QDomElement root = document.documentElement();
+    if (root.tagName() != QLatin1String("glyph")) throw EUFOException(NotFound("glyph"));
+    ReadGlyphElement(root, outline);
+  } catch (const EConvertError& e) {
+    throw EUFOException(place + QStringLiteral(": ") + e.Message());
+  } catch (const EUFOException& e) {
+    throw EUFOException(place + QStringLiteral(": ") + e.Message());
   }
-  const QDomElement root = document.documentElement();
-  if (root.tagName() != QLatin1String("glyph")) throw EUFOException(NotFound("glyph"));
-  ReadGlyphElement(root, *fOutlines.Items.at(size_t(aOutlineIndex)));
 }
 
 void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
@@ -433,6 +438,7 @@ void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutlin
       const QString hex = child.attribute(QStringLiteral("hex"));
       const int64_t codepoint = hex.toLongLong(&ok, 16);
       if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(hex));
+      if (codepoint < 0 || codepoint > 0x10FFFF) throw EUFOException(QStringLiteral("'%1' is not a valid code point").arg(hex));
       int32_t at = 0;
       if (glyph && !fFontContainer->Characters().Find(codepoint, at))
         fFontContainer->AddCharacter(codepoint, aOutline.GlyphIndex);

@@ -257,6 +257,8 @@ class TUFOImporter : public TBaseXML {
   void ForceKerningLookup();
   void StripPublicPrefixes();
   QString LayerPath(const QString& aFolder, const QString& aFile) const;
+  // Refuses a layer folder that is absolute or lies outside the UFO.
+  void CheckLayerFolder(const QString& aLayer, const QString& aFolder) const;
 
   void ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
   void ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);

@@ -61,13 +61,6 @@ class TUpdateBracket {
   TFontContainer* fFont;
 };
 
-QDomDocument LoadXML(const QString& aPath, const QString& aMessage) {
-  QDomDocument document = NewXMLDocument();
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) throw EUFOException(aMessage);
-  return document;
-}
-
 class TDictOpenTypeMeta : public TBaseDict {
  public:
   explicit TDictOpenTypeMeta(TUFOImporter* aImporter) : fImporter(aImporter) {}
@@ -349,18 +342,18 @@ void TUFOImporter::ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap
 
 void TUFOImporter::ReadPlist(TPlistKind aKind) {
   const QString name = QLatin1String(kPlistNames[aKind]);
-  QString path;
+  // A layer's contents.plist is named with its folder: each layer has one.
+  QString shown = name;
   if (aKind == pkContents)
-    path = LayerPath(fDirNameGlyphs, name);
+    shown = QDir(fDirNameGlyphs).filePath(name);
   else if (aKind == pkBackgroundContents)
-    path = LayerPath(fDirNameMasks, name);
-  else
-    path = QDir(fFileName).filePath(name);
+    shown = QDir(fDirNameMasks).filePath(name);
+  const QString path = QDir(fFileName).filePath(shown);
   if (!QFileInfo(path).isFile()) {
     if (aKind == pkMetaInfo || aKind == pkLayerContents) RaiseError(QStringLiteral("Required file is missing: ") + name);
     return;
   }
-  const QDomDocument document = LoadXML(path, QStringLiteral("Failed to import UFO ") + name);
+  const QDomDocument document = LoadDocument(path, QStringLiteral("Failed to import UFO ") + shown);
   const QDomElement root = document.documentElement();
   CheckNode(root, QStringLiteral("plist"));
   if (aKind == pkLayerContents)
@@ -420,6 +413,7 @@ void TUFOImporter::ReadLayerContents(const QDomElement& aArray) {
     if (parts.size() != 2) RaiseElementError("Expecting an array with two strings: %1 - %2", aArray);
     const QString layer = ReadString(parts[0]);
     const QString folder = ReadString(parts[1]);
+    CheckLayerFolder(layer, folder);
     if (!fSourceLayer.isEmpty()) {
       if (layer == fSourceLayer) fDirNameGlyphs = fSourceLayerFolder = folder;
       continue;
@@ -429,6 +423,27 @@ void TUFOImporter::ReadLayerContents(const QDomElement& aArray) {
     else if (layer == QLatin1String("public.background"))
       fDirNameMasks = folder;
   }
+}
+
+void TUFOImporter::CheckLayerFolder(const QString& aLayer, const QString& aFolder) const {
+  // A layer folder is a name inside the UFO: one that is absolute or climbs
+  // out would read another font's glyphs as this one's.
+  QString folder = aFolder;
+  folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  const QString cleaned = QDir::cleanPath(folder);
+  bool inside = !folder.isEmpty() && !QDir::isAbsolutePath(folder) && !folder.startsWith(QLatin1Char('/')) &&
+                !(folder.size() >= 2 && folder[1] == QLatin1Char(':')) && cleaned != QLatin1String("..") &&
+                !cleaned.startsWith(QLatin1String("../"));
+  if (inside) {
+    const QFileInfo target(QDir(fFileName).filePath(cleaned));
+    if (target.exists()) {
+      const QString root = QFileInfo(fFileName).canonicalFilePath();
+      const QString real = target.canonicalFilePath();
+      inside = !root.isEmpty() && (real == root || real.startsWith(root + QLatin1Char('/')));
+    }
+  }
+  if (!inside)
+    RaiseError(QStringLiteral("layercontents.plist: the folder \"%1\" of layer \"%2\" is not inside the UFO").arg(aFolder, aLayer));
 }
 
 void TUFOImporter::ReadContentsPair(const QString& aKey, const QDomElement& aValue) {
@@ -628,12 +643,7 @@ void TUFOImporter::ReadGlyphOrder(const QDomElement& aValue) {
 
 void TUFOImporter::ReorderGlyphsFromFile() {
   fFullImport = false;
-  QDomDocument document = NewXMLDocument();
-  {
-    QFile file(fFileName);
-    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-      RaiseError(QStringLiteral("Failed to open file ") + fFileName);
-  }
+  const QDomDocument document = LoadDocument(fFileName, QStringLiteral("Failed to open file ") + fFileName);
   const QDomElement root = document.documentElement();
   CheckNode(root, QStringLiteral("plist"));
   ReadDictPairs(pkLib, RequireChild(root, QStringLiteral("dict")));

@@ -1,12 +1,14 @@
 #include "formats/ufo/ufoimporter.plist.h"
 
 #include <QDate>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
 
 #include "foundation/utils.numbers.h"
+#include "foundation/utils.xml.h"
 
 namespace qm {
 
@@ -40,6 +42,17 @@ void CheckSign(int32_t aValue, bool aAllowNegative, const QDomElement& aNode) {
 }
 
 }  // namespace
+
+QDomDocument TBaseXML::LoadDocument(const QString& aPath, const QString& aMessage) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) RaiseError(aMessage + QStringLiteral(": ") + file.errorString());
+  QDomDocument document = NewXMLDocument();
+  QString reason;
+  int line = 0, column = 0;
+  if (!document.setContent(&file, &reason, &line, &column))
+    RaiseError(QStringLiteral("%1: line %2, column %3: %4").arg(aMessage).arg(line).arg(column).arg(reason));
+  return document;
+}
 
 QList<QDomElement> TBaseXML::ChildElements(const QDomElement& aNode) {
   QList<QDomElement> result;

@@ -4,6 +4,7 @@
 // elements, and the walk over a plist dict pair by pair. Only element
 // children count: comments, processing instructions and whitespace between
 // elements are not part of a dict or an array.
+#include <QDomDocument>
 #include <QDomElement>
 #include <QList>
 #include <QString>
@@ -22,6 +23,9 @@ class TBaseXML : public TObjectEx {
   QM_OBJECTEX(TBaseXML, EUFOException)
 
  public:
+  // The XML file at aPath; a file that cannot be opened or parsed raises
+  // aMessage followed by the parser's line, column and reason.
+  static QDomDocument LoadDocument(const QString& aPath, const QString& aMessage);
   // The element children in document order.
   static QList<QDomElement> ChildElements(const QDomElement& aNode);
   // "%s not found" unless the node exists and bears exactly that name.

@@ -290,6 +290,33 @@ TEST_F(GlyphsGlyphs, BadNodesEndTheLoadAtTheirLine) {
   }
 }
 
+// A closed path of off-curve nodes only is a quadratic spline with its points
+// on the curve halfway between nodes; it starts, as glyphsLib draws it,
+// between the last two nodes (the last node opens a closed path).
+TEST_F(GlyphsGlyphs, AClosedPathOfOffCurveNodesIsASpline) {
+  const char* const expected = "300,600* 100,600 0,500 0,300* 0,100 100,0 300,0* 500,0 600,100 600,300* 600,500 500,600";
+  const struct {
+    int Version;
+    const char* Shapes;
+  } cases[] = {
+      {3, "shapes = ({ closed = 1; nodes = ((0,0,o),(600,0,o),(600,600,o),(0,600,o)); })"},
+      {2, "paths = ({ closed = 1; nodes = (\"0 0 OFFCURVE\", \"600 0 OFFCURVE\", \"600 600 OFFCURVE\","
+          " \"0 600 OFFCURVE\"); })"},
+  };
+  for (const auto& c : cases) {
+    font.ClearAll();
+    SCOPED_TRACE(c.Version);
+    ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = o; layers = ({ layerId = m1; width = 600; %1; }); }")
+                                .arg(QLatin1String(c.Shapes)),
+                            c.Version)),
+              QString());
+    const TOutlineElements& elements = Layer(QStringLiteral("o"))->Outline().Elements();
+    EXPECT_EQ(Points(elements), QLatin1String(expected));
+    ASSERT_EQ(elements.Count(), 1);
+    EXPECT_EQ(elements.Items(0)->AsPath()->Contour().BezierCurve(), TBezierCurve::bcCubicCFF);
+  }
+}
+
 TEST_F(GlyphsGlyphs, CyclicComponentsAreDropped) {
   ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; shapes = ({ ref = b; }); }); },"
                                          "{ glyphname = b; layers = ({ layerId = m1; shapes = ({ ref = a; },"

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "document/fontcontainer.h"
@@ -24,6 +25,7 @@
 #include "formats/glyphs/glyphs.compiler.h"
 #include "formats/glyphs/glyphs.exporter.h"
 #include "formats/glyphs/glyphs.writer.tree.h"
+#include "formats/ufo/designspaceexporter.h"
 #include "geometry/geometry.composites.h"
 #include "glyphstestsupport.h"
 #include "layout/featureset.h"
@@ -114,7 +116,11 @@ QJsonObject Expectations(TFontContainer& aFont) {
             for (int32_t i = 0; i < list.Count(); ++i) {
               TOTGPOSAnchor* anchor = nullptr;
               if (!list.ValidAnchor(i, anchor)) continue;
+              // A class ending in "_<digits>" is written with a point there,
+              // as ufo2ft would read the number as a ligature component.
+              static const QRegularExpression numberedClass(QStringLiteral("^(.*)_(\\d+)$"));
               QString name = set->AnchorClass->Name();
+              name.replace(numberedClass, QStringLiteral("\\1.\\2"));
               if (set->AnchorClass == entryExit)
                 name = set->Mark ? QStringLiteral("entry") : QStringLiteral("exit");
               else if (set->Mark)
@@ -131,7 +137,8 @@ QJsonObject Expectations(TFontContainer& aFont) {
   }
   expect[QStringLiteral("glyphs")] = glyphs;
   expect[QStringLiteral("ownGlyphOrder")] = order;
-  expect[QStringLiteral("shape")] = QJsonArray{QStringLiteral("AVATAR")};
+  // Marks no precomposed character stands for: the build positions them.
+  expect[QStringLiteral("shape")] = QJsonArray{QStringLiteral("AVATAR"), QString::fromUtf8("q\u0301g\u0323x\u0308")};
   return expect;
 }
 
@@ -202,6 +209,32 @@ TEST_F(GlyphsWriterPeers, NamesThePeersMustQuote) {
   TFontContainer font;
   Load(font, qmtest::MullerFixture());
   EXPECT_EQ(Check(font, QStringLiteral("muller"), true), QStringList());
+}
+
+// glyphsLib turns each file the writer makes into UFO sources equal to the
+// program's own designspace export of the document: glyph sets, outlines,
+// anchors, masters and instances.
+TEST_F(GlyphsWriterPeers, GlyphsLibMakesTheProgramsOwnUfos) {
+  for (const char* name : {"cantarell3.glyphs", "noto3.glyphs", "cantarell2.glyphs", "noto2.glyphs"}) {
+    SCOPED_TRACE(name);
+    TFontContainer font;
+    Load(font, kFixtures + QLatin1String(name));
+    const QString work = qmtest::TestOutputPath(QStringLiteral("glyphslib-") + QLatin1String(name));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString file = work + QStringLiteral("/written.glyphs");
+    TGlyphsDecompiler().ExportToFile(font, file);
+    const QString designspace = work + QStringLiteral("/ours.designspace");
+    TDesignSpaceExporter().ExportToFile(font, designspace);
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {qmtest::FixturePath(QStringLiteral("glyphs/compare_glyphs_ufos.py")), file, designspace});
+    EXPECT_TRUE(process.waitForFinished(600000)) << "glyphsLib did not finish";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("DONE")) && !output.contains(QStringLiteral("FAIL: ")))
+        << output.toStdString();
+  }
 }
 
 }  // namespace

@@ -363,11 +363,17 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     ring = true;
   }
   EXPECT_TRUE(ring);
-  // No feature, class or prefix says it is automatic; the kerning is in the kern feature.
+  // Only a feature made from the anchors says it is automatic, and it holds
+  // nothing but the marker where a build puts its code; the kerning is in the
+  // kern feature.
   for (const char* list : {"features", "classes", "featurePrefixes"}) {
     const TGlyphsItem* item = root.Find(QLatin1String(list));
     for (int i = 0; item && i < item->Children().Count(); ++i) {
-      EXPECT_FALSE(item->Children().Items(i)->Children().Find(QStringLiteral("automatic"))) << list;
+      const TGlyphsItems& keys = item->Children().Items(i)->Children();
+      if (!keys.Find(QStringLiteral("automatic"))) continue;
+      EXPECT_STREQ(list, "features");
+      EXPECT_EQ(keys.ValueAsText(QStringLiteral("code")), QStringLiteral("# Automatic Code"));
+      EXPECT_NE(keys.ValueAsText(QStringLiteral("tag")), QStringLiteral("kern"));
     }
   }
   EXPECT_FALSE(root.Find(QStringLiteral("kerningLTR")));
@@ -378,6 +384,54 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     if (features->Children().Items(i)->Children().ValueAsText(QStringLiteral("tag")) == QLatin1String("kern"))
       kern = features->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")).contains(QStringLiteral("pos "));
   EXPECT_TRUE(kern);
+}
+
+// A primary master that only some glyphs have layers for (an intermediate
+// location of a variable font) is no master of the file: its layers are
+// intermediate layers of the default master, so each master of the file is
+// complete.
+TEST_F(GlyphsWriter, ASparseMasterIsWrittenAsIntermediateLayers) {
+  TFontContainer font;
+  Load(font, qmtest::MullerFixture());
+  TFontMasters& masters = font.FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  font.BeginUpdate();
+  TFontMaster* mid = masters.AddMaster(masters.DefaultMaster()->GetTuple());
+  mid->SetCoordinates(TVarCoordinates{400});
+  mid->SetName(QStringLiteral("Mid"));
+  ASSERT_TRUE(mid->IsPrimary());
+  TGlyphContainer* v = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("V"), v));
+  TGlyphLayerMaster* midLayer = v->Layers().ForceMaster(mid, false);
+  TOutlinePath* line = midLayer->Outline().Elements().AddPath(TBezierCurve::bcCubicCFF);
+  line->Contour().AddNewPointDouble(0, 0, true);
+  line->Contour().AddNewPointDouble(10, 10, true);
+  midLayer->Outline().Changed();
+  font.EndUpdate(true);
+
+  auto read = Tree(font);
+  const TGlyphsItems& root = read->Parser->Root().Children();
+  const TGlyphsItem* fontMasters = root.Find(QStringLiteral("fontMaster"));
+  ASSERT_EQ(fontMasters->Children().Count(), 2);
+  for (int m = 0; m < 2; ++m)
+    EXPECT_NE(fontMasters->Children().Items(m)->Children().ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
+  const TGlyphsItem* glyphs = root.Find(QStringLiteral("glyphs"));
+  int intermediate = 0;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
+    const TGlyphsItems& layers = record.Find(QStringLiteral("layers"))->Children();
+    for (int l = 0; l < layers.Count(); ++l) {
+      const TGlyphsItems& layer = layers.Items(l)->Children();
+      if (layer.ValueAsTextDef(QStringLiteral("layerId"), QString()) != QLatin1String("m002")) continue;
+      ++intermediate;
+      EXPECT_EQ(record.ValueAsText(QStringLiteral("glyphname")), QStringLiteral("V"));
+      EXPECT_EQ(layer.ValueAsText(QStringLiteral("associatedMasterId")), QStringLiteral("m000"));
+      EXPECT_EQ(layer.ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
+      EXPECT_EQ(layer.Find(QStringLiteral("attr"))->Children().Find(QStringLiteral("coordinates"))->Children().Items(0)->RawValue(),
+                QStringLiteral("400"));
+    }
+  }
+  EXPECT_EQ(intermediate, 1);
 }
 
 TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {

@@ -179,7 +179,7 @@ TEST_F(DesignSpaceImport, LabelsRulesAndVariableFonts) {
   const TLabel labels[] = {
       {"Regular", 1, true, {400}, 0, 0, 0},   {"Bold", 2, false, {700}, 650, 900, 0},
       {"Book", 3, false, {400}, 0, 0, 700},   {"Upright", 1, true, {0}, 0, 0, 0},
-      {"Bold Condensed", 4, false, {134.4, 50}, 0, 0, 0},
+      {"Bold Condensed", 4, false, {134.4, 50, 0}, 0, 0, 0},
   };
   ASSERT_EQ(stat.Count(), 5);
   for (int i = 0; i < 5; ++i) {
@@ -252,9 +252,15 @@ TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
   };
   const TCase cases[] = {
       {"a missing UFO", QStringLiteral("Family-Bold.ufo"), QStringLiteral("Family-None.ufo"),
-       QStringLiteral("Required file is missing: metainfo.plist")},
+       QStringLiteral("Source Bold (Family-None.ufo): ") + fFolder +
+           QStringLiteral("/family/Family-None.ufo is not a UFO folder")},
+      {"a source that is a file", QStringLiteral("Family-Bold.ufo"), QStringLiteral("Family.designspace"),
+       QStringLiteral("Source Bold (Family.designspace): ") + fFolder +
+           QStringLiteral("/family/Family.designspace is not a UFO folder")},
+      {"a source without metainfo", QStringLiteral("Family-Bold.ufo"), QStringLiteral("Family-Bold.ufo/glyphs"),
+       QStringLiteral("Source Bold (Family-Bold.ufo/glyphs): Required file is missing: metainfo.plist")},
       {"a missing layer", QStringLiteral("layer=\"support\""), QStringLiteral("layer=\"gone\""),
-       QStringLiteral("Layer \"gone\" is missing from Family-Regular.ufo")},
+       QStringLiteral("Source Support.support (Family-Regular.ufo): Layer \"gone\" is missing from Family-Regular.ufo")},
       {"no tag", QStringLiteral("tag=\"wdth\""), QString(), QStringLiteral("tag not found")},
       {"no file name", QStringLiteral("filename=\"Family-Italic.ufo\""), QString(), QStringLiteral("filename not found")},
       {"a bad number", QStringLiteral("maximum=\"900\""), QStringLiteral("maximum=\"9x0\""),
@@ -406,5 +412,77 @@ TEST_F(DesignSpaceImport, SourcePathsTakeEitherSlash) {
                          TCase{"../other/A.ufo", "/fonts/other/A.ufo"}, TCase{"..\\other\\.\\A.ufo", "/fonts/other/A.ufo"},
                          TCase{"/abs/A.ufo", "/abs/A.ufo"}}) {
     EXPECT_EQ(importer.SourcePath(QLatin1String(c.FileName)), QLatin1String(c.Path)) << c.FileName;
+  }
+}
+
+// Designspace 5 documents that lean on what the format leaves out: ranges
+// open at one end, discrete axes, instances placed by a location label or
+// not at all, sources and labels at their axes' defaults.
+TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
+  const QJsonObject oracle =
+      QJsonDocument::fromJson(qmtest::ReadFile(fFolder + QStringLiteral("/v5.json"))).object();
+  ASSERT_FALSE(oracle.isEmpty());
+  const auto coordinates = [](const QJsonValue& aValue) {
+    TVarCoordinates result;
+    for (double v : Values(aValue.toArray())) result.Add(float(v));
+    return result;
+  };
+  for (const char* name : {"Labels", "Defaults"}) {
+    SCOPED_TRACE(name);
+    const QJsonObject expected = oracle.value(QLatin1String(name)).toObject();
+    TFontContainer font;
+    ASSERT_EQ(DesignspaceImportError(fFolder + QStringLiteral("/v5/%1.designspace").arg(QLatin1String(name)), font),
+              QString());
+    for (const QJsonValue& value : expected.value(QStringLiteral("sources")).toArray()) {
+      const QJsonArray s = value.toArray();
+      SCOPED_TRACE(s[0].toString().toStdString());
+      TFontMaster* master = nullptr;
+      ASSERT_TRUE(font.FontMasters().FindByName(s[0].toString(), master));
+      EXPECT_EQ(Values(master->Coordinates()), Values(s[1].toArray()));
+    }
+    EXPECT_EQ(font.FontMasters().DefaultMaster()->Name(),
+              expected.value(QStringLiteral("sources")).toArray()[0].toArray()[0].toString());
+    for (const QJsonValue& value : expected.value(QStringLiteral("instances")).toArray()) {
+      const QJsonArray i = value.toArray();
+      SCOPED_TRACE(i[0].toString().toStdString());
+      TVarInstance* instance = nullptr;
+      ASSERT_TRUE(font.VarInstances().FindByCoordinates(coordinates(i[1]), instance));
+      EXPECT_EQ(instance->StyleName.DefaultName(), i[0].toString());
+    }
+    // The STAT values: the axes' labels in order, then the location labels.
+    TStatAxisValues& stat = font.StyleAttributes().StatAxisValues;
+    const QJsonArray axisLabels = expected.value(QStringLiteral("axisLabels")).toArray();
+    const QJsonArray locationLabels = expected.value(QStringLiteral("locationLabels")).toArray();
+    ASSERT_EQ(stat.Count(), axisLabels.size() + locationLabels.size());
+    for (int k = 0; k < axisLabels.size(); ++k) {
+      const QJsonArray l = axisLabels[k].toArray();
+      SCOPED_TRACE(l[0].toString().toStdString());
+      TStatAxisValue* value = stat.Items(k);
+      EXPECT_EQ(value->ValueNames.DefaultName(), l[0].toString());
+      EXPECT_EQ(value->format, l[1].toInt());
+      ASSERT_EQ(value->axisCombinations.Count(), 1);
+      EXPECT_EQ(value->axisCombinations.Items(0)->value, l[2].toDouble());
+      if (value->format == 2) {
+        // An open end is the farthest 16.16 value, as fontTools builds it.
+        EXPECT_EQ(value->rangeMinValue.Value(), l[3].isNull() ? INT32_MIN : int32_t(l[3].toDouble() * 65536));
+        EXPECT_EQ(value->rangeMaxValue.Value(), l[4].isNull() ? INT32_MAX : int32_t(l[4].toDouble() * 65536));
+      }
+      if (value->format == 3) EXPECT_EQ(value->linkedValue, l[5].toDouble());
+      EXPECT_EQ(value->Elidable(), l[6].toBool());
+      EXPECT_EQ(value->OlderSiblingFont(), l[7].toBool());
+    }
+    for (int k = 0; k < locationLabels.size(); ++k) {
+      const QJsonArray l = locationLabels[k].toArray();
+      SCOPED_TRACE(l[0].toString().toStdString());
+      TStatAxisValue* value = stat.Items(int(axisLabels.size()) + k);
+      EXPECT_EQ(value->ValueNames.DefaultName(), l[0].toString());
+      EXPECT_EQ(value->format, 4);
+      const std::vector<double> want = Values(l[1].toArray());
+      ASSERT_EQ(value->axisCombinations.Count(), int(want.size()));
+      for (int a = 0; a < value->axisCombinations.Count(); ++a) {
+        EXPECT_EQ(value->axisCombinations.Items(a)->axis, font.VariationAxes().Items(a));
+        EXPECT_NEAR(value->axisCombinations.Items(a)->value, want[size_t(a)], 1e-4);
+      }
+    }
   }
 }

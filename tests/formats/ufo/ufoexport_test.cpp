@@ -826,3 +826,32 @@ TEST_F(UfoExport, LibAndGlyphLib) {
   EXPECT_EQ(ArrayText(PlistDict(folder + QStringLiteral("/lib.plist")).at(QStringLiteral("public.unicodeVariationSequences"))),
             QStringLiteral("key:FE00,dict:0021.notdef,key:FE01,dict:0020space"));
 }
+
+// A font opened, written as UFO and opened again exports as the font opened
+// directly does, table by table (fontTools compares the two dumps).
+TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
+  struct TCase {
+    const char* Name;
+    const char* Font;
+  };
+  for (const TCase& c : {TCase{"NotoSans", kNoto}, TCase{"DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+                         TCase{"LiberationSerif", "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"}}) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(QFileInfo::exists(QLatin1String(c.Font))) << c.Font;
+    TFontContainer doc;
+    TOpenTypeImporter(doc).ImportFromFile(QLatin1String(c.Font));
+    const QString direct = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-direct.ttf"));
+    ExportFont(doc, direct);
+    const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-reopen.ufo"));
+    Export(doc, folder);
+    TFontContainer back;
+    TUFOImporter(&back, folder).Import(false, false);
+    const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
+    ExportFont(back, reopened);
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                 {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened}, &output),
+              0)
+        << output.toStdString();
+  }
+}

@@ -306,8 +306,11 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
     const char* Name;
     std::function<void(TUfoWriter&)> Make;
     QString Message;
+    bool Prefix = false;  // the parser's own reason follows; its column is the last character it read
   };
   using W = TUfoWriter;
+  // Every error inside a glyph file names the file and the glyph.
+  const QString glif = QStringLiteral("Failed to import UFO ") + glifPath + QStringLiteral(" (glyph \"b\"): ");
   const auto fontinfo = [](const char* aPairs) {
     return [aPairs](W& w) { w.Plain().FontInfo(QString::fromUtf8(aPairs)); };
   };
@@ -321,11 +324,41 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
        },
        QStringLiteral("Required file is missing: layercontents.plist")},
       {"missing glif", [](W& w) { QFile::remove(w.Plain().Folder() + QStringLiteral("/glyphs/b.glif")); },
-       QStringLiteral("Required file is missing: ") + glifPath},
-      {"glif not XML", [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph")); },
-       QStringLiteral("Failed to import UFO ") + glifPath},
+       QStringLiteral("Required file is missing: ") + glifPath + QStringLiteral(" (glyph \"b\")")},
+      {"glif not XML",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph>\n  <outline></glyph>")); },
+       QStringLiteral("Failed to import UFO ") + glifPath + QStringLiteral(" (glyph \"b\"): line 2, column 19: "), true},
       {"plist not XML", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), QStringLiteral("<plist><dict>")); },
-       QStringLiteral("Failed to import UFO fontinfo.plist")},
+       QStringLiteral("Failed to import UFO fontinfo.plist: line 1, column 13: "), true},
+      {"contents not XML", [](W& w) { w.Plain().File(QStringLiteral("glyphs/contents.plist"), QStringLiteral("<plist><dict></plist>")); },
+       QStringLiteral("Failed to import UFO glyphs/contents.plist: line 1, column 21: "), true},
+      {"bad coordinate",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"abc\" y=\"0\" "
+                                       "type=\"line\"/></contour></outline></glyph>"));
+       },
+       glif + QStringLiteral("'abc' is not a valid floating point value")},
+      {"code point not hexadecimal",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode hex=\"xyz\"/></glyph>")); },
+       glif + QStringLiteral("'xyz' is not a valid hexadecimal value")},
+      {"code point beyond Unicode",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode hex=\"110000\"/></glyph>")); },
+       glif + QStringLiteral("'110000' is not a valid code point")},
+      {"layer folder outside the UFO",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("layercontents.plist"),
+                        W::Plist(QStringLiteral("<array><array><string>public.default</string>"
+                                                "<string>../other.ufo/glyphs</string></array></array>")));
+       },
+       QStringLiteral("layercontents.plist: the folder \"../other.ufo/glyphs\" of layer \"public.default\" is not inside the UFO")},
+      {"absolute layer folder",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("layercontents.plist"),
+                        W::Plist(QStringLiteral("<array><array><string>public.background</string>"
+                                                "<string>/tmp/glyphs</string></array></array>")));
+       },
+       QStringLiteral("layercontents.plist: the folder \"/tmp/glyphs\" of layer \"public.background\" is not inside the UFO")},
       {"no plist root", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), QStringLiteral("<dict/>")); },
        QStringLiteral("plist not found")},
       {"no dict", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), W::Plist(QStringLiteral("<array/>"))); },
@@ -409,48 +442,48 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
                         QStringLiteral("<glyph name=\"b\" format=\"2\"><lib><dict><key>public.markColor</key>"
                                        "<string>1,0,0</string></dict></lib></glyph>"));
        },
-       QStringLiteral("'' is not a valid floating point value")},
+       glif + QStringLiteral("'' is not a valid floating point value")},
       {"glif lib without dict",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><lib/></glyph>")); },
-       QStringLiteral("dict not found")},
+       glif + QStringLiteral("dict not found")},
       {"glif without format",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\"/>")); },
-       QStringLiteral("format not found")},
+       glif + QStringLiteral("format not found")},
       {"glif format 3",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"3\"/>")); },
-       QStringLiteral("Unsupported Glyph Interchange Format: 3")},
+       glif + QStringLiteral("Unsupported Glyph Interchange Format: 3")},
       {"glif of another root",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<outline/>")); },
-       QStringLiteral("glyph not found")},
+       glif + QStringLiteral("glyph not found")},
       {"unicode without hex",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode/></glyph>")); },
-       QStringLiteral("hex not found")},
+       glif + QStringLiteral("hex not found")},
       {"unknown point type",
        [](W& w) {
          w.Plain().File(QStringLiteral("glyphs/b.glif"),
                         QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"0\" y=\"0\" "
                                        "type=\"spline\"/></contour></outline></glyph>"));
        },
-       QStringLiteral("Unknown point type: spline")},
+       glif + QStringLiteral("Unknown point type: spline")},
       {"unknown smooth",
        [](W& w) {
          w.Plain().File(QStringLiteral("glyphs/b.glif"),
                         QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"0\" y=\"0\" "
                                        "type=\"line\" smooth=\"maybe\"/></contour></outline></glyph>"));
        },
-       QStringLiteral("Unknown point smooth: maybe")},
+       glif + QStringLiteral("Unknown point smooth: maybe")},
       {"no point",
        [](W& w) {
          w.Plain().File(QStringLiteral("glyphs/b.glif"),
                         QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><pt/></contour></outline></glyph>"));
        },
-       QStringLiteral("point not found")},
+       glif + QStringLiteral("point not found")},
       {"no base",
        [](W& w) {
          w.Plain().File(QStringLiteral("glyphs/b.glif"),
                         QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component/></outline></glyph>"));
        },
-       QStringLiteral("base not found")},
+       glif + QStringLiteral("base not found")},
       {"family class of three",
        fontinfo("<key>openTypeOS2FamilyClass</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
                 "</array>"),
@@ -469,7 +502,11 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
     TUfoWriter writer(QStringLiteral("bad"));
     c.Make(writer);
     TFontContainer font;
-    EXPECT_EQ(ImportError(writer.Folder(), font), c.Message);
+    const QString message = ImportError(writer.Folder(), font);
+    if (c.Prefix)
+      EXPECT_TRUE(message.startsWith(c.Message) && message.size() > c.Message.size()) << message.toStdString();
+    else
+      EXPECT_EQ(message, c.Message);
     EXPECT_EQ(font.UpdateCount(), 0u);
   }
 }
@@ -732,7 +769,7 @@ TEST_F(UfoImport, FileKindsAndReorderingFromAPlist) {
                                                          "<string>a</string></array>")),
        {"a", "c", "b"}, QString()},
       {"no order", TUfoWriter::Dict(QStringLiteral("<key>other</key><string>x</string>")), {"a", "b", "c"}, QString()},
-      {"not XML", QStringLiteral("<plist"), {"a", "b", "c"}, QStringLiteral("Failed to open file ") + missing},
+      {"not XML", QStringLiteral("<plist"), {"a", "b", "c"}, QStringLiteral("Failed to open file ") + missing + QStringLiteral(": line 1, column 6: Premature end of document.")},
       {"no dict", TUfoWriter::Plist(QString()), {"a", "b", "c"}, QStringLiteral("dict not found")},
   };
   for (const TCase& c : cases) {

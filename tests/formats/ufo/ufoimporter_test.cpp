@@ -149,7 +149,9 @@ TEST_F(GlifReading, Errors) {
       importer.ProcessSingleGlyph(elements, 1, path);
       ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-      EXPECT_EQ(e.Message(), QString::fromLatin1(c.Message));
+      // The message names the file and the glyph it was read for.
+      EXPECT_EQ(e.Message(), QStringLiteral("Failed to import UFO ") + path + QStringLiteral(" (glyph \"square\"): ") +
+                                 QString::fromLatin1(c.Message));
     }
   }
   TOutlineElements elements(nullptr);
@@ -159,7 +161,7 @@ TEST_F(GlifReading, Errors) {
     importer.ProcessSingleGlyph(elements, 1, missing);
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Required file is missing: ") + missing);
+    EXPECT_EQ(e.Message(), QStringLiteral("Required file is missing: ") + missing + QStringLiteral(" (glyph \"square\")"));
   }
 }
 
