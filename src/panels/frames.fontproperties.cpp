@@ -157,8 +157,12 @@ TFontPropertiesFrame::TFontPropertiesFrame(QWidget* aOwner) : TBVBaseFrame(aOwne
   BuildAxesPage();
   BuildMastersPage();
   BuildInstancesPage();
-  for (QAbstractScrollArea* page : std::initializer_list<QAbstractScrollArea*>{sbFont, sbAxes, sbMasters, sbInstances})
+  for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) {
     page->viewport()->installEventFilter(this);
+    // Lists and memos on a page scroll themselves while they can.
+    for (QAbstractScrollArea* inner : page->widget()->findChildren<QAbstractScrollArea*>())
+      inner->viewport()->installEventFilter(this);
+  }
   // Value boxes take the wheel only when they have the focus; otherwise the
   // page scrolls, so passing over them changes nothing.
   for (QWidget* child : findChildren<QWidget*>())
@@ -1011,12 +1015,22 @@ bool TFontPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent) {
         (aWatched->isWidgetType() && candidate->isAncestorOf(static_cast<QWidget*>(aWatched))))
       page = candidate;
   if (page == nullptr) return TBVBaseFrame::eventFilter(aWatched, aEvent);
-  // A value box with the focus takes the wheel itself.
-  if (aWatched != page->viewport() && static_cast<QWidget*>(aWatched)->hasFocus())
-    return TBVBaseFrame::eventFilter(aWatched, aEvent);
-  // Lists and memos that can still scroll have taken the wheel before it
-  // reaches the page's viewport; what arrives scrolls the page by one step.
-  ScrollPage(page, wheel->angleDelta().y());
+  auto* watched = static_cast<QWidget*>(aWatched);
+  const int delta = wheel->angleDelta().y();
+  if (watched != page->viewport()) {
+    if (auto* inner = qobject_cast<QAbstractScrollArea*>(watched->parentWidget());
+        inner != nullptr && inner->viewport() == watched) {
+      // A list or memo that can still scroll that way takes the wheel.
+      const QScrollBar* bar = inner->verticalScrollBar();
+      if (delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum())
+        return TBVBaseFrame::eventFilter(aWatched, aEvent);
+    } else if (watched->hasFocus()) {
+      // A value box with the focus takes the wheel itself.
+      return TBVBaseFrame::eventFilter(aWatched, aEvent);
+    }
+  }
+  // Anything else scrolls the page by one step.
+  ScrollPage(page, delta);
   wheel->accept();
   return true;
 }
