@@ -41,6 +41,7 @@
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -437,4 +438,79 @@ TEST_F(FontPropertiesTest, LinksOpenOnlyWebAddresses) {
       EXPECT_TRUE(UI.Log.isEmpty()) << c.Text;
     }
   }
+}
+
+// ---- the round trip through an export
+
+#include <QProcess>
+
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "foundation/classes.streams.h"
+
+namespace {
+
+// What fontTools reads of the exported font (fontproperties_oracle.py).
+QStringList ExportedFacts(TFontContainer& aFont, const QString& aName) {
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter exporter(aFont, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  const QString path = qmtest::TestOutputPath(aName);
+  qmtest::WriteFile(path, out.Bytes());
+  QProcess python;
+  python.start(qmtest::kPython,
+               {qmtest::FixturePath(QStringLiteral("panels/fontproperties_oracle.py")), path});
+  python.waitForFinished(120000);
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList Starting(const QStringList& aFacts, const QString& aPrefix) {
+  QStringList result;
+  for (const QString& fact : aFacts)
+    if (fact.startsWith(aPrefix)) result << fact;
+  return result;
+}
+
+}  // namespace
+
+TEST_F(FontPropertiesTest, PanelEditsReachTheExportAndUndoingThemGivesTheFirstExportBack) {
+  if (QProcess::execute(qmtest::kPython, {QStringLiteral("-c"), QStringLiteral("import fontTools")}) != 0)
+    GTEST_SKIP() << "python3-fonttools is missing";
+  TFontContainer& font = Manager().FontContainer();
+  const QStringList first = ExportedFacts(font, QStringLiteral("first.ttf"));
+  ASSERT_FALSE(first.isEmpty());
+  const int before = Undos();
+  // Family, version and embedding through their fields; the copyright in
+  // English and German through the name editor.
+  Panel->edFontPreferredFamily->setText(QStringLiteral("Probe Sans"));
+  Commit(Panel->edFontPreferredFamily);
+  Panel->edFontRevisionMajor->setText(QStringLiteral("3"));
+  Panel->edFontRevisionMinor->setText(QStringLiteral("500"));
+  Commit(Panel->edFontRevisionMinor);
+  Panel->cbFontEmbedding->setCurrentIndex(2);
+  Panel->cbFontEmbeddingNoSubsetting->setChecked(true);
+  Commit(Panel->cbFontEmbedding);
+  Panel->ExecuteNameEditor = [](TUniversalFontProperty aProperty, TSingleNameList& aNames) {
+    EXPECT_EQ(aProperty, TUniversalFontProperty::ufpFontCopyright);
+    aNames.ForceName(1033, QStringLiteral("(c) Probe"));
+    aNames.ForceName(1031, QStringLiteral("(c) Sonde"));
+    return true;
+  };
+  Panel->btnFontNameCopyright->click();
+  ASSERT_EQ(Undos(), before + 4);
+
+  const QStringList edited = ExportedFacts(font, QStringLiteral("edited.ttf"));
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 0 0409 '(c) Probe'"))) << edited.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 0 0407 '(c) Sonde'")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 1 0409 'Probe Sans'")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("REVISION 00038000")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("FSTYPE 0104")));
+
+  for (int i = 0; i < 4; ++i) Manager().PerformUndo();
+  EXPECT_EQ(Undos(), before);
+  const QStringList undone = ExportedFacts(font, QStringLiteral("undone.ttf"));
+  EXPECT_EQ(Starting(undone, QStringLiteral("TABLE")), Starting(first, QStringLiteral("TABLE")));
+  EXPECT_EQ(Starting(undone, QStringLiteral("NAME")), Starting(first, QStringLiteral("NAME")));
 }
