@@ -154,6 +154,8 @@ void TMainFormQuillmark::CreatePanelFrames() {
   // Its pages scroll on their own.
   QDockWidget* properties = fPanels[QStringLiteral("dpFontProperties")];
   fCmd->FontProperties = new TFontPropertiesFrame(properties);
+  // Like the scrolled panels, it asks little of the window's height.
+  fCmd->FontProperties->setMinimumSize(1, 1);
   delete properties->widget();
   properties->setWidget(fCmd->FontProperties);
   SetAllGenericKeyPress(fCmd->FontProperties);
