@@ -128,6 +128,7 @@ QLineEdit* NumberBox(QWidget* aParent, const QString& aObjectName, int aMinimum,
   edit->setObjectName(aObjectName);
   edit->setAlignment(Qt::AlignRight);
   edit->setValidator(new QIntValidator(aMinimum, aMaximum, edit));
+  edit->setMaximumWidth(90);
   return edit;
 }
 
@@ -274,6 +275,7 @@ void TFontPropertiesFrame::BuildFontPage() {
     auto* line = new QHBoxLayout();
     line->setSpacing(4);
     for (QWidget* widget : aWidgets) line->addWidget(widget, qobject_cast<QLineEdit*>(widget) != nullptr ? 1 : 0);
+    line->addStretch(0);
     grid->addLayout(line, row, 1);
     ++row;
   };
@@ -298,7 +300,7 @@ void TFontPropertiesFrame::BuildFontPage() {
                                const char* aTimeName, const char* aNowName, TUniversalFontProperty aProperty) {
     aDate = new QDateEdit(general);
     aDate->setObjectName(QString::fromLatin1(aDateName));
-    aDate->setDisplayFormat(QStringLiteral("dddd, d MMMM yyyy"));
+    aDate->setDisplayFormat(QStringLiteral("d MMM yyyy"));
     aDate->setCalendarPopup(true);
     aTime = new QTimeEdit(general);
     aTime->setObjectName(QString::fromLatin1(aTimeName));
@@ -683,6 +685,8 @@ void TFontPropertiesFrame::ShowNameList(QLineEdit* aEdit, QPushButton* aButton, 
   aEdit->setEnabled(true);
   aButton->setEnabled(true);
   aEdit->setText(aList.DefaultName());
+  // The start of a long text shows, not its end.
+  aEdit->setCursorPosition(0);
   if (aList.ContainsDefault()) {
     aEdit->setPlaceholderText(QString());
     aButton->setText(aList.Count() > 1 ? QStringLiteral("+%1").arg(aList.Count() - 1) : QStringLiteral("..."));

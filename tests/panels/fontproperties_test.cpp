@@ -57,11 +57,12 @@ class TPropertiesMainWindow : public IMainWindowCalls {
 
 class FontPropertiesTest : public ::testing::Test {
  protected:
+  virtual QString FontPath() const { return QString::fromLatin1(qmtest::kDejaVuSans); }
   void SetUp() override {
-    if (!QFileInfo::exists(QString::fromLatin1(qmtest::kDejaVuSans))) GTEST_SKIP() << "fonts-dejavu-core is missing";
+    if (!QFileInfo::exists(FontPath())) GTEST_SKIP() << FontPath().toStdString() << " is not installed";
     auto manager = std::make_unique<TTrueTypeFontManager>();
     manager->SetUIService(&UI);
-    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(QString::fromLatin1(qmtest::kDejaVuSans));
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(FontPath());
     manager->UndoRedoRepeat().Clear();
     Window = std::make_unique<TDockPanelFont>();
     Window->Frame().SetMainWindow(&Main);
@@ -513,4 +514,66 @@ TEST_F(FontPropertiesTest, PanelEditsReachTheExportAndUndoingThemGivesTheFirstEx
   const QStringList undone = ExportedFacts(font, QStringLiteral("undone.ttf"));
   EXPECT_EQ(Starting(undone, QStringLiteral("TABLE")), Starting(first, QStringLiteral("TABLE")));
   EXPECT_EQ(Starting(undone, QStringLiteral("NAME")), Starting(first, QStringLiteral("NAME")));
+}
+
+// ---- pictures of the pages
+
+namespace {
+
+class FontPropertiesPages : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"); }
+  // Grabs the four pages; answers where the sections stand, in logical pixels.
+  QByteArray GrabPages();
+};
+
+QString PanelScaleName() {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+}
+
+}  // namespace
+
+QByteArray FontPropertiesPages::GrabPages() {
+  Panel->resize(440, 900);
+  Panel->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Panel->edFontPreferredFamily->text(), QStringLiteral("Noto Sans"));
+  QStringList layout;
+  const char* pages[] = {"font", "axes", "masters", "instances"};
+  for (int page = 0; page < 4; ++page) {
+    Panel->pcFontProperties->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString shot = qmtest::SaveScreenshot(Panel.get(), QString::fromLatin1(pages[page]) + QLatin1Char('-') + PanelScaleName());
+    EXPECT_FALSE(shot.isEmpty()) << pages[page];
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), Panel->size() * Panel->devicePixelRatio()) << pages[page];
+    EXPECT_GT(qmtest::DistinctColors(image), 2) << pages[page];
+  }
+  // Where the sections stand, in logical pixels: the same at every scale.
+  for (TFontPropertiesSection* section : Panel->Sections())
+    layout << QStringLiteral("%1 %2 %3")
+                  .arg(section->Panel->objectName())
+                  .arg(section->Panel->mapTo(section->Panel->window(), QPoint()).x())
+                  .arg(section->Panel->width());
+  return layout.join(QLatin1Char('\n')).toUtf8();
+}
+
+TEST_F(FontPropertiesPages, TheFourPagesAreGrabbedWithTheSameLogicalLayout) {
+  const QByteArray layout = GrabPages();
+  qmtest::WriteFile(qmtest::OutputPath(QStringLiteral("fontproperties-layout-") + PanelScaleName() + QStringLiteral(".txt")),
+                    layout);
+}
+
+TEST_F(FontPropertiesPages, TheScaledRunHasTheSameLayout) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  if (!QFileInfo::exists(FontPath())) GTEST_SKIP() << "fonts-noto-core is not installed";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FontPropertiesPages.TheFourPages*")));
+  const QByteArray one = GrabPages();
+  const QByteArray scaled = qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-layout-1.5.txt")));
+  EXPECT_FALSE(scaled.isEmpty());
+  EXPECT_EQ(one, scaled);
+  EXPECT_FALSE(QImage(qmtest::OutputPath(
+                          QStringLiteral("FontPropertiesPages.TheFourPagesAreGrabbedWithTheSameLogicalLayout.masters-1.5.png")))
+                   .isNull());
 }
