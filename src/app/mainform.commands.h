@@ -21,6 +21,7 @@ class QToolButton;
 namespace qm {
 
 class TGlyphPropertiesFrame;
+class TFontPropertiesFrame;
 class TTransformPanel;
 class TTrueTypeFontManager;
 
@@ -49,6 +50,7 @@ struct TCommandState {
   // Refused zoom texts (each beeped).
   int Beeps = 0;
   TGlyphPropertiesFrame* GlyphProperties = nullptr;
+  TFontPropertiesFrame* FontProperties = nullptr;
   TTransformPanel* Transform = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;

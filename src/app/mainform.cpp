@@ -790,7 +790,7 @@ void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
   if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
     ++fPanelRefreshCount;
     if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
-    UpdatePanels();
+    UpdatePanels(aChanges);
   }
   UpdateMenuItems();
   if (fPreview) {

@@ -173,7 +173,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ProcessControl(bool aForce);
   void ForceProcessControl() { ProcessControl(true); }
   void SetAllGenericKeyPress(QWidget* aOwner);
-  void UpdatePanels();
+  void UpdatePanels(TModelChanges aChanges);
+  void UpdatePanelCaptions(const TActiveWindow& aWindow);
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;

@@ -32,6 +32,11 @@
 #include "outline/outlinemetrics.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "app/optionsfrm.h"
+#include "panels/activeforminfo.h"
+#include "panels/advancededitfrm.h"
+#include "panels/frames.fontproperties.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
 
@@ -123,6 +128,7 @@ void TMainFormQuillmark::InstallCommandUnits() {
   InstallZoomCommands();
   InstallToolCommands();
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { ActiveControlChanged(); });
+  TOptionsForm::SetNamingEditor(&TAdvancedEditForm::EditLongText);
   // A command under the busy bracket first commits the field being edited.
   fForceProcessControl = [this] { ForceProcessControl(); };
 }
@@ -145,6 +151,16 @@ void TMainFormQuillmark::CreatePanelFrames() {
   place("dpGlyphProperties", fCmd->GlyphProperties);
   fCmd->Transform = new TTransformPanel;
   place("dpTransform", fCmd->Transform);
+  // Its pages scroll on their own.
+  QDockWidget* properties = fPanels[QStringLiteral("dpFontProperties")];
+  fCmd->FontProperties = new TFontPropertiesFrame(properties);
+  // Like the scrolled panels, it asks little of the window's height.
+  fCmd->FontProperties->setMinimumSize(1, 1);
+  delete properties->widget();
+  properties->setWidget(fCmd->FontProperties);
+  SetAllGenericKeyPress(fCmd->FontProperties);
+  fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
+  fCmd->FontProperties->Initialize();
   fCmd->Transform->OnWorkingPointChanged = [this] { UpdateTransformPanel(); };
 }
 
@@ -203,7 +219,10 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
   TGlyphPropertiesFrame& panel = *fCmd->GlyphProperties;
   TTrueTypeFontManager& manager = *m1;
   try {
-    if (panel.Glyph() != nullptr && panel.isAncestorOf(c0)) {
+    TChangedFontData fontData;
+    if (fCmd->FontProperties->isAncestorOf(c0) && fCmd->FontProperties->DetermineChangedFontData(c0, fontData)) {
+      TFontCommands(manager).ActionFontPropertyChange(fontData);
+    } else if (panel.Glyph() != nullptr && panel.isAncestorOf(c0)) {
       TGlyphListCommands list(manager);
       if (c0 == panel.edName) {
         SyncSelection(window);
@@ -266,14 +285,38 @@ void TMainFormQuillmark::ShowGlyphProperties() {
   ShowOrClosePanel(fPanels[QStringLiteral("dpGlyphProperties")], false);
 }
 
-void TMainFormQuillmark::UpdatePanels() {
+void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   if (!fCmd) return;
   fCmd->UpdatingPanels = true;
   const TActiveWindow window = ActiveWindow();
+  // The tracker follows the current tab; a set of exactly the element
+  // selection leaves what the panels cached valid.
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  if (window.Glyph != nullptr)
+    tracker.Activate(window.Glyph);
+  else if (window.Font != nullptr)
+    tracker.Activate(window.Font);
+  if (aChanges != TModelChanges{TModelChange::mcElementSelection}) tracker.Invalidate();
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcFontProperties))
+    fCmd->FontProperties->SetData(&tracker);
+  else
+    fCmd->FontProperties->RefreshData();
+  UpdatePanelCaptions(window);
   const auto [glyph, layer] = ShownGlyph(window);
   fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
+}
+
+void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
+  QDockWidget* fontProperties = fPanels[QStringLiteral("dpFontProperties")];
+  fontProperties->setWindowTitle(aWindow.Manager != nullptr
+                                     ? QStringLiteral("Font Properties - %1").arg(aWindow.Manager->Project().Name())
+                                     : QStringLiteral("Font Properties"));
+  QDockWidget* glyphProperties = fPanels[QStringLiteral("dpGlyphProperties")];
+  const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
+  glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
+                                                   : QStringLiteral("Glyph Properties"));
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {

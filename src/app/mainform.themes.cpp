@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include "app/dm.media.h"
+#include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "panels/frames.fontproperties.h"
 #include "foundation/applicationsettings.h"
 #include "platform/widgets/desktoptheme.h"
 #include "platform/widgets/stylecolors.h"
@@ -59,6 +61,7 @@ void TMainFormQuillmark::ApplyStyleColors() {
   for (const char* name : {"tbStandard", "tbGrid", "tbGlyph", "tbDrawing", "tbAlignment", "tbOverview", "tbTools"})
     if (QToolBar* bar = ToolBar(QString::fromLatin1(name))) SetBarColor(*bar, colors.ToolBars);
   fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
+  if (fCmd && fCmd->FontProperties) fCmd->FontProperties->StyleChanged();
   UpdateAllOverviewForms();
 }
 

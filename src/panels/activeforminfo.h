@@ -1,34 +1,137 @@
 #pragma once
-// Which document window is the active one. A window that gets the focus
-// starts the switch (BeginActivate); the main window completes it in a
-// queued call, so a burst of focus changes ends on the last window once.
-#include <QPointer>
+// Which document window is the active one, and what the panels work on
+// through it: its font manager, the selected glyph, the design-space
+// position and the glyph's layer there. A window that gets the focus starts
+// the switch (BeginActivate); the main window completes it in a queued call
+// (CommitActivate), so a burst of focus changes ends on the last window once
+// and panels that repaint in between see nothing stale. Every invalidation
+// raises Counter: a panel keeps the value it filled its view at and asks
+// IsAvailableAt before a later callback touches what the view shows.
 #include <QWidget>
+
+#include <memory>
 
 #include "fontdata/fontdata.types.h"
 
 namespace qm {
 
+class TBaseLayer;
+class TBaseLayerInstance;
+class TFrameFont;
+class TFrameGlyph;
+class TGlyphContainer;
+class TGlyphLayerNew;
+class TLayerInstance;
+class TTrueTypeFontManager;
+
 class TActiveFormInfo {
  public:
+  TActiveFormInfo();
+  ~TActiveFormInfo();
+  TActiveFormInfo(const TActiveFormInfo&) = delete;
+  TActiveFormInfo& operator=(const TActiveFormInfo&) = delete;
+  // The main window's one tracker.
   static TActiveFormInfo& Instance();
 
+  // False, and nothing changes, when the window is already the active one.
+  bool BeginActivate(TFrameGlyph* aFrameGlyph);
+  bool BeginActivate(TFrameFont* aFrameFont);
+  void CommitActivate() { fInTransition = false; }
+  // Begin and commit; true when this or an uncommitted begin changed the
+  // active window.
+  bool Activate(TFrameGlyph* aFrameGlyph);
+  bool Activate(TFrameFont* aFrameFont);
+  // The tracked window (or the font window of the tracked glyph window)
+  // goes: the tracker resets and stays unavailable until the next commit.
+  void Closed(const TFrameGlyph* aFrameGlyph);
+  void Closed(const TFrameFont* aFrameFont);
+
+  // The windows' own calls: a frame of either kind.
   void BeginActivate(QWidget* aFrame, TActiveForm aKind);
-  // Makes the pending window the active one; answers it (null when it went).
+  // Commits and answers the active frame (null when none).
   QWidget* EndActivate();
-  bool Pending() const { return fPendingSet; }
-  QWidget* PendingFrame() const { return fPending; }
-  QWidget* ActiveFrame() const { return fActive; }
-  TActiveForm ActiveKind() const { return fActive ? fActiveKind : TActiveForm::tafNone; }
-  // A window that goes is forgotten at once.
+  bool Pending() const { return fInTransition; }
+  QWidget* PendingFrame() const { return fInTransition ? ActiveFrame() : nullptr; }
+  QWidget* ActiveFrame() const;
+  TActiveForm ActiveKind() const { return fActiveForm; }
   void Forget(const QWidget* aFrame);
 
+  void Invalidate() {
+    fUpdateRequired = true;
+    ++fCounter;
+  }
+  // Recomputes the cache when stale; the first read after an invalidation
+  // also copies the window's selection into the font manager's.
+  void Update();
+
+  bool IsAvailable() const;
+  bool IsAvailableAt(int aSnapshotCounter) const { return IsAvailable() && aSnapshotCounter == fCounter; }
+  // The font window, also while one of its glyph windows is active.
+  bool IsAvailableFont() const;
+  bool IsFont();
+  bool IsGlyph();
+  bool IfFont(TFrameFont*& aFrameFont) const;
+  bool IfGlyph(TFrameGlyph*& aFrameGlyph) const;
+
+  // Repaints the font window's overview and its glyph windows.
+  void InvalidateFontPanels();
+  // The active window's selection (and position) becomes the font manager's.
+  void SyncActiveSelection();
+  // The font manager's selection becomes exactly SelectedGlyph.
+  void SyncSelectedGlyph();
+  // Moves the active window (or every window of the font when the font keeps
+  // one position) to another design-space layer.
+  void UpdateLayer(TBaseLayer* aLayer);
+
+  TActiveForm ActiveForm() {
+    Update();
+    return fActiveForm;
+  }
+  TFrameFont* FrameFont() const { return fFrameFont; }
+  TFrameGlyph* FrameGlyph() const { return fFrameGlyph; }
+  bool SameFont() const { return fSameFont; }
+  int Counter() const { return fCounter; }
+  int ActivationSerial() const { return fActivationSerial; }
+  TTrueTypeFontManager* FontManager() {
+    Update();
+    return fFontManager;
+  }
+  TGlyphContainer* SelectedGlyph() {
+    Update();
+    return fGlyph;
+  }
+  TBaseLayerInstance* LayerInstance() {
+    Update();
+    return fLayerInstance;
+  }
+  TBaseLayer* BaseLayer();
+  TGlyphLayerNew* Layer() {
+    Update();
+    return fLayer;
+  }
+  // The layer chosen for editing in place of Layer, when a glyph window has one.
+  TGlyphLayerNew* EditLayer();
+
  private:
-  QPointer<QWidget> fPending;
-  TActiveForm fPendingKind = TActiveForm::tafNone;
-  bool fPendingSet = false;
-  QPointer<QWidget> fActive;
-  TActiveForm fActiveKind = TActiveForm::tafNone;
+  void ClearCache();
+  void Reset();
+  void Began(TFrameFont* aFrameFont, TFrameGlyph* aFrameGlyph, TActiveForm aKind);
+
+  bool fUpdateRequired = true;
+  TActiveForm fActiveForm = TActiveForm::tafNone;
+  // Not owned; the windows call Forget as they go.
+  TFrameFont* fFrameFont = nullptr;
+  TFrameGlyph* fFrameGlyph = nullptr;
+  bool fSameFont = false;
+  TTrueTypeFontManager* fFontManager = nullptr;
+  TGlyphContainer* fGlyph = nullptr;
+  TGlyphLayerNew* fLayer = nullptr;
+  TBaseLayerInstance* fLayerInstance = nullptr;
+  std::unique_ptr<TLayerInstance> fInstanceObject;
+  int fCounter = 0;
+  int fActivationSerial = 0;
+  bool fInTransition = false;
+  bool fPendingChange = false;
 };
 
 }  // namespace qm

@@ -9,13 +9,23 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <QFileInfo>
+#include <QKeyEvent>
+
+#include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.safefile.h"
+#include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
 
 namespace qm {
 
 namespace {
+const bool cAdvancedEditTexts = RegisterSnippets({
+    {QStringLiteral("AdvancedEdit.Caption"), QStringLiteral("Edit Naming Field: %s")},
+    {QStringLiteral("AdvancedEdit.SvgCaption"), QStringLiteral("Edit SVG")},
+});
+
 void Complain(const QString& aText) {
   TMessageDialogRequest request;
   request.Message = aText;
@@ -29,7 +39,7 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setObjectName(QStringLiteral("AdvancedEditForm"));
   resize(640, 480);
   auto* layout = new QVBoxLayout(this);
-  fMemo1 = new QPlainTextEdit(this);
+  fMemo1 = new TLineBreakMemo(this);
   fMemo1->setObjectName(QStringLiteral("Memo1"));
   fMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont mono(QStringLiteral("monospace"));
@@ -37,12 +47,15 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   fMemo1->setFont(mono);
   layout->addWidget(fMemo1, 1);
   auto* row = new QHBoxLayout();
+  fBtnFixLineBreaks = new QPushButton(QStringLiteral("Fix Line Breaks"), this);
+  fBtnFixLineBreaks->setObjectName(QStringLiteral("btnFixLineBreaks"));
   fBtnLoad = new QPushButton(QStringLiteral("&Load..."), this);
   fBtnLoad->setObjectName(QStringLiteral("btnLoad"));
   fBtnSave = new QPushButton(QStringLiteral("&Save..."), this);
   fBtnSave->setObjectName(QStringLiteral("btnSave"));
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName(QStringLiteral("Buttons"));
+  row->addWidget(fBtnFixLineBreaks);
   row->addWidget(fBtnLoad);
   row->addWidget(fBtnSave);
   row->addStretch(1);
@@ -50,18 +63,48 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   layout->addLayout(row);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(fBtnLoad, &QPushButton::clicked, this, [this] {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), DialogFilter(fOpenFilter));
-    if (!name.isEmpty() && !LoadFromFile(name)) Complain(QStringLiteral("Could not read \"%1\".").arg(name));
-  });
+  connect(fBtnLoad, &QPushButton::clicked, this, [this] { LoadClicked(); });
+  connect(fBtnFixLineBreaks, &QPushButton::clicked, this, [this] { fMemo1->FixLineBreaks(); });
+  connect(fMemo1, &QPlainTextEdit::textChanged, this, [this] { UpdateUI(); });
+  UpdateUI();
   connect(fBtnSave, &QPushButton::clicked, this, [this] {
     const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), DialogFilter(fSaveFilter));
     if (!name.isEmpty() && !SaveToFile(name)) Complain(QStringLiteral("Could not write \"%1\".").arg(name));
   });
 }
 
-QString TAdvancedEditForm::Text() const { return fMemo1->toPlainText(); }
-void TAdvancedEditForm::SetText(const QString& aText) { fMemo1->setPlainText(aText); }
+QString TAdvancedEditForm::Text() const { return fMemo1->RawText(); }
+void TAdvancedEditForm::SetText(const QString& aText) { fMemo1->SetRawText(aText); }
+
+void TAdvancedEditForm::UpdateUI() { fBtnFixLineBreaks->setEnabled(fMemo1->HasMixedLineBreaks()); }
+
+void TAdvancedEditForm::LoadClicked() {
+  const QString name = QFileDialog::getOpenFileName(this, QString(), AppSettings().OpenDialogInitialDirNamingField,
+                                                    DialogFilter(fOpenFilter));
+  if (!name.isEmpty() && !LoadFromFile(name)) Complain(QStringLiteral("Could not read \"%1\".").arg(name));
+}
+
+QString TAdvancedEditForm::NamingFieldCaption(const QString& aFieldName) {
+  QString caption = TLocalizationManager::Instance().Text(QStringLiteral("AdvancedEdit.Caption"),
+                                                          QStringLiteral("Edit Naming Field: %s"));
+  return caption.replace(QStringLiteral("%s"), aFieldName);
+}
+
+QString TAdvancedEditForm::SvgCaption() {
+  return TLocalizationManager::Instance().Text(QStringLiteral("AdvancedEdit.SvgCaption"), QStringLiteral("Edit SVG"));
+}
+
+bool TAdvancedEditForm::EditLongText(QWidget* aOwner, const QString& aCaption, QString& aText) {
+  TAdvancedEditForm form(aOwner);
+  form.setWindowTitle(aCaption);
+  const QString filter = QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+  form.SetOpenFilter(filter);
+  form.SetSaveFilter(filter);
+  form.SetText(aText);
+  if (form.exec() != QDialog::Accepted) return false;
+  aText = form.Text();
+  return true;
+}
 
 QString TAdvancedEditForm::DialogFilter(const QString& aPipeFilter) {
   const QStringList parts = aPipeFilter.split(QLatin1Char('|'));
@@ -92,6 +135,7 @@ bool TAdvancedEditForm::LoadFromFile(const QString& aFileName) {
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) return false;
   SetText(DecodeText(file.readAll()));
+  AppSettings().OpenDialogInitialDirNamingField = QFileInfo(aFileName).absolutePath();
   return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A multi-line text dialog: the caller sets the caption, the filters of its
 // load and save dialogs and the text, runs it and reads the text on OK.
-// "Load..." replaces the text with a file's, "Save..." writes it to one.
+// "Load..." replaces the text with a file's (starting in the folder of the
+// last one loaded), "Save..." writes it to one, "Fix Line Breaks" makes every
+// line break CR LF. Line breaks are kept as given.
 #include <QString>
 
 #include "foundation/gui/forms.bvbase.h"
+#include "panels/linebreakmemo.h"
 
-class QPlainTextEdit;
 class QPushButton;
 
 namespace qm {
@@ -15,7 +17,14 @@ class TAdvancedEditForm : public TBVBaseForm {
  public:
   explicit TAdvancedEditForm(QWidget* aOwner = nullptr);
 
-  QPlainTextEdit& Memo1() const { return *fMemo1; }
+  TLineBreakMemo& Memo1() const { return *fMemo1; }
+  QPushButton& FixLineBreaksButton() const { return *fBtnFixLineBreaks; }
+  // "Edit Naming Field: <aFieldName>" and "Edit SVG", in the user's language.
+  static QString NamingFieldCaption(const QString& aFieldName);
+  static QString SvgCaption();
+  // Runs the dialog captioned aCaption on aText (text files to load and
+  // save); true and the edited text on OK.
+  static bool EditLongText(QWidget* aOwner, const QString& aCaption, QString& aText);
   QString Text() const;
   void SetText(const QString& aText);
   // In the pipe form "SVG Files (*.svg)|*.svg|All Files (*.*)|*.*": each
@@ -24,7 +33,8 @@ class TAdvancedEditForm : public TBVBaseForm {
   void SetSaveFilter(const QString& aFilter) { fSaveFilter = aFilter; }
   const QString& OpenFilter() const { return fOpenFilter; }
   // The file's text replaces the memo's (UTF-8, or as its byte-order mark
-  // says); false and the memo unchanged when it cannot be read.
+  // says); false and the memo unchanged when it cannot be read. The file's
+  // folder is where the next load starts.
   bool LoadFromFile(const QString& aFileName);
   // The memo as UTF-8 through a temporary file renamed over the target.
   bool SaveToFile(const QString& aFileName);
@@ -35,7 +45,11 @@ class TAdvancedEditForm : public TBVBaseForm {
   static QString DecodeText(const QByteArray& aBytes);
 
  private:
-  QPlainTextEdit* fMemo1 = nullptr;
+  void UpdateUI();
+  void LoadClicked();
+
+  TLineBreakMemo* fMemo1 = nullptr;
+  QPushButton* fBtnFixLineBreaks = nullptr;
   QPushButton* fBtnLoad = nullptr;
   QPushButton* fBtnSave = nullptr;
   QString fOpenFilter, fSaveFilter;

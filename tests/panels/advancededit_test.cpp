@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "foundation/applicationsettings.h"
 #include "panels/advancededitfrm.h"
 #include "support/testsupport.h"
 
@@ -51,4 +55,37 @@ TEST(AdvancedEditForm, SaveWritesUtf8AndLoadReplacesTheText) {
   // A file that cannot be read leaves the text.
   EXPECT_FALSE(form.LoadFromFile(path + QStringLiteral(".missing")));
   EXPECT_EQ(form.Text(), QStringLiteral("<svg>\u00E9</svg>"));
+}
+
+TEST(AdvancedEditForm, FixLineBreaksIsOfferedForBreaksOtherThanCrLf) {
+  TAdvancedEditForm form;
+  const struct {
+    const char* Text;
+    bool Offered;
+  } cases[] = {{"one\r\ntwo\r\n", false}, {"one\ntwo", true}, {"one\rtwo", true}, {"one", false}, {"", false}};
+  for (const auto& c : cases) {
+    form.SetText(QString::fromLatin1(c.Text));
+    EXPECT_EQ(form.Text(), QString::fromLatin1(c.Text)) << "kept as given";
+    EXPECT_EQ(form.FixLineBreaksButton().isEnabled(), c.Offered) << c.Text;
+  }
+  form.SetText(QStringLiteral("a\nb\rc\r\nd"));
+  form.FixLineBreaksButton().click();
+  EXPECT_EQ(form.Text(), QStringLiteral("a\r\nb\r\nc\r\nd"));
+  EXPECT_FALSE(form.FixLineBreaksButton().isEnabled());
+  EXPECT_EQ(TAdvancedEditForm::NamingFieldCaption(QStringLiteral("Copyright")), QStringLiteral("Edit Naming Field: Copyright"));
+  EXPECT_EQ(TAdvancedEditForm::SvgCaption(), QStringLiteral("Edit SVG"));
+}
+
+TEST(AdvancedEditForm, ALoadedFileFolderIsWhereTheNextLoadStarts) {
+  const QString savedFolder = AppSettings().OpenDialogInitialDirNamingField;
+  const QString path = qmtest::TestOutputPath(QStringLiteral("naming.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xEF\xBB\xBFline\r\nnext");
+  file.close();
+  TAdvancedEditForm form;
+  ASSERT_TRUE(form.LoadFromFile(path));
+  EXPECT_EQ(form.Text(), QStringLiteral("line\r\nnext"));
+  EXPECT_EQ(AppSettings().OpenDialogInitialDirNamingField, QFileInfo(path).absolutePath());
+  AppSettings().OpenDialogInitialDirNamingField = savedFolder;
 }

@@ -1,0 +1,1042 @@
+#include "panels/frames.fontproperties.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
+#include "fontdata/fontdata.records.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/fontvendors.h"
+#include "fontdata/namedatatypes.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/texts.global.h"
+#include "foundation/utils.localzone.h"
+#include "foundation/utils.numbers.h"
+#include "panels/activeforminfo.h"
+#include "panels/axislocation.h"
+#include "panels/localizededitfrm.h"
+#include "platform/localization.h"
+#include "platform/widgets/messagedialog.h"
+#include "variations/variations.stat.h"
+
+namespace qm {
+
+namespace {
+
+const bool cFontPropertiesTexts = [] {
+  RegisterSnippets({
+      {QStringLiteral("FontPropertiesAxesValues"), QStringLiteral("Axis Values (%d)")},
+      {QStringLiteral("FontPropertiesMultipleLocalized"), QStringLiteral("Multiple and Localized")},
+  });
+  RegisterNumberSnippets({
+      TTextTable::OneOther("FontPropertiesAxesNumber", "%d Axis", "%d Axes"),
+      TTextTable::OneOther("FontPropertiesMastersNumber", "%d Master", "%d Masters"),
+      TTextTable::OneOther("FontPropertiesInstancesNumber", "%d Instance", "%d Instances"),
+  });
+  return true;
+}();
+
+// Seconds from 1904-01-01 to 1970-01-01, both UTC.
+constexpr int64_t kSecondsFrom1904To1970 = 2082844800;
+
+QDateTime FromLongDateTime(int64_t aSeconds) {
+  return ToLocalZone(QDateTime::fromSecsSinceEpoch(aSeconds - kSecondsFrom1904To1970, QTimeZone::utc()));
+}
+
+int64_t ToLongDateTime(const QDate& aDate, const QTime& aTime) {
+  return LocalDateTime(aDate, aTime).toSecsSinceEpoch() + kSecondsFrom1904To1970;
+}
+
+// Qt's line edit silently keeps 32767 characters unless told otherwise.
+constexpr int kUnlimited = std::numeric_limits<int>::max();
+constexpr int kLinkLength = 1024;
+constexpr int kScrollIncrement = 64;
+
+// A 16.16 field: "-INF" and "INF" (any case) at the limits, else its number,
+// 0 when it is none.
+TFixedRec FixedFromText(const QString& aText) {
+  const QString text = aText.trimmed();
+  TFixedRec value;
+  if (text.compare(QLatin1String("-INF"), Qt::CaseInsensitive) == 0)
+    value.SetIsMin();
+  else if (text.compare(QLatin1String("INF"), Qt::CaseInsensitive) == 0)
+    value.SetIsMax();
+  else
+    DoubleToFixedRec(value, StrToFloatDefLocal(text, 0));
+  return value;
+}
+
+bool IntegerOf(const QLineEdit* aEdit, int64_t& aValue) {
+  bool ok = false;
+  aValue = aEdit->text().trimmed().toLongLong(&ok);
+  return ok;
+}
+
+void ShowActionError(const std::exception& aError, QWidget* aParent) {
+  TMessageDialogRequest request;
+  request.Message = QString::fromUtf8(aError.what());
+  request.Type = TMsgDlgType::mtError;
+  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+  ShowMessageDialog(request, aParent);
+}
+
+QPushButton* NameButton(QWidget* aParent, const QString& aObjectName) {
+  auto* button = new QPushButton(QStringLiteral("..."), aParent);
+  button->setObjectName(aObjectName);
+  button->setFixedWidth(40);
+  return button;
+}
+
+QToolButton* SmallButton(QWidget* aParent, const QString& aObjectName, const QString& aText, const QString& aHint) {
+  auto* button = new QToolButton(aParent);
+  button->setObjectName(aObjectName);
+  button->setText(aText);
+  button->setToolTip(aHint);
+  return button;
+}
+
+QLineEdit* NumberBox(QWidget* aParent, const QString& aObjectName, int aMinimum, int aMaximum) {
+  auto* edit = new QLineEdit(aParent);
+  edit->setObjectName(aObjectName);
+  edit->setAlignment(Qt::AlignRight);
+  edit->setValidator(new QIntValidator(aMinimum, aMaximum, edit));
+  edit->setMaximumWidth(90);
+  return edit;
+}
+
+QTreeView* ListView(QWidget* aParent, const QString& aObjectName) {
+  auto* tree = new QTreeView(aParent);
+  tree->setObjectName(aObjectName);
+  tree->setRootIsDecorated(false);
+  tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tree->setModel(new QStandardItemModel(tree));
+  tree->setMinimumHeight(80);
+  return tree;
+}
+
+}  // namespace
+
+// ---- building
+
+TFontPropertiesFrame::TFontPropertiesFrame(QWidget* aOwner) : TBVBaseFrame(aOwner) {
+  setObjectName(QStringLiteral("FontPropertiesFrame"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  pcFontProperties = new QTabWidget(this);
+  pcFontProperties->setObjectName(QStringLiteral("pcFontProperties"));
+  layout->addWidget(pcFontProperties);
+  BuildFontPage();
+  BuildAxesPage();
+  BuildMastersPage();
+  BuildInstancesPage();
+  for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) {
+    page->viewport()->installEventFilter(this);
+    // Lists and memos on a page scroll themselves while they can.
+    for (QAbstractScrollArea* inner : page->widget()->findChildren<QAbstractScrollArea*>())
+      inner->viewport()->installEventFilter(this);
+  }
+  // Value boxes take the wheel only when they have the focus; otherwise the
+  // page scrolls, so passing over them changes nothing.
+  for (QWidget* child : findChildren<QWidget*>())
+    if (qobject_cast<QComboBox*>(child) != nullptr || qobject_cast<QAbstractSpinBox*>(child) != nullptr) {
+      child->setFocusPolicy(Qt::StrongFocus);
+      child->installEventFilter(this);
+    }
+  Clock = [] { return LocalNow(); };
+  BeginUpdateUI();
+  ClearFontPage();
+  UpdateExportOptions();
+  EndUpdateUI();
+}
+
+TFontPropertiesFrame::~TFontPropertiesFrame() {
+  for (auto& [name, section] : fSections) delete section;
+}
+
+QScrollArea* TFontPropertiesFrame::AddPage(const QString& aObjectName, const QString& aCaption, QWidget* aAbove,
+                                           QVBoxLayout*& aLayout) {
+  auto* sheet = new QWidget();
+  sheet->setObjectName(QStringLiteral("ts") + aObjectName.mid(2));
+  auto* sheetLayout = new QVBoxLayout(sheet);
+  sheetLayout->setContentsMargins(0, 0, 0, 0);
+  sheetLayout->setSpacing(0);
+  if (aAbove != nullptr) sheetLayout->addWidget(aAbove);
+  auto* scroll = new QScrollArea(sheet);
+  scroll->setObjectName(aObjectName);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->verticalScrollBar()->setSingleStep(kScrollIncrement);
+  auto* content = new QWidget();
+  content->setObjectName(aObjectName + QStringLiteral("Content"));
+  aLayout = new QVBoxLayout(content);
+  aLayout->setContentsMargins(0, 0, 0, 0);
+  aLayout->setSpacing(0);
+  scroll->setWidget(content);
+  sheetLayout->addWidget(scroll, 1);
+  pcFontProperties->addTab(sheet, aCaption);
+  return scroll;
+}
+
+TFontPropertiesSection& TFontPropertiesFrame::AddSection(QVBoxLayout* aPage, const QString& aObjectName,
+                                                         const QString& aCaption, const QString& aHint) {
+  auto* section = new TFontPropertiesSection;
+  section->Panel = new QWidget();
+  section->Panel->setObjectName(QStringLiteral("pnl") + aObjectName);
+  auto* layout = new QVBoxLayout(section->Panel);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  section->Header = new QWidget(section->Panel);
+  section->Header->setObjectName(QStringLiteral("pnl") + aObjectName + QStringLiteral("Header"));
+  auto* header = new QHBoxLayout(section->Header);
+  header->setContentsMargins(4, 4, 4, 4);
+  section->Toggle = new QToolButton(section->Header);
+  section->Toggle->setObjectName(QStringLiteral("btnToggle") + aObjectName);
+  section->Toggle->setToolTip(aHint);
+  section->Toggle->setArrowType(Qt::DownArrow);
+  section->Toggle->setAutoRaise(true);
+  section->Caption = new QLabel(aCaption, section->Header);
+  section->Caption->setObjectName(QStringLiteral("lblToggle") + aObjectName);
+  QFont bold = section->Caption->font();
+  bold.setBold(true);
+  bold.setPointSizeF(bold.pointSizeF() + 1);
+  section->Caption->setFont(bold);
+  header->addWidget(section->Toggle);
+  header->addWidget(section->Caption, 1);
+  layout->addWidget(section->Header);
+  section->Content = new QWidget(section->Panel);
+  section->Content->setObjectName(QStringLiteral("pnl") + aObjectName + QStringLiteral("Content"));
+  layout->addWidget(section->Content);
+  aPage->addWidget(section->Panel);
+  connect(section->Toggle, &QToolButton::clicked, this, [this, section] { ToggleSection(*section); });
+  fSections.emplace_back(aObjectName, section);
+  return *section;
+}
+
+void TFontPropertiesFrame::ToggleSection(TFontPropertiesSection& aSection) {
+  aSection.Collapsed = !aSection.Collapsed;
+  aSection.Toggle->setArrowType(aSection.Collapsed ? Qt::RightArrow : Qt::DownArrow);
+  aSection.Content->setVisible(!aSection.Collapsed);
+}
+
+std::vector<TFontPropertiesSection*> TFontPropertiesFrame::Sections() const {
+  std::vector<TFontPropertiesSection*> sections;
+  for (const auto& [name, section] : fSections) sections.push_back(section);
+  return sections;
+}
+
+TFontPropertiesSection& TFontPropertiesFrame::Section(const QString& aName) {
+  for (auto& [name, section] : fSections)
+    if (name == aName) return *section;
+  throw std::out_of_range("no such section");
+}
+
+void TFontPropertiesFrame::BuildFontPage() {
+  QVBoxLayout* page = nullptr;
+  sbFont = AddPage(QStringLiteral("sbFont"), QStringLiteral("Font"), nullptr, page);
+
+  // General
+  QWidget* general = AddSection(page, QStringLiteral("FontGeneral"), QStringLiteral("General"),
+                                QStringLiteral("Show or hide general properties"))
+                         .Content;
+  auto* grid = new QGridLayout(general);
+  int row = 0;
+  auto addRow = [&grid, &row](QWidget* aParent, const QString& aLabel, std::initializer_list<QWidget*> aWidgets) {
+    grid->addWidget(new QLabel(aLabel, aParent), row, 0);
+    auto* line = new QHBoxLayout();
+    line->setSpacing(4);
+    for (QWidget* widget : aWidgets) line->addWidget(widget, qobject_cast<QLineEdit*>(widget) != nullptr ? 1 : 0);
+    line->addStretch(0);
+    grid->addLayout(line, row, 1);
+    ++row;
+  };
+  auto nameField = [this](QWidget* aParent, QLineEdit*& aEdit, QPushButton*& aButton, const char* aEditName,
+                          const char* aButtonName, TUniversalFontProperty aProperty, int aMaxLength) {
+    aEdit = new QLineEdit(aParent);
+    aEdit->setObjectName(QString::fromLatin1(aEditName));
+    aEdit->setMaxLength(aMaxLength);
+    aButton = NameButton(aParent, QString::fromLatin1(aButtonName));
+    fNameFields.push_back({aEdit, aButton, aProperty});
+    connect(aButton, &QPushButton::clicked, this, [this, aProperty] { EditNameList(aProperty); });
+  };
+  nameField(general, edFontPreferredFamily, btnFontPreferredFamily, "edFontPreferredFamily", "btnFontPreferredFamily",
+            TUniversalFontProperty::ufpFontName, kUnlimited);
+  addRow(general, QStringLiteral("Family Name"), {edFontPreferredFamily, btnFontPreferredFamily});
+  edFontUnitsPerEm = NumberBox(general, QStringLiteral("edFontUnitsPerEm"), 0, 2147483647);
+  addRow(general, QStringLiteral("Units per Em"), {edFontUnitsPerEm});
+  edFontRevisionMajor = NumberBox(general, QStringLiteral("edFontRevisionMajor"), -32768, 32767);
+  edFontRevisionMinor = NumberBox(general, QStringLiteral("edFontRevisionMinor"), 0, 9999);
+  addRow(general, QStringLiteral("Version"), {edFontRevisionMajor, new QLabel(QStringLiteral("."), general), edFontRevisionMinor});
+  auto dates = [this, general](QDateEdit*& aDate, QTimeEdit*& aTime, QPushButton*& aNow, const char* aDateName,
+                               const char* aTimeName, const char* aNowName, TUniversalFontProperty aProperty) {
+    aDate = new QDateEdit(general);
+    aDate->setObjectName(QString::fromLatin1(aDateName));
+    aDate->setDisplayFormat(QStringLiteral("d MMM yyyy"));
+    aDate->setCalendarPopup(true);
+    aTime = new QTimeEdit(general);
+    aTime->setObjectName(QString::fromLatin1(aTimeName));
+    aTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    aNow = new QPushButton(QStringLiteral("Now"), general);
+    aNow->setObjectName(QString::fromLatin1(aNowName));
+    connect(aNow, &QPushButton::clicked, this, [this, aProperty] { SetNow(aProperty); });
+  };
+  dates(dtFontCreatedDate, dtFontCreatedTime, btnFontCreatedNow, "dtFontCreatedDate", "dtFontCreatedTime",
+        "btnFontCreatedNow", TUniversalFontProperty::ufpFontCreated);
+  addRow(general, QStringLiteral("Created"), {dtFontCreatedDate, dtFontCreatedTime, btnFontCreatedNow});
+  dates(dtFontModifiedDate, dtFontModifiedTime, btnFontModifiedNow, "dtFontModifiedDate", "dtFontModifiedTime",
+        "btnFontModifiedNow", TUniversalFontProperty::ufpFontModified);
+  addRow(general, QStringLiteral("Modified"), {dtFontModifiedDate, dtFontModifiedTime, btnFontModifiedNow});
+  cbAutoUpdateModifiedTimestamp =
+      new QCheckBox(QStringLiteral("Update modified timestamp on export (recommended)"), general);
+  cbAutoUpdateModifiedTimestamp->setObjectName(QStringLiteral("cbAutoUpdateModifiedTimestamp"));
+  grid->addWidget(cbAutoUpdateModifiedTimestamp, row++, 1);
+  connect(cbAutoUpdateModifiedTimestamp, &QCheckBox::clicked, this,
+          [this] { ExportOptionClicked(cbAutoUpdateModifiedTimestamp, "automodified"); });
+
+  // Legal
+  QWidget* legal = AddSection(page, QStringLiteral("FontLegal"), QStringLiteral("Legal"),
+                              QStringLiteral("Show or hide legal properties"))
+                       .Content;
+  grid = new QGridLayout(legal);
+  row = 0;
+  nameField(legal, edFontNameCopyright, btnFontNameCopyright, "edFontNameCopyright", "btnFontNameCopyright",
+            TUniversalFontProperty::ufpFontCopyright, kUnlimited);
+  addRow(legal, QStringLiteral("Copyright"), {edFontNameCopyright, btnFontNameCopyright});
+  nameField(legal, edFontTrademark, btnFontTrademark, "edFontTrademark", "btnFontTrademark",
+            TUniversalFontProperty::ufpFontTrademark, kUnlimited);
+  addRow(legal, QStringLiteral("Trademark"), {edFontTrademark, btnFontTrademark});
+  nameField(legal, edFontDescription, btnFontDescription, "edFontDescription", "btnFontDescription",
+            TUniversalFontProperty::ufpFontDescription, kUnlimited);
+  addRow(legal, QStringLiteral("Description"), {edFontDescription, btnFontDescription});
+  nameField(legal, edFontLicenseAgreement, btnFontLicenseAgreement, "edFontLicenseAgreement", "btnFontLicenseAgreement",
+            TUniversalFontProperty::ufpFontLicense, kUnlimited);
+  addRow(legal, QStringLiteral("License Agreement"), {edFontLicenseAgreement, btnFontLicenseAgreement});
+  nameField(legal, edFontLicenseAgreementLink, btnFontLicenseAgreementLink, "edFontLicenseAgreementLink",
+            "btnFontLicenseAgreementLink", TUniversalFontProperty::ufpFontLicenseURL, kLinkLength);
+  btnFontLicenseAgreementLinkOpen = SmallButton(legal, QStringLiteral("btnFontLicenseAgreementLinkOpen"),
+                                                QStringLiteral("Go"), QStringLiteral("Go to license page"));
+  addRow(legal, QStringLiteral("License URL"),
+         {edFontLicenseAgreementLink, btnFontLicenseAgreementLink, btnFontLicenseAgreementLinkOpen});
+  cbFontEmbedding = new QComboBox(legal);
+  cbFontEmbedding->setObjectName(QStringLiteral("cbFontEmbedding"));
+  cbFontEmbedding->addItems(EmbeddingTexts());
+  addRow(legal, QStringLiteral("Embedding Licensing Rights"), {cbFontEmbedding});
+  cbFontEmbeddingBitmapOnly = new QCheckBox(QStringLiteral("Bitmap embedding only"), legal);
+  cbFontEmbeddingBitmapOnly->setObjectName(QStringLiteral("cbFontEmbeddingBitmapOnly"));
+  cbFontEmbeddingNoSubsetting = new QCheckBox(QStringLiteral("No subsetting"), legal);
+  cbFontEmbeddingNoSubsetting->setObjectName(QStringLiteral("cbFontEmbeddingNoSubsetting"));
+  grid->addWidget(cbFontEmbeddingBitmapOnly, row++, 1);
+  grid->addWidget(cbFontEmbeddingNoSubsetting, row++, 1);
+  cbFontVendorID = new QComboBox(legal);
+  cbFontVendorID->setObjectName(QStringLiteral("cbFontVendorID"));
+  cbFontVendorID->setEditable(true);
+  cbFontVendorID->setInsertPolicy(QComboBox::NoInsert);
+  cbFontVendorID->lineEdit()->setMaxLength(4);
+  cbFontVendorID->view()->setMinimumWidth(400);
+  addRow(legal, QStringLiteral("Vendor ID"), {cbFontVendorID});
+  nameField(legal, edFontVendor, btnFontVendor, "edFontVendor", "btnFontVendor", TUniversalFontProperty::ufpFontVendor,
+            kUnlimited);
+  addRow(legal, QStringLiteral("Vendor (Manufacturer)"), {edFontVendor, btnFontVendor});
+  nameField(legal, edFontVendorLink, btnFontVendorLink, "edFontVendorLink", "btnFontVendorLink",
+            TUniversalFontProperty::ufpFontVendorURL, kLinkLength);
+  btnFontVendorLinkOpen =
+      SmallButton(legal, QStringLiteral("btnFontVendorLinkOpen"), QStringLiteral("Go"), QStringLiteral("Go to vendor page"));
+  addRow(legal, QStringLiteral("Vendor URL"), {edFontVendorLink, btnFontVendorLink, btnFontVendorLinkOpen});
+  nameField(legal, edFontDesigner, btnFontDesigner, "edFontDesigner", "btnFontDesigner",
+            TUniversalFontProperty::ufpFontDesigner, kUnlimited);
+  addRow(legal, QStringLiteral("Designer"), {edFontDesigner, btnFontDesigner});
+  nameField(legal, edFontDesignerLink, btnFontDesignerLink, "edFontDesignerLink", "btnFontDesignerLink",
+            TUniversalFontProperty::ufpFontDesignerURL, kLinkLength);
+  btnFontDesignerLinkOpen = SmallButton(legal, QStringLiteral("btnFontDesignerLinkOpen"), QStringLiteral("Go"),
+                                        QStringLiteral("Go to designer page"));
+  addRow(legal, QStringLiteral("Designer URL"), {edFontDesignerLink, btnFontDesignerLink, btnFontDesignerLinkOpen});
+  nameField(legal, edFontSample, btnFontSample, "edFontSample", "btnFontSample", TUniversalFontProperty::ufpFontSample,
+            kUnlimited);
+  btnFontSampleCheck =
+      SmallButton(legal, QStringLiteral("btnFontSampleCheck"), QStringLiteral("\u2713"), QStringLiteral("Validate"));
+  addRow(legal, QStringLiteral("Sample Text"), {edFontSample, btnFontSample, btnFontSampleCheck});
+  nameField(legal, edFontVariationsPostScriptNamePrefix, btnFontVariationsPostScriptNamePrefix,
+            "edFontVariationsPostScriptNamePrefix", "btnFontVariationsPostScriptNamePrefix",
+            TUniversalFontProperty::ufpFontVarPostScriptPrefix, kUnlimited);
+  addRow(legal, QStringLiteral("Variations PostScript Prefix"),
+         {edFontVariationsPostScriptNamePrefix, btnFontVariationsPostScriptNamePrefix});
+  connect(btnFontLicenseAgreementLinkOpen, &QToolButton::clicked, this, [this] { OpenLink(edFontLicenseAgreementLink); });
+  connect(btnFontVendorLinkOpen, &QToolButton::clicked, this, [this] { OpenLink(edFontVendorLink); });
+  connect(btnFontDesignerLinkOpen, &QToolButton::clicked, this, [this] { OpenLink(edFontDesignerLink); });
+  connect(btnFontSampleCheck, &QToolButton::clicked, this, [this] { CheckSample(); });
+
+  // Coverage
+  QWidget* coverage = AddSection(page, QStringLiteral("FontCoverage"), QStringLiteral("Coverage"),
+                                 QStringLiteral("Show or hide coverage properties"))
+                          .Content;
+  auto* coverageLayout = new QVBoxLayout(coverage);
+  cbAutoUpdateCharacterRanges = new QCheckBox(QStringLiteral("Update character ranges on export (recommended)"), coverage);
+  cbAutoUpdateCharacterRanges->setObjectName(QStringLiteral("cbAutoUpdateCharacterRanges"));
+  coverageLayout->addWidget(cbAutoUpdateCharacterRanges);
+  connect(cbAutoUpdateCharacterRanges, &QCheckBox::clicked, this,
+          [this] { ExportOptionClicked(cbAutoUpdateCharacterRanges, "autocharranges"); });
+  page->addStretch(1);
+}
+
+void TFontPropertiesFrame::BuildAxesPage() {
+  auto* above = new QWidget();
+  auto* aboveLayout = new QVBoxLayout(above);
+  aboveLayout->setContentsMargins(0, 0, 0, 0);
+  tbAxes = new QToolBar(above);
+  tbAxes->setObjectName(QStringLiteral("tbAxes"));
+  vstAxes = ListView(above, QStringLiteral("vstAxes"));
+  aboveLayout->addWidget(tbAxes);
+  aboveLayout->addWidget(vstAxes);
+  QVBoxLayout* page = nullptr;
+  sbAxes = AddPage(QStringLiteral("sbAxes"), QStringLiteral("Axes"), above, page);
+  QWidget* properties = AddSection(page, QStringLiteral("AxesProperties"), QStringLiteral("Axis Properties"),
+                                   QStringLiteral("Show or hide axis properties"))
+                            .Content;
+  auto* grid = new QGridLayout(properties);
+  edElidedFallbackName = new QLineEdit(properties);
+  edElidedFallbackName->setObjectName(QStringLiteral("edElidedFallbackName"));
+  edElidedFallbackName->setMaxLength(kUnlimited);
+  btnElidedFallbackName = NameButton(properties, QStringLiteral("btnElidedFallbackName"));
+  fNameFields.push_back({edElidedFallbackName, btnElidedFallbackName, TUniversalFontProperty::ufpFontElidedFallbackName});
+  connect(btnElidedFallbackName, &QPushButton::clicked, this,
+          [this] { EditNameList(TUniversalFontProperty::ufpFontElidedFallbackName); });
+  grid->addWidget(new QLabel(QStringLiteral("Elided Fallback Name"), properties), 0, 0);
+  auto* line = new QHBoxLayout();
+  line->addWidget(edElidedFallbackName, 1);
+  line->addWidget(btnElidedFallbackName);
+  grid->addLayout(line, 0, 1);
+
+  QWidget* values = AddSection(page, QStringLiteral("AxesValues"), QStringLiteral("Axis Values"),
+                               QStringLiteral("Show or hide axis values"))
+                        .Content;
+  auto* valuesLayout = new QVBoxLayout(values);
+  tbAxisValues = new QToolBar(values);
+  tbAxisValues->setObjectName(QStringLiteral("tbAxisValues"));
+  vstAxisValues = ListView(values, QStringLiteral("vstAxisValues"));
+  valuesLayout->addWidget(tbAxisValues);
+  valuesLayout->addWidget(vstAxisValues);
+
+  QWidget* valueProperties = AddSection(page, QStringLiteral("AxesValueProperties"),
+                                        QStringLiteral("Axis Value Properties"),
+                                        QStringLiteral("Show or hide characteristics"))
+                                 .Content;
+  grid = new QGridLayout(valueProperties);
+  int row = 0;
+  for (auto [edit, name, caption] :
+       {std::tuple{&edAxisValueMin, "edAxisValueMin", "Minimum"}, std::tuple{&edAxisValueDefault, "edAxisValueDefault", "Nominal"},
+        std::tuple{&edAxisValueMax, "edAxisValueMax", "Maximum"}, std::tuple{&edAxisValueLinked, "edAxisValueLinked", "Linked"}}) {
+    *edit = new QLineEdit(valueProperties);
+    (*edit)->setObjectName(QString::fromLatin1(name));
+    (*edit)->setAlignment(Qt::AlignRight);
+    grid->addWidget(new QLabel(QString::fromLatin1(caption), valueProperties), row, 0);
+    grid->addWidget(*edit, row++, 1);
+  }
+  vstAxisValuesMulti = ListView(valueProperties, QStringLiteral("vstAxisValuesMulti"));
+  grid->addWidget(vstAxisValuesMulti, row, 0, 1, 2);
+  page->addStretch(1);
+  fTrees.insert(fTrees.end(), {vstAxes, vstAxisValues, vstAxisValuesMulti});
+}
+
+void TFontPropertiesFrame::BuildMastersPage() {
+  auto* above = new QWidget();
+  auto* aboveLayout = new QVBoxLayout(above);
+  aboveLayout->setContentsMargins(0, 0, 0, 0);
+  tbMasters = new QToolBar(above);
+  tbMasters->setObjectName(QStringLiteral("tbMasters"));
+  vstMasters = ListView(above, QStringLiteral("vstMasters"));
+  aboveLayout->addWidget(tbMasters);
+  aboveLayout->addWidget(vstMasters);
+  QVBoxLayout* page = nullptr;
+  sbMasters = AddPage(QStringLiteral("sbMasters"), QStringLiteral("Masters"), above, page);
+  AddSection(page, QStringLiteral("MastersGeneral"), QStringLiteral("General"), QStringLiteral("Show or hide general properties"));
+  QWidget* location = AddSection(page, QStringLiteral("MastersAxisLocation"), QStringLiteral("Axis Location"),
+                                 QStringLiteral("Show or hide axis location"))
+                          .Content;
+  auto* locationLayout = new QVBoxLayout(location);
+  locationLayout->setContentsMargins(0, 0, 0, 0);
+  fMastersAxisLocationBox = new TAxisLocationBox(location);
+  locationLayout->addWidget(fMastersAxisLocationBox);
+  AddSection(page, QStringLiteral("MastersMetricsHorizontal"), QStringLiteral("Metrics for Horizontal Writing Mode"),
+             QStringLiteral("Show or hide metrics for horizontal layout"));
+  AddSection(page, QStringLiteral("MastersMetricsVertical"), QStringLiteral("Metrics for Vertical Writing Mode"),
+             QStringLiteral("Show or hide metrics for vertical layout"));
+  QWidget* additional = AddSection(page, QStringLiteral("MastersAdditionalMetrics"), QStringLiteral("Additional Metrics"),
+                                   QStringLiteral("Show or hide additional metrics"))
+                            .Content;
+  auto* additionalLayout = new QVBoxLayout(additional);
+  cbAutoUpdateAdditionalMetrics = new QCheckBox(QStringLiteral("Update additional metrics on export"), additional);
+  cbAutoUpdateAdditionalMetrics->setObjectName(QStringLiteral("cbAutoUpdateAdditionalMetrics"));
+  additionalLayout->addWidget(cbAutoUpdateAdditionalMetrics);
+  connect(cbAutoUpdateAdditionalMetrics, &QCheckBox::clicked, this,
+          [this] { ExportOptionClicked(cbAutoUpdateAdditionalMetrics, "autometrics"); });
+  auto toolbarSection = [this, page](const char* aName, const char* aCaption, const char* aHint, QToolBar*& aBar,
+                                     const char* aBarName) {
+    QWidget* content =
+        AddSection(page, QString::fromLatin1(aName), QString::fromLatin1(aCaption), QString::fromLatin1(aHint)).Content;
+    auto* layout = new QVBoxLayout(content);
+    aBar = new QToolBar(content);
+    aBar->setObjectName(QString::fromLatin1(aBarName));
+    layout->addWidget(aBar);
+  };
+  toolbarSection("MastersAlignment", "Alignment Metrics", "Show or hide alignment metrics", tbAlignment, "tbAlignment");
+  toolbarSection("MastersStems", "Stems", "Show or hide stems", tbStems, "tbStems");
+  toolbarSection("MastersHinting", "Hinting", "Show or hide hinting  properties", tbHinting, "tbHinting");
+  QWidget* note = AddSection(page, QStringLiteral("MastersNote"), QStringLiteral("Note"), QStringLiteral("Show or hide note"))
+                      .Content;
+  auto* noteLayout = new QVBoxLayout(note);
+  mmMasterNote = new QPlainTextEdit(note);
+  mmMasterNote->setObjectName(QStringLiteral("mmMasterNote"));
+  mmMasterNote->setFixedHeight(100);
+  noteLayout->addWidget(mmMasterNote);
+  page->addStretch(1);
+  fTrees.push_back(vstMasters);
+}
+
+void TFontPropertiesFrame::BuildInstancesPage() {
+  auto* above = new QWidget();
+  auto* aboveLayout = new QVBoxLayout(above);
+  aboveLayout->setContentsMargins(0, 0, 0, 0);
+  tbInstances = new QToolBar(above);
+  tbInstances->setObjectName(QStringLiteral("tbInstances"));
+  vstInstances = ListView(above, QStringLiteral("vstInstances"));
+  aboveLayout->addWidget(tbInstances);
+  aboveLayout->addWidget(vstInstances);
+  QVBoxLayout* page = nullptr;
+  sbInstances = AddPage(QStringLiteral("sbInstances"), QStringLiteral("Instances"), above, page);
+  AddSection(page, QStringLiteral("InstancesGeneral"), QStringLiteral("General"),
+             QStringLiteral("Show or hide general properties"));
+  QWidget* location = AddSection(page, QStringLiteral("InstancesAxisLocation"), QStringLiteral("Axis Location"),
+                                 QStringLiteral("Show or hide axis location"))
+                          .Content;
+  auto* locationLayout = new QVBoxLayout(location);
+  locationLayout->setContentsMargins(0, 0, 0, 0);
+  fInstancesAxisLocationBox = new TAxisLocationBox(location);
+  locationLayout->addWidget(fInstancesAxisLocationBox);
+  AddSection(page, QStringLiteral("InstancesIdentification"), QStringLiteral("Identification"),
+             QStringLiteral("Show or hide indentification properties"));
+  QWidget* naming = AddSection(page, QStringLiteral("InstancesNaming"), QStringLiteral("Additional Naming Fields"),
+                               QStringLiteral("Show or hide additional naming fields"))
+                        .Content;
+  auto* namingLayout = new QVBoxLayout(naming);
+  cbAutoUpdateFontFamNames = new QCheckBox(QStringLiteral("Generate the following naming fields on export (recommended)"), naming);
+  cbAutoUpdateFontFamNames->setObjectName(QStringLiteral("cbAutoUpdateFontFamNames"));
+  cbAutoUpdateExtendedNaming =
+      new QCheckBox(QStringLiteral("Generate the following naming fields on export (recommended)"), naming);
+  cbAutoUpdateExtendedNaming->setObjectName(QStringLiteral("cbAutoUpdateExtendedNaming"));
+  namingLayout->addWidget(cbAutoUpdateFontFamNames);
+  namingLayout->addWidget(cbAutoUpdateExtendedNaming);
+  connect(cbAutoUpdateFontFamNames, &QCheckBox::clicked, this,
+          [this] { ExportOptionClicked(cbAutoUpdateFontFamNames, "autocalcnaming2"); });
+  connect(cbAutoUpdateExtendedNaming, &QCheckBox::clicked, this,
+          [this] { ExportOptionClicked(cbAutoUpdateExtendedNaming, "autocalcnaming"); });
+  AddSection(page, QStringLiteral("InstancesPanose"), QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"));
+  AddSection(page, QStringLiteral("InstancesFamilyClass"), QStringLiteral("Font Family Classification"),
+             QStringLiteral("Show or hide font family classification properties"));
+  page->addStretch(1);
+  fTrees.push_back(vstInstances);
+  for (TAxisLocationBox* box : {fMastersAxisLocationBox, fInstancesAxisLocationBox})
+    box->OnForceValueChanged = [this](TAxisPanel&) {
+      if (ForceProcessControl) ForceProcessControl();
+    };
+}
+
+// ---- the document through the tracker
+
+TTrueTypeFontManager* TFontPropertiesFrame::FontManager() {
+  return fActiveFormInfo != nullptr ? fActiveFormInfo->FontManager() : nullptr;
+}
+
+TFontContainer* TFontPropertiesFrame::GetFontContainer() {
+  TTrueTypeFontManager* manager = FontManager();
+  return manager != nullptr ? &manager->FontContainer() : nullptr;
+}
+
+TQuillmarkProject* TFontPropertiesFrame::GetProject() {
+  TTrueTypeFontManager* manager = FontManager();
+  return manager != nullptr ? &manager->Project() : nullptr;
+}
+
+void TFontPropertiesFrame::Initialize() {
+  BeginUpdateUI();
+  pcFontProperties->setCurrentIndex(0);
+  for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) page->verticalScrollBar()->setValue(0);
+  cbFontVendorID->clear();
+  if (FontVendorList != nullptr)
+    for (int i = 0; i < FontVendorList->Count(); ++i) {
+      const TFontVendor& vendor = FontVendorList->Get(i);
+      cbFontVendorID->addItem(vendor.Id);
+      cbFontVendorID->setItemData(i, vendor.Name, Qt::ToolTipRole);
+    }
+  cbFontVendorID->setCurrentIndex(-1);
+  EndUpdateUI();
+  UpdateAll();
+}
+
+void TFontPropertiesFrame::SetData(TActiveFormInfo* aActiveFormInfo) {
+  fActiveFormInfo = aActiveFormInfo;
+  UpdateAll();
+}
+
+void TFontPropertiesFrame::RefreshData() {
+  if (fActiveFormInfo == nullptr || fActiveFormInfo->Counter() == fViewCounter) return;
+  if (fActiveFormInfo->ActivationSerial() == fViewActivation) {
+    // The same window, a change the main window did not report as a
+    // font-property change: the lists repaint, the fields stay.
+    fViewCounter = fActiveFormInfo->Counter();
+    RepaintTrees();
+    return;
+  }
+  if (fActiveFormInfo->IsAvailable()) UpdateAll();
+}
+
+void TFontPropertiesFrame::RepaintTrees() {
+  for (QTreeView* tree : fTrees) tree->viewport()->update();
+}
+
+void TFontPropertiesFrame::UpdateAll() {
+  ++fFillCount;
+  BeginUpdateUI();
+  try {
+    UpdateExportOptions();
+    UpdateFontPage();
+    TFontContainer* font = GetFontContainer();
+    if (font != nullptr) {
+      ShowNameList(edElidedFallbackName, btnElidedFallbackName, font->StyleAttributes().ElidedFallbackNames);
+      fMastersAxisLocationBox->SetAxes(&font->VariationAxes());
+      fInstancesAxisLocationBox->SetAxes(&font->VariationAxes());
+    } else {
+      ClearNameList(edElidedFallbackName, btnElidedFallbackName);
+      fMastersAxisLocationBox->SetAxes(nullptr);
+      fInstancesAxisLocationBox->SetAxes(nullptr);
+    }
+    // Filled with the lists they show; empty and disabled until then.
+    for (QLineEdit* edit : {edAxisValueMin, edAxisValueDefault, edAxisValueMax, edAxisValueLinked}) {
+      edit->clear();
+      edit->setEnabled(false);
+    }
+    mmMasterNote->clear();
+    mmMasterNote->setEnabled(false);
+  } catch (...) {
+    EndUpdateUI();
+    throw;
+  }
+  EndUpdateUI();
+  if (fActiveFormInfo != nullptr) {
+    fViewCounter = fActiveFormInfo->Counter();
+    fViewActivation = fActiveFormInfo->ActivationSerial();
+  }
+}
+
+void TFontPropertiesFrame::UpdateExportOptions() {
+  TQuillmarkProject* project = GetProject();
+  const struct {
+    QCheckBox* Box;
+    const char* Key;
+    bool Default;
+  } options[] = {{cbAutoUpdateModifiedTimestamp, "automodified", true},
+                 {cbAutoUpdateCharacterRanges, "autocharranges", true},
+                 {cbAutoUpdateAdditionalMetrics, "autometrics", false},
+                 {cbAutoUpdateFontFamNames, "autocalcnaming2", true},
+                 {cbAutoUpdateExtendedNaming, "autocalcnaming", true}};
+  for (const auto& option : options) {
+    option.Box->setEnabled(project != nullptr);
+    option.Box->setChecked(project != nullptr && project->ExportSettings().ReadBool(QStringLiteral("options"),
+                                                                                    QString::fromLatin1(option.Key),
+                                                                                    option.Default));
+  }
+}
+
+void TFontPropertiesFrame::ExportOptionClicked(QCheckBox* aBox, const char* aKey) {
+  TQuillmarkProject* project = GetProject();
+  if (IsUpdatingUI() || project == nullptr) return;
+  project->ExportSettings().WriteBool(QStringLiteral("options"), QString::fromLatin1(aKey), aBox->isChecked());
+}
+
+void TFontPropertiesFrame::ShowNameList(QLineEdit* aEdit, QPushButton* aButton, const TSingleNameList& aList) {
+  aEdit->setEnabled(true);
+  aButton->setEnabled(true);
+  aEdit->setText(aList.DefaultName());
+  // The start of a long text shows, not its end.
+  aEdit->setCursorPosition(0);
+  if (aList.ContainsDefault()) {
+    aEdit->setPlaceholderText(QString());
+    aButton->setText(aList.Count() > 1 ? QStringLiteral("+%1").arg(aList.Count() - 1) : QStringLiteral("..."));
+  } else if (aList.Count() > 0) {
+    aEdit->setPlaceholderText(QStringLiteral("<Localized>"));
+    aButton->setText(QStringLiteral("+%1").arg(aList.Count()));
+  } else {
+    aEdit->setPlaceholderText(QString());
+    aButton->setText(QStringLiteral("..."));
+  }
+}
+
+void TFontPropertiesFrame::ClearNameList(QLineEdit* aEdit, QPushButton* aButton) {
+  aEdit->clear();
+  aEdit->setPlaceholderText(QString());
+  aEdit->setEnabled(false);
+  aButton->setText(QStringLiteral("..."));
+  aButton->setEnabled(false);
+}
+
+const QStringList& TFontPropertiesFrame::EmbeddingTexts() {
+  static const QStringList texts = {QStringLiteral("Installable (no embedding restrictions)"),
+                                    QStringLiteral("Editable (read-write)"),
+                                    QStringLiteral("Preview & Print (read-only)"),
+                                    QStringLiteral("Restricted (embedding is not allowed)")};
+  return texts;
+}
+
+int TFontPropertiesFrame::EmbeddingIndex(int32_t aValue) {
+  if ((aValue & 8) != 0) return 1;
+  if ((aValue & 4) != 0) return 2;
+  if ((aValue & 2) != 0) return 3;
+  return 0;
+}
+
+int32_t TFontPropertiesFrame::EmbeddingValue(int aIndex, bool aNoSubsetting, bool aBitmapOnly) {
+  static constexpr int32_t kValues[] = {0, 8, 4, 2};
+  int32_t value = aIndex >= 0 && aIndex < 4 ? kValues[aIndex] : 0;
+  if (aNoSubsetting) value |= 256;
+  if (aBitmapOnly) value |= 512;
+  return value;
+}
+
+void TFontPropertiesFrame::ClearFontPage() {
+  for (const TNameField& field : fNameFields) ClearNameList(field.Edit, field.Button);
+  for (QLineEdit* edit : {edFontUnitsPerEm, edFontRevisionMajor, edFontRevisionMinor}) {
+    edit->clear();
+    edit->setPlaceholderText(QString());
+    edit->setEnabled(false);
+  }
+  const QDateTime now = Clock ? Clock() : LocalNow();
+  for (auto [date, time, button] : {std::tuple{dtFontCreatedDate, dtFontCreatedTime, btnFontCreatedNow},
+                                    std::tuple{dtFontModifiedDate, dtFontModifiedTime, btnFontModifiedNow}}) {
+    date->setDate(now.date());
+    time->setTime(now.time());
+    date->setEnabled(false);
+    time->setEnabled(false);
+    button->setEnabled(false);
+  }
+  cbFontEmbedding->setCurrentIndex(-1);
+  cbFontEmbedding->setEnabled(false);
+  for (QCheckBox* box : {cbFontEmbeddingBitmapOnly, cbFontEmbeddingNoSubsetting}) {
+    box->setChecked(false);
+    box->setEnabled(false);
+  }
+  cbFontVendorID->setEditText(QString());
+  cbFontVendorID->setEnabled(false);
+  for (QToolButton* button :
+       {btnFontLicenseAgreementLinkOpen, btnFontVendorLinkOpen, btnFontDesignerLinkOpen, btnFontSampleCheck})
+    button->setEnabled(false);
+}
+
+void TFontPropertiesFrame::UpdateFontPage() {
+  TFontContainer* font = GetFontContainer();
+  if (font == nullptr) {
+    ClearFontPage();
+    return;
+  }
+  const TGlobalMetrics& m = font->GlobalMetrics();
+  ShowNameList(edFontPreferredFamily, btnFontPreferredFamily, m.fFontName);
+  ShowNameList(edFontNameCopyright, btnFontNameCopyright, m.fNameCopyright);
+  ShowNameList(edFontTrademark, btnFontTrademark, m.fNameTrademark);
+  ShowNameList(edFontDescription, btnFontDescription, m.fNameDescription);
+  ShowNameList(edFontLicenseAgreement, btnFontLicenseAgreement, m.fNameLicense);
+  ShowNameList(edFontLicenseAgreementLink, btnFontLicenseAgreementLink, m.fNameLicenseURL);
+  ShowNameList(edFontVendor, btnFontVendor, m.fNameVendor);
+  ShowNameList(edFontVendorLink, btnFontVendorLink, m.fNameVendorURL);
+  ShowNameList(edFontDesigner, btnFontDesigner, m.fNameDesigner);
+  ShowNameList(edFontDesignerLink, btnFontDesignerLink, m.fNameDesignerURL);
+  ShowNameList(edFontSample, btnFontSample, m.fNameSample);
+  ShowNameList(edFontVariationsPostScriptNamePrefix, btnFontVariationsPostScriptNamePrefix, m.fNameVarPostScriptPrefix);
+  for (QLineEdit* edit : {edFontUnitsPerEm, edFontRevisionMajor, edFontRevisionMinor}) {
+    edit->setEnabled(true);
+    edit->setPlaceholderText(QString());
+  }
+  edFontUnitsPerEm->setText(QString::number(m.fUnitsPerEm));
+  edFontRevisionMajor->setText(QString::number(m.fFontRevision.Major));
+  edFontRevisionMinor->setText(QStringLiteral("%1").arg(FixedMinorToDecimal(m.fFontRevision), 3, 10, QLatin1Char('0')));
+  for (auto [date, time, button, seconds] :
+       {std::tuple{dtFontCreatedDate, dtFontCreatedTime, btnFontCreatedNow, m.fCreated},
+        std::tuple{dtFontModifiedDate, dtFontModifiedTime, btnFontModifiedNow, m.fModified}}) {
+    const QDateTime local = FromLongDateTime(seconds);
+    date->setDate(local.date());
+    time->setTime(local.time());
+    date->setEnabled(true);
+    time->setEnabled(true);
+    button->setEnabled(true);
+  }
+  cbFontEmbedding->setEnabled(true);
+  cbFontEmbedding->setCurrentIndex(EmbeddingIndex(m.fFontEmbedding));
+  cbFontEmbeddingNoSubsetting->setEnabled(true);
+  cbFontEmbeddingNoSubsetting->setChecked((m.fFontEmbedding & 256) != 0);
+  cbFontEmbeddingBitmapOnly->setEnabled(true);
+  cbFontEmbeddingBitmapOnly->setChecked((m.fFontEmbedding & 512) != 0);
+  cbFontVendorID->setEnabled(true);
+  cbFontVendorID->setCurrentIndex(-1);
+  cbFontVendorID->setEditText(TagToString(m.fVendID));
+  for (QToolButton* button :
+       {btnFontLicenseAgreementLinkOpen, btnFontVendorLinkOpen, btnFontDesignerLinkOpen, btnFontSampleCheck})
+    button->setEnabled(true);
+}
+
+// ---- edits
+
+bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TChangedFontData& aChangedFontData) {
+  aChangedFontData.Init();
+  if (aControl == nullptr) return false;
+  if (fMastersAxisLocationBox->DetermineChangedFontData(aControl, aChangedFontData)) {
+    aChangedFontData.FontProperty = TUniversalFontProperty::ufpMasterLocation;
+    return true;
+  }
+  if (fInstancesAxisLocationBox->DetermineChangedFontData(aControl, aChangedFontData)) {
+    aChangedFontData.FontProperty = TUniversalFontProperty::ufpInstanceLocation;
+    return true;
+  }
+  aChangedFontData.Init();
+  TChangedFontData& d = aChangedFontData;
+  auto text = [&d](TUniversalFontProperty aProperty, const QString& aText) {
+    d.FontProperty = aProperty;
+    d.PropertyType = TFontPropertyType::fptText;
+    d.ValueText = aText;
+  };
+  for (const TNameField& field : fNameFields)
+    if (aControl == field.Edit) text(field.Property, field.Edit->text());
+  if (aControl == edFontUnitsPerEm) {
+    int64_t value = 0;
+    if (IntegerOf(edFontUnitsPerEm, value)) {
+      d.FontProperty = TUniversalFontProperty::ufpFontUnitsPerEm;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = value;
+    }
+  } else if (aControl == edFontRevisionMajor || aControl == edFontRevisionMinor) {
+    int64_t major = 0, minor = 0;
+    if (IntegerOf(edFontRevisionMajor, major) && IntegerOf(edFontRevisionMinor, minor)) {
+      d.FontProperty = TUniversalFontProperty::ufpFontRevision;
+      d.PropertyType = TFontPropertyType::fptFixed;
+      d.ValueFixed.Major = static_cast<int16_t>(std::clamp<int64_t>(major, -32768, 32767));
+      DecimalToFixedMinor(d.ValueFixed, minor < 0 || minor > 999 ? 0 : static_cast<int32_t>(minor));
+    }
+  } else if (aControl == dtFontCreatedDate || aControl == dtFontCreatedTime) {
+    d.FontProperty = TUniversalFontProperty::ufpFontCreated;
+    d.PropertyType = TFontPropertyType::fptInteger;
+    d.ValueInteger = ToLongDateTime(dtFontCreatedDate->date(), dtFontCreatedTime->time());
+  } else if (aControl == dtFontModifiedDate || aControl == dtFontModifiedTime) {
+    d.FontProperty = TUniversalFontProperty::ufpFontModified;
+    d.PropertyType = TFontPropertyType::fptInteger;
+    d.ValueInteger = ToLongDateTime(dtFontModifiedDate->date(), dtFontModifiedTime->time());
+  } else if (aControl == cbFontEmbedding || aControl == cbFontEmbeddingBitmapOnly ||
+             aControl == cbFontEmbeddingNoSubsetting) {
+    if (cbFontEmbedding->currentIndex() >= 0) {
+      d.FontProperty = TUniversalFontProperty::ufpFontEmbedding;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = EmbeddingValue(cbFontEmbedding->currentIndex(), cbFontEmbeddingNoSubsetting->isChecked(),
+                                      cbFontEmbeddingBitmapOnly->isChecked());
+    }
+  } else if (aControl == cbFontVendorID || aControl == cbFontVendorID->lineEdit()) {
+    text(TUniversalFontProperty::ufpFontVendorID, cbFontVendorID->currentText());
+  } else if (aControl == edAxisValueMin || aControl == edAxisValueMax) {
+    d.FontProperty = aControl == edAxisValueMin ? TUniversalFontProperty::ufpAxisValueMin
+                                                : TUniversalFontProperty::ufpAxisValueMax;
+    d.PropertyType = TFontPropertyType::fptFixed;
+    d.ValueFixed = FixedFromText(static_cast<const QLineEdit*>(aControl)->text());
+  } else if (aControl == edAxisValueDefault || aControl == edAxisValueLinked) {
+    d.FontProperty = aControl == edAxisValueDefault ? TUniversalFontProperty::ufpAxisValueDefault
+                                                    : TUniversalFontProperty::ufpAxisValueLinked;
+    d.PropertyType = TFontPropertyType::fptFloat;
+    d.ValueDouble = StrToFloatDefLocal(static_cast<const QLineEdit*>(aControl)->text().trimmed(), 0);
+  } else if (aControl == mmMasterNote) {
+    text(TUniversalFontProperty::ufpMasterNote, mmMasterNote->toPlainText());
+  }
+  return d.FontProperty != TUniversalFontProperty::ufpUndefined;
+}
+
+void TFontPropertiesFrame::SetNow(TUniversalFontProperty aFontProperty) {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  const QDateTime now = Clock ? Clock() : LocalNow();
+  TChangedFontData data;
+  data.Init();
+  data.FontProperty = aFontProperty;
+  data.PropertyType = TFontPropertyType::fptInteger;
+  data.ValueInteger = ToLongDateTime(now.date(), now.time());
+  try {
+    TFontCommands(*manager).ActionFontPropertyChange(data);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  TFontContainer& font = manager->FontContainer();
+  TGlobalMetrics& m = font.GlobalMetrics();
+  const TSingleNameList* source = nullptr;
+  switch (aFontProperty) {
+    case TUniversalFontProperty::ufpFontName: source = &m.fFontName; break;
+    case TUniversalFontProperty::ufpFontCopyright: source = &m.fNameCopyright; break;
+    case TUniversalFontProperty::ufpFontTrademark: source = &m.fNameTrademark; break;
+    case TUniversalFontProperty::ufpFontDescription: source = &m.fNameDescription; break;
+    case TUniversalFontProperty::ufpFontLicense: source = &m.fNameLicense; break;
+    case TUniversalFontProperty::ufpFontLicenseURL: source = &m.fNameLicenseURL; break;
+    case TUniversalFontProperty::ufpFontVendor: source = &m.fNameVendor; break;
+    case TUniversalFontProperty::ufpFontVendorURL: source = &m.fNameVendorURL; break;
+    case TUniversalFontProperty::ufpFontDesigner: source = &m.fNameDesigner; break;
+    case TUniversalFontProperty::ufpFontDesignerURL: source = &m.fNameDesignerURL; break;
+    case TUniversalFontProperty::ufpFontSample: source = &m.fNameSample; break;
+    case TUniversalFontProperty::ufpFontVarPostScriptPrefix: source = &m.fNameVarPostScriptPrefix; break;
+    case TUniversalFontProperty::ufpFontElidedFallbackName: source = &font.StyleAttributes().ElidedFallbackNames; break;
+    default: return;
+  }
+  TSingleNameList before(*source);
+  TSingleNameList edited(*source);
+  bool ok = false;
+  if (ExecuteNameEditor) {
+    ok = ExecuteNameEditor(aFontProperty, edited);
+  } else {
+    TLocalizedEditForm form(this);
+    form.FontContainer = &font;
+    form.setWindowTitle(UniversalFontPropertyName(aFontProperty));
+    form.SingleLine = !(aFontProperty == TUniversalFontProperty::ufpFontCopyright ||
+                        aFontProperty == TUniversalFontProperty::ufpFontTrademark ||
+                        aFontProperty == TUniversalFontProperty::ufpFontDescription ||
+                        aFontProperty == TUniversalFontProperty::ufpFontLicense);
+    form.SingleNameList = edited;
+    form.Initialize();
+    ok = form.exec() == QDialog::Accepted;
+    if (ok) edited = form.SingleNameList;
+  }
+  if (!ok || edited.Same(before)) return;
+  try {
+    TFontCommands(*manager).ActionFontSetSingleName(aFontProperty, edited);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::OpenLink(const QLineEdit* aEdit) {
+  TTrueTypeFontManager* manager = FontManager();
+  const QString link = aEdit->text().trimmed();
+  if (manager == nullptr || link.isEmpty()) return;
+  // Web addresses only: a name record is outside input, never a command.
+  const QUrl url(link, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
+    return;
+  manager->UI().OpenUrl(url.toString());
+}
+
+std::vector<int32_t> TFontPropertiesFrame::MissingSampleCharacters(TFontContainer& aFont, const QString& aText) {
+  std::vector<int32_t> missing;
+  for (const char32_t c : aText.toUcs4()) {
+    const auto code = static_cast<int32_t>(c);
+    if (code == 0 || std::find(missing.begin(), missing.end(), code) != missing.end()) continue;
+    if (aFont.GlyphIndexByCodepoint(code) < 1) {
+      missing.push_back(code);
+      if (missing.size() == 10) break;
+    }
+  }
+  std::sort(missing.begin(), missing.end());
+  return missing;
+}
+
+void TFontPropertiesFrame::CheckSample() {
+  TFontContainer* font = GetFontContainer();
+  if (font == nullptr) return;
+  const std::vector<int32_t> missing = MissingSampleCharacters(*font, edFontSample->text());
+  TMessageDialogRequest request;
+  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+  if (missing.empty()) {
+    request.Type = TMsgDlgType::mtInformation;
+    request.Message = QStringLiteral("All characters from the sample text are available in the font.");
+  } else {
+    request.Type = TMsgDlgType::mtError;
+    request.Message = QStringLiteral("The sample text contains characters that are not included in the font:");
+    for (int32_t code : missing) request.Message += QLatin1Char(' ') + FormatIntegerAsCodePoint(code);
+  }
+  ShowMessageDialog(request, this);
+}
+
+// ---- style, language, wheel
+
+void TFontPropertiesFrame::StyleChanged() {
+  const QColor face = palette().color(QPalette::Button);
+  for (QToolBar* bar : {tbAxes, tbAxisValues, tbMasters, tbInstances, tbAlignment, tbStems, tbHinting}) {
+    QPalette p = bar->palette();
+    p.setColor(QPalette::Window, face);
+    bar->setPalette(p);
+    bar->setAutoFillBackground(true);
+  }
+}
+
+void TFontPropertiesFrame::LanguageChanged(QObject* aSender) {
+  TBVBaseFrame::LanguageChanged(aSender);
+  UpdateAll();
+}
+
+void TFontPropertiesFrame::ScrollPage(QScrollArea* aPage, int aDelta) {
+  if (aDelta == 0) return;
+  QScrollBar* bar = aPage->verticalScrollBar();
+  bar->setValue(bar->value() + (aDelta > 0 ? -kScrollIncrement : kScrollIncrement));
+}
+
+bool TFontPropertiesFrame::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aEvent->type() != QEvent::Wheel) return TBVBaseFrame::eventFilter(aWatched, aEvent);
+  auto* wheel = static_cast<QWheelEvent*>(aEvent);
+  QScrollArea* page = nullptr;
+  for (QScrollArea* candidate : {sbFont, sbAxes, sbMasters, sbInstances})
+    if (aWatched == candidate->viewport() ||
+        (aWatched->isWidgetType() && candidate->isAncestorOf(static_cast<QWidget*>(aWatched))))
+      page = candidate;
+  if (page == nullptr) return TBVBaseFrame::eventFilter(aWatched, aEvent);
+  auto* watched = static_cast<QWidget*>(aWatched);
+  const int delta = wheel->angleDelta().y();
+  if (watched != page->viewport()) {
+    if (auto* inner = qobject_cast<QAbstractScrollArea*>(watched->parentWidget());
+        inner != nullptr && inner->viewport() == watched) {
+      // A list or memo that can still scroll that way takes the wheel.
+      const QScrollBar* bar = inner->verticalScrollBar();
+      if (delta > 0 ? bar->value() > bar->minimum() : bar->value() < bar->maximum())
+        return TBVBaseFrame::eventFilter(aWatched, aEvent);
+    } else if (watched->hasFocus()) {
+      // A value box with the focus takes the wheel itself.
+      return TBVBaseFrame::eventFilter(aWatched, aEvent);
+    }
+  }
+  // Anything else scrolls the page by one step.
+  ScrollPage(page, delta);
+  wheel->accept();
+  return true;
+}
+
+}  // namespace qm

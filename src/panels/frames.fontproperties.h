@@ -1,0 +1,222 @@
+#pragma once
+// The "Font Properties" panel: the active font's font-wide data on four
+// pages (Font, Axes, Masters, Instances) of collapsible sections. It shows
+// what the tracker's document holds and turns an edited field into one
+// property change (DetermineChangedFontData), which the main window commits
+// when the field loses the focus, on Enter or before a command. Buttons and
+// check boxes commit at once. Fills run inside the update guard, so the
+// fields' own signals never commit what the panel just showed.
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "fontdata/combinedproperties.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/gui/forms.bvbase.h"
+
+class QAbstractItemModel;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QTimeEdit;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+class QVBoxLayout;
+
+namespace qm {
+
+struct TChangedFontData;
+class TActiveFormInfo;
+class TAxisLocationBox;
+class TFontContainer;
+class TQuillmarkProject;
+class TSingleNameList;
+class TTrueTypeFontManager;
+
+// A section of a page: a header with its toggle button and bold caption
+// above the content.
+struct TFontPropertiesSection {
+  QWidget* Panel = nullptr;
+  QWidget* Header = nullptr;
+  QToolButton* Toggle = nullptr;
+  QLabel* Caption = nullptr;
+  QWidget* Content = nullptr;
+  bool Collapsed = false;
+};
+
+class TFontPropertiesFrame : public TBVBaseFrame {
+ public:
+  explicit TFontPropertiesFrame(QWidget* aOwner = nullptr);
+  ~TFontPropertiesFrame() override;
+
+  void Initialize();
+  void SetData(TActiveFormInfo* aActiveFormInfo);
+  void RefreshData();
+  void StyleChanged();
+  bool DetermineChangedFontData(const QWidget* aControl, TChangedFontData& aChangedFontData);
+  void LanguageChanged(QObject* aSender) override;
+
+  // ---- what the main window gives
+  // Runs the commit of the focused field now (the location boxes' Enter).
+  std::function<void()> ForceProcessControl;
+
+  // ---- the parts, for the main window and the tests
+  QTabWidget* pcFontProperties = nullptr;
+  QScrollArea* sbFont = nullptr;
+  QScrollArea* sbAxes = nullptr;
+  QScrollArea* sbMasters = nullptr;
+  QScrollArea* sbInstances = nullptr;
+  std::vector<TFontPropertiesSection*> Sections() const;
+  TFontPropertiesSection& Section(const QString& aName);
+  void ToggleSection(TFontPropertiesSection& aSection);
+  // How often the pages were filled (UpdateAll).
+  int FillCount() const { return fFillCount; }
+  TAxisLocationBox& MastersAxisLocationBox() const { return *fMastersAxisLocationBox; }
+  TAxisLocationBox& InstancesAxisLocationBox() const { return *fInstancesAxisLocationBox; }
+  // The editor a name button opens: the property and the working copy; true
+  // on OK. Tests replace it; the default shows the localized-name editor.
+  std::function<bool(TUniversalFontProperty, TSingleNameList&)> ExecuteNameEditor;
+  // The moment "Now" stores (tests fix it).
+  std::function<QDateTime()> Clock;
+
+  // General
+  QLineEdit* edFontPreferredFamily = nullptr;
+  QPushButton* btnFontPreferredFamily = nullptr;
+  QLineEdit* edFontUnitsPerEm = nullptr;
+  QLineEdit* edFontRevisionMajor = nullptr;
+  QLineEdit* edFontRevisionMinor = nullptr;
+  QDateEdit* dtFontCreatedDate = nullptr;
+  QTimeEdit* dtFontCreatedTime = nullptr;
+  QPushButton* btnFontCreatedNow = nullptr;
+  QDateEdit* dtFontModifiedDate = nullptr;
+  QTimeEdit* dtFontModifiedTime = nullptr;
+  QPushButton* btnFontModifiedNow = nullptr;
+  QCheckBox* cbAutoUpdateModifiedTimestamp = nullptr;
+  // Legal
+  QLineEdit* edFontNameCopyright = nullptr;
+  QPushButton* btnFontNameCopyright = nullptr;
+  QLineEdit* edFontTrademark = nullptr;
+  QPushButton* btnFontTrademark = nullptr;
+  QLineEdit* edFontDescription = nullptr;
+  QPushButton* btnFontDescription = nullptr;
+  QLineEdit* edFontLicenseAgreement = nullptr;
+  QPushButton* btnFontLicenseAgreement = nullptr;
+  QLineEdit* edFontLicenseAgreementLink = nullptr;
+  QPushButton* btnFontLicenseAgreementLink = nullptr;
+  QToolButton* btnFontLicenseAgreementLinkOpen = nullptr;
+  QComboBox* cbFontEmbedding = nullptr;
+  QCheckBox* cbFontEmbeddingBitmapOnly = nullptr;
+  QCheckBox* cbFontEmbeddingNoSubsetting = nullptr;
+  QComboBox* cbFontVendorID = nullptr;
+  QLineEdit* edFontVendor = nullptr;
+  QPushButton* btnFontVendor = nullptr;
+  QLineEdit* edFontVendorLink = nullptr;
+  QPushButton* btnFontVendorLink = nullptr;
+  QToolButton* btnFontVendorLinkOpen = nullptr;
+  QLineEdit* edFontDesigner = nullptr;
+  QPushButton* btnFontDesigner = nullptr;
+  QLineEdit* edFontDesignerLink = nullptr;
+  QPushButton* btnFontDesignerLink = nullptr;
+  QToolButton* btnFontDesignerLinkOpen = nullptr;
+  QLineEdit* edFontSample = nullptr;
+  QPushButton* btnFontSample = nullptr;
+  QToolButton* btnFontSampleCheck = nullptr;
+  QLineEdit* edFontVariationsPostScriptNamePrefix = nullptr;
+  QPushButton* btnFontVariationsPostScriptNamePrefix = nullptr;
+  // Coverage and the export options of the other pages
+  QCheckBox* cbAutoUpdateCharacterRanges = nullptr;
+  QCheckBox* cbAutoUpdateAdditionalMetrics = nullptr;
+  QCheckBox* cbAutoUpdateFontFamNames = nullptr;
+  QCheckBox* cbAutoUpdateExtendedNaming = nullptr;
+  // Axes page
+  QTreeView* vstAxes = nullptr;
+  QToolBar* tbAxes = nullptr;
+  QLineEdit* edElidedFallbackName = nullptr;
+  QPushButton* btnElidedFallbackName = nullptr;
+  QTreeView* vstAxisValues = nullptr;
+  QTreeView* vstAxisValuesMulti = nullptr;
+  QToolBar* tbAxisValues = nullptr;
+  QLineEdit* edAxisValueMin = nullptr;
+  QLineEdit* edAxisValueDefault = nullptr;
+  QLineEdit* edAxisValueMax = nullptr;
+  QLineEdit* edAxisValueLinked = nullptr;
+  // Masters page
+  QTreeView* vstMasters = nullptr;
+  QToolBar* tbMasters = nullptr;
+  QToolBar* tbAlignment = nullptr;
+  QToolBar* tbStems = nullptr;
+  QToolBar* tbHinting = nullptr;
+  QPlainTextEdit* mmMasterNote = nullptr;
+  // Instances page
+  QTreeView* vstInstances = nullptr;
+  QToolBar* tbInstances = nullptr;
+
+  // The texts the embedding box lists.
+  static const QStringList& EmbeddingTexts();
+  // The box index and the two check boxes of an OS/2 fsType value, and back.
+  static int EmbeddingIndex(int32_t aValue);
+  static int32_t EmbeddingValue(int aIndex, bool aNoSubsetting, bool aBitmapOnly);
+  // The first ten distinct code points of aText the font does not map,
+  // sorted; empty when it maps every one.
+  static std::vector<int32_t> MissingSampleCharacters(TFontContainer& aFont, const QString& aText);
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
+ private:
+  TFontContainer* GetFontContainer();
+  TQuillmarkProject* GetProject();
+  TTrueTypeFontManager* FontManager();
+  void BeginUpdateUI() { ++fUpdateUICount; }
+  void EndUpdateUI() { --fUpdateUICount; }
+  bool IsUpdatingUI() const { return fUpdateUICount > 0; }
+  void UpdateAll();
+  void UpdateExportOptions();
+  void UpdateFontPage();
+  void ClearFontPage();
+  void ShowNameList(QLineEdit* aEdit, QPushButton* aButton, const TSingleNameList& aList);
+  void ClearNameList(QLineEdit* aEdit, QPushButton* aButton);
+  void EditNameList(TUniversalFontProperty aFontProperty);
+  void SetNow(TUniversalFontProperty aFontProperty);
+  void OpenLink(const QLineEdit* aEdit);
+  void CheckSample();
+  void ExportOptionClicked(QCheckBox* aBox, const char* aKey);
+  void RepaintTrees();
+  void ScrollPage(QScrollArea* aPage, int aDelta);
+
+  TFontPropertiesSection& AddSection(QVBoxLayout* aPage, const QString& aObjectName, const QString& aCaption,
+                                     const QString& aHint);
+  QScrollArea* AddPage(const QString& aObjectName, const QString& aCaption, QWidget* aAbove, QVBoxLayout*& aLayout);
+  void BuildFontPage();
+  void BuildAxesPage();
+  void BuildMastersPage();
+  void BuildInstancesPage();
+
+  TActiveFormInfo* fActiveFormInfo = nullptr;
+  int fViewCounter = -1;
+  int fViewActivation = -1;
+  TAxisLocationBox* fMastersAxisLocationBox = nullptr;
+  TAxisLocationBox* fInstancesAxisLocationBox = nullptr;
+  int fUpdateUICount = 0;
+  int fFillCount = 0;
+  std::vector<std::pair<QString, TFontPropertiesSection*>> fSections;
+  std::vector<QTreeView*> fTrees;
+  // Name edits with their button and property.
+  struct TNameField {
+    QLineEdit* Edit;
+    QPushButton* Button;
+    TUniversalFontProperty Property;
+  };
+  std::vector<TNameField> fNameFields;
+};
+
+}  // namespace qm

@@ -1,0 +1,85 @@
+#pragma once
+// The design-space slider box: one row per used axis with a slider and a
+// number box. It shows a location and reports each change the user makes,
+// once, as the coordinates of every used axis; filling the rows reports
+// nothing.
+#include <QScrollArea>
+
+#include "fontdata/fontdata.types.h"
+
+#include <functional>
+#include <vector>
+
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+
+namespace qm {
+
+class TVarCoordinates;
+class TVarTuple;
+class TVariationAxes;
+class TVariationBox;
+
+class TVariationPanel : public QWidget {
+ public:
+  explicit TVariationPanel(TVariationBox& aBox, QWidget* aParent);
+  static constexpr int kHeight = 52;
+
+  void Fill(const QString& aName, double aMinimum, double aDefault, double aMaximum, double aValue);
+  // Steps of the slider per unit of value: 1, 10, 100 or 1000.
+  int Factor() const { return fFactor; }
+  double Value() const;
+  QLabel& Label() const { return *fLabel; }
+  QSlider& Trackbar() const { return *fTrackbar; }
+  QDoubleSpinBox& Edit() const { return *fEdit; }
+  std::function<void()> OnValueChanged;
+
+ protected:
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+ private:
+  void Layout();
+  void EditChanged();
+  void TrackbarChanged(int aPosition);
+
+  TVariationBox& fVariationBox;
+  QLabel* fLabel = nullptr;
+  QSlider* fTrackbar = nullptr;
+  QDoubleSpinBox* fEdit = nullptr;
+  int fPosition = 0;
+  int fFactor = 1;
+};
+
+class TVariationBox : public QScrollArea {
+ public:
+  explicit TVariationBox(QWidget* aParent = nullptr);
+
+  // The normalised location in the axes' design space (extrapolated).
+  void SetData(const TVarTuple& aTuple, const TVariationAxes* aVariationAxes);
+  void SetCoordinates(const TVarCoordinates& aCoordinates, const TVariationAxes* aVariationAxes);
+  void HideData();
+  TUpdateStatus UpdateStatus() const { return fUpdateStatus; }
+  void SetUpdateStatus(TUpdateStatus aStatus) { fUpdateStatus = aStatus; }
+
+  // Rows by the axis's location index; rows beyond the used axes are hidden.
+  const std::vector<TVariationPanel*>& Rows() const { return fVariationPanels; }
+  QWidget& MainPanel() const { return *fMainPanel; }
+
+  // The box, then the coordinates of every used axis by location index.
+  std::function<void(TVariationBox&, const TVarCoordinates&)> OnCoordinatesChanged;
+
+ protected:
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+ private:
+  void CoordinatesChanged();
+  void AlignMainPanel();
+
+  QWidget* fMainPanel = nullptr;
+  std::vector<TVariationPanel*> fVariationPanels;
+  const TVariationAxes* fVariationAxes = nullptr;
+  TUpdateStatus fUpdateStatus = TUpdateStatus::usIdle;
+};
+
+}  // namespace qm

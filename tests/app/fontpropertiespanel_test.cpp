@@ -1,0 +1,156 @@
+// The font properties panel in the main window: the focus commit of its
+// fields (Tab, Enter, Escape, unchanged values, a document change while a
+// field is edited), its caption, and refilling on another font tab.
+#include <QApplication>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/apptest.h"
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "document/fontcontainer.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "overview/fontwindow.h"
+#include "panels/frames.fontproperties.h"
+#include "support/testsupport.h"
+
+namespace qm {
+namespace {
+
+// DejaVu Sans open, the panel docked beside the tabs.
+struct FontPropertiesPanel : ::testing::Test {
+  void SetUp() override {
+    Saved = std::make_unique<qmtest::TSavedAppSettings>();
+    AppSettings().FactoryDefaults = true;
+    AppSettings().OnStartupOpenFonts = false;
+    AppSettings().OnStartupShowWelcome = false;
+    AppSettings().FilesFromLastTime2.clear();
+    if (!QFileInfo::exists(qmtest::kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
+    Form->resize(1200, 900);
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    QDockWidget* dock = Form->Panel(QStringLiteral("dpFontProperties"));
+    Form->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(false);
+    dock->show();
+    ASSERT_TRUE(Form->OpenFontFile(qmtest::kDejaVu, -1));
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form.reset();
+    Saved.reset();
+  }
+  TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
+  TGlobalMetrics& Metrics() const { return Manager().FontContainer().GlobalMetrics(); }
+  int Undos() const { return Manager().UndoRedoRepeat().UndoCount(); }
+  TFontPropertiesFrame& P() const { return *Form->CommandState().FontProperties; }
+  void Focus(QWidget* aWidget) {
+    if (QApplication::activeWindow() != Form.get()) {
+      Form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    aWidget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), aWidget) << aWidget->objectName().toStdString();
+  }
+  void Type(QLineEdit* aField, const QString& aText) {
+    Focus(aField);
+    aField->selectAll();
+    QTest::keyClicks(aField, aText);
+  }
+  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
+  std::unique_ptr<TMainFormQuillmark> Form;
+};
+
+TEST_F(FontPropertiesPanel, TheFamilyNameCommitsOnceOnTabAndEnterAndNotOnEscape) {
+  QLineEdit* family = P().edFontPreferredFamily;
+  QLineEdit* other = P().edFontDesigner;
+  EXPECT_EQ(family->text(), QStringLiteral("DejaVu Sans"));
+  const int before = Undos();
+  // Tab: one step, the field shows the stored value.
+  Type(family, QStringLiteral("Probe Sans"));
+  QTest::keyClick(family, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_NE(QApplication::focusWidget(), family);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fFontName.DefaultName(), QStringLiteral("Probe Sans"));
+  EXPECT_EQ(family->text(), QStringLiteral("Probe Sans"));
+  // Enter: one step, the focus stays.
+  Type(family, QStringLiteral("Probe Two"));
+  QTest::keyClick(family, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Undos(), before + 2);
+  EXPECT_EQ(QApplication::focusWidget(), family);
+  EXPECT_EQ(Metrics().fFontName.DefaultName(), QStringLiteral("Probe Two"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 2) << "leaving after Enter sends the same value";
+  // Escape: the stored value again, nothing sent.
+  Type(family, QStringLiteral("Junk"));
+  QTest::keyClick(family, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(family->text(), QStringLiteral("Probe Two"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 2);
+  // The same value typed again: no step.
+  Type(family, QStringLiteral("Probe Two"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 2);
+  // An undo while the field is edited drops the typed text.
+  Type(family, QStringLiteral("Lost"));
+  Manager().PerformUndo();
+  QApplication::processEvents();
+  Focus(other);
+  EXPECT_EQ(Metrics().fFontName.DefaultName(), QStringLiteral("Probe Sans"));
+  EXPECT_EQ(family->text(), QStringLiteral("Probe Sans"));
+  EXPECT_EQ(Undos(), before + 1);
+}
+
+TEST_F(FontPropertiesPanel, ANumberBoxHoldingNoNumberCommitsNothingATypedNumberCommits) {
+  QLineEdit* major = P().edFontRevisionMajor;
+  QLineEdit* other = P().edFontDesigner;
+  const int before = Undos();
+  Focus(major);
+  major->clear();
+  Focus(other);
+  EXPECT_EQ(Undos(), before);
+  Type(major, QStringLiteral("7"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fFontRevision.Major, 7);
+}
+
+TEST_F(FontPropertiesPanel, TheDockShowsTheActiveFontAndFollowsTheTabs) {
+  QDockWidget* dock = Form->Panel(QStringLiteral("dpFontProperties"));
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Font Properties - DejaVuSans.ttf"));
+  EXPECT_EQ(P().edFontPreferredFamily->text(), QStringLiteral("DejaVu Sans"));
+  const QStringList undoItems = Form->UndoMenuItems(false);
+  Type(P().edFontPreferredFamily, QStringLiteral("Probe Sans"));
+  QTest::keyClick(P().edFontPreferredFamily, Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->UndoMenuItems(false).size(), undoItems.size() + 1);
+  if (!QFileInfo::exists(qmtest::kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  TDockPanelFont* first = Form->ActiveFontPanel();
+  ASSERT_TRUE(Form->OpenFontFile(qmtest::kNoto, -1));
+  QApplication::processEvents();
+  EXPECT_EQ(P().edFontPreferredFamily->text(), QStringLiteral("Noto Sans"));
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Font Properties - NotoSans-Regular.ttf"));
+  Form->Tabs().setCurrentWidget(first);
+  QApplication::processEvents();
+  EXPECT_EQ(P().edFontPreferredFamily->text(), QStringLiteral("Probe Sans"));
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Font Properties - DejaVuSans.ttf"));
+}
+
+}  // namespace
+}  // namespace qm

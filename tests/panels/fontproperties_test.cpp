@@ -1,0 +1,579 @@
+// The font properties panel over a real font window: what its fields
+// become as property changes, the refresh that refills only when the
+// tracker moved, sections, the wheel, and the naming and legal page.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimeZone>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.records.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/utils.numbers.h"
+#include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.fontproperties.h"
+#include "panels/linebreakmemo.h"
+#include "panels/localizededitfrm.h"
+#include "panels/mainwindow.calls.h"
+#include "support/actionharness.h"
+#include "support/messagerecorder.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+class TPropertiesMainWindow : public IMainWindowCalls {
+ public:
+  void DockAsTabbedDoc(QWidget*) override {}
+  void QueueDockPanelClose(QWidget*) override {}
+  void ModelChanged(TModelChanges) override {}
+};
+
+class FontPropertiesTest : public ::testing::Test {
+ protected:
+  virtual QString FontPath() const { return QString::fromLatin1(qmtest::kDejaVuSans); }
+  void SetUp() override {
+    if (!QFileInfo::exists(FontPath())) GTEST_SKIP() << FontPath().toStdString() << " is not installed";
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(&UI);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(FontPath());
+    manager->UndoRedoRepeat().Clear();
+    Window = std::make_unique<TDockPanelFont>();
+    Window->Frame().SetMainWindow(&Main);
+    Window->Frame().SetFontManager(std::move(manager));
+    Window->Frame().Initialize();
+    Tracker.Activate(&Window->Frame());
+    Panel = std::make_unique<TFontPropertiesFrame>();
+    Panel->resize(420, 500);
+    Panel->Initialize();
+    Panel->SetData(&Tracker);
+  }
+  void TearDown() override {
+    Panel.reset();
+    Window.reset();
+  }
+  TTrueTypeFontManager& Manager() { return *Window->Frame().FontManager(); }
+  TGlobalMetrics& Metrics() { return Manager().FontContainer().GlobalMetrics(); }
+  int Undos() { return Manager().UndoRedoRepeat().UndoCount(); }
+  // The field's change as the main window's commit would send it.
+  bool Commit(QWidget* aField) {
+    TChangedFontData data;
+    if (!Panel->DetermineChangedFontData(aField, data)) return false;
+    TFontCommands(Manager()).ActionFontPropertyChange(data);
+    Tracker.Invalidate();
+    Panel->SetData(&Tracker);
+    return true;
+  }
+
+  qmtest::TRecordingUIService UI;
+  TPropertiesMainWindow Main;
+  std::unique_ptr<TDockPanelFont> Window;
+  TActiveFormInfo Tracker;
+  std::unique_ptr<TFontPropertiesFrame> Panel;
+};
+
+}  // namespace
+
+TEST_F(FontPropertiesTest, FieldsBecomeOnePropertyChange) {
+  TFontPropertiesFrame& p = *Panel;
+  const struct {
+    const char* Case;
+    QLineEdit* Field;
+    QString Major, Text;
+    bool Changes;
+    TUniversalFontProperty Property;
+    TFontPropertyType Type;
+    int32_t Fixed;
+    double Double;
+  } cases[] = {
+      {"version 1.5", p.edFontRevisionMinor, "1", "5", true, TUniversalFontProperty::ufpFontRevision,
+       TFontPropertyType::fptFixed, 0x00010148, 0},
+      {"minor 1000 is .000", p.edFontRevisionMinor, "2", "1000", true, TUniversalFontProperty::ufpFontRevision,
+       TFontPropertyType::fptFixed, 0x00020000, 0},
+      {"the major box, minor still 1000", p.edFontRevisionMajor, "", "3", true, TUniversalFontProperty::ufpFontRevision,
+       TFontPropertyType::fptFixed, 0x00030000, 0},
+      {"inf", p.edAxisValueMax, "", " inf ", true, TUniversalFontProperty::ufpAxisValueMax, TFontPropertyType::fptFixed,
+       0x7FFFFFFF, 0},
+      {"-INF", p.edAxisValueMin, "", "-INF", true, TUniversalFontProperty::ufpAxisValueMin, TFontPropertyType::fptFixed,
+       static_cast<int32_t>(0x80000000), 0},
+      {"a number", p.edAxisValueMin, "", "12.5", true, TUniversalFontProperty::ufpAxisValueMin,
+       TFontPropertyType::fptFixed, 0x000C8000, 0},
+      {"no number in a default is 0", p.edAxisValueDefault, "", "4OO", true, TUniversalFontProperty::ufpAxisValueDefault,
+       TFontPropertyType::fptFloat, 0, 0},
+      {"linked", p.edAxisValueLinked, "", "700", true, TUniversalFontProperty::ufpAxisValueLinked,
+       TFontPropertyType::fptFloat, 0, 700},
+      {"units per em", p.edFontUnitsPerEm, "", "1000", true, TUniversalFontProperty::ufpFontUnitsPerEm,
+       TFontPropertyType::fptInteger, 0, 0},
+      {"a number box holding no number", p.edFontUnitsPerEm, "", "", false, TUniversalFontProperty::ufpUndefined,
+       TFontPropertyType::fptText, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    if (!c.Major.isEmpty()) p.edFontRevisionMajor->setText(c.Major);
+    c.Field->setText(c.Text);
+    TChangedFontData data;
+    ASSERT_EQ(p.DetermineChangedFontData(c.Field, data), c.Changes);
+    EXPECT_EQ(data.FontProperty, c.Property);
+    EXPECT_EQ(data.PropertyType, c.Type);
+    if (c.Type == TFontPropertyType::fptFixed) {
+      EXPECT_EQ(data.ValueFixed.Value(), c.Fixed);
+    } else if (c.Type == TFontPropertyType::fptFloat) {
+      EXPECT_EQ(data.ValueDouble, c.Double);
+    } else if (c.Type == TFontPropertyType::fptInteger) {
+      EXPECT_EQ(data.ValueInteger, c.Text.toInt());
+    }
+  }
+  // Name fields send their text as it stands; controls of no field nothing.
+  p.edFontPreferredFamily->setText(QStringLiteral(" Probe Sans "));
+  TChangedFontData data;
+  ASSERT_TRUE(p.DetermineChangedFontData(p.edFontPreferredFamily, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpFontName);
+  EXPECT_EQ(data.ValueText, QStringLiteral(" Probe Sans "));
+  EXPECT_FALSE(p.DetermineChangedFontData(p.btnFontCreatedNow, data));
+  EXPECT_FALSE(p.DetermineChangedFontData(nullptr, data));
+}
+
+TEST_F(FontPropertiesTest, MinorVersion999IsStoredAndShownAgain) {
+  Panel->edFontRevisionMajor->setText(QStringLiteral("2"));
+  Panel->edFontRevisionMinor->setText(QStringLiteral("999"));
+  ASSERT_TRUE(Commit(Panel->edFontRevisionMinor));
+  EXPECT_EQ(Metrics().fFontRevision.Major, 2);
+  EXPECT_EQ(Metrics().fFontRevision.Minor, 65470);
+  EXPECT_EQ(Panel->edFontRevisionMinor->text(), QStringLiteral("999"));
+  Panel->edFontRevisionMinor->setText(QStringLiteral("7"));
+  ASSERT_TRUE(Commit(Panel->edFontRevisionMinor));
+  EXPECT_EQ(Panel->edFontRevisionMinor->text(), QStringLiteral("007"));
+}
+
+TEST_F(FontPropertiesTest, RefreshRefillsOnlyAfterAnActivationChange) {
+  const int fills = Panel->FillCount();
+  Panel->RefreshData();
+  Panel->RefreshData();
+  EXPECT_EQ(Panel->FillCount(), fills) << "no tracker change";
+  // A model change in the same window repaints the lists only.
+  Tracker.Invalidate();
+  Panel->RefreshData();
+  EXPECT_EQ(Panel->FillCount(), fills);
+  // Another window: everything again, once.
+  Tracker.Closed(&Window->Frame());
+  Tracker.CommitActivate();
+  Panel->RefreshData();
+  EXPECT_EQ(Panel->FillCount(), fills) << "nothing available: tried again next time";
+  Tracker.Activate(&Window->Frame());
+  Panel->RefreshData();
+  EXPECT_EQ(Panel->FillCount(), fills + 1);
+  Panel->RefreshData();
+  EXPECT_EQ(Panel->FillCount(), fills + 1);
+}
+
+TEST_F(FontPropertiesTest, SectionsStartExpandedAndReturnToTheirHeight) {
+  ASSERT_EQ(Panel->Sections().size(), 3u + 3u + 9u + 6u);
+  for (TFontPropertiesSection* section : Panel->Sections()) EXPECT_FALSE(section->Collapsed);
+  TFontPropertiesSection& legal = Panel->Section(QStringLiteral("FontLegal"));
+  Panel->show();
+  QApplication::processEvents();
+  const int open = legal.Panel->sizeHint().height();
+  const int header = legal.Header->sizeHint().height();
+  for (int round = 0; round < 2; ++round) {
+    legal.Toggle->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(legal.Collapsed);
+    EXPECT_EQ(legal.Panel->sizeHint().height(), header);
+    legal.Toggle->click();
+    QApplication::processEvents();
+    EXPECT_EQ(legal.Panel->sizeHint().height(), open);
+  }
+}
+
+TEST_F(FontPropertiesTest, TheWheelScrollsAnInnerListToItsEndThenThePage) {
+  Panel->resize(420, 320);
+  Panel->pcFontProperties->setCurrentWidget(Panel->sbMasters->parentWidget());
+  Panel->show();
+  QApplication::processEvents();
+  QPlainTextEdit& memo = *Panel->mmMasterNote;
+  memo.setEnabled(true);
+  QStringList lines;
+  for (int i = 0; i < 40; ++i) lines << QString::number(i);
+  memo.setPlainText(lines.join(QLatin1Char('\n')));
+  Panel->sbMasters->ensureWidgetVisible(&memo);
+  QApplication::processEvents();
+  QScrollBar* page = Panel->sbMasters->verticalScrollBar();
+  QScrollBar* inner = memo.verticalScrollBar();
+  ASSERT_GT(inner->maximum(), 0);
+  inner->setValue(0);
+  const int pageStart = page->value();
+  auto wheelDown = [&] {
+    const QPoint at = memo.viewport()->rect().center();
+    QWheelEvent e(QPointF(at), QPointF(memo.viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo.viewport(), &e);
+  };
+  int turns = 0;
+  while (inner->value() < inner->maximum() && turns < 100) {
+    wheelDown();
+    ++turns;
+    EXPECT_EQ(page->value(), pageStart) << "the list scrolls first";
+  }
+  ASSERT_EQ(inner->value(), inner->maximum());
+  ASSERT_LT(pageStart, page->maximum());
+  wheelDown();
+  EXPECT_EQ(page->value(), std::min(pageStart + 64, page->maximum())) << "then the page, one step";
+}
+
+TEST_F(FontPropertiesTest, NameListsShowTheDefaultTextAndTheOtherLanguages) {
+  const struct {
+    std::vector<std::pair<int, const char*>> Names;
+    const char* Text;
+    const char* Hint;
+    const char* Button;
+  } cases[] = {
+      {{{1033, "Probe"}, {1031, "Sonde"}}, "Probe", "", "+1"},
+      {{{1031, "Sonde"}}, "", "<Localized>", "+1"},
+      {{{1031, "Sonde"}, {1036, "Sonde"}}, "", "<Localized>", "+2"},
+      {{}, "", "", "..."},
+  };
+  for (const auto& c : cases) {
+    Metrics().fNameDesigner.Clear();
+    for (const auto& [language, text] : c.Names) Metrics().fNameDesigner.AddName(language, QString::fromLatin1(text));
+    Panel->SetData(&Tracker);
+    SCOPED_TRACE(c.Button);
+    EXPECT_EQ(Panel->edFontDesigner->text(), QString::fromLatin1(c.Text));
+    EXPECT_EQ(Panel->edFontDesigner->placeholderText(), QString::fromLatin1(c.Hint));
+    EXPECT_EQ(Panel->btnFontDesigner->text(), QString::fromLatin1(c.Button));
+    EXPECT_TRUE(Panel->edFontDesigner->isEnabled());
+    EXPECT_TRUE(Panel->btnFontDesigner->isEnabled());
+  }
+  // Without a document every field is cleared.
+  TActiveFormInfo none;
+  Panel->SetData(&none);
+  EXPECT_FALSE(Panel->edFontDesigner->isEnabled());
+  EXPECT_EQ(Panel->btnFontDesigner->text(), QStringLiteral("..."));
+  EXPECT_FALSE(Panel->btnFontSampleCheck->isEnabled());
+  EXPECT_FALSE(Panel->cbAutoUpdateModifiedTimestamp->isEnabled());
+  EXPECT_EQ(Panel->cbFontEmbedding->currentIndex(), -1);
+}
+
+TEST_F(FontPropertiesTest, TheNameEditorRecordsAStepOnlyForAChange) {
+  Metrics().fNameCopyright.Clear();
+  Metrics().fNameCopyright.AddName(1033, QStringLiteral("(c) Probe"));
+  Panel->SetData(&Tracker);
+  auto run = [&](const std::function<void(TLocalizedEditForm&)>& aEdit) {
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* form = dynamic_cast<TLocalizedEditForm*>(QApplication::activeModalWidget())) {
+        seen = true;
+        aEdit(*form);
+        form->accept();
+      }
+    });
+    Panel->btnFontNameCopyright->click();
+    EXPECT_TRUE(seen);
+  };
+  const int before = Undos();
+  run([](TLocalizedEditForm& aForm) {
+    EXPECT_FALSE(aForm.SingleLine) << "copyright is edited in several lines";
+    EXPECT_EQ(aForm.windowTitle(), QStringLiteral("Font Copyright"));
+    EXPECT_EQ(aForm.SingleName()->Language, 1033);
+  });
+  EXPECT_EQ(Undos(), before) << "OK without a change";
+  run([](TLocalizedEditForm& aForm) {
+    aForm.AddEntry();
+    aForm.cbLanguageID->setCurrentIndex(aForm.cbLanguageID->findData(1031));
+    aForm.mmContent->SetRawText(QStringLiteral("(c) Sonde"));
+  });
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fNameCopyright.NameByLanguage(1031), QStringLiteral("(c) Sonde"));
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  EXPECT_EQ(Panel->btnFontNameCopyright->text(), QStringLiteral("+1"));
+}
+
+TEST_F(FontPropertiesTest, TheNameEditorsRowsLanguagesAndLineBreaks) {
+  TLocalizedEditForm form;
+  form.SingleLine = false;
+  form.SingleNameList.AddName(1033, QStringLiteral("line one\r\nline two"));
+  form.SingleNameList.AddName(1031, QStringLiteral("Zeile"));
+  form.Initialize();
+  ASSERT_NE(form.SingleName(), nullptr);
+  EXPECT_EQ(form.SingleName()->Language, 1033);
+  EXPECT_FALSE(form.btnFixLineBreaks->isEnabled()) << "CR LF only";
+  // A paste with a bare LF.
+  QApplication::clipboard()->setText(QStringLiteral("\nthree\nfour"));
+  form.mmContent->moveCursor(QTextCursor::End);
+  form.mmContent->paste();
+  EXPECT_EQ(form.SingleName()->Value, QStringLiteral("line one\r\nline two\nthree\nfour"));
+  EXPECT_TRUE(form.btnFixLineBreaks->isEnabled());
+  form.btnFixLineBreaks->click();
+  EXPECT_EQ(form.SingleName()->Value, QStringLiteral("line one\r\nline two\r\nthree\r\nfour"));
+  EXPECT_FALSE(form.btnFixLineBreaks->isEnabled());
+  // A typed language that is no number becomes -1 (shown empty, as every
+  // language below 1); a typed number is taken as it is.
+  form.cbLanguageID->setEditText(QStringLiteral("Klingon"));
+  EXPECT_EQ(form.SingleName()->Language, -1);
+  EXPECT_EQ(form.vstLocalizedNames->topLevelItem(0)->text(0), QString());
+  form.cbLanguageID->setEditText(QStringLiteral("1106"));
+  EXPECT_EQ(form.SingleName()->Language, 1106);
+  EXPECT_EQ(form.vstLocalizedNames->topLevelItem(0)->text(0), QStringLiteral("Welsh - United Kingdom"));
+  // Deleting the selected row leaves the first remaining one selected; all
+  // rows gone leaves the content disabled.
+  form.DeleteSelected();
+  ASSERT_NE(form.SingleName(), nullptr);
+  EXPECT_EQ(form.SingleName()->Language, 1031);
+  form.DeleteSelected();
+  EXPECT_EQ(form.SingleName(), nullptr);
+  EXPECT_FALSE(form.mmContent->isEnabled());
+  EXPECT_FALSE(form.acDelete->isEnabled());
+}
+
+TEST_F(FontPropertiesTest, TheSampleCheckListsTheFirstTenMissingCharactersSorted) {
+  qmtest::TMessages messages;
+  QString sample = QStringLiteral("Ab");
+  for (char32_t c = 0x4E0B; c >= 0x4E00; --c) sample += QString::fromUcs4(&c, 1);
+  sample += QChar(0x4E0B);
+  Panel->edFontSample->setText(sample);
+  Panel->btnFontSampleCheck->click();
+  QString expected = QStringLiteral("The sample text contains characters that are not included in the font:");
+  for (int32_t c = 0x4E02; c <= 0x4E0B; ++c) expected += QLatin1Char(' ') + FormatIntegerAsCodePoint(c);
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_EQ(messages.Seen[0], expected);
+  Panel->edFontSample->clear();
+  Panel->btnFontSampleCheck->click();
+  ASSERT_EQ(messages.Seen.size(), 2);
+  EXPECT_EQ(messages.Seen[1], QStringLiteral("All characters from the sample text are available in the font."));
+}
+
+TEST_F(FontPropertiesTest, EmbeddingShowsTheStrongestRightAndCommitsItsBits) {
+  Metrics().fFontEmbedding = 0x0304;
+  Panel->SetData(&Tracker);
+  EXPECT_EQ(Panel->cbFontEmbedding->currentText(), QStringLiteral("Preview & Print (read-only)"));
+  EXPECT_TRUE(Panel->cbFontEmbeddingNoSubsetting->isChecked());
+  EXPECT_TRUE(Panel->cbFontEmbeddingBitmapOnly->isChecked());
+  const int before = Undos();
+  for (QWidget* field : std::initializer_list<QWidget*>{Panel->cbFontEmbedding, Panel->cbFontEmbeddingNoSubsetting,
+                                                        Panel->cbFontEmbeddingBitmapOnly})
+    Commit(field);
+  EXPECT_EQ(Undos(), before) << "unchanged";
+  Metrics().fFontEmbedding = 0x000C;
+  Panel->SetData(&Tracker);
+  EXPECT_EQ(Panel->cbFontEmbedding->currentText(), QStringLiteral("Editable (read-write)"));
+  Commit(Panel->cbFontEmbeddingNoSubsetting);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fFontEmbedding, 8);
+}
+
+TEST_F(FontPropertiesTest, NowStoresTheCurrentSecondOnce) {
+  const QDateTime now(QDate(2026, 3, 14), QTime(15, 9, 26), QTimeZone::utc());
+  Panel->Clock = [now] { return now; };
+  const int before = Undos();
+  Panel->btnFontModifiedNow->click();
+  EXPECT_EQ(Undos(), before + 1);
+  // 2026-03-14 15:09:26 UTC is 3856345766 seconds after 1904-01-01 (Python's datetime).
+  EXPECT_EQ(Metrics().fModified, int64_t(3856345766));
+  Panel->btnFontModifiedNow->click();
+  EXPECT_EQ(Undos(), before + 1) << "the same second";
+}
+
+TEST_F(FontPropertiesTest, ALongLicenceSurvivesARefillAndACommit) {
+  const QString licence = QString(39999, QLatin1Char('x')) + QLatin1Char('y');
+  Metrics().fNameLicense.Clear();
+  Metrics().fNameLicense.AddName(1033, licence);
+  Panel->SetData(&Tracker);
+  EXPECT_EQ(Panel->edFontLicenseAgreement->text(), licence);
+  const int before = Undos();
+  Commit(Panel->edFontLicenseAgreement);
+  EXPECT_EQ(Undos(), before) << "the shown text is the stored one";
+  Panel->edFontLicenseAgreement->setText(licence + QLatin1Char('z'));
+  Commit(Panel->edFontLicenseAgreement);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fNameLicense.DefaultName().size(), 40001);
+  EXPECT_EQ(Panel->edFontLicenseAgreement->text().size(), 40001);
+  // The link edits keep at most 1024 characters.
+  EXPECT_EQ(Panel->edFontVendorLink->maxLength(), 1024);
+}
+
+TEST_F(FontPropertiesTest, LinksOpenOnlyWebAddresses) {
+  const struct {
+    const char* Text;
+    const char* Opened;
+  } cases[] = {
+      {" https://example.org/licence ", "https://example.org/licence"},
+      {"http://example.org", "http://example.org"},
+      {"file:///etc/passwd", nullptr},
+      {"/usr/bin/xterm", nullptr},
+      {"javascript:alert(1)", nullptr},
+      {"", nullptr},
+  };
+  for (const auto& c : cases) {
+    UI.Log.clear();
+    Panel->edFontLicenseAgreementLink->setText(QString::fromLatin1(c.Text));
+    Panel->btnFontLicenseAgreementLinkOpen->click();
+    if (c.Opened != nullptr) {
+      EXPECT_EQ(UI.Log, QStringList{QStringLiteral("url: ") + QString::fromLatin1(c.Opened)}) << c.Text;
+    } else {
+      EXPECT_TRUE(UI.Log.isEmpty()) << c.Text;
+    }
+  }
+}
+
+// ---- the round trip through an export
+
+#include <QProcess>
+
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "foundation/classes.streams.h"
+
+namespace {
+
+// What fontTools reads of the exported font (fontproperties_oracle.py).
+QStringList ExportedFacts(TFontContainer& aFont, const QString& aName) {
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter exporter(aFont, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  const QString path = qmtest::TestOutputPath(aName);
+  qmtest::WriteFile(path, out.Bytes());
+  QProcess python;
+  python.start(qmtest::kPython,
+               {qmtest::FixturePath(QStringLiteral("panels/fontproperties_oracle.py")), path});
+  python.waitForFinished(120000);
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList Starting(const QStringList& aFacts, const QString& aPrefix) {
+  QStringList result;
+  for (const QString& fact : aFacts)
+    if (fact.startsWith(aPrefix)) result << fact;
+  return result;
+}
+
+}  // namespace
+
+TEST_F(FontPropertiesTest, PanelEditsReachTheExportAndUndoingThemGivesTheFirstExportBack) {
+  if (QProcess::execute(qmtest::kPython, {QStringLiteral("-c"), QStringLiteral("import fontTools")}) != 0)
+    GTEST_SKIP() << "python3-fonttools is missing";
+  TFontContainer& font = Manager().FontContainer();
+  const QStringList first = ExportedFacts(font, QStringLiteral("first.ttf"));
+  ASSERT_FALSE(first.isEmpty());
+  const int before = Undos();
+  // Family, version and embedding through their fields; the copyright in
+  // English and German through the name editor.
+  Panel->edFontPreferredFamily->setText(QStringLiteral("Probe Sans"));
+  Commit(Panel->edFontPreferredFamily);
+  Panel->edFontRevisionMajor->setText(QStringLiteral("3"));
+  Panel->edFontRevisionMinor->setText(QStringLiteral("500"));
+  Commit(Panel->edFontRevisionMinor);
+  Panel->cbFontEmbedding->setCurrentIndex(2);
+  Panel->cbFontEmbeddingNoSubsetting->setChecked(true);
+  Commit(Panel->cbFontEmbedding);
+  Panel->ExecuteNameEditor = [](TUniversalFontProperty aProperty, TSingleNameList& aNames) {
+    EXPECT_EQ(aProperty, TUniversalFontProperty::ufpFontCopyright);
+    aNames.ForceName(1033, QStringLiteral("(c) Probe"));
+    aNames.ForceName(1031, QStringLiteral("(c) Sonde"));
+    return true;
+  };
+  Panel->btnFontNameCopyright->click();
+  ASSERT_EQ(Undos(), before + 4);
+
+  const QStringList edited = ExportedFacts(font, QStringLiteral("edited.ttf"));
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 0 0409 '(c) Probe'"))) << edited.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 0 0407 '(c) Sonde'")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("NAME 1 0409 'Probe Sans'")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("REVISION 00038000")));
+  EXPECT_TRUE(edited.contains(QStringLiteral("FSTYPE 0104")));
+
+  for (int i = 0; i < 4; ++i) Manager().PerformUndo();
+  EXPECT_EQ(Undos(), before);
+  const QStringList undone = ExportedFacts(font, QStringLiteral("undone.ttf"));
+  EXPECT_EQ(Starting(undone, QStringLiteral("TABLE")), Starting(first, QStringLiteral("TABLE")));
+  EXPECT_EQ(Starting(undone, QStringLiteral("NAME")), Starting(first, QStringLiteral("NAME")));
+}
+
+// ---- pictures of the pages
+
+namespace {
+
+class FontPropertiesPages : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"); }
+  // Grabs the four pages; answers where the sections stand, in logical pixels.
+  QByteArray GrabPages();
+};
+
+QString PanelScaleName() {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+}
+
+}  // namespace
+
+QByteArray FontPropertiesPages::GrabPages() {
+  Panel->resize(440, 900);
+  Panel->show();
+  QApplication::processEvents();
+  EXPECT_EQ(Panel->edFontPreferredFamily->text(), QStringLiteral("Noto Sans"));
+  QStringList layout;
+  const char* pages[] = {"font", "axes", "masters", "instances"};
+  for (int page = 0; page < 4; ++page) {
+    Panel->pcFontProperties->setCurrentIndex(page);
+    QApplication::processEvents();
+    const QString shot = qmtest::SaveScreenshot(Panel.get(), QString::fromLatin1(pages[page]) + QLatin1Char('-') + PanelScaleName());
+    EXPECT_FALSE(shot.isEmpty()) << pages[page];
+    const QImage image(shot);
+    EXPECT_EQ(image.size(), Panel->size() * Panel->devicePixelRatio()) << pages[page];
+    EXPECT_GT(qmtest::DistinctColors(image), 2) << pages[page];
+  }
+  // Where the sections stand, in logical pixels: the same at every scale.
+  for (TFontPropertiesSection* section : Panel->Sections())
+    layout << QStringLiteral("%1 %2 %3")
+                  .arg(section->Panel->objectName())
+                  .arg(section->Panel->mapTo(section->Panel->window(), QPoint()).x())
+                  .arg(section->Panel->width());
+  return layout.join(QLatin1Char('\n')).toUtf8();
+}
+
+TEST_F(FontPropertiesPages, TheFourPagesAreGrabbedWithTheSameLogicalLayout) {
+  const QByteArray layout = GrabPages();
+  qmtest::WriteFile(qmtest::OutputPath(QStringLiteral("fontproperties-layout-") + PanelScaleName() + QStringLiteral(".txt")),
+                    layout);
+}
+
+TEST_F(FontPropertiesPages, TheScaledRunHasTheSameLayout) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  if (!QFileInfo::exists(FontPath())) GTEST_SKIP() << "fonts-noto-core is not installed";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FontPropertiesPages.TheFourPages*")));
+  const QByteArray one = GrabPages();
+  const QByteArray scaled = qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-layout-1.5.txt")));
+  EXPECT_FALSE(scaled.isEmpty());
+  EXPECT_EQ(one, scaled);
+  EXPECT_FALSE(QImage(qmtest::OutputPath(
+                          QStringLiteral("FontPropertiesPages.TheFourPagesAreGrabbedWithTheSameLogicalLayout.masters-1.5.png")))
+                   .isNull());
+}
