@@ -134,9 +134,9 @@ TEST_F(FeatureTree, ASharedLookupShowsUnderBothFeaturesAndOnceUnderLookups) {
   ASSERT_EQ(lookups->Children.size(), 2u);
   const QString sharedText = LookupNode(lookups, shared)->Data->GetDisplayName();
   const QString unusedText = LookupNode(lookups, unused)->Data->GetDisplayName();
-  EXPECT_TRUE(sharedText.startsWith(QStringLiteral("shared"))) << sharedText;
-  EXPECT_FALSE(sharedText.endsWith(QStringLiteral(" <- not used!"))) << sharedText;
-  EXPECT_TRUE(unusedText.endsWith(QStringLiteral(" <- not used!"))) << unusedText;
+  EXPECT_TRUE(sharedText.startsWith(QStringLiteral("shared"))) << sharedText.toStdString();
+  EXPECT_FALSE(sharedText.endsWith(QStringLiteral(" <- not used!"))) << sharedText.toStdString();
+  EXPECT_TRUE(unusedText.endsWith(QStringLiteral(" <- not used!"))) << unusedText.toStdString();
 }
 
 TEST_F(FeatureTree, DeletingTheLastLookupFocusesItsPreviousSiblingAndTheOnlyOneItsFeature) {
@@ -284,9 +284,11 @@ TEST_F(FeatureTree, RebuildsKeepStatesOnlyWhenAskedAndASuggestedFocusAlways) {
   // Without states: scripts open, features of the Features category shut,
   // the categories' own state kept, the focus lost.
   Rebuild(false);
-  for (TFeatureTreeNode* node : Tree->AllNodes())
-    if (dynamic_cast<TScriptNodeData*>(node->Data) || dynamic_cast<TLanguageNodeData*>(node->Data))
+  for (TFeatureTreeNode* node : Tree->AllNodes()) {
+    if (dynamic_cast<TScriptNodeData*>(node->Data) || dynamic_cast<TLanguageNodeData*>(node->Data)) {
       EXPECT_TRUE(node->Expanded) << node->Data->GetDisplayName().toStdString();
+    }
+  }
   EXPECT_FALSE(FeatureNode(Category(1), smcp)->Expanded);
   EXPECT_FALSE(Category(2)->Expanded);
   EXPECT_EQ(Tree->FocusedNode(), nullptr);
@@ -339,6 +341,8 @@ TEST_F(FeatureTree, StoredStateFindsTheNodeByItsPathOfTexts) {
 }
 
 TEST_F(FeatureTree, ClosingAndReopeningKeepsTheFourCollapsedCategories) {
+  D.Feature("kern", "Kerning", {D.Lookup(lookuptype::PairAdjustment, "pairs")}, D.Language("latn", "dflt"));
+  D.Set().Variations().AddVariation();
   Rebuild(false);
   Tree->collapse(Tree->IndexOf(Category(1)));
   Tree->collapse(Tree->IndexOf(Category(3)));
