@@ -433,6 +433,15 @@ void TMainFormQuillmark::CreateActions() {
   on("acFontTestTTFOTF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }));
   on("acFontTestWOFF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }));
   on("acFontInstall", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }));
+  // The glyph windows draw anchors by class: they redraw after the manager closes.
+  on("acFontAnchorManager", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       const bool changed = aManager.ShowAnchorManager();
+       aPanel.Frame().RepaintGlyphWindows();
+       if (changed) UpdateMenuItems();
+     }));
+  on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+       if (aManager.ShowUVS()) UpdateMenuItems();
+     }));
   on("acTabNext", [this] {
     if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
   });

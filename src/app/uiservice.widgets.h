@@ -2,16 +2,16 @@
 // The widget answers to what the model asks of the user interface: message
 // boxes, the progress dialog, file dialogs, the desktop's opener and the
 // clipboard; the font manager's typed dialog requests are answered by the
-// font dialogs, reached from here by a cross-cast.
+// font and designer dialogs, reached from here by a cross-cast.
 #include <QPointer>
 #include <QWidget>
 
-#include "dialogs/fontdialogs.requests.h"
+#include "designer/designer.requests.h"
 #include "foundation/utils.uiservice.h"
 
 namespace qm {
 
-class TWidgetUIService : public IUIService, public TFontDialogsRequests {
+class TWidgetUIService : public IUIService, public TDesignerDialogsRequests {
  public:
   explicit TWidgetUIService(QWidget* aOwner) : fOwner(aOwner) {}
 

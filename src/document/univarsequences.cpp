@@ -9,6 +9,7 @@
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unicodeunit4ic.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 
 namespace qm {
@@ -96,6 +97,17 @@ QString DecodeText(const QByteArray& aBytes) {
   return CodePageBytesToUnicode(aBytes, 1252);
 }
 
+// A base or selector field: "$" and "0x" give hexadecimal in every
+// notation; without a prefix the digits are hexadecimal under the bare
+// notation, decimal under the other three. -1 for anything else.
+int32_t ReadUvsNumber(const QString& aField, bool aBareHex) {
+  if (aField.isEmpty() || aField[0] == u'-' || aField[0] == u'+') return -1;
+  const bool prefixed = aField.startsWith(u'$') || aField.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+  int32_t value = -1;
+  if (!TryParseIntegerLiteral(prefixed || !aBareHex ? aField : QStringLiteral("$") + aField, value)) return -1;
+  return value;
+}
+
 }  // namespace
 
 void TUniVarSequences::LoadFromFile(const QString& aFileName) {
@@ -104,22 +116,31 @@ void TUniVarSequences::LoadFromFile(const QString& aFileName) {
     throw EFileStreamError(QStringLiteral("Cannot open file \"%1\". %2").arg(aFileName, file.errorString()));
   const QString text = DecodeText(file.readAll());
   Clear();
-  static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
-  for (const QString& rawLine : text.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")))) {
-    const QStringList fields = rawLine.trimmed().split(blanks, Qt::SkipEmptyParts);
-    if (fields.isEmpty() || fields[0].startsWith(u'#')) continue;
-    if (fields.size() < 3) continue;
-    const int32_t base = ParseCodePoint(fields[0].trimmed());
-    const int32_t selector = ParseCodePoint(fields[1].trimmed());
+  const bool bareHex = CurrentCodePointNotation.load() == cpnHexadecimalNoPrefix;
+  static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|\\r|\\n"));
+  for (const QString& line : text.split(lineBreaks)) {
+    // Fields end at single blanks: a leading blank, or two in a row, leave
+    // a field empty and the line is not read.
+    if (line.isEmpty() || line[0] == u' ') continue;
+    const qsizetype baseEnd = line.indexOf(u' ');
+    const QString baseField = Trim(line.left(baseEnd));
+    if (baseField.isEmpty() || baseField.startsWith(u'#') || baseEnd < 0) continue;
+    const qsizetype selectorEnd = line.indexOf(u' ', baseEnd + 1);
+    if (selectorEnd < 0) continue;
+    const QString selectorField = Trim(line.mid(baseEnd + 1, selectorEnd - baseEnd - 1));
+    const qsizetype nameEnd = line.indexOf(u' ', selectorEnd + 1);
+    const QString name = line.mid(selectorEnd + 1, nameEnd < 0 ? -1 : nameEnd - selectorEnd - 1);
+    const int32_t base = ReadUvsNumber(baseField, bareHex);
+    const int32_t selector = ReadUvsNumber(selectorField, bareHex);
     if (base < 0 || selector < 0) continue;
     TGlyphContainer* glyph = nullptr;
-    if (!fFontContainer->GlyphByName(fields[2], glyph) || !glyph) continue;
+    if (!fFontContainer->GlyphByName(name, glyph) || !glyph) continue;
     AddSequence(base, selector, glyph);
   }
 }
 
 void TUniVarSequences::SaveToFile(const QString& aFileName) const {
-  QString text = QStringLiteral("# Unicode Variation Sequences\r\n# base selector glyph\r\n");
+  QString text = QStringLiteral("# Unicode Variation Sequences\r\n# Base Selector GlyphName\r\n");
   for (const auto& s : fItems) {
     if (!s->Glyph) continue;
     text += FormatIntegerAsCodePoint(s->Base) + u' ' + FormatIntegerAsCodePoint(s->Selector) + u' ' +

@@ -59,8 +59,12 @@ class TUniVarSequences {
 
   // The text form of the sequence dialog: two comment lines, then one line
   // "<base> <selector> <glyph name>" per entry, the code points in the chosen
-  // notation. Reading clears the list and skips, without a message, comment
-  // lines and lines that do not parse or name no glyph of the font.
+  // notation. Reading clears the list and takes each line apart at single
+  // blanks; it skips, without a message, comment lines, lines that begin
+  // with a blank or hold two in a row, and lines that do not parse or name
+  // no glyph of the font. Text after the glyph name is ignored. "$" and "0x"
+  // read as hexadecimal in every notation, bare digits as hexadecimal under
+  // the bare notation and as decimal under the others.
   void LoadFromFile(const QString& aFileName);
   void SaveToFile(const QString& aFileName) const;
 

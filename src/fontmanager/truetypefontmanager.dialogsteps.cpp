@@ -12,6 +12,7 @@
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
@@ -123,6 +124,31 @@ bool TDialogStepCommands::ChangeGlyphNames(const std::vector<std::pair<int32_t, 
     font.FontSettingsChanged();
   });
   return true;
+}
+
+// ---- the dialogs behind those steps
+
+bool TTrueTypeFontManager::ShowAnchorManager() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  TOpenTypeFeatureSet& own = fFontContainer->FeatureSet();
+  TOpenTypeFeatureSet copy(fFontContainer.get());
+  copy.SetVariationModel(own.FontMasters(), own.ItemVariationStore());
+  copy.AssignQM14(own);
+  if (!dialogs->ShowAnchorManager(copy)) return false;
+  return TDialogStepCommands(*this).ApplyChangesOpenTypeDesigner(copy);
+}
+
+bool TTrueTypeFontManager::ShowUVS() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  // Sorted in place, outside any step: the order is no change of its own.
+  TUniVarSequences& own = fFontContainer->UniVarSequences();
+  own.SortByBase();
+  TUniVarSequences copy(fFontContainer.get());
+  copy.Assign(own);
+  if (!dialogs->ShowUVS(*fFontContainer, copy)) return false;
+  return TDialogStepCommands(*this).ApplyUnicodeVariationSequences(copy);
 }
 
 }  // namespace qm

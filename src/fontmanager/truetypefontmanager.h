@@ -200,6 +200,14 @@ class TTrueTypeFontManager : public TObjectEx {
   TActionStatus TestFontWOFF();
   void InstallFont();
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning);
+  // The anchor manager on a copy of the feature set; after "&Close" a
+  // changed copy becomes one "OpenType Designer Changes" step. True when a
+  // step was recorded.
+  bool ShowAnchorManager();
+  // The sequence dialog on the font's sequences, sorted by base first;
+  // after OK a changed list becomes one "Unicode Variation Sequences" step.
+  // True when a step was recorded.
+  bool ShowUVS();
   // The last desktop test: its file and family (kept for the caller to
   // check; the file is gone once TestFontDesktop returns).
   const QString& LastTestFontFile() const { return fLastTestFontFile; }

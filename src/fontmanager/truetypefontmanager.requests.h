@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs the font manager opens that name model types: the font test
-// window, the install wizard and the temporary registration of a test font.
+// window, the install wizard, the temporary registration of a test font,
+// the anchor manager and the Unicode variation sequences.
 // The window's UI service implements this beside IUIService; the manager
 // finds it on the service it was given (a service without it answers as a
 // silent one: nothing registered, nothing shown).
@@ -10,8 +11,11 @@
 
 namespace qm {
 
+class TFontContainer;
 class TGlyphContainer;
+class TOpenTypeFeatureSet;
 class TQuillmarkProject;
+class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
 
@@ -30,6 +34,19 @@ class IFontManagerDialogs {
   virtual int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
     (void)aUsers;
     return -1;
+  }
+  // The anchor manager on aFeatureSet, modal, changing it in place; true
+  // when it was closed with "&Close".
+  virtual bool ShowAnchorManager(TOpenTypeFeatureSet& aFeatureSet) {
+    (void)aFeatureSet;
+    return false;
+  }
+  // The sequence dialog of aFont, modal, starting from aSequences; true on
+  // OK, with the dialog's list in aSequences.
+  virtual bool ShowUVS(TFontContainer& aFont, TUniVarSequences& aSequences) {
+    (void)aFont;
+    (void)aSequences;
+    return false;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.
   virtual bool ExecuteExportGlyphProperties(TExportOptions& aOptions) {

@@ -43,6 +43,12 @@ void TAnchorClassList::Remove(TAnchorClass* aClass) {
 
 void TAnchorClassList::Add(TAnchorClass* aClass) { fItems.push_back(aClass); }
 
+void TAnchorClassList::Exchange(int32_t aIndex1, int32_t aIndex2) {
+  CheckListIndex(aIndex1, Count());
+  CheckListIndex(aIndex2, Count());
+  std::swap(fItems[size_t(aIndex1)], fItems[size_t(aIndex2)]);
+}
+
 TAnchorClass* TAnchorClassList::FindClass(const QString& aName) const {
   for (TAnchorClass* c : fItems)
     if (c->Name() == aName) return c;

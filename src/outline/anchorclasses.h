@@ -51,6 +51,8 @@ class TAnchorClassList : public TObjectEx {
   // Appends a class of another list (non-owning lists) or one this list
   // takes ownership of.
   void Add(TAnchorClass* aClass);
+  // Two classes change places (indexes checked).
+  void Exchange(int32_t aIndex1, int32_t aIndex2);
 
   // Exact, case-sensitive; the entry/exit class is not searched.
   TAnchorClass* FindClass(const QString& aName) const;

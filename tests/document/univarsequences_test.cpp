@@ -123,9 +123,83 @@ TEST_F(Sequences, TextFile) {
              "-5 0xE0100 g2\n"
              "0x845B\n"
              "\n"
-             "   0x8FBB   0xFE00    g19   trailing\n");
+             "0x8FBB 0xFE00 g19 trailing words\n");
   file.close();
   back.LoadFromFile(path);
   EXPECT_EQ(Entries(back), (QStringList{"845b e0100 g7", "8fbb fe00 g19"}));
+  CurrentCodePointNotation = cpnHexadecimalDollar;
+}
+
+namespace {
+
+QStringList LoadLines(TFontContainer& aDoc, const QByteArray& aText) {
+  const QString path = qmtest::OutputPath(QStringLiteral("lines.uvs"));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(aText);
+  file.close();
+  TUniVarSequences list(&aDoc);
+  list.LoadFromFile(path);
+  QStringList entries;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    entries << QStringLiteral("%1 %2 %3").arg(list.Get(i)->Base).arg(list.Get(i)->Selector).arg(list.Get(i)->Glyph->Name());
+  return entries;
+}
+
+}  // namespace
+
+TEST_F(Sequences, EveryNotationReadsPrefixedFieldsAndBareDigitsByItsOwnRule) {
+  struct Case {
+    uint8_t notation;
+    QByteArray line;
+    QStringList expected;
+  };
+  const QStringList a{"65 65024 g1"};
+  const Case cases[] = {
+      {cpnHexadecimalDollar, "$0041 $FE00 g1\r\n", a},
+      {cpnHexadecimalDollar, "65 65024 g1\r\n", a},
+      {cpnHexadecimalDollar, "0x0041 0xFE00 g1\r\n", a},
+      {cpnDecimal, "$0041 0XFE00 g1\r\n", a},
+      {cpnHexadecimal0x, "65 65024 g1\r\n", a},
+      {cpnHexadecimalNoPrefix, "$0041 $FE00 g1\r\n", a},
+      {cpnHexadecimalNoPrefix, "0x0041 0xFE00 g1\r\n", a},
+      {cpnHexadecimalNoPrefix, "0041 FE00 g1\r\n", a},
+      // Bare hexadecimal digits under a prefixed notation are no number.
+      {cpnHexadecimalDollar, "0041 FE00 g1\r\n", {}},
+      // A leading blank, two blanks, a tab-only gap or a missing name skip the line.
+      {cpnHexadecimalDollar, " $0041 $FE00 g1\r\n", {}},
+      {cpnHexadecimalDollar, "$0041  $FE00 g1\r\n", {}},
+      {cpnHexadecimalDollar, "$0041 $FE00  g1\r\n", {}},
+      {cpnHexadecimalDollar, "$0041 $FE00\r\n", {}},
+      {cpnHexadecimalDollar, "$0041 $FE00 nosuchglyph\r\n", {}},
+      {cpnHexadecimalDollar, "-1 $FE00 g1\r\n", {}},
+      // What follows the glyph name is not read.
+      {cpnHexadecimalDollar, "$0041 $FE00 g1 # the letter A\r\n", a},
+  };
+  for (const Case& c : cases) {
+    CurrentCodePointNotation = c.notation;
+    EXPECT_EQ(LoadLines(doc, c.line), c.expected) << int(c.notation) << " " << c.line.constData();
+  }
+  CurrentCodePointNotation = cpnHexadecimalDollar;
+}
+
+TEST_F(Sequences, TheWrittenFileReadsBackInEachNotationWithDuplicatesKept) {
+  uvs.AddSequence(0x41, 0xFE00, doc[1]);
+  uvs.AddSequence(0x41, 0xFE00, doc[2]);
+  uvs.AddSequence(0x845B, 0xE0100, doc[3]);
+  const QString path = qmtest::OutputPath(QStringLiteral("notations.uvs"));
+  for (const uint8_t notation : {cpnDecimal, cpnHexadecimalDollar, cpnHexadecimal0x, cpnHexadecimalNoPrefix}) {
+    CurrentCodePointNotation = notation;
+    uvs.SaveToFile(path);
+    TUniVarSequences back(&doc);
+    back.LoadFromFile(path);
+    EXPECT_EQ(Entries(back), Entries(uvs)) << int(notation);
+  }
+  CurrentCodePointNotation = cpnHexadecimalNoPrefix;
+  uvs.SaveToFile(path);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("# Unicode Variation Sequences\r\n# Base Selector GlyphName\r\n"
+                                       "41 FE00 g1\r\n41 FE00 g2\r\n845B 0E0100 g3\r\n"));
   CurrentCodePointNotation = cpnHexadecimalDollar;
 }

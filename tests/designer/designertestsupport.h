@@ -1,0 +1,63 @@
+#pragma once
+// A small feature set on a document of ten glyphs for the designer tests:
+// scripts, language systems, features and lookups made by name, and the
+// answer to the next modal dialog.
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+#include <initializer_list>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+
+namespace designertest {
+
+struct TSetDocument {
+  TSetDocument() {
+    Doc.BeginUpdate();
+    for (int i = 0; i < 10; ++i) Doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+    Doc.EndUpdate(true);
+  }
+  qm::TOpenTypeFeatureSet& Set() { return Doc.FeatureSet(); }
+  qm::TOpenTypeFeatureScript* Script(const char* aTag) {
+    qm::TOpenTypeFeatureScript* script = Set().Scripts().FindByTag(qm::ScriptTag(aTag));
+    return script ? script : Set().AddScript(qm::ScriptTag(aTag));
+  }
+  // "dflt" is the default language system.
+  qm::TOpenTypeFeatureLanguage* Language(const char* aScript, const char* aLanguage) {
+    const qm::TOpenTypeLanguageTag tag =
+        QByteArray(aLanguage) == "dflt" ? qm::DefaultLanguageTag : qm::LanguageTag(aLanguage);
+    return Script(aScript)->ForceLanguage(tag);
+  }
+  qm::TAbstractFeatureSetLookup* Lookup(int aType, const char* aName) {
+    qm::TAbstractFeatureSetLookup* lookup = Set().AddLookup(aType);
+    lookup->SetName(QString::fromLatin1(aName));
+    lookup->AddSubTable();
+    return lookup;
+  }
+  qm::TOpenTypeFeature* Feature(const char* aTag, const char* aName,
+                                std::initializer_list<qm::TAbstractFeatureSetLookup*> aLookups,
+                                qm::TOpenTypeFeatureLanguage* aLanguage = nullptr) {
+    qm::TOpenTypeFeature* feature = Set().AddFeature(qm::FeatureTag(aTag));
+    feature->SetName(QString::fromLatin1(aName));
+    for (qm::TAbstractFeatureSetLookup* lookup : aLookups) feature->Lookups().Add(lookup);
+    if (aLanguage) aLanguage->Features().Add(feature);
+    return feature;
+  }
+  qm::TFontContainer Doc;
+};
+
+// Runs aAnswer on the modal dialog that opens next (of type T).
+template <class T>
+void AnswerNextDialog(std::function<void(T&)> aAnswer) {
+  QTimer::singleShot(0, [aAnswer] {
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) aAnswer(*dialog);
+  });
+}
+
+}  // namespace designertest
