@@ -17,6 +17,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "app/mainform.transform.h"
+#include "document/quillmarkproject.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"

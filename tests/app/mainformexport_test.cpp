@@ -201,7 +201,7 @@ TEST_F(MainFormExport, APlainExportLeavesTheProjectUnmodified) {
   for (const char* section : {"options.ttf", "options.woff"})
     manager.Project().ExportSettings().WriteString(QString::fromLatin1(section), QStringLiteral("path"), out);
   // As a project saved with its export folder.
-  manager.Project().ClearDirtyAfterSave();
+  manager.Project().ClearDirtyAfterLoad();
   manager.UndoRedoRepeat().ClearModifiedProperty();
   ASSERT_FALSE(frame.Modified());
   const QString caption = frame.TabCaption();
