@@ -1,5 +1,8 @@
 #include "foundation/utils.json.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <limits>
 
 namespace qm {
@@ -342,5 +345,24 @@ QString DecodeJsonUtf8(const QByteArray& aBytes) {
 }
 
 TJsonValue ParseJsonUtf8(const QByteArray& aBytes) { return ParseJson(DecodeJsonUtf8(aBytes)); }
+
+EJsonFileError::EJsonFileError(TJsonFileFault aFault, const QString& aFileName, const QString& aDetail)
+    : EJsonError(QFileInfo(aFileName).fileName() + QStringLiteral(": ") + aDetail), fFault(aFault), fDetail(aDetail) {}
+
+TJsonValue LoadJsonFile(const QString& aFileName) {
+  const QFileInfo info(aFileName);
+  using enum TJsonFileFault;
+  if (!info.exists()) throw EJsonFileError(jffNotFound, aFileName, QStringLiteral("not found"));
+  if (!info.isFile()) throw EJsonFileError(jffUnreadable, aFileName, QStringLiteral("not a file"));
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EJsonFileError(jffUnreadable, aFileName, file.errorString());
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) throw EJsonFileError(jffUnreadable, aFileName, file.errorString());
+  try {
+    return ParseJsonUtf8(bytes);
+  } catch (const EJsonError& e) {
+    throw EJsonFileError(jffBadText, aFileName, e.Message());
+  }
+}
 
 }  // namespace qm

@@ -64,6 +64,27 @@ TJsonValue ParseJson(const QString& aText);
 TJsonValue ParseJsonUtf8(const QByteArray& aBytes);
 // Decodes strict UTF-8 (byte-order mark skipped) or raises EJsonError.
 QString DecodeJsonUtf8(const QByteArray& aBytes);
+// What a JSON file's loading found wrong.
+enum class TJsonFileFault { jffNotFound, jffUnreadable, jffBadText };
+
+// The one failure of LoadJsonFile. Message() is "NAME: what", NAME the file's
+// name without its folder; Detail() is the what alone: "not found", "not a
+// file", the system's read error, or "line L, column C: what" for bad text.
+class EJsonFileError : public EJsonError {
+ public:
+  EJsonFileError(TJsonFileFault aFault, const QString& aFileName, const QString& aDetail);
+  const char* ClassName() const noexcept override { return "EJsonFileError"; }
+  TJsonFileFault Fault() const { return fFault; }
+  const QString& Detail() const { return fDetail; }
+
+ private:
+  TJsonFileFault fFault;
+  QString fDetail;
+};
+
+// Reads a whole UTF-8 JSON file (byte-order mark skipped), the one way the
+// reference data files are loaded; raises EJsonFileError.
+TJsonValue LoadJsonFile(const QString& aFileName);
 
 // The text read as a decimal 32-bit integer with an optional sign.
 bool TryJsonInt32(const QString& aText, int32_t& aValue);

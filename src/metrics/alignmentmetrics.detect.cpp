@@ -1,10 +1,5 @@
 #include "metrics/alignmentmetrics.detect.h"
 
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +7,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.json.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
 #include "metrics/alignmentmetrics.font.h"
@@ -38,15 +34,24 @@ TAlignmentMetricKind KindOfText(const QString& aText) {
   return TAlignmentMetricKind::amkCustom;
 }
 
-// A missing or null member, or one of another type, takes the default.
-bool BoolMember(const QJsonObject& aObject, const char* aName, bool aDefault) {
-  const QJsonValue value = aObject.value(QLatin1String(aName));
-  return value.isBool() ? value.toBool() : aDefault;
+// The last member of that name, as a repeated name means in a JSON object;
+// null when there is none.
+const TJsonValue* Member(const TJsonValue& aObject, const char* aName) {
+  const QString name = QString::fromLatin1(aName);
+  for (int i = aObject.Count() - 1; i >= 0; --i)
+    if (aObject.Name(i) == name) return &aObject.Item(i);
+  return nullptr;
 }
 
-QString StringMember(const QJsonObject& aObject, const char* aName) {
-  const QJsonValue value = aObject.value(QLatin1String(aName));
-  return value.isString() ? value.toString() : QString();
+// A missing or null member, or one of another type, takes the default.
+bool BoolMember(const TJsonValue& aObject, const char* aName, bool aDefault) {
+  const TJsonValue* value = Member(aObject, aName);
+  return value != nullptr && value->IsBool() ? value->Kind() == TJsonKind::jkTrue : aDefault;
+}
+
+QString StringMember(const TJsonValue& aObject, const char* aName) {
+  const TJsonValue* value = Member(aObject, aName);
+  return value != nullptr && value->IsString() ? value->Text() : QString();
 }
 
 bool SameIgnoringAsciiCase(const QString& a, const QString& b) {
@@ -78,7 +83,7 @@ void TAlignmentZoneSets::Load() {
   LoadFrom(path);
 }
 
-bool TAlignmentZoneSets::ParseZoneDefinition(const QJsonObject& aObject, TAlignmentZoneDefinition& aZone) {
+bool TAlignmentZoneSets::ParseZoneDefinition(const TJsonValue& aObject, TAlignmentZoneDefinition& aZone) {
   aZone = TAlignmentZoneDefinition();
   aZone.Name = StringMember(aObject, "name");
   aZone.Kind = KindOfText(StringMember(aObject, "kind"));
@@ -89,9 +94,13 @@ bool TAlignmentZoneSets::ParseZoneDefinition(const QJsonObject& aObject, TAlignm
   aZone.Top = BoolMember(aObject, "top", true);
   aZone.Neutral = BoolMember(aObject, "neutral", false);
   aZone.Long = BoolMember(aObject, "long", false);
-  const QJsonValue codes = aObject.value(QLatin1String("codepoints"));
-  if (codes.isArray())
-    for (const QJsonValue& code : codes.toArray()) aZone.CodePoints.append(code.isDouble() ? code.toInt() : 0);
+  // A number that is not a whole 32-bit value counts as 0.
+  if (const TJsonValue* codes = Member(aObject, "codepoints"); codes != nullptr && codes->IsArray())
+    for (int i = 0; i < codes->Count(); ++i) {
+      int32_t code = 0;
+      if (!codes->Item(i).IsNumber() || !codes->Item(i).TryInt32(code)) code = 0;
+      aZone.CodePoints.append(code);
+    }
   return !aZone.Name.isEmpty() && !aZone.CodePoints.isEmpty();
 }
 
@@ -106,35 +115,32 @@ void TAlignmentZoneSets::LoadFrom(const QString& aPath) {
     return;
   }
   fFileName = aPath;
-  QFile input(aPath);
-  if (!input.open(QIODevice::ReadOnly)) {
-    fError = file + QStringLiteral(": ") + input.errorString();
+  TJsonValue document;
+  try {
+    document = LoadJsonFile(aPath);
+  } catch (const EJsonFileError& e) {
+    fError = file + QStringLiteral(": ") + e.Detail();
     return;
   }
-  const QByteArray bytes = input.readAll();
-  if (input.error() != QFileDevice::NoError) {
-    fError = file + QStringLiteral(": ") + input.errorString();
-    return;
-  }
-  // Malformed text gives no document, never an exception.
-  const QJsonDocument document = QJsonDocument::fromJson(bytes);
-  const QJsonValue scripts = document.isObject() ? document.object().value(QLatin1String("scripts")) : QJsonValue();
-  if (!scripts.isObject()) {
+  const TJsonValue* scripts = document.IsObject() ? Member(document, "scripts") : nullptr;
+  if (scripts == nullptr || !scripts->IsObject()) {
     fError = file + QStringLiteral(": no \"scripts\" object");
     return;
   }
-  const QJsonObject members = scripts.toObject();
-  // QJsonObject orders its keys; a later duplicate already replaced the
-  // earlier one when the text was parsed, which is what the file means.
-  for (auto it = members.begin(); it != members.end(); ++it) {
-    if (!it.value().isArray()) continue;
-    auto set = std::make_unique<TAlignmentZoneSet>(it.key());
-    for (const QJsonValue& element : it.value().toArray()) {
-      if (!element.isObject()) continue;
+  // A later set of a repeated tag replaces the earlier one, as a repeated
+  // name means in a JSON object.
+  for (int s = 0; s < scripts->Count(); ++s) {
+    const QString& tag = scripts->Name(s);
+    fSets.erase(tag);
+    const TJsonValue& zones = scripts->Item(s);
+    if (!zones.IsArray()) continue;
+    auto set = std::make_unique<TAlignmentZoneSet>(tag);
+    for (int z = 0; z < zones.Count(); ++z) {
+      if (!zones.Item(z).IsObject()) continue;
       TAlignmentZoneDefinition zone;
-      if (ParseZoneDefinition(element.toObject(), zone)) set->Zones.append(zone);
+      if (ParseZoneDefinition(zones.Item(z), zone)) set->Zones.append(zone);
     }
-    if (!set->Zones.isEmpty()) fSets[it.key()] = std::move(set);
+    if (!set->Zones.isEmpty()) fSets[tag] = std::move(set);
   }
   fLoaded = !fSets.empty();
   if (!fLoaded) fError = file + QStringLiteral(": no zone sets");

@@ -16,7 +16,6 @@
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.core.h"
 
-class QJsonObject;
 
 namespace qm {
 
@@ -25,6 +24,7 @@ class TContour;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
+class TJsonValue;
 
 struct TAlignmentZoneDefinition {
   QString Name;
@@ -64,7 +64,7 @@ class TAlignmentZoneSets {
   const QString& LastError() const { return fError; }
 
   // False for a zone without a non-empty name or without code points.
-  static bool ParseZoneDefinition(const QJsonObject& aObject, TAlignmentZoneDefinition& aZone);
+  static bool ParseZoneDefinition(const TJsonValue& aObject, TAlignmentZoneDefinition& aZone);
 
  private:
   std::map<QString, std::unique_ptr<TAlignmentZoneSet>> fSets;

@@ -39,8 +39,9 @@ TEST(AlignmentZoneSets, EveryFailureEndsInOneOfTheFourTexts) {
   };
   const TCase cases[] = {
       {"an array", "[]", "AlignmentZoneSets.json: no \"scripts\" object"},
-      {"invalid text", "{\"scripts\": ", "AlignmentZoneSets.json: no \"scripts\" object"},
-      {"an empty file", "", "AlignmentZoneSets.json: no \"scripts\" object"},
+      // Bad text says where it went wrong.
+      {"invalid text", "{\"scripts\": ", "AlignmentZoneSets.json: line 1, column 13: unexpected end of text, expected a value"},
+      {"an empty file", "", "AlignmentZoneSets.json: line 1, column 1: no JSON value"},
       {"scripts not an object", "{\"scripts\": []}", "AlignmentZoneSets.json: no \"scripts\" object"},
       {"no sets", "{\"scripts\": {}}", "AlignmentZoneSets.json: no zone sets"},
       {"only unusable zones",

@@ -337,9 +337,11 @@ TEST(CFFPrivateDict, ValuesReadAsAbsoluteAndWriteBackAsDeltas) {
   EXPECT_EQ(e.DefaultWidthX, 300);
   EXPECT_EQ(e.NominalWidthX, -20);
   EXPECT_TRUE(e.ForceBold);
-  // Written in the order of the format's table: the deltas again, 80 as an integer, 10.5 as a real.
+  EXPECT_EQ(e.ExpansionFactor, 0.05);
+  // Written in the order of the format's table: the deltas again, 80 as an integer, 10.5 as a real, the
+  // expansion factor the source gave.
   EXPECT_EQ(Hex(SavedPrivate(e)),
-            Hex(Dict("-15 0 500 15 o6 -200 10 o7 80 r10.5 e12 70 e13 r0.0625 e9 r5.5 e10 r0 e11 "
+            Hex(Dict("-15 0 500 15 o6 -200 10 o7 80 r10.5 e12 70 e13 r0.0625 e9 r5.5 e10 r0 e11 r0.05 e18 "
                      "300 o20 -20 o21 1 e14")));
 }
 

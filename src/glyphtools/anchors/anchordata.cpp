@@ -1,7 +1,5 @@
 #include "glyphtools/anchors/anchordata.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
@@ -143,43 +141,41 @@ void TSAAnchorData::Clear() {
 }
 
 bool TSAAnchorData::LoadFromFile(const QString& aFileName) {
-  if (!QFileInfo(aFileName).isFile()) {
-    Clear();
-    AddError(FormatInvariantText("file not found: %s", {aFileName}));
-    return false;
-  }
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Clear();
-    AddError(FormatInvariantText("cannot read %s: %s", {aFileName, file.errorString()}));
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    Clear();
-    AddError(FormatInvariantText("cannot read %s: %s", {aFileName, file.errorString()}));
-    return false;
-  }
-  QString text;
+  TJsonValue root;
   try {
-    text = DecodeJsonUtf8(bytes);
-  } catch (const EJsonError& e) {
+    root = LoadJsonFile(aFileName);
+  } catch (const EJsonFileError& e) {
     Clear();
-    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
+    switch (e.Fault()) {
+      case TJsonFileFault::jffNotFound:
+        AddError(FormatInvariantText("file not found: %s", {aFileName}));
+        break;
+      case TJsonFileFault::jffUnreadable:
+        AddError(FormatInvariantText("cannot read %s: %s", {aFileName, e.Detail()}));
+        break;
+      case TJsonFileFault::jffBadText:
+        AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
+        break;
+    }
     return false;
   }
-  return LoadFromJson(text);
+  return LoadFromRoot(root);
 }
 
 bool TSAAnchorData::LoadFromJson(const QString& aJson) {
-  Clear();
   TJsonValue root;
   try {
     root = ParseJson(aJson);
   } catch (const EJsonError& e) {
+    Clear();
     AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
+  return LoadFromRoot(root);
+}
+
+bool TSAAnchorData::LoadFromRoot(const TJsonValue& root) {
+  Clear();
   if (!root.IsObject()) {
     AddError(QStringLiteral("root is not a JSON object"));
     return false;

@@ -80,6 +80,7 @@ class TSAAnchorData {
 
   bool LoadFromFile(const QString& aFileName);
   bool LoadFromJson(const QString& aJson);
+  bool LoadFromRoot(const TJsonValue& aRoot);
 
   int RecordCount() const { return int(fRecords.size()); }
   // Raises EListError outside 0..RecordCount-1.

@@ -1,7 +1,5 @@
 #include "glyphtools/anchors/placementrules.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -160,40 +158,41 @@ const TSAMarkGroup* TSAPlacementRules::GroupOf(const QString& aName) const {
 }
 
 bool TSAPlacementRules::LoadFromFile(const QString& aFileName) {
-  Clear();
-  if (!QFileInfo(aFileName).isFile()) {
-    AddError(FormatInvariantText("file not found: %s", {aFileName}));
-    return false;
-  }
-  QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    AddError(FormatInvariantText("could not read %s: %s", {aFileName, file.errorString()}));
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    AddError(FormatInvariantText("could not read %s: %s", {aFileName, file.errorString()}));
-    return false;
-  }
-  QString text;
+  TJsonValue root;
   try {
-    text = DecodeJsonUtf8(bytes);
-  } catch (const EJsonError& e) {
-    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
+    root = LoadJsonFile(aFileName);
+  } catch (const EJsonFileError& e) {
+    Clear();
+    switch (e.Fault()) {
+      case TJsonFileFault::jffNotFound:
+        AddError(FormatInvariantText("file not found: %s", {aFileName}));
+        break;
+      case TJsonFileFault::jffUnreadable:
+        AddError(FormatInvariantText("could not read %s: %s", {aFileName, e.Detail()}));
+        break;
+      case TJsonFileFault::jffBadText:
+        AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
+        break;
+    }
     return false;
   }
-  return LoadFromJson(text);
+  return LoadFromRoot(root);
 }
 
 bool TSAPlacementRules::LoadFromJson(const QString& aJson) {
-  Clear();
   TJsonValue root;
   try {
     root = ParseJson(aJson);
   } catch (const EJsonError& e) {
+    Clear();
     AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
     return false;
   }
+  return LoadFromRoot(root);
+}
+
+bool TSAPlacementRules::LoadFromRoot(const TJsonValue& root) {
+  Clear();
   if (!root.IsObject()) {
     AddError(QStringLiteral("root is not a JSON object"));
     return false;

@@ -83,6 +83,7 @@ class TSAPlacementRules {
   void Clear();
   bool LoadFromFile(const QString& aFileName);
   bool LoadFromJson(const QString& aJson);
+  bool LoadFromRoot(const TJsonValue& aRoot);
 
   int RuleCount() const { return int(fRules.size()); }
   // Raises EListError outside 0..RuleCount-1.

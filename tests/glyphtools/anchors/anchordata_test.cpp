@@ -187,7 +187,7 @@ TEST(AnchorDataFile, LoadsFromFiles) {
   }
   EXPECT_FALSE(data.LoadFromFile(latin1));
   EXPECT_EQ(data.RecordCount(), 0);
-  EXPECT_EQ(data.Errors(), QStringList({QStringLiteral("JSON parse failed: line 2, column 23: the text is not UTF-8")}));
+  EXPECT_EQ(data.Errors(), QStringList({QStringLiteral("JSON parse failed: anchor-data-latin1.json: line 2, column 23: the text is not UTF-8")}));
 }
 
 namespace {
