@@ -86,9 +86,10 @@ TEST_F(GenericOperations, JoinWithinOneContourGivesTwo) {
   std::vector<std::unique_ptr<TContour>> contours;
   contours.push_back(Contour({{0, 0}, {0, 50}, {0, 100}, {50, 100}, {100, 100}, {100, 50}, {100, 0}, {50, 0}}));
   TGlyphLayerMaster* layer = Layer(std::move(contours));
-  const QStringList result = Run(layer, TActionType::atOutlineJoinContours, {{0, 1}, {0, 5}});
-  ASSERT_EQ(result.size(), 2);
-  EXPECT_EQ(result[0].count(QLatin1Char(' ')) + result[1].count(QLatin1Char(' ')) + 2, 8);
+  // Both gaps are 100 units, so the cut takes the points before (0,0) and
+  // after (100,0) the selection: the bottom keeps 0, 6 and 7, the rest 1 to 5.
+  EXPECT_EQ(Run(layer, TActionType::atOutlineJoinContours, {{0, 1}, {0, 5}}),
+            (QStringList{"0,0 100,0 50,0", "0,50 0,100 50,100 100,100 100,50"}));
 }
 
 TEST_F(GenericOperations, JoinOfDifferentKindsOrWithoutOnCurveNeighboursChangesNothing) {
@@ -359,14 +360,45 @@ TEST(GlyphCreation, InsertAndFormulasOnDejaVuSans) {
   TActionHarness h;
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  const int count = h.Doc().Count();
+  const QString fifth = h.Doc().Items(5)->Name(), ninth = h.Doc().Items(9)->Name();
   h.Select({5, 9});
-  TActionFontGlyphNew after(&h.Doc(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
-  after.InsertGlyphTarget = TInsertGlyphTarget::igtBefore;
-  after.Count = 2;
-  EXPECT_TRUE(h.RoundTrip(after).Changed());
+  TActionFontGlyphNew before(&h.Doc(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
+  before.InsertGlyphTarget = TInsertGlyphTarget::igtBefore;
+  before.Count = 2;
+  EXPECT_TRUE(h.RoundTrip(before).Changed());
+  h.Manager.PerformRedo();
+  // Two before each: at 5 and 6, then at 9 + 2 = 11 and 12, each named by
+  // its index.
+  ASSERT_EQ(h.Doc().Count(), count + 4);
+  QStringList names;
+  for (int i = 5; i <= 13; ++i) names << h.Doc().Items(i)->Name();
+  EXPECT_EQ(names, (QStringList{"_5", "_6", fifth, h.Doc().Items(8)->Name(), h.Doc().Items(9)->Name(),
+                                h.Doc().Items(10)->Name(), "_11", "_12", ninth}));
+  QList<int32_t> selected;
+  for (int32_t i = 0; i < h.Doc().Count(); ++i)
+    if (h.Manager.SelectedGlyphList().GetSelected(i)) selected << i;
+  EXPECT_EQ(selected, (QList<int32_t>{5, 6, 11, 12}));
+  h.Manager.PerformUndo();
+  ASSERT_EQ(h.Doc().Count(), count);
+
   QStringList formulas{QStringLiteral("adieresis.alt=a+dieresis"), QStringLiteral("oo=o+o")};
   TActionFontFormulaNew insert(&h.Doc(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
   insert.StartIndex = 3;
   insert.Formulas = &formulas;
   EXPECT_TRUE(h.RoundTrip(insert).Changed());
+  h.Manager.PerformRedo();
+  ASSERT_EQ(h.Doc().Count(), count + 2);
+  const auto members = [&](int aIndex) {
+    QStringList out;
+    for (const TOutlineElement* e : h.Doc().Items(aIndex)->MainOutline()->Elements())
+      if (const TOutlineComponent* c = e->AsComponent()) out << c->Component().Glyph()->GlyphName();
+    return out.join(QLatin1Char('+'));
+  };
+  EXPECT_EQ(h.Doc().Items(3)->Name(), QStringLiteral("adieresis.alt"));
+  EXPECT_EQ(members(3), QStringLiteral("a+dieresis"));
+  EXPECT_EQ(h.Doc().Items(4)->Name(), QStringLiteral("oo"));
+  EXPECT_EQ(members(4), QStringLiteral("o+o"));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Doc().Count(), count);
 }

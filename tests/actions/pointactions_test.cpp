@@ -3,6 +3,10 @@
 // deletion also across glyphs of DejaVu Sans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
 #include "actiontestlayers.h"
@@ -326,7 +330,17 @@ TEST(PointActionsOnDejaVu, KnifeAndDeletionAcrossRealGlyphs) {
   TActionHarness h;
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
-  for (const char* name : {"o", "B", "ae"}) {
+  // The contours before, and the pieces after on the left (L) and right (R)
+  // of a vertical cut through the middle. Through "o" and "B" the line opens
+  // the counters, leaving one piece a side; through "ae" it crosses only the
+  // join (y 135 to 984), so each side keeps its counter as a second contour.
+  const struct {
+    const char* Name;
+    int Before;
+    const char* Pieces;
+  } cases[] = {{"o", 2, "LR"}, {"B", 3, "LR"}, {"ae", 3, "LLRR"}};
+  for (const auto& expected : cases) {
+    const char* name = expected.Name;
     SCOPED_TRACE(name);
     TGlyphContainer* glyph = h.Glyph(QString::fromLatin1(name));
     ASSERT_NE(glyph, nullptr);
@@ -338,8 +352,45 @@ TEST(PointActionsOnDejaVu, KnifeAndDeletionAcrossRealGlyphs) {
     auto knife = h.Manager.CreateActionByType(TActionType::atOutlineContourKnifeOperation, TSelectionTarget::stActiveLayer);
     static_cast<TActionOutlineContourKnifeOperation&>(*knife).PosStart = {middle, box.Top - 50};
     static_cast<TActionOutlineContourKnifeOperation&>(*knife).PosEnd = {middle, box.Bottom + 50};
+    const int before = layer->Outline().Elements().Count();
     const auto cut = h.RoundTrip(*knife);
-    EXPECT_TRUE(cut.Changed() || !h.UI.Requests("message").isEmpty());
+    ASSERT_TRUE(cut.Changed()) << h.UI.Requests("message").join('\n').toStdString();
+    // The cut again, to look at: every piece lies on one side of the line,
+    // both sides reach it, and together they span the glyph's box.
+    h.Manager.PerformRedo();
+    const TOutlineElements& pieces = layer->Outline().Elements();
+    std::vector<std::string> sides;
+    double leftReach = -1e9, rightReach = 1e9;
+    TDoubleRect span;
+    span.Left = span.Bottom = 1e9;
+    span.Right = span.Top = -1e9;
+    for (int e = 0; e < pieces.Count(); ++e) {
+      const TContour& contour = pieces[e]->AsPath()->Contour();
+      double lo = 1e9, hi = -1e9;
+      for (int p = 0; p < contour.Count(); ++p) {
+        const double x = contour[p]->Coordinate.X, y = contour[p]->Coordinate.Y;
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+        span.Left = std::min(span.Left, x);
+        span.Right = std::max(span.Right, x);
+        span.Top = std::max(span.Top, y);
+        span.Bottom = std::min(span.Bottom, y);
+      }
+      ASSERT_TRUE(hi <= middle + 0.5 || lo >= middle - 0.5) << "piece " << e << " crosses the cut: " << lo << ".." << hi;
+      sides.push_back(hi <= middle + 0.5 ? "L" : "R");
+      if (hi <= middle + 0.5) leftReach = std::max(leftReach, hi);
+      if (lo >= middle - 0.5) rightReach = std::min(rightReach, lo);
+    }
+    EXPECT_NEAR(leftReach, middle, 0.5);
+    EXPECT_NEAR(rightReach, middle, 0.5);
+    EXPECT_NEAR(span.Left, box.Left, 0.5);
+    EXPECT_NEAR(span.Right, box.Right, 0.5);
+    EXPECT_EQ(before, expected.Before);
+    std::string order;
+    for (const std::string& side : sides) order += side;
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, expected.Pieces);
+    h.Manager.PerformUndo();
     // Every third point of the first path, and all points of the last one.
     layer->Selection().ClearSelections();
     const TOutlineElements& elements = layer->Outline().Elements();
