@@ -237,6 +237,31 @@ TEST_F(SetAnchorsRun, BothModesMatchTheCommittedReportAndTrace) {
   for (auto it = number.globalMatch(summary); it.hasNext(); it.next()) ++numbers;
   EXPECT_EQ(numbers, 28) << summary.toStdString();
 
+  // A few placements worked out from the drawn boxes, so the committed files
+  // cannot bless a wrong one: the centre of the ink, at its top or bottom,
+  // snapped to a metric it meets; a mark's own anchor at its ink's bottom; a
+  // ligature component's at its own part, moved by the component offset.
+  const struct {
+    TGlyphContainer* Glyph;
+    const char* Class;
+    bool Mark;
+    int Index;
+    TFontMaster* Master;
+    int X, Y;
+  } placed[] = {
+      {A, "top", false, 0, regular, 300, 700},  {A, "top", false, 0, bold, 340, 700},
+      {A, "bottom", false, 0, bold, 340, 0},    {a, "top", false, 0, bold, 270, 500},
+      {acute, "top", true, 0, regular, -100, 550}, {f, "top", false, 0, regular, 150, 750},
+      {fi, "top", false, 1, regular, 400, 700},
+  };
+  for (const auto& p : placed) {
+    SCOPED_TRACE(p.Glyph->Name().toStdString() + " " + p.Class + " " + p.Master->Name().toStdString());
+    const TOTGPOSAnchor* anchor = Anchor(p.Glyph, p.Class, p.Mark, p.Index, p.Master);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, p.X);
+    EXPECT_EQ(anchor->YCoord, p.Y);
+  }
+
   counts = Run(All(), TSAPlanMode::pmRecalculate);
   report << TSAFontWriter::DescribeCounts(counts);
   Golden(QStringLiteral("recalculate.report.txt"), report);
