@@ -270,3 +270,70 @@ TEST_F(ZoneDetection, TheShippedLatinSetFindsCantarellsBlueZones) {
 
 }  // namespace
 }  // namespace qm
+
+namespace {
+
+// One contour per glyph at the default master of a 1000-unit font; a point
+// is "x,y" on the curve or "x,y~" off it.
+class ZoneExtremes : public qmtest::FontDataSuite {
+ protected:
+  void SetUp() override {
+    doc.Init(false, 0);
+    doc.GlobalMetrics().fUnitsPerEm = 1000;
+  }
+  TGlyphContainer* Draw(std::initializer_list<const char*> aPoints) {
+    doc.BeginUpdate();
+    TGlyphContainer* glyph = doc.InsertGlyphEx(doc.Count());
+    TGlyphLayerMaster* layer = glyph->Layers().ForceMaster(doc.FontMasters().DefaultMaster(), false);
+    auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (const char* point : aPoints) {
+      const QString text = QString::fromLatin1(point);
+      const bool off = text.endsWith(QLatin1Char('~'));
+      const QStringList xy = text.chopped(off ? 1 : 0).split(QLatin1Char(','));
+      contour->AddNewPointDouble(xy[0].toDouble(), xy[1].toDouble(), !off);
+    }
+    layer->Outline().Elements().AddPath(std::move(contour));
+    layer->Outline().Changed();
+    doc.EndUpdate();
+    return glyph;
+  }
+  TFontContainer doc;
+};
+
+}  // namespace
+
+// The flat span is 1000 / 14 (71.4 units), a long zone's tip 1000 / 25 (40).
+TEST_F(ZoneExtremes, ApexesBowlsAndTips) {
+  const struct {
+    const char* What;
+    TGlyphContainer* Glyph;
+    bool Top, Long;
+    int32_t Position;
+    bool Round;
+  } cases[] = {
+      // Two on-curve points 20 units apart at the top: flat.
+      {"pointed apex", Draw({"0,0", "240,700", "260,700", "500,0"}), true, false, 700, false},
+      // The run at the top starts at an off-curve point: round.
+      {"bowl", Draw({"0,250", "0,500~", "250,500", "500,500~", "500,250", "500,0~", "250,0", "0,0~"}), true, false,
+       500, true},
+      {"bowl's bottom", Draw({"0,250", "0,500~", "250,500", "500,500~", "500,250", "500,0~", "250,0", "0,0~"}), false,
+       false, 0, true},
+      // A spike at 620 rises 20 units over its shoulders; the plateau at 617
+      // beside it, 100 units wide, is within 5 units of it.
+      {"tip, short zone", Draw({"0,0", "0,617", "100,617", "145,600", "150,620", "155,600", "300,600", "300,0"}), true,
+       false, 620, false},
+      {"tip, long zone", Draw({"0,0", "0,617", "100,617", "145,600", "150,620", "155,600", "300,600", "300,0"}), true,
+       true, 617, false},
+      // No wide point near the spike: it stays.
+      {"lone tip, long zone", Draw({"0,0", "145,600", "150,620", "155,600", "300,0"}), true, true, 620, false},
+  };
+  TAlignmentDetector detector(doc, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    int32_t position = -1;
+    bool round = !c.Round;
+    ASSERT_TRUE(detector.MeasureGlyph(*c.Glyph, *doc.FontMasters().DefaultMaster(), c.Top, c.Long, position, round));
+    EXPECT_EQ(position, c.Position);
+    EXPECT_EQ(round, c.Round);
+  }
+}
