@@ -221,6 +221,29 @@ TEST_F(TransformSteps, PlanOrdersBasesBeforeComposites) {
   EXPECT_EQ(cycle.Order(), (std::vector<int32_t>{q->GlyphIndex(), p->GlyphIndex()}));
 }
 
+TEST_F(TransformSteps, PlanOfPlainGlyphsAndOfABaseUsedTwice) {
+  TGlyphContainer* x = Draw("x", {0, 0, 100, 100}, 200);
+  TGlyphContainer* y = Draw("y", {0, 0, 100, 100}, 200);
+  TGlyphContainer* z = Draw("z", {0, 0, 100, 100}, 200);
+  TTransformDependencyPlan plain(doc, {z->GlyphIndex(), x->GlyphIndex(), y->GlyphIndex()});
+  EXPECT_EQ(plain.Order(), (std::vector<int32_t>{0, 1, 2}));
+  for (TGlyphContainer* g : {x, y, z}) EXPECT_EQ(plain.DepthOf(g->GlyphIndex()), 0);
+  EXPECT_TRUE(plain.OutsideBases().empty());
+  EXPECT_EQ(plain.CompositesWithOutsideBase(), 0);
+
+  // x twice in each of both masters' layers: one base.
+  TGlyphContainer* twice = Composite("x_x", {{x, 0, 0}, {x, 200, 0}}, 400);
+  TTransformDependencyPlan outside(doc, {twice->GlyphIndex()});
+  EXPECT_EQ(outside.OutsideBases(), (std::vector<int32_t>{x->GlyphIndex()}));
+  EXPECT_EQ(outside.CompositesWithOutsideBase(), 1);
+  EXPECT_EQ(outside.DepthOf(twice->GlyphIndex()), 0);
+  EXPECT_EQ(outside.Summary(), QStringLiteral("1 selected composite(s) reference 1 glyph(s) outside the range: x"));
+  TTransformDependencyPlan inside(doc, {twice->GlyphIndex(), x->GlyphIndex()});
+  EXPECT_EQ(inside.Order(), (std::vector<int32_t>{x->GlyphIndex(), twice->GlyphIndex()}));
+  EXPECT_EQ(inside.DepthOf(twice->GlyphIndex()), 1);
+  EXPECT_TRUE(inside.OutsideBases().empty());
+}
+
 TEST_F(TransformSteps, RotateAndSkewTurnContoursAboutTheirPoint) {
   TGlyphContainer* g = Draw("g", {100, 0, 200, 100}, 300);
   TTransformFeatureOutlineRotate rotate;
