@@ -2,7 +2,8 @@
 // keeps what it says: faithful_export_oracle.py compares source and export
 // table by table (names, style values, post, GDEF classes, composite flags,
 // metrics, cmap, MATH, CFF names) and shapes both with hb-shape. A few fonts
-// in CI; every installed font under the ctest label fontsweep.
+// in CI, and one of each kind through a project save and reopen; every
+// installed font, through the project, under the ctest label fontsweep.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -17,8 +19,10 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
 #include "export/exporttestsupport.h"
 #include "export/exportthreads.h"
+#include "foundation/classes.streams.h"
 #include "foundation/applicationsettings.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
@@ -43,23 +47,79 @@ struct TComparison {
 
 QString Abbreviated(const QString& aText) { return aText.size() > 600 ? aText.left(600) + QStringLiteral("...") : aText; }
 
+// Reads member aIndex of a font collection as the program opens one.
+void ImportMember(TOpenTypeImporter& aImporter, const QString& aPath, int aIndex) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) throw Exception(aPath + QStringLiteral(": ") + file.errorString());
+  const QByteArray bytes = file.readAll();
+  const auto be32 = [&](qsizetype aAt) {
+    if (aAt + 4 > bytes.size()) throw Exception(aPath + QStringLiteral(": not a collection"));
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(bytes[aAt + i]);
+    return value;
+  };
+  if (!bytes.startsWith("ttcf") || uint32_t(aIndex) >= be32(8)) throw Exception(aPath + QStringLiteral(": no such member"));
+  TMemoryStream stream(bytes);
+  stream.SetPosition(be32(12 + 4 * qsizetype(aIndex)));
+  aImporter.AllowNonZeroOffset = true;
+  aImporter.ImportFromStream(stream);
+}
+
 // The font opened as the program opens it for a fresh user, exported on the
 // export thread with the plain options in its own outline format, and the
 // export compared with the source. aEdit, when given, changes the document
-// before the export.
-TComparison CompareExport(const QString& aPath, const std::function<void(TFontContainer&)>& aEdit = {}) {
+// before the export; aThroughProject saves it as a project and exports what
+// reopening gives. A collection's member is named "file.ttc#N".
+TComparison CompareExport(const QString& aSource, const std::function<void(TFontContainer&)>& aEdit = {},
+                          bool aThroughProject = false) {
   TComparison result;
   const QString python = InstalledTool(QStringLiteral("python3"));
+  const int hash = aSource.lastIndexOf(QLatin1Char('#'));
+  const QString path = hash < 0 ? aSource : aSource.left(hash);
+  const int member = hash < 0 ? -1 : aSource.mid(hash + 1).toInt();
   try {
-    TFontContainer doc;
-    TOpenTypeImporter importer(doc);
+    auto doc = std::make_unique<TFontContainer>();
+    TOpenTypeImporter importer(*doc);
     importer.FixGlyphNames =
         AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
-    importer.ImportFromFile(aPath);
-    if (aEdit) aEdit(doc);
-    TTrueTypeFontExportThread thread(doc, nullptr);
+    if (member < 0)
+      importer.ImportFromFile(path);
+    else
+      ImportMember(importer, path, member);
+    if (aEdit) aEdit(*doc);
+    if (aThroughProject) {
+      QTemporaryDir folder;
+      const QString file = folder.filePath(QStringLiteral("font.qmp"));
+      {
+        TQuillmarkProject project;
+        project.SetFontContainer(doc.get());
+        project.SetFileName(file);
+        if (!project.SaveToFile()) {
+          result.Failure = QStringLiteral("the project was not saved");
+          return result;
+        }
+      }
+      auto reopened = std::make_unique<TFontContainer>();
+      TQuillmarkProject project;
+      project.SetFontContainer(reopened.get());
+      project.SetFileName(file);
+      project.LoadFromFile();
+      result.Warnings << project.Warnings();
+      doc = std::move(reopened);
+    }
+    TTrueTypeFontExportThread thread(*doc, nullptr);
     thread.SetExportToStream(true);
     thread.Options().ExportAsCFF = importer.FontWasCFF();
+    // A colour font is exported in the colour format it came in, as its
+    // designer chooses on the settings page (none by default).
+    const bool colr = importer.GetFontTable(TTag("COLR")) != nullptr;
+    const bool svg = importer.GetFontTable(TTag("SVG ")) != nullptr;
+    const bool cpal = importer.GetFontTable(TTag("CPAL")) != nullptr;
+    if (colr || svg)
+      thread.Options().ColorFormat = colr && svg ? TColorFormat::cfBoth
+                                     : colr      ? TColorFormat::cfCOLR
+                                     : cpal      ? TColorFormat::cfSVGCPAL
+                                                 : TColorFormat::cfSVG;
     thread.Start();
     if (!thread.WaitFor(1800000)) {
       result.Failure = QStringLiteral("the export thread did not end");
@@ -70,10 +130,12 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
       return result;
     }
     // Named after the test too: two tests may export one font side by side.
-    const QString base = qmtest::TestOutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".faithful"));
+    const QString base = qmtest::TestOutputPath(QFileInfo(path).completeBaseName() +
+                                                   (member < 0 ? QString() : QStringLiteral("-%1").arg(member)) +
+                                                   QStringLiteral(".faithful"));
     const QString out = base + thread.Options().FileExtension();
     result.Font = thread.Stream().Bytes();
-    result.Warnings = thread.Exporter().Warnings();
+    result.Warnings << thread.Exporter().Warnings();
     qmtest::WriteFile(out, result.Font);
     // The source glyph each exported glyph was made from: the document
     // keeps the source's glyph order, the copy the document's names, or
@@ -81,12 +143,12 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
     // A release name looks its parts up by name: through the dictionary,
     // or each glyph's would scan the font.
     QHash<QString, int> byName, byReleaseName;
-    doc.BeginFastGlyphNameSearch();
-    for (TGlyphContainer* glyph : doc) {
+    doc->BeginFastGlyphNameSearch();
+    for (TGlyphContainer* glyph : *doc) {
       byName.insert(glyph->Name(), glyph->GlyphIndex());
       byReleaseName.insert(glyph->ReleaseName(), glyph->GlyphIndex());
     }
-    doc.EndFastGlyphNameSearch();
+    doc->EndFastGlyphNameSearch();
     const QHash<QString, int>& first = importer.FontWasCFF() ? byReleaseName : byName;
     const QHash<QString, int>& second = importer.FontWasCFF() ? byName : byReleaseName;
     QByteArray map;
@@ -94,8 +156,23 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
       map += QByteArray::number(first.value(glyph->Name(), second.value(glyph->Name(), -1))) + '\n';
     const QString mapPath = base + QStringLiteral(".glyphmap.txt");
     qmtest::WriteFile(mapPath, map);
+    QString source = path;
+    if (member >= 0) {
+      // The member's tables as a font of their own, for the oracle.
+      source = base + QStringLiteral(".source.ttf");
+      QString output;
+      if (RunProgram(python,
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import sys; from fontTools.ttLib import TTFont; "
+                                     "TTFont(sys.argv[1], fontNumber=int(sys.argv[2])).save(sys.argv[3])"),
+                      path, QString::number(member), source},
+                     &output) != 0) {
+        result.Failure = QStringLiteral("member: ") + Abbreviated(output);
+        return result;
+      }
+    }
     QString output;
-    if (RunProgram(python, {qmtest::FixturePath(QStringLiteral("faithful_export_oracle.py")), aPath, out, mapPath},
+    if (RunProgram(python, {qmtest::FixturePath(QStringLiteral("faithful_export_oracle.py")), source, out, mapPath},
                    &output) != 0) {
       result.Failure = QStringLiteral("oracle: ") + Abbreviated(output);
       return result;
@@ -116,14 +193,20 @@ bool HaveOracle() {
   return !InstalledTool(QStringLiteral("python3")).isEmpty() && !InstalledTool(QStringLiteral("hb-shape")).isEmpty();
 }
 
-// Differences still open on main, by font and category, with the fault
-// that makes them: each leaves this list when its fix lands.
+// Differences by font and category, with what makes them: a fault still
+// open (it leaves this list when its fix lands) or a source that lacks what
+// an export must have.
 struct TKnownDifference {
   const char* Font;
   const char* Category;
   const char* Fault;
 };
-const std::vector<TKnownDifference> kKnownDifferences = {};
+const std::vector<TKnownDifference> kKnownDifferences = {
+    // The fixtures made by fontTools' font builder carry no unique (3) and
+    // full (4) names; the export writes both, as every font needs them.
+    {"stataxes", "names", "no unique or full name in the source; the export adds them"},
+    {"faithful-colr", "names", "no unique or full name in the source; the export adds them"},
+};
 
 const char* KnownFault(const QString& aFont, const QString& aCategory) {
   for (const TKnownDifference& known : kKnownDifferences)
@@ -173,6 +256,50 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                                            "/usr/share/fonts/truetype/noto/NotoSansDuployan-Regular.ttf"),
                          qmtest::FontFileTestName);
 
+// One font of each kind, saved as a project and reopened before the export:
+// TrueType, CFF, variable, colour and a collection's member.
+class FaithfulRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+std::string KindName(const ::testing::TestParamInfo<const char*>& aInfo) {
+  static const char* const kNames[] = {"TrueType", "CFF", "Variable", "Colour", "Collection"};
+  return kNames[aInfo.index];
+}
+
+TEST_P(FaithfulRoundTrip, KeepsWhatTheFontSaysThroughTheProject) {
+  if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  QString path = QString::fromLatin1(GetParam());
+  QString font = QFileInfo(path.section(QLatin1Char('#'), 0, 0)).completeBaseName();
+  if (path == QLatin1String("colour")) {
+    font = QStringLiteral("faithful-colr");
+    path = qmtest::TestOutputPath(QStringLiteral("faithful-colr.ttf"));
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_color_kind_fonts.py"),
+                             {path, qmtest::TestOutputPath(QStringLiteral("faithful-svgcpal.ttf")),
+                              qmtest::TestOutputPath(QStringLiteral("faithful-svg.ttf"))},
+                             skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << skip.toStdString();
+  } else if (!path.startsWith(QLatin1Char('/'))) {
+    path = qmtest::FixturePath(path);
+  }
+  if (!QFileInfo::exists(path.section(QLatin1Char('#'), 0, 0))) GTEST_SKIP() << path.toStdString() << " is not installed";
+  TFreshUserSettings settings;
+  qmtest::TReferenceData data;
+  const TComparison comparison = CompareExport(path, {}, true);
+  ASSERT_TRUE(comparison.Failure.isEmpty()) << comparison.Failure.toStdString();
+  for (auto it = comparison.Differences.cbegin(); it != comparison.Differences.cend(); ++it) {
+    if (const char* fault = KnownFault(font, it.key()))
+      std::cout << "[known: " << fault << "] " << it.value().toStdString() << std::endl;
+    else
+      ADD_FAILURE() << it.value().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, FaithfulRoundTrip,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+                                           "variable/stataxes.ttf", "colour", "collection/three.ttc#1"),
+                         KindName);
+
 // A lookup the import keeps as the bytes it read names glyphs by their
 // index: the unused NULL glyph stays, so those ids still name a, b and c,
 // and the export says why.
@@ -218,8 +345,9 @@ TEST(KeptLookupExport, ALookupKeptAsReadIsLeftOutWhenGlyphsMove) {
   EXPECT_EQ(word(word(8)), 1);
 }
 
-// Every installed font, run before a release: ctest -L fontsweep (its shards
-// side by side). Each font's result is printed as it comes; the list and
+// Every installed font through a project save and reopen, run before a
+// release: ctest -L fontsweep (its shards side by side). Each font's result
+// is printed as it comes; the list and
 // the count of fonts per category that differs go to
 // fontsweep-faithful-<shard>.txt in the output folder.
 TEST(FaithfulExportSweep, EveryInstalledFont) {
@@ -232,7 +360,7 @@ TEST(FaithfulExportSweep, EveryInstalledFont) {
   QStringList report, failed;
   QMap<QString, int> byCategory;
   for (const QString& path : shard.Fonts) {
-    const TComparison comparison = CompareExport(path);
+    const TComparison comparison = CompareExport(path, {}, true);
     QStringList lines;
     if (!comparison.Failure.isEmpty()) {
       lines << comparison.Failure;
