@@ -393,6 +393,10 @@ void TFrameGlyph::LayerPrevious() {
   if (ValidGlyph() && OnLayerChange) OnLayerChange(*this, false);
 }
 
+void TFrameGlyph::LayerState(bool aEnable) {
+  if (ValidGlyph()) fFontManager.LayerState(fControllerGlyph->ActiveLayerMaster(), aEnable);
+}
+
 void TFrameGlyph::UpdateUI() {
   const bool show = AppSettings().ShowScrollbars;
   fGlyphEditPainter->fRulerSize = RulerThickness(AppSettings().ShowRulers, CurrentPPI());

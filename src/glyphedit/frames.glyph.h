@@ -113,6 +113,8 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   void PublicInvalidateGlyph() { RefreshGlyph(); }
   void LayerNext();
   void LayerPrevious();
+  // Enables or disables the master layer the window edits, one undo step.
+  void LayerState(bool aEnable);
   void UpdateUI();
   // The font manager's selection becomes this window's glyph and layer.
   void SyncNeeded();

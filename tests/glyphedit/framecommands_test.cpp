@@ -187,3 +187,20 @@ TEST_F(FrameCommands, TheViewFollowsALocationOrALayerOnlyWhenItDiffers) {
   C().SetViewLayer(nullptr);
   EXPECT_EQ(instance.UpdateCounter(), again);
 }
+
+TEST_F(FrameCommands, LayerStateEnablesTheEditedMasterInOneUndoStep) {
+  Open("square");
+  TGlyphLayerMaster* layer = C().ActiveLayerMaster();
+  ASSERT_NE(layer, nullptr);
+  TFontMaster* master = layer->Master();
+  ASSERT_TRUE(master->Enabled());
+  F().LayerState(false);
+  EXPECT_FALSE(master->Enabled());
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(F().FontManager().UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Layer State Change")), true)
+      << F().FontManager().UndoRedoRepeat().GetCurrentUndoName().toStdString();
+  F().FontManager().PerformUndo();
+  EXPECT_TRUE(master->Enabled());
+  F().LayerState(true);
+  EXPECT_TRUE(master->Enabled());
+}
