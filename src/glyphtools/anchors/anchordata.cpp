@@ -140,38 +140,52 @@ void TSAAnchorData::Clear() {
   fLoaded = false;
 }
 
-bool TSAAnchorData::LoadFromFile(const QString& aFileName) {
-  TJsonValue root;
+bool ReadDataJsonFile(const QString& aFileName, const char* aReadFault, TJsonValue& aRoot, QString& aError) {
   try {
-    root = LoadJsonFile(aFileName);
+    aRoot = LoadJsonFile(aFileName);
+    return true;
   } catch (const EJsonFileError& e) {
-    Clear();
     switch (e.Fault()) {
       case TJsonFileFault::jffNotFound:
-        AddError(FormatInvariantText("file not found: %s", {aFileName}));
+        aError = FormatInvariantText("file not found: %s", {aFileName});
         break;
       case TJsonFileFault::jffUnreadable:
-        AddError(FormatInvariantText("cannot read %s: %s", {aFileName, e.Detail()}));
+        aError = FormatInvariantText(aReadFault, {aFileName, e.Detail()});
         break;
       case TJsonFileFault::jffBadText:
-        AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
+        aError = FormatInvariantText("JSON parse failed: %s", {e.Message()});
         break;
     }
-    return false;
   }
-  return LoadFromRoot(root);
+  return false;
+}
+
+bool ReadDataJsonText(const QString& aText, TJsonValue& aRoot, QString& aError) {
+  try {
+    aRoot = ParseJson(aText);
+    return true;
+  } catch (const EJsonError& e) {
+    aError = FormatInvariantText("JSON parse failed: %s", {e.Message()});
+  }
+  return false;
+}
+
+bool TSAAnchorData::LoadFromFile(const QString& aFileName) {
+  TJsonValue root;
+  QString error;
+  if (ReadDataJsonFile(aFileName, "cannot read %s: %s", root, error)) return LoadFromRoot(root);
+  Clear();
+  AddError(error);
+  return false;
 }
 
 bool TSAAnchorData::LoadFromJson(const QString& aJson) {
   TJsonValue root;
-  try {
-    root = ParseJson(aJson);
-  } catch (const EJsonError& e) {
-    Clear();
-    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
-    return false;
-  }
-  return LoadFromRoot(root);
+  QString error;
+  if (ReadDataJsonText(aJson, root, error)) return LoadFromRoot(root);
+  Clear();
+  AddError(error);
+  return false;
 }
 
 bool TSAAnchorData::LoadFromRoot(const TJsonValue& root) {

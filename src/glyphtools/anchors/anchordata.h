@@ -151,4 +151,10 @@ bool SameTextAscii(const QString& a, const QString& b);
 // A message formatted with the invariant settings (a point before decimals).
 QString FormatInvariantText(const char* aFormat, std::initializer_list<TFormatArg> aArgs);
 
+// A data file's JSON, or false with the reason in aError: "file not found:
+// %s", aReadFault ("%s: %s" of the name and the system's error) or "JSON
+// parse failed: %s". The text form gives the last alone.
+bool ReadDataJsonFile(const QString& aFileName, const char* aReadFault, TJsonValue& aRoot, QString& aError);
+bool ReadDataJsonText(const QString& aText, TJsonValue& aRoot, QString& aError);
+
 }  // namespace qm

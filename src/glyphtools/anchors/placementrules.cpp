@@ -159,36 +159,20 @@ const TSAMarkGroup* TSAPlacementRules::GroupOf(const QString& aName) const {
 
 bool TSAPlacementRules::LoadFromFile(const QString& aFileName) {
   TJsonValue root;
-  try {
-    root = LoadJsonFile(aFileName);
-  } catch (const EJsonFileError& e) {
-    Clear();
-    switch (e.Fault()) {
-      case TJsonFileFault::jffNotFound:
-        AddError(FormatInvariantText("file not found: %s", {aFileName}));
-        break;
-      case TJsonFileFault::jffUnreadable:
-        AddError(FormatInvariantText("could not read %s: %s", {aFileName, e.Detail()}));
-        break;
-      case TJsonFileFault::jffBadText:
-        AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
-        break;
-    }
-    return false;
-  }
-  return LoadFromRoot(root);
+  QString error;
+  if (ReadDataJsonFile(aFileName, "could not read %s: %s", root, error)) return LoadFromRoot(root);
+  Clear();
+  AddError(error);
+  return false;
 }
 
 bool TSAPlacementRules::LoadFromJson(const QString& aJson) {
   TJsonValue root;
-  try {
-    root = ParseJson(aJson);
-  } catch (const EJsonError& e) {
-    Clear();
-    AddError(FormatInvariantText("JSON parse failed: %s", {e.Message()}));
-    return false;
-  }
-  return LoadFromRoot(root);
+  QString error;
+  if (ReadDataJsonText(aJson, root, error)) return LoadFromRoot(root);
+  Clear();
+  AddError(error);
+  return false;
 }
 
 bool TSAPlacementRules::LoadFromRoot(const TJsonValue& root) {
