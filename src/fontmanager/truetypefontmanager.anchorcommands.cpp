@@ -1,5 +1,6 @@
 #include "fontmanager/truetypefontmanager.anchorcommands.h"
 
+#include <functional>
 #include <mutex>
 
 #include "actions/fontactions.anchors.h"
@@ -186,6 +187,29 @@ TFontMaster* LayerMaster(const TBaseGlyphLayer* aLayer) {
   return aLayer ? const_cast<TFontMaster*>(dynamic_cast<const TFontMaster*>(aLayer->BaseLayer())) : nullptr;
 }
 
+// Where a helper- or smart-layer anchor step puts its anchor.
+struct TLayerAnchorAt {
+  int32_t ClassIndex = 0;
+  bool Mark = false;
+  int32_t Component = 0;
+  int32_t X = 0, Y = 0;
+};
+
+// One anchor step on the active helper or smart layer, as one action.
+template <class TAction, class TOperation>
+void PerformLayerAnchorAction(TTrueTypeFontManager& aManager, TActionType aKind, TOperation aOperation,
+                              const TLayerAnchorAt& aAt = {}, const std::function<void(TAction&)>& aMore = {}) {
+  TAction action(&aManager.FontContainer(), aKind, TSelectionTarget::stActiveLayer);
+  action.Operation = aOperation;
+  action.AnchorClassIndex = aAt.ClassIndex;
+  action.Mark = aAt.Mark;
+  action.ComponentIndex = aAt.Component;
+  action.NewX = aAt.X;
+  action.NewY = aAt.Y;
+  if (aMore) aMore(action);
+  aManager.PerformSelectionAction(action);
+}
+
 }  // namespace
 
 void RegisterFontManagerTexts() {
@@ -321,15 +345,9 @@ void TAnchorCommands::DeleteSelectedAnchorsEx(TGlyphContainer* aGlyph, TGlyphLay
 void TAnchorCommands::ActionModifyHelperAnchor(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex,
                                                int32_t aX, int32_t aY) {
   if (!CheckPosition(aX, aY)) return;
-  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
-                                   TSelectionTarget::stActiveLayer);
-  action.Operation = THelperAnchorOperation::haoModify;
-  action.AnchorClassIndex = aAnchorClassIndex;
-  action.Mark = aMark;
-  action.ComponentIndex = aComponentIndex;
-  action.NewX = aX;
-  action.NewY = aY;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionHelperAnchorModify>(fManager, TActionType::atOutlineModifyHelperAnchor,
+                                                      THelperAnchorOperation::haoModify,
+                                                      {aAnchorClassIndex, aMark, aComponentIndex, aX, aY});
 }
 
 void TAnchorCommands::ActionMoveHelperAnchors(int32_t aDiffX, int32_t aDiffY) {
@@ -343,68 +361,48 @@ void TAnchorCommands::ActionMoveHelperAnchors(int32_t aDiffX, int32_t aDiffY) {
         return;
     }
   }
-  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
-                                   TSelectionTarget::stActiveLayer);
-  action.Operation = THelperAnchorOperation::haoMoveAll;
-  action.DiffX = aDiffX;
-  action.DiffY = aDiffY;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionHelperAnchorModify>(
+      fManager, TActionType::atOutlineModifyHelperAnchor, THelperAnchorOperation::haoMoveAll, {},
+      [&](TActionHelperAnchorModify& aAction) {
+        aAction.DiffX = aDiffX;
+        aAction.DiffY = aDiffY;
+      });
 }
 
 void TAnchorCommands::AddHelperLayerAnchor(TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, int32_t aX,
                                            int32_t aY) {
   if (!aAnchorClass || !CheckPosition(aX, aY)) return;
-  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
-                                   TSelectionTarget::stActiveLayer);
-  action.Operation = THelperAnchorOperation::haoAdd;
-  action.AnchorClassName = aAnchorClass->Name();
-  action.Mark = aMark;
-  action.ComponentIndex = aComponentIndex;
-  action.NewX = aX;
-  action.NewY = aY;
-  fManager.PerformSelectionAction(action);
+  // A helper layer names the class, which may be new to the font.
+  PerformLayerAnchorAction<TActionHelperAnchorModify>(
+      fManager, TActionType::atOutlineModifyHelperAnchor, THelperAnchorOperation::haoAdd,
+      {0, aMark, aComponentIndex, aX, aY},
+      [&](TActionHelperAnchorModify& aAction) { aAction.AnchorClassName = aAnchorClass->Name(); });
 }
 
 void TAnchorCommands::DeleteHelperLayerAnchors() {
-  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
-                                   TSelectionTarget::stActiveLayer);
-  action.Operation = THelperAnchorOperation::haoDelete;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionHelperAnchorModify>(fManager, TActionType::atOutlineModifyHelperAnchor,
+                                                      THelperAnchorOperation::haoDelete);
 }
 
 void TAnchorCommands::ActionModifySmartAnchor(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex,
                                               int32_t aX, int32_t aY) {
   if (!CheckPosition(aX, aY)) return;
-  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifySmartAnchor,
-                                  TSelectionTarget::stActiveLayer);
-  action.Operation = TSmartAnchorOperation::saoModify;
-  action.AnchorClassIndex = aAnchorClassIndex;
-  action.Mark = aMark;
-  action.ComponentIndex = aComponentIndex;
-  action.NewX = aX;
-  action.NewY = aY;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionSmartAnchorModify>(fManager, TActionType::atOutlineModifySmartAnchor,
+                                                     TSmartAnchorOperation::saoModify,
+                                                     {aAnchorClassIndex, aMark, aComponentIndex, aX, aY});
 }
 
 void TAnchorCommands::ActionAddSmartAnchor(TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, int32_t aX,
                                            int32_t aY) {
   if (!aAnchorClass || !CheckPosition(aX, aY)) return;
-  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineAddSmartAnchor,
-                                  TSelectionTarget::stActiveLayer);
-  action.Operation = TSmartAnchorOperation::saoAdd;
-  action.AnchorClassIndex = aAnchorClass->Id;
-  action.Mark = aMark;
-  action.ComponentIndex = aComponentIndex;
-  action.NewX = aX;
-  action.NewY = aY;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionSmartAnchorModify>(fManager, TActionType::atOutlineAddSmartAnchor,
+                                                     TSmartAnchorOperation::saoAdd,
+                                                     {aAnchorClass->Id, aMark, aComponentIndex, aX, aY});
 }
 
 void TAnchorCommands::DeleteSmartLayerAnchors() {
-  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineDeleteSmartAnchor,
-                                  TSelectionTarget::stActiveLayer);
-  action.Operation = TSmartAnchorOperation::saoDelete;
-  fManager.PerformSelectionAction(action);
+  PerformLayerAnchorAction<TActionSmartAnchorModify>(fManager, TActionType::atOutlineDeleteSmartAnchor,
+                                                     TSmartAnchorOperation::saoDelete);
 }
 
 void TAnchorCommands::SetAnchors(TSAPlanMode aMode, QStringList* aOut, QStringList* aTrace) {
