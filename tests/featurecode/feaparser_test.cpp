@@ -138,7 +138,9 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
     const TFeaRun plain = CompileFea(g.Font, QString::fromLatin1(c.Plain));
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
     ASSERT_EQ(plain.Status, TCompileStatus::csSucceeded) << c.Plain << "\n" << plain.All();
-    if (c.Line) EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+    if (c.Line) {
+      EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+    }
     ASSERT_EQ(run.Set->Lookups().Count(), plain.Set->Lookups().Count()) << c.Source;
     for (int32_t i = 0; i < run.Set->Lookups().Count(); ++i) {
       const TAbstractFeatureSetLookup* ours = run.Set->Lookups()[i];
@@ -260,6 +262,49 @@ TEST(FeaParser, EmptyLookupWarnsAndItsReferenceIsIgnored) {
   EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"A\" is empty")) << run.All();
   ASSERT_EQ(run.Set->Lookups().Count(), 1);
   EXPECT_NE(run.Set->Lookups()[0]->Name(), QStringLiteral("A"));
+}
+
+// A subtable left empty is reported at the statement that opened it,
+// whichever way the lookup leaves it: the block's end, a rule that needs
+// another lookup, another subtable statement, or a statement that starts
+// new lookups. A subtable a rule fills is not reported.
+TEST(FeaParser, UselessSubtableStatement) {
+  const struct {
+    const char* Source;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"lookup A { sub a by b; subtable; } A;", {"[Warning] (1: 24): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; } liga;", {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature kern { pos a b 10; subtable; pos a 10; } kern;", {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; sub f i by fi; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; subtable; sub c by d; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"languagesystem latn dflt;\nfeature liga { sub a by b; subtable; script latn; sub c by d; } liga;",
+       {"[Warning] (2: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; lookupflag IgnoreMarks; sub c by d; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; lookup B { sub c by d; } B; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature calt { sub a' b by c; subtable; pos c' d 10; } calt;",
+       {"[Warning] (1: 31): Useless subtable statement"}},
+      // Pairs of single glyphs all go to the lookup's first subtable, so
+      // both breaks stay empty.
+      {"lookup A { pos a b 10; subtable; pos c d 20; subtable; } A;",
+       {"[Warning] (1: 24): Useless subtable statement", "[Warning] (1: 46): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; sub c by d; } liga;", {}},
+      {"lookup A { sub a by b; subtable; sub f i by fi; } A;", {}},
+      {"feature calt { sub a' b by c; subtable; sub c' d by e; } calt;", {}},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    std::vector<std::string> useless;
+    for (const std::string& line : run.Lines)
+      if (line.find("Useless subtable") != std::string::npos) useless.push_back(line);
+    EXPECT_EQ(useless, c.Lines) << c.Source << "\n" << run.All();
+  }
 }
 
 TEST(FeaParser, RedefinedClassKeepsTheOlderUnderANewName) {
