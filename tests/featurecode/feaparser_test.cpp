@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feafixture.h"
+#include "foundation/classes.streams.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
@@ -150,6 +151,43 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
       EXPECT_EQ(ours->FilterClass(), nullptr) << c.Source;
     }
     EXPECT_EQ(run.Set->Features().Count(), plain.Set->Features().Count()) << c.Source;
+  }
+}
+
+// Empty statements in table blocks and in the blocks of feature and name
+// parameters, which other compilers of the syntax accept too: the same
+// feature set and the same document changes as without them.
+TEST(FeaParser, EmptyStatementsInTableAndParameterBlocks) {
+  const struct {
+    const char* Source;
+    const char* Plain;
+  } cases[] = {
+      {"table GDEF { ; GlyphClassDef [a],,,; ; } GDEF;", "table GDEF { GlyphClassDef [a],,,; } GDEF;"},
+      {"table OS/2 { ; FSType 0; ; } OS/2;", "table OS/2 { FSType 0; } OS/2;"},
+      {"table hhea { ; Ascender 800; } hhea;", "table hhea { Ascender 800; } hhea;"},
+      {"table head { ; FontRevision 1.1; } head;", "table head { FontRevision 1.1; } head;"},
+      {"table name { ; nameid 9 \"x\"; } name;", "table name { nameid 9 \"x\"; } name;"},
+      {"table STAT { ; DesignAxis wght 0 { ; name \"W\"; }; ElidedFallbackName { name \"R\"; ; }; } STAT;",
+       "table STAT { DesignAxis wght 0 { name \"W\"; }; ElidedFallbackName { name \"R\"; }; } STAT;"},
+      {"feature size { parameters 10.0 0; ; } size;", "feature size { parameters 10.0 0; } size;"},
+      {"feature ss01 { featureNames { ; name \"x\"; }; sub a by b; } ss01;",
+       "feature ss01 { featureNames { name \"x\"; }; sub a by b; } ss01;"},
+      {"feature cv01 { cvParameters { FeatUILabelNameID { ; name \"x\"; }; }; sub a by b; } cv01;",
+       "feature cv01 { cvParameters { FeatUILabelNameID { name \"x\"; }; }; sub a by b; } cv01;"},
+  };
+  const auto stream = [](TOpenTypeFeatureSet& aSet) {
+    TMemoryStream out;
+    aSet.SaveToProjectStreamEx(out);
+    return out.Bytes();
+  };
+  for (const auto& c : cases) {
+    TFeaFont f, g;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    const TFeaRun plain = CompileFea(g.Font, QString::fromLatin1(c.Plain));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    ASSERT_EQ(plain.Status, TCompileStatus::csSucceeded) << c.Plain << "\n" << plain.All();
+    EXPECT_EQ(run.Changes, plain.Changes) << c.Source;
+    EXPECT_EQ(stream(*run.Set), stream(*plain.Set)) << c.Source;
   }
 }
 

@@ -333,6 +333,7 @@ void TFEAParser::ParseSizeBody() {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (IsKeyword(t, K::kwparameters)) {
       size.DesignSize = ReadDecipoints();
       Step();
@@ -413,6 +414,7 @@ void TFEAParser::ReadNameBlock(TNameInfoList& aNames, int32_t aNameId) {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (!IsType(t, T::ttIdentifier) || t->Value() != QLatin1String("name")) Errors().RaiseUnExpectError(t);
     Step();
     const TFEANameRecord record = ReadNameRecord();
