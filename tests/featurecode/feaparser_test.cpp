@@ -474,6 +474,23 @@ TEST(FeaParser, StatementEdgeCases) {
       {"feature liga { } liga;", false, S::csSucceeded, "[Warning] (1: 9): Empty feature declared"},
       {"lookup A { script latn; } A;", false, S::csFailed,
        "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks"},
+      // What only a feature block or only a lookup block takes.
+      {"lookup L { language DEU; sub c by d; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Language statements are not allowed within standalone lookup blocks"},
+      {"languagesystem latn dflt;\nfeature liga { lookup L { language DEU; sub c by d; } L; } liga;", false,
+       S::csSucceeded, "[Warning] (2: 27): We recommend to avoid using language statements within lookup blocks"},
+      {"languagesystem latn dflt;\nfeature liga { lookup L { sub a by b; script latn; sub c by d; } L; } liga;",
+       false, S::csSucceeded,
+       "[Warning] (2: 39): We recommend to avoid using script statements within lookup blocks"},
+      {"lookup L { lookup M { sub a by b; } M; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Unexpected keyword \"lookup\""},
+      {"lookup L { parameters 1 2; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Unexpected keyword \"parameters\""},
+      {"feature liga { parameters 1 2; } liga;", false, S::csFailed,
+       "[Error] (1: 16): Syntax error: The parameters statement is only supported in the optical size feature "
+       "(size)"},
+      {"feature ss01 { lookup L { featureNames { name \"x\"; }; } L; } ss01;", false, S::csFailed,
+       "[Error] (1: 27): Syntax error: Unexpected \"featureNames\""},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
        "[Warning] (1: 36): Expecting four hexadecimal numbers"},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
@@ -491,6 +508,21 @@ TEST(FeaParser, StatementEdgeCases) {
     EXPECT_EQ(run.Status, c.Status) << c.Source << "\n" << run.All();
     EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
+}
+
+// A script statement inside a lookup block starts a new lookup, which
+// still carries the block's label.
+TEST(FeaParser, LookupBlockKeepsItsLabelAcrossAScriptStatement) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("languagesystem latn dflt;\nfeature liga { lookup L { sub a by b; script latn; sub c by "
+                             "d; } L; } liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 2);
+  EXPECT_EQ(run.Set->Lookups()[0]->Name(), QStringLiteral("L"));
+  EXPECT_EQ(run.Set->Lookups()[1]->Name(), QStringLiteral("L"));
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b"}));
+  EXPECT_EQ(Rules(run.Set->Lookups()[1]), (std::vector<std::string>{"c -> d"}));
 }
 
 TEST(FeaParser, AlternatesKeepDuplicatesAndNameEscapesDecode) {
