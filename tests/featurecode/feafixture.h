@@ -19,6 +19,7 @@ namespace qmtest {
 struct TFeaRun {
   qm::TCompileStatus Status = qm::TCompileStatus::csInit;
   std::vector<std::string> Lines;  // FormatCompilerMessage of each message
+  std::vector<std::string> Changes;  // the document changes' descriptions, in order
   std::unique_ptr<qm::TOpenTypeFeatureSet> Set;
 
   bool Has(const std::string& aLine) const {
@@ -67,6 +68,8 @@ inline TFeaRun CompileFea(qm::TFontContainer& aFont, const QString& aSource, boo
       });
   compiler.CompileFeatureSet(qm::TOpenTypeCompilerType::dcFEA, aSource, run.Set);
   run.Status = compiler.Status();
+  const qm::TDocumentChangeList changes = compiler.TakeDocumentChanges();
+  for (int32_t i = 0; i < changes.Count(); ++i) run.Changes.push_back(changes.Items(i).Description().toStdString());
   return run;
 }
 

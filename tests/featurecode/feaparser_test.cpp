@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feafixture.h"
+#include "foundation/classes.streams.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
@@ -138,7 +139,9 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
     const TFeaRun plain = CompileFea(g.Font, QString::fromLatin1(c.Plain));
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
     ASSERT_EQ(plain.Status, TCompileStatus::csSucceeded) << c.Plain << "\n" << plain.All();
-    if (c.Line) EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+    if (c.Line) {
+      EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+    }
     ASSERT_EQ(run.Set->Lookups().Count(), plain.Set->Lookups().Count()) << c.Source;
     for (int32_t i = 0; i < run.Set->Lookups().Count(); ++i) {
       const TAbstractFeatureSetLookup* ours = run.Set->Lookups()[i];
@@ -148,6 +151,43 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
       EXPECT_EQ(ours->FilterClass(), nullptr) << c.Source;
     }
     EXPECT_EQ(run.Set->Features().Count(), plain.Set->Features().Count()) << c.Source;
+  }
+}
+
+// Empty statements in table blocks and in the blocks of feature and name
+// parameters, which other compilers of the syntax accept too: the same
+// feature set and the same document changes as without them.
+TEST(FeaParser, EmptyStatementsInTableAndParameterBlocks) {
+  const struct {
+    const char* Source;
+    const char* Plain;
+  } cases[] = {
+      {"table GDEF { ; GlyphClassDef [a],,,; ; } GDEF;", "table GDEF { GlyphClassDef [a],,,; } GDEF;"},
+      {"table OS/2 { ; FSType 0; ; } OS/2;", "table OS/2 { FSType 0; } OS/2;"},
+      {"table hhea { ; Ascender 800; } hhea;", "table hhea { Ascender 800; } hhea;"},
+      {"table head { ; FontRevision 1.1; } head;", "table head { FontRevision 1.1; } head;"},
+      {"table name { ; nameid 9 \"x\"; } name;", "table name { nameid 9 \"x\"; } name;"},
+      {"table STAT { ; DesignAxis wght 0 { ; name \"W\"; }; ElidedFallbackName { name \"R\"; ; }; } STAT;",
+       "table STAT { DesignAxis wght 0 { name \"W\"; }; ElidedFallbackName { name \"R\"; }; } STAT;"},
+      {"feature size { parameters 10.0 0; ; } size;", "feature size { parameters 10.0 0; } size;"},
+      {"feature ss01 { featureNames { ; name \"x\"; }; sub a by b; } ss01;",
+       "feature ss01 { featureNames { name \"x\"; }; sub a by b; } ss01;"},
+      {"feature cv01 { cvParameters { FeatUILabelNameID { ; name \"x\"; }; }; sub a by b; } cv01;",
+       "feature cv01 { cvParameters { FeatUILabelNameID { name \"x\"; }; }; sub a by b; } cv01;"},
+  };
+  const auto stream = [](TOpenTypeFeatureSet& aSet) {
+    TMemoryStream out;
+    aSet.SaveToProjectStreamEx(out);
+    return out.Bytes();
+  };
+  for (const auto& c : cases) {
+    TFeaFont f, g;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    const TFeaRun plain = CompileFea(g.Font, QString::fromLatin1(c.Plain));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    ASSERT_EQ(plain.Status, TCompileStatus::csSucceeded) << c.Plain << "\n" << plain.All();
+    EXPECT_EQ(run.Changes, plain.Changes) << c.Source;
+    EXPECT_EQ(stream(*run.Set), stream(*plain.Set)) << c.Source;
   }
 }
 
@@ -260,6 +300,49 @@ TEST(FeaParser, EmptyLookupWarnsAndItsReferenceIsIgnored) {
   EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"A\" is empty")) << run.All();
   ASSERT_EQ(run.Set->Lookups().Count(), 1);
   EXPECT_NE(run.Set->Lookups()[0]->Name(), QStringLiteral("A"));
+}
+
+// A subtable left empty is reported at the statement that opened it,
+// whichever way the lookup leaves it: the block's end, a rule that needs
+// another lookup, another subtable statement, or a statement that starts
+// new lookups. A subtable a rule fills is not reported.
+TEST(FeaParser, UselessSubtableStatement) {
+  const struct {
+    const char* Source;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"lookup A { sub a by b; subtable; } A;", {"[Warning] (1: 24): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; } liga;", {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature kern { pos a b 10; subtable; pos a 10; } kern;", {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; sub f i by fi; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; subtable; sub c by d; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"languagesystem latn dflt;\nfeature liga { sub a by b; subtable; script latn; sub c by d; } liga;",
+       {"[Warning] (2: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; lookupflag IgnoreMarks; sub c by d; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; lookup B { sub c by d; } B; } liga;",
+       {"[Warning] (1: 28): Useless subtable statement"}},
+      {"feature calt { sub a' b by c; subtable; pos c' d 10; } calt;",
+       {"[Warning] (1: 31): Useless subtable statement"}},
+      // Pairs of single glyphs all go to the lookup's first subtable, so
+      // both breaks stay empty.
+      {"lookup A { pos a b 10; subtable; pos c d 20; subtable; } A;",
+       {"[Warning] (1: 24): Useless subtable statement", "[Warning] (1: 46): Useless subtable statement"}},
+      {"feature liga { sub a by b; subtable; sub c by d; } liga;", {}},
+      {"lookup A { sub a by b; subtable; sub f i by fi; } A;", {}},
+      {"feature calt { sub a' b by c; subtable; sub c' d by e; } calt;", {}},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    std::vector<std::string> useless;
+    for (const std::string& line : run.Lines)
+      if (line.find("Useless subtable") != std::string::npos) useless.push_back(line);
+    EXPECT_EQ(useless, c.Lines) << c.Source << "\n" << run.All();
+  }
 }
 
 TEST(FeaParser, RedefinedClassKeepsTheOlderUnderANewName) {
@@ -391,6 +474,23 @@ TEST(FeaParser, StatementEdgeCases) {
       {"feature liga { } liga;", false, S::csSucceeded, "[Warning] (1: 9): Empty feature declared"},
       {"lookup A { script latn; } A;", false, S::csFailed,
        "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks"},
+      // What only a feature block or only a lookup block takes.
+      {"lookup L { language DEU; sub c by d; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Language statements are not allowed within standalone lookup blocks"},
+      {"languagesystem latn dflt;\nfeature liga { lookup L { language DEU; sub c by d; } L; } liga;", false,
+       S::csSucceeded, "[Warning] (2: 27): We recommend to avoid using language statements within lookup blocks"},
+      {"languagesystem latn dflt;\nfeature liga { lookup L { sub a by b; script latn; sub c by d; } L; } liga;",
+       false, S::csSucceeded,
+       "[Warning] (2: 39): We recommend to avoid using script statements within lookup blocks"},
+      {"lookup L { lookup M { sub a by b; } M; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Unexpected keyword \"lookup\""},
+      {"lookup L { parameters 1 2; } L;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Unexpected keyword \"parameters\""},
+      {"feature liga { parameters 1 2; } liga;", false, S::csFailed,
+       "[Error] (1: 16): Syntax error: The parameters statement is only supported in the optical size feature "
+       "(size)"},
+      {"feature ss01 { lookup L { featureNames { name \"x\"; }; } L; } ss01;", false, S::csFailed,
+       "[Error] (1: 27): Syntax error: Unexpected \"featureNames\""},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
        "[Warning] (1: 36): Expecting four hexadecimal numbers"},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
@@ -408,6 +508,21 @@ TEST(FeaParser, StatementEdgeCases) {
     EXPECT_EQ(run.Status, c.Status) << c.Source << "\n" << run.All();
     EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
+}
+
+// A script statement inside a lookup block starts a new lookup, which
+// still carries the block's label.
+TEST(FeaParser, LookupBlockKeepsItsLabelAcrossAScriptStatement) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("languagesystem latn dflt;\nfeature liga { lookup L { sub a by b; script latn; sub c by "
+                             "d; } L; } liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 2);
+  EXPECT_EQ(run.Set->Lookups()[0]->Name(), QStringLiteral("L"));
+  EXPECT_EQ(run.Set->Lookups()[1]->Name(), QStringLiteral("L"));
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b"}));
+  EXPECT_EQ(Rules(run.Set->Lookups()[1]), (std::vector<std::string>{"c -> d"}));
 }
 
 TEST(FeaParser, AlternatesKeepDuplicatesAndNameEscapesDecode) {

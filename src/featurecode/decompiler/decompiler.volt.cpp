@@ -60,6 +60,38 @@ QString TVOLTDecompiler::GroupName(const TGlyphClass* aClass) {
   return Name(found != fGroupNames.constEnd() ? *found : aClass->Name(), QStringLiteral("group"));
 }
 
+// An anchor definition names its glyph unquoted, so only with letters, digits,
+// "." and "_", not starting with a digit (a VOLT reader stops at anything
+// else). Another name is written with "_" for each other character, made
+// unlike every glyph name of the font; the glyph id beside it says which
+// glyph it is.
+QString TVOLTDecompiler::AnchorGlyphName(const TGlyphContainer* aGlyph) {
+  const QString name = Name(aGlyph->Name(), QStringLiteral("glyph"));
+  const auto plain = [](QChar aChar) {
+    const char16_t c = aChar.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+           c == u'_';
+  };
+  if (!name.isEmpty() && !name[0].isDigit() && std::all_of(name.begin(), name.end(), plain)) return name;
+  auto found = fAnchorGlyphNames.constFind(aGlyph);
+  if (found != fAnchorGlyphNames.constEnd()) return *found;
+  QString base;
+  for (QChar c : name) base += plain(c) ? c : QLatin1Char('_');
+  if (base.isEmpty() || base[0].isDigit()) base.prepend(QLatin1Char('_'));
+  TFontContainer* font = fFeatureSet->FontContainer();
+  const auto taken = [&](const QString& aName) {
+    TGlyphContainer* other = nullptr;
+    return fAnchorGlyphNamesTaken.contains(aName) || (font && font->GlyphByName(aName, other) && other);
+  };
+  QString written = base;
+  for (int32_t i = 2; taken(written); ++i) written = base + QLatin1Char('_') + QString::number(i);
+  fAnchorGlyphNamesTaken.insert(written);
+  fAnchorGlyphNames.insert(aGlyph, written);
+  AddWarning(QStringLiteral("The glyph name \"%1\" is written as \"%2\" in its anchor definitions")
+                 .arg(aGlyph->Name(), written));
+  return written;
+}
+
 QString TVOLTDecompiler::UniqueLookupName(const void* aKey, int32_t aIndex, const QString& aName) {
   const auto key = std::make_pair(aKey, aIndex);
   auto found = fLookupNames.find(key);
@@ -672,7 +704,7 @@ void TVOLTDecompiler::WriteAnchors() {
         AddText(QStringLiteral("DEF_ANCHOR ") + Quoted(name) +
                 QStringLiteral(" ON %1 GLYPH %2 COMPONENT %3 AT POS")
                     .arg(g->GlyphIndex())
-                    .arg(Name(g->Name(), QStringLiteral("glyph")))
+                    .arg(AnchorGlyphName(g))
                     .arg(k + 1));
         if (anchor && anchor->IsValid()) {
           // A ligature caret's position is its advance; other anchors are offsets.

@@ -62,6 +62,8 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   // A name as the project writes it: one without a double quote stays.
   QString Name(const QString& aName, const QString& aKind);
   QString GroupName(const TGlyphClass* aClass);
+  // The glyph's name as an anchor definition writes it, unquoted.
+  QString AnchorGlyphName(const TGlyphContainer* aGlyph);
   // A lookup name unique without regard to case and starting with a letter.
   QString UniqueLookupName(const void* aKey, int32_t aIndex, const QString& aName);
   void WriteLookupFlags(TAbstractFeatureSetLookup* aLookup);
@@ -98,6 +100,8 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   QSet<QString> fLookupNamesTaken;  // lower case
   QHash<QString, QString> fRenamed;  // kind + name: its quote-free name
   QSet<QString> fRenamedTaken;
+  QHash<const TGlyphContainer*, QString> fAnchorGlyphNames;  // those written other than the glyph's
+  QSet<QString> fAnchorGlyphNamesTaken;
 };
 
 }  // namespace qm

@@ -184,33 +184,38 @@ void TFEAParser::ParseFeatureBody(TFEAToken* aTagToken, TOpenTypeFeatureTagRec a
       return;
     }
     first = false;
-    ParseBodyStatement(aTag);
+    ParseBlockStatement(&aTag);
   }
 }
 
-void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
+// Feature and lookup blocks share every rule statement; the few others
+// belong to one of them.
+void TFEAParser::ParseBlockStatement(const TOpenTypeFeatureTagRec* aFeature) {
   TFEAToken* t = Pivot();
+  const bool inLookupBlock = !aFeature;
   switch (t->TokenType()) {
-    case T::ttIfDef:
-    case T::ttIfNotDef:
-      Errors().RaiseWarning(t, QStringLiteral("ifdef and ifndef not supported yet"));
-      while (!IsType(Pivot(), T::ttEndIf)) Step();
-      return;
     case T::ttAt:
       ParseGlyphClassDefinition();
       return;
     case T::ttSemicolon:
       return;  // an empty statement
+    case T::ttIfDef:
+    case T::ttIfNotDef:
+      if (inLookupBlock) Errors().RaiseUnExpectError(t);
+      Errors().RaiseWarning(t, QStringLiteral("ifdef and ifndef not supported yet"));
+      while (!IsType(Pivot(), T::ttEndIf)) Step();
+      return;
     case T::ttIdentifier: {
-      const QString tag = aTag.ToWideString();
+      if (inLookupBlock) Errors().RaiseUnExpectError(t);
+      const QString tag = aFeature->ToWideString();
       int number = 0;
-      const bool numbered = TryGetFeatureTagNumber(aTag, number);
+      const bool numbered = TryGetFeatureTagNumber(*aFeature, number);
       if (numbered && tag.startsWith(QLatin1String("ss")) && number >= 1 && number <= 20) {
         if (t->Value() != QLatin1String("featureNames")) Errors().RaiseUnExpectError(t);
-        ParseFeatureNames(aTag);
+        ParseFeatureNames(*aFeature);
       } else if (numbered && tag.startsWith(QLatin1String("cv")) && number >= 1 && number <= 99) {
         if (t->Value() != QLatin1String("cvParameters")) Errors().RaiseUnExpectError(t);
-        ParseCvParameters(aTag);
+        ParseCvParameters(*aFeature);
       }
       return;  // in other features the identifier is passed over
     }
@@ -227,23 +232,42 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
       ParseInclude();
       break;
     case K::kwlanguage:
-      ParseLanguage();
+    case K::kwscript: {
+      const bool language = t->Keyword() == K::kwlanguage;
+      if (!inLookupBlock) {
+        language ? ParseLanguage() : ParseScript();
+        break;
+      }
+      if (!fProvider.FeatureToken())
+        Errors().RaiseSyntaxError(
+            t, language ? QStringLiteral("Language statements are not allowed within standalone lookup blocks")
+                        : QStringLiteral("Script statements are not allowed within standalone lookup blocks"));
+      Errors().RaiseWarning(
+          t, language ? QStringLiteral("We recommend to avoid using language statements within lookup blocks")
+                      : QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
+      // The statement clears the active lookups; the block's label stays.
+      TFEAToken* const blockToken = fActiveLookup.LookupToken;
+      const QString blockLabel = fActiveLookup.LookupLabel;
+      language ? ParseLanguage() : ParseScript();
+      fActiveLookup.LookupToken = blockToken;
+      fActiveLookup.LookupLabel = blockLabel;
       break;
+    }
     case K::kwlookup:
+      if (inLookupBlock) Errors().RaiseUnExpectError(t);
       ParseLookupBlock();
       break;
     case K::kwlookupflag:
       ParseLookupFlag();
       break;
     case K::kwparameters:
+      if (inLookupBlock) Errors().RaiseUnExpectError(t);
       Errors().RaiseSyntaxError(
           t, QStringLiteral("The parameters statement is only supported in the optical size feature (size)"));
+      break;
     case K::kwreversesub:
     case K::kwrsub:
       ParseReverseSubstitution();
-      break;
-    case K::kwscript:
-      ParseScript();
       break;
     case K::kwsub:
     case K::kwsubstitute:
@@ -309,6 +333,7 @@ void TFEAParser::ParseSizeBody() {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (IsKeyword(t, K::kwparameters)) {
       size.DesignSize = ReadDecipoints();
       Step();
@@ -389,6 +414,7 @@ void TFEAParser::ReadNameBlock(TNameInfoList& aNames, int32_t aNameId) {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (!IsType(t, T::ttIdentifier) || t->Value() != QLatin1String("name")) Errors().RaiseUnExpectError(t);
     Step();
     const TFEANameRecord record = ReadNameRecord();

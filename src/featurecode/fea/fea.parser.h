@@ -318,7 +318,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TOpenTypeFeatureTagRec ReadFeatureTag();
   void ParseFeature();
   void ParseFeatureBody(TFEAToken* aTagToken, TOpenTypeFeatureTagRec aTag);
-  void ParseBodyStatement(TOpenTypeFeatureTagRec aTag);
+  // One statement of the body of the feature aFeature or, when none, of a
+  // lookup block; pivot on its first token.
+  void ParseBlockStatement(const TOpenTypeFeatureTagRec* aFeature);
   void ParseSizeBody();
   uint16_t ReadDecipoints();
   void ParseFeatureNames(TOpenTypeFeatureTagRec aTag);

@@ -40,6 +40,7 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
 }
 
 void TFEAParser::StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken) {
+  CloseSubtable(aData);
   TAbstractFeatureSetLookupSub* sub = aData.Lookup->AddSubTable();
   aData.LookupSub = sub;
   aData.LastSubtableToken = Pivot();
@@ -48,6 +49,8 @@ void TFEAParser::StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken) 
   if (aHintToken) Errors().RaiseHint(aHintToken, QStringLiteral("A new subtable has been started"));
 }
 
+// Every way the active data leave a subtable passes here, so an empty one
+// is always reported.
 void TFEAParser::CloseSubtable(TActiveLookupData& aData) {
   if (aData.Lookup && aData.LookupSub && aData.LookupSub->GetEmpty())
     Errors().RaiseWarning(aData.LastSubtableToken, QStringLiteral("Useless subtable statement"));
@@ -67,6 +70,8 @@ void TFEAParser::ResetLookupFlags() {
 }
 
 void TFEAParser::ClearActiveLookups() {
+  CloseSubtable(fActiveLookup);
+  CloseSubtable(fHelperLookup);
   fActiveLookup.Clear();
   fHelperLookup.Clear();
 }
@@ -85,8 +90,8 @@ void TFEAParser::EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* a
       const bool fits = current == kind || (current == S::sitSingle && kind == S::sitMultiple) ||
                         (current == S::sitMultiple && kind == S::sitSingle);
       if (!fits) {
+        CloseSubtable(aData);
         aData.Lookup = nullptr;
-        aData.LookupSub = nullptr;
       }
     }
   }
@@ -101,6 +106,7 @@ void TFEAParser::EnsureContextLookup(TActiveLookupData& aData, TLookupContextTyp
   if ((aKind == TLookupContextType::ctGSUB && aData.IsLookupContextGPOS()) ||
       (aKind == TLookupContextType::ctGPOS && aData.IsLookupContextGSUB())) {
     if (aData.LookupToken) Errors().RaiseSyntaxError(aToken, QStringLiteral("Lookup can not mix GSUB and GPOS"));
+    CloseSubtable(aData);
     aData.Clear();
   }
   auto* context = dynamic_cast<TCompilerLookupContext*>(aData.Lookup);
@@ -158,80 +164,10 @@ void TFEAParser::ParseLookupBlock() {
   if (!IsValidFEAName(label)) Errors().RaiseWarning(statement, QStringLiteral("\"%s\" is not a valid label"), {label});
   fActiveLookup.LookupToken = statement;
   fActiveLookup.LookupLabel = label;
-  const bool inFeature = fProvider.FeatureToken() != nullptr;
   for (;;) {
     Step();
-    TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) break;
-    if (IsType(t, T::ttAt)) {
-      ParseGlyphClassDefinition();
-      continue;
-    }
-    if (IsType(t, T::ttSemicolon)) continue;
-    if (!IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
-    switch (t->Keyword()) {
-      case K::kwignore:
-        ParseIgnore();
-        break;
-      case K::kwinclude:
-        ParseInclude();
-        break;
-      case K::kwlanguage:
-        if (!inFeature)
-          Errors().RaiseSyntaxError(
-              t, QStringLiteral("Language statements are not allowed within standalone lookup blocks"));
-        Errors().RaiseWarning(t,
-                              QStringLiteral("We recommend to avoid using language statements within lookup blocks"));
-        ParseLanguage();
-        fActiveLookup.LookupToken = statement;
-        fActiveLookup.LookupLabel = label;
-        break;
-      case K::kwlookupflag:
-        ParseLookupFlag();
-        break;
-      case K::kwreversesub:
-      case K::kwrsub:
-        ParseReverseSubstitution();
-        break;
-      case K::kwscript:
-        if (!inFeature)
-          Errors().RaiseSyntaxError(
-              t, QStringLiteral("Script statements are not allowed within standalone lookup blocks"));
-        Errors().RaiseWarning(t, QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
-        ParseScript();
-        fActiveLookup.LookupToken = statement;
-        fActiveLookup.LookupLabel = label;
-        break;
-      case K::kwsub:
-      case K::kwsubstitute:
-        ParseSubstitution();
-        break;
-      case K::kwsubtable:
-        ParseSubtable();
-        break;
-      case K::kwanchorDef:
-        ParseAnchorDef();
-        break;
-      case K::kwmarkClass:
-        ParseMarkClass();
-        break;
-      case K::kwvalueRecordDef:
-        ParseValueRecordDef();
-        break;
-      case K::kwenum:
-      case K::kwenumerate:
-        ParseEnumPosition();
-        break;
-      case K::kwpos:
-      case K::kwposition:
-        ParsePosition();
-        break;
-      case K::kwlocationDef:
-        ParseLocationDef();
-        break;
-      default:
-        Errors().RaiseUnExpectError(t);
-    }
+    if (IsType(Pivot(), T::ttCurlyBracketClose)) break;
+    ParseBlockStatement(nullptr);
   }
   Step();
   const QString closing = ReadName();
@@ -246,8 +182,6 @@ void TFEAParser::ParseLookupBlock() {
     fActiveLookup.LookupSub = nullptr;
   }
   if (fParseMode == TParseMode::pmLookup) fLookup = fActiveLookup.Lookup;
-  CloseSubtable(fActiveLookup);
-  CloseSubtable(fHelperLookup);
   ClearActiveLookups();
 }
 
@@ -270,7 +204,10 @@ TGlyphClass* TFEAParser::ReadLookupFlagClass(bool aEmptyAllowed) {
 }
 
 void TFEAParser::ParseLookupFlag() {
-  if (!fActiveLookup.LookupToken) fActiveLookup.Clear();
+  if (!fActiveLookup.LookupToken) {
+    CloseSubtable(fActiveLookup);
+    fActiveLookup.Clear();
+  }
   ResetLookupFlags();
   const struct {
     const char* Name;

@@ -263,13 +263,14 @@ void TFEAParser::ParseOS2Field(TFEAToken* aToken) {
   }
 }
 
-// The next statement of a table block, with includes read in place; null at
-// the block's closing brace.
+// The next statement of a table block, with includes read in place and
+// empty statements passed over; null at the block's closing brace.
 TFEAToken* TFEAParser::NextTableStatement() {
   for (;;) {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) return nullptr;
+    if (IsType(t, T::ttSemicolon)) continue;
     if (!IsKeyword(t, K::kwinclude)) return t;
     ParseInclude();
   }
@@ -322,6 +323,7 @@ std::vector<TFEANameRecord> TFEAParser::ReadWindowsNames() {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) break;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     if (t->Value() != QLatin1String("name")) Errors().RaiseUnExpectError(t);
     Step();
     TFEANameRecord record = ReadNameRecord();
@@ -405,6 +407,7 @@ void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
     Step();
     TFEAToken* t = Pivot();
     if (IsType(t, T::ttCurlyBracketClose)) break;
+    if (IsType(t, T::ttSemicolon)) continue;  // an empty statement
     const QString word = t->Value();
     if (word == QLatin1String("flag")) {
       for (;;) {

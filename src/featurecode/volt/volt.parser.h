@@ -91,6 +91,7 @@ class TVOLTParser : public TAbstractOTLFParser<TVOLTToken> {
   void ParseLanguageSystem(TOpenTypeFeatureScript* aScript);
   void ParseFeatureDefinition(TOpenTypeFeatureLanguage* aLanguage);
   void ParseAnchorDefinitions();
+  TGlyphContainer* AnchorGlyph(const QString& aName, const QString& aId);
 
   TVOLTTokenWalker fWalker;
   TVOLTLinkerData fLinkerData;

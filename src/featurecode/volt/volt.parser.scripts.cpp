@@ -1,6 +1,7 @@
 // VOLT scripts with their language systems and features, the features'
 // lookup references, and anchor definitions.
 #include "featurecode/volt/volt.parser.h"
+#include "document/fontcontainer.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.anchors.h"
@@ -84,6 +85,27 @@ void TVOLTParser::ParseFeatureDefinition(TOpenTypeFeatureLanguage* aLanguage) {
   } while (fWalker.NextIfKeyword(K::kwDefFeature));
 }
 
+// An anchor definition names its glyph unquoted, where a writer may have
+// put another name for one that cannot stand unquoted: a name the project
+// and the font do not know is taken by the glyph id beside it.
+TGlyphContainer* TVOLTParser::AnchorGlyph(const QString& aName, const QString& aId) {
+  TVOLTLinkerEntry* entry = nullptr;
+  TGlyphContainer* glyph = nullptr;
+  TFontContainer* font = fFeatureSet->FontContainer();
+  bool ok = false;
+  const int32_t id = aId.toInt(&ok, 10);
+  const bool named = fLinkerData.FindByVoltName(aName, entry) ||
+                     (!fVOLTOptions.Contains(TVOLTParserOption::vpoUseGlyphIds) && font &&
+                      font->GlyphByName(aName, glyph) && glyph);
+  if (!named && ok)
+    for (int32_t i = 0; i < fLinkerData.Count(); ++i) {
+      TVOLTLinkerEntry* byId = fLinkerData.Items(i);
+      if (byId->VoltGlyphId != id) continue;
+      return byId->Glyph ? byId->Glyph : GlyphByName(byId->VoltName);
+    }
+  return GlyphByName(aName);
+}
+
 void TVOLTParser::ParseAnchorDefinitions() {
   TAnchorClassList& classes = fFeatureSet->AnchorClasses();
   do {
@@ -103,9 +125,10 @@ void TVOLTParser::ParseAnchorDefinitions() {
     }
     fWalker.NextExpectKeyword(K::kwOn);
     fWalker.NextExpectType(T::ttData);  // the VOLT glyph id
+    const QString id = Pivot()->Value();
     fWalker.NextExpectKeyword(K::kwGlyph);
     fWalker.NextCheckEOF();
-    TGlyphContainer* glyph = GlyphByName(Pivot()->Value());
+    TGlyphContainer* glyph = AnchorGlyph(Pivot()->Value(), id);
     fWalker.NextExpectKeyword(K::kwComponent);
     fWalker.NextExpectType(T::ttData);
     const int32_t component = PivotInteger(1, 256);

@@ -13,6 +13,10 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gsub.revchaincontext.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "featurecode/otlf.compiler.h"
 
 using namespace qm;
 using qmtest::TFeaFont;
@@ -133,6 +137,58 @@ TEST(VoltWriter, WhatVoltCannotHoldIsLeftOutWithAWarning) {
       << text.toStdString();
   EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
   EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
+}
+
+// An anchor definition names its glyph unquoted: a glyph name that cannot
+// stand so is written in plain characters, unlike every glyph name of the
+// font, and read back by the glyph id beside it.
+TEST(VoltWriter, AnchorGlyphNamesAVoltReaderTakesUnquoted) {
+  TFeaFont f;
+  TOpenTypeFeatureSet& set = Compiled(f, QStringLiteral("markClass acutecomb <anchor 100 200> @TOP;\n"
+                                                        "feature mark { pos base [a b] <anchor 300 400> mark @TOP; "
+                                                        "} mark;"));
+  f.Font.BeginUpdate();
+  f.G("a")->SetName(QStringLiteral("a-b"));  // glyph 0
+  f.G("b")->SetName(QStringLiteral("2b"));   // glyph 1
+  f.G("x")->SetName(QStringLiteral("a_b"));  // the plain form of "a-b" is taken
+  f.Font.EndUpdate();
+  QString warnings;
+  const QString text = Volt(set, &warnings);
+  for (const QString& line : {
+           QStringLiteral("DEF_GLYPH \"a-b\" ID 0"),
+           QStringLiteral("DEF_ANCHOR \"TOP\" ON 0 GLYPH a_b_2 COMPONENT 1 AT POS DX 300 DY 400 END_POS END_ANCHOR"),
+           QStringLiteral("DEF_ANCHOR \"TOP\" ON 1 GLYPH _2b COMPONENT 1 AT POS DX 300 DY 400 END_POS END_ANCHOR"),
+           QStringLiteral("DEF_ANCHOR \"MARK_TOP\" ON 23 GLYPH acutecomb COMPONENT 1 AT POS DX 100 DY 200 END_POS "
+                          "END_ANCHOR"),
+       })
+    EXPECT_TRUE(text.contains(line)) << line.toStdString() << "\n" << text.toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("The glyph name \"a-b\" is written as \"a_b_2\" in its anchor definitions")))
+      << warnings.toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("The glyph name \"2b\" is written as \"_2b\" in its anchor definitions")))
+      << warnings.toStdString();
+  EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
+
+  // Compiled back, each anchor is on its glyph again.
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  compiler.SetFontContainer(&f.Font);
+  std::string messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> back;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, text, back);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
+  const TAnchorClass* top = back->AnchorClasses().FindClass(QStringLiteral("TOP"));
+  ASSERT_TRUE(top);
+  for (const char* glyph : {"a-b", "2b"}) {
+    const TVarAnchorSet* anchors = back->Anchors().FindAnchorSet(f.G(glyph), top, false);
+    ASSERT_TRUE(anchors) << glyph << "\n" << messages;
+    const TOTGPOSAnchorList& list = anchors->AnchorsLayers().Items(0)->Anchors();
+    ASSERT_EQ(list.Count(), 1) << glyph;
+    EXPECT_EQ(list.Item(0)->XCoord, 300) << glyph;
+    EXPECT_EQ(list.Item(0)->YCoord, 400) << glyph;
+  }
+  EXPECT_EQ(back->Anchors().FindAnchorSet(f.G("a_b"), top, false), nullptr);
 }
 
 TEST(VoltWriter, ReverseChainingCallingAMultipleSubstitution) {

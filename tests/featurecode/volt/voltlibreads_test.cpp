@@ -3,12 +3,14 @@
 // installed font of the swept packages before a release.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <iostream>
+#include <memory>
 
 #include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
@@ -23,15 +25,31 @@ namespace {
 
 const QString kVoltParse = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/volt_parse.py");
 
-// The font's layout as a project written into aDir; its path.
-QString WriteProject(const QString& aFont, const QString& aDir, QString& aWarnings) {
+// The font's layout, or the layout the feature file aFea compiles to on it,
+// as a project written into aDir; its path (empty when aFea did not compile).
+QString WriteProject(const QString& aFont, const QString& aDir, QString& aWarnings, const QString& aFea = QString()) {
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.ImportFromFile(aFont);
+  QString name = QFileInfo(aFont).completeBaseName();
+  if (!aFea.isEmpty()) {
+    QFile source(aFea);
+    if (!source.open(QIODevice::ReadOnly)) return QString();
+    TOpenTypeCompiler compiler(&doc.FeatureSet());
+    compiler.SetFEAPath(aFea);
+    compiler.SetFontContainer(&doc);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, QString::fromUtf8(source.readAll()), result);
+    if (compiler.Status() != TCompileStatus::csSucceeded || !result) return QString();
+    doc.BeginUpdate();
+    doc.FeatureSet().AssignQM14(*result);
+    doc.EndUpdate();
+    name = QFileInfo(aFea).dir().dirName() + QLatin1Char('_') + QFileInfo(aFea).completeBaseName();
+  }
   const QString project = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(),
                                                                     QString(), QString(), nullptr, &aWarnings);
-  const QString path = aDir + QLatin1Char('/') + QFileInfo(aFont).completeBaseName() + QStringLiteral(".vtp");
+  const QString path = aDir + QLatin1Char('/') + name + QStringLiteral(".vtp");
   QFile file(path);
   if (file.open(QIODevice::WriteOnly)) file.write(project.toUtf8());
   return path;
@@ -72,6 +90,34 @@ INSTANTIATE_TEST_SUITE_P(Fonts, VoltLibReads,
                                            "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
                                            "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"),
                          qmtest::FontFileTestName);
+
+// The feature files of the compiler's peer tests, each compiled onto
+// NotoSans: their lookups of every kind, contexts, exceptions, cursive
+// and mark attachment, ligature carets.
+TEST(VoltLibReads, TheProjectsOfTheFeatureFileFixtures) {
+  const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  if (!QFileInfo::exists(noto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList projects;
+  std::string warnings;
+  for (const char* folder : {"peer", "gpos", "aalt"}) {
+    const QDir fixtures(QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/") + QLatin1String(folder));
+    const QStringList files = fixtures.entryList({QStringLiteral("*.fea")}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(files.isEmpty()) << folder;
+    for (const QString& file : files) {
+      QString written;
+      const QString project = WriteProject(noto, dir.path(), written, fixtures.filePath(file));
+      ASSERT_FALSE(project.isEmpty()) << fixtures.filePath(file).toStdString() << " did not compile";
+      projects << project;
+      warnings += written.toStdString();
+    }
+  }
+  const QStringList verdicts = VoltLibVerdicts(projects);
+  ASSERT_EQ(verdicts.size(), projects.size()) << verdicts.join('\n').toStdString();
+  for (qsizetype i = 0; i < projects.size(); ++i)
+    EXPECT_EQ(verdicts[i].toStdString(), (projects[i] + QStringLiteral(": ok")).toStdString()) << warnings;
+}
 
 // Every installed font of the swept packages, run before a release:
 // ctest -L fontsweep. The refused projects are listed, and kept in the test
