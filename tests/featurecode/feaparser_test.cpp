@@ -472,6 +472,9 @@ TEST(FeaParser, StatementEdgeCases) {
       {"feature kern useExtension { sub a by b; } kern;", false, S::csFailed,
        "[Error] (1: 14): Syntax error: useExtension not allowed in feature declaration \"kern\""},
       {"feature liga { } liga;", false, S::csSucceeded, "[Warning] (1: 9): Empty feature declared"},
+      // Words passed over, then a ";": no statement, an empty one least.
+      {"feature kern { pos a b 10; nonsense here; } kern;", false, S::csFailed,
+       "[Error] (1: 41): Syntax error: Unexpected \";\""},
       {"lookup A { script latn; } A;", false, S::csFailed,
        "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks"},
       // What only a feature block or only a lookup block takes.

@@ -1,6 +1,9 @@
 // Language systems, script and language statements, feature blocks with
 // their parameters, and name records.
 #include "featurecode/fea/fea.parser.h"
+
+#include <utility>
+
 #include "layout/featureset.scripts.h"
 #include "layout/otspec.tagstrings.h"
 
@@ -193,12 +196,16 @@ void TFEAParser::ParseFeatureBody(TFEAToken* aTagToken, TOpenTypeFeatureTagRec a
 void TFEAParser::ParseBlockStatement(const TOpenTypeFeatureTagRec* aFeature) {
   TFEAToken* t = Pivot();
   const bool inLookupBlock = !aFeature;
+  const bool afterPassedOverWord = std::exchange(fPassedOverWord, false);
   switch (t->TokenType()) {
     case T::ttAt:
       ParseGlyphClassDefinition();
       return;
     case T::ttSemicolon:
-      return;  // an empty statement
+      // An empty statement; right after words passed over, the end of a
+      // statement nothing reads ("nonsense here;").
+      if (afterPassedOverWord) Errors().RaiseUnExpectError(t);
+      return;
     case T::ttIfDef:
     case T::ttIfNotDef:
       if (inLookupBlock) Errors().RaiseUnExpectError(t);
@@ -213,10 +220,14 @@ void TFEAParser::ParseBlockStatement(const TOpenTypeFeatureTagRec* aFeature) {
       if (numbered && tag.startsWith(QLatin1String("ss")) && number >= 1 && number <= 20) {
         if (t->Value() != QLatin1String("featureNames")) Errors().RaiseUnExpectError(t);
         ParseFeatureNames(*aFeature);
-      } else if (numbered && tag.startsWith(QLatin1String("cv")) && number >= 1 && number <= 99) {
+        return;
+      }
+      if (numbered && tag.startsWith(QLatin1String("cv")) && number >= 1 && number <= 99) {
         if (t->Value() != QLatin1String("cvParameters")) Errors().RaiseUnExpectError(t);
         ParseCvParameters(*aFeature);
+        return;
       }
+      fPassedOverWord = true;
       return;  // in other features the identifier is passed over
     }
     case T::ttKeyword:

@@ -340,6 +340,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   // The classes GlyphClassDef gave, for the carets read after it.
   std::unordered_map<const TGlyphContainer*, TGlyphOpenTypeType> fGlyphClassDefTypes;
   bool fGlyphClassDefSeen = false;
+  // The last statement of a block was a word passed over: a ";" after it
+  // ends no statement and is refused.
+  bool fPassedOverWord = false;
   TEnumSet<TFEAKeyword> fProcessedKeywords;
   TActiveLookupData fActiveLookup{false};
   TActiveLookupData fHelperLookup{true};
