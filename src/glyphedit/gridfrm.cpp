@@ -39,6 +39,60 @@ void CheckStyleButton(QButtonGroup* aGroup, int aStyle) {
   aGroup->setExclusive(true);
 }
 
+QFrame* NewLineOptionsPanel(QWidget* aForm, const char* aName) {
+  auto* panel = new QFrame(aForm);
+  panel->setObjectName(QString::fromLatin1(aName));
+  panel->setFrameShape(QFrame::StyledPanel);
+  return panel;
+}
+
+QGroupBox* NewLineColorGroup(QWidget* aPanel, TGlyphEditColorButton*& aButton, const char* aButtonName,
+                             TColor aDefault) {
+  auto* color = new QGroupBox(QStringLiteral(" &Color "), aPanel);
+  color->setObjectName(QStringLiteral("gbColor"));
+  auto* layout = new QVBoxLayout(color);
+  aButton = new TGlyphEditColorButton(color);
+  aButton->setObjectName(QString::fromLatin1(aButtonName));
+  aButton->DefaultColor = aDefault;
+  layout->addWidget(aButton);
+  return color;
+}
+
+QGroupBox* NewLineStyleGroup(QWidget* aPanel, QButtonGroup*& aGroup,
+                             std::initializer_list<std::pair<QRadioButton**, const char*>> aButtons) {
+  auto* style = new QGroupBox(QStringLiteral(" &Line style "), aPanel);
+  style->setObjectName(QStringLiteral("gbLineStyle"));
+  auto* layout = new QVBoxLayout(style);
+  aGroup = new QButtonGroup(aPanel->window());
+  int id = 0;
+  for (const auto& [button, text] : aButtons) {
+    *button = new QRadioButton(QString::fromLatin1(text), style);
+    // "Dash Dot Dot" is rbDashDotDot.
+    (*button)->setObjectName(QStringLiteral("rb") + QString::fromLatin1(text).remove(QLatin1Char(' ')));
+    aGroup->addButton(*button, id++);
+    layout->addWidget(*button);
+  }
+  return style;
+}
+
+void LayOutLineOptionsForm(TBVBaseForm* aForm, QCheckBox* aShow, QFrame* aPanel, int aHelpContext,
+                           const std::function<void()>& aOK, QPushButton*& aBtnOK, QPushButton*& aBtnCancel,
+                           QPushButton*& aBtnHelp) {
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(aForm, [aHelpContext] { return aHelpContext; });
+  aBtnOK = buttonRow.OK;
+  aBtnCancel = buttonRow.Cancel;
+  aBtnHelp = buttonRow.Help;
+  QObject::connect(aBtnOK, &QPushButton::clicked, aForm, [aForm, aOK] {
+    aOK();
+    aForm->accept();
+  });
+  auto* layout = new QVBoxLayout(aForm);
+  layout->addWidget(aShow);
+  layout->addWidget(aPanel);
+  layout->addWidget(buttonRow.Box);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
 TGridForm::TGridForm(QWidget* aOwner, TGridSettings& aSettings) : TBVBaseForm(aOwner), fSettings(aSettings) {
   fGuiSettings.Assign(aSettings);
   setObjectName(QStringLiteral("TGridForm"));
@@ -48,9 +102,7 @@ TGridForm::TGridForm(QWidget* aOwner, TGridSettings& aSettings) : TBVBaseForm(aO
 
   cbShowGrid = new QCheckBox(QStringLiteral("&Show grid"), this);
   cbShowGrid->setObjectName(QStringLiteral("cbShowGrid"));
-  pnlGridOptions = new QFrame(this);
-  pnlGridOptions->setObjectName(QStringLiteral("pnlGridOptions"));
-  pnlGridOptions->setFrameShape(QFrame::StyledPanel);
+  pnlGridOptions = NewLineOptionsPanel(this, "pnlGridOptions");
 
   auto* distance = new QGroupBox(QStringLiteral(" Minimum &distance between grid points  "), pnlGridOptions);
   distance->setObjectName(QStringLiteral("gbDistance"));
@@ -60,26 +112,8 @@ TGridForm::TGridForm(QWidget* aOwner, TGridSettings& aSettings) : TBVBaseForm(aO
   distanceForm->addRow(QStringLiteral("Between grid points in units"), edDistanceInUnits);
   distanceForm->addRow(QStringLiteral("Between grid points in pixels"), edDistanceInPixels);
 
-  auto* style = new QGroupBox(QStringLiteral(" &Line style "), pnlGridOptions);
-  style->setObjectName(QStringLiteral("gbLineStyle"));
-  auto* styleLayout = new QVBoxLayout(style);
-  rbSolid = new QRadioButton(QStringLiteral("Solid"), style);
-  rbSolid->setObjectName(QStringLiteral("rbSolid"));
-  rbDots = new QRadioButton(QStringLiteral("Dots"), style);
-  rbDots->setObjectName(QStringLiteral("rbDots"));
-  fStyleGroup = new QButtonGroup(this);
-  fStyleGroup->addButton(rbSolid, 0);
-  fStyleGroup->addButton(rbDots, 1);
-  styleLayout->addWidget(rbSolid);
-  styleLayout->addWidget(rbDots);
-
-  auto* color = new QGroupBox(QStringLiteral(" &Color "), pnlGridOptions);
-  color->setObjectName(QStringLiteral("gbColor"));
-  auto* colorLayout = new QVBoxLayout(color);
-  btnColorGridLines = new TGlyphEditColorButton(color);
-  btnColorGridLines->setObjectName(QStringLiteral("btnColorGridLines"));
-  btnColorGridLines->DefaultColor = DefaultLineColor;
-  colorLayout->addWidget(btnColorGridLines);
+  QGroupBox* style = NewLineStyleGroup(pnlGridOptions, fStyleGroup, {{&rbSolid, "Solid"}, {&rbDots, "Dots"}});
+  QGroupBox* color = NewLineColorGroup(pnlGridOptions, btnColorGridLines, "btnColorGridLines", DefaultLineColor);
 
   auto* vertical = new QGroupBox(QStringLiteral(" &Vertical Lines"), pnlGridOptions);
   vertical->setObjectName(QStringLiteral("gbVerticalLines"));
@@ -96,23 +130,10 @@ TGridForm::TGridForm(QWidget* aOwner, TGridSettings& aSettings) : TBVBaseForm(aO
   panelLayout->addLayout(row);
   panelLayout->addWidget(vertical);
 
-  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
-  auto* buttons = buttonRow.Box;
-  btnOK = buttonRow.OK;
-  btnCancel = buttonRow.Cancel;
-  btnHelp = buttonRow.Help;
-  connect(btnOK, &QPushButton::clicked, this, [this] {
-    OKButtonClick();
-    accept();
-  });
+  LayOutLineOptionsForm(this, cbShowGrid, pnlGridOptions, HelpContext, [this] { OKButtonClick(); }, btnOK, btnCancel,
+                        btnHelp);
   connect(cbShowGrid, &QCheckBox::clicked, this, [this] { cbShowGridClick(); });
   connect(cbSlanted, &QCheckBox::clicked, this, [this] { cbShowGridClick(); });
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(cbShowGrid);
-  layout->addWidget(pnlGridOptions);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   AfterConstruction();
 }
 

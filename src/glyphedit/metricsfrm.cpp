@@ -38,33 +38,12 @@ TMetricsForm::TMetricsForm(QWidget* aOwner, TMetricsSettings& aSettings) : TBVBa
 
   cbShowFixedGridLines = new QCheckBox(QStringLiteral("&Show metrics and reference lines"), this);
   cbShowFixedGridLines->setObjectName(QStringLiteral("cbShowFixedGridLines"));
-  pnlFixedGridOptions = new QFrame(this);
-  pnlFixedGridOptions->setObjectName(QStringLiteral("pnlFixedGridOptions"));
-  pnlFixedGridOptions->setFrameShape(QFrame::StyledPanel);
+  pnlFixedGridOptions = NewLineOptionsPanel(this, "pnlFixedGridOptions");
 
-  auto* color = new QGroupBox(QStringLiteral(" &Color "), pnlFixedGridOptions);
-  color->setObjectName(QStringLiteral("gbColor"));
-  auto* colorLayout = new QVBoxLayout(color);
-  btnColorRefLines = new TGlyphEditColorButton(color);
-  btnColorRefLines->setObjectName(QStringLiteral("btnColorRefLines"));
-  btnColorRefLines->DefaultColor = DefaultLineColor;
-  colorLayout->addWidget(btnColorRefLines);
-  colorLayout->addStretch();
-
-  auto* style = new QGroupBox(QStringLiteral(" &Line style "), pnlFixedGridOptions);
-  style->setObjectName(QStringLiteral("gbLineStyle"));
-  auto* styleLayout = new QVBoxLayout(style);
-  rbSolid = new QRadioButton(QStringLiteral("Solid"), style);
-  rbSolid->setObjectName(QStringLiteral("rbSolid"));
-  rbDots = new QRadioButton(QStringLiteral("Dots"), style);
-  rbDots->setObjectName(QStringLiteral("rbDots"));
-  rbDashDotDot = new QRadioButton(QStringLiteral("Dash Dot Dot"), style);
-  rbDashDotDot->setObjectName(QStringLiteral("rbDashDotDot"));
-  fStyleGroup = new QButtonGroup(this);
-  fStyleGroup->addButton(rbSolid, 0);
-  fStyleGroup->addButton(rbDots, 1);
-  fStyleGroup->addButton(rbDashDotDot, 2);
-  for (QRadioButton* button : {rbSolid, rbDots, rbDashDotDot}) styleLayout->addWidget(button);
+  QGroupBox* color = NewLineColorGroup(pnlFixedGridOptions, btnColorRefLines, "btnColorRefLines", DefaultLineColor);
+  static_cast<QVBoxLayout*>(color->layout())->addStretch();
+  QGroupBox* style = NewLineStyleGroup(pnlFixedGridOptions, fStyleGroup,
+                                       {{&rbSolid, "Solid"}, {&rbDots, "Dots"}, {&rbDashDotDot, "Dash Dot Dot"}});
 
   clbInclude = new QListWidget(pnlFixedGridOptions);
   clbInclude->setObjectName(QStringLiteral("clbInclude"));
@@ -92,22 +71,9 @@ TMetricsForm::TMetricsForm(QWidget* aOwner, TMetricsSettings& aSettings) : TBVBa
   panelLayout->addLayout(left);
   panelLayout->addWidget(clbInclude);
 
-  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
-  auto* buttons = buttonRow.Box;
-  btnOK = buttonRow.OK;
-  btnCancel = buttonRow.Cancel;
-  btnHelp = buttonRow.Help;
-  connect(btnOK, &QPushButton::clicked, this, [this] {
-    OKButtonClick();
-    accept();
-  });
+  LayOutLineOptionsForm(this, cbShowFixedGridLines, pnlFixedGridOptions, HelpContext, [this] { OKButtonClick(); }, btnOK,
+                        btnCancel, btnHelp);
   connect(cbShowFixedGridLines, &QCheckBox::clicked, this, [this] { cbShowFixedGridLinesClick(); });
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(cbShowFixedGridLines);
-  layout->addWidget(pnlFixedGridOptions);
-  layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   AfterConstruction();
 }
 
