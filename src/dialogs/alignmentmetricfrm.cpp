@@ -60,12 +60,7 @@ TAlignmentMetricForm::TAlignmentMetricForm(QWidget* aOwner) : TBVBaseForm(aOwner
   form->addRow(QStringLiteral("&Position:"), sePosition);
   form->addRow(QStringLiteral("&Overshoot:"), seOvershoot);
 
-  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 434, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
+  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 434, HelpContext, &OnHelp);
   btnOK = buttons.OK;
   btnCancel = buttons.Cancel;
   btnHelp = buttons.Help;

@@ -16,6 +16,7 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "platform/widgets/messagedialog.h"
@@ -145,7 +146,7 @@ bool NumberBoxValue(const QLineEdit* aBox, double& aValue) {
 }
 
 TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int aWidth, int aHeight,
-                                      std::function<void()> aHelp) {
+                                      int aHelpContext, const std::function<void(int)>* aOnHelp) {
   TScopeDialogButtons result;
   auto button = [aDialog](const QString& aCaption, const QString& aName) {
     auto* b = new QPushButton(aCaption, aDialog);
@@ -171,8 +172,12 @@ TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int 
   QObject::connect(result.OK, &QPushButton::clicked, aDialog, [aDialog] { aDialog->done(int(TModalResult::mrOk)); });
   QObject::connect(result.Cancel, &QPushButton::clicked, aDialog,
                    [aDialog] { aDialog->done(int(TModalResult::mrCancel)); });
-  QObject::connect(result.Help, &QPushButton::clicked, aDialog, [help = std::move(aHelp)] {
-    if (help) help();
+  // The handler is read when Help is clicked: the caller sets it after construction.
+  QObject::connect(result.Help, &QPushButton::clicked, aDialog, [aHelpContext, aOnHelp] {
+    if (aOnHelp && *aOnHelp)
+      (*aOnHelp)(aHelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
   });
   return result;
 }

@@ -52,9 +52,10 @@ struct TScopeDialogButtons {
 };
 // The zone and stem dialogs' frame: aForm above, the Help, OK and Cancel row
 // below, the form's font and colours, a fixed size of aWidth x aHeight at the
-// dialog's pixels per inch; OK and Cancel close it, Help runs aHelp.
+// dialog's pixels per inch; OK and Cancel close it, Help runs the handler
+// *aOnHelp holds when clicked (with aHelpContext), or opens the manual.
 TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int aWidth, int aHeight,
-                                      std::function<void()> aHelp);
+                                      int aHelpContext, const std::function<void(int)>* aOnHelp);
 
 // A number box that may be empty: a right-aligned edit with a validator.
 QLineEdit* NewNumberBox(QWidget* aParent, const QString& aName, bool aDecimals, double aMin, double aMax);

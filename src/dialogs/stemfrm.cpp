@@ -55,12 +55,7 @@ TStemForm::TStemForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   form->addRow(QStringLiteral("Master:"), lblMasterName);
   form->addRow(QStringLiteral("&Width:"), seWidth);
 
-  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 350, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
+  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 350, HelpContext, &OnHelp);
   btnOK = buttons.OK;
   btnCancel = buttons.Cancel;
   btnHelp = buttons.Help;
