@@ -113,6 +113,28 @@ double HandleAngle(double dx, double dy) {
   return a;
 }
 
+// Deletes the guideline at aIndex when there is one.
+template <class TList>
+bool DeleteGuidelineAt(TList& aList, int32_t aIndex) {
+  if (aIndex < 0 || aIndex >= aList.Count()) return false;
+  aList.BeginUpdate();
+  aList.Delete(aIndex);
+  aList.EndUpdate();
+  return true;
+}
+
+// A horizontal or vertical guideline pulled out (aMoved false) or moved to
+// aAt: the moved one goes unless Ctrl keeps it, and a release outside the
+// paint box places none.
+template <class TList>
+void CommitAxisGuideline(TList& aList, bool aMoved, int32_t aIndex, bool aCtrl, bool aInside, double aAt) {
+  if (!aMoved && !aInside) return;
+  aList.BeginUpdate();
+  if (aMoved && !aCtrl && aIndex >= 0 && aIndex < aList.Count()) aList.Delete(aIndex);
+  if (aInside) aList.Add(aAt);
+  aList.EndUpdate();
+}
+
 }  // namespace
 
 TDoubleRect TControllerGlyph::HitRectUnits(int32_t aX, int32_t aY) {
@@ -612,26 +634,25 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
     case M::GM_GuidelineHorizontalStart:
       if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineHorizontalStarted);
       break;
-    case M::GM_MoveGuidelineHorizontalStart:
-    case M::GM_MoveGuidelineHorizontalStarted:
-      if (fGlyphMode == M::GM_MoveGuidelineHorizontalStart && DragThresholdPassed(2))
-        SetGlyphMode(M::GM_MoveGuidelineHorizontalStarted);
-      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecVSplit;
-      repaint();
-      break;
-    case M::GM_MoveGuidelineHorizontalAngleStart:
-    case M::GM_MoveGuidelineVerticalAngleStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
-      break;
     case M::GM_GuidelineVerticalStart:
       if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineVerticalStarted);
       break;
+    case M::GM_MoveGuidelineHorizontalStart:
+    case M::GM_MoveGuidelineHorizontalStarted:
     case M::GM_MoveGuidelineVerticalStart:
-    case M::GM_MoveGuidelineVerticalStarted:
-      if (fGlyphMode == M::GM_MoveGuidelineVerticalStart && DragThresholdPassed(2))
-        SetGlyphMode(M::GM_MoveGuidelineVerticalStarted);
-      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecHSplit;
+    case M::GM_MoveGuidelineVerticalStarted: {
+      const bool horizontal =
+          fGlyphMode == M::GM_MoveGuidelineHorizontalStart || fGlyphMode == M::GM_MoveGuidelineHorizontalStarted;
+      if ((fGlyphMode == M::GM_MoveGuidelineHorizontalStart || fGlyphMode == M::GM_MoveGuidelineVerticalStart) &&
+          DragThresholdPassed(2))
+        SetGlyphMode(horizontal ? M::GM_MoveGuidelineHorizontalStarted : M::GM_MoveGuidelineVerticalStarted);
+      aCursor = ctrl ? TEditorCursor::ecDuplicate : horizontal ? TEditorCursor::ecVSplit : TEditorCursor::ecHSplit;
       repaint();
+      break;
+    }
+    case M::GM_MoveGuidelineHorizontalAngleStart:
+    case M::GM_MoveGuidelineVerticalAngleStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
       break;
     case M::GM_MoveGuidelineDiagonalAngleStarted:
       if (fControllerGlyphActions != nullptr) {
@@ -1230,19 +1251,10 @@ void TControllerGlyph::CommitGuideline(TShiftState aShift, int32_t aX, int32_t a
         }
         break;
       case M::GM_MoveGuidelineDiagonalAngleStarted: {
-        if (TheHorizontalGuidelineIndex >= 0 && TheHorizontalGuidelineIndex < horizontal.Count()) {
-          horizontal.BeginUpdate();
-          horizontal.Delete(TheHorizontalGuidelineIndex);
-          horizontal.EndUpdate();
-        } else if (TheVerticalGuidelineIndex >= 0 && TheVerticalGuidelineIndex < vertical.Count()) {
-          vertical.BeginUpdate();
-          vertical.Delete(TheVerticalGuidelineIndex);
-          vertical.EndUpdate();
-        } else if (TheDiagonalGuidelineIndex >= 0 && TheDiagonalGuidelineIndex < diagonal.Count()) {
-          diagonal.BeginUpdate();
-          diagonal.Delete(TheDiagonalGuidelineIndex);
-          diagonal.EndUpdate();
-        }
+        // The turned guideline, of whichever kind, becomes a diagonal one.
+        DeleteGuidelineAt(horizontal, TheHorizontalGuidelineIndex) ||
+            DeleteGuidelineAt(vertical, TheVerticalGuidelineIndex) ||
+            DeleteGuidelineAt(diagonal, TheDiagonalGuidelineIndex);
         const TCoordinatePoint start = fDragData.PointStartUnits();
         diagonal.BeginUpdate();
         diagonal.Add({RoundToInt(start.X), RoundToInt(start.Y)}, {RoundToInt(end.X), RoundToInt(end.Y)}, 0,
@@ -1251,32 +1263,14 @@ void TControllerGlyph::CommitGuideline(TShiftState aShift, int32_t aX, int32_t a
         break;
       }
       case M::GM_GuidelineHorizontalStarted:
-        if (inside) {
-          horizontal.BeginUpdate();
-          horizontal.Add(end.Y);
-          horizontal.EndUpdate();
-        }
+      case M::GM_MoveGuidelineHorizontalStarted:
+        CommitAxisGuideline(horizontal, fGlyphMode == M::GM_MoveGuidelineHorizontalStarted, TheHorizontalGuidelineIndex,
+                            ctrl, inside, end.Y);
         break;
       case M::GM_GuidelineVerticalStarted:
-        if (inside) {
-          vertical.BeginUpdate();
-          vertical.Add(end.X);
-          vertical.EndUpdate();
-        }
-        break;
-      case M::GM_MoveGuidelineHorizontalStarted:
-        horizontal.BeginUpdate();
-        if (!ctrl && TheHorizontalGuidelineIndex >= 0 && TheHorizontalGuidelineIndex < horizontal.Count())
-          horizontal.Delete(TheHorizontalGuidelineIndex);
-        if (inside) horizontal.Add(end.Y);
-        horizontal.EndUpdate();
-        break;
       case M::GM_MoveGuidelineVerticalStarted:
-        vertical.BeginUpdate();
-        if (!ctrl && TheVerticalGuidelineIndex >= 0 && TheVerticalGuidelineIndex < vertical.Count())
-          vertical.Delete(TheVerticalGuidelineIndex);
-        if (inside) vertical.Add(end.X);
-        vertical.EndUpdate();
+        CommitAxisGuideline(vertical, fGlyphMode == M::GM_MoveGuidelineVerticalStarted, TheVerticalGuidelineIndex, ctrl,
+                            inside, end.X);
         break;
       default:
         break;

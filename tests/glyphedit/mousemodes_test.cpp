@@ -282,6 +282,29 @@ TEST_F(MouseModes, GuidelineMovesCopiesAndDeletes) {
   C().MouseUp(TMouseButton::mbLeft, kNone, 500, -40);
   EXPECT_EQ(horizontal.Count(), 1);
   EXPECT_EQ(horizontal.Find(600), nullptr);
+
+  // A vertical one the same way, with the cursors of each drag.
+  TGuidelinesVertical& vertical = h.Manager.Project().GuideLines().GuidelinesVertical();
+  Press(900, 300, kCtrl);
+  MoveTo(910, 300, kCtrl + kHeld);
+  MoveTo(950, 300, kCtrl + kHeld);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecDuplicate);
+  Release(950, 300, kCtrl);
+  EXPECT_EQ(vertical.Count(), 2);
+  EXPECT_NE(vertical.Find(900), nullptr);
+  EXPECT_NE(vertical.Find(950), nullptr);
+  Press(950, 300);
+  MoveTo(960, 300, kHeld);
+  MoveTo(1000, 300, kHeld);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecHSplit);
+  Release(1000, 300);
+  EXPECT_EQ(vertical.Count(), 2);
+  EXPECT_EQ(vertical.Find(950), nullptr);
+  EXPECT_NE(vertical.Find(1000), nullptr);
+  Press(800, 700);
+  MoveTo(800, 690, kHeld);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecVSplit);
+  Release(800, 700);
 }
 
 TEST_F(MouseModes, LockedGuidelinesAreNeverHit) {
