@@ -38,6 +38,17 @@ std::vector<TOutlineElement*> SelectedElements(const TOutlineElements& aElements
   return out;
 }
 
+// The added elements' indexes of an undo or redo record, copied to the
+// inverse record; false when the record says nothing was added.
+bool CopyAddedIndexes(TStream& aIn, TStream& aOut, TElementSelection& aIndexes) {
+  const bool added = ReadBoolean(aIn);
+  WriteBoolean(aOut, added);
+  if (!added) return false;
+  aIndexes.LoadFromStream(aIn);
+  aIndexes.SaveToStream(aOut);
+  return true;
+}
+
 }  // namespace
 
 void WriteStrokeAttrsRecord(TStream& aStream, const TStrokeAttrs& aAttrs) {
@@ -87,12 +98,8 @@ void TActionOutlineAddElementsBase::AddElementsToLayer(TGlyphLayerNew* aLayer, c
 }
 
 void TActionOutlineAddElementsBase::UndoLayerChange(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) {
-  const bool added = ReadBoolean(aStreamIn);
-  WriteBoolean(aStreamOut, added);
-  if (!added) return;
   TElementSelection indexes;
-  indexes.LoadFromStream(aStreamIn);
-  indexes.SaveToStream(aStreamOut);
+  if (!CopyAddedIndexes(aStreamIn, aStreamOut, indexes)) return;
   TOutlineElements& elements = aLayer->Outline().Elements();
   for (const TElementSelectionItem& item : indexes) elements.SaveElementToStream(aStreamOut, item.ElementIndex);
   elements.DeleteElements(indexes);
@@ -101,12 +108,8 @@ void TActionOutlineAddElementsBase::UndoLayerChange(TGlyphLayerNew* aLayer, TStr
 }
 
 void TActionOutlineAddElementsBase::RedoLayerChange(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) {
-  const bool added = ReadBoolean(aStreamIn);
-  WriteBoolean(aStreamOut, added);
-  if (!added) return;
   TElementSelection indexes;
-  indexes.LoadFromStream(aStreamIn);
-  indexes.SaveToStream(aStreamOut);
+  if (!CopyAddedIndexes(aStreamIn, aStreamOut, indexes)) return;
   TOutlineElements& elements = aLayer->Outline().Elements();
   for (const TElementSelectionItem& item : indexes)
     elements.LoadElementFromStream(aStreamIn, item.ElementIndex, kElementVersion);

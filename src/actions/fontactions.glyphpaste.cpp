@@ -71,6 +71,26 @@ struct THeader {
   }
 };
 
+// A replay's two records: the stored one, read through its header, and the
+// inverse one, written behind a header of its own that Block fills in.
+struct TReplayRecords {
+  THeader In;
+  TStream& Out;
+  int64_t OutStart;
+  TReplayRecords(TStream& aIn, TStream& aOut) : Out(aOut), OutStart(aOut.Position()) {
+    In.Read(aIn);
+    for (int i = 0; i < kHeaderWords; ++i) WriteInt32(aOut, 0);
+  }
+  // Block aWord of the inverse record starts here, and aIn moves to the
+  // stored one's; an optional block the stored record lacks is not written.
+  bool Block(TStream& aIn, int aWord, bool aOptional = false) {
+    if (aOptional && !In.Seek(aIn, aWord)) return false;
+    PatchInt32(Out, OutStart + 4 * aWord, int32_t(Out.Position() - OutStart));
+    if (!aOptional) In.Seek(aIn, aWord);
+    return true;
+  }
+};
+
 TFontMaster* ShownMaster(TBaseLayerInstance* aInstance) {
   return aInstance ? dynamic_cast<TFontMaster*>(aInstance->Layer()) : nullptr;
 }
@@ -343,17 +363,12 @@ void TActionFontGlyphsFromStream::UndoFont(TStream& aStreamIn, TStream& aStreamO
   TFontContainer& font = *fFontContainer;
   TSelectedGlyphList* selection = fSelectedGlyphList;
   if (selection) selection->Clear();
-  THeader header;
-  header.Read(aStreamIn);
-  const int64_t out = aStreamOut.Position();
-  for (int i = 0; i < kHeaderWords; ++i) WriteInt32(aStreamOut, 0);
+  TReplayRecords records(aStreamIn, aStreamOut);
 
-  PatchInt32(aStreamOut, out + 4, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 1);
+  records.Block(aStreamIn, 1);
   ExchangeChangedGlyphs(font, selection, aStreamIn, aStreamOut);
 
-  PatchInt32(aStreamOut, out, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 0);
+  records.Block(aStreamIn, 0);
   const int32_t added = ReadInt32(aStreamIn);
   if (added < 0 || added > font.Count()) throw EReadError(QStringLiteral("Paste record: %1 glyphs appended").arg(added));
   WriteInt32(aStreamOut, added);
@@ -363,14 +378,12 @@ void TActionFontGlyphsFromStream::UndoFont(TStream& aStreamIn, TStream& aStreamO
     SaveGlyphState(font, glyph, aStreamOut);
   }
 
-  if (header.Seek(aStreamIn, 2)) {
-    PatchInt32(aStreamOut, out + 8, int32_t(aStreamOut.Position() - out));
+  if (records.Block(aStreamIn, 2, true)) {
     font.SaveCharactersToStream(aStreamOut);
     font.LoadChararactersFromStream(aStreamIn);
   }
 
-  PatchInt32(aStreamOut, out + 12, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 3);
+  records.Block(aStreamIn, 3);
   const int32_t masters = ReadInt32(aStreamIn);
   if (masters < 0 || masters >= font.FontMasters().Count())
     throw EReadError(QStringLiteral("Paste record: %1 masters appended").arg(masters));
@@ -379,8 +392,7 @@ void TActionFontGlyphsFromStream::UndoFont(TStream& aStreamIn, TStream& aStreamO
     font.FontMasters().Items(i)->SaveToProjectStream(aStreamOut);
   for (int32_t i = 0; i < masters; ++i) font.DeleteMaster(font.FontMasters().Count() - 1);
 
-  PatchInt32(aStreamOut, out + 16, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 4);
+  records.Block(aStreamIn, 4);
   TAnchorClassList& classList = font.FeatureSet().AnchorClasses();
   const int32_t classes = ReadInt32(aStreamIn);
   if (classes < 0 || classes > classList.Count())
@@ -390,8 +402,7 @@ void TActionFontGlyphsFromStream::UndoFont(TStream& aStreamIn, TStream& aStreamO
     WriteUnicodeString(aStreamOut, classList.Items(i)->Name());
   for (int32_t i = 0; i < classes; ++i) classList.Remove(classList.Items(classList.Count() - 1));
 
-  PatchInt32(aStreamOut, out + 20, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 5);
+  records.Block(aStreamIn, 5);
   TTagSettings& tagList = font.Tags();
   const int32_t tags = ReadInt32(aStreamIn);
   if (tags < 0 || tags > tagList.Count()) throw EReadError(QStringLiteral("Paste record: %1 tags appended").arg(tags));
@@ -423,25 +434,19 @@ void TActionFontGlyphsFromStream::RedoFont(TStream& aStreamIn, TStream& aStreamO
   TFontContainer& font = *fFontContainer;
   TSelectedGlyphList* selection = fSelectedGlyphList;
   if (selection) selection->Clear();
-  THeader header;
-  header.Read(aStreamIn);
-  const int64_t out = aStreamOut.Position();
-  for (int i = 0; i < kHeaderWords; ++i) WriteInt32(aStreamOut, 0);
+  TReplayRecords records(aStreamIn, aStreamOut);
 
-  PatchInt32(aStreamOut, out + 12, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 3);
+  records.Block(aStreamIn, 3);
   const int32_t masters = ReadRecordCount(aStreamIn, 4, "masters");
   WriteInt32(aStreamOut, masters);
   for (int32_t i = 0; i < masters; ++i) font.FontMasters().AddMaster()->LoadFromProjectStream(aStreamIn, kMasterVersion);
 
-  PatchInt32(aStreamOut, out + 16, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 4);
+  records.Block(aStreamIn, 4);
   const int32_t classes = ReadRecordCount(aStreamIn, 4, "anchor classes");
   WriteInt32(aStreamOut, classes);
   for (int32_t i = 0; i < classes; ++i) font.FeatureSet().AnchorClasses().CreateClass(ReadUnicodeString(aStreamIn));
 
-  PatchInt32(aStreamOut, out + 20, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 5);
+  records.Block(aStreamIn, 5);
   const int32_t tags = ReadRecordCount(aStreamIn, 8, "tags");
   WriteInt32(aStreamOut, tags);
   for (int32_t i = 0; i < tags; ++i) {
@@ -450,8 +455,7 @@ void TActionFontGlyphsFromStream::RedoFont(TStream& aStreamIn, TStream& aStreamO
     entry->SetTagDescription(ReadUnicodeString(aStreamIn));
   }
 
-  PatchInt32(aStreamOut, out, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 0);
+  records.Block(aStreamIn, 0);
   const int32_t added = ReadRecordCount(aStreamIn, 16, "appended glyphs");
   WriteInt32(aStreamOut, added);
   std::vector<TGlyphContainer*> glyphs;
@@ -461,12 +465,10 @@ void TActionFontGlyphsFromStream::RedoFont(TStream& aStreamIn, TStream& aStreamO
     if (selection) selection->SetSelected(glyph->GlyphIndex(), true);
   }
 
-  PatchInt32(aStreamOut, out + 4, int32_t(aStreamOut.Position() - out));
-  header.Seek(aStreamIn, 1);
+  records.Block(aStreamIn, 1);
   ExchangeChangedGlyphs(font, selection, aStreamIn, aStreamOut);
 
-  if (header.Seek(aStreamIn, 2)) {
-    PatchInt32(aStreamOut, out + 8, int32_t(aStreamOut.Position() - out));
+  if (records.Block(aStreamIn, 2, true)) {
     font.SaveCharactersToStream(aStreamOut);
     font.LoadChararactersFromStream(aStreamIn);
   }
