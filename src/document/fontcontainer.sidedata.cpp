@@ -31,6 +31,8 @@ using sidedata::kComponentFlags;
 using sidedata::kMiterLimits;
 using sidedata::TRecord;
 using sidedata::TRecordTag;
+using sidedata::ReadTailHeader;
+using sidedata::WriteTail;
 
 constexpr TRecordTag kInstanceStyles{'I', 'S', 'T', 'Y'};
 constexpr TRecordTag kPlaceholder{'P', 'L', 'H', 'D'};
@@ -862,24 +864,12 @@ void SaveGlyphRecord(const TGlyphContainer& aGlyph, TStream& aStream) {
   layerAnchors.WriteTo(body, kLayerAnchors);
   layerPoints.WriteTo(body, kLayerAnchorPoints);
   attachPoints.WriteTo(body, kAttachPoints);
-  if (body.Size() == 0) return;
-  aStream.WriteBuffer(kGlyphSide.data(), 4);
-  WriteUInt32(aStream, uint32_t(body.Size()));
-  body.SetPosition(0);
-  aStream.CopyFrom(body, 0);
+  WriteTail(aStream, kGlyphSide, body);
 }
 
 void LoadGlyphRecord(TGlyphContainer& aGlyph, TStream& aStream, int64_t aEnd) {
-  if (aEnd - aStream.Position() < 8) return;
-  const int64_t at = aStream.Position();
-  TRecordTag tag;
-  aStream.ReadBuffer(tag.data(), 4);
-  const uint32_t length = ReadUInt32(aStream);
-  if (tag != kGlyphSide || int64_t(length) > aEnd - aStream.Position()) {
-    aStream.SetPosition(at);
-    return;
-  }
-  const int64_t end = aStream.Position() + length;
+  const int64_t end = ReadTailHeader(aStream, kGlyphSide, aEnd);
+  if (end < 0) return;
   // The record restores what its own writer kept: a place that does not fit
   // is a fault of the stream and leaves the glyph as the fields gave it.
   LoadRecords(*aGlyph.FontContainer(), aStream, end, &aGlyph, [](const QString&) {});

@@ -16,6 +16,8 @@ using TTag = sidedata::TRecordTag;
 using sidedata::kComponentFlags;
 using sidedata::kMiterLimits;
 using sidedata::TRecord;
+using sidedata::ReadTailHeader;
+using sidedata::WriteTail;
 
 constexpr TTag kTail{'L', 'S', 'I', 'D'};
 constexpr TTag kAnchorPoints{'A', 'P', 'N', 'T'};
@@ -123,24 +125,13 @@ void SaveTail(const TOutlineElements& aElements, const TVarAnchorSetList* aAncho
   flags.WriteTo(body, kComponentFlags);
   miters.WriteTo(body, kMiterLimits);
   points.WriteTo(body, kAnchorPoints);
-  if (body.Size() == 0) return;
-  aStream.WriteBuffer(kTail.data(), 4);
-  WriteUInt32(aStream, uint32_t(body.Size()));
-  body.SetPosition(0);
-  aStream.CopyFrom(body, 0);
+  WriteTail(aStream, kTail, body);
 }
 
 void LoadTail(TOutlineElements& aElements, TVarAnchorSetList* aAnchors, TStream& aStream, int64_t aEnd) {
-  const int64_t at = aStream.Position();
-  if (aEnd - at < 8) return;
+  const int64_t end = ReadTailHeader(aStream, kTail, aEnd);
+  if (end < 0) return;
   TTag tag;
-  aStream.ReadBuffer(tag.data(), 4);
-  const uint32_t length = ReadUInt32(aStream);
-  if (tag != kTail || int64_t(length) > aEnd - aStream.Position()) {
-    aStream.SetPosition(at);
-    return;
-  }
-  const int64_t end = aStream.Position() + length;
   while (end - aStream.Position() >= 8) {
     aStream.ReadBuffer(tag.data(), 4);
     const uint32_t size = ReadUInt32(aStream);

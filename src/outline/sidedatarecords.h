@@ -62,4 +62,30 @@ class TRecord {
   uint32_t fCount = 0;
 };
 
+// A tail: the tag, the body's byte length and the body, after a record of
+// its own; an empty body writes nothing.
+inline void WriteTail(TStream& aStream, const TRecordTag& aTag, TMemoryStream& aBody) {
+  if (aBody.Size() == 0) return;
+  aStream.WriteBuffer(aTag.data(), 4);
+  WriteUInt32(aStream, uint32_t(aBody.Size()));
+  aBody.SetPosition(0);
+  aStream.CopyFrom(aBody, 0);
+}
+
+// The end of the tail tagged aTag that starts at the stream's position and
+// fits before aEnd, the stream then at its body; otherwise -1, the stream
+// where it was (the record has no tail, or what follows is something else).
+inline int64_t ReadTailHeader(TStream& aStream, const TRecordTag& aTag, int64_t aEnd) {
+  const int64_t at = aStream.Position();
+  if (aEnd - at < 8) return -1;
+  TRecordTag tag;
+  aStream.ReadBuffer(tag.data(), 4);
+  const uint32_t length = ReadUInt32(aStream);
+  if (tag != aTag || int64_t(length) > aEnd - aStream.Position()) {
+    aStream.SetPosition(at);
+    return -1;
+  }
+  return aStream.Position() + length;
+}
+
 }  // namespace qm::sidedata
