@@ -16,7 +16,7 @@ namespace {
 QStringList Written(const QString& aSource) {
   TFeaFont f;
   qmtest::TFeaRun run = qmtest::CompileFea(f.Font, aSource);
-  if (run.Status != TCompileStatus::csSucceeded || !run.Set) return {run.All()};
+  if (run.Status != TCompileStatus::csSucceeded || !run.Set) return {QString::fromStdString(run.All())};
   f.Font.BeginUpdate();
   f.Font.FeatureSet().AssignQM14(*run.Set);
   f.Font.EndUpdate();
