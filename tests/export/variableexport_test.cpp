@@ -133,7 +133,8 @@ TEST_F(VariableExport, TrueTypeVariableFontInterpolatesAtEveryInstance) {
   QStringList tags;
   for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) tags << QString::fromLatin1(t.Tag);
   EXPECT_TRUE(tags.contains("fvar") && tags.contains("gvar") && tags.contains("STAT")) << tags.join(' ').toStdString();
-  EXPECT_FALSE(tags.contains("HVAR"));
+  // Advances vary through HVAR as well as the phantom points: shapers read HVAR.
+  EXPECT_TRUE(tags.contains("HVAR"));
   const QString path = qmtest::OutputPath(QStringLiteral("exported-variable.ttf"));
   {
     QFile file(path);
