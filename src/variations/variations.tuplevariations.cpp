@@ -845,9 +845,10 @@ void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers& aNumb
   for (const TPackedMatch& match : set->Matches) match.Header->fHasPrivatePointNumbers = false;
 }
 
-// A component's offset and transform are placed, not drawn: a master whose
-// component deltas a neighbour reproduces only nearly would move the
-// component off where the master puts it, so those have to match exactly.
+// A component's offset, transform and smart coordinates are placed, not
+// drawn: a master whose component deltas a neighbour reproduces only nearly
+// would move the component off where the master puts it, so those have to
+// match exactly.
 double TTupleVariationHeaders::DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const {
   const TTupleVariationHeader& headerQ = Items(aIndexQ);
   const TTupleVariationHeader& headerP = Items(aIndexP);
@@ -873,6 +874,14 @@ double TTupleVariationHeaders::DeltaDistance(int32_t aIndexQ, int32_t aIndexP, d
     for (const auto [a, b] : {std::pair{mp.DeltaxScale, mq.DeltaxScale}, std::pair{mp.DeltayScale, mq.DeltayScale},
                               std::pair{mp.Deltascale01, mq.Deltascale01}, std::pair{mp.Deltascale10, mq.Deltascale10}})
       if (std::abs(a * aScale - b) > kExact) return std::numeric_limits<double>::infinity();
+    if (size_t(j) < headerQ.fSmartDeltas.size() && size_t(j) < headerP.fSmartDeltas.size()) {
+      const TVarCoordinates& sq = headerQ.fSmartDeltas[size_t(j)];
+      const TVarCoordinates& sp = headerP.fSmartDeltas[size_t(j)];
+      for (int k = 0; k < std::max(sq.Count(), sp.Count()); ++k) {
+        const double q = k < sq.Count() ? sq[k] : 0.0, p = k < sp.Count() ? sp[k] : 0.0;
+        if (std::abs(p * aScale - q) > kExact) return std::numeric_limits<double>::infinity();
+      }
+    }
   }
   return distance;
 }
