@@ -66,6 +66,11 @@ TGlyphLayerNew* TClipboardCommands::GetEditedLayer() const {
 
 void TClipboardCommands::ShowError(const QString& aText) { fManager.UI().ShowMessage(aText, TMsgDlgType::mtError); }
 
+// The reader says what was wrong and where: its words follow the general line.
+void TClipboardCommands::ShowReadError(const Exception& aError) {
+  ShowError(kInvalidData + QLatin1Char('\n') + aError.Message());
+}
+
 // ---- glyphs
 
 void TClipboardCommands::PutIdentification() {
@@ -232,8 +237,8 @@ void TClipboardCommands::PasteSelectedGlyphsToGlyph(bool aAsColorMembers) {
         const int32_t count = ReadCount(selectionStream, 4, "selected glyphs");
         for (int32_t i = 0; i < count; ++i) selected.push_back(ReadInt32(selectionStream));
       }
-    } catch (const EReadError&) {
-      return ShowError(kInvalidData);
+    } catch (const EReadError& e) {
+      return ShowReadError(e);
     }
   }
   std::vector<int32_t> glyphs;
@@ -258,8 +263,8 @@ void TClipboardCommands::PasteSelectedGlyphsToGlyph(bool aAsColorMembers) {
           glyphs.push_back(selected[size_t(i)]);
         }
       }
-    } catch (const EReadError&) {
-      return ShowError(kInvalidData);
+    } catch (const EReadError& e) {
+      return ShowReadError(e);
     }
   }
   if (glyphs.empty()) return;
@@ -445,8 +450,8 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
     }
     decorations = std::make_unique<TPathDecorations>();
     decorations->LoadFromStream(aStream, &font, &elements, recordElement, TPathDecoration::kTargetVersion);
-  } catch (const EReadError&) {
-    return ShowError(kInvalidData);
+  } catch (const EReadError& e) {
+    return ShowReadError(e);
   }
   TGlyphLayerNew* tempLayer = temp->Layers().DefaultMaster();
   TOutlineCommands(fManager).ActionOutlineAddElements(

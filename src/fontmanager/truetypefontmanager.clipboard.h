@@ -30,6 +30,7 @@
 
 namespace qm {
 
+class Exception;
 class TBaseGlyphLayer;
 class TGlyphContainer;
 class TGlyphLayerNew;
@@ -100,6 +101,8 @@ class TClipboardCommands {
   void PutIdentification();
   void PutOutlineTexts(TBaseGlyphLayer* aLayer, bool aWholeLayer);
   void ShowError(const QString& aText);
+  // The invalid-data message with the reader's own.
+  void ShowReadError(const Exception& aError);
 
   TTrueTypeFontManager& fManager;
 };

@@ -140,8 +140,10 @@ void TPaletteCommands::AddNewPalette() {
   RunUndoStep(fManager, QStringLiteral("Add Palette"), [&] {
     TMemoryStream& item = AddReplayStep(fManager, &TPaletteCommands::RedeletePalette);
     const int32_t index = font.Palettes().Count();
-    WriteUInt16BE(item, CheckedUInt16(index, "Palette"));
     const int32_t active = font.ColorPaletteIndex();
+    // Undo deletes the new palette and gives the active one back.
+    WriteUInt16BE(item, CheckedUInt16(index, "Palette"));
+    WriteUInt16BE(item, font.Palettes().IsEmpty() ? kActiveByRule : CheckedUInt16(active, "Palette"));
     TFontPalette* palette = font.Palettes().Add();
     if (font.Palettes().ValidIndex(active) && active != index) palette->Assign(*font.Palettes()[active]);
     font.SetColorPaletteIndex(index);
@@ -153,21 +155,27 @@ void TPaletteCommands::DeleteActivePalette() {
   TFontContainer& font = fManager.FontContainer();
   if (font.Palettes().Count() < 2) return;
   const int32_t active = font.ColorPaletteIndex();
-  RunUndoStep(fManager, QStringLiteral("Delete Palette"), [&] { DeletePaletteStep(fManager, active); });
+  RunUndoStep(fManager, QStringLiteral("Delete Palette"), [&] { DeletePaletteStep(fManager, active, kActiveByRule); });
 }
 
-void TPaletteCommands::DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t aIndex) {
+void TPaletteCommands::DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t aIndex, uint16_t aActiveAfter) {
   TFontContainer& font = aManager.FontContainer();
   TFontPalette* palette = PaletteAt(font, aIndex, "Delete Palette");
+  if (aActiveAfter != kActiveByRule && aActiveAfter >= font.Palettes().Count() - 1)
+    throw FontException(QStringLiteral("Delete Palette: palette %1 cannot become active").arg(aActiveAfter));
   TMemoryStream& item = AddReplayStep(aManager, &TPaletteCommands::RestoreDeletedPalette);
   WriteUInt16BE(item, CheckedUInt16(font.ColorPaletteIndex(), "Palette"));
   WriteUInt16BE(item, CheckedUInt16(aIndex, "Palette"));
   palette->SaveToStream(item);
+  WriteUInt16BE(item, aActiveAfter);
   // The document answers palette 0 for an active index past the end; the
   // last palette is meant.
   const int32_t active = font.ColorPaletteIndex();
   font.DeletePalette(aIndex);
-  if (active >= font.Palettes().Count()) font.SetColorPaletteIndex(font.Palettes().Count() - 1);
+  if (aActiveAfter != kActiveByRule)
+    font.SetColorPaletteIndex(aActiveAfter);
+  else if (active >= font.Palettes().Count())
+    font.SetColorPaletteIndex(font.Palettes().Count() - 1);
   font.FontSettingsChanged();
 }
 
@@ -176,11 +184,14 @@ void TPaletteCommands::RestoreDeletedPalette(TTrueTypeFontManager& aManager, TMe
   aStream.SetPosition(0);
   const uint16_t active = ReadUInt16BE(aStream);
   const uint16_t index = ReadUInt16BE(aStream);
-  if (index > font.Palettes().Count())
+  if (index > font.Palettes().Count() || active > font.Palettes().Count())
     throw FontException(QStringLiteral("Delete Palette: palette %1 cannot be restored").arg(index));
   TFontPalette palette;
   palette.LoadFromStream(aStream, 20);
-  WriteUInt16BE(AddReplayStep(aManager, &TPaletteCommands::RedeletePalette), index);
+  const uint16_t activeAfter = ReadUInt16BE(aStream);
+  TMemoryStream& redo = AddReplayStep(aManager, &TPaletteCommands::RedeletePalette);
+  WriteUInt16BE(redo, index);
+  WriteUInt16BE(redo, activeAfter);
   font.InsertPalette(index)->Assign(palette);
   font.SetColorPaletteIndex(active);
   font.FontSettingsChanged();
@@ -188,7 +199,8 @@ void TPaletteCommands::RestoreDeletedPalette(TTrueTypeFontManager& aManager, TMe
 
 void TPaletteCommands::RedeletePalette(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
   aStream.SetPosition(0);
-  DeletePaletteStep(aManager, ReadUInt16BE(aStream));
+  const uint16_t index = ReadUInt16BE(aStream);
+  DeletePaletteStep(aManager, index, ReadUInt16BE(aStream));
 }
 
 int32_t TPaletteCommands::AddNewPaletteColor() {

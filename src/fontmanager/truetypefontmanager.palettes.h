@@ -12,8 +12,10 @@
 // and the colours, little-endian), older ones big-endian with system colours
 // for foreground and background.
 // Steps (big-endian but the palette records): "Load Palettes" the palette
-// list before; "Add Palette" the new index; "Delete Palette" the active
-// index, the deleted index and the palette; "Add Color" the new colour
+// list before; "Add Palette" the new index and the active index before
+// (redeleting it reads both); "Delete Palette" the active index, the deleted
+// index, the palette and the index its redo makes active (0xFFFF: as the
+// deletion rule gives); "Add Color" the new colour
 // index; "Delete Color" the index and per palette its colour there; colour
 // changes the kind (0 foreground, 1 background, 2 colour), palette index,
 // colour index and the previous colour; "Set Palette Index" the glyph, the
@@ -85,7 +87,10 @@ class TPaletteCommands {
   static void ReplayColorLayerOrder(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
 
  private:
-  static void DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t aIndex);
+  // The palette at aIndex deleted; aActiveAfter becomes active, or with
+  // kActiveByRule the active index stays (the last palette past the end).
+  static constexpr uint16_t kActiveByRule = 0xFFFF;
+  static void DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t aIndex, uint16_t aActiveAfter);
   static void DeletePaletteColorStep(TTrueTypeFontManager& aManager, int32_t aIndex);
   void SetPaletteColorStep(const QString& aCaption, uint16_t aKind, int32_t aPaletteIndex, int32_t aColorIndex,
                            TAlphaColor aColor);

@@ -33,6 +33,11 @@ const QStringList& PictureFormats() {
 
 void TVectorImportCommands::NoVectorData() { fManager.UI().ShowMessage(kNoVectorData, TMsgDlgType::mtError); }
 
+// The reader says what was wrong: its words follow the general line.
+void TVectorImportCommands::InvalidVectorData(const Exception& aError) {
+  fManager.UI().ShowMessage(kInvalidVectorData + QLatin1Char('\n') + aError.Message(), TMsgDlgType::mtError);
+}
+
 bool TVectorImportCommands::ClipboardHasAny(const QStringList& aFormats) {
   for (const QString& format : aFormats)
     if (fManager.UI().ClipboardHasFormat(format)) return true;
@@ -110,8 +115,8 @@ void TVectorImportCommands::ImportEPSStream(TStream& aStream) {
   // Data from another program: damage is a message, not a failure.
   try {
     document->LoadFromStream(aStream);
-  } catch (const Exception&) {
-    return fManager.UI().ShowMessage(kInvalidVectorData, TMsgDlgType::mtError);
+  } catch (const Exception& e) {
+    return InvalidVectorData(e);
   }
   if (!document->TheBoundingBoxValid) return NoVectorData();
   ImportVectorContents(document->ContentsStream,
@@ -128,8 +133,8 @@ void TVectorImportCommands::ImportPDFFromClipBoard() {
   std::unique_ptr<TPSDocument> document = readers.MakePSDocument();
   try {
     document->LoadFromStream(stream);
-  } catch (const Exception&) {
-    return fManager.UI().ShowMessage(kInvalidVectorData, TMsgDlgType::mtError);
+  } catch (const Exception& e) {
+    return InvalidVectorData(e);
   }
   if (!document->TheBoundingBoxValid)
     return fManager.UI().ShowMessage(kInvalidVectorData, TMsgDlgType::mtError);

@@ -12,6 +12,7 @@
 
 namespace qm {
 
+class Exception;
 class TBitmapToContours;
 class TMemoryStream;
 class TStream;
@@ -46,6 +47,7 @@ class TVectorImportCommands {
   void ReadFirstFormat(const QStringList& aFormats, TMemoryStream& aStream);
   bool RunTrace(TBitmapToContours& aThread, const QString& aCaption);
   void NoVectorData();
+  void InvalidVectorData(const Exception& aError);
 
   TTrueTypeFontManager& fManager;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -843,13 +845,43 @@ void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers& aNumb
   for (const TPackedMatch& match : set->Matches) match.Header->fHasPrivatePointNumbers = false;
 }
 
+// A component's offset, transform and smart coordinates are placed, not
+// drawn: a master whose component deltas a neighbour reproduces only nearly
+// would move the component off where the master puts it, so those have to
+// match exactly.
 double TTupleVariationHeaders::DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const {
-  const TDeltaList& q = Items(aIndexQ).Deltas();
-  const TDeltaList& p = Items(aIndexP).Deltas();
+  const TTupleVariationHeader& headerQ = Items(aIndexQ);
+  const TTupleVariationHeader& headerP = Items(aIndexP);
+  const TDeltaList& q = headerQ.Deltas();
+  const TDeltaList& p = headerP.Deltas();
+  const int32_t members = int32_t(std::min(headerQ.fTransform.size(), headerP.fTransform.size()));
+  // The deltas list the contours' points, then one per component, then the
+  // four phantom points.
+  constexpr int32_t kPhantomPoints = 4;
+  const int32_t firstMember = q.Count() - kPhantomPoints - members;
+  constexpr double kExact = 1e-9;
   double distance = 0;
   for (int32_t i = 0; i < q.Count(); ++i) {
-    distance = std::max(distance, std::abs(p[i].delta.X * aScale - q[i].delta.X));
-    distance = std::max(distance, std::abs(p[i].delta.Y * aScale - q[i].delta.Y));
+    const double dx = std::abs(p[i].delta.X * aScale - q[i].delta.X);
+    const double dy = std::abs(p[i].delta.Y * aScale - q[i].delta.Y);
+    if (i >= firstMember && i < firstMember + members && (dx > kExact || dy > kExact))
+      return std::numeric_limits<double>::infinity();
+    distance = std::max({distance, dx, dy});
+  }
+  for (int32_t j = 0; j < members; ++j) {
+    const TVarCompMatrix& mq = headerQ.fTransform[size_t(j)];
+    const TVarCompMatrix& mp = headerP.fTransform[size_t(j)];
+    for (const auto [a, b] : {std::pair{mp.DeltaxScale, mq.DeltaxScale}, std::pair{mp.DeltayScale, mq.DeltayScale},
+                              std::pair{mp.Deltascale01, mq.Deltascale01}, std::pair{mp.Deltascale10, mq.Deltascale10}})
+      if (std::abs(a * aScale - b) > kExact) return std::numeric_limits<double>::infinity();
+    if (size_t(j) < headerQ.fSmartDeltas.size() && size_t(j) < headerP.fSmartDeltas.size()) {
+      const TVarCoordinates& sq = headerQ.fSmartDeltas[size_t(j)];
+      const TVarCoordinates& sp = headerP.fSmartDeltas[size_t(j)];
+      for (int k = 0; k < std::max(sq.Count(), sp.Count()); ++k) {
+        const double q = k < sq.Count() ? sq[k] : 0.0, p = k < sp.Count() ? sp[k] : 0.0;
+        if (std::abs(p * aScale - q) > kExact) return std::numeric_limits<double>::infinity();
+      }
+    }
   }
   return distance;
 }

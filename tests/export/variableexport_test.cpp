@@ -133,7 +133,7 @@ TEST_F(VariableExport, TrueTypeVariableFontInterpolatesAtEveryInstance) {
   QStringList tags;
   for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) tags << QString::fromLatin1(t.Tag);
   EXPECT_TRUE(tags.contains("fvar") && tags.contains("gvar") && tags.contains("STAT")) << tags.join(' ').toStdString();
-  // Shapers take advances from HVAR where there is one.
+  // Advances vary through HVAR as well as the phantom points: shapers read HVAR.
   EXPECT_TRUE(tags.contains("HVAR"));
   const QString path = qmtest::OutputPath(QStringLiteral("exported-variable.ttf"));
   {

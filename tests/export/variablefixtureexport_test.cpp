@@ -63,7 +63,7 @@ TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
   for (const auto& t : qmtest::ReadSfntTables(font)) tags << QString::fromLatin1(t.Tag);
   for (const char* tag : {"fvar", "STAT", "avar"}) EXPECT_TRUE(tags.contains(tag)) << tag;
   EXPECT_EQ(tags.contains("CFF2"), asCFF2);
-  EXPECT_TRUE(tags.contains("HVAR"));
+  EXPECT_TRUE(tags.contains("HVAR"));  // CFF2 has no phantom points; TrueType shapers read HVAR first
   EXPECT_EQ(tags.contains("gvar"), !asCFF2);
   EXPECT_EQ(tags.contains("glyf"), !asCFF2);
 

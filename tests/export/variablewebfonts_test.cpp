@@ -113,3 +113,24 @@ TEST_F(VariableWebFonts, StatedCaretOffsetsAreKept) {
   EXPECT_FALSE(lines[1].contains(QStringLiteral("hcof"))) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].startsWith(QStringLiteral("0"))) << lines[1].toStdString();
 }
+
+// recursive's composites vary their component offsets at masters of two
+// axes at once, wght=800 slnt=-15 among them, where a neighbour's deltas
+// reproduce a master's only to within a fraction of a unit (colon's 90 came
+// out 90.07). Every master keeps its own component deltas: fontTools'
+// instancer gives the export's offsets equal to the source's there, at
+// wght=1000 slnt=-15 and at the other masters, and near them between.
+TEST_F(VariableWebFonts, CompositeOffsetsAtMultiAxisMasters) {
+  const QString source = DecodedWebFont("@fontsource-variable/recursive", "recursive-latin-full-normal.woff2");
+  if (source.isEmpty()) GTEST_SKIP() << "recursive is not installed (scripts/setup.sh)";
+  const QString exported = ExportVariable(source);
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(kPython,
+                               {qmtest::FixturePath(QStringLiteral("composite_offsets_oracle.py")), source, exported,
+                                QStringLiteral("wght=1000,slnt=-15"), QStringLiteral("wght=800,slnt=-15"),
+                                QStringLiteral("~wght=650,slnt=-7.5,CASL=0.5")},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}

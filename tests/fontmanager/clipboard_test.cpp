@@ -158,7 +158,8 @@ TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {
   TClipboardCommands(h.Manager).PasteSelectedContours();
   EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), QStringList{kUnsupported});
 
-  // Missing and cut-short data: the invalid-data message, never a throw.
+  // Missing and cut-short data: the invalid-data message, never a throw;
+  // where the reader found the fault, its words follow.
   h.UI.Clipboard.remove(kClipboardFontIdentification);
   h.UI.Log.clear();
   TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
@@ -169,7 +170,8 @@ TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {
   h.UI.Log.clear();
   TClipboardCommands(h.Manager).PasteSelectedContours();
   EXPECT_EQ(h.UI.Requests(QStringLiteral("message")),
-            QStringList{QStringLiteral("message: The clipboard contains invalid data.")});
+            QStringList{QStringLiteral("message: The clipboard contains invalid data.\n"
+                                       "Stream read error: contour points needs 216 bytes at position 16, 24 left")});
 
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo);
   EXPECT_TRUE(h.FontBytes() == before);

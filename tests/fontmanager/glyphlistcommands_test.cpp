@@ -10,6 +10,8 @@
 #include "foundation/utils.numbers.h"
 #include "document/selectedglyphlist.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
 
@@ -242,6 +244,25 @@ TEST_F(GlyphListCommands, ExportFlagsRefuseIndexesBeyondSixteenBits) {
   EXPECT_TRUE(h.FontBytes() == before);
   EXPECT_EQ(h.UI.Requests("message: ").size(), 1);
   EXPECT_TRUE(h.UI.Requests("message: ").value(0).contains(QStringLiteral("65572")));
+}
+
+// Glyphs whose anchor containers sit inside the store, not at its end: undo
+// gives each container back at its place, so the document's streams are
+// those from before.
+TEST_F(GlyphListCommands, DeletedGlyphsAnchorContainersReturnToTheirPlaces) {
+  TGlyphAnchors& store = h.Doc().FeatureSet().Anchors();
+  TGlyphContainer* a = G("A");
+  TGlyphContainer* o = G("o");
+  const int32_t placeA = store.IndexOfGlyph(a), placeO = store.IndexOfGlyph(o);
+  ASSERT_GE(placeA, 0);
+  ASSERT_GE(placeO, 0);
+  ASSERT_LT(std::max(placeA, placeO), store.Count() - 1) << "both containers inside the store";
+  const int32_t indexA = a->GlyphIndex(), indexO = o->GlyphIndex();
+  h.Select({indexA, indexO});
+  EXPECT_TRUE(Trip([&] { commands.DeleteSelectedGlyphs(); }));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(store.IndexOfGlyph(h.Doc().Items(indexA)), placeA);
+  EXPECT_EQ(store.IndexOfGlyph(h.Doc().Items(indexO)), placeO);
 }
 
 }  // namespace

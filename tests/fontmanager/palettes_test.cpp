@@ -43,20 +43,27 @@ struct Palettes : ::testing::Test {
     QString skip;
     if (!H.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
   }
+  // The document's bytes and the active palette, which the project does not
+  // store but the panels and the editors show.
+  QByteArray State() {
+    QByteArray state = H.FontBytes();
+    state += QByteArray::number(H.Doc().ColorPaletteIndex());
+    return state;
+  }
   // Perform, then undo, redo and undo again, each compared byte for byte.
   void RoundTrip(const std::function<void()>& aChange) {
-    const QByteArray before = H.FontBytes();
+    const QByteArray before = State();
     const int32_t undo = H.Manager.UndoRedoRepeat().UndoCount();
     aChange();
     ASSERT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), undo + 1);
-    const QByteArray after = H.FontBytes();
+    const QByteArray after = State();
     EXPECT_FALSE(after == before);
     H.Manager.PerformUndo();
-    EXPECT_TRUE(H.FontBytes() == before) << TActionHarness::Difference(before, H.FontBytes());
+    EXPECT_TRUE(State() == before) << TActionHarness::Difference(before, State());
     H.Manager.PerformRedo();
-    EXPECT_TRUE(H.FontBytes() == after) << TActionHarness::Difference(after, H.FontBytes());
+    EXPECT_TRUE(State() == after) << TActionHarness::Difference(after, State());
     H.Manager.PerformUndo();
-    EXPECT_TRUE(H.FontBytes() == before);
+    EXPECT_TRUE(State() == before) << TActionHarness::Difference(before, State());
   }
   TActionHarness H;
   TPaletteCommands Commands{H.Manager};
@@ -160,7 +167,20 @@ TEST_F(Palettes, EditsUndoAndRedoExactly) {
   EXPECT_EQ(H.Doc().Palettes().Count(), 4);
   EXPECT_EQ(H.Doc().ColorPaletteIndex(), 3);
   EXPECT_EQ(H.Doc().Palettes()[3]->Items(1), H.Doc().Palettes()[1]->Items(1));
+  // Undo gives the palette that was active back, not the last one.
   H.Manager.PerformUndo();
+  EXPECT_EQ(H.Doc().ColorPaletteIndex(), 1);
+  H.Manager.PerformRedo();
+  EXPECT_EQ(H.Doc().ColorPaletteIndex(), 3);
+  H.Manager.PerformUndo();
+  EXPECT_EQ(H.Doc().ColorPaletteIndex(), 1);
+  // The first palette of a font without any: undo leaves none.
+  SetPalettes(H.Doc(), 0, 0);
+  Commands.AddNewPalette();
+  EXPECT_EQ(H.Doc().Palettes().Count(), 1);
+  H.Manager.PerformUndo();
+  EXPECT_EQ(H.Doc().Palettes().Count(), 0);
+  SetPalettes(H.Doc(), 3, 4);
   // Deleting the last palette while it is active makes the one before it active.
   H.Doc().SetColorPaletteIndex(2);
   Commands.DeleteActivePalette();

@@ -125,8 +125,10 @@ TEST_F(VectorImport, WhatCannotBeReadGivesOneMessage) {
   };
   const TCase cases[] = {
       {"empty PDF", QStringLiteral("application/pdf"), QByteArray(), "The clipboard does not contain supported vector data."},
+      // The reader's words follow the general line.
       {"PDF without a box", QStringLiteral("application/pdf"), QByteArray("%PDF-1.4\nnot a pdf"),
-       "Vector data format is either not valid or contains unsupported features."},
+       "Vector data format is either not valid or contains unsupported features.\n"
+       "The PDF cannot be read: artwork: unable to find trailer dictionary while recovering damaged file"},
       {"EPS without a box", QStringLiteral("Encapsulated PostScript"), QByteArray("%!PS-Adobe-3.0\n0 0 m\n"),
        "The clipboard does not contain supported vector data."},
       {"SVG without paths", kClipboardSVG, QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"),

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <tuple>
 
 #include "fontdata/fontdata.streams.h"
 #include "variations/variations.tuplevariations.h"
@@ -420,6 +421,43 @@ TEST(TupleVariations, IntermediateRegionsAreWrittenOnlyWhenNeeded) {
   EXPECT_TRUE((*read)[0].EndTuple().Equals({1}));
   EXPECT_TRUE((*read)[2].StartTuple().Equals({-0.5}));
   EXPECT_EQ((*read)[2].Deltas()[3].delta.X, 6);
+}
+
+// An inner master whose deltas the outer one reproduces to within a quarter
+// unit per scalar is merged into it: drawn points may move that little, a
+// component's placement may not, so a composite's inner master stays unless
+// the outer deltas give its offset and smart coordinates exactly.
+TEST(TupleVariations, InnerMastersMergeOnlyWhereComponentsStayPut) {
+  auto composite = std::make_shared<TTupleReferenceOutline>();
+  composite->ComponentCount = 1;
+  struct Case {
+    std::shared_ptr<TTupleReferenceOutline> reference;
+    double inner, outer;  // the x delta of every point or of the component
+    int32_t headersLeft;
+    float innerSmart = 0, outerSmart = 0;  // the component's first smart-coordinate delta
+  };
+  for (const Case& c : {Case{Square(), -14, -23.5, 1}, Case{composite, -14, -23.5, 2}, Case{composite, -12, -20, 1},
+                        Case{Square(), -14, -23, 2}, Case{composite, -12, -20, 2, 5, 10},
+                        Case{composite, -12, -20, 1, 6, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.reference->ComponentCount << " " << c.inner << " " << c.outer);
+    TTupleVariationHeaders headers(c.reference);
+    const int32_t stored = c.reference->StoredPointCount();
+    for (const auto& [start, peak, end, x, smart] :
+         {std::tuple{0.0, 0.6, 1.0, c.inner, c.innerSmart}, std::tuple{0.6, 1.0, 1.0, c.outer, c.outerSmart}}) {
+      std::vector<TCoordinatePoint> deltas(size_t(stored), {x, 0});
+      deltas.resize(size_t(stored + 4));
+      TTupleVariationHeader& header = AddHeader(headers, {start}, {peak}, {end}, deltas);
+      header.fTransform.resize(size_t(c.reference->ComponentCount));
+      header.fSmartDeltas.resize(size_t(c.reference->ComponentCount));
+      for (TVarCoordinates& coordinates : header.fSmartDeltas) coordinates.Add(smart);
+    }
+    headers.DoCombineEx();
+    ASSERT_EQ(headers.Count(), c.headersLeft);
+    if (c.headersLeft == 1) {
+      EXPECT_TRUE(headers[0].StartTuple().Equals({0}));
+      EXPECT_EQ(headers[0].Deltas()[0].delta.X, c.outer);
+    }
+  }
 }
 
 TEST(TupleVariations, PointNumbersAreSharedWhenThatSavesBytes) {
