@@ -234,3 +234,68 @@ TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
   QString output;
   EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
 }
+
+namespace {
+
+const QString kKeyingDump = QStringLiteral(R"(
+import json, sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+top = font['CFF '].cff.topDictIndex[0]
+order = font.getGlyphOrder()
+print(json.dumps({'ROS': list(top.ROS) if hasattr(top, 'ROS') else None, 'glyphs': len(order),
+                  'first': order[:3], 'last': order[-1]}))
+)");
+
+}  // namespace
+
+// A name-keyed font whose glyph names need more custom strings than a CFF
+// String INDEX holds (64,608 with the five Top DICT strings) is written
+// CID-keyed (Adobe-Identity-0, CID = glyph index), with a message; one name
+// fewer stays name-keyed. ots-sanitize accepts both, fontTools reads each.
+TEST(CFFSourceKeying, TooManyCustomNamesAreWrittenCIDKeyed) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  qmtest::TFreshUserSettings settings;
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  // .notdef and A are standard strings: 64,603 custom names fill the index.
+  for (const int custom : {64603, 64604}) {
+    SCOPED_TRACE(custom);
+    TFontContainer doc;
+    doc.GlobalMetrics().fUnitsPerEm = 1000;
+    doc.ForceDefaultInstance();
+    doc.BeginUpdate();
+    doc.AddGlyph()->SetName(QStringLiteral(".notdef"));
+    doc.AddGlyph()->SetName(QStringLiteral("A"));
+    for (int i = 0; i < custom; ++i) doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0')));
+    doc.EndUpdate();
+    qmtest::CollectedWarnings warnings;
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = true;
+    const QString out = qmtest::TestOutputPath(QStringLiteral("custom-names-%1.otf").arg(custom));
+    qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kKeyingDump, out}, &output), 0)
+        << output.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(output.trimmed().toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("glyphs")).toInt(), custom + 2);
+    const QString message = QStringLiteral(
+        "The 64606 glyph names need more strings than a CFF table can hold: the font is written CID-keyed "
+        "(Adobe-Identity-0), each glyph's CID its glyph index, without glyph names.");
+    if (custom == 64603) {
+      EXPECT_TRUE(result.value(QStringLiteral("ROS")).isNull());
+      EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
+                (QStringList{QStringLiteral(".notdef"), QStringLiteral("A"), QStringLiteral("g00000")}));
+      EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("g64602"));
+      EXPECT_FALSE(warnings.List().join(u'\n').contains(QStringLiteral("CID-keyed")));
+    } else {
+      EXPECT_EQ(result.value(QStringLiteral("ROS")).toArray(),
+                (QJsonArray{QStringLiteral("Adobe"), QStringLiteral("Identity"), 0}));
+      EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
+                (QStringList{QStringLiteral(".notdef"), QStringLiteral("cid00001"), QStringLiteral("cid00002")}));
+      EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("cid64605"));
+      EXPECT_TRUE(warnings.Contains(message)) << warnings.List().join(u'\n').toStdString();
+    }
+  }
+}
