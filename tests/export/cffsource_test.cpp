@@ -211,8 +211,9 @@ TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
 
 // A CFF2 source whose Top DICT gives ItalicAngle 8224.125 and
 // UnderlineThickness 8224 (make_damaged_cff2.py): its static CFF export is
-// one ots-sanitize accepts, or none, refused with a message.
-TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
+// one ots-sanitize accepts, and fontTools reads those values from its Top
+// DICT as they were.
+TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExport) {
   if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   const QString source = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.otf"));
   QString skip;
@@ -225,14 +226,16 @@ TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
   options.ExportVar = TExportVar::evSingleInstance;
   QByteArray font;
   const QString error = qmtest::ErrorOf([&] { font = qmtest::ExportToBytes(doc, options); });
-  if (font.isEmpty()) {
-    EXPECT_NE(error, QStringLiteral("no exception"));
-    return;
-  }
+  ASSERT_FALSE(font.isEmpty()) << error.toStdString();
   const QString out = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.export.otf"));
   qmtest::WriteFile(out, font);
   QString output;
   EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+  const QString dump = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\ntop = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\n"
+      "print(top.rawDict.get('ItalicAngle'), top.rawDict.get('UnderlineThickness'))");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), dump, out}, &output), 0) << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("8224.125 8224"));
 }
 
 namespace {
