@@ -100,15 +100,16 @@ const QString kURW = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
 
 // The Top DICT's names and post's fixed-pitch flag as fontTools reads them
 // in the source come back in the export: C059's FullName differs from its
-// Windows name 4, the URW Weight from the subfamily, Cantarell-Thin's
-// FamilyName from its name 1, and NimbusMonoPS's PANOSE does not say
-// monospaced.
+// Windows name 4, the URW Weight from the subfamily, Cantarell-Thin's and
+// -Light's FamilyName from their name 1, and NimbusMonoPS's PANOSE does not
+// say monospaced.
 TEST(CFFSourceNames, TopDictNamesAndFixedPitchAreKept) {
   if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   qmtest::TReferenceData data;
   const QStringList fonts = {kURW + QStringLiteral("C059-BdIta.otf"), kURW + QStringLiteral("NimbusMonoPS-Regular.otf"),
                              kURW + QStringLiteral("NimbusSans-Bold.otf"),
                              QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Thin.otf"),
+                             QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf"),
                              QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-ExtraBold.otf")};
   for (const QString& path : fonts) {
     SCOPED_TRACE(path.toStdString());
