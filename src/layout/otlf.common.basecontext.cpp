@@ -790,14 +790,17 @@ const TAbstractContextBaseLookupSub::TClassDefIndex& TAbstractContextBaseLookupS
       for (const TGlyphClass* c : aClasses)
         if (c && c != class0) aSide.Add(c);
     };
-    for (const TContextRule* rule : *fRules) {
-      add(index->BackTrack, rule->BackTrack());
-      add(index->Input, rule->Input());
-      add(index->LookAhead, rule->LookAhead());
+    // Read only at a rule's class 0: without one they stay empty.
+    if (fRules->UsesClass0()) {
+      for (const TContextRule* rule : *fRules) {
+        add(index->BackTrack, rule->BackTrack());
+        add(index->Input, rule->Input());
+        add(index->LookAhead, rule->LookAhead());
+      }
+      add(index->BackTrack, *fBackTrackExcl);
+      add(index->Input, *fInputExcl);
+      add(index->LookAhead, *fLookAheadExcl);
     }
-    add(index->BackTrack, *fBackTrackExcl);
-    add(index->Input, *fInputExcl);
-    add(index->LookAhead, *fLookAheadExcl);
     fClassDefs = std::move(index);
   }
   return *fClassDefs;
