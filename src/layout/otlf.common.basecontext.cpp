@@ -404,7 +404,8 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
     return false;
   if (aScriptSegment->OperateRangeActive() && aScriptSegment->OperateRangeLength() < fInput->Count()) return false;
   auto glyphAt = [aScriptSegment](int32_t i) { return aScriptSegment->Items(i)->Glyph(); };
-  if (!fInput->ClassContainsGlyph(0, aSubTable->InputClassDef(), glyphAt(aIndex))) return false;
+  const TAbstractContextBaseLookupSub::TClassDefs& classDefs = aSubTable->ClassDefs();
+  if (!fInput->ClassContainsGlyph(0, classDefs.Input, glyphAt(aIndex))) return false;
   // Kept from try to try: most tries fail on the way, and the matched
   // positions are read only for the trace, before any nested lookup runs.
   thread_local std::vector<int32_t> backTrack, input, lookAhead;
@@ -414,7 +415,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   int32_t at = aIndex;
   for (int32_t k = 0; k < fBackTrack->Count(); ++k) {
     at = aScriptSegment->GetPrevCompGlyph(at, flags, filter);
-    if (at < 0 || !fBackTrack->ClassContainsGlyph(k, aSubTable->BackTrackClassDef(), glyphAt(at))) return false;
+    if (at < 0 || !fBackTrack->ClassContainsGlyph(k, classDefs.BackTrack, glyphAt(at))) return false;
     backTrack.push_back(at);
   }
   aScriptSegment->ResetSequence();
@@ -422,13 +423,13 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   at = aIndex;
   for (int32_t k = 1; k < fInput->Count(); ++k) {
     at = aScriptSegment->GetNextCompGlyph(at, flags, filter);
-    if (at < 0 || !fInput->ClassContainsGlyph(k, aSubTable->InputClassDef(), glyphAt(at))) return false;
+    if (at < 0 || !fInput->ClassContainsGlyph(k, classDefs.Input, glyphAt(at))) return false;
     aScriptSegment->InSequence(at);
     input.push_back(at);
   }
   for (int32_t k = 0; k < fLookAhead->Count(); ++k) {
     at = aScriptSegment->GetNextCompGlyph(at, flags, filter);
-    if (at < 0 || !fLookAhead->ClassContainsGlyph(k, aSubTable->LookAheadClassDef(), glyphAt(at))) return false;
+    if (at < 0 || !fLookAhead->ClassContainsGlyph(k, classDefs.LookAhead, glyphAt(at))) return false;
     lookAhead.push_back(at);
   }
   TDepthGuard depth(aScriptSegment);
@@ -445,14 +446,15 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
 bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment,
                                     int32_t aIndex, int32_t aAlternateIndex, TContextInputMatch* aInput) {
   if (fInput->Count() == 0 || !aScriptSegment->ValidIndex(aIndex)) return false;
-  if (!fInput->ClassContainsGlyph(0, aSubTable->InputClassDef(), aScriptSegment->Items(aIndex)->Glyph())) return false;
+  const TAbstractContextBaseLookupSub::TClassDefs& classDefs = aSubTable->ClassDefs();
+  if (!fInput->ClassContainsGlyph(0, classDefs.Input, aScriptSegment->Items(aIndex)->Glyph())) return false;
   const TShaperLookupProps props =
       TScriptSegment::ShaperProps(aSubTable->Parent()->Flags(), aSubTable->Parent()->FilterClass());
   IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
   const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
   // The input positions come back in MatchInput's buffer, so the test need
   // not keep them.
-  TContextClassTest inputTest(aScriptSegment, *fInput, aSubTable->InputClassDef(), 1, false);
+  TContextClassTest inputTest(aScriptSegment, *fInput, classDefs.Input, 1, false);
   // Matched into a buffer kept from try to try (most tries fail); a match
   // takes its own copy, since the nested lookups below match again.
   thread_local std::vector<int32_t> matched;
@@ -460,11 +462,11 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
   if (aInput ? !aInput->For(glyphs, context, props, aIndex).Match(fInput->Count(), &inputTest, matched, end, components)
              : !MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, matched, end, components))
     return false;
-  TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, aSubTable->LookAheadClassDef(), 0);
+  TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, classDefs.LookAhead, 0);
   int32_t lookAheadEnd = 0;
   if (!MatchLookahead(glyphs, context, props, aIndex, end, fLookAhead->Count(), &lookAheadTest, lookAheadEnd))
     return false;
-  TContextClassTest backTrackTest(aScriptSegment, *fBackTrack, aSubTable->BackTrackClassDef(), 0);
+  TContextClassTest backTrackTest(aScriptSegment, *fBackTrack, classDefs.BackTrack, 0);
   int32_t start = 0;
   if (!MatchBacktrack(glyphs, context, props, aIndex, fBackTrack->Count(), &backTrackTest, start)) return false;
   std::vector<int32_t> positions = matched;
@@ -780,10 +782,10 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
   return rules ? *rules : fFirstGlyphs->Always;
 }
 
-const TAbstractContextBaseLookupSub::TClassDefIndex& TAbstractContextBaseLookupSub::ClassDefs() {
+const TAbstractContextBaseLookupSub::TClassDefs& TAbstractContextBaseLookupSub::ClassDefs() {
   const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fClassDefs || fClassDefs->Serial != serial) {
-    auto index = std::make_unique<TClassDefIndex>();
+    auto index = std::make_unique<TClassDefs>();
     index->Serial = serial;
     const TGlyphClass* class0 = FeatureSet() ? FeatureSet()->GlyphClasses().Class0() : nullptr;
     const auto add = [class0](TClassDefGlyphs& aSide, const TGlyphClassReferenceList& aClasses) {

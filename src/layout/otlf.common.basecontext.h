@@ -192,10 +192,13 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   TGlyphClassReferenceList& LookAheadExcl() const { return *fLookAheadExcl; }
   // Each side's ClassDef as the font holds it: the classes the rules name
   // on that side and the side's exclusion classes. Class 0 of a rule holds
-  // every glyph the side's ClassDef leaves out.
-  const TClassDefGlyphs& BackTrackClassDef() { return ClassDefs().BackTrack; }
-  const TClassDefGlyphs& InputClassDef() { return ClassDefs().Input; }
-  const TClassDefGlyphs& LookAheadClassDef() { return ClassDefs().LookAhead; }
+  // every glyph the side's ClassDef leaves out. Built on first use and again
+  // after a layout edit; empty while no rule names class 0.
+  struct TClassDefs {
+    uint64_t Serial = 0;
+    TClassDefGlyphs BackTrack, Input, LookAhead;
+  };
+  const TClassDefs& ClassDefs();
   TContextRuleList& Rules() const { return *fRules; }
   TContextFlags Flags() const { return fFlags; }
 
@@ -270,13 +273,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   struct TFirstGlyphIndex;
   const std::vector<int32_t>& RulesStartingWith(const TGlyphContainer* aGlyph);
   std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
-  // The sides' ClassDefs, built on first use and again after a layout edit.
-  struct TClassDefIndex {
-    uint64_t Serial = 0;
-    TClassDefGlyphs BackTrack, Input, LookAhead;
-  };
-  const TClassDefIndex& ClassDefs();
-  std::unique_ptr<TClassDefIndex> fClassDefs;
+  std::unique_ptr<TClassDefs> fClassDefs;
 };
 
 // The subtable part of a context lookup's undo stream: Int32 count, then per

@@ -479,9 +479,9 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
   const TGlyphClassReferenceList& input = aRule->Input();
   const TGlyphClassReferenceList& ahead = aRule->LookAhead();
   QString line = aRule->SubstTables().Count() == 0 ? QStringLiteral("ignore ") + aKeyword : aKeyword;
-  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, sub->BackTrackClassDef());
+  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, sub->ClassDefs().BackTrack);
   for (int32_t i = 0; i < input.Count(); ++i) {
-    line += QLatin1Char(' ') + ContextClassText(input, i, sub->InputClassDef()) + QLatin1Char('\'');
+    line += QLatin1Char(' ') + ContextClassText(input, i, sub->ClassDefs().Input) + QLatin1Char('\'');
     for (const TContextSubstTable* record : aRule->SubstTables())
       if (record->Sequence == i && record->Table) {
         line += QStringLiteral(" lookup ") + LookupName(record->Table);
@@ -507,7 +507,7 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
                                 "left out")
                      .arg(sub->Parent()->Name(), record->Table ? record->Table->Name() : QStringLiteral("?"))
                      .arg(record->Sequence + 1));
-  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, sub->LookAheadClassDef());
+  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, sub->ClassDefs().LookAhead);
   AddLine(line + QLatin1Char(';'));
 }
 
