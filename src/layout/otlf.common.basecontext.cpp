@@ -782,28 +782,31 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
   return rules ? *rules : fFirstGlyphs->Always;
 }
 
+TAbstractContextBaseLookupSub::TClassDefs TAbstractContextBaseLookupSub::MakeClassDefs() const {
+  TClassDefs defs;
+  const TGlyphClass* class0 = FeatureSet() ? FeatureSet()->GlyphClasses().Class0() : nullptr;
+  const auto add = [class0](TClassDefGlyphs& aSide, const TGlyphClassReferenceList& aClasses) {
+    for (const TGlyphClass* c : aClasses)
+      if (c && c != class0) aSide.Add(c);
+  };
+  for (const TContextRule* rule : *fRules) {
+    add(defs.BackTrack, rule->BackTrack());
+    add(defs.Input, rule->Input());
+    add(defs.LookAhead, rule->LookAhead());
+  }
+  add(defs.BackTrack, *fBackTrackExcl);
+  add(defs.Input, *fInputExcl);
+  add(defs.LookAhead, *fLookAheadExcl);
+  return defs;
+}
+
 const TAbstractContextBaseLookupSub::TClassDefs& TAbstractContextBaseLookupSub::ClassDefs() {
   const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fClassDefs || fClassDefs->Serial != serial) {
-    auto index = std::make_unique<TClassDefs>();
-    index->Serial = serial;
-    const TGlyphClass* class0 = FeatureSet() ? FeatureSet()->GlyphClasses().Class0() : nullptr;
-    const auto add = [class0](TClassDefGlyphs& aSide, const TGlyphClassReferenceList& aClasses) {
-      for (const TGlyphClass* c : aClasses)
-        if (c && c != class0) aSide.Add(c);
-    };
     // Read only at a rule's class 0: without one they stay empty.
-    if (fRules->UsesClass0()) {
-      for (const TContextRule* rule : *fRules) {
-        add(index->BackTrack, rule->BackTrack());
-        add(index->Input, rule->Input());
-        add(index->LookAhead, rule->LookAhead());
-      }
-      add(index->BackTrack, *fBackTrackExcl);
-      add(index->Input, *fInputExcl);
-      add(index->LookAhead, *fLookAheadExcl);
-    }
-    fClassDefs = std::move(index);
+    auto defs = std::make_unique<TClassDefs>(fRules->UsesClass0() ? MakeClassDefs() : TClassDefs{});
+    defs->Serial = serial;
+    fClassDefs = std::move(defs);
   }
   return *fClassDefs;
 }

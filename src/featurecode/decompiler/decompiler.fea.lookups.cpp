@@ -478,10 +478,13 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
   const TGlyphClassReferenceList& back = aRule->BackTrack();
   const TGlyphClassReferenceList& input = aRule->Input();
   const TGlyphClassReferenceList& ahead = aRule->LookAhead();
+  // Made here rather than read from the shaper's copy: writing may run beside shaping.
+  const TAbstractContextBaseLookupSub::TClassDefs defs =
+      aRule->UsesClass0() ? sub->MakeClassDefs() : TAbstractContextBaseLookupSub::TClassDefs{};
   QString line = aRule->SubstTables().Count() == 0 ? QStringLiteral("ignore ") + aKeyword : aKeyword;
-  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, sub->ClassDefs().BackTrack);
+  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, defs.BackTrack);
   for (int32_t i = 0; i < input.Count(); ++i) {
-    line += QLatin1Char(' ') + ContextClassText(input, i, sub->ClassDefs().Input) + QLatin1Char('\'');
+    line += QLatin1Char(' ') + ContextClassText(input, i, defs.Input) + QLatin1Char('\'');
     for (const TContextSubstTable* record : aRule->SubstTables())
       if (record->Sequence == i && record->Table) {
         line += QStringLiteral(" lookup ") + LookupName(record->Table);
@@ -507,7 +510,7 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
                                 "left out")
                      .arg(sub->Parent()->Name(), record->Table ? record->Table->Name() : QStringLiteral("?"))
                      .arg(record->Sequence + 1));
-  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, sub->ClassDefs().LookAhead);
+  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, defs.LookAhead);
   AddLine(line + QLatin1Char(';'));
 }
 
