@@ -29,13 +29,19 @@ bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size(
 // The glyph objects in their order, for the index by glyphs.
 uint64_t ContentKey(const TGlyphList& aGlyphs) { return GlyphListContentKey(aGlyphs); }
 
-
 void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
   const int32_t le = aCount;
   StreamWriteAt(aStream, &le, 4, aPosition);
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TClassDefGlyphs
+
+void TClassDefGlyphs::Add(const TGlyphClass* aClass) {
+  for (const TGlyphContainer* g : aClass->Glyphs()) fGlyphs[g] = true;
+}
 
 // ---------------------------------------------------------------------------
 // TGlyphClassReferenceList
@@ -83,11 +89,10 @@ bool TGlyphClassReferenceList::ContainsGlyph(const TGlyphContainer* aGlyph) cons
   return false;
 }
 
-bool TGlyphClassReferenceList::ClassContainsGlyph(int32_t aIndex, const TGlyphClassReferenceList* aIncludes,
+bool TGlyphClassReferenceList::ClassContainsGlyph(int32_t aIndex, const TClassDefGlyphs& aClassDef,
                                                   const TGlyphContainer* aGlyph) const {
   const TGlyphClass* c = Items(aIndex);
-  if (fFeatureSet && c == fFeatureSet->GlyphClasses().Class0())
-    return !ContainsGlyph(aGlyph) && !(aIncludes && aIncludes->ContainsGlyph(aGlyph));
+  if (fFeatureSet && c == fFeatureSet->GlyphClasses().Class0()) return !aClassDef.Classed(aGlyph);
   return c->HoldsGlyph(aGlyph);
 }
 
@@ -339,8 +344,7 @@ void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
   SetFiled(aClass, entry);
 }
 
-void TGlyphClassList::NameFile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass,
-                               bool aInOrder) const {
+void TGlyphClassList::NameFile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass, bool aInOrder) const {
   std::vector<TGlyphClass*>& classes = aBuckets[aKey];
   if (aInOrder || classes.empty()) {
     classes.push_back(aClass);
@@ -374,8 +378,8 @@ void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass
   }
   if (aEntry.Kind == TIndexKind::ikNone) return;
   TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
-  if (TBucketSlot* slot = buckets.Find(
-          KeyHash(aEntry.Key), [&](const TBucketSlot& s) { return s.Key == aEntry.Key && s.Class == aClass; }))
+  if (TBucketSlot* slot = buckets.Find(KeyHash(aEntry.Key),
+                                       [&](const TBucketSlot& s) { return s.Key == aEntry.Key && s.Class == aClass; }))
     buckets.Erase(slot);
 }
 
@@ -409,8 +413,8 @@ void TGlyphClassList::DropIndex() const {
 bool TGlyphClassList::SettleIndex() const {
   if (!fOwnsObjects) return false;
   // Built on the first look-up, which may come from several readers at once
-  // (shaping on one thread, the layout writers on another). Once settled, nothing here writes: the readers that follow look up
-  // beside each other without the guard.
+  // (shaping on one thread, the layout writers on another). Once settled, nothing here writes: the readers that follow
+  // look up beside each other without the guard.
   const std::lock_guard<std::mutex> guard(StripedGuard(this));
   if (!fIndexBuilt) {
     for (TGlyphClass* c : fItems)
@@ -845,8 +849,7 @@ void TGlyphClassList::Assign(const TGlyphClassList& aSource) {
 
 void TGlyphClassList::AssignByRef(const TGlyphClassList& aList) {
   if (&aList == this) return;
-  if (fOwnsObjects)
-    TObjectEx::RaiseError(QStringLiteral("An owning class list cannot become a view of another list"));
+  if (fOwnsObjects) TObjectEx::RaiseError(QStringLiteral("An owning class list cannot become a view of another list"));
   fItems = aList.fItems;
   ItemsChanged(nullptr);
 }

@@ -12,8 +12,9 @@
 
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/lists.probetable.h"
-#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.editserial.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.lists.h"
 
 namespace qm {
@@ -23,6 +24,17 @@ QM_ENUM_LAST(TGlyphClassCleanFlag, gcfEmpty)
 using TGlyphClassCleanFlags = TEnumSet<TGlyphClassCleanFlag>;
 
 class TOTLFExplorerGroup;
+
+// The glyphs one side of a class-based subtable's ClassDef gives a class: a
+// glyph it lists in no class is class 0, as shapers read a ClassDef.
+class TClassDefGlyphs {
+ public:
+  void Add(const TGlyphClass* aClass);
+  bool Classed(const TGlyphContainer* aGlyph) const { return fGlyphs.Find(aGlyph) != nullptr; }
+
+ private:
+  TGlyphKeyMap<bool> fGlyphs;
+};
 
 class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
  public:
@@ -41,9 +53,9 @@ class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
   TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
   // In a listed class other than class0.
   bool ContainsGlyph(const TGlyphContainer* aGlyph) const;
-  // For class0: in no class of this list or aIncludes; otherwise in the class.
-  bool ClassContainsGlyph(int32_t aIndex, const TGlyphClassReferenceList* aIncludes,
-                          const TGlyphContainer* aGlyph) const;
+  // For class0: in no class of aClassDef, the ClassDef of this list's side;
+  // otherwise in the class.
+  bool ClassContainsGlyph(int32_t aIndex, const TClassDefGlyphs& aClassDef, const TGlyphContainer* aGlyph) const;
   TGlyphContainer* FirstGlyph() const;
   int32_t FirstGlyphIndex() const;
   int32_t GetTotalGlyphCount() const;

@@ -41,12 +41,12 @@ class TContextClassTest : public IShaperMatchTest {
  public:
   // aKeep: whether Matched records the glyphs that matched.
   TContextClassTest(TScriptSegment* aScriptSegment, const TGlyphClassReferenceList& aClasses,
-                    const TGlyphClassReferenceList& aExclusions, int32_t aOffset, bool aKeep = true)
-      : fScriptSegment(aScriptSegment), fClasses(aClasses), fExclusions(aExclusions), fOffset(aOffset), fKeep(aKeep) {}
+                    const TClassDefGlyphs& aClassDef, int32_t aOffset, bool aKeep = true)
+      : fScriptSegment(aScriptSegment), fClasses(aClasses), fClassDef(aClassDef), fOffset(aOffset), fKeep(aKeep) {}
   bool Matches(int32_t aIndex, int32_t aPosition) override {
     const int32_t p = aPosition + fOffset;
     if (p < 0 || p >= fClasses.Count() || !fScriptSegment->ValidIndex(aIndex)) return false;
-    if (!fClasses.ClassContainsGlyph(p, &fExclusions, fScriptSegment->Items(aIndex)->Glyph())) return false;
+    if (!fClasses.ClassContainsGlyph(p, fClassDef, fScriptSegment->Items(aIndex)->Glyph())) return false;
     if (!fKeep) return true;
     if (int32_t(Matched.size()) <= aPosition) Matched.resize(size_t(aPosition) + 1, -1);
     Matched[size_t(aPosition)] = aIndex;
@@ -57,7 +57,7 @@ class TContextClassTest : public IShaperMatchTest {
  private:
   TScriptSegment* fScriptSegment;
   const TGlyphClassReferenceList& fClasses;
-  const TGlyphClassReferenceList& fExclusions;
+  const TClassDefGlyphs& fClassDef;
   int32_t fOffset;
   bool fKeep;
 };
@@ -84,7 +84,8 @@ class TContextNestedLookups : public IShaperNestedLookups {
 // Restores a segment value on every way out.
 class TDepthGuard {
  public:
-  explicit TDepthGuard(TScriptSegment* aScriptSegment) : fScriptSegment(aScriptSegment), fDepth(aScriptSegment->Depth()) {
+  explicit TDepthGuard(TScriptSegment* aScriptSegment)
+      : fScriptSegment(aScriptSegment), fDepth(aScriptSegment->Depth()) {
     fScriptSegment->SetDepth(fDepth + 1);
   }
   ~TDepthGuard() { fScriptSegment->SetDepth(fDepth); }
@@ -190,7 +191,8 @@ bool TContextSubstTable::ApplyToRun(TScriptSegment* aScriptSegment, int32_t aOpe
   if (index < 0) {
     if (data) {
       data->StoreLookupDone();
-      data->StoreError(Format(QStringLiteral("%s - Sequence index out of bounds %d"), {Table->DisplayName(), Sequence}));
+      data->StoreError(
+          Format(QStringLiteral("%s - Sequence index out of bounds %d"), {Table->DisplayName(), Sequence}));
     }
     return false;
   }
@@ -379,8 +381,8 @@ bool TContextRule::CallsLookup(const TAbstractFeatureSetLookup* aLookup) const {
 // and a rule that fails changes no glyph.
 class TContextInputMatch {
  public:
-  TShaperInputMatch& For(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext,
-                         const TShaperLookupProps& aProps, int32_t aStart) {
+  TShaperInputMatch& For(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
+                         int32_t aStart) {
     if (!fMatch) fMatch.emplace(aGlyphs, aContext, aProps, aStart);
     return *fMatch;
   }
@@ -402,7 +404,8 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
     return false;
   if (aScriptSegment->OperateRangeActive() && aScriptSegment->OperateRangeLength() < fInput->Count()) return false;
   auto glyphAt = [aScriptSegment](int32_t i) { return aScriptSegment->Items(i)->Glyph(); };
-  if (!fInput->ClassContainsGlyph(0, &aSubTable->InputExcl(), glyphAt(aIndex))) return false;
+  const TAbstractContextBaseLookupSub::TClassDefs& classDefs = aSubTable->ClassDefs();
+  if (!fInput->ClassContainsGlyph(0, classDefs.Input, glyphAt(aIndex))) return false;
   // Kept from try to try: most tries fail on the way, and the matched
   // positions are read only for the trace, before any nested lookup runs.
   thread_local std::vector<int32_t> backTrack, input, lookAhead;
@@ -412,7 +415,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   int32_t at = aIndex;
   for (int32_t k = 0; k < fBackTrack->Count(); ++k) {
     at = aScriptSegment->GetPrevCompGlyph(at, flags, filter);
-    if (at < 0 || !fBackTrack->ClassContainsGlyph(k, &aSubTable->BackTrackExcl(), glyphAt(at))) return false;
+    if (at < 0 || !fBackTrack->ClassContainsGlyph(k, classDefs.BackTrack, glyphAt(at))) return false;
     backTrack.push_back(at);
   }
   aScriptSegment->ResetSequence();
@@ -420,13 +423,13 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   at = aIndex;
   for (int32_t k = 1; k < fInput->Count(); ++k) {
     at = aScriptSegment->GetNextCompGlyph(at, flags, filter);
-    if (at < 0 || !fInput->ClassContainsGlyph(k, &aSubTable->InputExcl(), glyphAt(at))) return false;
+    if (at < 0 || !fInput->ClassContainsGlyph(k, classDefs.Input, glyphAt(at))) return false;
     aScriptSegment->InSequence(at);
     input.push_back(at);
   }
   for (int32_t k = 0; k < fLookAhead->Count(); ++k) {
     at = aScriptSegment->GetNextCompGlyph(at, flags, filter);
-    if (at < 0 || !fLookAhead->ClassContainsGlyph(k, &aSubTable->LookAheadExcl(), glyphAt(at))) return false;
+    if (at < 0 || !fLookAhead->ClassContainsGlyph(k, classDefs.LookAhead, glyphAt(at))) return false;
     lookAhead.push_back(at);
   }
   TDepthGuard depth(aScriptSegment);
@@ -435,8 +438,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
     if (data) data->StoreWarning(QStringLiteral("Context depth overrun. Be aware of infinite recursion."));
     return true;
   }
-  if (data)
-    data->StoreRuleMatch(MatchInfo(aScriptSegment, aIndex, backTrack, input, lookAhead));
+  if (data) data->StoreRuleMatch(MatchInfo(aScriptSegment, aIndex, backTrack, input, lookAhead));
   for (TContextSubstTable* record : *fSubstTables) record->ApplyToRun(aScriptSegment, fInput->Count(), aAlternateIndex);
   return true;
 }
@@ -444,14 +446,15 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
 bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment,
                                     int32_t aIndex, int32_t aAlternateIndex, TContextInputMatch* aInput) {
   if (fInput->Count() == 0 || !aScriptSegment->ValidIndex(aIndex)) return false;
-  if (!fInput->ClassContainsGlyph(0, &aSubTable->InputExcl(), aScriptSegment->Items(aIndex)->Glyph())) return false;
+  const TAbstractContextBaseLookupSub::TClassDefs& classDefs = aSubTable->ClassDefs();
+  if (!fInput->ClassContainsGlyph(0, classDefs.Input, aScriptSegment->Items(aIndex)->Glyph())) return false;
   const TShaperLookupProps props =
       TScriptSegment::ShaperProps(aSubTable->Parent()->Flags(), aSubTable->Parent()->FilterClass());
   IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
   const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
   // The input positions come back in MatchInput's buffer, so the test need
   // not keep them.
-  TContextClassTest inputTest(aScriptSegment, *fInput, aSubTable->InputExcl(), 1, false);
+  TContextClassTest inputTest(aScriptSegment, *fInput, classDefs.Input, 1, false);
   // Matched into a buffer kept from try to try (most tries fail); a match
   // takes its own copy, since the nested lookups below match again.
   thread_local std::vector<int32_t> matched;
@@ -459,11 +462,11 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
   if (aInput ? !aInput->For(glyphs, context, props, aIndex).Match(fInput->Count(), &inputTest, matched, end, components)
              : !MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, matched, end, components))
     return false;
-  TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, aSubTable->LookAheadExcl(), 0);
+  TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, classDefs.LookAhead, 0);
   int32_t lookAheadEnd = 0;
   if (!MatchLookahead(glyphs, context, props, aIndex, end, fLookAhead->Count(), &lookAheadTest, lookAheadEnd))
     return false;
-  TContextClassTest backTrackTest(aScriptSegment, *fBackTrack, aSubTable->BackTrackExcl(), 0);
+  TContextClassTest backTrackTest(aScriptSegment, *fBackTrack, classDefs.BackTrack, 0);
   int32_t start = 0;
   if (!MatchBacktrack(glyphs, context, props, aIndex, fBackTrack->Count(), &backTrackTest, start)) return false;
   std::vector<int32_t> positions = matched;
@@ -475,13 +478,11 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
     return true;
   }
   if (data)
-    data->StoreRuleMatch(
-        MatchInfo(aScriptSegment, aIndex, backTrackTest.Matched, positions, lookAheadTest.Matched));
+    data->StoreRuleMatch(MatchInfo(aScriptSegment, aIndex, backTrackTest.Matched, positions, lookAheadTest.Matched));
   std::vector<int32_t> sequences;
   for (const TContextSubstTable* record : *fSubstTables) sequences.push_back(record->Sequence);
   TContextNestedLookups nested(aScriptSegment, *fSubstTables, aAlternateIndex);
-  aScriptSegment->SetShaperNext(
-      AdjustMatchPositions(positions, int32_t(positions.size()), end, sequences, nested));
+  aScriptSegment->SetShaperNext(AdjustMatchPositions(positions, int32_t(positions.size()), end, sequences, nested));
   return true;
 }
 
@@ -741,8 +742,8 @@ struct TAbstractContextBaseLookupSub::TFirstGlyphIndex {
   // Per glyph of a first input class: the rules starting with a class that
   // holds it, merged with Always.
   TGlyphKeyMap<std::vector<int32_t>> Rules;
-  // Rules starting with class 0 (it holds what the rule's and the
-  // exclusion's classes do not, so they decide themselves) or with no class.
+  // Rules starting with class 0 (it holds what the input ClassDef leaves
+  // out, so they decide themselves) or with no class.
   std::vector<int32_t> Always;
 };
 
@@ -779,6 +780,35 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
   }
   const std::vector<int32_t>* rules = fFirstGlyphs->Rules.Find(aGlyph);
   return rules ? *rules : fFirstGlyphs->Always;
+}
+
+TAbstractContextBaseLookupSub::TClassDefs TAbstractContextBaseLookupSub::MakeClassDefs() const {
+  TClassDefs defs;
+  const TGlyphClass* class0 = FeatureSet() ? FeatureSet()->GlyphClasses().Class0() : nullptr;
+  const auto add = [class0](TClassDefGlyphs& aSide, const TGlyphClassReferenceList& aClasses) {
+    for (const TGlyphClass* c : aClasses)
+      if (c && c != class0) aSide.Add(c);
+  };
+  for (const TContextRule* rule : *fRules) {
+    add(defs.BackTrack, rule->BackTrack());
+    add(defs.Input, rule->Input());
+    add(defs.LookAhead, rule->LookAhead());
+  }
+  add(defs.BackTrack, *fBackTrackExcl);
+  add(defs.Input, *fInputExcl);
+  add(defs.LookAhead, *fLookAheadExcl);
+  return defs;
+}
+
+const TAbstractContextBaseLookupSub::TClassDefs& TAbstractContextBaseLookupSub::ClassDefs() {
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
+  if (!fClassDefs || fClassDefs->Serial != serial) {
+    // Read only at a rule's class 0: without one they stay empty.
+    auto defs = std::make_unique<TClassDefs>(fRules->UsesClass0() ? MakeClassDefs() : TClassDefs{});
+    defs->Serial = serial;
+    fClassDefs = std::move(defs);
+  }
+  return *fClassDefs;
 }
 
 bool TAbstractContextBaseLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
@@ -953,7 +983,8 @@ void TAbstractContextBaseLookupSub::ReadLookupRecordList(TStream& aStream, TCont
   ReadLookupRecords(aStream, aRule, ReadUInt16BE(aStream));
 }
 
-void TAbstractContextBaseLookupSub::ReadClassDefinition(const TOTClassDef& aClassDef, std::vector<TGlyphClass*>& aList) {
+void TAbstractContextBaseLookupSub::ReadClassDefinition(const TOTClassDef& aClassDef,
+                                                        std::vector<TGlyphClass*>& aList) {
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   aList.push_back(classes.Class0());
   for (int32_t value = 1; value < aClassDef.ClassCount(); ++value) {
@@ -1006,7 +1037,8 @@ bool LoadContextSubTablesFromUndoStream(TAbstractFeatureSetLookup& aLookup, TStr
     const bool whole = ReadBoolean(aStream);
     // An index at the end of the list names no subtable to read into.
     if (index < 0 || index > subs.Count() || (!whole && index == subs.Count()))
-      throw EFeatureSetException(Format(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {index}));
+      throw EFeatureSetException(
+          Format(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {index}));
     TAbstractFeatureSetLookupSub* sub = nullptr;
     if (whole) {
       sub = aLookup.CreateSubTable();

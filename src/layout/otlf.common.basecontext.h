@@ -190,6 +190,18 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   TGlyphClassReferenceList& BackTrackExcl() const { return *fBackTrackExcl; }
   TGlyphClassReferenceList& InputExcl() const { return *fInputExcl; }
   TGlyphClassReferenceList& LookAheadExcl() const { return *fLookAheadExcl; }
+  // Each side's ClassDef as the font holds it: the classes the rules name
+  // on that side and the side's exclusion classes. Class 0 of a rule holds
+  // every glyph the side's ClassDef leaves out.
+  struct TClassDefs {
+    uint64_t Serial = 0;
+    TClassDefGlyphs BackTrack, Input, LookAhead;
+  };
+  TClassDefs MakeClassDefs() const;
+  // MakeClassDefs kept for the shaper (which applies under the set's lock),
+  // made on first use and again after a layout edit; empty while no rule
+  // names class 0.
+  const TClassDefs& ClassDefs();
   TContextRuleList& Rules() const { return *fRules; }
   TContextFlags Flags() const { return fFlags; }
 
@@ -264,6 +276,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   struct TFirstGlyphIndex;
   const std::vector<int32_t>& RulesStartingWith(const TGlyphContainer* aGlyph);
   std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
+  std::unique_ptr<TClassDefs> fClassDefs;
 };
 
 // The subtable part of a context lookup's undo stream: Int32 count, then per

@@ -100,15 +100,16 @@ const QString kURW = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
 
 // The Top DICT's names and post's fixed-pitch flag as fontTools reads them
 // in the source come back in the export: C059's FullName differs from its
-// Windows name 4, the URW Weight from the subfamily, Cantarell-Thin's
-// FamilyName from its name 1, and NimbusMonoPS's PANOSE does not say
-// monospaced.
+// Windows name 4, the URW Weight from the subfamily, Cantarell-Thin's and
+// -Light's FamilyName from their name 1, and NimbusMonoPS's PANOSE does not
+// say monospaced.
 TEST(CFFSourceNames, TopDictNamesAndFixedPitchAreKept) {
   if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   qmtest::TReferenceData data;
   const QStringList fonts = {kURW + QStringLiteral("C059-BdIta.otf"), kURW + QStringLiteral("NimbusMonoPS-Regular.otf"),
                              kURW + QStringLiteral("NimbusSans-Bold.otf"),
                              QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Thin.otf"),
+                             QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf"),
                              QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-ExtraBold.otf")};
   for (const QString& path : fonts) {
     SCOPED_TRACE(path.toStdString());
@@ -211,8 +212,9 @@ TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
 
 // A CFF2 source whose Top DICT gives ItalicAngle 8224.125 and
 // UnderlineThickness 8224 (make_damaged_cff2.py): its static CFF export is
-// one ots-sanitize accepts, or none, refused with a message.
-TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
+// one ots-sanitize accepts, and fontTools reads those values from its Top
+// DICT as they were.
+TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExport) {
   if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   const QString source = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.otf"));
   QString skip;
@@ -225,12 +227,79 @@ TEST(CFFSourceDamage, ADamagedTopDictMakesAValidExportOrNone) {
   options.ExportVar = TExportVar::evSingleInstance;
   QByteArray font;
   const QString error = qmtest::ErrorOf([&] { font = qmtest::ExportToBytes(doc, options); });
-  if (font.isEmpty()) {
-    EXPECT_NE(error, QStringLiteral("no exception"));
-    return;
-  }
+  ASSERT_FALSE(font.isEmpty()) << error.toStdString();
   const QString out = qmtest::TestOutputPath(QStringLiteral("damaged_cff2.export.otf"));
   qmtest::WriteFile(out, font);
   QString output;
   EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+  const QString dump = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\ntop = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0]\n"
+      "print(top.rawDict.get('ItalicAngle'), top.rawDict.get('UnderlineThickness'))");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), dump, out}, &output), 0) << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("8224.125 8224"));
+}
+
+namespace {
+
+const QString kKeyingDump = QStringLiteral(R"(
+import json, sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+top = font['CFF '].cff.topDictIndex[0]
+order = font.getGlyphOrder()
+print(json.dumps({'ROS': list(top.ROS) if hasattr(top, 'ROS') else None, 'glyphs': len(order),
+                  'first': order[:3], 'last': order[-1]}))
+)");
+
+}  // namespace
+
+// A name-keyed font whose glyph names need more custom strings than a CFF
+// String INDEX holds (64,608 with the five Top DICT strings) is written
+// CID-keyed (Adobe-Identity-0, CID = glyph index), with a message; one name
+// fewer stays name-keyed. ots-sanitize accepts both, fontTools reads each.
+TEST(CFFSourceKeying, TooManyCustomNamesAreWrittenCIDKeyed) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  qmtest::TFreshUserSettings settings;
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  // .notdef and A are standard strings: 64,603 custom names fill the index.
+  for (const int custom : {64603, 64604}) {
+    SCOPED_TRACE(custom);
+    TFontContainer doc;
+    doc.GlobalMetrics().fUnitsPerEm = 1000;
+    doc.ForceDefaultInstance();
+    doc.BeginUpdate();
+    doc.AddGlyph()->SetName(QStringLiteral(".notdef"));
+    doc.AddGlyph()->SetName(QStringLiteral("A"));
+    for (int i = 0; i < custom; ++i) doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0')));
+    doc.EndUpdate();
+    qmtest::CollectedWarnings warnings;
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = true;
+    const QString out = qmtest::TestOutputPath(QStringLiteral("custom-names-%1.otf").arg(custom));
+    qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kKeyingDump, out}, &output), 0)
+        << output.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(output.trimmed().toUtf8()).object();
+    EXPECT_EQ(result.value(QStringLiteral("glyphs")).toInt(), custom + 2);
+    const QString message = QStringLiteral(
+        "The 64606 glyph names need more strings than a CFF table can hold: the font is written CID-keyed "
+        "(Adobe-Identity-0), each glyph's CID its glyph index, without glyph names.");
+    if (custom == 64603) {
+      EXPECT_TRUE(result.value(QStringLiteral("ROS")).isNull());
+      EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
+                (QStringList{QStringLiteral(".notdef"), QStringLiteral("A"), QStringLiteral("g00000")}));
+      EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("g64602"));
+      EXPECT_FALSE(warnings.List().join(u'\n').contains(QStringLiteral("CID-keyed")));
+    } else {
+      EXPECT_EQ(result.value(QStringLiteral("ROS")).toArray(),
+                (QJsonArray{QStringLiteral("Adobe"), QStringLiteral("Identity"), 0}));
+      EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
+                (QStringList{QStringLiteral(".notdef"), QStringLiteral("cid00001"), QStringLiteral("cid00002")}));
+      EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("cid64605"));
+      EXPECT_TRUE(warnings.Contains(message)) << warnings.List().join(u'\n').toStdString();
+    }
+  }
 }

@@ -684,16 +684,21 @@ TEST(ClassReferences, QueriesOverTheSequence) {
   EXPECT_EQ(rule.AddUnique(c), 1);
   EXPECT_EQ(rule.AddUnique(abAgain), 0);
   rule.Add(class0);
-  TGlyphClassReferenceList includes(doc.Set.get());
-  includes.Add(doc.AddClass(QStringLiteral("x"), {7}));
+  // The side's ClassDef: @ab and a class x no position of this rule names.
+  TClassDefGlyphs classDef;
+  classDef.Add(ab);
+  classDef.Add(doc.AddClass(QStringLiteral("x"), {7}));
 
   EXPECT_TRUE(rule.ContainsGlyph(doc.Glyph(3)));
   EXPECT_FALSE(rule.ContainsGlyph(doc.Glyph(9)));
-  // class0 stands for every glyph in no other class of the rule or the includes.
-  EXPECT_FALSE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(1)));
-  EXPECT_FALSE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(7)));
-  EXPECT_TRUE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(9)));
-  EXPECT_TRUE(rule.ClassContainsGlyph(0, &includes, doc.Glyph(2)));
+  // class0 holds every glyph the ClassDef lists in no class, whatever the
+  // rule's other positions name: glyph 3 of @c is class 0 of this ClassDef.
+  EXPECT_FALSE(rule.ClassContainsGlyph(2, classDef, doc.Glyph(1)));
+  EXPECT_FALSE(rule.ClassContainsGlyph(2, classDef, doc.Glyph(7)));
+  EXPECT_TRUE(rule.ClassContainsGlyph(2, classDef, doc.Glyph(9)));
+  EXPECT_TRUE(rule.ClassContainsGlyph(2, classDef, doc.Glyph(3)));
+  EXPECT_TRUE(rule.ClassContainsGlyph(0, classDef, doc.Glyph(2)));
+  EXPECT_FALSE(rule.ClassContainsGlyph(1, classDef, doc.Glyph(7)));
   EXPECT_EQ(rule.FindClassByGlyph(doc.Glyph(3)), c);
   EXPECT_EQ(rule.FirstGlyphIndex(), 1);
   EXPECT_EQ(rule.GetTotalGlyphCount(), 3);

@@ -892,6 +892,30 @@ TEST_F(ContextApply, Class0MatchesOutsideTheExclusions) {
   }
 }
 
+// Class 0 holds what no class of its side lists in any rule of the
+// subtable, as the ClassDef the subtable is written with: another rule's
+// look-ahead class d keeps d out of it, and edits of the rules move it.
+TEST_F(ContextApply, Class0IsWhatTheSidesClassDefLeavesOut) {
+  AddRule("", "a", "*", {{ToX, 0}});
+  TContextRule* other = AddRule("", "c", "d", {{ToX, 0}});
+  const auto apply = [&](const char* aText, bool aStaged) {
+    TScriptSegment* s = Segment(QString::fromLatin1(aText), nullptr, aStaged);
+    Sub->ApplyAt(s, 0, 0);
+    return Names(*s);
+  };
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply("a b", staged), "x b");
+    EXPECT_EQ(apply("a d", staged), "a d");
+    EXPECT_EQ(apply("a c", staged), "x c");  // c is an input class, not a look-ahead one
+  }
+  other->LookAhead().SetItem(0, C(QStringLiteral("b")));
+  EXPECT_EQ(apply("a d", false), "x d");
+  EXPECT_EQ(apply("a b", true), "a b");
+  Sub->Rules().Delete(1);
+  EXPECT_EQ(apply("a b", false), "x b");
+}
+
 TEST_F(ContextApply, NestedLookupsRunAtTheirSequenceIndex) {
   AddRule("", "b|f|i", "", {{Liga, 1}, {ToX, 0}});
   for (bool staged : {false, true}) {

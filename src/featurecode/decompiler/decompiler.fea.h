@@ -22,6 +22,7 @@
 namespace qm {
 
 class TAnchorClass;
+class TClassDefGlyphs;
 class TContextRule;
 class TFontMaster;
 class TGlyphClass;
@@ -186,9 +187,8 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // lookups
   void WriteLookupFlag(TAbstractFeatureSetLookup* aLookup);
   void WriteContextRule(const QString& aKeyword, TAbstractFeatureSetLookupSub* aSub, TContextRule* aRule);
-  QString ContextClassText(const TGlyphClassReferenceList& aList, int32_t aIndex,
-                           const TGlyphClassReferenceList& aExclusions, TAbstractFeatureSetLookupSub* aSub,
-                           int32_t aKind);
+  // The class at aIndex; class 0 as the glyphs aClassDef, its side's ClassDef, leaves out.
+  QString ContextClassText(const TGlyphClassReferenceList& aList, int32_t aIndex, const TClassDefGlyphs& aClassDef);
   void CollectMarkClasses();
   std::vector<TMarkClassDef*> MarkClassesOf(TAbstractFeatureSetLookupSub* aSub);
   void WriteMarkClass(TMarkClassDef& aDef);

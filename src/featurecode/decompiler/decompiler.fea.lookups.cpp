@@ -460,27 +460,15 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
 // ---------------------------------------------------------------- contextual
 
 QString TFEADecompiler::ContextClassText(const TGlyphClassReferenceList& aList, int32_t aIndex,
-                                         const TGlyphClassReferenceList& aExclusions, TAbstractFeatureSetLookupSub* aSub,
-                                         int32_t aKind) {
+                                         const TClassDefGlyphs& aClassDef) {
   const TGlyphClass* c = aList.Items(aIndex);
-  const TGlyphClass* class0 = fFeatureSet->GlyphClasses().Class0();
-  if (c != class0) return ClassReference(c, false);
-  // Class 0 stands for every glyph that no class of the subtable's rules at
-  // that side holds, nor its exclusions: spelled out, as a feature file has
-  // no such class.
-  std::set<const TGlyphContainer*> classed;
-  auto add = [&](const TGlyphClassReferenceList& aClasses) {
-    for (const TGlyphClass* k : aClasses)
-      if (k != class0)
-        for (int32_t i = 0; i < k->GlyphCount(); ++i) classed.insert(k->Glyph(i));
-  };
-  add(aExclusions);
-  for (const TContextRule* rule : static_cast<TAbstractContextBaseLookupSub*>(aSub)->Rules())
-    add(aKind == 0 ? rule->BackTrack() : aKind == 1 ? rule->Input() : rule->LookAhead());
+  if (c != fFeatureSet->GlyphClasses().Class0()) return ClassReference(c, false);
+  // Class 0 stands for every glyph the side's ClassDef lists in no class:
+  // spelled out, as a feature file has no such class.
   QStringList names;
   TFontContainer* font = fFeatureSet->FontContainer();
   for (int32_t i = 0; font && i < font->Count(); ++i)
-    if (!classed.count(font->Items(i))) names << GlyphName(font->Items(i));
+    if (!aClassDef.Classed(font->Items(i))) names << GlyphName(font->Items(i));
   return QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
@@ -490,10 +478,13 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
   const TGlyphClassReferenceList& back = aRule->BackTrack();
   const TGlyphClassReferenceList& input = aRule->Input();
   const TGlyphClassReferenceList& ahead = aRule->LookAhead();
+  // Made here rather than read from the shaper's copy: writing may run beside shaping.
+  const TAbstractContextBaseLookupSub::TClassDefs defs =
+      aRule->UsesClass0() ? sub->MakeClassDefs() : TAbstractContextBaseLookupSub::TClassDefs{};
   QString line = aRule->SubstTables().Count() == 0 ? QStringLiteral("ignore ") + aKeyword : aKeyword;
-  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, sub->BackTrackExcl(), aSub, 0);
+  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, defs.BackTrack);
   for (int32_t i = 0; i < input.Count(); ++i) {
-    line += QLatin1Char(' ') + ContextClassText(input, i, sub->InputExcl(), aSub, 1) + QLatin1Char('\'');
+    line += QLatin1Char(' ') + ContextClassText(input, i, defs.Input) + QLatin1Char('\'');
     for (const TContextSubstTable* record : aRule->SubstTables())
       if (record->Sequence == i && record->Table) {
         line += QStringLiteral(" lookup ") + LookupName(record->Table);
@@ -519,7 +510,7 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
                                 "left out")
                      .arg(sub->Parent()->Name(), record->Table ? record->Table->Name() : QStringLiteral("?"))
                      .arg(record->Sequence + 1));
-  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, sub->LookAheadExcl(), aSub, 2);
+  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, defs.LookAhead);
   AddLine(line + QLatin1Char(';'));
 }
 

@@ -148,6 +148,16 @@ void TVOLTDecompiler::WriteClassRef(const TGlyphClass* aClass) {
     AddText(QStringLiteral(" GROUP ") + Quoted(GroupName(aClass)));
 }
 
+void TVOLTDecompiler::WriteContextClassRef(const TGlyphClass* aClass, const TClassDefGlyphs& aClassDef) {
+  if (aClass != fFeatureSet->GlyphClasses().Class0()) return WriteClassRef(aClass);
+  AddText(QStringLiteral(" ENUM"));
+  if (const TFontContainer* font = fFeatureSet->FontContainer())
+    for (int32_t i = 0; i < font->Count(); ++i)
+      if (!aClassDef.Classed(font->Items(i)))
+        AddText(QStringLiteral(" GLYPH ") + Quoted(Name(font->Items(i)->Name(), QStringLiteral("glyph"))));
+  AddText(QStringLiteral(" END_ENUM"));
+}
+
 void TVOLTDecompiler::WriteClassRefs(const TGlyphClassReferenceList& aList) {
   for (const TGlyphClass* c : aList) WriteClassRef(c);
 }
@@ -494,16 +504,23 @@ void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, boo
     for (const TContextRule* rule : group.Rules) {
       if (rule->BackTrack().Count() == 0 && rule->LookAhead().Count() == 0) continue;
       AddLine(rule->SubstTables().Count() == 0 ? QStringLiteral("EXCEPT_CONTEXT") : QStringLiteral("IN_CONTEXT"));
+      // The sides' ClassDefs of the rule's own subtable, for a class 0.
+      TAbstractContextBaseLookupSub::TClassDefs defs;
+      if (rule->UsesClass0())
+        for (int32_t s = 0; s < aLookup->SubTables().Count(); ++s)
+          if (auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(aLookup->SubTables().Items(s));
+              sub && sub->Rules().Contains(rule))
+            defs = sub->MakeClassDefs();
       for (int32_t i = rule->BackTrack().Count() - 1; i >= 0; --i) {
         BeginLine();
         AddText(QStringLiteral("LEFT"));
-        WriteClassRef(rule->BackTrack().Items(i));
+        WriteContextClassRef(rule->BackTrack().Items(i), defs.BackTrack);
         EndLine();
       }
       for (const TGlyphClass* c : rule->LookAhead()) {
         BeginLine();
         AddText(QStringLiteral("RIGHT"));
-        WriteClassRef(c);
+        WriteContextClassRef(c, defs.LookAhead);
         EndLine();
       }
       AddLine(QStringLiteral("END_CONTEXT"));

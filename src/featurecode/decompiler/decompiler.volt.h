@@ -17,6 +17,7 @@
 
 namespace qm {
 
+class TClassDefGlyphs;
 class TContextRule;
 class TGlyphClass;
 class TGlyphClassReferenceList;
@@ -69,6 +70,9 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   void WriteLookupFlags(TAbstractFeatureSetLookup* aLookup);
   void WriteClassRef(const TGlyphClass* aClass);
   void WriteClassRefs(const TGlyphClassReferenceList& aList);
+  // A context side's class: VOLT has no class 0, so it is the ENUM of the
+  // glyphs aClassDef, that side's ClassDef, leaves out.
+  void WriteContextClassRef(const TGlyphClass* aClass, const TClassDefGlyphs& aClassDef);
   void WriteValue(const TGPOSValueLayers& aLayers);
   // The VOLT lookups of a contextual lookup: each one's rules, its name,
   // and why it is left out (empty when it is written).

@@ -114,7 +114,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundTrip,
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", true},
                                            TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
                                            TRoundTrip{"@FIXTURES@/fea/decompiler/latin.ttf", false, "kern(2)"},
-                                           TRoundTrip{"@FIXTURES@/fea/decompiler/arabic.ttf", false}));
+                                           TRoundTrip{"@FIXTURES@/fea/decompiler/arabic.ttf", false},
+                                           // Class-based contexts naming class 0 beside other rules' classes.
+                                           TRoundTrip{"@FIXTURES@/shaping/classzero.ttf", false}));
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/feafixture.h"
 #include "layout/featureset.glyphclass.h"
@@ -17,6 +18,7 @@
 #include "outline/glyphanchors.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "featurecode/otlf.compiler.h"
+#include "tables/opentypeimporter.h"
 
 using namespace qm;
 using qmtest::TFeaFont;
@@ -249,4 +251,23 @@ TEST(VoltWriter, SingleLookup) {
   EXPECT_EQ(TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcVOLT, set.Lookups().Items(0)),
             QStringLiteral("DEF_LOOKUP \"L\" PROCESS_BASE SKIP_MARKS DIRECTION LTR\r\nAS_SUBSTITUTION\r\n"
                            "SUB GLYPH \"a\"\r\nWITH GLYPH \"b\"\r\nEND_SUB\r\nEND_SUBSTITUTION"));
+}
+
+// VOLT has no class 0: a context side's class 0 is the ENUM of the glyphs
+// that side's ClassDef leaves out. classzero.ttf's chained rule has class 0
+// behind (whose ClassDef lists c) and ahead (whose ClassDef lists b).
+TEST(VoltWriter, AContextSidesClass0IsTheGlyphsItsClassDefLeavesOut) {
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/shaping/classzero.ttf"));
+  const QString text = Volt(doc.FeatureSet());
+  EXPECT_TRUE(text.contains(QStringLiteral(
+      "IN_CONTEXT\r\n"
+      "LEFT ENUM GLYPH \".notdef\" GLYPH \"a\" GLYPH \"b\" GLYPH \"d\" GLYPH \"y\" GLYPH \"z\" END_ENUM\r\n"
+      "RIGHT ENUM GLYPH \".notdef\" GLYPH \"a\" GLYPH \"c\" GLYPH \"d\" GLYPH \"y\" GLYPH \"z\" END_ENUM\r\n"
+      "END_CONTEXT\r\n")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("\"class0\""))) << text.toStdString();
+  EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
 }

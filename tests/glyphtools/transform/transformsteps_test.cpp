@@ -790,6 +790,52 @@ TEST_F(TransformSteps, ExtremeSettingsLeaveAStorableGlyph) {
   EXPECT_EQ(Decomposed(wide), before);
 }
 
+// Moved by its right top corner, the box 100..300 x 0..500 ends 200 by 500
+// below that corner: at (32767, 32767) it just fits, one unit further left or
+// at the smallest integers (whose distance from the corner wrapped as an
+// int) it would leave -32768..32767, so it is put back and named.
+TEST_F(TransformSteps, APositionBeyondTheCoordinateRangeIsRefused) {
+  const auto position = [](int32_t aHorizontal, int32_t aVertical) {
+    auto step = std::make_unique<TTransformFeatureOutlinePosition>();
+    step->Coverage = 0;
+    step->Horizontal = aHorizontal;
+    step->Vertical = aVertical;
+    step->AroundCorner = int32_t(TCornerKind::ckRightTop);
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  using TPoints = std::vector<std::pair<double, double>>;
+  const TPoints start = {{100, 0}, {100, 500}, {300, 500}, {300, 0}};
+  struct {
+    int32_t X, Y;
+    TPoints Expected;  // start when put back
+  } cases[] = {
+      {32767, 32767, {{32567, 32267}, {32567, 32767}, {32767, 32767}, {32767, 32267}}},
+      {-32568, -32268, {{-32768, -32768}, {-32768, -32268}, {-32568, -32268}, {-32568, -32768}}},
+      {-32569, 500, start},
+      {32768, 500, start},
+      {INT32_MIN, INT32_MIN, start},
+      {INT32_MAX, 0, start},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.X) + ", " + std::to_string(c.Y));
+    TGlyphContainer* glyph = Draw("g", {100, 0, 300, 500}, 400);
+    TTransformProgram program;
+    program.Add(position(c.X, c.Y));
+    TTransformRunOptions options;
+    options.Range = {glyph->GlyphIndex()};
+    const TTransformRunResult result = RunTransformProgram(doc, program, options);
+    for (TFontMaster* master : {regular, bold}) EXPECT_EQ(Decomposed(glyph, master), c.Expected);
+    if (c.Expected == start) {
+      EXPECT_EQ(result.SkippedGlyphs, (std::vector<int32_t>{glyph->GlyphIndex()}));
+      EXPECT_EQ(result.Lines, QStringList{QStringLiteral("1 glyph(s) were left unchanged because the step would have "
+                                                         "moved their points beyond -32768..32767: g")});
+    } else {
+      EXPECT_TRUE(result.SkippedGlyphs.empty());
+      EXPECT_TRUE(result.Lines.isEmpty());
+    }
+  }
+}
+
 // An advance width is stored in 16 unsigned bits: a step that would leave a
 // master's advance beyond 65535 puts the glyph back and says so; one that
 // reaches 65535 exactly is kept.
