@@ -30,6 +30,12 @@ class ISmartComponentInterpolator;
 // the glyph is no longer changing); with
 // aInvalidateBoundingBoxes every layer's outline is signalled first.
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes);
+// A node at aIndex that instances between the two contours bend: both
+// contours alike in points, node types and curve type, a smooth on-curve
+// node with handles and no collapsed arm in both, its neighbours of the same
+// kind in both, and the largest bend at 0.25, 0.5 and 0.75 at least 6 degrees
+// and 3 more than in either contour.
+bool DetectInterpolationKink(const TContour& aContour1, const TContour& aContour2, int aIndex);
 // Adds the master of each of the glyph's master layers once.
 void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList);
 // Moves by aDelta in x the components that place aGlyph, in every glyph of
@@ -251,7 +257,10 @@ class TGlyphLayers : public TObjectEx {
   bool KinkLayersAreAdjacentInDesignSpace(const TGlyphLayerMaster* aLayer1, const TGlyphLayerMaster* aLayer2) const;
   // Moves smooth nodes of the master farther from the default so that
   // instances between adjacent masters do not bend; true when a node moved.
-  bool FixKinks();
+  // A move that does not lower the bend by half a degree is taken back; the
+  // node then keeps the smooth flag the move gave it only when asked (the
+  // validation's fixer), else it gets back the flags it had.
+  bool FixKinks(bool aKeepSmoothFlagOnRejection = false);
 
  private:
   void RecalcCompatibilityIssues();

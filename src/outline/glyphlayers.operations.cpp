@@ -52,7 +52,9 @@ double KinkMeasure(const TContour& c1, const TContour& c2, int i) {
   return m;
 }
 
-bool IsKink(const TContour& c1, const TContour& c2, int i) {
+}  // namespace
+
+bool DetectInterpolationKink(const TContour& c1, const TContour& c2, int i) {
   if (c1.Count() != c2.Count() || c1.Count() <= 2 || !SameShape(c1, c2)) return false;
   if (KinkIsEndpoint(c1, i) || KinkIsEndpoint(c2, i)) return false;
   const TPointInfo i1 = GetPointInfo(c1, i);
@@ -69,6 +71,8 @@ bool IsKink(const TContour& c1, const TContour& c2, int i) {
   const double m = KinkMeasure(c1, c2, i);
   return m >= 6 && m >= std::max(a1, a2) + 3;
 }
+
+namespace {
 
 const TVarTuple* LocationOf(const TGlyphLayerMaster* aLayer) {
   const TBaseLayer* base = aLayer ? aLayer->BaseLayer() : nullptr;
@@ -287,7 +291,7 @@ bool TGlyphLayers::KinkLayersAreAdjacentInDesignSpace(const TGlyphLayerMaster* a
   return true;
 }
 
-bool TGlyphLayers::FixKinks() {
+bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
   if (Count() < 2) return false;
   const TGlyphLayerMaster* def = DefaultMaster();
   bool repaired = false;
@@ -313,7 +317,7 @@ bool TGlyphLayers::FixKinks() {
         TContour* farContour = PathContour(*farLayer, e);
         if (!nearContour || !farContour || !SameShape(*nearContour, *farContour)) continue;
         for (int k = 0; k < farContour->Count(); ++k) {
-          if (!IsKink(*nearContour, *farContour, k)) continue;
+          if (!DetectInterpolationKink(*nearContour, *farContour, k)) continue;
           double rNear = 0;
           double rFar = 0;
           if (!KinkTryGetDirectionalRatioAt(*nearContour, k, rNear) ||
@@ -337,9 +341,8 @@ bool TGlyphLayers::FixKinks() {
             farChanged = true;
             repaired = true;
           } else {
-            // Undone completely: the node keeps the flag it had.
             node->Coordinate = old;
-            if (!wasSmooth) node->Flags.Exclude(TTrueTypePointFlag::ttpIsSmooth);
+            if (!wasSmooth && !aKeepSmoothFlagOnRejection) node->Flags.Exclude(TTrueTypePointFlag::ttpIsSmooth);
           }
         }
       }
