@@ -163,13 +163,15 @@ void TDesignSpaceExporter::ExportAxes() {
     TVariationAxis& axis = *axes.Items(i);
     if (!axis.axisUsed) continue;
     const QString tag = Esc(TagToString(axis.AxisTag));
+    // The import reads a hidden axis back from this attribute.
+    const QString hidden = axis.axisHidden ? QStringLiteral(" hidden=\"1\"") : QString();
     if (axis.axisDiscrete)
-      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" default=\"%2\" values=\"%3\" name=\"%4\">")
-                                .arg(tag, Num(axis.defaultValue), DiscreteAxisValues(axis), Esc(AxisName(axis))));
+      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" default=\"%2\" values=\"%3\" name=\"%4\"%5>")
+                                .arg(tag, Num(axis.defaultValue), DiscreteAxisValues(axis), Esc(AxisName(axis)), hidden));
     else
-      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" minimum=\"%2\" default=\"%3\" maximum=\"%4\" name=\"%5\">")
+      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" minimum=\"%2\" default=\"%3\" maximum=\"%4\" name=\"%5\"%6>")
                                 .arg(tag, Num(axis.minValue), Num(axis.defaultValue), Num(axis.maxValue),
-                                     Esc(AxisName(axis))));
+                                     Esc(AxisName(axis)), hidden));
     fBuilder->ExportLabelnames(axis.Names);
     ExportAxisLabels(axis, i);
     if (axis.AxisValueMaps.NonLinear()) {

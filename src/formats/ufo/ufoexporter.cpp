@@ -269,8 +269,15 @@ void TUFOExporter::AddStyleMap(TUFOFontInfoList& aList) {
   TVarInstance& instance = fCopy->GetDefaultVarInstance();
   QString family = SingleName(instance.NameFontFamily);
   QString styleWord;
+  // An opened font's name ID 1 equal to its family is kept by the document
+  // as the family alone: it is still the font's legacy family name.
+  const TSourceFontFacts& facts = fCopy->SourceFacts();
+  if (family.isEmpty() && !facts.FamilyNameRead.isEmpty() &&
+      facts.FamilyNameRead == SingleName(fCopy->GlobalMetrics().fFontName))
+    family = facts.FamilyNameRead;
   if (!family.isEmpty()) {
     styleWord = SingleName(instance.NameFontSubfamily);
+    if (styleWord.isEmpty()) styleWord = SingleName(instance.StyleName);
   } else {
     const QString fontFamily = Trim(SingleName(fCopy->GlobalMetrics().fFontName));
     const QString style = Trim(SingleName(instance.StyleName));
@@ -414,7 +421,12 @@ void TUFOExporter::ExportFontInfo() {
   }
   clamped(K::kfi_openTypeOS2WidthClass, instance.WidthClass, 1, 9);
   clamped(K::kfi_openTypeOS2WeightClass, instance.WeightClass, 0, 1000);
-  list.AddBitNumbers(K::kfi_openTypeOS2Selection, uint32_t(instance.Selection) & 0x039E);
+  {
+    // The bits a font export writes: bit 7 is the font's typo-metrics flag.
+    uint32_t selection = uint32_t(instance.ExportedSelection(fCopy->IsSymbol(), fCopy->IsVariable())) & ~0x80u;
+    if (g.fUseTypoMetrics) selection |= 0x80;
+    list.AddBitNumbers(K::kfi_openTypeOS2Selection, selection & 0x039E);
+  }
   list.AddPair(K::kfi_openTypeOS2VendorID, TagToString(g.fVendID));
   list.AddPanose(K::kfi_openTypeOS2Panose, instance.Panose);
   {

@@ -243,6 +243,7 @@ class TUFOImporter : public TBaseXML {
   void ProcessGlyphs();
   void ProcessBackground();
   void ApplyMetricDefaults();
+  void ApplyStyleFlags();
   void ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap);
   void ReadFontInfoPair(const QDomElement& aKey, const QDomElement& aValue);
   void ReadLibPair(const QString& aKey, const QDomElement& aValue);
@@ -283,6 +284,7 @@ class TUFOImporter : public TBaseXML {
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;
   TKeyFontInfos fProcessedKeys;
+  QString fStyleMapStyle;  // styleMapStyleName as read
   QString fCreator;
   int32_t fUFOVersion = 0;
   int32_t fVersionMajor = 0, fVersionMinor = 0;

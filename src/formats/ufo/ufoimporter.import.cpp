@@ -262,6 +262,7 @@ void TUFOImporter::DoImport() {
   fFontContainer->ProcessFontMasters();
   fGlobalMetrics->fFontRevision = UFOFontRevision(fVersionMajor, fVersionMinor);
   ApplyMetricDefaults();
+  ApplyStyleFlags();
   fFontContainer->AlignmentMetrics().ImportBlueValues(fMaster, fBlueValues, fOtherBlues);
   ImportStemSnap(true, fStemSnapH);
   ImportStemSnap(false, fStemSnapV);
@@ -330,6 +331,23 @@ void TUFOImporter::ApplyMetricDefaults() {
   }
   if (!met(K::kfi_openTypeOS2TypoLineGap)) fMetrics->TypoLineGap = 0;
   if (!met(K::kfi_openTypeHheaLineGap)) fMetricsEx->LineGap = 0;
+}
+
+void TUFOImporter::ApplyStyleFlags() {
+  if (!fProcessedKeys.test(size_t(Ord(TKeyFontInfo::kfi_openTypeOS2Selection)))) return;
+  // The UFO states the flags: the selection key its other bits, the style
+  // map the italic, bold and regular bits and head's macStyle.
+  TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  const bool bold = fStyleMapStyle.startsWith(QLatin1String("bold"));
+  const bool italic = fStyleMapStyle.endsWith(QLatin1String("italic"));
+  int32_t selection = instance.Selection & 0x039E & ~0x80;
+  if (italic) selection |= 1 << 0;
+  if (bold) selection |= 1 << 5;
+  if (!bold && !italic) selection |= 1 << 6;
+  fGlobalMetrics->fUseTypoMetrics = (instance.Selection & 0x80) != 0;
+  instance.Selection = selection;
+  instance.MacStyle = uint16_t((bold ? 1 : 0) | (italic ? 2 : 0));
+  instance.StyleFlagsStated = true;
 }
 
 void TUFOImporter::ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap) {
