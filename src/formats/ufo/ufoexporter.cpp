@@ -75,6 +75,21 @@ void TUFOExporter::SaveLines(const QStringList& aLines, const QString& aPath) {
   fStaging->WriteFile(QDir(fStaging->Folder()).relativeFilePath(aPath), aLines.join(QStringLiteral("\r\n")).toUtf8());
 }
 
+void TUFOExporter::SavePlist(const QStringList& aBody, const QString& aName, const QString& aRoot) {
+  QStringList lines;
+  WritePlistHeader(lines);
+  lines << QLatin1Char('<') + aRoot + QLatin1Char('>') << aBody << QStringLiteral("</") + aRoot + QLatin1Char('>');
+  WritePlistFooter(lines);
+  SaveLines(lines, Path(aName));
+}
+
+void TUFOExporter::SavePlist(TUFOFontInfoList& aList, const QString& aName) {
+  QStringList body, dropped;
+  aList.Export(body, &dropped);
+  for (const QString& line : dropped) Warn(line);
+  SavePlist(body, aName);
+}
+
 namespace {
 
 // The files an export writes itself; everything else an older UFO in the
@@ -249,13 +264,7 @@ void TUFOExporter::ExportMetaInfo() {
   TUFOFontInfoList list;
   list.AddPair(QStringLiteral("creator"), CreatorId());
   list.AddPair(QStringLiteral("formatVersion"), int64_t(3));
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  list.Export(lines, &fWarnings);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("metainfo.plist")));
+  SavePlist(list, QStringLiteral("metainfo.plist"));
 }
 
 QString TUFOExporter::StyleMapStyleNameOf(const QString& aStyle) {
@@ -495,15 +504,7 @@ void TUFOExporter::ExportFontInfo() {
   if (alignment.BlueShift != 7) add(K::kfi_postscriptBlueShift, alignment.BlueShift);
   if (alignment.BlueScale != 0.039625) list.AddPair(K::kfi_postscriptBlueScale, alignment.BlueScale);
 
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  QStringList dropped;
-  list.Export(lines, &dropped);
-  for (const QString& line : dropped) Warn(line);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("fontinfo.plist")));
+  SavePlist(list, QStringLiteral("fontinfo.plist"));
 }
 
 // ---------------------------------------------------------------------------
@@ -544,15 +545,11 @@ void TUFOExporter::ExportContents() {
   if (Aborting()) return;
   DoProgress(QStringLiteral("Exporting glyph contents"), 28);
   QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
   for (const TGlyphFile& file : fGlyphFiles) {
     lines << QStringLiteral("  <key>%1</key>").arg(Esc(file.Glyph->Name()));
     lines << QStringLiteral("  <string>%1.glif</string>").arg(Esc(file.FileName));
   }
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("glyphs/contents.plist")));
+  SavePlist(lines, QStringLiteral("glyphs/contents.plist"));
 }
 
 void TUFOExporter::ExportGlyphs() {
@@ -667,13 +664,9 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
 void TUFOExporter::ExportLayerContents() {
   if (Aborting()) return;
   DoProgress(QStringLiteral("Exporting layer contents"), 89);
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<array>") << QStringLiteral("  <array>")
-        << QStringLiteral("    <string>public.default</string>") << QStringLiteral("    <string>glyphs</string>")
-        << QStringLiteral("  </array>") << QStringLiteral("</array>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("layercontents.plist")));
+  SavePlist({QStringLiteral("  <array>"), QStringLiteral("    <string>public.default</string>"),
+             QStringLiteral("    <string>glyphs</string>"), QStringLiteral("  </array>")},
+            QStringLiteral("layercontents.plist"), QStringLiteral("array"));
 }
 
 // ---------------------------------------------------------------------------
@@ -714,15 +707,7 @@ void TUFOExporter::ExportLib() {
     uvs->Key = QStringLiteral("public.unicodeVariationSequences");
     if (!uvs->Entries.empty()) list.Add(std::move(uvs));
   }
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  QStringList dropped;
-  list.Export(lines, &dropped);
-  for (const QString& line : dropped) Warn(line);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("lib.plist")));
+  SavePlist(list, QStringLiteral("lib.plist"));
 }
 
 void TUFOExporter::ExportFeatures() {
@@ -851,8 +836,6 @@ void TUFOExporter::ExportGroupsAndKerning() {
   }
 
   QStringList groups;
-  WritePlistHeader(groups);
-  groups << QStringLiteral("<dict>");
   for (const TKernSide* side : {&left, &right})
     for (const TKernSide::TGroup& group : side->Groups) {
       groups << QStringLiteral("  <key>%1</key>").arg(Esc(group.Name)) << QStringLiteral("  <array>");
@@ -860,12 +843,8 @@ void TUFOExporter::ExportGroupsAndKerning() {
         groups << QStringLiteral("    <string>%1</string>").arg(Esc(group.Class->Glyph(i)->Name()));
       groups << QStringLiteral("  </array>");
     }
-  groups << QStringLiteral("</dict>");
-  WritePlistFooter(groups);
 
   QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
   for (size_t l = 0; l < left.Groups.size(); ++l) {
     QStringList pairs;
     QSet<int> written;
@@ -887,10 +866,8 @@ void TUFOExporter::ExportGroupsAndKerning() {
     lines << QStringLiteral("  <key>%1</key>").arg(Esc(left.Groups[l].Name)) << QStringLiteral("  <dict>") << pairs
           << QStringLiteral("  </dict>");
   }
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(groups, groupsPath);
-  SaveLines(lines, kerningPath);
+  SavePlist(groups, QStringLiteral("groups.plist"));
+  SavePlist(lines, QStringLiteral("kerning.plist"));
 }
 
 }  // namespace qm
