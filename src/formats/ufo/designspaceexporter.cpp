@@ -243,10 +243,9 @@ void TDesignSpaceExporter::ExportLocationLabels() {
     for (int i = 0; i < value->axisCombinations.Count(); ++i) {
       const TAxisItem* item = value->axisCombinations.Items(i);
       if (!item->axis || !item->axis->axisUsed) continue;
-      // Readers take only user values here; the import keeps these
-      // locations in design space.
+      // STAT values are user values, the only ones readers take here.
       fBuilder->Append(QStringLiteral("<dimension name=\"%1\" uservalue=\"%2\"/>")
-                           .arg(Esc(AxisName(*item->axis)), Num(item->axis->DesignSpaceToUser(item->value))));
+                           .arg(Esc(AxisName(*item->axis)), Num(item->value)));
     }
     fBuilder->EndIndent(QStringLiteral("</location>"));
     fBuilder->ExportLabelnames(value->ValueNames);
