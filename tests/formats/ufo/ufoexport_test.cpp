@@ -854,7 +854,9 @@ TEST_F(UfoExport, LibAndGlyphLib) {
 // the legacy family name. What a UFO has no place for is left out of both
 // exports or set alike: TrueType instructions, the MATH table (and so the
 // glyphs only it uses), head's modification date and the revision's 16.16
-// fraction (a UFO holds three decimals: 2.09999 comes back as 2.1). The layout tables, the
+// fraction (a UFO holds three decimals: 2.09999 comes back as 2.1). GDEF's
+// glyph classes come back from the feature file's GlyphClassDef and are
+// compared on their own; its mark attachment classes, GSUB and GPOS, the
 // components' rounding flags and the name table's line ends and subfamily
 // come back as the feature file and the UFO give them, and are not compared.
 TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
@@ -883,6 +885,15 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
                                   QStringLiteral("--ignore"), QStringLiteral("GDEF,GPOS,GSUB,glyf,name")},
+                                 &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("import sys; from fontTools.ttLib import TTFont; "
+                                                 "a, b = (TTFont(p)['GDEF'].table.GlyphClassDef.classDefs for p in sys.argv[1:]); "
+                                                 "print(sorted(set(a.items()) ^ set(b.items()))[:8]); sys.exit(a != b)"),
+                                  direct, reopened},
                                  &output),
               0)
         << output.toStdString();
