@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
@@ -706,6 +707,28 @@ void TUFOExporter::ExportLib() {
     }
     uvs->Key = QStringLiteral("public.unicodeVariationSequences");
     if (!uvs->Entries.empty()) list.Add(std::move(uvs));
+  }
+  // Colour glyphs (the COLR and CPAL tables) in the keys ufo2ft builds them from.
+  const TPalettesList& palettes = fCopy->Palettes();
+  auto layers = std::make_unique<TUFOLibColorLayers>();
+  for (TGlyphContainer* glyph : *fCopy) {
+    if (glyph->ColorGlyphs().IsEmpty()) continue;
+    std::vector<TUFOLibColorLayers::TLayer> stack;
+    for (const TColorGlyph& layer : glyph->ColorGlyphs())
+      if (layer.fGlyph) stack.push_back({layer.fGlyph->Name(), layer.fPaletteEntryIndex});
+    if (!stack.empty()) layers->Glyphs.emplace_back(glyph->Name(), std::move(stack));
+  }
+  if (!layers->Glyphs.empty() && !palettes.IsEmpty()) {
+    auto colors = std::make_unique<TUFOLibColorPalettes>();
+    for (int i = 0; i < palettes.Count(); ++i) {
+      std::vector<uint32_t> palette;
+      for (int c = 0; c < palettes[i]->Count(); ++c) palette.push_back(palettes[i]->Items(c));
+      colors->Palettes.push_back(std::move(palette));
+    }
+    colors->Key = QStringLiteral("com.github.googlei18n.ufo2ft.colorPalettes");
+    list.Add(std::move(colors));
+    layers->Key = QStringLiteral("com.github.googlei18n.ufo2ft.colorLayers");
+    list.Add(std::move(layers));
   }
   SavePlist(list, QStringLiteral("lib.plist"));
 }

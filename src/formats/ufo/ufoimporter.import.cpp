@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
@@ -16,6 +18,7 @@
 #include "featurecode/otlf.featurebuilder.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
+#include "fontdata/utils.colors.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.xml.h"
@@ -268,6 +271,7 @@ void TUFOImporter::DoImport() {
   ImportStemSnap(false, fStemSnapV);
   if (CheckAbort()) return;
   ReadPlist(pkLib);
+  ApplyColorLayers();
   fFontContainer->InitPalette();
   if (fAutoNameGlyphs) fFontContainer->AutoNameGlyphs();
   fFontContainer->LayerInstance().SetLayer(fMaster);
@@ -645,6 +649,66 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
     TSkipExportGlyphs(fFontContainer).Process(aValue);
   else if (aKey == QLatin1String("public.unicodeVariationSequences"))
     TDictUnicodeVariationSequences(this).Process(aValue);
+  else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorPalettes"))
+    ReadColorPalettes(aValue);
+  else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorLayers"))
+    ReadColorLayers(aValue);
+}
+
+// Palettes of [red, green, blue, alpha] colours from 0 to 1; a document that
+// has palettes (an earlier source of a designspace) keeps them.
+void TUFOImporter::ReadColorPalettes(const QDomElement& aValue) {
+  CheckNode(aValue, QStringLiteral("array"));
+  TPalettesList& palettes = fFontContainer->Palettes();
+  if (!palettes.IsEmpty()) return;
+  const auto channel = [](const QDomElement& aNumber) {
+    return uint8_t(std::clamp(std::nearbyint(ReadNumber(aNumber) * 255.0), 0.0, 255.0));
+  };
+  for (const QDomElement& palette : ChildElements(aValue)) {
+    CheckNode(palette, QStringLiteral("array"));
+    TFontPalette* target = palettes.Add();
+    for (const QDomElement& color : ChildElements(palette)) {
+      CheckNode(color, QStringLiteral("array"));
+      const QList<QDomElement> parts = ChildElements(color);
+      if (parts.size() != 4) RaiseError(QStringLiteral("Expecting four numbers in a colour: array - %1").arg(parts.size()));
+      target->Add(MakeAlphaColor(channel(parts[0]), channel(parts[1]), channel(parts[2]), channel(parts[3])));
+    }
+  }
+}
+
+// Read now, set once the palettes are known (their key sorts after this one).
+void TUFOImporter::ReadColorLayers(const QDomElement& aValue) {
+  CheckNode(aValue, QStringLiteral("dict"));
+  const QList<QDomElement> children = ChildElements(aValue);
+  if (children.size() % 2 != 0) RaiseError(QStringLiteral("Not an even number of nodes in dict"));
+  for (int i = 0; i < children.size(); i += 2) {
+    CheckNode(children[i], QStringLiteral("key"));
+    CheckNode(children[i + 1], QStringLiteral("array"));
+    TPendingColorGlyph pending{children[i].text(), {}};
+    for (const QDomElement& layer : ChildElements(children[i + 1])) {
+      CheckNode(layer, QStringLiteral("array"));
+      const QList<QDomElement> parts = ChildElements(layer);
+      if (parts.size() != 2) RaiseError(QStringLiteral("Expecting a glyph name and a palette index: array - %1").arg(parts.size()));
+      pending.Layers.emplace_back(ReadString(parts[0]), ReadInteger(parts[1], false));
+    }
+    fPendingColorGlyphs.push_back(std::move(pending));
+  }
+}
+
+// A layer naming an unknown glyph or no entry of the first palette is left
+// out, as a .glif's colour layer is; a glyph with layers of its own keeps them.
+void TUFOImporter::ApplyColorLayers() {
+  TPalettesList& palettes = fFontContainer->Palettes();
+  for (const TPendingColorGlyph& pending : fPendingColorGlyphs) {
+    TGlyphContainer* glyph = nullptr;
+    if (!fFontContainer->GlyphByName(pending.Glyph, glyph) || !glyph->ColorGlyphs().IsEmpty()) continue;
+    for (const auto& [name, entry] : pending.Layers) {
+      TGlyphContainer* layer = nullptr;
+      if (fFontContainer->GlyphByName(name, layer) && palettes.ValidEntryIndex(entry))
+        glyph->EditColorGlyphs().Add(layer, entry);
+    }
+  }
+  fPendingColorGlyphs.clear();
 }
 
 void TUFOImporter::ReadGlyphOrder(const QDomElement& aValue) {
