@@ -434,6 +434,14 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
        QStringLiteral("dict not found")},
       {"glyph order not an array", lib("<key>public.glyphOrder</key><string>a</string>"), QStringLiteral("array not found")},
       {"skip export not an array", lib("<key>public.skipExportGlyphs</key><dict/>"), QStringLiteral("Expecting an array: dict")},
+      {"a colour of three numbers",
+       lib("<key>com.github.googlei18n.ufo2ft.colorPalettes</key><array><array><array><real>1</real><real>0</real>"
+           "<real>0</real></array></array></array>"),
+       QStringLiteral("Expecting four numbers in a colour: array - 3")},
+      {"a colour layer without its index",
+       lib("<key>com.github.googlei18n.ufo2ft.colorLayers</key><dict><key>b</key><array><array><string>b</string>"
+           "</array></array></dict>"),
+       QStringLiteral("Expecting a glyph name and a palette index: array - 1")},
       {"bad selector", lib("<key>public.unicodeVariationSequences</key><dict><key>FE0X</key><dict/></dict>"),
        QStringLiteral("'FE0X' is not a valid hexadecimal value")},
       {"mark colour of three",
