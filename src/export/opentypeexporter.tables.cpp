@@ -389,25 +389,7 @@ void TOpenTypeExporter::PrepareForSave() {
   // Style flags of the default instance, from its style name unless the
   // font it came from stated them, and the head flags.
   TVarInstance& instance = copy.GetDefaultVarInstance();
-  if (!instance.StyleFlagsStated) {
-    const QString style = QLatin1Char(' ') + instance.StyleName.DefaultName() + QLatin1Char(' ');
-    bool italic = false, bold = false, regular = false;
-    if (style == QStringLiteral(" Regular ")) {
-      const QString typographic = instance.NameTypographicFamily.DefaultName();
-      regular = typographic.isEmpty() || typographic == instance.NameFontFamily.DefaultName();
-    } else {
-      bold = style.contains(QStringLiteral(" Bold "));
-      italic = style.contains(QStringLiteral(" Italic "));
-    }
-    int32_t selection = 0;
-    if (italic) selection |= 1 << 0;
-    if (bold) selection |= 1 << 5;
-    if (regular) selection |= 1 << 6;
-    if (!copy.IsSymbol() && instance.NameWWSFamily.DefaultName().isEmpty() &&
-        instance.NameWWSSubfamily.DefaultName().isEmpty() && !copy.IsVariable())
-      selection |= 1 << 8;
-    instance.Selection = selection;
-  }
+  instance.Selection = instance.ExportedSelection(copy.IsSymbol(), copy.IsVariable());
   int32_t flags = copy.GlobalMetrics().fFlags | 0x3;
   if (IncludesInstructions() && !copy.HintingTables().IsEmpty())
     flags |= 1 << 3;

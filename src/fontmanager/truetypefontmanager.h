@@ -160,6 +160,10 @@ class TTrueTypeFontManager : public TObjectEx {
   // ended; one that did not succeed leaves the document empty.
   // The kind of aPath; a ".plist" inside a source folder becomes the folder.
   static TFontSourceKind DetectSourceKind(QString& aPath);
+  // What a source import or export passed over, shown once it ended (aDone:
+  // "opened", "exported"); the first twenty lines and the count of the rest.
+  static void ShowSourceWarnings(IUIService& aUI, const QString& aPath, const QStringList& aWarnings,
+                                 const QString& aDone);
   // LoadFontFromFile with its exceptions turned into an error status.
   TActionStatus LoadFontFromFileEx(const QString& aFileName);
   TActionStatus LoadFontFromFile(const QString& aFileName);

@@ -51,22 +51,12 @@ QString Expanded(const QString& aFileName) { return QFileInfo(aFileName).absolut
 
 // What a source import passed over: shown once after the load, at most 20
 // lines, so a features.fea that did not compile does not go unnoticed.
-void ShowImportWarnings(IUIService& aUI, const QString& aPath, const QStringList& aWarnings) {
-  if (aWarnings.isEmpty()) return;
-  constexpr int kShown = 20;
-  QStringList lines = aWarnings.mid(0, kShown);
-  if (aWarnings.size() > kShown) lines << QStringLiteral("and %1 more").arg(aWarnings.size() - kShown);
-  aUI.ShowMessage(QStringLiteral("%1 was opened with warnings:\n%2")
-                      .arg(QDir::toNativeSeparators(aPath), lines.join(QLatin1Char('\n'))),
-                  TMsgDlgType::mtWarning);
-}
-
 // The end of a UFO or designspace load: what the import passed over (features.fea
 // messages among them) reaches the caller and the user; cubic sources export as CFF.
 void TakeSourceImportResult(TActionStatus& aStatus, IUIService& aUI, const QString& aPath, const QStringList& aWarnings,
                             bool aFontWasCFF, TMemIniFileEx& aSettings) {
   aStatus.fInfo = aWarnings.join(QStringLiteral("\r\n"));
-  ShowImportWarnings(aUI, aPath, aWarnings);
+  TTrueTypeFontManager::ShowSourceWarnings(aUI, aPath, aWarnings, QStringLiteral("opened"));
   if (aFontWasCFF) {
     aSettings.BeginUpdate();
     WriteBoth(aSettings, QStringLiteral("outlinefmt"), 1);
@@ -88,6 +78,17 @@ class TScaledBases : public TBaseTransformLookup {
 };
 
 }  // namespace
+
+void TTrueTypeFontManager::ShowSourceWarnings(IUIService& aUI, const QString& aPath, const QStringList& aWarnings,
+                                              const QString& aDone) {
+  if (aWarnings.isEmpty()) return;
+  constexpr int kShown = 20;
+  QStringList lines = aWarnings.mid(0, kShown);
+  if (aWarnings.size() > kShown) lines << QStringLiteral("and %1 more").arg(aWarnings.size() - kShown);
+  aUI.ShowMessage(QStringLiteral("%1 was %2 with warnings:\n%3")
+                      .arg(QDir::toNativeSeparators(aPath), aDone, lines.join(QLatin1Char('\n'))),
+                  TMsgDlgType::mtWarning);
+}
 
 TFontSourceKind TTrueTypeFontManager::DetectSourceKind(QString& aPath) {
   const QFileInfo info(aPath);

@@ -94,13 +94,18 @@ bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
 bool TTrueTypeFontManager::SaveFontToUFO(const QString& aFolder) {
   TUFOExportThread thread(*fFontContainer, fFontContainer->FontMasters().DefaultMaster(), &fProject->ExportSettings(),
                           aFolder);
-  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).IsSuccess();
+  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).IsSuccess()) return false;
+  // The export ran off the main thread: what it changed or left out is told now.
+  ShowSourceWarnings(UI(), aFolder, thread.Warnings(), QStringLiteral("exported"));
+  return true;
 }
 
 // aFileName: the designspace file; the masters' UFOs go to "masters" beside it.
 bool TTrueTypeFontManager::SaveFontToDesignspace(const QString& aFileName) {
   TDesignspaceExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
-  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess();
+  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess()) return false;
+  ShowSourceWarnings(UI(), aFileName, thread.Warnings(), QStringLiteral("exported"));
+  return true;
 }
 
 bool TTrueTypeFontManager::SaveFontToGlyphs(const QString& aFileName) {

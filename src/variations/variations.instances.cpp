@@ -18,6 +18,26 @@ constexpr int64_t kMinInstanceRecordBytes = 2 + 4 + 4 + 4;
 // ---------------------------------------------------------------------------
 // TVarInstance
 
+int32_t TVarInstance::ExportedSelection(bool aSymbol, bool aVariable) const {
+  if (StyleFlagsStated) return Selection;
+  const QString style = QLatin1Char(' ') + StyleName.DefaultName() + QLatin1Char(' ');
+  bool italic = false, bold = false, regular = false;
+  if (style == QStringLiteral(" Regular ")) {
+    const QString typographic = NameTypographicFamily.DefaultName();
+    regular = typographic.isEmpty() || typographic == NameFontFamily.DefaultName();
+  } else {
+    bold = style.contains(QStringLiteral(" Bold "));
+    italic = style.contains(QStringLiteral(" Italic "));
+  }
+  int32_t selection = 0;
+  if (italic) selection |= 1 << 0;
+  if (bold) selection |= 1 << 5;
+  if (regular) selection |= 1 << 6;
+  if (!aSymbol && NameWWSFamily.DefaultName().isEmpty() && NameWWSSubfamily.DefaultName().isEmpty() && !aVariable)
+    selection |= 1 << 8;
+  return selection;
+}
+
 void TVarInstance::Assign(const TVarInstance& aSource) {
   if (&aSource == this) return;
   SubfamilyNameID = aSource.SubfamilyNameID;

@@ -56,6 +56,10 @@ class TVarInstance : public TObjectEx {
   // no font stated them the export derives both from the style name.
   bool StyleFlagsStated = false;
   uint16_t MacStyle = 0;
+  // OS/2 fsSelection as an export writes it, bit 7 aside (it follows the
+  // font's typo-metrics flag): Selection when stated, else derived from the
+  // style name.
+  int32_t ExportedSelection(bool aSymbol, bool aVariable) const;
   int32_t SubfamilyNameID = -1;
   int32_t PostScriptNameID = -1;
   uint16_t flags = 0;  // of the 'fvar' instance record

@@ -281,7 +281,8 @@ TEST(FeaTable, GlyphClassDefAppliedOnlyAfterARealCompile) {
   EXPECT_EQ(f.G("c")->OTType(), TGlyphOpenTypeType::gotBase);
   EXPECT_EQ(f.G("fi")->OTType(), TGlyphOpenTypeType::gotLigature);
   EXPECT_EQ(f.G("acutecomb")->OTType(), TGlyphOpenTypeType::gotMark);
-  EXPECT_EQ(f.G("b")->OTType(), TGlyphOpenTypeType::gotAuto);
+  // Left out of the statement: class 0, as feaLib gives it.
+  EXPECT_EQ(f.G("b")->OTType(), TGlyphOpenTypeType::gotUnassigned);
 }
 
 TEST(FeaTable, Messages) {

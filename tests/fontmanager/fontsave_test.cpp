@@ -108,6 +108,26 @@ TEST_F(FontSave, UfoDesignspaceAndGlyphsSavesRunTheirThreads) {
             (QStringList{"Mini.designspace", "Mini.ufo", "a.glyphs", "masters"}));
 }
 
+// The UFO and designspace exports run on a worker thread: what they changed
+// is told once they end, naming the target.
+TEST_F(FontSave, UfoAndDesignspaceWarningsAreShown) {
+  manager.FontContainer().GetDefaultVarInstance().WidthClass = 12;
+  const QString ufo = dir.filePath("Wide.ufo");
+  ASSERT_TRUE(manager.SaveFontToUFO(ufo));
+  const QString warning = QStringLiteral("openTypeOS2WidthClass 12 is outside 1 to 9; written as 9");
+  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
+            QStringList{QStringLiteral("message: %1 was exported with warnings:\n%2").arg(QDir::toNativeSeparators(ufo), warning)});
+  ui.Log.clear();
+  const QString designspace = dir.filePath("Wide.designspace");
+  ASSERT_TRUE(manager.SaveFontToDesignspace(designspace));
+  const QStringList messages = ui.Requests(QStringLiteral("message: "));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].startsWith(
+      QStringLiteral("message: %1 was exported with warnings:\n").arg(QDir::toNativeSeparators(designspace))))
+      << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains(warning)) << messages[0].toStdString();
+}
+
 TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {
   Settings().WriteString(QStringLiteral("options.woff"), QStringLiteral("filename"), dir.filePath("Mini.woff"));
   Settings().WriteInteger(QStringLiteral("options.woff"), QStringLiteral("versions"), 0);

@@ -42,13 +42,16 @@ QString OTTypeName(TGlyphOpenTypeType aType) {
   return QStringLiteral("Automatic");
 }
 
-// Every glyph automatic, then the listed glyphs by name with their class.
+// Every glyph unassigned, then the listed glyphs by name with their class:
+// the statement is the whole class table, as in the font, where a glyph it
+// leaves out has class 0. (Automatic types would give such a glyph a class
+// from its anchors the file never gave.)
 class TGlyphClassDefChange : public TDocumentChange {
  public:
   std::vector<std::pair<QString, TGlyphOpenTypeType>> Types;
 
   void Apply(TFontContainer& aFont) const override {
-    for (TGlyphContainer* glyph : aFont) glyph->SetOTType(TGlyphOpenTypeType::gotAuto);
+    for (TGlyphContainer* glyph : aFont) glyph->SetOTType(TGlyphOpenTypeType::gotUnassigned);
     for (const auto& [name, type] : Types) {
       TGlyphContainer* glyph = nullptr;
       if (aFont.GlyphByName(name, glyph) && glyph) glyph->SetOTType(type);

@@ -163,13 +163,15 @@ void TDesignSpaceExporter::ExportAxes() {
     TVariationAxis& axis = *axes.Items(i);
     if (!axis.axisUsed) continue;
     const QString tag = Esc(TagToString(axis.AxisTag));
+    // The import reads a hidden axis back from this attribute.
+    const QString hidden = axis.axisHidden ? QStringLiteral(" hidden=\"1\"") : QString();
     if (axis.axisDiscrete)
-      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" default=\"%2\" values=\"%3\" name=\"%4\">")
-                                .arg(tag, Num(axis.defaultValue), DiscreteAxisValues(axis), Esc(AxisName(axis))));
+      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" default=\"%2\" values=\"%3\" name=\"%4\"%5>")
+                                .arg(tag, Num(axis.defaultValue), DiscreteAxisValues(axis), Esc(AxisName(axis)), hidden));
     else
-      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" minimum=\"%2\" default=\"%3\" maximum=\"%4\" name=\"%5\">")
+      fBuilder->BeginIndent(QStringLiteral("<axis tag=\"%1\" minimum=\"%2\" default=\"%3\" maximum=\"%4\" name=\"%5\"%6>")
                                 .arg(tag, Num(axis.minValue), Num(axis.defaultValue), Num(axis.maxValue),
-                                     Esc(AxisName(axis))));
+                                     Esc(AxisName(axis)), hidden));
     fBuilder->ExportLabelnames(axis.Names);
     ExportAxisLabels(axis, i);
     if (axis.AxisValueMaps.NonLinear()) {
@@ -241,10 +243,9 @@ void TDesignSpaceExporter::ExportLocationLabels() {
     for (int i = 0; i < value->axisCombinations.Count(); ++i) {
       const TAxisItem* item = value->axisCombinations.Items(i);
       if (!item->axis || !item->axis->axisUsed) continue;
-      // Readers take only user values here; the import keeps these
-      // locations in design space.
+      // STAT values are user values, the only ones readers take here.
       fBuilder->Append(QStringLiteral("<dimension name=\"%1\" uservalue=\"%2\"/>")
-                           .arg(Esc(AxisName(*item->axis)), Num(item->axis->DesignSpaceToUser(item->value))));
+                           .arg(Esc(AxisName(*item->axis)), Num(item->value)));
     }
     fBuilder->EndIndent(QStringLiteral("</location>"));
     fBuilder->ExportLabelnames(value->ValueNames);

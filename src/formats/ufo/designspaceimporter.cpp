@@ -478,13 +478,14 @@ void TDesignSpaceImporter::ReadLocationLabels(const QDomElement& aLabels) {
     value->SetElidable(IsTrueText(label.attribute(QStringLiteral("elidable"))));
     value->SetOlderSiblingFont(IsTrueText(label.attribute(QStringLiteral("oldersibling"))));
     // A label without a location, or one that leaves axes out, stands at
-    // those axes' defaults.
+    // those axes' defaults. The values are user values, as every STAT value
+    // of the document is (the STAT table's reader and writer take them so).
     const QDomElement location = label.firstChildElement(QStringLiteral("location"));
     std::vector<double> values(size_t(axes.Count()));
-    for (int i = 0; i < axes.Count(); ++i) values[size_t(i)] = axes.Items(i)->DesignSpaceDef();
+    for (int i = 0; i < axes.Count(); ++i) values[size_t(i)] = axes.Items(i)->DesignSpaceToUser(axes.Items(i)->DesignSpaceDef());
     for (const QDomElement& dimension : Children(location, "dimension")) {
       const int index = axes.IndexByInternalName(RequireAttribute(dimension, QStringLiteral("name")));
-      if (index >= 0) values[size_t(index)] = DimensionValue(dimension, axes.Items(index));
+      if (index >= 0) values[size_t(index)] = axes.Items(index)->DesignSpaceToUser(DimensionValue(dimension, axes.Items(index)));
     }
     for (int i = 0; i < axes.Count(); ++i)
       if (axes.Items(i)->axisUsed) value->axisCombinations.ForceAxisValue(axes.Items(i), values[size_t(i)]);

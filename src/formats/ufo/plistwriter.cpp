@@ -264,6 +264,54 @@ void TUFOLibUnicodeVariationSequences::ExportValue() {
   AddLine(QStringLiteral("</dict>"));
 }
 
+void TUFOLibColorPalettes::ExportValue() {
+  // Four places a channel: each of 0 to 255 reads back as itself.
+  const auto channel = [](uint32_t aColor, int aShift) {
+    return PlistNumber(std::nearbyint(double((aColor >> aShift) & 0xFF) / 255.0 * 10000.0) / 10000.0);
+  };
+  AddLine(QStringLiteral("<array>"));
+  Indent();
+  for (const std::vector<uint32_t>& palette : Palettes) {
+    AddLine(QStringLiteral("<array>"));
+    Indent();
+    for (uint32_t color : palette) {
+      AddLine(QStringLiteral("<array>"));
+      Indent();
+      for (int shift : {16, 8, 0, 24}) AddLine(channel(color, shift));
+      Outdent();
+      AddLine(QStringLiteral("</array>"));
+    }
+    Outdent();
+    AddLine(QStringLiteral("</array>"));
+  }
+  Outdent();
+  AddLine(QStringLiteral("</array>"));
+}
+
+void TUFOLibColorLayers::ExportValue() {
+  auto sorted = Glyphs;
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  AddLine(QStringLiteral("<dict>"));
+  Indent();
+  for (const auto& [glyph, layers] : sorted) {
+    ExportKey(glyph);
+    AddLine(QStringLiteral("<array>"));
+    Indent();
+    for (const TLayer& layer : layers) {
+      AddLine(QStringLiteral("<array>"));
+      Indent();
+      ExportString(layer.Glyph);
+      ExportInteger(layer.Entry);
+      Outdent();
+      AddLine(QStringLiteral("</array>"));
+    }
+    Outdent();
+    AddLine(QStringLiteral("</array>"));
+  }
+  Outdent();
+  AddLine(QStringLiteral("</dict>"));
+}
+
 // ---------------------------------------------------------------------------
 // The list
 

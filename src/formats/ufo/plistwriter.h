@@ -219,6 +219,30 @@ class TUFOLibUnicodeVariationSequences : public TUFOFontInfoBase {
   void ExportValue() override;
 };
 
+// The colour palettes as ufo2ft reads them: an array of palettes, each an
+// array of colours, each [red, green, blue, alpha] from 0 to 1.
+class TUFOLibColorPalettes : public TUFOFontInfoBase {
+ public:
+  std::vector<std::vector<uint32_t>> Palettes;  // 0xAARRGGBB
+
+ protected:
+  void ExportValue() override;
+};
+
+// The colour layers as ufo2ft reads them: by glyph name, an array of
+// [layer glyph name, palette entry index] pairs in stacking order.
+class TUFOLibColorLayers : public TUFOFontInfoBase {
+ public:
+  struct TLayer {
+    QString Glyph;
+    int32_t Entry;
+  };
+  std::vector<std::pair<QString, std::vector<TLayer>>> Glyphs;
+
+ protected:
+  void ExportValue() override;
+};
+
 // The entries of one root dict, written sorted by key (UTF-16 code units).
 class TUFOFontInfoList {
  public:

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
@@ -73,6 +74,21 @@ QString TUFOExporter::Path(const QString& aName) const { return QDir(fFolder).fi
 void TUFOExporter::SaveLines(const QStringList& aLines, const QString& aPath) {
   if (!fStaging) return SaveUFOLines(aLines, aPath);
   fStaging->WriteFile(QDir(fStaging->Folder()).relativeFilePath(aPath), aLines.join(QStringLiteral("\r\n")).toUtf8());
+}
+
+void TUFOExporter::SavePlist(const QStringList& aBody, const QString& aName, const QString& aRoot) {
+  QStringList lines;
+  WritePlistHeader(lines);
+  lines << QLatin1Char('<') + aRoot + QLatin1Char('>') << aBody << QStringLiteral("</") + aRoot + QLatin1Char('>');
+  WritePlistFooter(lines);
+  SaveLines(lines, Path(aName));
+}
+
+void TUFOExporter::SavePlist(TUFOFontInfoList& aList, const QString& aName) {
+  QStringList body, dropped;
+  aList.Export(body, &dropped);
+  for (const QString& line : dropped) Warn(line);
+  SavePlist(body, aName);
 }
 
 namespace {
@@ -249,13 +265,7 @@ void TUFOExporter::ExportMetaInfo() {
   TUFOFontInfoList list;
   list.AddPair(QStringLiteral("creator"), CreatorId());
   list.AddPair(QStringLiteral("formatVersion"), int64_t(3));
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  list.Export(lines, &fWarnings);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("metainfo.plist")));
+  SavePlist(list, QStringLiteral("metainfo.plist"));
 }
 
 QString TUFOExporter::StyleMapStyleNameOf(const QString& aStyle) {
@@ -269,8 +279,15 @@ void TUFOExporter::AddStyleMap(TUFOFontInfoList& aList) {
   TVarInstance& instance = fCopy->GetDefaultVarInstance();
   QString family = SingleName(instance.NameFontFamily);
   QString styleWord;
+  // An opened font's name ID 1 equal to its family is kept by the document
+  // as the family alone: it is still the font's legacy family name.
+  const TSourceFontFacts& facts = fCopy->SourceFacts();
+  if (family.isEmpty() && !facts.FamilyNameRead.isEmpty() &&
+      facts.FamilyNameRead == SingleName(fCopy->GlobalMetrics().fFontName))
+    family = facts.FamilyNameRead;
   if (!family.isEmpty()) {
     styleWord = SingleName(instance.NameFontSubfamily);
+    if (styleWord.isEmpty()) styleWord = SingleName(instance.StyleName);
   } else {
     const QString fontFamily = Trim(SingleName(fCopy->GlobalMetrics().fFontName));
     const QString style = Trim(SingleName(instance.StyleName));
@@ -414,7 +431,12 @@ void TUFOExporter::ExportFontInfo() {
   }
   clamped(K::kfi_openTypeOS2WidthClass, instance.WidthClass, 1, 9);
   clamped(K::kfi_openTypeOS2WeightClass, instance.WeightClass, 0, 1000);
-  list.AddBitNumbers(K::kfi_openTypeOS2Selection, uint32_t(instance.Selection) & 0x039E);
+  {
+    // The bits a font export writes: bit 7 is the font's typo-metrics flag.
+    uint32_t selection = uint32_t(instance.ExportedSelection(fCopy->IsSymbol(), fCopy->IsVariable())) & ~0x80u;
+    if (g.fUseTypoMetrics) selection |= 0x80;
+    list.AddBitNumbers(K::kfi_openTypeOS2Selection, selection & 0x039E);
+  }
   list.AddPair(K::kfi_openTypeOS2VendorID, TagToString(g.fVendID));
   list.AddPanose(K::kfi_openTypeOS2Panose, instance.Panose);
   {
@@ -483,15 +505,7 @@ void TUFOExporter::ExportFontInfo() {
   if (alignment.BlueShift != 7) add(K::kfi_postscriptBlueShift, alignment.BlueShift);
   if (alignment.BlueScale != 0.039625) list.AddPair(K::kfi_postscriptBlueScale, alignment.BlueScale);
 
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  QStringList dropped;
-  list.Export(lines, &dropped);
-  for (const QString& line : dropped) Warn(line);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("fontinfo.plist")));
+  SavePlist(list, QStringLiteral("fontinfo.plist"));
 }
 
 // ---------------------------------------------------------------------------
@@ -532,15 +546,11 @@ void TUFOExporter::ExportContents() {
   if (Aborting()) return;
   DoProgress(QStringLiteral("Exporting glyph contents"), 28);
   QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
   for (const TGlyphFile& file : fGlyphFiles) {
     lines << QStringLiteral("  <key>%1</key>").arg(Esc(file.Glyph->Name()));
     lines << QStringLiteral("  <string>%1.glif</string>").arg(Esc(file.FileName));
   }
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("glyphs/contents.plist")));
+  SavePlist(lines, QStringLiteral("glyphs/contents.plist"));
 }
 
 void TUFOExporter::ExportGlyphs() {
@@ -655,13 +665,9 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
 void TUFOExporter::ExportLayerContents() {
   if (Aborting()) return;
   DoProgress(QStringLiteral("Exporting layer contents"), 89);
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<array>") << QStringLiteral("  <array>")
-        << QStringLiteral("    <string>public.default</string>") << QStringLiteral("    <string>glyphs</string>")
-        << QStringLiteral("  </array>") << QStringLiteral("</array>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("layercontents.plist")));
+  SavePlist({QStringLiteral("  <array>"), QStringLiteral("    <string>public.default</string>"),
+             QStringLiteral("    <string>glyphs</string>"), QStringLiteral("  </array>")},
+            QStringLiteral("layercontents.plist"), QStringLiteral("array"));
 }
 
 // ---------------------------------------------------------------------------
@@ -702,15 +708,29 @@ void TUFOExporter::ExportLib() {
     uvs->Key = QStringLiteral("public.unicodeVariationSequences");
     if (!uvs->Entries.empty()) list.Add(std::move(uvs));
   }
-  QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
-  QStringList dropped;
-  list.Export(lines, &dropped);
-  for (const QString& line : dropped) Warn(line);
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(lines, Path(QStringLiteral("lib.plist")));
+  // Colour glyphs (the COLR and CPAL tables) in the keys ufo2ft builds them from.
+  const TPalettesList& palettes = fCopy->Palettes();
+  auto layers = std::make_unique<TUFOLibColorLayers>();
+  for (TGlyphContainer* glyph : *fCopy) {
+    if (glyph->ColorGlyphs().IsEmpty()) continue;
+    std::vector<TUFOLibColorLayers::TLayer> stack;
+    for (const TColorGlyph& layer : glyph->ColorGlyphs())
+      if (layer.fGlyph) stack.push_back({layer.fGlyph->Name(), layer.fPaletteEntryIndex});
+    if (!stack.empty()) layers->Glyphs.emplace_back(glyph->Name(), std::move(stack));
+  }
+  if (!layers->Glyphs.empty() && !palettes.IsEmpty()) {
+    auto colors = std::make_unique<TUFOLibColorPalettes>();
+    for (int i = 0; i < palettes.Count(); ++i) {
+      std::vector<uint32_t> palette;
+      for (int c = 0; c < palettes[i]->Count(); ++c) palette.push_back(palettes[i]->Items(c));
+      colors->Palettes.push_back(std::move(palette));
+    }
+    colors->Key = QStringLiteral("com.github.googlei18n.ufo2ft.colorPalettes");
+    list.Add(std::move(colors));
+    layers->Key = QStringLiteral("com.github.googlei18n.ufo2ft.colorLayers");
+    list.Add(std::move(layers));
+  }
+  SavePlist(list, QStringLiteral("lib.plist"));
 }
 
 void TUFOExporter::ExportFeatures() {
@@ -839,8 +859,6 @@ void TUFOExporter::ExportGroupsAndKerning() {
   }
 
   QStringList groups;
-  WritePlistHeader(groups);
-  groups << QStringLiteral("<dict>");
   for (const TKernSide* side : {&left, &right})
     for (const TKernSide::TGroup& group : side->Groups) {
       groups << QStringLiteral("  <key>%1</key>").arg(Esc(group.Name)) << QStringLiteral("  <array>");
@@ -848,12 +866,8 @@ void TUFOExporter::ExportGroupsAndKerning() {
         groups << QStringLiteral("    <string>%1</string>").arg(Esc(group.Class->Glyph(i)->Name()));
       groups << QStringLiteral("  </array>");
     }
-  groups << QStringLiteral("</dict>");
-  WritePlistFooter(groups);
 
   QStringList lines;
-  WritePlistHeader(lines);
-  lines << QStringLiteral("<dict>");
   for (size_t l = 0; l < left.Groups.size(); ++l) {
     QStringList pairs;
     QSet<int> written;
@@ -875,10 +889,8 @@ void TUFOExporter::ExportGroupsAndKerning() {
     lines << QStringLiteral("  <key>%1</key>").arg(Esc(left.Groups[l].Name)) << QStringLiteral("  <dict>") << pairs
           << QStringLiteral("  </dict>");
   }
-  lines << QStringLiteral("</dict>");
-  WritePlistFooter(lines);
-  SaveLines(groups, groupsPath);
-  SaveLines(lines, kerningPath);
+  SavePlist(groups, QStringLiteral("groups.plist"));
+  SavePlist(lines, QStringLiteral("kerning.plist"));
 }
 
 }  // namespace qm

@@ -98,6 +98,11 @@ class TUFOExporter : public TBaseExporter {
   void RemoveStaleGlyphFiles();
   void Warn(const QString& aText);
   void SaveLines(const QStringList& aLines, const QString& aPath);
+  // A property list in the folder: its header, aBody inside the root
+  // element aRoot, its footer.
+  void SavePlist(const QStringList& aBody, const QString& aName, const QString& aRoot = QStringLiteral("dict"));
+  // The entries of aList, sorted, as a dict; what they cannot hold warns.
+  void SavePlist(TUFOFontInfoList& aList, const QString& aName);
   QString Path(const QString& aName) const;
   QString Esc(const QString& aText) { return XmlEscaped(aText); }
   QString XmlEscaped(const QString& aText);

@@ -100,6 +100,7 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
           {"regular", "Regular"}, {"italic", "Italic"}, {"bold", "Bold"}, {"bold italic", "Bold Italic"}};
       for (const auto& style : kStyles)
         if (value == QLatin1String(style[0])) instance.NameFontSubfamily.SetDefaultName(QLatin1String(style[1]));
+      fStyleMapStyle = value;
       break;
     }
     case K::kfi_versionMajor:

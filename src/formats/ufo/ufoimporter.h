@@ -243,6 +243,10 @@ class TUFOImporter : public TBaseXML {
   void ProcessGlyphs();
   void ProcessBackground();
   void ApplyMetricDefaults();
+  void ApplyStyleFlags();
+  void ReadColorPalettes(const QDomElement& aValue);
+  void ReadColorLayers(const QDomElement& aValue);
+  void ApplyColorLayers();
   void ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap);
   void ReadFontInfoPair(const QDomElement& aKey, const QDomElement& aValue);
   void ReadLibPair(const QString& aKey, const QDomElement& aValue);
@@ -283,6 +287,12 @@ class TUFOImporter : public TBaseXML {
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;
   TKeyFontInfos fProcessedKeys;
+  QString fStyleMapStyle;  // styleMapStyleName as read
+  struct TPendingColorGlyph {
+    QString Glyph;
+    std::vector<std::pair<QString, int32_t>> Layers;
+  };
+  std::vector<TPendingColorGlyph> fPendingColorGlyphs;
   QString fCreator;
   int32_t fUFOVersion = 0;
   int32_t fVersionMajor = 0, fVersionMinor = 0;

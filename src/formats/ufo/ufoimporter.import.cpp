@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
@@ -16,6 +18,7 @@
 #include "featurecode/otlf.featurebuilder.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
+#include "fontdata/utils.colors.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.xml.h"
@@ -262,11 +265,13 @@ void TUFOImporter::DoImport() {
   fFontContainer->ProcessFontMasters();
   fGlobalMetrics->fFontRevision = UFOFontRevision(fVersionMajor, fVersionMinor);
   ApplyMetricDefaults();
+  ApplyStyleFlags();
   fFontContainer->AlignmentMetrics().ImportBlueValues(fMaster, fBlueValues, fOtherBlues);
   ImportStemSnap(true, fStemSnapH);
   ImportStemSnap(false, fStemSnapV);
   if (CheckAbort()) return;
   ReadPlist(pkLib);
+  ApplyColorLayers();
   fFontContainer->InitPalette();
   if (fAutoNameGlyphs) fFontContainer->AutoNameGlyphs();
   fFontContainer->LayerInstance().SetLayer(fMaster);
@@ -330,6 +335,23 @@ void TUFOImporter::ApplyMetricDefaults() {
   }
   if (!met(K::kfi_openTypeOS2TypoLineGap)) fMetrics->TypoLineGap = 0;
   if (!met(K::kfi_openTypeHheaLineGap)) fMetricsEx->LineGap = 0;
+}
+
+void TUFOImporter::ApplyStyleFlags() {
+  if (!fProcessedKeys.test(size_t(Ord(TKeyFontInfo::kfi_openTypeOS2Selection)))) return;
+  // The UFO states the flags: the selection key its other bits, the style
+  // map the italic, bold and regular bits and head's macStyle.
+  TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  const bool bold = fStyleMapStyle.startsWith(QLatin1String("bold"));
+  const bool italic = fStyleMapStyle.endsWith(QLatin1String("italic"));
+  int32_t selection = instance.Selection & 0x039E & ~0x80;
+  if (italic) selection |= 1 << 0;
+  if (bold) selection |= 1 << 5;
+  if (!bold && !italic) selection |= 1 << 6;
+  fGlobalMetrics->fUseTypoMetrics = (instance.Selection & 0x80) != 0;
+  instance.Selection = selection;
+  instance.MacStyle = uint16_t((bold ? 1 : 0) | (italic ? 2 : 0));
+  instance.StyleFlagsStated = true;
 }
 
 void TUFOImporter::ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap) {
@@ -627,6 +649,66 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
     TSkipExportGlyphs(fFontContainer).Process(aValue);
   else if (aKey == QLatin1String("public.unicodeVariationSequences"))
     TDictUnicodeVariationSequences(this).Process(aValue);
+  else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorPalettes"))
+    ReadColorPalettes(aValue);
+  else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorLayers"))
+    ReadColorLayers(aValue);
+}
+
+// Palettes of [red, green, blue, alpha] colours from 0 to 1; a document that
+// has palettes (an earlier source of a designspace) keeps them.
+void TUFOImporter::ReadColorPalettes(const QDomElement& aValue) {
+  CheckNode(aValue, QStringLiteral("array"));
+  TPalettesList& palettes = fFontContainer->Palettes();
+  if (!palettes.IsEmpty()) return;
+  const auto channel = [](const QDomElement& aNumber) {
+    return uint8_t(std::clamp(std::nearbyint(ReadNumber(aNumber) * 255.0), 0.0, 255.0));
+  };
+  for (const QDomElement& palette : ChildElements(aValue)) {
+    CheckNode(palette, QStringLiteral("array"));
+    TFontPalette* target = palettes.Add();
+    for (const QDomElement& color : ChildElements(palette)) {
+      CheckNode(color, QStringLiteral("array"));
+      const QList<QDomElement> parts = ChildElements(color);
+      if (parts.size() != 4) RaiseError(QStringLiteral("Expecting four numbers in a colour: array - %1").arg(parts.size()));
+      target->Add(MakeAlphaColor(channel(parts[0]), channel(parts[1]), channel(parts[2]), channel(parts[3])));
+    }
+  }
+}
+
+// Read now, set once the palettes are known (their key sorts after this one).
+void TUFOImporter::ReadColorLayers(const QDomElement& aValue) {
+  CheckNode(aValue, QStringLiteral("dict"));
+  const QList<QDomElement> children = ChildElements(aValue);
+  if (children.size() % 2 != 0) RaiseError(QStringLiteral("Not an even number of nodes in dict"));
+  for (int i = 0; i < children.size(); i += 2) {
+    CheckNode(children[i], QStringLiteral("key"));
+    CheckNode(children[i + 1], QStringLiteral("array"));
+    TPendingColorGlyph pending{children[i].text(), {}};
+    for (const QDomElement& layer : ChildElements(children[i + 1])) {
+      CheckNode(layer, QStringLiteral("array"));
+      const QList<QDomElement> parts = ChildElements(layer);
+      if (parts.size() != 2) RaiseError(QStringLiteral("Expecting a glyph name and a palette index: array - %1").arg(parts.size()));
+      pending.Layers.emplace_back(ReadString(parts[0]), ReadInteger(parts[1], false));
+    }
+    fPendingColorGlyphs.push_back(std::move(pending));
+  }
+}
+
+// A layer naming an unknown glyph or no entry of the first palette is left
+// out, as a .glif's colour layer is; a glyph with layers of its own keeps them.
+void TUFOImporter::ApplyColorLayers() {
+  TPalettesList& palettes = fFontContainer->Palettes();
+  for (const TPendingColorGlyph& pending : fPendingColorGlyphs) {
+    TGlyphContainer* glyph = nullptr;
+    if (!fFontContainer->GlyphByName(pending.Glyph, glyph) || !glyph->ColorGlyphs().IsEmpty()) continue;
+    for (const auto& [name, entry] : pending.Layers) {
+      TGlyphContainer* layer = nullptr;
+      if (fFontContainer->GlyphByName(name, layer) && palettes.ValidEntryIndex(entry))
+        glyph->EditColorGlyphs().Add(layer, entry);
+    }
+  }
+  fPendingColorGlyphs.clear();
 }
 
 void TUFOImporter::ReadGlyphOrder(const QDomElement& aValue) {

@@ -79,13 +79,13 @@ QStringList DescribeDocument(TFontContainer& aDoc) {
     const TVariationAxis& a = *axes.Items(i);
     QStringList maps;
     for (const TAxisValueMap& m : a.AxisValueMaps.Values()) maps << QStringLiteral("%1>%2").arg(m.fromCoordinate).arg(m.toCoordinate);
-    lines << QStringLiteral("axis %1 %2 %3 %4 %5 %6 %7")
+    lines << QStringLiteral("axis %1 %2 %3 %4 %5 %6 %7%8")
                  .arg(TagToString(a.AxisTag), TDesignSpaceExporter::AxisName(a))
                  .arg(a.minValue)
                  .arg(a.defaultValue)
                  .arg(a.maxValue)
                  .arg(a.axisDiscrete)
-                 .arg(maps.join(QLatin1Char(',')));
+                 .arg(maps.join(QLatin1Char(',')), a.axisHidden ? QStringLiteral(" hidden") : QString());
   }
   TFontMasters& masters = aDoc.FontMasters();
   QStringList locations;
@@ -171,6 +171,35 @@ TEST_F(DesignspaceExport, TheFamilyReadsAsItsSourceAndBackThroughTheImport) {
   TFontContainer back;
   TDesignSpaceImporter importer(&back, file);
   importer.Import();
+  EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
+}
+
+// A hidden axis is written hidden="1": designspaceLib and the import read it
+// hidden again, the other axes stay shown.
+TEST_F(DesignspaceExport, AHiddenAxisStaysHidden) {
+  TFontContainer doc;
+  QString fixtures;
+  if (!ImportFamily(doc, fixtures)) return;
+  TVariationAxis* width = nullptr;
+  for (int i = 0; i < doc.VariationAxes().Count(); ++i)
+    if (TagToString(doc.VariationAxes().Items(i)->AxisTag) == QLatin1String("wdth")) width = doc.VariationAxes().Items(i);
+  ASSERT_NE(width, nullptr);
+  width->axisHidden = true;
+  const QString folder = CleanFolder(QStringLiteral("hidden"));
+  const QString file = folder + QStringLiteral("/Family.designspace");
+  TDesignSpaceExporter().ExportToFile(doc, file);
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys; from fontTools.designspaceLib import DesignSpaceDocument as D; "
+                                               "print(' '.join('%s=%d' % (a.tag, a.hidden) for a in D.fromfile(sys.argv[1]).axes))"),
+                                file},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("wght=0 wdth=1 ital=0"));
+  TFontContainer back;
+  TDesignSpaceImporter(&back, file).Import();
   EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
 }
 

@@ -179,7 +179,8 @@ TEST_F(DesignSpaceImport, LabelsRulesAndVariableFonts) {
   const TLabel labels[] = {
       {"Regular", 1, true, {400}, 0, 0, 0},   {"Bold", 2, false, {700}, 650, 900, 0},
       {"Book", 3, false, {400}, 0, 0, 700},   {"Upright", 1, true, {0}, 0, 0, 0},
-      {"Bold Condensed", 4, false, {134.4, 50, 0}, 0, 0, 0},
+      // User values, as the STAT table holds them (Weight 700 is 134.4 in design space).
+      {"Bold Condensed", 4, false, {700, 75, 0}, 0, 0, 0},
   };
   ASSERT_EQ(stat.Count(), 5);
   for (int i = 0; i < 5; ++i) {

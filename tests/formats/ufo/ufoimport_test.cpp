@@ -434,6 +434,14 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
        QStringLiteral("dict not found")},
       {"glyph order not an array", lib("<key>public.glyphOrder</key><string>a</string>"), QStringLiteral("array not found")},
       {"skip export not an array", lib("<key>public.skipExportGlyphs</key><dict/>"), QStringLiteral("Expecting an array: dict")},
+      {"a colour of three numbers",
+       lib("<key>com.github.googlei18n.ufo2ft.colorPalettes</key><array><array><array><real>1</real><real>0</real>"
+           "<real>0</real></array></array></array>"),
+       QStringLiteral("Expecting four numbers in a colour: array - 3")},
+      {"a colour layer without its index",
+       lib("<key>com.github.googlei18n.ufo2ft.colorLayers</key><dict><key>b</key><array><array><string>b</string>"
+           "</array></array></dict>"),
+       QStringLiteral("Expecting a glyph name and a palette index: array - 1")},
       {"bad selector", lib("<key>public.unicodeVariationSequences</key><dict><key>FE0X</key><dict/></dict>"),
        QStringLiteral("'FE0X' is not a valid hexadecimal value")},
       {"mark colour of three",
@@ -596,6 +604,45 @@ TEST_F(UfoImport, ReadValues) {
   EXPECT_TRUE(font.Items(2)->ExportOptions().Contains(TGlyphExportOption::eoNone));
   EXPECT_FALSE(font.Items(0)->ExportOptions().Contains(TGlyphExportOption::eoNone));
   EXPECT_EQ(font.Items(2)->Layers().DefaultMaster()->Metrics().IntValueAW(), 600);
+}
+
+// The style flags a UFO states: openTypeOS2Selection's bits, bit 7 as the
+// typo-metrics flag, and the style map's italic, bold and regular bits with
+// head's macStyle; without the selection key the export derives them.
+TEST_F(UfoImport, StyleFlagsFromTheSelectionAndTheStyleMap) {
+  struct TCase {
+    const char* Name;
+    const char* Info;
+    bool Stated;
+    int32_t Selection;
+    uint16_t MacStyle;
+    bool TypoMetrics;
+  };
+  const TCase cases[] = {
+      {"bold italic with WWS and typo metrics",
+       "<key>openTypeOS2Selection</key><array><integer>7</integer><integer>8</integer></array>"
+       "<key>styleMapStyleName</key><string>bold italic</string>",
+       true, 0x121, 3, true},
+      {"regular with nothing else", "<key>openTypeOS2Selection</key><array/>", true, 0x40, 0, false},
+      {"italic, bits 0, 5 and 6 of the key left out",
+       "<key>openTypeOS2Selection</key><array><integer>0</integer><integer>5</integer><integer>6</integer>"
+       "<integer>9</integer></array><key>styleMapStyleName</key><string>italic</string>",
+       true, 0x201, 2, false},
+      {"no selection key", "<key>styleMapStyleName</key><string>bold</string>", false, 0, 0, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUfoWriter writer(QStringLiteral("style-flags"));
+    writer.Plain().FontInfo(QLatin1String(c.Info));
+    TFontContainer font;
+    font.GlobalMetrics().fUseTypoMetrics = true;
+    ASSERT_EQ(ImportError(writer.Folder(), font), QString());
+    const TVarInstance& instance = font.GetDefaultVarInstance();
+    EXPECT_EQ(instance.StyleFlagsStated, c.Stated);
+    EXPECT_EQ(instance.Selection, c.Selection);
+    EXPECT_EQ(instance.MacStyle, c.MacStyle);
+    EXPECT_EQ(font.GlobalMetrics().fUseTypoMetrics, c.TypoMetrics);
+  }
 }
 
 TEST_F(UfoImport, VersionMinorIsADecimalFraction) {
