@@ -81,7 +81,12 @@ TEST_F(L10nBenchmark, AnUnreadableCombinedFileEndsTheJsonRunsAtOnce) {
   const QStringList tail = cases.mid(cases.indexOf(QStringLiteral("memory/allocated after/0")));
   EXPECT_EQ(tail, (QStringList{"memory/allocated after/0", "json/load translations.json/1", "json/languages found/1",
                                "memory/allocated after json/0", "context/sink/0"}));
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's allocator keeps no glibc statistics: unknown.
+  EXPECT_EQ(AllocatedBytes(), -1);
+#else
   EXPECT_GT(AllocatedBytes(), 0);
+#endif
 }
 
 }  // namespace
