@@ -40,6 +40,8 @@ TOpenTypeFeatureSet::TLookupFactory FactoryOf() {
 }  // namespace
 
 void TAbstractOTLFParserBase::ProcessUnknownLookups() {
+  fReplaceLater.clear();
+  fResolvedLater.clear();
   TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
   for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
     auto* placeholder = dynamic_cast<TCompilerLookup*>(lookups[i]);
@@ -48,16 +50,27 @@ void TAbstractOTLFParserBase::ProcessUnknownLookups() {
       fFeatureSet->DeleteLookup(placeholder);
   }
   bool force = false;
+  struct TPassEnds {
+    bool& Flag;
+    ~TPassEnds() { Flag = false; }
+  } passEnds{fReplaceAtPassEnd};
+  fReplaceAtPassEnd = true;
   for (;;) {
     int32_t pending = 0, resolved = 0;
     for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
       TAbstractFeatureSetLookup* lookup = lookups[i];
-      if (lookup->GetInternalLookupType() != 0) continue;
+      if (lookup->GetInternalLookupType() != 0 || fResolvedLater.count(lookup)) continue;
       if (ResolveUnknownLookup(lookup, force))
         ++resolved;
       else
         ++pending;
     }
+    // The placeholders resolved in this pass give their places to their
+    // lookups at once. A context lookup that calls one meanwhile sees a GSUB
+    // lookup either way.
+    fFeatureSet->ReplaceAndDeleteLookups(fReplaceLater);
+    fReplaceLater.clear();
+    fResolvedLater.clear();
     if (pending == 0) break;
     // A pass that resolved nothing forces the next one, so the passes end.
     force = resolved == 0;
@@ -84,7 +97,8 @@ bool TAbstractOTLFParserBase::ResolveUnknownLookup(TAbstractFeatureSetLookup*& a
                               {aLookup->Name(), QString::fromLatin1(aLookup->GetClassName())});
 }
 
-void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew) {
+void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew,
+                                              bool aLater) {
   TAbstractFeatureSetLookup* old = aLookup;
   aNew->SetName(old->Name());
   aNew->SetFilterClass(old->FilterClass());
@@ -97,8 +111,13 @@ void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLooku
     aNew->SetUserData(std::unique_ptr<TObjectEx>(moved));
     old->SetUserData(nullptr);
   }
-  fFeatureSet->ReplaceLookup(old, aNew, true, true);
-  fFeatureSet->DeleteLookup(old);
+  if (aLater) {
+    fReplaceLater.emplace_back(old, aNew);
+    fResolvedLater.insert(old);
+  } else {
+    fFeatureSet->ReplaceLookup(old, aNew, true, true);
+    fFeatureSet->DeleteLookup(old);
+  }
   aLookup = aNew;
 }
 
@@ -131,7 +150,7 @@ void TAbstractOTLFParserBase::ResolveUnknownGSUBLookup(TAbstractFeatureSetLookup
     auto* target = static_cast<TAbstractGSUBSimpleLookupSub*>(replacement->AddSubTable(source->Name()));
     target->Items().AssignMove(source->Items());
   }
-  ReplaceResolved(aLookup, replacement);
+  ReplaceResolved(aLookup, replacement, fReplaceAtPassEnd);
 }
 
 bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& aLookup, bool aForce) {
