@@ -115,6 +115,11 @@ void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLooku
     fReplaceLater.emplace_back(old, aNew);
     fResolvedLater.insert(old);
   } else {
+    // A lookup resolved this pass and replaced again at once (a VOLT single
+    // substitution that turns out to be alternates): its placeholder's
+    // place goes to the newest lookup at the pass end.
+    for (auto& pending : fReplaceLater)
+      if (pending.second == old) pending.second = aNew;
     fFeatureSet->ReplaceLookup(old, aNew, true, true);
     fFeatureSet->DeleteLookup(old);
   }
@@ -204,11 +209,27 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& a
 
 void TAbstractOTLFParserBase::ApplyLookupOrder() {
   TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  // Each name's lookups and every lookup's place, kept through the
+  // exchanges: a name finds the first of its lookups in the current order,
+  // as FindByName does, without a scan per name.
+  QHash<QString, std::vector<TAbstractFeatureSetLookup*>> byName;
+  std::unordered_map<const TAbstractFeatureSetLookup*, int32_t> at;
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    byName[lookups[i]->Name()].push_back(lookups[i]);
+    at.emplace(lookups[i], i);
+  }
   int32_t position = 0;
   for (const QString& name : fLookupOrderList) {
-    TAbstractFeatureSetLookup* lookup = lookups.FindByName(name);
-    if (!lookup || position >= lookups.Count()) continue;
-    lookups.Exchange(lookups.IndexOf(lookup), position);
+    const auto named = byName.constFind(name);
+    if (named == byName.constEnd() || position >= lookups.Count()) continue;
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    for (TAbstractFeatureSetLookup* candidate : *named)
+      if (!lookup || at[candidate] < at[lookup]) lookup = candidate;
+    const int32_t from = at[lookup];
+    TAbstractFeatureSetLookup* other = lookups[position];
+    lookups.Exchange(from, position);
+    at[other] = from;
+    at[lookup] = position;
     ++position;
   }
 }
