@@ -7,7 +7,7 @@
 // 20,000 glyph pairs and 500 class pairs. Class kerning at CJK scale: 3,000
 // class pairs over 60,000 of the first NotoSansCJK font's 65,535 glyphs.
 // Lookups: 10,000 unnamed lookups, and 10,000 identical named ones, over
-// NotoSans.
+// NotoSans. Classes: 65,536 of one content.
 #include <QFile>
 
 #include <functional>
@@ -171,6 +171,16 @@ QString IdenticalLookupsSource(TFontContainer& aFont) {
 }
 
 // aPeerSource: feaLib's file where it names the glyphs otherwise.
+// 65,536 glyph classes of one content, and a rule that uses the last.
+QString EqualClassesSource(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
+  if (g.size() < 1000) return QString();
+  QString text = QStringLiteral("languagesystem DFLT dflt;\n");
+  const QString content = g.mid(10, 3).join(' ');
+  for (int i = 0; i < 65536; ++i) text += QStringLiteral("@c%1 = [%2];\n").arg(i).arg(content);
+  return text + QStringLiteral("feature ss01 { sub @c65535 by %1; } ss01;\n").arg(g[0]);
+}
+
 void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false,
                          QString (*aPeerSource)(TFontContainer&) = nullptr) {
   if (!QFileInfo::exists(aCJK ? kCJK : kNoto))
@@ -222,6 +232,7 @@ void BM_KernFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Ke
 void BM_CJKClassKernCompile(benchmark::State& state) { CompileBesideFeaLib(state, CJKKernSource, true, CJKKernPeerSource); }
 void BM_AnonymousLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, AnonymousLookupsSource); }
 void BM_IdenticalLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, IdenticalLookupsSource); }
+void BM_EqualClassesCompile(benchmark::State& state) { CompileBesideFeaLib(state, EqualClassesSource); }
 
 }  // namespace
 
@@ -230,5 +241,6 @@ BENCHMARK(BM_KernFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 BENCHMARK(BM_CJKClassKernCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_AnonymousLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_IdenticalLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EqualClassesCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }
