@@ -435,18 +435,33 @@ void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool 
     // worker is done.
     std::mutex guard;
     std::vector<TAbstractCategory*> announced;
-    TCategoryChanged onChange = std::move(fCatMgr->OnChange);
+    // The window's own handler and the tree's painting come back however
+    // the pass ends.
+    struct TDeferred {
+      TCategoryManager& Manager;
+      QTreeView* Tree;
+      TCategoryChanged OnChange;
+      bool Done = false;
+      void Restore() {
+        if (Done) return;
+        Done = true;
+        Manager.OnChange = std::move(OnChange);
+        Tree->setUpdatesEnabled(true);
+      }
+      ~TDeferred() { Restore(); }
+    } deferred{*fCatMgr, fTree, std::move(fCatMgr->OnChange)};
     fCatMgr->OnChange = [&](TCategoryManager*, TAbstractCategory* aCategory) {
       const std::lock_guard<std::mutex> lock(guard);
       if (std::find(announced.begin(), announced.end(), aCategory) == announced.end()) announced.push_back(aCategory);
     };
     // Nor does the tree paint counts the worker is writing.
     fTree->setUpdatesEnabled(false);
-    TCategoryPassThread thread(*fCatMgr, aFontContainer, aFull);
-    aUI->RunWithProgress(thread, QStringLiteral("Updating categories"));
-    fTree->setUpdatesEnabled(true);
-    fCatMgr->OnChange = std::move(onChange);
-    for (TAbstractCategory* category : announced) CategoryAnnounced(category);
+    {
+      TCategoryPassThread thread(*fCatMgr, aFontContainer, aFull);
+      aUI->RunWithProgress(thread, QStringLiteral("Updating categories"));
+    }
+    deferred.Restore();
+    for (TAbstractCategory* category : announced) fCatMgr->Changed(category);
   } else {
     fCatMgr->RecalculateCategories(aFontContainer, aFull);
   }
