@@ -192,7 +192,8 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("rules.fea"));
   const QString peerFile = aPeerSource ? dir.filePath(QStringLiteral("peer.fea")) : file;
-  for (const auto& [path, text] : {std::pair{file, source}, std::pair{peerFile, aPeerSource ? aPeerSource(*font) : source}}) {
+  for (const auto& [path, text] :
+       {std::pair{file, source}, std::pair{peerFile, aPeerSource ? aPeerSource(*font) : source}}) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return qmbench::Fail(state, QStringLiteral("cannot write the feature file"));
     out.write(text.toUtf8());
@@ -203,10 +204,11 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
     TOpenTypeCompiler compiler(&font->FeatureSet());
     compiler.SetFontContainer(font);
     compiler.SetFEAPath(file);
-    compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
-      if (aLevel == TCompilerMessageLevel::cmlError && firstError.isEmpty())
-        firstError = FormatCompilerMessage(aLevel, aText, aLine, aCol);
-    });
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          if (aLevel == TCompilerMessageLevel::cmlError && firstError.isEmpty())
+            firstError = FormatCompilerMessage(aLevel, aText, aLine, aCol);
+        });
     std::unique_ptr<TOpenTypeFeatureSet> result;
     const double seconds =
         qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result); });
@@ -229,7 +231,9 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
 
 void BM_FeatureFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Source); }
 void BM_KernFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, KernSource); }
-void BM_CJKClassKernCompile(benchmark::State& state) { CompileBesideFeaLib(state, CJKKernSource, true, CJKKernPeerSource); }
+void BM_CJKClassKernCompile(benchmark::State& state) {
+  CompileBesideFeaLib(state, CJKKernSource, true, CJKKernPeerSource);
+}
 void BM_AnonymousLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, AnonymousLookupsSource); }
 void BM_IdenticalLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, IdenticalLookupsSource); }
 void BM_EqualClassesCompile(benchmark::State& state) { CompileBesideFeaLib(state, EqualClassesSource); }

@@ -121,7 +121,8 @@ void BM_EqualContentGroups(benchmark::State& state) {
     classes.FindByGlyph(font.Items(0), found);
     state.ResumeTiming();
     for (int32_t i = 0; i < count; ++i) classes.ForceByName(QStringLiteral("empty%1").arg(i));
-    for (int32_t i = 0; i < count; ++i) classes.ForceByName(QStringLiteral("one%1").arg(i))->AddGlyph(font.Items(i + 1));
+    for (int32_t i = 0; i < count; ++i)
+      classes.ForceByName(QStringLiteral("one%1").arg(i))->AddGlyph(font.Items(i + 1));
     benchmark::DoNotOptimize(classes.FindByGlyph(font.Items(1), found));
     state.PauseTiming();
     set.reset();

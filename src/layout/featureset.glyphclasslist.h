@@ -7,8 +7,8 @@
 #include <QString>
 
 #include <cstdint>
-#include <unordered_map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"

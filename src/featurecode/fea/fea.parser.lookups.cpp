@@ -27,7 +27,8 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
   lookup->SetFilterClass(fActiveFilterClass);
   if (aData.LookupToken) {
     lookup->SetName(aData.LookupLabel);
-    if (fLookupsByNameMade && !fLookupsByName.contains(aData.LookupLabel)) fLookupsByName.insert(aData.LookupLabel, lookup);
+    if (fLookupsByNameMade && !fLookupsByName.contains(aData.LookupLabel))
+      fLookupsByName.insert(aData.LookupLabel, lookup);
     SetCompilerData(lookup, aData.LookupToken)->SetRefToken(fProvider.FeatureToken());
   } else {
     lookup->SetName(

@@ -13,13 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
-#include "document/fontcontainer.h"
-#include "foundation/threading.progressthread.h"
-#include "foundation/utils.uiservice.h"
 
+#include "document/fontcontainer.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dmunit.h"
+#include "foundation/threading.progressthread.h"
+#include "foundation/utils.uiservice.h"
 #include "overview/categories/categories.tree.h"
 #include "overview/categories/category.glyphs.h"
 #include "overview/glyphlistview/glyphlistview.h"

@@ -581,7 +581,8 @@ TEST(LookupResolution, APassReplacesItsPlaceholdersTogether) {
   }));
   auto& lookups = f.Set.Lookups();
   QStringList names;
-  for (auto* lookup : lookups) names << QStringLiteral("%1:%2").arg(lookup->Name()).arg(lookup->GetInternalLookupType());
+  for (auto* lookup : lookups)
+    names << QStringLiteral("%1:%2").arg(lookup->Name()).arg(lookup->GetInternalLookupType());
   // A single, a multiple substitution where the placeholders stood.
   EXPECT_EQ(names, (QStringList{"one:11", "two:12", "plain:14", "chain:15"}));
   ASSERT_EQ(lookups.Count(), 4);

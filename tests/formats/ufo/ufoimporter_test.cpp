@@ -248,17 +248,19 @@ TEST_F(GlifReading, ALongChainOfComponentsInReverseOrderIsWrittenWholeAndItsCycl
   outlines.Init(kCount);
   for (int i = 0; i < kCount; ++i) outlines.Items[size_t(i)]->GlyphIndex = glyphs[size_t(i)]->GlyphIndex();
   for (int i = 0; i < kCount; ++i)
-    importer.ReadGlifFile(i, WriteGlif(QStringLiteral("c%1").arg(i),
-                                       QStringLiteral(R"(<advance width="%1"/><outline><component base="c%2" xOffset="%3"/></outline>)")
-                                           .arg(100 + i)
-                                           .arg((i + 1) % kCount)
-                                           .arg(i % 7)));
+    importer.ReadGlifFile(
+        i, WriteGlif(QStringLiteral("c%1").arg(i),
+                     QStringLiteral(R"(<advance width="%1"/><outline><component base="c%2" xOffset="%3"/></outline>)")
+                         .arg(100 + i)
+                         .arg((i + 1) % kCount)
+                         .arg(i % 7)));
   outlines.PreProcess();
   importer.ProcessOutlines();
   h.Doc().EndUpdate();
   // The first glyph's component closes the cycle and goes; every other glyph
   // keeps its one component, its base and offset, and its advance.
-  EXPECT_EQ(importer.Warnings(), QStringList{"Component 'c1' in glyph 'c0' closes a cycle of components; it was dropped"});
+  EXPECT_EQ(importer.Warnings(),
+            QStringList{"Component 'c1' in glyph 'c0' closes a cycle of components; it was dropped"});
   for (int i = 0; i < kCount; ++i) {
     SCOPED_TRACE(i);
     TGlyphLayerMaster* master = glyphs[size_t(i)]->Layers().DefaultMaster();
