@@ -7,13 +7,17 @@
 // 20,000 glyph pairs and 500 class pairs. Class kerning at CJK scale: 3,000
 // class pairs over 60,000 of the first NotoSansCJK font's 65,535 glyphs.
 // Lookups: 10,000 unnamed lookups, and 10,000 identical named ones, over
-// NotoSans.
+// NotoSans. Classes: 65,536 of one content.
 #include <QFile>
+
+#include <functional>
+#include <utility>
 #include <QTemporaryDir>
 
 #include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "featurecode/framework/compiler.messages.h"
 #include "featurecode/otlf.compiler.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
@@ -113,26 +117,32 @@ QString KernSource(TFontContainer& aFont) {
 }
 
 // 60 left classes of 500 glyphs by 50 right classes of 600, all disjoint,
-// over the glyphs from 1 on, each named as fontTools names a CID-keyed
-// font's glyphs (the names both sides give them).
-QString CJKKernSource(TFontContainer& aFont) {
+// over the glyphs from 1 on. Each side's file names the glyphs as that side
+// names a CID-keyed font's glyphs (ours from the document, fontTools'
+// "cid" and five digits); the files differ in nothing else.
+QString CJKKernSourceNamed(TFontContainer& aFont, const std::function<QString(int)>& aName) {
   if (aFont.Count() < 60001) return QString();
-  const auto name = [](int aId) { return QStringLiteral("\\cid%1").arg(aId, 5, 10, QLatin1Char('0')); };
   QString text = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem hani dflt;\n");
   for (int c = 0; c < 60; ++c) {
     QStringList glyphs;
-    for (int i = 0; i < 500; ++i) glyphs << name(1 + c * 500 + i);
+    for (int i = 0; i < 500; ++i) glyphs << aName(1 + c * 500 + i);
     text += QStringLiteral("@L%1 = [%2];\n").arg(c).arg(glyphs.join(' '));
   }
   for (int c = 0; c < 50; ++c) {
     QStringList glyphs;
-    for (int i = 0; i < 600; ++i) glyphs << name(30001 + c * 600 + i);
+    for (int i = 0; i < 600; ++i) glyphs << aName(30001 + c * 600 + i);
     text += QStringLiteral("@R%1 = [%2];\n").arg(c).arg(glyphs.join(' '));
   }
   text += QStringLiteral("feature kern {\n");
   for (int l = 0; l < 60; ++l)
     for (int r = 0; r < 50; ++r) text += QStringLiteral("  pos @L%1 @R%2 %3;\n").arg(l).arg(r).arg(-(l + r) - 5);
   return text + QStringLiteral("} kern;\n");
+}
+QString CJKKernSource(TFontContainer& aFont) {
+  return CJKKernSourceNamed(aFont, [&](int aId) { return QLatin1Char('\\') + aFont.Items(aId)->Name(); });
+}
+QString CJKKernPeerSource(TFontContainer& aFont) {
+  return CJKKernSourceNamed(aFont, [](int aId) { return QStringLiteral("\\cid%1").arg(aId, 5, 10, QLatin1Char('0')); });
 }
 
 // Unnamed lookups: 10,000 features, each its own lookup of one distinct
@@ -160,7 +170,19 @@ QString IdenticalLookupsSource(TFontContainer& aFont) {
   return text + QStringLiteral("} salt;\n");
 }
 
-void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false) {
+// aPeerSource: feaLib's file where it names the glyphs otherwise.
+// 65,536 glyph classes of one content, and a rule that uses the last.
+QString EqualClassesSource(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
+  if (g.size() < 1000) return QString();
+  QString text = QStringLiteral("languagesystem DFLT dflt;\n");
+  const QString content = g.mid(10, 3).join(' ');
+  for (int i = 0; i < 65536; ++i) text += QStringLiteral("@c%1 = [%2];\n").arg(i).arg(content);
+  return text + QStringLiteral("feature ss01 { sub @c65535 by %1; } ss01;\n").arg(g[0]);
+}
+
+void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false,
+                         QString (*aPeerSource)(TFontContainer&) = nullptr) {
   if (!QFileInfo::exists(aCJK ? kCJK : kNoto))
     return qmbench::Fail(state, (aCJK ? kCJK : kNoto) + QStringLiteral(" is not installed"));
   TFontContainer* font = aCJK ? &CJK()->Font : Font();
@@ -169,16 +191,24 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
   if (source.isEmpty()) return qmbench::Fail(state, QStringLiteral("the font has too few glyphs"));
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("rules.fea"));
-  {
-    QFile out(file);
+  const QString peerFile = aPeerSource ? dir.filePath(QStringLiteral("peer.fea")) : file;
+  for (const auto& [path, text] :
+       {std::pair{file, source}, std::pair{peerFile, aPeerSource ? aPeerSource(*font) : source}}) {
+    QFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return qmbench::Fail(state, QStringLiteral("cannot write the feature file"));
-    out.write(source.toUtf8());
+    out.write(text.toUtf8());
   }
   int64_t lookups = 0;
+  QString firstError;
   const auto ours = [&]() -> double {
     TOpenTypeCompiler compiler(&font->FeatureSet());
     compiler.SetFontContainer(font);
     compiler.SetFEAPath(file);
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          if (aLevel == TCompilerMessageLevel::cmlError && firstError.isEmpty())
+            firstError = FormatCompilerMessage(aLevel, aText, aLine, aCol);
+        });
     std::unique_ptr<TOpenTypeFeatureSet> result;
     const double seconds =
         qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result); });
@@ -186,10 +216,12 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
     lookups = result->Lookups().Count();
     return seconds;
   };
+  // Why our side failed, before the figures.
+  if (ours() < 0) return qmbench::Fail(state, QStringLiteral("our compile failed: ") + firstError);
   qmbench::TimeBesidePeer(
       state, "feaLib", "speedup", ours,
       [&] {
-        QStringList arguments{fontPath, file, QStringLiteral("2")};
+        QStringList arguments{fontPath, peerFile, QStringLiteral("2")};
         if (aCJK) arguments << QStringLiteral("lazy");
         return qmbench::PythonPeerSecondsOnce(kPeer, arguments);
       },
@@ -199,9 +231,12 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
 
 void BM_FeatureFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Source); }
 void BM_KernFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, KernSource); }
-void BM_CJKClassKernCompile(benchmark::State& state) { CompileBesideFeaLib(state, CJKKernSource, true); }
+void BM_CJKClassKernCompile(benchmark::State& state) {
+  CompileBesideFeaLib(state, CJKKernSource, true, CJKKernPeerSource);
+}
 void BM_AnonymousLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, AnonymousLookupsSource); }
 void BM_IdenticalLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, IdenticalLookupsSource); }
+void BM_EqualClassesCompile(benchmark::State& state) { CompileBesideFeaLib(state, EqualClassesSource); }
 
 }  // namespace
 
@@ -210,5 +245,6 @@ BENCHMARK(BM_KernFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 BENCHMARK(BM_CJKClassKernCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_AnonymousLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_IdenticalLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EqualClassesCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -2,8 +2,10 @@
 // 65,535-glyph font forced in fast glyph-id mode, as the layout table reader
 // does, a class list of 20,000 classes saved to and loaded from its project
 // stream, and the mark attachment classes of a GDEF that numbers one glyph's
-// class 65535 (65,535 classes named one by one took seconds). No other
-// program keeps this model, so there is no peer.
+// class 65535 (65,535 classes named one by one took seconds), and kerning
+// groups read as a UFO import reads them, half of them empty (so of equal
+// content) beside groups of one glyph each. No other program keeps this
+// model, so there is no peer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -104,5 +106,29 @@ void BM_ReadGDEFOfClass65535(benchmark::State& state) {
 BENCHMARK(BM_ReadGDEFOfClass65535)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// N empty groups, then N groups of one glyph each, made by name and filled as
+// the UFO importer does while the class index is kept, then one look-up that
+// settles the index. Linear in N: twice the groups, about twice the time.
+void BM_EqualContentGroups(benchmark::State& state) {
+  TFontContainer& font = Font();
+  const int32_t count = int32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto set = std::make_unique<TOpenTypeFeatureSet>(&font);
+    TGlyphClassList& classes = set->GlyphClasses();
+    TGlyphClass* found = nullptr;
+    classes.FindByGlyph(font.Items(0), found);
+    state.ResumeTiming();
+    for (int32_t i = 0; i < count; ++i) classes.ForceByName(QStringLiteral("empty%1").arg(i));
+    for (int32_t i = 0; i < count; ++i)
+      classes.ForceByName(QStringLiteral("one%1").arg(i))->AddGlyph(font.Items(i + 1));
+    benchmark::DoNotOptimize(classes.FindByGlyph(font.Items(1), found));
+    state.PauseTiming();
+    set.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_EqualContentGroups)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,9 @@
 #include "layout/featureset.editserial.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.geometry.h"
@@ -257,6 +260,55 @@ void TOpenTypeFeatureSet::ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstra
   }
   if (aRecursive)
     for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->ReplaceLookup(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::ReplaceAndDeleteLookups(
+    const std::vector<std::pair<TAbstractFeatureSetLookup*, TAbstractFeatureSetLookup*>>& aPairs) {
+  if (aPairs.empty()) return;
+  BeginUpdate();
+  // Places in the list, kept up to date through the exchanges.
+  std::unordered_map<const TAbstractFeatureSetLookup*, int32_t> at;
+  for (int32_t i = 0; i < fLookups->Count(); ++i) at.emplace(fLookups->Items(i), i);
+  std::unordered_map<const TAbstractFeatureSetLookup*, size_t> pairOf;
+  for (size_t p = 0; p < aPairs.size(); ++p) {
+    pairOf.emplace(aPairs[p].first, p);
+    const auto a = at.find(aPairs[p].first), b = at.find(aPairs[p].second);
+    if (a == at.end() || b == at.end()) continue;
+    fLookups->Exchange(a->second, b->second);
+    std::swap(a->second, b->second);
+  }
+  // Each feature takes its own old lookups' places in pair order.
+  for (TOpenTypeFeature* feature : fFeatures->List()) {
+    TFeatureSetLookupReferenceList& lookups = feature->Lookups();
+    std::vector<size_t> own;
+    for (const TAbstractFeatureSetLookup* lookup : lookups)
+      if (const auto p = pairOf.find(lookup); p != pairOf.end()) own.push_back(p->second);
+    if (own.empty()) continue;
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    for (size_t p : own) {
+      const int32_t index = lookups.IndexOf(aPairs[p].first);
+      if (index < 0) continue;
+      lookups.Extract(index);
+      if (!lookups.Contains(aPairs[p].second)) lookups.Insert(index, aPairs[p].second);
+    }
+    // Further entries of an old lookup go with it.
+    for (size_t p : own) lookups.RemoveAll(aPairs[p].first);
+  }
+  // Only lookups that call others hold references to them.
+  std::vector<TAbstractFeatureSetLookup*> callers;
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List())
+    if (!pairOf.count(lookup) && (lookup->IsChainedContext() || lookup->GetInternalLookupType() == 0))
+      callers.push_back(lookup);
+  for (TAbstractFeatureSetLookup* caller : callers)
+    for (const auto& [old, replacement] : aPairs) caller->ReplaceLookup(old, replacement);
+  // What DeleteLookup does beyond that: the feature variations' references
+  // go, and the old lookups leave the list (they stand at its end now).
+  for (const auto& pair : aPairs) fVarFeatures->RemoveLookup(pair.first);
+  for (int32_t i = fLookups->Count() - 1; i >= 0 && !pairOf.empty(); --i)
+    if (pairOf.erase(fLookups->Items(i))) fLookups->Delete(i);
+  ReferencesChanged();
+  EndUpdate();
 }
 
 void TOpenTypeFeatureSet::ResolveReferences(TLookupList* aLookupList) { fLookups->ResolveLookupReferences(aLookupList); }

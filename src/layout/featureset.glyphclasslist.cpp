@@ -302,27 +302,18 @@ size_t KeyHash(uint64_t aKey) { return ProbeAddressHash(reinterpret_cast<const v
 }  // namespace
 
 TGlyphClass* TGlyphClassList::BucketFirst(const TIndexBuckets& aBuckets, uint64_t aKey, bool& aMore) {
-  TGlyphClass* first = nullptr;
-  aMore = false;
-  // The match never accepts, so the whole probe sequence is seen.
-  aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) {
-    if (s.Key != aKey) return false;
-    if (first) {
-      aMore = true;
-      return true;
-    }
-    first = s.Class;
-    return false;
-  });
-  return first;
+  const TBucketSlot* slot = aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) { return s.Key == aKey; });
+  aMore = slot && !aBuckets.More.empty() && aBuckets.More.count(aKey);
+  return slot ? slot->Class : nullptr;
 }
 
 std::vector<TGlyphClass*> TGlyphClassList::BucketClasses(const TIndexBuckets& aBuckets, uint64_t aKey) {
   std::vector<TGlyphClass*> classes;
-  aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) {
-    if (s.Key == aKey) classes.push_back(s.Class);
-    return false;
-  });
+  const TBucketSlot* slot = aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) { return s.Key == aKey; });
+  if (!slot) return classes;
+  classes.push_back(slot->Class);
+  if (const auto more = aBuckets.More.find(aKey); more != aBuckets.More.end())
+    classes.insert(classes.end(), more->second.begin(), more->second.end());
   return classes;
 }
 
@@ -332,9 +323,15 @@ void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
   if (entry.Kind != TIndexKind::ikNone) {
     TIndexBuckets& buckets = entry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
     bool added = false;
-    TBucketSlot& slot = buckets.FindOrAdd(
-        KeyHash(entry.Key), [&](const TBucketSlot& s) { return s.Key == entry.Key && s.Class == aClass; }, added);
-    slot = {entry.Key, aClass};
+    TBucketSlot& slot =
+        buckets.FindOrAdd(KeyHash(entry.Key), [&](const TBucketSlot& s) { return s.Key == entry.Key; }, added);
+    if (added) {
+      slot = {entry.Key, aClass};
+    } else if (slot.Class != aClass && !buckets.MoreAt.count(aClass)) {
+      std::vector<TGlyphClass*>& more = buckets.More[entry.Key];
+      buckets.MoreAt.emplace(aClass, more.size());
+      more.push_back(aClass);
+    }
   }
   if (entry.Named) {
     NameFile(fNamed, name, aClass, aInOrder);
@@ -378,9 +375,32 @@ void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass
   }
   if (aEntry.Kind == TIndexKind::ikNone) return;
   TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
-  if (TBucketSlot* slot = buckets.Find(KeyHash(aEntry.Key),
-                                       [&](const TBucketSlot& s) { return s.Key == aEntry.Key && s.Class == aClass; }))
-    buckets.Erase(slot);
+  TBucketSlot* slot = buckets.Find(KeyHash(aEntry.Key), [&](const TBucketSlot& s) { return s.Key == aEntry.Key; });
+  if (!slot) return;
+  const auto more = buckets.More.find(aEntry.Key);
+  if (slot->Class == aClass) {
+    if (more == buckets.More.end()) {
+      buckets.Erase(slot);
+      return;
+    }
+    // Another class of the key takes the slot.
+    slot->Class = more->second.back();
+    buckets.MoreAt.erase(slot->Class);
+    more->second.pop_back();
+    if (more->second.empty()) buckets.More.erase(more);
+    return;
+  }
+  const auto at = buckets.MoreAt.find(aClass);
+  if (more == buckets.More.end() || at == buckets.MoreAt.end()) return;
+  std::vector<TGlyphClass*>& classes = more->second;
+  const size_t index = at->second;
+  buckets.MoreAt.erase(at);
+  if (index + 1 < classes.size()) {
+    classes[index] = classes.back();
+    buckets.MoreAt[classes[index]] = index;
+  }
+  classes.pop_back();
+  if (classes.empty()) buckets.More.erase(more);
 }
 
 void TGlyphClassList::IndexRemove(TGlyphClass* aClass) const {
@@ -436,8 +456,14 @@ bool TGlyphClassList::SettleIndex() const {
 
 TGlyphClass* TGlyphClassList::FirstListed(const std::vector<TGlyphClass*>& aCandidates) const {
   if (aCandidates.size() == 1) return aCandidates.front();
+  if (aCandidates.size() <= 8) {
+    for (TGlyphClass* c : fItems)
+      if (std::find(aCandidates.begin(), aCandidates.end(), c) != aCandidates.end()) return c;
+    return nullptr;
+  }
+  const std::unordered_set<const TGlyphClass*> candidates(aCandidates.begin(), aCandidates.end());
   for (TGlyphClass* c : fItems)
-    if (std::find(aCandidates.begin(), aCandidates.end(), c) != aCandidates.end()) return c;
+    if (candidates.count(c)) return c;
   return nullptr;
 }
 

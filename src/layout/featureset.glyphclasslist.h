@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -183,14 +184,25 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
     bool Pending = false;  // changed since it was filed
     bool Named = false;    // filed by name: every class but single-glyph ones
   };
-  // A key's classes, one slot each: a key is held by one class nearly always.
+  // A key's first class in one slot; the others of that key (classes of
+  // equal content: thousands of empty kerning groups) in the table's side
+  // list, so filing and unfiling never walk a run of slots of one key.
   struct TBucketSlot {
     uint64_t Key = 0;
     TGlyphClass* Class = nullptr;  // null: a free slot
     bool Filled() const { return Class != nullptr; }
     size_t Hash() const { return ProbeAddressHash(reinterpret_cast<const void*>(uintptr_t(Key))); }
   };
-  using TIndexBuckets = TProbeTable<TBucketSlot>;
+  struct TIndexBuckets : TProbeTable<TBucketSlot> {
+    // The classes of a key beyond its slot's, in no order, and where each stands.
+    std::unordered_map<uint64_t, std::vector<TGlyphClass*>> More;
+    std::unordered_map<const TGlyphClass*, size_t> MoreAt;
+    void Clear() {
+      TProbeTable<TBucketSlot>::Clear();
+      More.clear();
+      MoreAt.clear();
+    }
+  };
   // The classes of a name in the order of the list.
   using TNameBuckets = QHash<QString, std::vector<TGlyphClass*>>;
   static TIndexEntry IndexEntryOf(const TGlyphClass* aClass, QString& aName);

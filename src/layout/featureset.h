@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -128,6 +129,11 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // Drops every reference to the lookup; it stays in the list.
   void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
   void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew, bool aRecursive, bool aSwap);
+  // For each pair in turn what ReplaceLookup(old, new, true, true) and then
+  // DeleteLookup(old) do, in one pass over the features and the lookups: a
+  // compile puts thousands of lookups in the place of its placeholders.
+  void ReplaceAndDeleteLookups(
+      const std::vector<std::pair<TAbstractFeatureSetLookup*, TAbstractFeatureSetLookup*>>& aPairs);
   void ResolveReferences(TLookupList* aLookupList);
   void SortLookupItems();
   void AutoClass();

@@ -157,7 +157,7 @@ void TFrameFont::Initialize() {
   InvalidateCaption();
   if (!fManager) return;
   fGrid->AssignFont(&fManager->FontContainer());
-  fTree->RecalculateCategories(fManager->FontContainer(), true);
+  fTree->RecalculateCategories(fManager->FontContainer(), true, &fManager->UI());
   CreateTagItems();
 }
 
@@ -544,7 +544,7 @@ void TFrameFont::BeginRefresh() {
 void TFrameFont::StoreGridSelection() { fSelection->Store(true); }
 
 void TFrameFont::RecalculateCategories(bool aFull) {
-  if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), aFull);
+  if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), aFull, &fManager->UI());
 }
 
 void TFrameFont::RefreshSorter() { fGrid->Sorter().Refresh(); }

@@ -120,6 +120,7 @@ TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
   doc.AddClass(QStringLiteral("s1"), {1}, TGlyphClassSource::gcsSingle);
   doc.AddClass(QStringLiteral("s2"), {2}, TGlyphClassSource::gcsSingle);
   std::unique_ptr<TGlyphClass> outside;
+  std::vector<TGlyphClass*> equals;
   TGlyphClass* user = doc.AddClass(QStringLiteral("u3"), {3});
   TGlyphClass* pair = doc.AddClass(QStringLiteral("p45"), {4, 5}, TGlyphClassSource::gcsSingle);
   TGlyphClass* empty = doc.AddClass(QStringLiteral("e"), {}, TGlyphClassSource::gcsSingle);
@@ -287,6 +288,23 @@ TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
          source.AddGlyph(doc.Glyph(10));
          user->AssignContentByRef(&source);
        }},
+      // Many classes of one content share one slot of the index and a side list.
+      {"twelve equal classes",
+       [&] {
+         for (int i = 0; i < 12; ++i) equals.push_back(doc.AddClass(QStringLiteral("eq%1").arg(i), {11, 12}));
+       }},
+      {"an equal class listed before them, filed after them",
+       [&] {
+         auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+         c->AddGlyphByIDs({11, 12});
+         classes.Insert(0, c);
+         equals.push_back(c);
+       }},
+      {"the first filed of them changes", [&] { equals[0]->AddGlyph(doc.Glyph(13)); }},
+      {"and is equal again", [&] { equals[0]->DeleteGlyph(2); }},
+      {"one in the middle goes", [&] { classes.Remove(equals[5]); }},
+      {"the one listed first goes", [&] { classes.Remove(equals.back()); }},
+      {"the last filed goes", [&] { classes.Remove(equals[11]); }},
       {"CleanClasses", [&] { classes.CleanClasses(TGlyphClassCleanFlags{TGlyphClassCleanFlag::gcfSingleOnly}); }},
       {"Clear", [&] { classes.Clear(); }},
       {"ForceByGlyph after Clear", [&] { classes.ForceByGlyph(doc.Glyph(11)); }},

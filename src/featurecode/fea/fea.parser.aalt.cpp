@@ -223,6 +223,7 @@ void TFEAParser::FinishAalt() {
       continue;
     }
     fLookupOrderList.prepend(lookup->Name());
+    fLookupOrderNames.insert(lookup->Name());
     fAaltFeature->Lookups().Add(lookup);
   }
 }

@@ -61,6 +61,8 @@ class TFastNames {
 
 bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
   TFastNames names(fFeatureSet->FontContainer());
+  fLookupsByName.clear();
+  fLookupsByNameMade = false;
   fWalker.Next();
   // A source without a statement is a file without features.
   while (!IsEOD(Pivot())) {
@@ -82,6 +84,8 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
 
 bool TFEAParser::DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) {
   TFastNames names(fFeatureSet->FontContainer());
+  fLookupsByName.clear();
+  fLookupsByNameMade = false;
   Step();
   if (!IsKeyword(Pivot(), K::kwlookup)) Errors().RaiseExpectError(Pivot(), QStringLiteral("lookup"));
   try {

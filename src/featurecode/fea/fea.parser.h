@@ -207,6 +207,12 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken);
   void CloseSubtable(TActiveLookupData& aData);
   void AddToLookupOrder(TAbstractFeatureSetLookup* aLookup);
+  // The first lookup of the feature set with this name, as FindByName
+  // answers it, without a scan per statement: the lookups of the set when
+  // first asked, then each labelled lookup as the parse makes it (every
+  // lookup a parse makes is made by StartLookup, and none is renamed or
+  // deleted before the parse ends).
+  TAbstractFeatureSetLookup* LookupByName(const QString& aName);
   void ResetLookupFlags();
   void ClearActiveLookups();
   void EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* aItem, TFEAToken* aToken);
@@ -424,6 +430,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   };
   std::unordered_map<const void*, std::unordered_set<TInputKey, TInputKeyHash>> fInputIndex;
   std::unordered_map<const TAbstractToken*, int32_t> fTokenOrigin;
+  QHash<QString, TAbstractFeatureSetLookup*> fLookupsByName;
+  bool fLookupsByNameMade = false;
+  QSet<QString> fLookupOrderNames;  // the names in fLookupOrderList
 };
 
 }  // namespace qm

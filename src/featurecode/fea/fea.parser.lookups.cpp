@@ -27,6 +27,8 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
   lookup->SetFilterClass(fActiveFilterClass);
   if (aData.LookupToken) {
     lookup->SetName(aData.LookupLabel);
+    if (fLookupsByNameMade && !fLookupsByName.contains(aData.LookupLabel))
+      fLookupsByName.insert(aData.LookupLabel, lookup);
     SetCompilerData(lookup, aData.LookupToken)->SetRefToken(fProvider.FeatureToken());
   } else {
     lookup->SetName(
@@ -60,7 +62,19 @@ void TFEAParser::CloseSubtable(TActiveLookupData& aData) {
 // Lookups keep the order in which the source defines them: named lookups
 // where they are written, inline lookups where their feature makes them.
 void TFEAParser::AddToLookupOrder(TAbstractFeatureSetLookup* aLookup) {
-  if (!fLookupOrderList.contains(aLookup->Name())) fLookupOrderList << aLookup->Name();
+  if (!fLookupOrderNames.contains(aLookup->Name())) {
+    fLookupOrderNames.insert(aLookup->Name());
+    fLookupOrderList << aLookup->Name();
+  }
+}
+
+TAbstractFeatureSetLookup* TFEAParser::LookupByName(const QString& aName) {
+  if (!fLookupsByNameMade) {
+    fLookupsByNameMade = true;
+    for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+      if (!fLookupsByName.contains(lookup->Name())) fLookupsByName.insert(lookup->Name(), lookup);
+  }
+  return fLookupsByName.value(aName, nullptr);
 }
 
 void TFEAParser::ResetLookupFlags() {
@@ -138,7 +152,7 @@ void TFEAParser::ParseLookupBlock() {
   ResetLookupFlags();
   Step();
   const QString label = ReadName();
-  TAbstractFeatureSetLookup* existing = fFeatureSet->Lookups().FindByName(label);
+  TAbstractFeatureSetLookup* existing = LookupByName(label);
   const bool extension = fWalker.NextIfKeyword(K::kwuseExtension);
   if (fWalker.NextIfType(T::ttSemicolon)) {
     if (fParseMode == TParseMode::pmLookup)
@@ -396,7 +410,7 @@ void TFEAParser::ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList
     if (IsKeyword(t, K::kwlookup)) {
       Step();
       const QString name = ReadName();
-      TAbstractFeatureSetLookup* lookup = fFeatureSet->Lookups().FindByName(name);
+      TAbstractFeatureSetLookup* lookup = LookupByName(name);
       if (!lookup) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not declared"), {name});
       if (!lookup->IsGSUB())
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not GSUB based"), {lookup->Name()});

@@ -452,7 +452,7 @@ void TFEAParser::ParseContextPosition(TFEAToken* aStatement, TClasses& aList, bo
     if (IsKeyword(t, K::kwlookup)) {
       Step();
       const QString name = ReadName();
-      TAbstractFeatureSetLookup* lookup = fFeatureSet->Lookups().FindByName(name);
+      TAbstractFeatureSetLookup* lookup = LookupByName(name);
       if (!lookup) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not declared"), {name});
       if (!lookup->IsGPOS())
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not GPOS based"), {lookup->Name()});

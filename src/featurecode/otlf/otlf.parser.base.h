@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "featurecode/framework/parser.errors.h"
 #include "featurecode/framework/tokenwalker.h"
@@ -129,7 +132,12 @@ class TAbstractOTLFParserBase : public TObjectEx {
   void ReportUnreferenced(TAbstractToken* aToken, const QString& aText);
   // The new lookup takes the old one's name, flags, filter class, compiler
   // data, list position and references; the old one is deleted.
-  void ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew);
+  // aLater: the place changes hands at the end of the pass, with the others
+  // of the pass (fReplaceLater), the placeholder still in the list till then.
+  void ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew, bool aLater = false);
+  std::vector<std::pair<TAbstractFeatureSetLookup*, TAbstractFeatureSetLookup*>> fReplaceLater;
+  std::unordered_set<const TAbstractFeatureSetLookup*> fResolvedLater;
+  bool fReplaceAtPassEnd = false;  // while ProcessUnknownLookups makes its passes
 
   TCompilerOutput* fOutput;
   std::unique_ptr<TParserErrorHandler> fErrors;

@@ -40,6 +40,8 @@ TOpenTypeFeatureSet::TLookupFactory FactoryOf() {
 }  // namespace
 
 void TAbstractOTLFParserBase::ProcessUnknownLookups() {
+  fReplaceLater.clear();
+  fResolvedLater.clear();
   TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
   for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
     auto* placeholder = dynamic_cast<TCompilerLookup*>(lookups[i]);
@@ -48,16 +50,27 @@ void TAbstractOTLFParserBase::ProcessUnknownLookups() {
       fFeatureSet->DeleteLookup(placeholder);
   }
   bool force = false;
+  struct TPassEnds {
+    bool& Flag;
+    ~TPassEnds() { Flag = false; }
+  } passEnds{fReplaceAtPassEnd};
+  fReplaceAtPassEnd = true;
   for (;;) {
     int32_t pending = 0, resolved = 0;
     for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
       TAbstractFeatureSetLookup* lookup = lookups[i];
-      if (lookup->GetInternalLookupType() != 0) continue;
+      if (lookup->GetInternalLookupType() != 0 || fResolvedLater.count(lookup)) continue;
       if (ResolveUnknownLookup(lookup, force))
         ++resolved;
       else
         ++pending;
     }
+    // The placeholders resolved in this pass give their places to their
+    // lookups at once. A context lookup that calls one meanwhile sees a GSUB
+    // lookup either way.
+    fFeatureSet->ReplaceAndDeleteLookups(fReplaceLater);
+    fReplaceLater.clear();
+    fResolvedLater.clear();
     if (pending == 0) break;
     // A pass that resolved nothing forces the next one, so the passes end.
     force = resolved == 0;
@@ -84,7 +97,8 @@ bool TAbstractOTLFParserBase::ResolveUnknownLookup(TAbstractFeatureSetLookup*& a
                               {aLookup->Name(), QString::fromLatin1(aLookup->GetClassName())});
 }
 
-void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew) {
+void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew,
+                                              bool aLater) {
   TAbstractFeatureSetLookup* old = aLookup;
   aNew->SetName(old->Name());
   aNew->SetFilterClass(old->FilterClass());
@@ -97,8 +111,18 @@ void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLooku
     aNew->SetUserData(std::unique_ptr<TObjectEx>(moved));
     old->SetUserData(nullptr);
   }
-  fFeatureSet->ReplaceLookup(old, aNew, true, true);
-  fFeatureSet->DeleteLookup(old);
+  if (aLater) {
+    fReplaceLater.emplace_back(old, aNew);
+    fResolvedLater.insert(old);
+  } else {
+    // A lookup resolved this pass and replaced again at once (a VOLT single
+    // substitution that turns out to be alternates): its placeholder's
+    // place goes to the newest lookup at the pass end.
+    for (auto& pending : fReplaceLater)
+      if (pending.second == old) pending.second = aNew;
+    fFeatureSet->ReplaceLookup(old, aNew, true, true);
+    fFeatureSet->DeleteLookup(old);
+  }
   aLookup = aNew;
 }
 
@@ -131,7 +155,7 @@ void TAbstractOTLFParserBase::ResolveUnknownGSUBLookup(TAbstractFeatureSetLookup
     auto* target = static_cast<TAbstractGSUBSimpleLookupSub*>(replacement->AddSubTable(source->Name()));
     target->Items().AssignMove(source->Items());
   }
-  ReplaceResolved(aLookup, replacement);
+  ReplaceResolved(aLookup, replacement, fReplaceAtPassEnd);
 }
 
 bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& aLookup, bool aForce) {
@@ -185,11 +209,27 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& a
 
 void TAbstractOTLFParserBase::ApplyLookupOrder() {
   TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  // Each name's lookups and every lookup's place, kept through the
+  // exchanges: a name finds the first of its lookups in the current order,
+  // as FindByName does, without a scan per name.
+  QHash<QString, std::vector<TAbstractFeatureSetLookup*>> byName;
+  std::unordered_map<const TAbstractFeatureSetLookup*, int32_t> at;
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    byName[lookups[i]->Name()].push_back(lookups[i]);
+    at.emplace(lookups[i], i);
+  }
   int32_t position = 0;
   for (const QString& name : fLookupOrderList) {
-    TAbstractFeatureSetLookup* lookup = lookups.FindByName(name);
-    if (!lookup || position >= lookups.Count()) continue;
-    lookups.Exchange(lookups.IndexOf(lookup), position);
+    const auto named = byName.constFind(name);
+    if (named == byName.constEnd() || position >= lookups.Count()) continue;
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    for (TAbstractFeatureSetLookup* candidate : *named)
+      if (!lookup || at[candidate] < at[lookup]) lookup = candidate;
+    const int32_t from = at[lookup];
+    TAbstractFeatureSetLookup* other = lookups[position];
+    lookups.Exchange(from, position);
+    at[other] = from;
+    at[lookup] = position;
     ++position;
   }
 }

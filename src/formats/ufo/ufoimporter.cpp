@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <deque>
 #include <functional>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
@@ -274,17 +277,21 @@ void TUFOGlyphOutline::AddToContours(TOutlineElements& aElements) {
 }
 
 bool TUFOGlyphOutline::Reaches(const TUFOGlyphOutline* aTarget) const {
+  // A walk with a stack of its own: a chain of components may be thousands
+  // of glyphs long.
   std::set<const TUFOGlyphOutline*> seen;
-  std::function<bool(const TUFOGlyphOutline*)> walk = [&](const TUFOGlyphOutline* aFrom) {
-    for (const auto& part : aFrom->Parts) {
+  std::vector<const TUFOGlyphOutline*> open{this};
+  while (!open.empty()) {
+    const TUFOGlyphOutline* from = open.back();
+    open.pop_back();
+    for (const auto& part : from->Parts) {
       const auto* component = dynamic_cast<const TUFOGlyphComponent*>(part.get());
       if (!component || !component->GlyphOutline) continue;
       if (component->GlyphOutline == aTarget) return true;
-      if (seen.insert(component->GlyphOutline).second && walk(component->GlyphOutline)) return true;
+      if (seen.insert(component->GlyphOutline).second) open.push_back(component->GlyphOutline);
     }
-    return false;
-  };
-  return walk(this);
+  }
+  return false;
 }
 
 void TUFOGlyphOutlines::Init(int aCount) {
@@ -510,30 +517,57 @@ void TUFOImporter::ReadAnchorElement(const QDomElement& aElement, TUFOGlyphOutli
 
 void TUFOImporter::ProcessOutlines() {
   if (fOutlines.Items.empty()) return;
-  for (;;) {
-    bool wrote = true;
-    while (wrote) {
-      wrote = false;
-      for (auto& outline : fOutlines.Items)
-        if (!outline->Processed && outline->TryProcessing()) wrote = true;
+  // An outline is written once its components' glyphs are: each waits on the
+  // first component not ready yet and is looked at again when that glyph is
+  // written, so a chain of N glyphs, each a component of the next, takes N
+  // steps and not N passes over the font.
+  std::unordered_map<const TUFOGlyphOutline*, std::vector<TUFOGlyphOutline*>> waiting;
+  std::deque<TUFOGlyphOutline*> ready;
+  const auto look = [&](TUFOGlyphOutline* aOutline) {
+    if (aOutline->Processed) return;
+    for (const auto& part : aOutline->Parts)
+      if (const auto* component = dynamic_cast<const TUFOGlyphComponent*>(part.get());
+          component && component->GlyphOutline && !component->IsReady()) {
+        waiting[component->GlyphOutline].push_back(aOutline);
+        return;
+      }
+    ready.push_back(aOutline);
+  };
+  const auto run = [&] {
+    while (!ready.empty()) {
+      TUFOGlyphOutline* outline = ready.front();
+      ready.pop_front();
+      if (outline->Processed || !outline->TryProcessing()) continue;
+      const auto waiters = waiting.find(outline);
+      if (waiters == waiting.end()) continue;
+      const std::vector<TUFOGlyphOutline*> next = std::move(waiters->second);
+      waiting.erase(waiters);
+      for (TUFOGlyphOutline* waiter : next) look(waiter);
     }
+  };
+  for (auto& outline : fOutlines.Items) look(outline.get());
+  run();
+  for (;;) {
     // What is left waits on a cycle of components: the first component that
     // closes one goes, so the glyphs keep their contours and advances.
-    bool broke = false;
+    TUFOGlyphOutline* broken = nullptr;
     for (auto& outline : fOutlines.Items) {
       if (outline->Processed) continue;
-      for (size_t i = 0; i < outline->Parts.size() && !broke; ++i) {
+      for (size_t i = 0; i < outline->Parts.size(); ++i) {
         auto* component = dynamic_cast<TUFOGlyphComponent*>(outline->Parts[i].get());
         if (!component || component->IsReady() || !component->GlyphOutline) continue;
         if (!component->GlyphOutline->Reaches(outline.get())) continue;
         Warn(QStringLiteral("Component '%1' in glyph '%2' closes a cycle of components; it was dropped")
                  .arg(OutlineName(*component->GlyphOutline), OutlineName(*outline)));
         outline->Parts.erase(outline->Parts.begin() + std::ptrdiff_t(i));
-        broke = true;
+        broken = outline.get();
+        break;
       }
-      if (broke) break;
+      if (broken) break;
     }
-    if (!broke) break;
+    if (!broken) break;
+    look(broken);
+    run();
   }
   fFontWasCFF = fOutlines.PreferredBezierCurve == TBezierCurve::bcCubicCFF;
 }

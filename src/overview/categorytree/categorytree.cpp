@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include "document/fontcontainer.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dmunit.h"
+#include "foundation/threading.progressthread.h"
+#include "foundation/utils.uiservice.h"
 #include "overview/categories/categories.tree.h"
 #include "overview/categories/category.glyphs.h"
 #include "overview/glyphlistview/glyphlistview.h"
@@ -384,8 +388,83 @@ void TFrameCategory::SelectNode(const QModelIndex& aIndex) {
   fTree->selectionModel()->select(aIndex, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool aFull) {
-  fCatMgr->RecalculateCategories(aFontContainer, aFull);
+namespace {
+
+int32_t CountCategories(const TAbstractCategory* aCategory) {
+  int32_t count = 1;
+  for (const auto& child : aCategory->SubCategories()) count += CountCategories(child.get());
+  return count;
+}
+
+// One recalculation pass on the worker; the dialog's cancel stops it before
+// the next category, and the bar moves with the categories visited.
+class TCategoryPassThread final : public TProgressThreadEx {
+ public:
+  TCategoryPassThread(TCategoryManager& aManager, TFontContainer& aFont, bool aFull)
+      : TProgressThreadEx(QStringLiteral("TCategoryPassThread")), fManager(aManager), fFont(aFont), fFull(aFull) {}
+
+ protected:
+  void ExecuteWork() override {
+    const QString title = QStringLiteral("Updating categories");
+    const int32_t total = CountCategories(fManager.RootItem());
+    int32_t visited = 0;
+    fManager.StopRequested = [&] {
+      UpdateProgress(title, int32_t(int64_t(visited++) * 100 / std::max(total, 1)));
+      return Terminated();
+    };
+    struct TDisconnect {
+      TCategoryManager& Manager;
+      ~TDisconnect() { Manager.StopRequested = nullptr; }
+    } disconnect{fManager};
+    UpdateProgress(title, 0, true);
+    fManager.RecalculateCategories(fFont, fFull);
+    if (fManager.LastPassStopped()) RaiseAborted();
+  }
+
+ private:
+  TCategoryManager& fManager;
+  TFontContainer& fFont;
+  bool fFull;
+};
+
+}  // namespace
+
+void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI) {
+  if (aUI && aFontContainer.Count() >= kLongPassGlyphs) {
+    // The categories announce themselves on the main thread, once the
+    // worker is done.
+    std::mutex guard;
+    std::vector<TAbstractCategory*> announced;
+    // The window's own handler and the tree's painting come back however
+    // the pass ends.
+    struct TDeferred {
+      TCategoryManager& Manager;
+      QTreeView* Tree;
+      TCategoryChanged OnChange;
+      bool Done = false;
+      void Restore() {
+        if (Done) return;
+        Done = true;
+        Manager.OnChange = std::move(OnChange);
+        Tree->setUpdatesEnabled(true);
+      }
+      ~TDeferred() { Restore(); }
+    } deferred{*fCatMgr, fTree, std::move(fCatMgr->OnChange)};
+    fCatMgr->OnChange = [&](TCategoryManager*, TAbstractCategory* aCategory) {
+      const std::lock_guard<std::mutex> lock(guard);
+      if (std::find(announced.begin(), announced.end(), aCategory) == announced.end()) announced.push_back(aCategory);
+    };
+    // Nor does the tree paint counts the worker is writing.
+    fTree->setUpdatesEnabled(false);
+    {
+      TCategoryPassThread thread(*fCatMgr, aFontContainer, aFull);
+      aUI->RunWithProgress(thread, QStringLiteral("Updating categories"));
+    }
+    deferred.Restore();
+    for (TAbstractCategory* category : announced) fCatMgr->Changed(category);
+  } else {
+    fCatMgr->RecalculateCategories(aFontContainer, aFull);
+  }
   const QModelIndex focused = fTree->currentIndex();
   UpdateTreeVisibility();
   QModelIndex show;

@@ -22,6 +22,7 @@ class QAction;
 
 namespace qm {
 
+class IUIService;
 class TFontContainer;
 class TGlyphListView;
 
@@ -93,7 +94,11 @@ class TFrameCategory : public TBVBaseFrame {
   TCategoryTreeModel& Model() const { return *fModel; }
   // Builds the tree view once.
   void Initialize();
-  void RecalculateCategories(TFontContainer& aFontContainer, bool aFull);
+  // With aUI, a pass over a font of kLongPassGlyphs glyphs or more runs on
+  // a worker behind the progress dialog, which can cancel it between
+  // categories: the categories it did not reach keep their counts.
+  void RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI = nullptr);
+  static constexpr int32_t kLongPassGlyphs = 16384;
 
   TAbstractCategory* GetFocusedCategory() const;
   TAbstractCategory* GetSelectedCategory() const;

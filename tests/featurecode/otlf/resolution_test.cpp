@@ -558,3 +558,39 @@ TEST(LookupResolution, LookupsThatCannotBeResolvedAreInternalErrors) {
   EXPECT_EQ(f.Messages.back().Text,
             QStringLiteral("Internal error: Unable to resolve unknown lookup (invalid compiler type)"));
 }
+
+// The placeholders of one pass take their lookups' places together: the list
+// keeps its order, a feature keeps the order of its lookups and loses a
+// placeholder's second entry, and a context rule calls the new lookups.
+TEST(LookupResolution, APassReplacesItsPlaceholdersTogether) {
+  TResolveFixture f;
+  TOpenTypeFeature* feature = nullptr;
+  TAbstractFeatureSetLookup* plain = nullptr;
+  TContextRule* rule = nullptr;
+  ASSERT_TRUE(f.Parse([&] {
+    auto* one = f.Placeholder("one", TCompilerLookupType::cltSimpleGSUB);
+    f.Entry(one, {"a"}, {"b"});
+    auto* two = f.Placeholder("two", TCompilerLookupType::cltSimpleGSUB);
+    f.Entry(two, {"a"}, {"b", "c"});
+    plain = f.Lookup<TGSUBLigatureLookup>("plain");
+    f.Entry(plain, {"a", "b"}, {"c"});
+    feature = f.Feature("liga", "ligaF");
+    for (TAbstractFeatureSetLookup* lookup : std::initializer_list<TAbstractFeatureSetLookup*>{two, plain, one, two})
+      feature->Lookups().Add(lookup);
+    rule = f.Rule(f.Lookup<TGSUBChainedContextLookup>("chain"), {one, two});
+  }));
+  auto& lookups = f.Set.Lookups();
+  QStringList names;
+  for (auto* lookup : lookups)
+    names << QStringLiteral("%1:%2").arg(lookup->Name()).arg(lookup->GetInternalLookupType());
+  // A single, a multiple substitution where the placeholders stood.
+  EXPECT_EQ(names, (QStringList{"one:11", "two:12", "plain:14", "chain:15"}));
+  ASSERT_EQ(lookups.Count(), 4);
+  ASSERT_EQ(feature->Lookups().Count(), 3);
+  EXPECT_EQ(feature->Lookups()[0], lookups[1]);
+  EXPECT_EQ(feature->Lookups()[1], plain);
+  EXPECT_EQ(feature->Lookups()[2], lookups[0]);
+  ASSERT_EQ(rule->SubstTables().Count(), 2);
+  EXPECT_EQ(rule->SubstTables()[0]->Table, lookups[0]);
+  EXPECT_EQ(rule->SubstTables()[1]->Table, lookups[1]);
+}

@@ -232,6 +232,51 @@ TEST_F(GlifReading, PassesWriteComponentsAfterTheirBasesAndBreakCycles) {
   EXPECT_TRUE(importer.FontWasCFF());  // no glyph has curves: the preferred kind stays cubic
 }
 
+TEST_F(GlifReading, ALongChainOfComponentsInReverseOrderIsWrittenWholeAndItsCycleBroken) {
+  // c0 uses c1, c1 uses c2, ..., c1999 uses c0: each glyph's base stands
+  // after it, and the last closes a cycle through all of them.
+  constexpr int kCount = 2000;
+  h.Doc().BeginUpdate();
+  std::vector<TGlyphContainer*> glyphs;
+  for (int i = 0; i < kCount; ++i) {
+    TGlyphContainer* glyph = h.Doc().AddGlyph();
+    glyph->SetName(QStringLiteral("c%1").arg(i));
+    glyphs.push_back(glyph);
+  }
+  TUFOImporter importer(&h.Doc(), QString());
+  TUFOGlyphOutlines& outlines = importer.Outlines();
+  outlines.Init(kCount);
+  for (int i = 0; i < kCount; ++i) outlines.Items[size_t(i)]->GlyphIndex = glyphs[size_t(i)]->GlyphIndex();
+  for (int i = 0; i < kCount; ++i)
+    importer.ReadGlifFile(
+        i, WriteGlif(QStringLiteral("c%1").arg(i),
+                     QStringLiteral(R"(<advance width="%1"/><outline><component base="c%2" xOffset="%3"/></outline>)")
+                         .arg(100 + i)
+                         .arg((i + 1) % kCount)
+                         .arg(i % 7)));
+  outlines.PreProcess();
+  importer.ProcessOutlines();
+  h.Doc().EndUpdate();
+  // The first glyph's component closes the cycle and goes; every other glyph
+  // keeps its one component, its base and offset, and its advance.
+  EXPECT_EQ(importer.Warnings(),
+            QStringList{"Component 'c1' in glyph 'c0' closes a cycle of components; it was dropped"});
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    TGlyphLayerMaster* master = glyphs[size_t(i)]->Layers().DefaultMaster();
+    EXPECT_DOUBLE_EQ(master->Metrics().ValueAW(), 100 + i);
+    TOutlineElements& elements = master->Outline().Elements();
+    if (i == 0) {
+      EXPECT_TRUE(elements.IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(elements.Count(), 1);
+    ASSERT_NE(elements[0]->AsComponent(), nullptr);
+    EXPECT_EQ(elements[0]->AsComponent()->Component().Glyph(), glyphs[size_t((i + 1) % kCount)]);
+    EXPECT_DOUBLE_EQ(elements[0]->AsComponent()->Component().offsetX, i % 7);
+  }
+}
+
 TEST_F(GlifReading, TheBackgroundPassDecomposesComponentsAndWritesNoAnchorsOrAdvances) {
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
   TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));

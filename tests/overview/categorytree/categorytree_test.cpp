@@ -20,6 +20,7 @@
 #include "overview/categorytree/categorytree.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "support/fontdatasuite.h"
+#include "support/recordingui.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -57,6 +58,29 @@ class TRecordingDrops : public ICategoryDropCommands {
   void SetSelectionType(TGlyphOpenTypeType aType) override { Calls << QStringLiteral("type %1").arg(int(aType)); }
   void IncludeSelectionInExports(int aExportTag) override { Calls << QStringLiteral("export %1").arg(aExportTag); }
   QStringList Calls;
+};
+
+// Every category's name and counter text, depth first.
+QStringList CounterTexts(const TAbstractCategory* aCategory) {
+  QStringList texts{aCategory->Name() + QLatin1Char('=') + aCategory->DisplayProgress()};
+  for (const auto& child : aCategory->SubCategories()) texts += CounterTexts(child.get());
+  return texts;
+}
+
+// Cancels the pass at its first report, as the dialog's cancel button does.
+class TCancellingUI : public qmtest::TRecordingUIService {
+ public:
+  TActionStatus RunWithProgress(TProgressThreadEx& aThread, const QString& aCaption) override {
+    Log << QStringLiteral("progress: ") + aCaption;
+    aThread.Init();
+    aThread.OnProgress = [](TProgressThreadEx* aSender, const QString&, int32_t) {
+      aSender->Abort();
+      aSender->Terminate();
+    };
+    aThread.Start();
+    aThread.WaitFor();
+    return ActionStatusFromThreadState(aThread);
+  }
 };
 
 }  // namespace
@@ -363,4 +387,55 @@ TEST_F(CategoryTree, TheGridAndTreeOverNotoSansAreGrabbed) {
   const QByteArray output = process.readAll();
   EXPECT_EQ(process.exitCode(), 0) << output.right(3000).constData();
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.right(3000).constData();
+}
+
+// A pass over a large font runs behind the progress dialog and counts what
+// a pass on the main thread counts; a cancelled pass leaves every count as
+// it was, and the next pass counts the font as it is.
+TEST_F(CategoryTree, ALongPassRunsBehindTheProgressDialogAndACancelKeepsTheCounts) {
+  doc.BeginUpdate();
+  while (doc.Count() < TFrameCategory::kLongPassGlyphs) doc.AddGlyph()->SetName(QStringLiteral("x%1").arg(doc.Count()));
+  doc.EndUpdate();
+  TFrameCategory direct;
+  direct.Initialize();
+  direct.RecalculateCategories(doc, true);
+  const QStringList expected = CounterTexts(direct.CategoryManager().RootItem());
+
+  TFrameCategory frame;
+  frame.Initialize();
+  std::vector<TAbstractCategory*> announced;
+  frame.OnCategoryChange = [&](TFrameCategory*, TAbstractCategory* c) { announced.push_back(c); };
+  qmtest::TRecordingUIService ui;
+  frame.RecalculateCategories(doc, true, &ui);
+  EXPECT_EQ(ui.Log, QStringList{"progress: Updating categories"});
+  EXPECT_EQ(CounterTexts(frame.CategoryManager().RootItem()), expected);
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("16384"));
+  // The focus lands where the direct pass put it, announced on this thread.
+  ASSERT_NE(frame.GetFocusedCategory(), nullptr);
+  EXPECT_EQ(frame.GetFocusedCategory()->Name(), direct.GetFocusedCategory()->Name());
+  ASSERT_FALSE(announced.empty());
+  EXPECT_EQ(announced.back(), frame.GetFocusedCategory());
+
+  doc.BeginUpdate();
+  for (int i = 0; i < 5; ++i) doc.AddGlyph()->SetName(QStringLiteral("y%1").arg(i));
+  doc.EndUpdate();
+  TCancellingUI cancelling;
+  frame.RecalculateCategories(doc, true, &cancelling);
+  EXPECT_EQ(cancelling.Log, QStringList{"progress: Updating categories"});
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("16384"));
+  EXPECT_TRUE(frame.CategoryManager().LastPassStopped());
+  EXPECT_EQ(CounterTexts(frame.CategoryManager().RootItem()), expected);
+  EXPECT_FALSE(frame.CategoryManager().StopRequested) << "the worker's stop check goes with it";
+
+  frame.RecalculateCategories(doc, true, &ui);
+  EXPECT_FALSE(frame.CategoryManager().LastPassStopped());
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("16389"));
+  // A small font's pass stays on the main thread, without the dialog.
+  TFontContainer small;
+  small.FontMasters().AddDefault();
+  small.AddGlyph()->SetName(QStringLiteral("a"));
+  qmtest::TRecordingUIService quiet;
+  frame.RecalculateCategories(small, true, &quiet);
+  EXPECT_TRUE(quiet.Log.isEmpty());
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("1"));
 }

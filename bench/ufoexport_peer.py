@@ -1,0 +1,19 @@
+# The peer of bench_ufoexport: ufoLib2 opens the given UFO whole (every
+# glyph, layer and data file read before the timing), then saves it the given
+# number of rounds, each into a new folder under the given one; prints the
+# wall seconds of each save on a line of its own.
+import os
+import shutil
+import sys
+import time
+
+import ufoLib2
+
+ufo_path, out_dir, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
+font = ufoLib2.Font.open(ufo_path, lazy=False)
+for r in range(rounds):
+    target = os.path.join(out_dir, 'peer%d.ufo' % r)
+    start = time.perf_counter()
+    font.save(target)
+    print(time.perf_counter() - start, flush=True)
+    shutil.rmtree(target)
