@@ -1,5 +1,6 @@
 #include "designer/activedata.h"
 
+#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/featureset.scripts.h"
@@ -72,6 +73,11 @@ void TActiveData::Init() {
 }
 
 void TActiveData::UpdateTuple(TBaseLayer* aLayer) { fBaseLayerInstance->SetLayer(aLayer); }
+
+TGlyphContainer* ClassPrimaryGlyph(const TGlyphClass* aClass) {
+  TGlyphContainer* glyph = nullptr;
+  return aClass && aClass->TryGetPrimaryGlyph(glyph) ? glyph : nullptr;
+}
 
 // ---- node context
 

@@ -19,6 +19,7 @@ class TAbstractFeatureSetLookupSub;
 class TBaseLayer;
 class TBaseLayerInstance;
 class TFontMaster;
+class TGlyphContainer;
 class TGlyphClass;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
@@ -88,6 +89,9 @@ class TActiveData : public TObjectEx {
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
   std::vector<void*> fSelection;
 };
+
+// The class's primary glyph; nil for none or no class.
+TGlyphContainer* ClassPrimaryGlyph(const TGlyphClass* aClass);
 
 // Where a trace or explorer node belongs in the feature set (nothing owned).
 struct TDesignerNodeContext {

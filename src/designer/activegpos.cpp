@@ -1,8 +1,7 @@
 #include "designer/activegpos.h"
 
-#include <algorithm>
-
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.gpos.pair.h"
@@ -16,13 +15,11 @@ namespace qm {
 
 namespace {
 
-int16_t Clamp16(int32_t aValue) { return int16_t(std::clamp<int32_t>(aValue, -32768, 32767)); }
-
 // A new value, clamped; false when it equals the record.
 bool WriteValue(TOTGPOSValue& aValue, int32_t aXAdvance, int32_t aYAdvance, int32_t aXPlacement,
                 int32_t aYPlacement) {
-  const int16_t xa = Clamp16(aXAdvance), ya = Clamp16(aYAdvance), xp = Clamp16(aXPlacement),
-                yp = Clamp16(aYPlacement);
+  const int16_t xa = ClampToSmallInt(aXAdvance), ya = ClampToSmallInt(aYAdvance), xp = ClampToSmallInt(aXPlacement),
+                yp = ClampToSmallInt(aYPlacement);
   if (aValue.XAdvance == xa && aValue.YAdvance == ya && aValue.XPlacement == xp && aValue.YPlacement == yp)
     return false;
   aValue.XAdvance = xa;
@@ -30,11 +27,6 @@ bool WriteValue(TOTGPOSValue& aValue, int32_t aXAdvance, int32_t aYAdvance, int3
   aValue.XPlacement = xp;
   aValue.YPlacement = yp;
   return true;
-}
-
-TGlyphContainer* PrimaryGlyph(const TGlyphClass* aClass) {
-  TGlyphContainer* glyph = nullptr;
-  return aClass && aClass->TryGetPrimaryGlyph(glyph) ? glyph : nullptr;
 }
 
 TOTGPOSValue* ValueOf(const std::unique_ptr<TGPOSLayerInstance>& aInstance) {
@@ -107,8 +99,8 @@ void TActiveGPOSPairData::SetPair(TGPOSPair* aPair) {
   if (aPair == fPair) return;
   fRequiredAdditionalUpdatesUI.Include(TPairDataChange::pdcRebuildPairCombos);
   fPair = aPair;
-  TGlyphContainer* first = fPair ? PrimaryGlyph(fPair->ClassFirst()) : nullptr;
-  TGlyphContainer* second = fPair ? PrimaryGlyph(fPair->ClassSecond()) : nullptr;
+  TGlyphContainer* first = fPair ? ClassPrimaryGlyph(fPair->ClassFirst()) : nullptr;
+  TGlyphContainer* second = fPair ? ClassPrimaryGlyph(fPair->ClassSecond()) : nullptr;
   if (!first || !second) first = second = nullptr;
   // Another rule may show the same glyphs: its own values are shown all the same.
   fGlyphFirst = fGlyphSecond = nullptr;
@@ -350,7 +342,7 @@ void TActiveGPOSSingleData::SetSingle(TGPOSSingle* aSingle) {
   fSingle = aSingle;
   // The same glyph under another rule still shows that rule's value.
   fGlyph = nullptr;
-  SetGlyph(fSingle ? PrimaryGlyph(fSingle->GlyphClass()) : nullptr);
+  SetGlyph(fSingle ? ClassPrimaryGlyph(fSingle->GlyphClass()) : nullptr);
   if (!fGlyph) Rebuild();
 }
 
