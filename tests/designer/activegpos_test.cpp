@@ -232,3 +232,19 @@ TEST_F(ActiveGPOS, TheSingleEditorSelectsEditsAndDeletesItsRules) {
   EXPECT_FALSE(editor.ValidSingle());
   EXPECT_EQ(editor.Glyph(), nullptr);
 }
+
+TEST_F(ActiveGPOS, AnotherRuleOverTheSameGlyphsShowsItsOwnValues) {
+  TGPOSPair* first = NewPair(1, 2, 10);
+  TGPOSPair* second = NewPair(1, 2, 20);
+  PairLookup({first, second});
+  TActiveGPOSPairData editor(Default);
+  editor.SetLookup(Lookup);
+  ASSERT_EQ(editor.ValueLeft()->XAdvance, 10);
+  editor.SetPair(second);
+  EXPECT_EQ(editor.GlyphFirst(), H.Doc().Items(1));
+  ASSERT_NE(editor.ValueLeft(), nullptr);
+  EXPECT_EQ(editor.ValueLeft()->XAdvance, 20);
+  editor.SetValueLeftCoord(25, 0, 0, 0);
+  EXPECT_EQ(second->LayersFirst().FindByLayer(Default)->Value().XAdvance, 25);
+  EXPECT_EQ(first->LayersFirst().FindByLayer(Default)->Value().XAdvance, 10);
+}
