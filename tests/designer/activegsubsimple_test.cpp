@@ -26,6 +26,7 @@ class ActiveGSUBSimple : public ::testing::Test {
     TGlyphClass* group =
         D.Set().GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("@s%1").arg(++fClasses));
     for (int glyph : aGlyphs) group->AddGlyph(D.Doc.Items(glyph));
+    D.Set().GlyphClasses().Add(group);
     return group;
   }
   TGSUBSimpleItem* Rule(std::initializer_list<TGlyphClass*> aInput, std::initializer_list<TGlyphClass*> aOutput) {

@@ -44,6 +44,7 @@ class ActiveMark : public ::testing::Test {
     if (aGlyphs.size() == 1) return Set().GlyphClasses().ForceByGlyphId(*aGlyphs.begin());
     TGlyphClass* group = Set().GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("@c%1").arg(++fClasses));
     for (int glyph : aGlyphs) group->AddGlyph(Glyph(glyph));
+    Set().GlyphClasses().Add(group);
     return group;
   }
   // A subtable of the kind with the base and mark classes, mark class k using Top.
