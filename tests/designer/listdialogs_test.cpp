@@ -20,6 +20,8 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/namedatatypes.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "support/messagerecorder.h"
@@ -340,4 +342,100 @@ TEST(VariationDialogs, SubstitutionNeedsTwoDifferentFeatureObjects) {
   TSetDocument empty;
   EXPECT_FALSE(run(&empty.Set().Features(), nullptr, nullptr));
   EXPECT_EQ(messages.Seen, QStringList{"Please provide features."});
+}
+
+namespace {
+
+TAbstractContextBaseLookupSub* ContextWithRules(TSetDocument& aD, std::initializer_list<const char*> aNames) {
+  TAbstractFeatureSetLookup* lookup = aD.Set().AddLookup(lookuptype::ChainingContext);
+  auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(lookup->AddSubTable());
+  for (const char* name : aNames) {
+    auto* rule = new TContextRule(&aD.Set());
+    rule->SetName(QString::fromLatin1(name));
+    sub->Rules().Add(rule);
+  }
+  return sub;
+}
+
+QStringList RuleNames(const TAbstractContextBaseLookupSub* aSub) {
+  QStringList names;
+  for (const TContextRule* rule : aSub->Rules()) names << rule->Name();
+  return names;
+}
+
+}  // namespace
+
+TEST(RuleManager, EmptyAndBlankNamesBecomeRuleN) {
+  TSetDocument d;
+  TAbstractContextBaseLookupSub* sub = ContextWithRules(d, {"first"});
+  TScriptedNames<TRuleMgr> form(nullptr, sub);
+  form.Initialize();
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Rule Manager"));
+  form.Typed = {""};
+  form.acNewLookup->trigger();
+  EXPECT_EQ(form.Proposed, QStringList{"Rule 2"});
+  EXPECT_EQ(RuleNames(sub), (QStringList{"first", "Rule 2"}));
+  EXPECT_EQ(form.lbRules->currentRow(), 1);
+  form.lbRules->setCurrentRow(0);
+  form.Typed = {"   "};
+  form.acRename->trigger();
+  EXPECT_EQ(RuleNames(sub), (QStringList{"Rule 1", "Rule 2"}));
+  EXPECT_EQ(form.Proposed.last(), QStringLiteral("first"));
+}
+
+TEST(RuleManager, SeveralSelectedRulesAreDeletedTogetherAndOnlyOneMoves) {
+  TSetDocument d;
+  TAbstractContextBaseLookupSub* sub = ContextWithRules(d, {"a", "b", "c", "d"});
+  TScriptedNames<TRuleMgr> form(nullptr, sub);
+  form.Initialize();
+  form.lbRules->setCurrentRow(2);
+  form.UpdateActions();
+  EXPECT_TRUE(form.acMovedown->isEnabled());
+  form.acMovedown->trigger();  // the second-to-last goes to the end
+  EXPECT_EQ(RuleNames(sub), (QStringList{"a", "b", "d", "c"}));
+  EXPECT_EQ(form.lbRules->currentRow(), 3);
+  EXPECT_FALSE(form.acMovedown->isEnabled()) << "on the last rule";
+  EXPECT_TRUE(form.acMoveUp->isEnabled());
+
+  form.lbRules->setCurrentRow(0);
+  form.lbRules->item(1)->setSelected(true);
+  form.lbRules->item(2)->setSelected(true);
+  form.UpdateActions();
+  EXPECT_TRUE(form.acDelete->isEnabled());
+  EXPECT_FALSE(form.acRename->isEnabled());
+  EXPECT_FALSE(form.acMoveUp->isEnabled());
+  EXPECT_FALSE(form.acMovedown->isEnabled());
+  form.acDelete->trigger();
+  EXPECT_EQ(RuleNames(sub), QStringList{"c"});
+  EXPECT_EQ(form.Names().size(), 1);
+  form.UpdateActions();
+  EXPECT_FALSE(form.acDelete->isEnabled()) << "nothing is current after the refill";
+}
+
+TEST(LookupSelection, ContextPositioningAndExcludedLookupsAreNotOfferedAndADoubleClickAccepts) {
+  TSetDocument d;
+  d.Lookup(lookuptype::ChainedContextPositioning, "Context");
+  {
+    TSelectLookupTableForm form(nullptr, &d.Set());
+    form.Initialize();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Select lookup table"));
+    EXPECT_EQ(form.lbLookupTables->count(), 0);
+  }
+  TAbstractFeatureSetLookup* pairs = d.Lookup(lookuptype::PairAdjustment, "Pairs");
+  TAbstractFeatureSetLookup* single = d.Lookup(lookuptype::SingleSubstitution, "Single");
+  TAbstractFeatureSetLookup* excluded = d.Lookup(lookuptype::SingleSubstitution, "Excluded");
+  TSelectLookupTableForm form(nullptr, &d.Set());
+  form.ExcludeList().Add(excluded);
+  form.Initialize();
+  ASSERT_EQ(form.lbLookupTables->count(), 2);
+  EXPECT_EQ(form.lbLookupTables->item(0)->text(), pairs->DisplayName());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QListWidgetItem* item = form.lbLookupTables->item(1);
+  const QPoint at = form.lbLookupTables->visualItemRect(item).center();
+  QTest::mouseClick(form.lbLookupTables->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(form.lbLookupTables->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(form.SelectedLookups(), QList<TAbstractFeatureSetLookup*>{single});
 }
