@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -93,6 +94,11 @@ struct MainFormDesigner : ::testing::Test {
 }  // namespace
 
 TEST_F(MainFormDesigner, OkAfterAddingASequenceIsOneUndoStepInTheEditMenu) {
+  // Both commands stand in the Font menu.
+  const auto* fontMenu = Form->findChild<QMenu*>(QStringLiteral("miFont"));
+  ASSERT_NE(fontMenu, nullptr);
+  EXPECT_TRUE(fontMenu->actions().contains(Action("acFontUVS")));
+  EXPECT_TRUE(fontMenu->actions().contains(Action("acFontAnchorManager")));
   ASSERT_TRUE(Action("acFontUVS")->isEnabled());
   QString caption;
   WhenModalIs<TUVSForm>([&caption](TUVSForm& aForm) {
