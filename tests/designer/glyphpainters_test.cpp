@@ -197,3 +197,30 @@ TEST_F(GlyphPainters, TheListsAreGrabbedAtOneAndAHalf) {
   ASSERT_FALSE(scaled.isNull());
   EXPECT_EQ(scaled.width(), 390) << "260 pixels, one and a half times";
 }
+
+TEST_F(GlyphPainters, AClassRowIsInTheAccentColourAndASingleGlyphInTheTextColour) {
+  TGlyphClass* group = Set().GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("@round"));
+  group->AddGlyph(H.Glyph(QStringLiteral("O")));
+  group->AddGlyph(H.Glyph(QStringLiteral("Q")));
+  Set().GlyphClasses().Add(group);
+  TGlyphClass* single = Class("O");
+  TGlyphPainterListView list;
+  TListBoxGlyphPainterSingleGroup painter(&list, &H.Doc(), Master);
+  painter.ShowCaption = false;
+  painter.OnGetSingleGroup = [&](int aIndex, TGlyphClass*& aGroup) {
+    aGroup = aIndex == 0 ? group : single;
+    return true;
+  };
+  list.SetCount(2);
+  const QImage groupRow = painter.PaintRow(0, QSize(200, 40), 1.0, 0);
+  // The O's ring covers 60 whole pixels at this size.
+  EXPECT_EQ(CountColor(groupRow, ItemAccentColor(0, 0)), CountColor(painter.PaintRow(1, QSize(200, 40), 1.0, 0), ItemTextColor(0)));
+  EXPECT_GT(CountColor(groupRow, ItemAccentColor(0, 0)), 30);
+  const QImage singleRow = painter.PaintRow(1, QSize(200, 40), 1.0, 0);
+  EXPECT_EQ(CountColor(singleRow, ItemAccentColor(0, 0)), 0);
+  EXPECT_GT(CountColor(singleRow, ItemTextColor(0)), 30);
+  EXPECT_EQ(list.model()->index(0, 0).data(Qt::ToolTipRole).toString(), group->DisplayName());
+  // A selected row draws on the selection colour.
+  const QImage selected = painter.PaintRow(1, QSize(200, 40), 1.0, 1);
+  EXPECT_GT(CountColor(selected, ItemBackgroundColor(1)), 200 * 40 / 2);
+}
