@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -13,6 +14,9 @@
 #include "designer/designer.texts.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
 
@@ -280,6 +284,163 @@ void TSubLookupMgr::Move(int aDelta) {
   if (row + aDelta < 0 || row + aDelta >= fLookup->SubTables().Count()) return;
   fLookup->SubTables().Exchange(row, row + aDelta);
   Fill(row + aDelta);
+}
+
+// ---- rule manager
+
+TRuleMgr::TRuleMgr(QWidget* aOwner, TAbstractContextBaseLookupSub* aLookupSub)
+    : TBVBaseForm(aOwner), fLookupSub(aLookupSub) {
+  setObjectName(QStringLiteral("TRuleMgr"));
+  setWindowTitle(QStringLiteral("Rule Manager"));
+  SetupFormFontAndColor(this);
+  lbRules = new QListWidget(this);
+  lbRules->setObjectName(QStringLiteral("lbRules"));
+  lbRules->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  QVBoxLayout* buttons = nullptr;
+  btnOk = NewManagerLayout(this, lbRules, buttons);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  acNewLookup = NewManagerAction(this, buttons, "acNewLookup", QStringLiteral("Add..."));
+  acDelete = NewManagerAction(this, buttons, "acDelete", QStringLiteral("Delete"));
+  acRename = NewManagerAction(this, buttons, "acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2));
+  acMoveUp = NewManagerAction(this, buttons, "acMoveUp", QStringLiteral("Move &Up"));
+  acMovedown = NewManagerAction(this, buttons, "acMovedown", QStringLiteral("Move &Down"));
+  acEditSelectAll = NewManagerAction(this, buttons, "acEditSelectAll", QStringLiteral("Select &All"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_A));
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  connect(acNewLookup, &QAction::triggered, this, [this] { Add(); });
+  connect(acRename, &QAction::triggered, this, [this] { Rename(); });
+  connect(acDelete, &QAction::triggered, this, [this] { Delete(); });
+  connect(acMoveUp, &QAction::triggered, this, [this] { Move(-1); });
+  connect(acMovedown, &QAction::triggered, this, [this] { Move(1); });
+  connect(acEditSelectAll, &QAction::triggered, this, [this] {
+    lbRules->selectAll();
+    UpdateActions();
+  });
+  connect(lbRules, &QListWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+  connect(lbRules, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
+  UpdateActions();
+  AfterConstruction();
+}
+
+bool TRuleMgr::InputQuery(const QString& aCaption, const QString& aPrompt, QString& aValue) {
+  return RunInputQuery(this, aCaption, aPrompt, aValue);
+}
+
+void TRuleMgr::Initialize() { Fill(-1); }
+
+QStringList TRuleMgr::Names() const {
+  QStringList names;
+  for (int i = 0; i < lbRules->count(); ++i) names << lbRules->item(i)->text();
+  return names;
+}
+
+void TRuleMgr::Fill(int aSelectRow) {
+  lbRules->clear();
+  for (TContextRule* rule : fLookupSub->Rules()) lbRules->addItem(rule->DisplayName());
+  if (aSelectRow >= 0 && aSelectRow < lbRules->count()) lbRules->setCurrentRow(aSelectRow);
+  UpdateActions();
+}
+
+void TRuleMgr::UpdateActions() {
+  const int i = lbRules->currentRow();
+  const int n = int(lbRules->selectedItems().size());
+  const int c = lbRules->count();
+  acDelete->setEnabled(i >= 0);
+  acRename->setEnabled(i >= 0 && n == 1);
+  acMoveUp->setEnabled(i > 0 && n == 1);
+  acMovedown->setEnabled(i >= 0 && i < c - 1 && n == 1);
+}
+
+void TRuleMgr::Add() {
+  QString name = QStringLiteral("Rule %1").arg(fLookupSub->Rules().Count() + 1);
+  if (!InputQuery(QStringLiteral("Enter rule name"), QStringLiteral("Rule name"), name)) return;
+  auto* rule = new TContextRule(fLookupSub->FeatureSet());
+  rule->SetName(name);
+  fLookupSub->Rules().Add(rule);
+  fLookupSub->CreatePrettyRuleNames(false);
+  Fill(fLookupSub->Rules().Count() - 1);
+}
+
+void TRuleMgr::Rename() {
+  const int row = lbRules->currentRow();
+  if (row < 0 || row >= fLookupSub->Rules().Count()) return;
+  TContextRule* rule = fLookupSub->Rules().Items(row);
+  QString name = rule->Name();
+  if (!InputQuery(QStringLiteral("Enter new name"), QStringLiteral("New name"), name)) return;
+  rule->SetName(name);
+  fLookupSub->CreatePrettyRuleNames(false);
+  Fill(row);
+}
+
+void TRuleMgr::Delete() {
+  if (lbRules->currentRow() < 0) return;
+  for (int row = lbRules->count() - 1; row >= 0; --row)
+    if (lbRules->item(row)->isSelected()) fLookupSub->Rules().Delete(row);
+  Fill(-1);
+}
+
+void TRuleMgr::Move(int aDelta) {
+  const int row = lbRules->currentRow();
+  if (row < 0 || row + aDelta < 0 || row + aDelta >= fLookupSub->Rules().Count()) return;
+  fLookupSub->Rules().Move(row, row + aDelta);
+  Fill(row + aDelta);
+}
+
+// ---- lookup selection
+
+TSelectLookupTableForm::TSelectLookupTableForm(QWidget* aOwner, TOpenTypeFeatureSet* aFeatureSet)
+    : TBVBaseForm(aOwner),
+      fFeatureSet(aFeatureSet),
+      fExcludeList(std::make_unique<TFeatureSetLookupReferenceList>(aFeatureSet, false)) {
+  setObjectName(QStringLiteral("TSelectLookupTableForm"));
+  setWindowTitle(QStringLiteral("Select lookup table"));
+  SetupFormFontAndColor(this);
+  auto* layout = new QHBoxLayout(this);
+  auto* left = new QVBoxLayout();
+  auto* label = new QLabel(QStringLiteral("&Lookup Table:"), this);
+  label->setObjectName(QStringLiteral("lbLeftGlyph"));
+  lbLookupTables = new QListWidget(this);
+  lbLookupTables->setObjectName(QStringLiteral("lbLookupTables"));
+  lbLookupTables->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  label->setBuddy(lbLookupTables);
+  left->addWidget(label);
+  left->addWidget(lbLookupTables, 1);
+  layout->addLayout(left, 1);
+  auto* right = new QVBoxLayout();
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  right->addWidget(btnOK);
+  right->addWidget(btnCancel);
+  right->addStretch(1);
+  layout->addLayout(right);
+  connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(lbLookupTables, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+  AfterConstruction();
+}
+
+TSelectLookupTableForm::~TSelectLookupTableForm() = default;
+
+void TSelectLookupTableForm::Initialize() {
+  lbLookupTables->clear();
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups().List()) {
+    if (lookup->GetInternalLookupType() == lookuptype::ChainedContextPositioning) continue;
+    if (fExcludeList->Contains(lookup)) continue;
+    auto* item = new QListWidgetItem(lookup->DisplayName(), lbLookupTables);
+    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(lookup)));
+  }
+}
+
+QList<TAbstractFeatureSetLookup*> TSelectLookupTableForm::SelectedLookups() const {
+  QList<TAbstractFeatureSetLookup*> lookups;
+  for (int i = 0; i < lbLookupTables->count(); ++i)
+    if (lbLookupTables->item(i)->isSelected())
+      lookups << static_cast<TAbstractFeatureSetLookup*>(lbLookupTables->item(i)->data(Qt::UserRole).value<void*>());
+  return lookups;
 }
 
 }  // namespace qm

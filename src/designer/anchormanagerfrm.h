@@ -1,9 +1,12 @@
 #pragma once
-// Two list dialogs that edit the layout model in place: the anchor classes
-// of a feature set (add, rename, delete with every reference, reorder, sort)
-// and the subtables of one lookup (add, rename, delete, reorder). Whether
+// List dialogs that edit the layout model in place: the anchor classes of a
+// feature set (add, rename, delete with every reference, reorder, sort), the
+// subtables of one lookup and the rules of a context subtable (add, rename,
+// delete, reorder); and the choice of lookups from a feature set. Whether
 // the change lasts is the opener's matter. Names are asked through
 // InputQuery, which tests replace.
+#include <memory>
+
 #include "foundation/gui/forms.bvbase.h"
 
 class QAction;
@@ -12,7 +15,9 @@ class QPushButton;
 
 namespace qm {
 
+class TAbstractContextBaseLookupSub;
 class TAbstractFeatureSetLookup;
+class TFeatureSetLookupReferenceList;
 class TAnchorClass;
 class TOpenTypeFeatureSet;
 
@@ -83,6 +88,58 @@ class TSubLookupMgr : public TBVBaseForm {
   void Move(int aDelta);
 
   TAbstractFeatureSetLookup* fLookup;
+};
+
+class TRuleMgr : public TBVBaseForm {
+  Q_OBJECT
+ public:
+  TRuleMgr(QWidget* aOwner, TAbstractContextBaseLookupSub* aLookupSub);
+  void Initialize();
+  void Finalize() {}
+  void UpdateActions();
+  QStringList Names() const;
+
+  QListWidget* lbRules = nullptr;
+  QAction* acNewLookup = nullptr;
+  QAction* acDelete = nullptr;
+  QAction* acRename = nullptr;
+  QAction* acMoveUp = nullptr;
+  QAction* acMovedown = nullptr;
+  QAction* acEditSelectAll = nullptr;
+  QPushButton* btnOk = nullptr;
+
+ protected:
+  virtual bool InputQuery(const QString& aCaption, const QString& aPrompt, QString& aValue);
+
+ private:
+  void Fill(int aSelectRow);
+  void Add();
+  void Rename();
+  void Delete();
+  void Move(int aDelta);
+  TAbstractContextBaseLookupSub* fLookupSub;
+};
+
+// Lookups of a feature set to choose from, less those excluded and the
+// context positioning ones; a double click accepts.
+class TSelectLookupTableForm : public TBVBaseForm {
+  Q_OBJECT
+ public:
+  TSelectLookupTableForm(QWidget* aOwner, TOpenTypeFeatureSet* aFeatureSet);
+  ~TSelectLookupTableForm() override;
+  TFeatureSetLookupReferenceList& ExcludeList() const { return *fExcludeList; }
+  void Initialize();
+  void Finalize() {}
+  // The chosen lookups in list order.
+  QList<TAbstractFeatureSetLookup*> SelectedLookups() const;
+
+  QListWidget* lbLookupTables = nullptr;
+  QPushButton* btnOK = nullptr;
+  QPushButton* btnCancel = nullptr;
+
+ private:
+  TOpenTypeFeatureSet* fFeatureSet;
+  std::unique_ptr<TFeatureSetLookupReferenceList> fExcludeList;
 };
 
 }  // namespace qm

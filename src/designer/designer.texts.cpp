@@ -63,6 +63,17 @@ TTextTable& DesignerTextTable() {
           {"AddUVS.Duplicate",
            "This sequence already exists. Please provide a unique combination of base and selector."},
           {"UVS.Clear", "Are you sure you want to clear all Unicode Variation Sequences?"},
+          {"KerningNewPair.SubstitutionCaption", "New Substitution"},
+          {"KerningNewPair.SelectionExists", "The current selection already exists."},
+          {"KerningNewPair.InputLabel", "&Input:"},
+          {"KerningNewPair.OutputLabel", "&Output:"},
+          {"KerningNewPair.FirstLabel", "&First:"},
+          {"KerningNewPair.SecondLabel", "&Second:"},
+          {"KerningNewSingle.SelectCaption", "Select Glyph or Class"},
+          {"KerningNewSingle.NoItemSelected", "No item selected."},
+          {"KerningNewSingle.DuplicateItem", "This glyph/group already exists."},
+          {"KerningNewSingle.DuplicateMark", "This mark glyph/group already exists."},
+          {"KerningNewSingle.DuplicateBase", "This base glyph/group already exists."},
       },
       {TTextTable::OneOther("UVS.Count", "The font contains %d UVS", "The font contains %d UVSes")});
   return table;

@@ -16,6 +16,7 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
+#include "layout/otlf.lookupclasses.h"
 #include "outline/glyphanchors.h"
 
 namespace qm {
@@ -133,6 +134,8 @@ bool TTrueTypeFontManager::ShowAnchorManager() {
   if (!dialogs) return false;
   TOpenTypeFeatureSet& own = fFontContainer->FeatureSet();
   TOpenTypeFeatureSet copy(fFontContainer.get());
+  // The copy re-creates every lookup by its type, as the font's own set does.
+  RegisterDefaultLookupClasses(copy);
   copy.SetVariationModel(own.FontMasters(), own.ItemVariationStore());
   copy.AssignQM14(own);
   if (!dialogs->ShowAnchorManager(copy)) return false;

@@ -493,6 +493,7 @@ class TOTLFDebugVariation : public TOTLFDebugActions {
   TOTLFDebugVariation(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aVariation,
                       const QString& aConditions)
       : TOTLFDebugActions(aRoot, aParent), fVariation(aVariation), fConditions(aConditions) {}
+  const TOTLFDebugRef& Variation() const { return fVariation; }
   QString DisplayName() const override;
   void StoreSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo);
 
@@ -508,6 +509,8 @@ class TOTLFDebugData : public TOTLFDebugActions {
   explicit TOTLFDebugData(TGlyphRun* aRoot);
 
   void Start();
+  const TOTLFDebugRef& Script() const { return fScript; }
+  const TOTLFDebugRef& Language() const { return fLanguage; }
   // A script or language without an object counts as not set.
   void StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOTLFDebugRef& aLanguage,
                            TOpenTypeScriptTag aClusterScript);
