@@ -6,7 +6,9 @@
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
+#include "dialogs/glyphnamefrm.h"
 #include "dialogs/glyphpropertiesexportfrm.h"
+#include "dialogs/tagsfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -64,5 +66,28 @@ bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions
 bool TFontDialogsRequests::RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm) {
   return aForm.exec() == QDialog::Accepted;
 }
+
+bool TFontDialogsRequests::ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection,
+                                          bool aUseFreeText, std::vector<std::pair<int32_t, QString>>& aNewNames) {
+  TGlyphNameForm form(QApplication::activeWindow());
+  form.Initialize(aFont, aSelection, aUseFreeText);
+  if (!RunGlyphNames(form)) return false;
+  form.Finalize();
+  aNewNames = form.NewGlyphNames();
+  return true;
+}
+
+bool TFontDialogsRequests::RunGlyphNames(TGlyphNameForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowTags(TFontContainer& aFont, TTagSettings& aTags) {
+  TTagsForm form;
+  form.Initialize(aFont);
+  if (!RunTags(form)) return false;
+  form.Finalize();
+  aTags.Assign(form.Tags());
+  return true;
+}
+
+bool TFontDialogsRequests::RunTags(TTagsForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 namespace qm {
 
 class TFontTestForm;
+class TGlyphNameForm;
+class TTagsForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
 
@@ -18,6 +20,9 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
   int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
+  bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
+                      std::vector<std::pair<int32_t, QString>>& aNewNames) override;
+  bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -26,6 +31,8 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunUsedBy(TUsedByForm& aForm);
   // Shows the options modally; true on OK (tests replace it).
   virtual bool RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm);
+  virtual bool RunGlyphNames(TGlyphNameForm& aForm);
+  virtual bool RunTags(TTagsForm& aForm);
 };
 
 }  // namespace qm

@@ -151,4 +151,21 @@ bool TTrueTypeFontManager::ShowUVS() {
   return TDialogStepCommands(*this).ApplyUnicodeVariationSequences(copy);
 }
 
+bool TTrueTypeFontManager::ShowGlyphNames(bool aUseFreeText) {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  std::vector<std::pair<int32_t, QString>> names;
+  if (!dialogs->ShowGlyphNames(*fFontContainer, SelectedGlyphList(), aUseFreeText, names)) return false;
+  return TDialogStepCommands(*this).ChangeGlyphNames(names);
+}
+
+bool TTrueTypeFontManager::ShowTagsForm() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  TTagSettings tags;
+  tags.Assign(fFontContainer->Tags());
+  if (!dialogs->ShowTags(*fFontContainer, tags)) return false;
+  return TDialogStepCommands(*this).ApplyTagSettings(tags);
+}
+
 }  // namespace qm

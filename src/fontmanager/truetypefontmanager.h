@@ -208,6 +208,13 @@ class TTrueTypeFontManager : public TObjectEx {
   // after OK a changed list becomes one "Unicode Variation Sequences" step.
   // True when a step was recorded.
   bool ShowUVS();
+  // The glyph names dialog (edit mode with aUseFreeText, else find and
+  // replace) over the font window's selection; after OK the changed names
+  // become one "Change Glyph Names" step. True when a step was recorded.
+  bool ShowGlyphNames(bool aUseFreeText);
+  // The tags dialog; after OK a changed list becomes one "Change Tags" step.
+  // True when a step was recorded.
+  bool ShowTagsForm();
   // The last desktop test: its file and family (kept for the caller to
   // check; the file is gone once TestFontDesktop returns).
   const QString& LastTestFontFile() const { return fLastTestFontFile; }

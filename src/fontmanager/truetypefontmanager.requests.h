@@ -7,6 +7,8 @@
 // silent one: nothing registered, nothing shown).
 #include <QString>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qm {
@@ -15,6 +17,8 @@ class TFontContainer;
 class TGlyphContainer;
 class TOpenTypeFeatureSet;
 class TQuillmarkProject;
+class TSelectedGlyphList;
+class TTagSettings;
 class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
@@ -46,6 +50,24 @@ class IFontManagerDialogs {
   virtual bool ShowUVS(TFontContainer& aFont, TUniVarSequences& aSequences) {
     (void)aFont;
     (void)aSequences;
+    return false;
+  }
+  // The glyph names dialog on aFont, modal: edit mode with aUseFreeText,
+  // find and replace otherwise. True on OK, with (glyph index, new name) of
+  // every changed row in aNewNames.
+  virtual bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
+                              std::vector<std::pair<int32_t, QString>>& aNewNames) {
+    (void)aFont;
+    (void)aSelection;
+    (void)aUseFreeText;
+    (void)aNewNames;
+    return false;
+  }
+  // The tags dialog on aFont's tags, modal; true on OK, with the edited
+  // list in aTags.
+  virtual bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) {
+    (void)aFont;
+    (void)aTags;
     return false;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.

@@ -463,7 +463,8 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs",
                            "acBackgroundSnapTo", "acGlyphRecalculateAnchors", "acGlyphSetAnchors", "acSearchNext",
                            "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
-                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsSortAlpha",
+                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsGlyphNamesEdit",
+                           "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS"})
