@@ -8,6 +8,7 @@
 #include "dialogs/fonttestfrm.h"
 #include "dialogs/glyphnamefrm.h"
 #include "dialogs/glyphpropertiesexportfrm.h"
+#include "dialogs/insertglyphfrm.h"
 #include "dialogs/tagsfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
@@ -89,5 +90,35 @@ bool TFontDialogsRequests::ShowTags(TFontContainer& aFont, TTagSettings& aTags) 
 }
 
 bool TFontDialogsRequests::RunTags(TTagsForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
+  TFormInsertGlyphs form(QApplication::activeWindow());
+  form.FontContainerList = &aFont;
+  form.Initialize();
+  if (!RunInsertGlyphs(form)) return false;
+  form.Finalize();
+  aChoice.Operation = form.InsertGlyphOperation;
+  aChoice.Target = form.InsertGlyphTarget;
+  aChoice.GlyphNames = form.GlyphNames;
+  aChoice.Count = form.NumberOfGlyphs();
+  return true;
+}
+
+bool TFontDialogsRequests::RunInsertGlyphs(TFormInsertGlyphs& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) {
+  (void)aSourceIsVariable;
+  TPasteSpecialForm form;
+  form.Initialize();
+  if (!RunPasteSpecial(form)) return false;
+  form.Finalize();
+  aChoice.Destination = form.GetPasteDestination();
+  aChoice.GlyphFlags = form.GetPasteGlyphOption();
+  aChoice.CharacterFlag = form.GetPasteCharacterOption();
+  aChoice.MetricsFlags = form.GetPasteMetricsOption();
+  return true;
+}
+
+bool TFontDialogsRequests::RunPasteSpecial(TPasteSpecialForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 #pragma once
 // The font manager's dialog requests answered by the dialogs of this
 // folder: the window's UI service derives from it beside IUIService.
+#include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "glyphtools/tracing/bitmaptracing.h"
 
@@ -9,10 +10,12 @@ namespace qm {
 class TFontTestForm;
 class TGlyphNameForm;
 class TTagsForm;
+class TFormInsertGlyphs;
+class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
 
-class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog {
+class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog {
  public:
   bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override;
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
@@ -23,6 +26,8 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
   bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
+  bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
+  bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -33,6 +38,8 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm);
   virtual bool RunGlyphNames(TGlyphNameForm& aForm);
   virtual bool RunTags(TTagsForm& aForm);
+  virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
+  virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
 };
 
 }  // namespace qm

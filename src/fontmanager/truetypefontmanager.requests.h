@@ -6,10 +6,13 @@
 // finds it on the service it was given (a service without it answers as a
 // silent one: nothing registered, nothing shown).
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "fontdata/fontdata.types.h"
 
 namespace qm {
 
@@ -22,6 +25,15 @@ class TTagSettings;
 class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
+
+// What the insert glyphs dialog chose: names (or glyph definitions) or a
+// count of empty glyphs, and where they go.
+struct TInsertGlyphsChoice {
+  TInsertGlyphOperation Operation = TInsertGlyphOperation::igoByName;
+  TInsertGlyphTarget Target = TInsertGlyphTarget::igtLast;
+  QStringList GlyphNames;
+  int32_t Count = 0;
+};
 
 class IFontManagerDialogs {
  public:
@@ -68,6 +80,12 @@ class IFontManagerDialogs {
   virtual bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) {
     (void)aFont;
     (void)aTags;
+    return false;
+  }
+  // The insert glyphs dialog for aFont, modal; false when cancelled.
+  virtual bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
+    (void)aFont;
+    (void)aChoice;
     return false;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.
