@@ -268,8 +268,10 @@ TPasteSpecialForm::TPasteSpecialForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   cbGlyphOTType = Box(gbData, data, QStringLiteral("O&T Class (base, ligature, mark)"), "cbGlyphOTType");
   cbBackground = Box(gbData, data, QStringLiteral("&Background"), "cbBackground");
   cbOutline = Box(gbData, data, QStringLiteral("&Outline"), "cbOutline");
-  cbOutlineDecompose = Box(gbData, data, QStringLiteral("Decompose composites"), "cbOutlineDecompose");
-  cbOutlineDecompose->setContentsMargins(20, 0, 0, 0);
+  auto* decompose = new QHBoxLayout;
+  decompose->addSpacing(20);
+  cbOutlineDecompose = Box(gbData, decompose, QStringLiteral("Decompose composites"), "cbOutlineDecompose");
+  data->addLayout(decompose);
   cbMetrics = Box(gbData, data, QStringLiteral("&Metrics"), "cbMetrics");
   pnlMetrics = new QWidget(gbData);
   auto* metrics = new QHBoxLayout(pnlMetrics);
