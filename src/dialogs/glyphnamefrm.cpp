@@ -23,6 +23,7 @@
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/ravl.system.h"
 #include "fontdata/fontdata.records.h"
 #include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
@@ -261,6 +262,12 @@ TGlyphNameForm::TGlyphNameForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   });
   connect(rbScopeGlobal, &QRadioButton::clicked, this, [this] { FillGlyphList(); });
   connect(rbScopeSelected, &QRadioButton::clicked, this, [this] { FillGlyphList(); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
+  });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

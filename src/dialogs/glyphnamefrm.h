@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ class TGlyphNameForm : public TBVBaseForm {
   std::vector<std::pair<int32_t, QString>> NewGlyphNames() const;
   // Stores the search and replace histories and the two options.
   void Finalize();
+
+  // The help topic of Help; OnHelp answers it (the user manual without one).
+  static constexpr int HelpContext = 330;
+  std::function<void(int aHelpContext)> OnHelp;
 
   QWidget* pnlSearchReplace;
   QComboBox* cbSearchText;

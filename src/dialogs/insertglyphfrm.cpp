@@ -24,6 +24,7 @@
 #include "document/utils.loop.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/ravl.system.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/utils.numbers.h"
 #include "platform/localization.h"
@@ -146,6 +147,12 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   });
 
   connect(btnNameInsertGlyphsNamesCheck, &QPushButton::clicked, this, [this] { Validate(); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
+  });
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -324,6 +331,12 @@ TPasteSpecialForm::TPasteSpecialForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   connect(cbOutline, &QCheckBox::toggled, cbOutlineDecompose, &QWidget::setEnabled);
   for (QRadioButton* b : {rbDestSelected, rbDestGlyphName, rbDestNewGlyphs})
     connect(b, &QRadioButton::clicked, this, [this] { DestinationClick(); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
+  });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -6,6 +6,8 @@
 // Both keep their choices in the settings.
 #include <QStringList>
 
+#include <functional>
+
 #include "fontdata/fontdata.types.h"
 #include "foundation/gui/forms.bvbase.h"
 
@@ -43,6 +45,10 @@ class TFormInsertGlyphs : public TBVBaseForm {
   QStringList GlyphNames;
   TFontContainer* FontContainerList = nullptr;
 
+  // The help topic of Help; OnHelp answers it (the user manual without one).
+  static constexpr int HelpContext = 173;
+  std::function<void(int aHelpContext)> OnHelp;
+
   QTabWidget* pcInsertGlyphs;
   QWidget* tsName;
   QWidget* tsNumber;
@@ -76,6 +82,10 @@ class TPasteSpecialForm : public TBVBaseForm {
   TGlyphPropertyFlags GetPasteGlyphOption() const;
   TCharacterPropertyFlag GetPasteCharacterOption() const;
   TMetricsPropertyFlags GetPasteMetricsOption() const;
+
+  // The help topic of Help; OnHelp answers it (the user manual without one).
+  static constexpr int HelpContext = 174;
+  std::function<void(int aHelpContext)> OnHelp;
 
   QCheckBox* cbGlyphName;
   QCheckBox* cbCodePoints;

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "document/fontcontainer.h"
+#include "foundation/ravl.system.h"
 
 namespace qm {
 
@@ -124,6 +125,12 @@ TTagsForm::TTagsForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
     if (fUpdating || !fSelectedTag) return;
     fSelectedTag->SetTagDescription(aText);
     if (QTreeWidgetItem* row = vstTags->topLevelItem(fTags.IndexOf(fSelectedTag))) row->setText(1, aText);
+  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
   });
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

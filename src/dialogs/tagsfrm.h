@@ -35,6 +35,10 @@ class TTagsForm : public TBVBaseForm {
   // Runs the colour dialog (tests replace it); true with the chosen colour.
   std::function<bool(QColor& aColor)> ChooseColor;
 
+  // The help topic of Help; OnHelp answers it (the user manual without one).
+  static constexpr int HelpContext = 336;
+  std::function<void(int aHelpContext)> OnHelp;
+
   QTreeWidget* vstTags;
   QPushButton* btnColor;
   QComboBox* cbName;

@@ -15,7 +15,9 @@
 #include <functional>
 
 #include "dialogs/fontdialogs.requests.h"
+#include "dialogs/glyphnamefrm.h"
 #include "dialogs/insertglyphfrm.h"
+#include "dialogs/tagsfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/adobeglyphlistunit.h"
@@ -402,6 +404,25 @@ TEST_F(PasteSpecialDialog, TheRequestFillsTheChoiceOnlyOnOk) {
   EXPECT_TRUE(choice.MetricsFlags.IsEmpty());
   EXPECT_FALSE(choice.GlyphFlags.Contains(TGlyphPropertyFlag::gpMetrics));
   EXPECT_EQ(AppSettings().PasteSpecialDestination, 2);
+}
+
+// Help asks for the dialog's own topic.
+TEST(SmallFontDialogs, EachHelpButtonAsksForItsTopic) {
+  QList<int> asked;
+  const auto record = [&asked](int aTopic) { asked << aTopic; };
+  TGlyphNameForm names;
+  names.OnHelp = record;
+  names.btnHelp->click();
+  TTagsForm tags;
+  tags.OnHelp = record;
+  tags.btnHelp->click();
+  TFormInsertGlyphs insert;
+  insert.OnHelp = record;
+  insert.btnHelp->click();
+  TPasteSpecialForm paste;
+  paste.OnHelp = record;
+  paste.btnHelp->click();
+  EXPECT_EQ(asked, (QList<int>{330, 336, 173, 174}));
 }
 
 }  // namespace
