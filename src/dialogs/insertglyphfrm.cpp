@@ -11,11 +11,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -137,13 +139,12 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
             const QString entry = aIndex.data().toString();
             Complete(CompletionEntries().indexOf(entry));
           });
-  auto* complete = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Space")), mmGlyphNames);
-  connect(complete, &QShortcut::activated, this, [this] {
-    QTextCursor cursor = mmGlyphNames->textCursor();
-    cursor.select(QTextCursor::WordUnderCursor);
-    SynCompletionProposal1->setCompletionPrefix(cursor.selectedText());
-    SynCompletionProposal1->popup()->setMinimumWidth(ScaleByPPI(360, FormPPI(this)));
-    SynCompletionProposal1->complete(mmGlyphNames->cursorRect());
+  // Ctrl+Space in the editor opens the list.
+  mmGlyphNames->installEventFilter(this);
+  // A typed "." opens the list too (suffixes such as ".sc").
+  connect(mmGlyphNames->document(), &QTextDocument::contentsChange, this, [this](int aAt, int aRemoved, int aAdded) {
+    if (aRemoved == 0 && aAdded == 1 && mmGlyphNames->document()->characterAt(aAt) == QLatin1Char('.'))
+      OpenCompletion();
   });
 
   connect(btnNameInsertGlyphsNamesCheck, &QPushButton::clicked, this, [this] { Validate(); });
@@ -155,6 +156,17 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   });
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFormInsertGlyphs::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == mmGlyphNames && aEvent->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(aEvent);
+    if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
+      OpenCompletion();
+      return true;
+    }
+  }
+  return TBVBaseForm::eventFilter(aWatched, aEvent);
 }
 
 void TFormInsertGlyphs::Initialize() {
@@ -185,11 +197,34 @@ QString TFormInsertGlyphs::CompletionName(int aIndex) const {
   return aIndex >= 0 && aIndex < fCompletionNames.size() ? fCompletionNames[aIndex] : QString();
 }
 
+// The name being typed: back from the caret to a blank, a comma or a
+// definition's "=" and "+".
+QTextCursor TFormInsertGlyphs::TokenBeforeCursor() const {
+  QTextCursor cursor = mmGlyphNames->textCursor();
+  const QString line = cursor.block().text();
+  int start = cursor.positionInBlock();
+  while (start > 0) {
+    const QChar c = line[start - 1];
+    if (c.isSpace() || c == QLatin1Char(',') || c == QLatin1Char('=') || c == QLatin1Char('+')) break;
+    --start;
+  }
+  cursor.setPosition(cursor.block().position() + start, QTextCursor::KeepAnchor);
+  return cursor;
+}
+
+void TFormInsertGlyphs::OpenCompletion() {
+  SynCompletionProposal1->setCompletionPrefix(TokenBeforeCursor().selectedText());
+  SynCompletionProposal1->popup()->setFont(font());
+  SynCompletionProposal1->popup()->setMinimumWidth(ScaleByPPI(360, FormPPI(this)));
+  QRect at = mmGlyphNames->cursorRect();
+  at.setWidth(ScaleByPPI(360, FormPPI(this)));
+  SynCompletionProposal1->complete(at);
+}
+
 void TFormInsertGlyphs::Complete(int aIndex) {
   const QString name = CompletionName(aIndex);
   if (name.isEmpty()) return;
-  QTextCursor cursor = mmGlyphNames->textCursor();
-  cursor.select(QTextCursor::WordUnderCursor);
+  QTextCursor cursor = TokenBeforeCursor();
   cursor.insertText(name);
   mmGlyphNames->setTextCursor(cursor);
 }

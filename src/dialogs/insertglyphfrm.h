@@ -20,6 +20,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTextCursor;
 class QWidget;
 
 namespace qm {
@@ -39,6 +40,9 @@ class TFormInsertGlyphs : public TBVBaseForm {
   QStringList CompletionEntries() const;
   // The glyph name of completion entry aIndex; empty outside the list.
   QString CompletionName(int aIndex) const;
+  // What a choice in the completion list does: the glyph name of entry
+  // aIndex replaces the name being typed (nothing outside the list).
+  void Complete(int aIndex);
 
   TInsertGlyphOperation InsertGlyphOperation = TInsertGlyphOperation::igoByName;
   TInsertGlyphTarget InsertGlyphTarget = TInsertGlyphTarget::igtLast;
@@ -64,11 +68,15 @@ class TFormInsertGlyphs : public TBVBaseForm {
   QPushButton* btnHelp;
   QCompleter* SynCompletionProposal1;
 
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
  private:
   void Validate();
   void OkClick();
   QStringList EditorLines() const;
-  void Complete(int aIndex);
+  void OpenCompletion();
+  QTextCursor TokenBeforeCursor() const;
   QStringList fCompletionNames;
 };
 

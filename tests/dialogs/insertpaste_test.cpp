@@ -3,7 +3,9 @@
 // command that takes the insert dialog's result.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -138,17 +140,41 @@ TEST_F(InsertGlyphsDialog, TheCompletionListShowsTheProductionNamesWithTheirCode
   TGlyphNames names;
   names.AddName(0x41, QStringLiteral("A"), false);
   names.AddName(0x1F600, QStringLiteral("grinningface"), false);
+  names.AddName(0xF761, QStringLiteral("A.sc"), false);
   TGlyphNames* saved = DefaultGlyphNames;
   DefaultGlyphNames = &names;
   TFormInsertGlyphs form;
   form.FontContainerList = &H.Doc();
   form.Initialize();
   DefaultGlyphNames = saved;
-  EXPECT_EQ(form.CompletionEntries(), (QStringList{QStringLiteral("A (%1)").arg(FormatIntegerAsCodePoint(0x41)),
-                                                   QStringLiteral("grinningface (%1)").arg(FormatIntegerAsCodePoint(0x1F600))}));
+  EXPECT_EQ(form.CompletionEntries(),
+            (QStringList{QStringLiteral("A (%1)").arg(FormatIntegerAsCodePoint(0x41)),
+                         QStringLiteral("grinningface (%1)").arg(FormatIntegerAsCodePoint(0x1F600)),
+                         QStringLiteral("A.sc (%1)").arg(FormatIntegerAsCodePoint(0xF761))}));
   EXPECT_EQ(form.CompletionName(1), QStringLiteral("grinningface"));
-  EXPECT_EQ(form.CompletionName(2), QString());
+  EXPECT_EQ(form.CompletionName(3), QString());
   EXPECT_EQ(form.CompletionName(-1), QString());
+  // Ctrl+Space offers the entries that start with the name being typed; a
+  // choice replaces that name only.
+  form.show();
+  form.mmGlyphNames->setFocus();
+  form.mmGlyphNames->setPlainText(QStringLiteral("x=f+gr"));
+  form.mmGlyphNames->moveCursor(QTextCursor::End);
+  QTest::keyClick(form.mmGlyphNames, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(form.SynCompletionProposal1->popup()->isVisible());
+  EXPECT_EQ(form.SynCompletionProposal1->completionPrefix(), QStringLiteral("gr"));
+  EXPECT_EQ(form.SynCompletionProposal1->completionCount(), 1);
+  form.Complete(1);
+  EXPECT_EQ(form.mmGlyphNames->toPlainText(), QStringLiteral("x=f+grinningface"));
+  form.Complete(7);
+  EXPECT_EQ(form.mmGlyphNames->toPlainText(), QStringLiteral("x=f+grinningface"));
+  form.SynCompletionProposal1->popup()->hide();
+  // A typed "." opens the list as well.
+  QTest::keyClicks(form.mmGlyphNames, QStringLiteral(" A."));
+  EXPECT_TRUE(form.SynCompletionProposal1->popup()->isVisible());
+  EXPECT_EQ(form.SynCompletionProposal1->completionPrefix(), QStringLiteral("A."));
+  EXPECT_EQ(form.SynCompletionProposal1->completionCount(), 1);
+  form.SynCompletionProposal1->popup()->hide();
   // Without the list there is nothing to complete.
   DefaultGlyphNames = nullptr;
   form.Initialize();
