@@ -278,6 +278,8 @@ void TGlyphNameForm::Initialize(TFontContainer& aFontContainer, const TSelectedG
   fSelectedGlyphList = &aGlyphList;
   fUseFreeText = aUseFreeText;
   const int rowHeight = ScaleByPPI(28, FormPPI(this));
+  // A second Initialize replaces the painter of the first.
+  delete vstGlyphNames->itemDelegateForColumn(0);
   vstGlyphNames->setItemDelegateForColumn(
       0, new TGlyphNameIndexDelegate(vstGlyphNames, rowHeight, aFontContainer.GlobalMetrics().fUnitsPerEm));
   vstGlyphNames->setUniformRowHeights(true);
