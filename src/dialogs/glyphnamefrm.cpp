@@ -12,9 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,9 +22,9 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
+#include "fontdata/fontdata.records.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.system.h"
-#include "fontdata/fontdata.records.h"
 #include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -119,7 +119,8 @@ class TGlyphNameIndexDelegate : public QStyledItemDelegate {
       place.scale(scale, -scale);
       aPainter->setRenderHint(QPainter::Antialiasing);
       aPainter->fillPath(place.map(closed), text);
-      textLeft += std::max(ScaleByPPI(32, ppi), int(std::lround(layer->Metrics().ValueAW() * scale)) + ScaleByPPI(4, ppi));
+      textLeft +=
+          std::max(ScaleByPPI(32, ppi), int(std::lround(layer->Metrics().ValueAW() * scale)) + ScaleByPPI(4, ppi));
     }
     aPainter->setPen(text);
     aPainter->drawText(QRect(textLeft, cell.top(), cell.right() - textLeft, cell.height()),
@@ -239,11 +240,11 @@ TGlyphNameForm::TGlyphNameForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
 
   // The pattern fragments; "anything but" inserts its bracket as it stands.
   const std::pair<const char*, const char*> fragments[] = {{"start of line ^", "^"},
-                                                          {"end of line $", "$"},
-                                                          {"matches every vowel [aeiou]", "[aeiou]"},
-                                                          {"anything but a,c,e and 0..9 [^ace0..9]", "[^aei0-9]"},
-                                                          {"whitespace \\s", "\\s"},
-                                                          {"dot \\.", "\\."}};
+                                                           {"end of line $", "$"},
+                                                           {"matches every vowel [aeiou]", "[aeiou]"},
+                                                           {"anything but a,c,e and 0..9 [^ace0..9]", "[^aei0-9]"},
+                                                           {"whitespace \\s", "\\s"},
+                                                           {"dot \\.", "\\."}};
   for (const auto& fragment : fragments) {
     QAction* item = pmRegExp->addAction(QString::fromLatin1(fragment.first));
     const QString append = QString::fromLatin1(fragment.second);

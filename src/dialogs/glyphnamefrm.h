@@ -5,7 +5,6 @@
 // The dialog changes nothing; the caller takes the new names after OK.
 #include <QRegularExpression>
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 #include <utility>

@@ -7,11 +7,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QKeyEvent>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTabWidget>
@@ -19,15 +19,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "document/fontcontainer.h"
 #include "document/utils.loop.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/applicationsettings.h"
-#include "foundation/ravl.system.h"
 #include "foundation/gui/utils.dialogs.h"
+#include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
 #include "platform/localization.h"
 
@@ -453,11 +452,16 @@ TGlyphPropertyFlags TPasteSpecialForm::GetPasteGlyphOption() const {
   TGlyphPropertyFlags flags;
   flags.Include(cbAllLayers->isChecked() ? TGlyphPropertyFlag::gpAllLayers : TGlyphPropertyFlag::gpActiveLayer);
   const std::pair<QCheckBox*, TGlyphPropertyFlag> boxes[] = {
-      {cbGlyphName, TGlyphPropertyFlag::gpfName},          {cbNoteTagExport, TGlyphPropertyFlag::gpNoteTagExport},
-      {cbGlyphOTType, TGlyphPropertyFlag::gpType},         {cbColorOutlines, TGlyphPropertyFlag::gpOutlineColor},
-      {cbExpressions, TGlyphPropertyFlag::gpExpressions},  {cbOutline, TGlyphPropertyFlag::gpOutline},
-      {cbMetrics, TGlyphPropertyFlag::gpMetrics},          {cbBackground, TGlyphPropertyFlag::gpBackground},
-      {cbAnchors, TGlyphPropertyFlag::gpAnchors},          {cbHelperLayers, TGlyphPropertyFlag::gpHelperLayers},
+      {cbGlyphName, TGlyphPropertyFlag::gpfName},
+      {cbNoteTagExport, TGlyphPropertyFlag::gpNoteTagExport},
+      {cbGlyphOTType, TGlyphPropertyFlag::gpType},
+      {cbColorOutlines, TGlyphPropertyFlag::gpOutlineColor},
+      {cbExpressions, TGlyphPropertyFlag::gpExpressions},
+      {cbOutline, TGlyphPropertyFlag::gpOutline},
+      {cbMetrics, TGlyphPropertyFlag::gpMetrics},
+      {cbBackground, TGlyphPropertyFlag::gpBackground},
+      {cbAnchors, TGlyphPropertyFlag::gpAnchors},
+      {cbHelperLayers, TGlyphPropertyFlag::gpHelperLayers},
       {cbPathDecorations, TGlyphPropertyFlag::gpPathDecorations}};
   for (const auto& [box, flag] : boxes)
     if (box->isChecked()) flags.Include(flag);

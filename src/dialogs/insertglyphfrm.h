@@ -5,7 +5,6 @@
 // Paste Special takes the destination and the parts a glyph paste carries.
 // Both keep their choices in the settings.
 #include <QStringList>
-
 #include <functional>
 
 #include "fontdata/fontdata.types.h"

@@ -1,8 +1,6 @@
 #include "dialogs/tagsfrm.h"
 
 #include <QAction>
-#include <algorithm>
-#include <functional>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,6 +12,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 #include "document/fontcontainer.h"
 #include "foundation/ravl.system.h"

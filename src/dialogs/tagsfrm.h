@@ -2,7 +2,6 @@
 // "Tags Settings": the font's glyph tags edited on a copy (add, delete,
 // reorder, colour and description); the caller stores the copy after OK.
 #include <QColor>
-
 #include <functional>
 
 #include "fontdata/tagsettings.h"

@@ -162,7 +162,8 @@ TEST_F(GlyphNamesDialog, RegularExpressionsReplaceEveryMatchAndABadPatternChange
   EXPECT_EQ(rows, (QStringList{"A>A_", "Aacute>A_cute", "a>a_", "aacute>a_cute"}));
   // An unbalanced bracket: every name stays and the label counts the rows.
   form.cbSearchText->setEditText(QStringLiteral("a[b"));
-  for (const QString& row : Rows(form)) EXPECT_EQ(row.section(QLatin1Char('>'), 0, 0), row.section(QLatin1Char('>'), 1));
+  for (const QString& row : Rows(form))
+    EXPECT_EQ(row.section(QLatin1Char('>'), 0, 0), row.section(QLatin1Char('>'), 1));
   EXPECT_EQ(form.lblInfo->text(), QStringLiteral("Editing 4 glyph names"));
   EXPECT_TRUE(form.NewGlyphNames().empty());
   // The fragments append their text; "anything but" gives its bracket as it stands.

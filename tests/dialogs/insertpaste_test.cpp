@@ -5,15 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QCompleter>
 #include <QComboBox>
+#include <QCompleter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
-
 #include <functional>
 
 #include "dialogs/fontdialogs.requests.h"
@@ -23,9 +22,9 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/adobeglyphlistunit.h"
-#include "foundation/utils.numbers.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/utils.numbers.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
 
@@ -272,9 +271,9 @@ TEST_F(InsertGlyphsDialog, TheStartIndexFollowsTheTargetAndTheSelection) {
     TInsertGlyphTarget Target;
     std::vector<int32_t> Selected;
     int32_t At;
-  } cases[] = {{TInsertGlyphTarget::igtAfter, {7}, 8},      {TInsertGlyphTarget::igtAfter, {}, 0},
-               {TInsertGlyphTarget::igtBefore, {7, 9}, 7},  {TInsertGlyphTarget::igtBefore, {}, 0},
-               {TInsertGlyphTarget::igtFirst, {7}, 0},      {TInsertGlyphTarget::igtLast, {7}, count}};
+  } cases[] = {{TInsertGlyphTarget::igtAfter, {7}, 8},     {TInsertGlyphTarget::igtAfter, {}, 0},
+               {TInsertGlyphTarget::igtBefore, {7, 9}, 7}, {TInsertGlyphTarget::igtBefore, {}, 0},
+               {TInsertGlyphTarget::igtFirst, {7}, 0},     {TInsertGlyphTarget::igtLast, {7}, count}};
   for (const auto& c : cases) {
     H.Manager.SelectedGlyphList().Clear();
     for (int32_t i : c.Selected) H.Manager.SelectedGlyphList().SetSelected(i, true);
@@ -325,7 +324,9 @@ TEST_F(PasteSpecialDialog, TheStoredDestinationIsShownAndGivenBack) {
                   .arg(int(form.rbDestNewGlyphs->isChecked()))
                   .arg(int(form.cbIgnoreMatching->isChecked())),
               QString::fromLatin1(c.Checked));
-    EXPECT_EQ(QStringLiteral("%1%2").arg(int(form.cbAddNonMatching->isEnabled())).arg(int(form.cbIgnoreMatching->isEnabled())),
+    EXPECT_EQ(QStringLiteral("%1%2")
+                  .arg(int(form.cbAddNonMatching->isEnabled()))
+                  .arg(int(form.cbIgnoreMatching->isEnabled())),
               QString::fromLatin1(c.Enabled));
     EXPECT_EQ(form.GetPasteDestination(), c.Destination);
     AppSettings().PasteSpecialDestination = -1;
@@ -364,15 +365,17 @@ TEST_F(PasteSpecialDialog, MetricsCodePointsAndOutlineOptions) {
   s.PasteSpecialPathDecorations = false;
   TPasteSpecialForm form;
   form.Initialize();
-  EXPECT_EQ(form.GetPasteMetricsOption(),
-            (TMetricsPropertyFlags{TMetricsPropertyFlag::mpLSB, TMetricsPropertyFlag::mpAW, TMetricsPropertyFlag::mpAH}));
+  EXPECT_EQ(
+      form.GetPasteMetricsOption(),
+      (TMetricsPropertyFlags{TMetricsPropertyFlag::mpLSB, TMetricsPropertyFlag::mpAW, TMetricsPropertyFlag::mpAH}));
   EXPECT_TRUE(form.pnlMetrics->isEnabled());
   EXPECT_EQ(form.GetPasteCharacterOption(), TCharacterPropertyFlag::cpfAdd);
   // Decompose without the outline is off and adds nothing.
   EXPECT_TRUE(form.cbOutlineDecompose->isChecked());
   EXPECT_FALSE(form.cbOutlineDecompose->isEnabled());
-  EXPECT_EQ(form.GetPasteGlyphOption(), (TGlyphPropertyFlags{TGlyphPropertyFlag::gpActiveLayer, TGlyphPropertyFlag::gpfName,
-                                                             TGlyphPropertyFlag::gpMetrics, TGlyphPropertyFlag::gpAnchors}));
+  EXPECT_EQ(form.GetPasteGlyphOption(),
+            (TGlyphPropertyFlags{TGlyphPropertyFlag::gpActiveLayer, TGlyphPropertyFlag::gpfName,
+                                 TGlyphPropertyFlag::gpMetrics, TGlyphPropertyFlag::gpAnchors}));
   form.cbOutline->click();
   EXPECT_TRUE(form.cbOutlineDecompose->isEnabled());
   form.cbAllLayers->click();

@@ -76,7 +76,10 @@ TEST_F(TagsDialog, TheControlsFollowTheSelectedRows) {
     std::initializer_list<int> Rows;
     const char* Enabled;
     const char* Name;
-  } cases[] = {{{0}, "11011", "Red"}, {{1}, "11111", "Green"}, {{2}, "11101", "Blue"}, {{0, 2}, "11001", "Red"},
+  } cases[] = {{{0}, "11011", "Red"},
+               {{1}, "11111", "Green"},
+               {{2}, "11101", "Blue"},
+               {{0, 2}, "11001", "Red"},
                {{1, 2}, "11001", "Green"}};
   for (const auto& c : cases) {
     SelectRows(form, c.Rows);
