@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -109,6 +110,35 @@ TEST_F(GlyphNamesDialog, TheScopeFollowsTheSelectionAndRebuildsTheRows) {
   EXPECT_EQ(form.vstGlyphNames->topLevelItemCount(), H.Doc().Count());
   form.rbScopeSelected->click();
   EXPECT_EQ(form.vstGlyphNames->topLevelItemCount(), 2);
+}
+
+// Column 0 of a row: the glyph small, its ink from 8 pixels past the cell's
+// 2-pixel inset, and the index after max(32, advance + 4) pixels.
+TEST_F(GlyphNamesDialog, EachRowShowsTheGlyphBeforeItsIndex) {
+  SelectNames({"A", "period"});
+  TGlyphNameForm form;
+  form.Initialize(H.Doc(), H.Manager.SelectedGlyphList(), false);
+  form.resize(720, 520);
+  form.show();
+  form.vstGlyphNames->clearSelection();
+  // Rows in glyph order: period, then A.
+  ASSERT_EQ(form.vstGlyphNames->topLevelItem(1)->text(1), QStringLiteral("A"));
+  const QRect cell = form.vstGlyphNames->visualItemRect(form.vstGlyphNames->topLevelItem(1));
+  EXPECT_EQ(cell.height(), 28);
+  const QImage image = form.vstGlyphNames->viewport()->grab().toImage();
+  // Inked pixels of the row in the columns [aFrom, aTo).
+  auto dark = [&](int aFrom, int aTo) {
+    int count = 0;
+    for (int x = aFrom; x < aTo; ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y)
+        if (qGray(image.pixel(x, y)) < 192) ++count;
+    return count;
+  };
+  // A: 1401 units wide in 2048 at 0.75 x 28 / 2048 is about 14 pixels from x = 10.
+  EXPECT_EQ(dark(0, 10), 0);
+  EXPECT_GT(dark(10, 25), 20);
+  EXPECT_EQ(dark(26, 34), 0) << "nothing between the glyph and the index";
+  EXPECT_GT(dark(34, 50), 10) << "the index";
 }
 
 TEST_F(GlyphNamesDialog, PlainReplaceWithAndWithoutCase) {
