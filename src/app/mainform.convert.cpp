@@ -233,6 +233,17 @@ void TMainFormQuillmark::InstallConvertCommands() {
      [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphListCommands(aManager).ClearGlyphNames(); });
   on("acToolsGlyphNamesGenerate",
      [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphListCommands(aManager).GenerateGlyphNames(); });
+  on("acToolsGlyphNamesEdit", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
+    if (aManager.ShowGlyphNames(true)) UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
+  on("acToolsTags", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
+    if (!aManager.ShowTagsForm()) return;
+    aFrame.UpdateTheOverview();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
+  on("acToolsGlyphNamesSearchReplace", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
+    if (aManager.ShowGlyphNames(false)) UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
   on("acGlyphSetAnchors", [this](TFrameFont&, TTrueTypeFontManager&) { RunSetAnchors(false); });
   on("acGlyphRecalculateAnchors", [this](TFrameFont&, TTrueTypeFontManager&) { RunSetAnchors(true); });
   const std::pair<const char*, TGlyphSortBy> sorts[] = {{"acToolsSortRecommended", TGlyphSortBy::gsbRecommended},

@@ -442,6 +442,10 @@ void TMainFormQuillmark::CreateActions() {
   on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
        if (aManager.ShowUVS()) UpdateMenuItems();
      }));
+  on("acFontInsertGlyphs", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+       aManager.ShowInsertGlyphs(-1);
+       UpdateMenuItems();
+     }));
   on("acTabNext", [this] {
     if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
   });

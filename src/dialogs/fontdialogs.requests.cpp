@@ -6,7 +6,10 @@
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
+#include "dialogs/glyphnamefrm.h"
 #include "dialogs/glyphpropertiesexportfrm.h"
+#include "dialogs/insertglyphfrm.h"
+#include "dialogs/tagsfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -64,5 +67,58 @@ bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions
 bool TFontDialogsRequests::RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm) {
   return aForm.exec() == QDialog::Accepted;
 }
+
+bool TFontDialogsRequests::ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection,
+                                          bool aUseFreeText, std::vector<std::pair<int32_t, QString>>& aNewNames) {
+  TGlyphNameForm form(QApplication::activeWindow());
+  form.Initialize(aFont, aSelection, aUseFreeText);
+  if (!RunGlyphNames(form)) return false;
+  form.Finalize();
+  aNewNames = form.NewGlyphNames();
+  return true;
+}
+
+bool TFontDialogsRequests::RunGlyphNames(TGlyphNameForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowTags(TFontContainer& aFont, TTagSettings& aTags) {
+  TTagsForm form;
+  form.Initialize(aFont);
+  if (!RunTags(form)) return false;
+  form.Finalize();
+  aTags.Assign(form.Tags());
+  return true;
+}
+
+bool TFontDialogsRequests::RunTags(TTagsForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
+  TFormInsertGlyphs form(QApplication::activeWindow());
+  form.FontContainerList = &aFont;
+  form.Initialize();
+  if (!RunInsertGlyphs(form)) return false;
+  form.Finalize();
+  aChoice.Operation = form.InsertGlyphOperation;
+  aChoice.Target = form.InsertGlyphTarget;
+  aChoice.GlyphNames = form.GlyphNames;
+  aChoice.Count = form.NumberOfGlyphs();
+  return true;
+}
+
+bool TFontDialogsRequests::RunInsertGlyphs(TFormInsertGlyphs& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) {
+  (void)aSourceIsVariable;
+  TPasteSpecialForm form;
+  form.Initialize();
+  if (!RunPasteSpecial(form)) return false;
+  form.Finalize();
+  aChoice.Destination = form.GetPasteDestination();
+  aChoice.GlyphFlags = form.GetPasteGlyphOption();
+  aChoice.CharacterFlag = form.GetPasteCharacterOption();
+  aChoice.MetricsFlags = form.GetPasteMetricsOption();
+  return true;
+}
+
+bool TFontDialogsRequests::RunPasteSpecial(TPasteSpecialForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 }  // namespace qm

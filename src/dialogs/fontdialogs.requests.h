@@ -1,16 +1,21 @@
 #pragma once
 // The font manager's dialog requests answered by the dialogs of this
 // folder: the window's UI service derives from it beside IUIService.
+#include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "glyphtools/tracing/bitmaptracing.h"
 
 namespace qm {
 
 class TFontTestForm;
+class TGlyphNameForm;
+class TTagsForm;
+class TFormInsertGlyphs;
+class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
 
-class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog {
+class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog {
  public:
   bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override;
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
@@ -18,6 +23,11 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
   int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
+  bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
+                      std::vector<std::pair<int32_t, QString>>& aNewNames) override;
+  bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
+  bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
+  bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -26,6 +36,10 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunUsedBy(TUsedByForm& aForm);
   // Shows the options modally; true on OK (tests replace it).
   virtual bool RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm);
+  virtual bool RunGlyphNames(TGlyphNameForm& aForm);
+  virtual bool RunTags(TTagsForm& aForm);
+  virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
+  virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
 };
 
 }  // namespace qm

@@ -102,6 +102,23 @@ void TTagSettings::RebuildIds() {
   for (int i = 0; i < Count(); ++i) fItems[static_cast<size_t>(i)]->fItemIndex = i;
 }
 
+void TTagSettings::Delete(int aIndex) {
+  if (ValidIndex(aIndex)) fItems.erase(fItems.begin() + aIndex);
+}
+
+void TTagSettings::Move(int aFrom, int aTo) {
+  if (!ValidIndex(aFrom) || !ValidIndex(aTo) || aFrom == aTo) return;
+  std::unique_ptr<TTagEntry> entry = std::move(fItems[static_cast<size_t>(aFrom)]);
+  fItems.erase(fItems.begin() + aFrom);
+  fItems.insert(fItems.begin() + aTo, std::move(entry));
+}
+
+int TTagSettings::IndexOf(const TTagEntry* aEntry) const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[static_cast<size_t>(i)].get() == aEntry) return i;
+  return -1;
+}
+
 void TTagSettings::SaveToStream(TStream& aStream) const {
   StreamWriteInt32(aStream, 1);
   WriteUInt32(aStream, static_cast<uint32_t>(fItems.size()));

@@ -63,6 +63,11 @@ class TTagSettings : public TObjectEx {
   TAlphaColor TagColor(int aTagIndex) const;
   bool ValidIndex(int aTagIndex) const { return aTagIndex >= 0 && aTagIndex < Count(); }
   void RebuildIds();
+  // The others keep their ids.
+  void Delete(int aIndex);
+  void Move(int aFrom, int aTo);
+  // -1 when the entry is not in the list.
+  int IndexOf(const TTagEntry* aEntry) const;
 
   int Count() const { return static_cast<int>(fItems.size()); }
   TTagEntry* Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)).get(); }

@@ -7,6 +7,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/glyphnameanalysis.h"
 #include "document/selectedglyphlist.h"
 #include "document/univarsequences.h"
 #include "fontdata/tagsettings.h"
@@ -152,6 +153,56 @@ bool TTrueTypeFontManager::ShowUVS() {
   copy.Assign(own);
   if (!dialogs->ShowUVS(*fFontContainer, copy)) return false;
   return TDialogStepCommands(*this).ApplyUnicodeVariationSequences(copy);
+}
+
+bool TTrueTypeFontManager::ShowGlyphNames(bool aUseFreeText) {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  std::vector<std::pair<int32_t, QString>> names;
+  if (!dialogs->ShowGlyphNames(*fFontContainer, SelectedGlyphList(), aUseFreeText, names)) return false;
+  return TDialogStepCommands(*this).ChangeGlyphNames(names);
+}
+
+bool TTrueTypeFontManager::ShowTagsForm() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  TTagSettings tags;
+  tags.Assign(fFontContainer->Tags());
+  if (!dialogs->ShowTags(*fFontContainer, tags)) return false;
+  return TDialogStepCommands(*this).ApplyTagSettings(tags);
+}
+
+void TTrueTypeFontManager::ShowInsertGlyphs(int32_t aUnicodeCodepoint) {
+  (void)aUnicodeCodepoint;
+  IFontManagerDialogs* dialogs = Dialogs();
+  TInsertGlyphsChoice choice;
+  if (!dialogs || !dialogs->ShowInsertGlyphs(*fFontContainer, choice)) return;
+  if (choice.Operation == TInsertGlyphOperation::igoByName)
+    InsertGlyphsByName(choice.Target, choice.GlyphNames);
+  else if (choice.Operation == TInsertGlyphOperation::igoByNumber)
+    TGlyphListCommands(*this).ActionFontGlyphNew(choice.Target, choice.Count);
+}
+
+void TTrueTypeFontManager::InsertGlyphsByName(TInsertGlyphTarget aTarget, QStringList aFormulas) {
+  const TSelectedGlyphList& selected = SelectedGlyphList();
+  int32_t start = 0;
+  if (aTarget == TInsertGlyphTarget::igtLast)
+    start = fFontContainer->Count();
+  else if (selected.Count() > 0 && aTarget == TInsertGlyphTarget::igtBefore)
+    start = selected.GetItems(0);
+  else if (selected.Count() > 0 && aTarget == TInsertGlyphTarget::igtAfter)
+    start = selected.GetItems(0) + 1;
+  RemoveExistingGlyphDefinitions(aFormulas);
+  if (aFormulas.isEmpty()) return;
+  TGlyphListCommands(*this).ActionFontFormulaNew(start, aFormulas);
+}
+
+void TTrueTypeFontManager::RemoveExistingGlyphDefinitions(QStringList& aList) const {
+  for (qsizetype i = aList.size() - 1; i >= 0; --i) {
+    const QString name = TLigatureDefinition(aList[i]).GlyphName();
+    TGlyphContainer* glyph = nullptr;
+    if (name.isEmpty() || fFontContainer->GlyphByName(name, glyph)) aList.removeAt(i);
+  }
 }
 
 }  // namespace qm

@@ -212,6 +212,23 @@ class TTrueTypeFontManager : public TObjectEx {
   // after OK a changed list becomes one "Unicode Variation Sequences" step.
   // True when a step was recorded.
   bool ShowUVS();
+  // The glyph names dialog (edit mode with aUseFreeText, else find and
+  // replace) over the font window's selection; after OK the changed names
+  // become one "Change Glyph Names" step. True when a step was recorded.
+  bool ShowGlyphNames(bool aUseFreeText);
+  // The tags dialog; after OK a changed list becomes one "Change Tags" step.
+  // True when a step was recorded.
+  bool ShowTagsForm();
+  // The insert glyphs dialog; after OK the names are inserted (those the
+  // font has are left out) or the count of empty glyphs is created, at the
+  // dialog's target, as one step.
+  void ShowInsertGlyphs(int32_t aUnicodeCodepoint);
+  // The start index follows aTarget: the end, the first selected glyph or
+  // the place after it, or the top (also before or after with nothing
+  // selected). Nothing runs when no definition is left.
+  void InsertGlyphsByName(TInsertGlyphTarget aTarget, QStringList aFormulas);
+  // Drops the definitions whose glyph name is empty or names a glyph of the font.
+  void RemoveExistingGlyphDefinitions(QStringList& aList) const;
   // The last desktop test: its file and family (kept for the caller to
   // check; the file is gone once TestFontDesktop returns).
   const QString& LastTestFontFile() const { return fLastTestFontFile; }

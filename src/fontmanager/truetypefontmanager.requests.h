@@ -6,8 +6,13 @@
 // finds it on the service it was given (a service without it answers as a
 // silent one: nothing registered, nothing shown).
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "fontdata/fontdata.types.h"
 
 namespace qm {
 
@@ -15,9 +20,20 @@ class TFontContainer;
 class TGlyphContainer;
 class TOpenTypeFeatureSet;
 class TQuillmarkProject;
+class TSelectedGlyphList;
+class TTagSettings;
 class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
+
+// What the insert glyphs dialog chose: names (or glyph definitions) or a
+// count of empty glyphs, and where they go.
+struct TInsertGlyphsChoice {
+  TInsertGlyphOperation Operation = TInsertGlyphOperation::igoByName;
+  TInsertGlyphTarget Target = TInsertGlyphTarget::igtLast;
+  QStringList GlyphNames;
+  int32_t Count = 0;
+};
 
 class IFontManagerDialogs {
  public:
@@ -46,6 +62,30 @@ class IFontManagerDialogs {
   virtual bool ShowUVS(TFontContainer& aFont, TUniVarSequences& aSequences) {
     (void)aFont;
     (void)aSequences;
+    return false;
+  }
+  // The glyph names dialog on aFont, modal: edit mode with aUseFreeText,
+  // find and replace otherwise. True on OK, with (glyph index, new name) of
+  // every changed row in aNewNames.
+  virtual bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
+                              std::vector<std::pair<int32_t, QString>>& aNewNames) {
+    (void)aFont;
+    (void)aSelection;
+    (void)aUseFreeText;
+    (void)aNewNames;
+    return false;
+  }
+  // The tags dialog on aFont's tags, modal; true on OK, with the edited
+  // list in aTags.
+  virtual bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) {
+    (void)aFont;
+    (void)aTags;
+    return false;
+  }
+  // The insert glyphs dialog for aFont, modal; false when cancelled.
+  virtual bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
+    (void)aFont;
+    (void)aChoice;
     return false;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.

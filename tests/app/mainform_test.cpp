@@ -463,10 +463,12 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs",
                            "acBackgroundSnapTo", "acGlyphRecalculateAnchors", "acGlyphSetAnchors", "acSearchNext",
                            "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
-                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsSortAlpha",
+                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsGlyphNamesEdit",
+                           "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
-                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS"})
+                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS",
+                           "acFontInsertGlyphs"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :

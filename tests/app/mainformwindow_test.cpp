@@ -32,6 +32,9 @@
 #include <numbers>
 
 #include "app/mainform.commands.h"
+#include "dialogs/glyphnamefrm.h"
+#include "dialogs/insertglyphfrm.h"
+#include "dialogs/tagsfrm.h"
 #include "app/mainform.h"
 #include "app/mainform.transform.h"
 #include "app/mainform.zoom.h"
@@ -484,6 +487,71 @@ TEST_F(MainCommands, AFailingCommandShowsItsErrorAndLeavesTheFontAsItWas) {
   EXPECT_EQ(Undos(), undos);
   EXPECT_EQ(Font().Count(), glyphs);
   EXPECT_FALSE(Form->IsBusy()) << "the busy bracket closed on the way out";
+}
+
+// The font's small dialogs from the menus, shown for real: each OK leaves
+// one step, and Paste Special pastes with the destination chosen in it.
+TEST_F(MainCommands, TheSmallFontDialogsChangeTheFontThroughTheirCommands) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  Form->UpdateMenuItems();
+  for (const char* name : {"acFontInsertGlyphs", "acToolsTags", "acToolsGlyphNamesEdit",
+                           "acToolsGlyphNamesSearchReplace", "acEditPasteSpecial"})
+    EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name;
+  const int glyphs = Font().Count();
+  int undos = Undos();
+  WhenModalShown([](QWidget* aModal) {
+    auto* insert = dynamic_cast<TFormInsertGlyphs*>(aModal);
+    ASSERT_NE(insert, nullptr);
+    insert->pcInsertGlyphs->setCurrentIndex(0);
+    insert->cbNameInsert->setCurrentIndex(1);
+    insert->mmGlyphNames->setPlainText(QStringLiteral("A\nnew.one"));
+    insert->btnOk->click();
+  });
+  Form->Action(QStringLiteral("acFontInsertGlyphs"))->trigger();
+  ASSERT_EQ(Font().Count(), glyphs + 1);
+  EXPECT_EQ(Font().Items(glyphs)->Name(), QStringLiteral("new.one"));
+  EXPECT_EQ(Undos(), ++undos);
+  const int tags = Font().Tags().Count();
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TTagsForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    form->acAdd->trigger();
+    form->btnOk->click();
+  });
+  Form->Action(QStringLiteral("acToolsTags"))->trigger();
+  EXPECT_EQ(Font().Tags().Count(), tags + 1);
+  EXPECT_EQ(Font().Tags().Items(tags)->TagDescription(), QStringLiteral("Tag"));
+  EXPECT_EQ(Undos(), ++undos);
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TGlyphNameForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    form->cbRegularExpression->setChecked(true);
+    form->cbSearchCaseSensitive->setChecked(true);
+    form->rbScopeGlobal->click();
+    form->cbSearchText->setEditText(QStringLiteral("^new\\."));
+    form->cbReplaceText->setEditText(QStringLiteral("old_"));
+    form->btnOK->click();
+  });
+  Form->Action(QStringLiteral("acToolsGlyphNamesSearchReplace"))->trigger();
+  EXPECT_EQ(Font().Items(glyphs)->Name(), QStringLiteral("old_one"));
+  EXPECT_EQ(Undos(), ++undos);
+  // Copy A, paste it as a new glyph.
+  TGlyphContainer* a = Glyph(U'A');
+  frame.SelectGlyph(a->GlyphIndex());
+  Focus(&frame.Grid());
+  Form->UpdateMenuItems();
+  Form->Action(QStringLiteral("acEditCopy"))->trigger();
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TPasteSpecialForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    form->rbDestNewGlyphs->click();
+    form->cbIgnoreMatching->setChecked(false);
+    form->btnOK->click();
+  });
+  Form->Action(QStringLiteral("acEditPasteSpecial"))->trigger();
+  ASSERT_EQ(Font().Count(), glyphs + 2);
+  EXPECT_EQ(Undos(), ++undos);
+  EXPECT_EQ(AppSettings().PasteSpecialDestination, 3);
 }
 
 TEST_F(MainCommands, OverviewSelectionCommandsAndTheTagEntries) {
