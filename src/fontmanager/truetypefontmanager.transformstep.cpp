@@ -94,6 +94,7 @@ TTransformUndoRecorder::TTransformUndoRecorder(TFontContainer& aFont, const std:
     : fFont(aFont) {
   for (int32_t index : aMasters) fMasters.Add(index);
   WriteMasterState(fFont, Masters(fFont, fMasters), fMasterState);
+  fFont.SaveCharactersToStream(fCharacters);
   aSelection.SaveToStream(fSelectionBefore);
 }
 
@@ -101,12 +102,6 @@ void TTransformUndoRecorder::TouchGlyph(TGlyphContainer* aGlyph) {
   if (!aGlyph || fTouched.Contains(aGlyph->GlyphIndex())) return;
   fTouched.Add(aGlyph->GlyphIndex());
   WriteGlyphState(fFont, aGlyph, Masters(fFont, fMasters), fLayerState, false);
-}
-
-void TTransformUndoRecorder::CharactersChanging() {
-  if (fCharactersSaved) return;
-  fCharactersSaved = true;
-  fFont.SaveCharactersToStream(fCharacters);
 }
 
 void TTransformUndoRecorder::Finish(TMemoryStream& aStep, const TSelectedGlyphList& aSelectionAfter) {
@@ -125,7 +120,9 @@ void TTransformUndoRecorder::Finish(TMemoryStream& aStep, const TSelectedGlyphLi
   header.Layers = Offset(aStep);
   append(fLayerState);
   header.AddedCount = fAddedCount;
-  if (fCharactersSaved) {
+  TMemoryStream charactersNow;
+  fFont.SaveCharactersToStream(charactersNow);
+  if (charactersNow.Bytes() != fCharacters.Bytes()) {
     header.Characters = Offset(aStep);
     append(fCharacters);
   }

@@ -36,13 +36,13 @@ class TTrueTypeFontManager;
 // The worker's side: what a run changes, saved before it changes.
 class TTransformUndoRecorder {
  public:
-  // The masters the run changes (indexes) and the selection it starts from.
+  // The masters the run changes (indexes) and the selection it starts from;
+  // the character map is kept as it is now, and stored in the step only
+  // when it differs at the end.
   TTransformUndoRecorder(TFontContainer& aFont, const std::vector<int32_t>& aMasters,
                          const TSelectedGlyphList& aSelection);
   // Before the first change of a glyph; later calls for it do nothing.
   void TouchGlyph(TGlyphContainer* aGlyph);
-  // Before the first change of the character map.
-  void CharactersChanging();
   // The glyphs the run appended at the end of the font.
   void SetAddedGlyphCount(int32_t aCount) { fAddedCount = aCount; }
   // The whole step, with the selection the run ends with.
@@ -55,7 +55,6 @@ class TTransformUndoRecorder {
   TIntegerList fTouched;
   TMemoryStream fLayerState;
   TMemoryStream fCharacters;
-  bool fCharactersSaved = false;
   TMemoryStream fSelectionBefore;
   int32_t fAddedCount = 0;
 };
