@@ -696,19 +696,27 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   TTransformProgram inserts;
   inserts.Add(std::make_unique<TTransformFeatureGlyphInsertGlyphs>());
   inserts.Add(std::make_unique<TTransformFeatureOutlineRound>());
-  std::atomic<bool> cancel{true};
+  // A stop is seen before each step: set during the first, the second
+  // never starts; set before the run, nothing runs.
+  std::atomic<bool> cancel{false};
   TTransformRunOptions hooked;
   hooked.Range = {a->GlyphIndex()};
   hooked.Cancel = &cancel;
   int calls = 0;
+  int glyphs = 0;
+  hooked.BeforeGlyphChange = [&](TGlyphContainer&) { ++glyphs; };
   hooked.WorkerStep = [&](const TBaseTransformFeature& aStep, std::vector<int32_t>& aRange) {
     EXPECT_EQ(aStep.Feature(), TFeature::fGlyphInsertGlyphs);
     ++calls;
     aRange = {b->GlyphIndex()};
+    cancel = true;
   };
   const TTransformRunResult stopped = RunTransformProgram(doc, inserts, hooked);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(glyphs, 0);
   EXPECT_TRUE(stopped.Stopped);
+  EXPECT_TRUE(RunTransformProgram(doc, inserts, hooked).Stopped);
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(stopped.Range, (std::vector<int32_t>{b->GlyphIndex()}));
   EXPECT_FALSE(stopped.ItalicAngle.has_value());
   // Without the hook an insert that makes the new glyphs the range leaves none.
