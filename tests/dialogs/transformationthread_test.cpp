@@ -264,6 +264,25 @@ TEST_F(Transformer, ItalicRenamesTheMastersAndSetsTheAngle) {
   EXPECT_EQ(bold->StyleName.DefaultName(), QStringLiteral("Bold"));
 }
 
+TEST_F(Transformer, AnInterpolatedActiveLayerRecordsNoLayers) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  const int32_t square = Index("square");
+  H.Select({square});
+  H.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
+  ASSERT_EQ(H.Manager.SelectedLayerInstance().Layer()->GetLayerType(), TLayerType::ltInterpolated);
+  const QByteArray record = StateRecord(square, {});
+  TTransformProgram program;
+  AddStep<TTransformFeatureOutlineMove>(program).Horizontal = 40;
+  QByteArray image;
+  ASSERT_TRUE(RunThread(program, true, TSelectionTarget::stActiveLayer, image));
+  EXPECT_TRUE(IntegerList(image, 33).empty());
+  EXPECT_EQ(Touched(image), std::vector<int32_t>{square});
+  const int32_t layers = Int32At(image, 13);
+  // Index, automatic attachment and the anchors: nine bytes for a glyph without anchors.
+  EXPECT_EQ(record.size(), 9);
+  EXPECT_TRUE(image.mid(layers, Int32At(image, 25) - layers) == record);
+}
+
 // ---- the command
 
 TEST_F(Transformer, ARunIsOneUndoStepThatGivesTheFontBack) {
