@@ -10,6 +10,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 #include "outline/outlinebase.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
@@ -78,6 +79,8 @@ void WriteGlyphState(TFontContainer& aFont, TGlyphContainer* aGlyph, const std::
   WriteBoolean(aStream, aGlyph->AutoAttach());
   for (TGlyphLayerNew* layer : ListedLayers(aGlyph, aMasters)) {
     layer->SaveToStreamQM14(aStream);
+    // Components' TrueType flags and the like; nothing for a layer without them.
+    layersidedata::SaveTail(layer->Outline().Elements(), layer->GetAnchors(), aStream);
     if (aClear) layer->Outline().Clear();
   }
   aFont.FeatureSet().Anchors().SaveToUniversalStream(aStream, aGlyph);
@@ -253,7 +256,10 @@ void TTransformCommands::ReplayTransform(TTrueTypeFontManager& aManager, TStream
       throw FontException(QStringLiteral("Glyph Transformer: the layers of glyph %1 are out of place")
                               .arg(glyph->GlyphIndex()));
     glyph->SetAutoAttach(ReadBoolean(aStored));
-    for (TGlyphLayerNew* layer : ListedLayers(glyph, masters)) layer->LoadFromStreamQM14(aStored, kProjectVersion);
+    for (TGlyphLayerNew* layer : ListedLayers(glyph, masters)) {
+      layer->LoadFromStreamQM14(aStored, kProjectVersion);
+      layersidedata::LoadTail(layer->Outline().Elements(), layer->GetAnchors(), aStored, aStored.Size());
+    }
     font.FeatureSet().Anchors().LoadFromUniversalStream(aStored, glyph, 1.0);
   }
 

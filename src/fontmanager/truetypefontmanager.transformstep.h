@@ -15,7 +15,9 @@
 //   touched glyphs: Int32 count, Int32 glyph indexes in first-touch order;
 //   glyph layers: per touched glyph Int32 index, Boolean automatic
 //     attachment, each master layer of a listed master in layer order in its
-//     project form, then the glyph's anchors in their universal form;
+//     project form with its side-data tail (components' TrueType flags; no
+//     bytes for a layer without such values), then the glyph's anchors in
+//     their universal form;
 //   appended glyphs: each in its project form;
 //   character map: its stream form; selections: glyph lists.
 // A replay applies the stored state and writes the state it replaces as the

@@ -4,7 +4,14 @@
 // selection it leaves, and a failed or stopped run taken back.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <cmath>
+#include <map>
+
 #include "dialogs/transformationthreadunit.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -18,7 +25,10 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 #include "support/actionharness.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -107,7 +117,10 @@ struct Transformer : ::testing::Test {
       auto* layer = dynamic_cast<TGlyphLayerMaster*>(glyph->Layers()[l]);
       if (!layer) continue;
       for (int m : aMasters)
-        if (layer->Master() == H.Doc().FontMasters()[m]) layer->SaveToStreamQM14(s);
+        if (layer->Master() == H.Doc().FontMasters()[m]) {
+          layer->SaveToStreamQM14(s);
+          layersidedata::SaveTail(layer->Outline().Elements(), layer->GetAnchors(), s);
+        }
     }
     H.Doc().FeatureSet().Anchors().SaveToUniversalStream(s, glyph);
     return s.Bytes();
@@ -370,6 +383,82 @@ TEST_F(Transformer, CharactersAToCWithBMappedAddOnlyAAndC) {
   EXPECT_EQ(H.Doc().GlyphIndexByCodepoint(0xE030), count);
   EXPECT_EQ(H.Doc().GlyphIndexByCodepoint(0xE031), count - 1);
   EXPECT_EQ(H.Doc().GlyphIndexByCodepoint(0xE032), count + 1);
+}
+
+// Through the command on every glyph of DejaVu Sans: half the size, then a
+// quarter turn; fontTools measures the export (transform_oracle.py), which
+// ots-sanitize accepts, and one undo gives the first export back.
+TEST_F(Transformer, DejaVuSansHalvedAndTurnedThroughTheCommand) {
+  if (!Open(false)) GTEST_SKIP() << Skip;
+  const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
+  if (ots.isEmpty()) GTEST_SKIP() << "opentype-sanitizer is not installed";
+  struct TBox {
+    bool Composite = false;
+    double Area = 0, X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+  };
+  auto exportAndMeasure = [&](const QString& aName, QByteArray& aBytes) {
+    const QString path = qmtest::TestOutputPath(aName + QStringLiteral(".ttf"));
+    TCustomTTFExportOptions options;
+    TOpenTypeExporter(H.Doc(), options).ExportToFile(path);
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(ots, {path}, &output), 0) << output.toStdString();
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    aBytes = file.readAll();
+    QString skip;
+    std::map<QString, TBox> boxes;
+    for (const QString& line : qmtest::RunFixtureScript(QStringLiteral("transform_oracle.py"), {path}, skip)) {
+      const QStringList f = line.split(u'\t');
+      if (f.size() != 6) continue;
+      const QStringList box = f[3].split(u' ');
+      boxes[f[0]] = {f[1] == u"1", f[2].toDouble(), box[0].toDouble(), box[1].toDouble(), box[2].toDouble(), box[3].toDouble()};
+    }
+    EXPECT_TRUE(skip.isEmpty()) << skip.toStdString();
+    return boxes;
+  };
+  const QByteArray fontBefore = H.FontBytes();
+  QByteArray first;
+  const std::map<QString, TBox> before = exportAndMeasure(QStringLiteral("DejaVuSans.command.before"), first);
+  ASSERT_GT(before.size(), size_t(3000));
+
+  H.Select({Index("a")});
+  UI.UseRange = false;  // "All"
+  auto& scale = AddStep<TTransformFeatureOutlineScale>(UI.Program);
+  scale.Horizontal = 50;
+  scale.Vertical = 50;
+  AddStep<TTransformFeatureOutlineRotate>(UI.Program).Angle = -90;  // the user's 90
+  TTransformerCommands(H.Manager).Transform();
+  ASSERT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
+  QByteArray turnedBytes;
+  const std::map<QString, TBox> turned = exportAndMeasure(QStringLiteral("DejaVuSans.command.turned"), turnedBytes);
+  int measured = 0;
+  QStringList faults;
+  for (const auto& [name, b] : before) {
+    if (std::fabs(b.Area) < 2000) continue;
+    ++measured;
+    const TBox& t = turned.at(name);
+    const double w = b.X1 - b.X0, h = b.Y1 - b.Y0;
+    // Whole-unit points move an area by about half a unit along the outline.
+    if (std::fabs(std::fabs(t.Area) - std::fabs(b.Area) / 4) > 0.01 * std::fabs(b.Area) + w + h)
+      faults << name + QStringLiteral(" area");
+    // A quarter turn: the half width becomes the height and the half height
+    // the width. A composite's components turn with their base glyphs, each
+    // about its own centre, so only its area is measured.
+    if (b.Composite) continue;
+    if (std::fabs((t.Y1 - t.Y0) - w / 2) > 2 || std::fabs((t.X1 - t.X0) - h / 2) > 2)
+      faults << name + QStringLiteral(" box %1x%2 from %3x%4").arg(t.X1 - t.X0).arg(t.Y1 - t.Y0).arg(w).arg(h);
+  }
+  EXPECT_GT(measured, 2500);
+  EXPECT_TRUE(faults.isEmpty()) << faults.size() << ": " << faults.mid(0, 30).join(", ").toStdString();
+
+  H.Manager.PerformUndo();
+  EXPECT_TRUE(H.FontBytes() == fontBefore) << TActionHarness::Difference(fontBefore, H.FontBytes());
+  QByteArray again;
+  exportAndMeasure(QStringLiteral("DejaVuSans.command.undone"), again);
+  EXPECT_TRUE(again == first);
+  QByteArray twice;
+  exportAndMeasure(QStringLiteral("DejaVuSans.command.undone2"), twice);
+  EXPECT_TRUE(again == twice);
 }
 
 }  // namespace
