@@ -237,12 +237,20 @@ void TTransformCommands::ReplayTransform(TTrueTypeFontManager& aManager, TStream
       for (int32_t i = font.Count() - stored.AddedCount; i < font.Count(); ++i) {
         TGlyphContainer* glyph = font.Items(i);
         glyph->SaveGlyphToStreamQM14(aInverse);
+        // Its anchors live in the document's store: kept beside it, and
+        // taken out with it so that no anchor names a deleted glyph.
+        font.FeatureSet().Anchors().SaveToUniversalStream(aInverse, glyph);
+        font.FeatureSet().Anchors().DeleteByGlyph(glyph);
         glyph->MarkForDeletion();
         for (int l = 0; l < glyph->Layers().Count(); ++l) glyph->Layers()[l]->Outline().Clear();
       }
     } else {
       seek(stored.Added, "added glyphs");
-      for (int32_t i = 0; i < stored.AddedCount; ++i) font.AddGlyph()->LoadGlyphFromStreamQM14(aStored, kProjectVersion);
+      for (int32_t i = 0; i < stored.AddedCount; ++i) {
+        TGlyphContainer* glyph = font.AddGlyph();
+        glyph->LoadGlyphFromStreamQM14(aStored, kProjectVersion);
+        font.FeatureSet().Anchors().LoadFromUniversalStream(aStored, glyph, 1.0);
+      }
     }
   }
 

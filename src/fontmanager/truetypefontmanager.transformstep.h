@@ -18,7 +18,8 @@
 //     project form with its side-data tail (components' TrueType flags; no
 //     bytes for a layer without such values), then the glyph's anchors in
 //     their universal form;
-//   appended glyphs: each in its project form;
+//   appended glyphs: each in its project form, then its anchors in their
+//     universal form (only a replay writes this block);
 //   character map: its stream form; selections: glyph lists.
 // A replay applies the stored state and writes the state it replaces as the
 // inverse step; undo marks the appended glyphs deleted, redo appends them.

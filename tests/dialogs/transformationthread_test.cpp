@@ -370,6 +370,27 @@ TEST_F(Transformer, SkippedGlyphsAreReportedAndSelected) {
                            "The skipped glyphs are now selected."));
 }
 
+// The composer may change glyphs outside the range (the marks it uses):
+// every glyph of the font is recorded, and one undo gives the font back.
+TEST_F(Transformer, CompletingCompositesRecordsEveryGlyph) {
+  if (!Open(false)) GTEST_SKIP() << Skip;
+  const int32_t count = H.Doc().Count();
+  H.Select({Index("a")});
+  const QByteArray before = H.FontBytes();
+  const int32_t classes = H.Doc().FeatureSet().AnchorClasses().Count();
+  AddStep<TTransformFeatureGlyphInsertGlyphs>(UI.Program).GlyphNames = QStringLiteral("Aacute.new=A+acute");
+  AddStep<TTransformFeatureGlyphCompleteComposites>(UI.Program).Mechanism = 0;
+  TTransformerCommands(H.Manager).Transform();
+  ASSERT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
+  ASSERT_EQ(H.Doc().Count(), count + 1);
+  const QByteArray ran = H.FontBytes();
+  H.Manager.PerformUndo();
+  EXPECT_EQ(H.Doc().FeatureSet().AnchorClasses().Count(), classes);
+  EXPECT_TRUE(H.FontBytes() == before) << TActionHarness::Difference(before, H.FontBytes());
+  H.Manager.PerformRedo();
+  EXPECT_TRUE(H.FontBytes() == ran) << TActionHarness::Difference(ran, H.FontBytes());
+}
+
 TEST_F(Transformer, CharactersAToCWithBMappedAddOnlyAAndC) {
   if (!Open(false)) GTEST_SKIP() << Skip;
   H.Doc().BeginUpdate();
