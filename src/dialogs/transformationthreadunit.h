@@ -10,15 +10,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.types.h"
+#include "fontmanager/truetypefontmanager.transformer.h"
 #include "foundation/classes.streams.h"
 #include "foundation/threading.progressthread.h"
-#include "fontmanager/truetypefontmanager.transformer.h"
-
-#include <memory>
 
 namespace qm {
 
