@@ -464,6 +464,13 @@ QString MakeItalicStyleName(const QString& aName) {
   return Trim(family + QLatin1Char(' ') + QStringLiteral("Italic"));
 }
 
+QString ItalicStyleName(const QString& aName) {
+  QString name = Trim(aName);
+  if (name.endsWith(QLatin1String("Italic"))) return name;
+  if (name.endsWith(QLatin1String("Regular"))) name.chop(7);
+  return Trim(name + QStringLiteral(" Italic"));
+}
+
 // ---------------------------------------------------------------------------
 // Character codes
 

@@ -83,6 +83,10 @@ QString CollapseWhitespace(const QString& aText);
 QString EscapeXml(const QString& aText);
 void SplitStyleFromFamily(const QString& aName, bool aWithBold, QString& aFamily, QString& aStyle);
 QString MakeItalicStyleName(const QString& aName);
+// A master's or instance's style name made italic: a trimmed name ending in
+// "Italic" (case-sensitive, blank or not) stays; a trailing "Regular" gives
+// way to "Italic", anything else gets " Italic".
+QString ItalicStyleName(const QString& aName);
 // A code-point test that never holds.
 inline bool ReturnZero(int64_t) { return false; }
 

@@ -10,6 +10,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 #include "outline/outlinebase.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
@@ -78,6 +79,8 @@ void WriteGlyphState(TFontContainer& aFont, TGlyphContainer* aGlyph, const std::
   WriteBoolean(aStream, aGlyph->AutoAttach());
   for (TGlyphLayerNew* layer : ListedLayers(aGlyph, aMasters)) {
     layer->SaveToStreamQM14(aStream);
+    // Components' TrueType flags and the like; nothing for a layer without them.
+    layersidedata::SaveTail(layer->Outline().Elements(), layer->GetAnchors(), aStream);
     if (aClear) layer->Outline().Clear();
   }
   aFont.FeatureSet().Anchors().SaveToUniversalStream(aStream, aGlyph);
@@ -94,6 +97,7 @@ TTransformUndoRecorder::TTransformUndoRecorder(TFontContainer& aFont, const std:
     : fFont(aFont) {
   for (int32_t index : aMasters) fMasters.Add(index);
   WriteMasterState(fFont, Masters(fFont, fMasters), fMasterState);
+  fFont.SaveCharactersToStream(fCharacters);
   aSelection.SaveToStream(fSelectionBefore);
 }
 
@@ -101,12 +105,6 @@ void TTransformUndoRecorder::TouchGlyph(TGlyphContainer* aGlyph) {
   if (!aGlyph || fTouched.Contains(aGlyph->GlyphIndex())) return;
   fTouched.Add(aGlyph->GlyphIndex());
   WriteGlyphState(fFont, aGlyph, Masters(fFont, fMasters), fLayerState, false);
-}
-
-void TTransformUndoRecorder::CharactersChanging() {
-  if (fCharactersSaved) return;
-  fCharactersSaved = true;
-  fFont.SaveCharactersToStream(fCharacters);
 }
 
 void TTransformUndoRecorder::Finish(TMemoryStream& aStep, const TSelectedGlyphList& aSelectionAfter) {
@@ -125,7 +123,9 @@ void TTransformUndoRecorder::Finish(TMemoryStream& aStep, const TSelectedGlyphLi
   header.Layers = Offset(aStep);
   append(fLayerState);
   header.AddedCount = fAddedCount;
-  if (fCharactersSaved) {
+  TMemoryStream charactersNow;
+  fFont.SaveCharactersToStream(charactersNow);
+  if (charactersNow.Bytes() != fCharacters.Bytes()) {
     header.Characters = Offset(aStep);
     append(fCharacters);
   }
@@ -237,12 +237,20 @@ void TTransformCommands::ReplayTransform(TTrueTypeFontManager& aManager, TStream
       for (int32_t i = font.Count() - stored.AddedCount; i < font.Count(); ++i) {
         TGlyphContainer* glyph = font.Items(i);
         glyph->SaveGlyphToStreamQM14(aInverse);
+        // Its anchors live in the document's store: kept beside it, and
+        // taken out with it so that no anchor names a deleted glyph.
+        font.FeatureSet().Anchors().SaveToUniversalStream(aInverse, glyph);
+        font.FeatureSet().Anchors().DeleteByGlyph(glyph);
         glyph->MarkForDeletion();
         for (int l = 0; l < glyph->Layers().Count(); ++l) glyph->Layers()[l]->Outline().Clear();
       }
     } else {
       seek(stored.Added, "added glyphs");
-      for (int32_t i = 0; i < stored.AddedCount; ++i) font.AddGlyph()->LoadGlyphFromStreamQM14(aStored, kProjectVersion);
+      for (int32_t i = 0; i < stored.AddedCount; ++i) {
+        TGlyphContainer* glyph = font.AddGlyph();
+        glyph->LoadGlyphFromStreamQM14(aStored, kProjectVersion);
+        font.FeatureSet().Anchors().LoadFromUniversalStream(aStored, glyph, 1.0);
+      }
     }
   }
 
@@ -256,7 +264,10 @@ void TTransformCommands::ReplayTransform(TTrueTypeFontManager& aManager, TStream
       throw FontException(QStringLiteral("Glyph Transformer: the layers of glyph %1 are out of place")
                               .arg(glyph->GlyphIndex()));
     glyph->SetAutoAttach(ReadBoolean(aStored));
-    for (TGlyphLayerNew* layer : ListedLayers(glyph, masters)) layer->LoadFromStreamQM14(aStored, kProjectVersion);
+    for (TGlyphLayerNew* layer : ListedLayers(glyph, masters)) {
+      layer->LoadFromStreamQM14(aStored, kProjectVersion);
+      layersidedata::LoadTail(layer->Outline().Elements(), layer->GetAnchors(), aStored, aStored.Size());
+    }
     font.FeatureSet().Anchors().LoadFromUniversalStream(aStored, glyph, 1.0);
   }
 

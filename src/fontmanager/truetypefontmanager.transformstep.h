@@ -15,8 +15,11 @@
 //   touched glyphs: Int32 count, Int32 glyph indexes in first-touch order;
 //   glyph layers: per touched glyph Int32 index, Boolean automatic
 //     attachment, each master layer of a listed master in layer order in its
-//     project form, then the glyph's anchors in their universal form;
-//   appended glyphs: each in its project form;
+//     project form with its side-data tail (components' TrueType flags; no
+//     bytes for a layer without such values), then the glyph's anchors in
+//     their universal form;
+//   appended glyphs: each in its project form, then its anchors in their
+//     universal form (only a replay writes this block);
 //   character map: its stream form; selections: glyph lists.
 // A replay applies the stored state and writes the state it replaces as the
 // inverse step; undo marks the appended glyphs deleted, redo appends them.
@@ -36,13 +39,13 @@ class TTrueTypeFontManager;
 // The worker's side: what a run changes, saved before it changes.
 class TTransformUndoRecorder {
  public:
-  // The masters the run changes (indexes) and the selection it starts from.
+  // The masters the run changes (indexes) and the selection it starts from;
+  // the character map is kept as it is now, and stored in the step only
+  // when it differs at the end.
   TTransformUndoRecorder(TFontContainer& aFont, const std::vector<int32_t>& aMasters,
                          const TSelectedGlyphList& aSelection);
   // Before the first change of a glyph; later calls for it do nothing.
   void TouchGlyph(TGlyphContainer* aGlyph);
-  // Before the first change of the character map.
-  void CharactersChanging();
   // The glyphs the run appended at the end of the font.
   void SetAddedGlyphCount(int32_t aCount) { fAddedCount = aCount; }
   // The whole step, with the selection the run ends with.
@@ -55,7 +58,6 @@ class TTransformUndoRecorder {
   TIntegerList fTouched;
   TMemoryStream fLayerState;
   TMemoryStream fCharacters;
-  bool fCharactersSaved = false;
   TMemoryStream fSelectionBefore;
   int32_t fAddedCount = 0;
 };

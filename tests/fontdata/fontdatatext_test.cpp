@@ -217,6 +217,21 @@ TEST(FontDataText, TextUtilities) {
   EXPECT_FALSE(ReturnZero(0x41));
 }
 
+TEST(FontDataText, ItalicStyleName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Bold", "Bold Italic"},
+      {"Regular", "Italic"},
+      {"  Regular ", "Italic"},
+      {"Bold Italic", "Bold Italic"},
+      {" SemiboldItalic\t", "SemiboldItalic"},  // no blank before it, still italic
+      {"Light Regular", "Light  Italic"},        // the blank before "Regular" stays
+      {"Bold italic", "Bold italic Italic"},     // letter case counts
+      {"RegularBold", "RegularBold Italic"},
+      {"", "Italic"},
+  };
+  for (const auto& [name, expected] : cases) EXPECT_EQ(ItalicStyleName(QString::fromLatin1(name)), expected) << name;
+}
+
 TEST(FontDataText, CharacterCodes) {
   EXPECT_EQ(StandardEncodingToUnicode(65), 65);
   EXPECT_EQ(StandardEncodingToUnicode(39), 0x2019);

@@ -403,6 +403,10 @@ TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformP
   TBrackets brackets(aFont);
   std::optional<double> italicAngle;
   for (int s = 0; s < aProgram.Count() && !result.Stopped; ++s) {
+    if (cancelled()) {
+      result.Stopped = true;
+      break;
+    }
     TBaseTransformFeature& step = *aProgram.Get(s);
     switch (step.Feature()) {
       case TFeature::fGlyphOverrideRangeByCodepoints:
@@ -435,7 +439,9 @@ TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformP
     step.SetDependencyPlan(&plan);
     step.ResetRun();
     try {
+      int position = 0;
       for (int32_t index : plan.Order()) {
+        if (aOptions.Progress) aOptions.Progress(s, position++, int(result.Range.size()));
         if (cancelled()) {
           result.Stopped = true;
           break;

@@ -89,7 +89,11 @@ struct TTransformRunOptions {
   // complete composites): the hook runs them and sets the range they leave.
   // Without it they are reported as not run.
   std::function<void(const TBaseTransformFeature& aStep, std::vector<int32_t>& aRange)> WorkerStep;
-  // Checked between glyphs; a set flag stops the run.
+  // Before each glyph of a step performed glyph by glyph: the step's place
+  // in the program, the glyph's place in the step's order and the number of
+  // glyphs in the range. Runs before the stop flag is checked.
+  std::function<void(int aStep, int aPosition, int aRangeCount)> Progress;
+  // Checked before each step and between glyphs; a set flag stops the run.
   const std::atomic<bool>* Cancel = nullptr;
 };
 

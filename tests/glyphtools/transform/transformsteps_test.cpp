@@ -4,6 +4,8 @@
 // program run with its report.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QLocale>
 
 #include <cmath>
@@ -696,19 +698,27 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   TTransformProgram inserts;
   inserts.Add(std::make_unique<TTransformFeatureGlyphInsertGlyphs>());
   inserts.Add(std::make_unique<TTransformFeatureOutlineRound>());
-  std::atomic<bool> cancel{true};
+  // A stop is seen before each step: set during the first, the second
+  // never starts; set before the run, nothing runs.
+  std::atomic<bool> cancel{false};
   TTransformRunOptions hooked;
   hooked.Range = {a->GlyphIndex()};
   hooked.Cancel = &cancel;
   int calls = 0;
+  int glyphs = 0;
+  hooked.BeforeGlyphChange = [&](TGlyphContainer&) { ++glyphs; };
   hooked.WorkerStep = [&](const TBaseTransformFeature& aStep, std::vector<int32_t>& aRange) {
     EXPECT_EQ(aStep.Feature(), TFeature::fGlyphInsertGlyphs);
     ++calls;
     aRange = {b->GlyphIndex()};
+    cancel = true;
   };
   const TTransformRunResult stopped = RunTransformProgram(doc, inserts, hooked);
   EXPECT_EQ(calls, 1);
+  EXPECT_EQ(glyphs, 0);
   EXPECT_TRUE(stopped.Stopped);
+  EXPECT_TRUE(RunTransformProgram(doc, inserts, hooked).Stopped);
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(stopped.Range, (std::vector<int32_t>{b->GlyphIndex()}));
   EXPECT_FALSE(stopped.ItalicAngle.has_value());
   // Without the hook an insert that makes the new glyphs the range leaves none.
@@ -986,4 +996,21 @@ TEST_F(TransformSteps, RoundCornersAbsorbsTheDefaultMastersPoints) {
   EXPECT_EQ(Layer(g, bold)->Outline().Elements().OutlineContours()[0].Count(), count);
   for (TFontMaster* m : {regular, bold})
     for (auto [x, y] : Decomposed(g, m)) EXPECT_FALSE(x == 10 && y == 400.5);
+}
+
+// The progress hook names the step, the glyph's place in the step's order
+// and the range's size, once per glyph of the steps run glyph by glyph.
+TEST_F(TransformSteps, ProgressNamesTheStepAndTheGlyph) {
+  TGlyphContainer* a = Draw("a", {0, 0, 100, 100}, 200);
+  TGlyphContainer* b = Draw("b", {0, 0, 100, 100}, 200);
+  TTransformProgram program;
+  program.Add(std::make_unique<TTransformFeatureOtherComments>());
+  program.Add(std::make_unique<TTransformFeatureOutlineMove>());
+  program.Add(std::make_unique<TTransformFeatureOutlineRound>());
+  TTransformRunOptions options;
+  options.Range = {a->GlyphIndex(), b->GlyphIndex()};
+  std::vector<std::array<int, 3>> calls;
+  options.Progress = [&](int aStep, int aPosition, int aCount) { calls.push_back({aStep, aPosition, aCount}); };
+  RunTransformProgram(doc, program, options);
+  EXPECT_EQ(calls, (std::vector<std::array<int, 3>>{{1, 0, 2}, {1, 1, 2}, {2, 0, 2}, {2, 1, 2}}));
 }
