@@ -85,7 +85,7 @@ class ValidationPanelTest : public ::testing::Test {
       TOutlineElements& a = A->Layers().ForceMaster(Regular, false)->Outline().Elements();
       AddRect(a, 100, 100, 300, 300);
       AddRect(a, 100, 100, 300, 300);
-      AddQuadratic(a, {{600, 0}, {600, 200}, {700, 250}, {800, 200}, {800, 0}, {700, 0}});
+      AddQuadratic(a, {{550, 100}, {600, 200}, {700, 250}, {800, 200}, {800, 0}, {700, 0}, {600, 0}});
       AddRect(B->Layers().ForceMaster(Regular, false)->Outline().Elements(), 100, 100, 300, 300);
     }
     Manager->UndoRedoRepeat().Clear();
@@ -199,6 +199,21 @@ TEST_F(ValidationPanelTest, FixesFollowTheMasterLayersIssuesAndASelectionOfSever
   EXPECT_FALSE(Panel->acSave->isEnabled());
   EXPECT_EQ(Panel->vstGlyphValidation->topLevelItemCount(), 0);
   EXPECT_EQ(Panel->EmptyTreeText(), QString());
+}
+
+TEST_F(ValidationPanelTest, AFixRunsOnTheManagersSelectionAndUndoes) {
+  AppSettings().EnableGlyphProblemDetection = true;
+  Manager->SetSelectedGlyphLayer(A->Layers().ForceMaster(Regular, false));
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 1);
+  ASSERT_TRUE(Panel->acRemoveDuplicates->isEnabled());
+  Panel->acRemoveDuplicates->trigger();
+  EXPECT_EQ(LayerOf(A)->Outline().Elements().Count(), 2);
+  // The document's change brings the next state: the duplicate is gone.
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 1);
+  EXPECT_EQ(Fixes(), "---R--");
+  Manager->PerformUndo();
+  EXPECT_EQ(LayerOf(A)->Outline().Elements().Count(), 3);
+  EXPECT_EQ(LayerOf(A)->Outline().NumberOfPoints(), 4 + 4 + 7);
 }
 
 TEST_F(ValidationPanelTest, CaptionsAndTheTextOfTheEmptyTree) {
