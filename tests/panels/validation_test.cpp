@@ -80,6 +80,8 @@ class ValidationPanelTest : public ::testing::Test {
     B->SetName(QStringLiteral("b"));
     font.EndUpdate();
     Regular = font.FontMasters().DefaultMaster();
+    // The shown position, as an opened font has it.
+    font.LayerInstance().SetLayer(Regular);
     {
       TUpdate u(font);
       TOutlineElements& a = A->Layers().ForceMaster(Regular, false)->Outline().Elements();
@@ -211,7 +213,11 @@ TEST_F(ValidationPanelTest, AFixRunsOnTheManagersSelectionAndUndoes) {
   // The document's change brings the next state: the duplicate is gone.
   Panel->SetState(Manager, nullptr, A, LayerOf(A), 1);
   EXPECT_EQ(Fixes(), "---R--");
-  Manager->PerformUndo();
+  Panel->acRemoveRedundantPoints->trigger();
+  EXPECT_EQ(LayerOf(A)->Outline().NumberOfPoints(), 4 + 6);
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 1);
+  EXPECT_EQ(Fixes(), "------");
+  Manager->PerformUndo(2);
   EXPECT_EQ(LayerOf(A)->Outline().Elements().Count(), 3);
   EXPECT_EQ(LayerOf(A)->Outline().NumberOfPoints(), 4 + 4 + 7);
 }
