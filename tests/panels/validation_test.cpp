@@ -70,7 +70,10 @@ class ValidationPanelTest : public ::testing::Test {
     Manager = manager.get();
     TFontContainer& font = Manager->FontContainer();
     font.GlobalMetrics().fUnitsPerEm = 1000;
+    if (Masters() > 1) font.VariationAxes().AddVariationAxis();
     font.FontMasters().AddDefault()->SetName(QStringLiteral("Regular"));
+    if (Masters() > 1) Bold = font.FontMasters().AppendNewMaster(TVarTuple{1.0}, false);
+    if (Bold != nullptr) Bold->SetName(QStringLiteral("Bold"));
     CopyOutlineIssueSettingsFromApplication();
     font.BeginUpdate();
     while (font.Count() < 12) font.AddGlyph()->SetName(QStringLiteral("g%1").arg(font.Count() - 1));
@@ -89,6 +92,17 @@ class ValidationPanelTest : public ::testing::Test {
       AddRect(a, 100, 100, 300, 300);
       AddQuadratic(a, {{550, 100}, {600, 200}, {700, 250}, {800, 200}, {800, 0}, {700, 0}, {600, 0}});
       AddRect(B->Layers().ForceMaster(Regular, false)->Outline().Elements(), 100, 100, 300, 300);
+      if (Bold != nullptr) {
+        // Node 3 of a fourth contour is smooth on both masters and bends
+        // half-way between them.
+        TOutlineElements& bold = A->Layers().ForceMaster(Bold, false)->Outline().Elements();
+        AddRect(bold, 100, 100, 300, 300);
+        AddRect(bold, 100, 100, 300, 300);
+        AddQuadratic(bold, {{550, 100}, {600, 200}, {700, 250}, {800, 200}, {800, 0}, {700, 0}, {600, 0}});
+        AddQuadratic(a, {{0, -500}, {-200, -100}, {-100, 0, false}, {0, 0}, {100, 0, false}, {200, -100}});
+        AddQuadratic(bold, {{400, 100}, {100, -200}, {0, -100, false}, {0, 0}, {0, 300, false}, {100, 400}});
+        AddRect(B->Layers().ForceMaster(Bold, false)->Outline().Elements(), 100, 100, 300, 300);
+      }
     }
     Manager->UndoRedoRepeat().Clear();
     Font = std::make_unique<TDockPanelFont>();
@@ -105,6 +119,7 @@ class ValidationPanelTest : public ::testing::Test {
     Tabs.reset();
     Font.reset();
   }
+  virtual int Masters() const { return 1; }
   TGlyphLayerNew* LayerOf(TGlyphContainer* aGlyph) { return aGlyph->Layers().FindByLayer(Regular); }
   TFrameGlyph& OpenGlyph(TGlyphContainer* aGlyph) {
     Tabs = std::make_unique<QTabWidget>();
@@ -148,10 +163,16 @@ class ValidationPanelTest : public ::testing::Test {
   TGlyphContainer* A = nullptr;
   TGlyphContainer* B = nullptr;
   TFontMaster* Regular = nullptr;
+  TFontMaster* Bold = nullptr;
   std::unique_ptr<TDockPanelFont> Font;
   std::unique_ptr<QTabWidget> Tabs;
   std::unique_ptr<TDockPanelGlyph> Glyph;
   std::unique_ptr<TFrameValidation> Panel;
+};
+
+class ValidationPanelTwoMastersTest : public ValidationPanelTest {
+ protected:
+  int Masters() const override { return 2; }
 };
 
 }  // namespace
@@ -359,4 +380,35 @@ TEST_F(ValidationPanelTest, TheSavedReportIsUtf16WithBomCrLfAndTwoSpacesPerLevel
   Panel->ChooseSaveFile = [&](const QString&) { return bad; };
   Panel->acSave->trigger();
   EXPECT_TRUE(error.startsWith(QStringLiteral("Cannot write \"%1\"").arg(bad))) << error.toStdString();
+}
+
+TEST_F(ValidationPanelTwoMastersTest, AKinkLineShowsTheGlyphHalfWayBetweenItsMasters) {
+  AppSettings().EnableGlyphProblemDetection = true;
+  AppSettings().ShowRulers = false;
+  TFrameGlyph& frame = OpenGlyph(A);
+  Panel->SetState(Manager, &frame, A, LayerOf(A), 1);
+  ASSERT_GE(TreeLines().size(), 4);
+  EXPECT_EQ(TreeLines().mid(0, 4), QStringList({QStringLiteral("Interpolation"), QStringLiteral("  Kinks (1)"),
+                                                QStringLiteral("    Regular <-> Bold (1)"),
+                                                QStringLiteral("      Contour index 3; point index 3")}));
+  QTreeWidgetItem* line = Panel->vstGlyphValidation->topLevelItem(0)->child(0)->child(0)->child(0);
+  Panel->ShowItem(line);
+  const TBaseLayer* shown = frame.ControllerGlyph().BaseLayerInstance().Layer();
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->GetTuple().Count(), 1);
+  EXPECT_DOUBLE_EQ(shown->GetTuple()[0], 0.5);
+  EXPECT_DOUBLE_EQ(frame.ActualZoomFactor(), 5.0);
+  EXPECT_TRUE(frame.ControllerGlyph().ActiveLayer()->Selection().PointSelection().PointSelectionExists(3, 3));
+
+  // A group line of the Bold layer's own checks moves the window to Bold.
+  AppSettings().EditAcrossLayers = true;
+  Panel->SetState(Manager, &frame, A, LayerOf(A), 1);
+  QTreeWidgetItem* bold = nullptr;
+  QTreeWidgetItem* glyph = Panel->vstGlyphValidation->topLevelItem(0);
+  for (int i = 0; i < glyph->childCount(); ++i)
+    if (glyph->child(i)->text(0) == QStringLiteral("Bold")) bold = glyph->child(i);
+  ASSERT_NE(bold, nullptr) << TreeLines().join(QLatin1Char('\n')).toStdString();
+  Panel->ShowItem(bold->child(0)->child(0));
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), Bold);
+  EXPECT_EQ(frame.ControllerGlyph().NumberOfSelectedElements(), 1);
 }
