@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 #include "panels/frames.validation.h"
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
+#include "support/testsupport.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -411,4 +413,19 @@ TEST_F(ValidationPanelTwoMastersTest, AKinkLineShowsTheGlyphHalfWayBetweenItsMas
   Panel->ShowItem(bold->child(0)->child(0));
   EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), Bold);
   EXPECT_EQ(frame.ControllerGlyph().NumberOfSelectedElements(), 1);
+}
+
+TEST_F(ValidationPanelTest, Screenshots) {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString name = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  AppSettings().EnableGlyphProblemDetection = false;
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 1);
+  const QString hint = SaveScreenshot(Panel.get(), QStringLiteral("validation-hint-") + name);
+  Panel->acRefresh->trigger();
+  const QString report = SaveScreenshot(Panel.get(), QStringLiteral("validation-report-") + name);
+  ASSERT_FALSE(hint.isEmpty());
+  ASSERT_FALSE(report.isEmpty());
+  // The report's lines make the second picture differ from the first.
+  EXPECT_NE(QImage(hint), QImage(report));
+  EXPECT_EQ(QImage(report).size(), Panel->size() * Panel->devicePixelRatioF());
 }
