@@ -168,6 +168,7 @@ void TMainFormQuillmark::CreatePanelFrames() {
   // The report tree scrolls on its own.
   QDockWidget* validation = fPanels[QStringLiteral("dpValidation")];
   fCmd->Validation = TBVBaseFrame::Make<TFrameValidation>(validation);
+  fCmd->Validation->setMinimumSize(1, 1);
   delete validation->widget();
   validation->setWidget(fCmd->Validation);
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
