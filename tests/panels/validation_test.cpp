@@ -245,6 +245,20 @@ TEST_F(ValidationPanelTest, AFixRunsOnTheManagersSelectionAndUndoes) {
   EXPECT_EQ(LayerOf(A)->Outline().NumberOfPoints(), 4 + 4 + 7);
 }
 
+TEST_F(ValidationPanelTest, WhileAFontWideRunChangesLayersNothingIsReadOrFixed) {
+  AppSettings().EnableGlyphProblemDetection = true;
+  Manager->FontContainer().BeginMutation();
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 3);
+  EXPECT_FALSE(Panel->Validated());
+  EXPECT_EQ(Panel->ProblemReport().Count(), 0);
+  EXPECT_EQ(Fixes(), "------");
+  EXPECT_FALSE(Panel->acRefresh->isEnabled());
+  Manager->FontContainer().EndMutation();
+  Panel->SetState(Manager, nullptr, A, LayerOf(A), 3);
+  EXPECT_TRUE(Panel->Validated());
+  EXPECT_EQ(Fixes(), "DUERXK");
+}
+
 TEST_F(ValidationPanelTest, CaptionsAndTheTextOfTheEmptyTree) {
   QString caption;
   Panel->OnCaptionChanged = [&](const QString& aCaption) { caption = aCaption; };
