@@ -23,6 +23,7 @@ namespace qm {
 class TGlyphPropertiesFrame;
 class TFontPropertiesFrame;
 class TTransformPanel;
+class TFrameValidation;
 class TTrueTypeFontManager;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
@@ -52,6 +53,7 @@ struct TCommandState {
   TGlyphPropertiesFrame* GlyphProperties = nullptr;
   TFontPropertiesFrame* FontProperties = nullptr;
   TTransformPanel* Transform = nullptr;
+  TFrameValidation* Validation = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

@@ -41,6 +41,7 @@ class TFrameFont;
 class TFrameGlyph;
 class TGlyphPropertiesFrame;
 class TTransformPanel;
+class TFrameValidation;
 struct TCommandState;
 class TdmGlobal;
 class TOpenTypeFeatureSet;
@@ -178,6 +179,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
+  TFrameValidation& ValidationFrame() const;
   // Edit, paste and drops.
   void SelectGlyph(int32_t aGlyphIndex);
   void FrameGlyphPaste();

@@ -38,6 +38,7 @@
 #include "panels/activeforminfo.h"
 #include "panels/advancededitfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
 
@@ -119,6 +120,7 @@ TMainFormQuillmark::TActiveWindow TMainFormQuillmark::ActiveWindow() const {
 
 TGlyphPropertiesFrame& TMainFormQuillmark::GlyphPropertiesFrame1() const { return *fCmd->GlyphProperties; }
 TTransformPanel& TMainFormQuillmark::TransformPanel() const { return *fCmd->Transform; }
+TFrameValidation& TMainFormQuillmark::ValidationFrame() const { return *fCmd->Validation; }
 
 void TMainFormQuillmark::InstallCommandUnits() {
   fCmd = std::make_unique<TCommandState>();
@@ -163,6 +165,15 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
   fCmd->FontProperties->Initialize();
   fCmd->Transform->OnWorkingPointChanged = [this] { UpdateTransformPanel(); };
+  // The report tree scrolls on its own.
+  QDockWidget* validation = fPanels[QStringLiteral("dpValidation")];
+  fCmd->Validation = TBVBaseFrame::Make<TFrameValidation>(validation);
+  fCmd->Validation->setMinimumSize(1, 1);
+  delete validation->widget();
+  validation->setWidget(fCmd->Validation);
+  fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
+  fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
+  fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -302,6 +313,10 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->FontProperties->SetData(&tracker);
   else
     fCmd->FontProperties->RefreshData();
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection))
+    fCmd->Validation->SetData(&tracker);
   UpdatePanelCaptions(window);
   const auto [glyph, layer] = ShownGlyph(window);
   fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);

@@ -13,6 +13,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.validation.h"
 #include "foundation/applicationsettings.h"
 #include "platform/widgets/desktoptheme.h"
 #include "platform/widgets/stylecolors.h"
@@ -62,6 +63,7 @@ void TMainFormQuillmark::ApplyStyleColors() {
     if (QToolBar* bar = ToolBar(QString::fromLatin1(name))) SetBarColor(*bar, colors.ToolBars);
   fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
   if (fCmd && fCmd->FontProperties) fCmd->FontProperties->StyleChanged();
+  if (fCmd && fCmd->Validation) fCmd->Validation->StyleChanged();
   UpdateAllOverviewForms();
 }
 

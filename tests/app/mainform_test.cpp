@@ -394,7 +394,8 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       owner[text] = action->objectName();
     }
   }
-  EXPECT_EQ(names.size(), 189);
+  // The window's own and the validation panel's eleven.
+  EXPECT_EQ(names.size(), 189 + 11);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})

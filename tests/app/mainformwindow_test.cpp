@@ -62,6 +62,7 @@
 #include "fontdata/tagsettings.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
@@ -1059,6 +1060,27 @@ TEST_F(MainCommands, TheWindowWithFilledPanelsIsGrabbed) {
 TEST(MainCommandsScale, TheWindowWithFilledPanelsIsGrabbedAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("MainCommands.TheWindowWithFilledPanelsIsGrabbed")));
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(MainCommands, TheValidationDockFollowsTheActiveGlyphWindow) {
+  AppSettings().EnableGlyphProblemDetection = true;
+  QDockWidget* dock = Form->Panel(QStringLiteral("dpValidation"));
+  TFrameValidation& panel = Form->ValidationFrame();
+  ASSERT_EQ(dock->widget(), &panel);
+  TFrameGlyph& frame = OpenGlyph(U'A', false);
+  TGlyphContainer* glyph = frame.ControllerGlyph().GlyphContainer();
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Auto Validation (%1)").arg(glyph->DisplayName()));
+  ASSERT_GE(panel.vstGlyphValidation->topLevelItemCount(), 1);
+  const TBaseLayer* master = Font().FontMasters().DefaultMaster();
+  EXPECT_EQ(panel.vstGlyphValidation->topLevelItem(0)->text(0),
+            QStringLiteral("Active layer (%1)").arg(Font().GetLayerName(master)));
+  EXPECT_EQ(panel.FileName(), QStringLiteral("Validation_Report_GlyphIndex_%1.txt").arg(glyph->GlyphIndex()));
 }
 
 }  // namespace
