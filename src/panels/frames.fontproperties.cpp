@@ -33,7 +33,6 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/fontvendors.h"
 #include "fontdata/namedatatypes.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -41,6 +40,7 @@
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
 #include "panels/activeforminfo.h"
+#include "panels/advanced.combobox.h"
 #include "panels/axislocation.h"
 #include "panels/localizededitfrm.h"
 #include "platform/localization.h"
@@ -356,12 +356,12 @@ void TFontPropertiesFrame::BuildFontPage() {
   cbFontEmbeddingNoSubsetting->setObjectName(QStringLiteral("cbFontEmbeddingNoSubsetting"));
   grid->addWidget(cbFontEmbeddingBitmapOnly, row++, 1);
   grid->addWidget(cbFontEmbeddingNoSubsetting, row++, 1);
-  cbFontVendorID = new QComboBox(legal);
+  cbFontVendorID = new TComboBoxAdv(legal);
   cbFontVendorID->setObjectName(QStringLiteral("cbFontVendorID"));
   cbFontVendorID->setEditable(true);
   cbFontVendorID->setInsertPolicy(QComboBox::NoInsert);
   cbFontVendorID->lineEdit()->setMaxLength(4);
-  cbFontVendorID->view()->setMinimumWidth(400);
+  cbFontVendorID->SetDroppedWidth(400);
   addRow(legal, QStringLiteral("Vendor ID"), {cbFontVendorID});
   nameField(legal, edFontVendor, btnFontVendor, "edFontVendor", "btnFontVendor", TUniversalFontProperty::ufpFontVendor,
             kUnlimited);
@@ -589,13 +589,7 @@ void TFontPropertiesFrame::Initialize() {
   BeginUpdateUI();
   pcFontProperties->setCurrentIndex(0);
   for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) page->verticalScrollBar()->setValue(0);
-  cbFontVendorID->clear();
-  if (FontVendorList != nullptr)
-    for (int i = 0; i < FontVendorList->Count(); ++i) {
-      const TFontVendor& vendor = FontVendorList->Get(i);
-      cbFontVendorID->addItem(vendor.Id);
-      cbFontVendorID->setItemData(i, vendor.Name, Qt::ToolTipRole);
-    }
+  FillVendorIds(*cbFontVendorID);
   cbFontVendorID->setCurrentIndex(-1);
   EndUpdateUI();
   UpdateAll();

@@ -37,6 +37,7 @@ namespace qm {
 struct TChangedFontData;
 class TActiveFormInfo;
 class TAxisLocationBox;
+class TComboBoxAdv;
 class TFontContainer;
 class TQuillmarkProject;
 class TSingleNameList;
@@ -116,7 +117,7 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QComboBox* cbFontEmbedding = nullptr;
   QCheckBox* cbFontEmbeddingBitmapOnly = nullptr;
   QCheckBox* cbFontEmbeddingNoSubsetting = nullptr;
-  QComboBox* cbFontVendorID = nullptr;
+  TComboBoxAdv* cbFontVendorID = nullptr;
   QLineEdit* edFontVendor = nullptr;
   QPushButton* btnFontVendor = nullptr;
   QLineEdit* edFontVendorLink = nullptr;
