@@ -20,6 +20,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "overview/fontwindow.h"
+#include "panels/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "support/testsupport.h"
 
@@ -129,6 +130,22 @@ TEST_F(FontPropertiesPanel, ANumberBoxHoldingNoNumberCommitsNothingATypedNumberC
   Focus(other);
   EXPECT_EQ(Undos(), before + 1);
   EXPECT_EQ(Metrics().fFontRevision.Major, 7);
+  // A box showing differing values, left untouched: nothing; typed: the number.
+  QLineEdit* units = P().edFontUnitsPerEm;
+  TCombinedInteger mixed;
+  mixed.Add(1000);
+  mixed.Add(2048);
+  ShowCombinedIntegerNumberBox(units, mixed);
+  ASSERT_EQ(units->placeholderText(), QStringLiteral("Multiple"));
+  Focus(units);
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fUnitsPerEm, 2048);
+  ShowCombinedIntegerNumberBox(units, mixed);
+  Type(units, QStringLiteral("1000"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 2);
+  EXPECT_EQ(Metrics().fUnitsPerEm, 1000);
 }
 
 TEST_F(FontPropertiesPanel, TheDockShowsTheActiveFontAndFollowsTheTabs) {
