@@ -1,6 +1,7 @@
 #include "panels/frames.fontproperties.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -28,8 +30,10 @@
 #include <set>
 
 #include "document/fontcontainer.h"
+#include "document/gaspranges.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
+#include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
@@ -40,6 +44,7 @@
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
 #include "panels/activeforminfo.h"
+#include "panels/addgaspfrm.h"
 #include "panels/advanced.combobox.h"
 #include "panels/axislocation.h"
 #include "panels/localizededitfrm.h"
@@ -509,7 +514,9 @@ void TFontPropertiesFrame::BuildMastersPage() {
   };
   toolbarSection("MastersAlignment", "Alignment Metrics", "Show or hide alignment metrics", tbAlignment, "tbAlignment");
   toolbarSection("MastersStems", "Stems", "Show or hide stems", tbStems, "tbStems");
-  toolbarSection("MastersHinting", "Hinting", "Show or hide hinting  properties", tbHinting, "tbHinting");
+  BuildHintingSection(AddSection(page, QStringLiteral("MastersHinting"), QStringLiteral("Hinting"),
+                                 QStringLiteral("Show or hide hinting  properties"))
+                          .Content);
   QWidget* note = AddSection(page, QStringLiteral("MastersNote"), QStringLiteral("Note"), QStringLiteral("Show or hide note"))
                       .Content;
   auto* noteLayout = new QVBoxLayout(note);
@@ -639,6 +646,10 @@ void TFontPropertiesFrame::UpdateAll() {
     }
     mmMasterNote->clear();
     mmMasterNote->setEnabled(false);
+    if (font != nullptr)
+      ShowGaspRanges(lvGaspRanges, font->FontMasters().CalcCombinedProperties());
+    else
+      ShowGaspRanges(lvGaspRanges, TCombinedMasterProperties());
   } catch (...) {
     EndUpdateUI();
     throw;
@@ -979,6 +990,176 @@ void TFontPropertiesFrame::CheckSample() {
     for (int32_t code : missing) request.Message += QLatin1Char(' ') + FormatIntegerAsCodePoint(code);
   }
   ShowMessageDialog(request, this);
+}
+
+// ---- gasp ranges (Masters page, Hinting)
+
+void TFontPropertiesFrame::BuildHintingSection(QWidget* aContent) {
+  auto* layout = new QVBoxLayout(aContent);
+  auto* label = new QLabel(QStringLiteral("Preferred rasterization techniques for fonts with TrueType based outlines."),
+                           aContent);
+  label->setWordWrap(true);
+  layout->addWidget(label);
+  tbHinting = new QToolBar(aContent);
+  tbHinting->setObjectName(QStringLiteral("tbHinting"));
+  auto action = [this](const char* aName, const char* aText, void (TFontPropertiesFrame::*aRun)()) {
+    QAction* a = tbHinting->addAction(QString::fromLatin1(aText));
+    a->setObjectName(QString::fromLatin1(aName));
+    connect(a, &QAction::triggered, this, [this, aRun] { (this->*aRun)(); });
+    return a;
+  };
+  acGaspAdd = action("acGaspAdd", "Add Range", &TFontPropertiesFrame::AddGaspRange);
+  acGaspDelete = action("acGaspDelete", "Delete Range", &TFontPropertiesFrame::DeleteGaspRange);
+  acGaspModify = action("acGaspModify", "Modify Range", &TFontPropertiesFrame::ModifyGaspRange);
+  acGaspDefault = action("acGaspDefault", "Default", &TFontPropertiesFrame::GenerateGaspRanges);
+  layout->addWidget(tbHinting);
+  lvGaspRanges = new QTreeWidget(aContent);
+  lvGaspRanges->setObjectName(QStringLiteral("lvGaspRanges"));
+  lvGaspRanges->setRootIsDecorated(false);
+  lvGaspRanges->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvGaspRanges->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvGaspRanges->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvGaspRanges->setHeaderLabels({QStringLiteral("Limit"), QStringLiteral("Standard"), QStringLiteral("ClearType")});
+  lvGaspRanges->setColumnWidth(0, 54);
+  lvGaspRanges->setColumnWidth(1, 230);
+  lvGaspRanges->setColumnWidth(2, 230);
+  lvGaspRanges->setMinimumHeight(80);
+  layout->addWidget(lvGaspRanges);
+  connect(lvGaspRanges, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateGaspActions(); });
+  connect(lvGaspRanges, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyGaspRange(); });
+}
+
+QString TFontPropertiesFrame::GaspStandardText(int32_t aBehavior) {
+  const bool grid = (aBehavior & TGaspRanges::cGridFit) != 0, gray = (aBehavior & TGaspRanges::cGrayscale) != 0;
+  if (grid && gray) return QStringLiteral("Gridfitting & Grayscale");
+  if (grid) return QStringLiteral("Gridfitting");
+  if (gray) return QStringLiteral("Grayscale");
+  return QString();
+}
+
+QString TFontPropertiesFrame::GaspClearTypeText(int32_t aBehavior) {
+  const bool grid = (aBehavior & TGaspRanges::cSymmetricGridFit) != 0;
+  const bool smooth = (aBehavior & TGaspRanges::cSymmetricSmoothing) != 0;
+  if (grid && smooth) return QStringLiteral("Gridfitting & Smoothing");
+  if (grid) return QStringLiteral("Gridfitting");
+  if (smooth) return QStringLiteral("Smoothing");
+  return QString();
+}
+
+void TFontPropertiesFrame::ShowGaspRanges(QTreeWidget* aList, const TCombinedMasterProperties& aProperties) {
+  const TCombinedInteger* limits[TGaspRanges::cMasterLimits] = {
+      &aProperties.fGaspRange0, &aProperties.fGaspRange1, &aProperties.fGaspRange2, &aProperties.fGaspRange3,
+      &aProperties.fGaspRange4, &aProperties.fGaspRange5, &aProperties.fGaspRange6, &aProperties.fGaspRange7,
+      &aProperties.fGaspRange8, &aProperties.fGaspRange9};
+  const bool interpolated = HasCombinedValue(aProperties.fInterpolated.fCombined) && aProperties.fInterpolated.fValue;
+  const QList<QTreeWidgetItem*> before = aList->selectedItems();
+  int selected = before.size() == 1 ? aList->indexOfTopLevelItem(before.front()) : -1;
+  {
+    const QSignalBlocker block(aList);
+    aList->clear();
+    if (TFontContainer* font = GetFontContainer()) {
+      const TGaspRanges& ranges = font->GaspRanges();
+      for (int i = 0; i < ranges.Count(); ++i) {
+        const TGaspRange& range = *ranges.Get(i);
+        QString limit;
+        if (i < TGaspRanges::cMasterLimits) {
+          const TCombinedInteger& value = *limits[i];
+          if (interpolated)
+            limit = QStringLiteral("Interpolated");
+          else if (HasCombinedValue(value.fCombined))
+            limit = QString::asprintf("%5d", value.fValue);
+          else if (value.fCombined == TCombinedProperty::cpMultiple)
+            limit = GlobalText(GlobalTexts::Multiple);
+        }
+        auto* item = new QTreeWidgetItem(
+            {limit, GaspStandardText(range.RangeGaspBehavior), GaspClearTypeText(range.RangeGaspBehavior)});
+        item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+        aList->addTopLevelItem(item);
+      }
+    }
+    if (selected >= aList->topLevelItemCount()) selected = -1;
+    if (selected < 0 && aList->topLevelItemCount() > 0) selected = 0;
+    if (selected >= 0) {
+      aList->setCurrentItem(aList->topLevelItem(selected));
+      aList->topLevelItem(selected)->setSelected(true);
+    }
+  }
+  UpdateGaspActions();
+}
+
+int TFontPropertiesFrame::SelectedGaspRow() const {
+  const QList<QTreeWidgetItem*> items = lvGaspRanges->selectedItems();
+  return items.size() == 1 ? lvGaspRanges->indexOfTopLevelItem(items.front()) : -1;
+}
+
+void TFontPropertiesFrame::UpdateGaspActions() {
+  const bool font = FontManager() != nullptr;
+  const bool one = SelectedGaspRow() >= 0;
+  acGaspAdd->setEnabled(font && lvGaspRanges->topLevelItemCount() < TGaspRanges::cMasterLimits);
+  acGaspModify->setEnabled(font && one);
+  acGaspDelete->setEnabled(font && one);
+  acGaspDefault->setEnabled(font);
+}
+
+bool TFontPropertiesFrame::RunGaspForm(TAddGaspForm& aForm) {
+  aForm.Initialize();
+  const bool ok = ExecuteGaspForm ? ExecuteGaspForm(aForm) : aForm.exec() == QDialog::Accepted;
+  if (ok) aForm.Finalize();
+  return ok;
+}
+
+void TFontPropertiesFrame::AddGaspRange() {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr || !acGaspAdd->isEnabled()) return;
+  TAddGaspForm form(this);
+  form.GaspRanges = &manager->FontContainer().GaspRanges();
+  form.GaspRangeIndex = -1;
+  if (!RunGaspForm(form)) return;
+  try {
+    TFontCommands(*manager).ActionFontGaspRangeAdd(form.RangeMaxPPEM, form.RangeGaspBehavior);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::ModifyGaspRange() {
+  TTrueTypeFontManager* manager = FontManager();
+  const int row = SelectedGaspRow();
+  if (manager == nullptr || row < 0 || row >= manager->FontContainer().GaspRanges().Count()) return;
+  TAddGaspForm form(window());
+  form.GaspRanges = &manager->FontContainer().GaspRanges();
+  form.GaspRangeIndex = row;
+  if (!RunGaspForm(form)) return;
+  try {
+    TFontCommands(*manager).ActionFontGaspRangeChange(row, form.RangeMaxPPEM, form.RangeGaspBehavior);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::DeleteGaspRange() {
+  TTrueTypeFontManager* manager = FontManager();
+  const int row = SelectedGaspRow();
+  if (manager == nullptr || row < 0) return;
+  TGaspRanges& ranges = manager->FontContainer().GaspRanges();
+  if (row >= ranges.Count()) return;
+  ranges.ClearSelection();
+  ranges.Get(row)->Selected = true;
+  try {
+    TFontCommands(*manager).ActionFontGaspRangeDelete();
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::GenerateGaspRanges() {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  try {
+    TFontCommands(*manager).ActionFontGaspRangesGenerate();
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
 }
 
 // ---- style, language, wheel

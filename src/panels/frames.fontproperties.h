@@ -17,6 +17,7 @@
 #include "foundation/gui/forms.bvbase.h"
 
 class QAbstractItemModel;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -30,11 +31,14 @@ class QTimeEdit;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class QTreeWidget;
 class QVBoxLayout;
 
 namespace qm {
 
 struct TChangedFontData;
+struct TCombinedMasterProperties;
+class TAddGaspForm;
 class TActiveFormInfo;
 class TAxisLocationBox;
 class TComboBoxAdv;
@@ -157,6 +161,14 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolBar* tbStems = nullptr;
   QToolBar* tbHinting = nullptr;
   QPlainTextEdit* mmMasterNote = nullptr;
+  // Hinting: the gasp ranges with their limits for the selected masters.
+  QTreeWidget* lvGaspRanges = nullptr;
+  QAction* acGaspAdd = nullptr;
+  QAction* acGaspDelete = nullptr;
+  QAction* acGaspModify = nullptr;
+  QAction* acGaspDefault = nullptr;
+  // Runs the gasp range dialog; true on OK. Tests replace it.
+  std::function<bool(TAddGaspForm&)> ExecuteGaspForm;
   // Instances page
   QTreeView* vstInstances = nullptr;
   QToolBar* tbInstances = nullptr;
@@ -169,6 +181,12 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // The first ten distinct code points of aText the font does not map,
   // sorted; empty when it maps every one.
   static std::vector<int32_t> MissingSampleCharacters(TFontContainer& aFont, const QString& aText);
+  // The two rendering columns of a gasp behaviour.
+  static QString GaspStandardText(int32_t aBehavior);
+  static QString GaspClearTypeText(int32_t aBehavior);
+  // Fills the gasp list: the document's ranges with the limits of the
+  // selected masters (the first ten ranges have per-master limits).
+  void ShowGaspRanges(QTreeWidget* aList, const TCombinedMasterProperties& aProperties);
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -193,6 +211,14 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void ExportOptionClicked(QCheckBox* aBox, const char* aKey);
   void RepaintTrees();
   void ScrollPage(QScrollArea* aPage, int aDelta);
+  void BuildHintingSection(QWidget* aContent);
+  void UpdateGaspActions();
+  int SelectedGaspRow() const;
+  bool RunGaspForm(TAddGaspForm& aForm);
+  void AddGaspRange();
+  void ModifyGaspRange();
+  void DeleteGaspRange();
+  void GenerateGaspRanges();
 
   TFontPropertiesSection& AddSection(QVBoxLayout* aPage, const QString& aObjectName, const QString& aCaption,
                                      const QString& aHint);
