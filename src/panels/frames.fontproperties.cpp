@@ -10,6 +10,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,8 +29,13 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <span>
 
+#include "dialogs/codepagerangefrm.h"
+#include "dialogs/unicoderangefrm.h"
+#include "document/codepagesunit.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.properties.h"
 #include "document/gaspranges.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
@@ -38,8 +44,11 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/namedatatypes.h"
+#include "fontdata/ranges.codepages.h"
+#include "fontdata/ranges.unicode.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/texts.global.h"
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
@@ -403,13 +412,94 @@ void TFontPropertiesFrame::BuildFontPage() {
   QWidget* coverage = AddSection(page, QStringLiteral("FontCoverage"), QStringLiteral("Coverage"),
                                  QStringLiteral("Show or hide coverage properties"))
                           .Content;
-  auto* coverageLayout = new QVBoxLayout(coverage);
-  cbAutoUpdateCharacterRanges = new QCheckBox(QStringLiteral("Update character ranges on export (recommended)"), coverage);
+  BuildCoverageSection(coverage);
+  page->addStretch(1);
+}
+
+void TFontPropertiesFrame::BuildCoverageSection(QWidget* aContent) {
+  auto* grid = new QGridLayout(aContent);
+  int row = 0;
+  auto rangeRow = [&](const QString& aLabel, QListWidget*& aList, QToolButton*& aCalculate, QToolButton*& aSort,
+                      QPushButton*& aEdit, const char* aName) {
+    const QString name = QString::fromLatin1(aName);
+    grid->addWidget(new QLabel(aLabel, aContent), row, 0, Qt::AlignTop);
+    aList = new QListWidget(aContent);
+    aList->setObjectName(QStringLiteral("lb%1Ranges").arg(name));
+    aList->setMinimumHeight(80);
+    aList->setMaximumHeight(120);
+    // Long range names scroll; they never widen the page.
+    aList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    aCalculate = SmallButton(aContent, QStringLiteral("btnCalculate%1CharacterRanges").arg(name),
+                             QStringLiteral("Calculate"), QStringLiteral("Calculate"));
+    aSort = SmallButton(aContent, QStringLiteral("btn%1CRToggleSort").arg(name), QStringLiteral("A-Z"),
+                        QStringLiteral("Sort"));
+    aSort->setCheckable(true);
+    aEdit = NameButton(aContent, QStringLiteral("btnEdit%1CharacterRanges").arg(name));
+    auto* buttons = new QVBoxLayout();
+    buttons->addWidget(aCalculate);
+    buttons->addWidget(aSort);
+    buttons->addWidget(aEdit);
+    buttons->addStretch(1);
+    auto* line = new QHBoxLayout();
+    line->addWidget(aList, 1);
+    line->addLayout(buttons);
+    grid->addLayout(line, row++, 1);
+  };
+  rangeRow(QStringLiteral("Unicode Character Ranges"), lbUnicodeRanges, btnCalculateUnicodeCharacterRanges,
+           btnUnicodeCRToggleSort, btnEditUnicodeCharacterRanges, "Unicode");
+  rangeRow(QStringLiteral("Code Page Character Ranges"), lbCodePageRanges, btnCalculateCodePageCharacterRanges,
+           btnCodePageCRToggleSort, btnEditCodePageCharacterRanges, "CodePage");
+  for (auto [edit, name, caption] : {std::tuple{&edDesignLanguages, "edDesignLanguages", "Design Languages"},
+                                     std::tuple{&edSupportedLanguages, "edSupportedLanguages", "Supported Languages"}}) {
+    *edit = new QLineEdit(aContent);
+    (*edit)->setObjectName(QString::fromLatin1(name));
+    (*edit)->setMaxLength(kUnlimited);
+    grid->addWidget(new QLabel(QString::fromLatin1(caption), aContent), row, 0);
+    grid->addWidget(*edit, row++, 1);
+  }
+  cbFontLastResort = new QCheckBox(QStringLiteral("Last resort font (not supported by Windows, so use with care)"), aContent);
+  cbFontLastResort->setObjectName(QStringLiteral("cbFontLastResort"));
+  grid->addWidget(cbFontLastResort, row++, 1);
+  cbAutoUpdateCharacterRanges = new QCheckBox(QStringLiteral("Update character ranges on export (recommended)"), aContent);
   cbAutoUpdateCharacterRanges->setObjectName(QStringLiteral("cbAutoUpdateCharacterRanges"));
-  coverageLayout->addWidget(cbAutoUpdateCharacterRanges);
+  grid->addWidget(cbAutoUpdateCharacterRanges, row++, 1);
   connect(cbAutoUpdateCharacterRanges, &QCheckBox::clicked, this,
           [this] { ExportOptionClicked(cbAutoUpdateCharacterRanges, "autocharranges"); });
-  page->addStretch(1);
+  connect(btnUnicodeCRToggleSort, &QToolButton::clicked, this, [this](bool aDown) {
+    if (IsUpdatingUI()) return;
+    fUnicodeRangesSort = aDown;
+    AppSettings().UnicodeRangesSort = aDown;
+    ShowUnicodeRanges();
+  });
+  connect(btnCodePageCRToggleSort, &QToolButton::clicked, this, [this](bool aDown) {
+    if (IsUpdatingUI()) return;
+    fCodePageRangesSort = aDown;
+    AppSettings().CodePageRangesSort = aDown;
+    ShowCodePageRanges();
+  });
+  connect(btnCalculateUnicodeCharacterRanges, &QToolButton::clicked, this, [this] {
+    if (TFontContainer* font = GetFontContainer()) {
+      const TUnicodeRanges r = CalculatedUnicodeRanges(*font);
+      ChangeUnicodeRanges(r.Range1, r.Range2, r.Range3, r.Range4);
+    }
+  });
+  connect(btnCalculateCodePageCharacterRanges, &QToolButton::clicked, this, [this] {
+    if (TFontContainer* font = GetFontContainer()) {
+      const uint64_t r = CodePages().CalculatedCodePageRanges(*font);
+      ChangeCodePageRanges(uint32_t(r & 0xFFFFFFFFu), uint32_t(r >> 32));
+    }
+  });
+  connect(btnEditUnicodeCharacterRanges, &QPushButton::clicked, this, [this] { EditUnicodeRanges(); });
+  connect(btnEditCodePageCharacterRanges, &QPushButton::clicked, this, [this] { EditCodePageRanges(); });
+  connect(cbFontLastResort, &QCheckBox::clicked, this, [this](bool aChecked) {
+    if (IsUpdatingUI()) return;
+    TChangedFontData data;
+    data.Init();
+    data.FontProperty = TUniversalFontProperty::ufpFontLastResort;
+    data.PropertyType = TFontPropertyType::fptBoolean;
+    data.ValueBoolean = aChecked;
+    RunFontPropertyChange(data);
+  });
 }
 
 void TFontPropertiesFrame::BuildAxesPage() {
@@ -598,6 +688,10 @@ void TFontPropertiesFrame::Initialize() {
   for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) page->verticalScrollBar()->setValue(0);
   FillVendorIds(*cbFontVendorID);
   cbFontVendorID->setCurrentIndex(-1);
+  fUnicodeRangesSort = AppSettings().UnicodeRangesSort;
+  fCodePageRangesSort = AppSettings().CodePageRangesSort;
+  btnUnicodeCRToggleSort->setChecked(fUnicodeRangesSort);
+  btnCodePageCRToggleSort->setChecked(fCodePageRangesSort);
   EndUpdateUI();
   UpdateAll();
 }
@@ -759,6 +853,14 @@ void TFontPropertiesFrame::ClearFontPage() {
   }
   cbFontVendorID->setEditText(QString());
   cbFontVendorID->setEnabled(false);
+  for (QLineEdit* edit : {edDesignLanguages, edSupportedLanguages}) {
+    edit->clear();
+    edit->setEnabled(false);
+  }
+  cbFontLastResort->setChecked(false);
+  cbFontLastResort->setEnabled(false);
+  ShowUnicodeRanges();
+  ShowCodePageRanges();
   for (QToolButton* button :
        {btnFontLicenseAgreementLinkOpen, btnFontVendorLinkOpen, btnFontDesignerLinkOpen, btnFontSampleCheck})
     button->setEnabled(false);
@@ -809,6 +911,14 @@ void TFontPropertiesFrame::UpdateFontPage() {
   cbFontVendorID->setEnabled(true);
   cbFontVendorID->setCurrentIndex(-1);
   cbFontVendorID->setEditText(TagToString(m.fVendID));
+  edDesignLanguages->setEnabled(true);
+  edDesignLanguages->setText(m.fDataDlng);
+  edSupportedLanguages->setEnabled(true);
+  edSupportedLanguages->setText(m.fDataSlng);
+  cbFontLastResort->setEnabled(true);
+  cbFontLastResort->setChecked(m.LastResort());
+  ShowUnicodeRanges();
+  ShowCodePageRanges();
   for (QToolButton* button :
        {btnFontLicenseAgreementLinkOpen, btnFontVendorLinkOpen, btnFontDesignerLinkOpen, btnFontSampleCheck})
     button->setEnabled(true);
@@ -879,6 +989,10 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
                                                     : TUniversalFontProperty::ufpAxisValueLinked;
     d.PropertyType = TFontPropertyType::fptFloat;
     d.ValueDouble = StrToFloatDefLocal(static_cast<const QLineEdit*>(aControl)->text().trimmed(), 0);
+  } else if (aControl == edDesignLanguages) {
+    text(TUniversalFontProperty::ufpFontDesignLanguages, edDesignLanguages->text());
+  } else if (aControl == edSupportedLanguages) {
+    text(TUniversalFontProperty::ufpFontSupportedLanguages, edSupportedLanguages->text());
   } else if (aControl == mmMasterNote) {
     text(TUniversalFontProperty::ufpMasterNote, mmMasterNote->toPlainText());
   }
@@ -990,6 +1104,95 @@ void TFontPropertiesFrame::CheckSample() {
     for (int32_t code : missing) request.Message += QLatin1Char(' ') + FormatIntegerAsCodePoint(code);
   }
   ShowMessageDialog(request, this);
+}
+
+// ---- coverage (Font page)
+
+void TFontPropertiesFrame::ShowUnicodeRanges() {
+  TFontContainer* font = GetFontContainer();
+  lbUnicodeRanges->clear();
+  lbUnicodeRanges->setSortingEnabled(fUnicodeRangesSort);
+  if (font != nullptr) {
+    const TGlobalMetrics& m = font->GlobalMetrics();
+    const uint32_t words[] = {m.fUnicodeRange1, m.fUnicodeRange2, m.fUnicodeRange3, m.fUnicodeRange4};
+    const std::span<const TUnicodeRangesEntry> names = UnicodeRangesForVersion(4);
+    for (int bit = 0; bit < 128; ++bit)
+      if ((words[bit / 32] >> (bit % 32)) & 1u) lbUnicodeRanges->addItem(UnicodeRangeDescription(names, bit));
+    if (fUnicodeRangesSort) lbUnicodeRanges->sortItems();
+  }
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{btnCalculateUnicodeCharacterRanges, btnEditUnicodeCharacterRanges})
+    button->setEnabled(font != nullptr);
+}
+
+void TFontPropertiesFrame::ShowCodePageRanges() {
+  TFontContainer* font = GetFontContainer();
+  lbCodePageRanges->clear();
+  lbCodePageRanges->setSortingEnabled(fCodePageRangesSort);
+  if (font != nullptr) {
+    const TGlobalMetrics& m = font->GlobalMetrics();
+    const uint32_t words[] = {m.fCodePageRange1, m.fCodePageRange2};
+    for (int bit = 0; bit < 64; ++bit)
+      if ((words[bit / 32] >> (bit % 32)) & 1u) lbCodePageRanges->addItem(QString::fromUtf8(CodePageRangeNames[bit]));
+    if (fCodePageRangesSort) lbCodePageRanges->sortItems();
+  }
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{btnCalculateCodePageCharacterRanges, btnEditCodePageCharacterRanges})
+    button->setEnabled(font != nullptr);
+}
+
+void TFontPropertiesFrame::RunFontPropertyChange(const TChangedFontData& aData) {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  try {
+    TFontCommands(*manager).ActionFontPropertyChange(aData);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::ChangeUnicodeRanges(uint32_t aRange1, uint32_t aRange2, uint32_t aRange3, uint32_t aRange4) {
+  TChangedFontData data;
+  data.Init();
+  data.FontProperty = TUniversalFontProperty::ufpFontUnicodeCharacterRanges;
+  data.PropertyType = TFontPropertyType::fptRanges;
+  data.ValueRanges = {aRange1, aRange2, aRange3, aRange4};
+  RunFontPropertyChange(data);
+}
+
+void TFontPropertiesFrame::ChangeCodePageRanges(uint32_t aRange1, uint32_t aRange2) {
+  TChangedFontData data;
+  data.Init();
+  data.FontProperty = TUniversalFontProperty::ufpFontCodePageRanges;
+  data.PropertyType = TFontPropertyType::fptRanges;
+  data.ValueRanges = {aRange1, aRange2, 0, 0};
+  RunFontPropertyChange(data);
+}
+
+void TFontPropertiesFrame::EditUnicodeRanges() {
+  TFontContainer* font = GetFontContainer();
+  if (font == nullptr) return;
+  const TGlobalMetrics& m = font->GlobalMetrics();
+  TUnicodeRangeForm form(this);
+  // A symbol font names its bits as OS/2 version 1 did.
+  form.OS2Version = font->IsSymbol() ? 1 : 4;
+  form.UnicodeRanges = {m.fUnicodeRange1, m.fUnicodeRange2, m.fUnicodeRange3, m.fUnicodeRange4};
+  form.Initialize(fUnicodeRangesSort);
+  const bool ok = ExecuteRangeForm ? ExecuteRangeForm(form) : form.exec() == int(TModalResult::mrOk);
+  if (!ok) return;
+  const TUnicodeRanges& r = form.UnicodeRanges;
+  ChangeUnicodeRanges(r.Range1, r.Range2, r.Range3, r.Range4);
+}
+
+void TFontPropertiesFrame::EditCodePageRanges() {
+  TFontContainer* font = GetFontContainer();
+  if (font == nullptr) return;
+  TCodePageRangeForm form(this);
+  form.CodePageRanges = {font->GlobalMetrics().fCodePageRange1, font->GlobalMetrics().fCodePageRange2};
+  form.Initialize(fCodePageRangesSort);
+  const bool ok = ExecuteRangeForm ? ExecuteRangeForm(form) : form.exec() == int(TModalResult::mrOk);
+  if (!ok) return;
+  ChangeCodePageRanges(form.CodePageRanges.Range1, form.CodePageRanges.Range2);
 }
 
 // ---- gasp ranges (Masters page, Hinting)

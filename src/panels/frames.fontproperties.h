@@ -20,9 +20,11 @@ class QAbstractItemModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -138,7 +140,20 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QLineEdit* edFontVariationsPostScriptNamePrefix = nullptr;
   QPushButton* btnFontVariationsPostScriptNamePrefix = nullptr;
   // Coverage and the export options of the other pages
+  QListWidget* lbUnicodeRanges = nullptr;
+  QToolButton* btnCalculateUnicodeCharacterRanges = nullptr;
+  QToolButton* btnUnicodeCRToggleSort = nullptr;
+  QPushButton* btnEditUnicodeCharacterRanges = nullptr;
+  QListWidget* lbCodePageRanges = nullptr;
+  QToolButton* btnCalculateCodePageCharacterRanges = nullptr;
+  QToolButton* btnCodePageCRToggleSort = nullptr;
+  QPushButton* btnEditCodePageCharacterRanges = nullptr;
+  QLineEdit* edDesignLanguages = nullptr;
+  QLineEdit* edSupportedLanguages = nullptr;
+  QCheckBox* cbFontLastResort = nullptr;
   QCheckBox* cbAutoUpdateCharacterRanges = nullptr;
+  // Runs the Unicode or code-page range dialog; true on OK. Tests replace it.
+  std::function<bool(QDialog&)> ExecuteRangeForm;
   QCheckBox* cbAutoUpdateAdditionalMetrics = nullptr;
   QCheckBox* cbAutoUpdateFontFamNames = nullptr;
   QCheckBox* cbAutoUpdateExtendedNaming = nullptr;
@@ -212,6 +227,14 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void RepaintTrees();
   void ScrollPage(QScrollArea* aPage, int aDelta);
   void BuildHintingSection(QWidget* aContent);
+  void BuildCoverageSection(QWidget* aContent);
+  void ShowUnicodeRanges();
+  void ShowCodePageRanges();
+  void ChangeUnicodeRanges(uint32_t aRange1, uint32_t aRange2, uint32_t aRange3, uint32_t aRange4);
+  void ChangeCodePageRanges(uint32_t aRange1, uint32_t aRange2);
+  void EditUnicodeRanges();
+  void EditCodePageRanges();
+  void RunFontPropertyChange(const TChangedFontData& aData);
   void UpdateGaspActions();
   int SelectedGaspRow() const;
   bool RunGaspForm(TAddGaspForm& aForm);
@@ -235,6 +258,8 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   TAxisLocationBox* fInstancesAxisLocationBox = nullptr;
   int fUpdateUICount = 0;
   int fFillCount = 0;
+  bool fUnicodeRangesSort = false;
+  bool fCodePageRangesSort = false;
   std::vector<std::pair<QString, TFontPropertiesSection*>> fSections;
   std::vector<QTreeView*> fTrees;
   // Name edits with their button and property.

@@ -1,10 +1,13 @@
-// The gasp ranges of the font properties panel's Hinting section and the
-// dialog that inserts or edits one range: what the list shows, when its
-// actions are enabled, and that each edit is one undoable step.
+// The font-wide controls of the font properties panel: the character and
+// code-page ranges of the Coverage section, the gasp ranges of the Hinting
+// section and the dialog that inserts or edits one range: what they show,
+// when their buttons are enabled, and that each edit is one undoable step.
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,10 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "overview/fontwindow.h"
 #include "panels/activeforminfo.h"
+#include "dialogs/codepagerangefrm.h"
+#include "dialogs/unicoderangefrm.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "foundation/applicationsettings.h"
 #include "panels/addgaspfrm.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/mainwindow.calls.h"
@@ -116,7 +123,7 @@ TEST(AddGaspForm, FinalizeBuildsTheBehaviourFromTheFourBoxes) {
 
 namespace {
 
-class TGaspMainWindow : public IMainWindowCalls {
+class TFontWideMainWindow : public IMainWindowCalls {
  public:
   void DockAsTabbedDoc(QWidget*) override {}
   void QueueDockPanelClose(QWidget*) override {}
@@ -125,7 +132,7 @@ class TGaspMainWindow : public IMainWindowCalls {
 
 // DejaVu Sans (gasp 8: grey-scale, 65535: grid-fitting and grey-scale) in a
 // font window, the panel following it.
-class GaspPanelTest : public ::testing::Test {
+class FontWidePanel : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QFileInfo::exists(QString::fromLatin1(qmtest::kDejaVuSans))) GTEST_SKIP() << "fonts-dejavu-core is missing";
@@ -183,7 +190,7 @@ class GaspPanelTest : public ::testing::Test {
   }
 
   qmtest::TRecordingUIService UI;
-  TGaspMainWindow Main;
+  TFontWideMainWindow Main;
   std::unique_ptr<TDockPanelFont> Window;
   TActiveFormInfo Tracker;
   std::unique_ptr<TFontPropertiesFrame> Panel;
@@ -191,7 +198,7 @@ class GaspPanelTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GaspPanelTest, TheListShowsEachRangeWithTheSelectedMastersLimits) {
+TEST_F(FontWidePanel, TheListShowsEachRangeWithTheSelectedMastersLimits) {
   using Rows = std::vector<std::string>;
   EXPECT_EQ(this->Rows(), (Rows{"    8|Grayscale|", "65535|Gridfitting & Grayscale|"})) << "the default master's";
   EXPECT_EQ(SelectedRow(), 0) << "the first row when none was selected";
@@ -210,7 +217,7 @@ TEST_F(GaspPanelTest, TheListShowsEachRangeWithTheSelectedMastersLimits) {
     EXPECT_FALSE(a->isEnabled()) << "no document: " << a->objectName().toStdString();
 }
 
-TEST_F(GaspPanelTest, AddModifyDeleteAndDefaultAreOneStepEach) {
+TEST_F(FontWidePanel, AddModifyDeleteAndDefaultAreOneStepEach) {
   using Rows = std::vector<std::string>;
   Doc().FontMasters().DefaultMaster()->SetSelected(true);
   Refresh();
@@ -255,7 +262,7 @@ TEST_F(GaspPanelTest, AddModifyDeleteAndDefaultAreOneStepEach) {
                   "65535|Gridfitting & Grayscale|Gridfitting & Smoothing"}));
 }
 
-TEST_F(GaspPanelTest, AddIsDisabledAtTenRangesAndEnabledAfterADelete) {
+TEST_F(FontWidePanel, AddIsDisabledAtTenRangesAndEnabledAfterADelete) {
   Panel->ExecuteGaspForm = [](TAddGaspForm& aForm) {
     aForm.edUpperLimit->setText(QStringLiteral("30"));
     return true;
@@ -274,4 +281,156 @@ TEST_F(GaspPanelTest, AddIsDisabledAtTenRangesAndEnabledAfterADelete) {
   Refresh();
   EXPECT_EQ(Doc().GaspRanges().Count(), 9);
   EXPECT_TRUE(Panel->acGaspAdd->isEnabled());
+}
+
+namespace {
+
+std::vector<std::string> Items(const QListWidget& aList) {
+  std::vector<std::string> items;
+  for (int i = 0; i < aList.count(); ++i) items.push_back(aList.item(i)->text().toStdString());
+  return items;
+}
+
+// The two sort settings as they were before a test.
+struct TSavedSorts {
+  bool Unicode = AppSettings().UnicodeRangesSort, CodePages = AppSettings().CodePageRangesSort;
+  ~TSavedSorts() {
+    AppSettings().UnicodeRangesSort = Unicode;
+    AppSettings().CodePageRangesSort = CodePages;
+  }
+};
+
+}  // namespace
+
+TEST_F(FontWidePanel, TheRangeListsNameTheSetBitsAndTheSortIsKeptForTheNextStart) {
+  using Names = std::vector<std::string>;
+  const TSavedSorts saved;
+  TGlobalMetrics& m = Doc().GlobalMetrics();
+  m.fUnicodeRange1 = m.fUnicodeRange2 = m.fUnicodeRange3 = m.fUnicodeRange4 = 0;
+  m.fCodePageRange1 = m.fCodePageRange2 = 0;
+  Refresh();
+  EXPECT_EQ(Panel->lbUnicodeRanges->count(), 0);
+  EXPECT_EQ(Panel->lbCodePageRanges->count(), 0);
+  m.fUnicodeRange1 = 0x00000007u;   // Basic Latin, Latin-1 Supplement, Latin Extended-A
+  m.fUnicodeRange2 = 0x02000000u;   // bit 57
+  m.fCodePageRange1 = 0x00000003u;  // Latin 1, Latin 2
+  m.fCodePageRange2 = 0x80000000u;  // bit 63
+  Refresh();
+  EXPECT_EQ(Items(*Panel->lbUnicodeRanges),
+            (Names{"Basic Latin", "Latin-1 Supplement", "Latin Extended-A",
+                   "Non-Plane 0 - implies that there is at least one codepoint beyond the Basic Multilingual Plane "
+                   "that is supported by this font."}));
+  const Names bitOrder{"Latin 1 (1252)", "Latin 2: Eastern Europe (1250)", "US (437)"};
+  EXPECT_EQ(Items(*Panel->lbCodePageRanges), bitOrder);
+  // Sorted: alphabetical, and so at the next start.
+  AppSettings().CodePageRangesSort = false;
+  Panel->btnCodePageCRToggleSort->click();
+  EXPECT_TRUE(AppSettings().CodePageRangesSort);
+  const Names sorted{"Latin 1 (1252)", "Latin 2: Eastern Europe (1250)", "US (437)"};
+  EXPECT_EQ(Items(*Panel->lbCodePageRanges), sorted);
+  m.fCodePageRange1 = 0x00020001u;  // Latin 1, JIS/Japan
+  Refresh();
+  EXPECT_EQ(Items(*Panel->lbCodePageRanges), (Names{"JIS/Japan (932)", "Latin 1 (1252)", "US (437)"}));
+  Panel = std::make_unique<TFontPropertiesFrame>();
+  Panel->Initialize();
+  Panel->SetData(&Tracker);
+  EXPECT_TRUE(Panel->btnCodePageCRToggleSort->isChecked());
+  EXPECT_FALSE(Panel->btnUnicodeCRToggleSort->isChecked());
+  EXPECT_EQ(Items(*Panel->lbCodePageRanges), (Names{"JIS/Japan (932)", "Latin 1 (1252)", "US (437)"}));
+  Panel->btnCodePageCRToggleSort->click();
+  EXPECT_FALSE(AppSettings().CodePageRangesSort);
+  EXPECT_EQ(Items(*Panel->lbCodePageRanges), (Names{"Latin 1 (1252)", "JIS/Japan (932)", "US (437)"}));
+  Panel->SetData(nullptr);
+  EXPECT_EQ(Panel->lbUnicodeRanges->count(), 0);
+  EXPECT_FALSE(Panel->btnCalculateUnicodeCharacterRanges->isEnabled());
+  EXPECT_FALSE(Panel->btnEditCodePageCharacterRanges->isEnabled());
+  EXPECT_FALSE(Panel->cbFontLastResort->isEnabled());
+}
+
+TEST_F(FontWidePanel, CalculateRecordsOneStepAndASecondClickNone) {
+  TGlobalMetrics& m = Doc().GlobalMetrics();
+  m.fUnicodeRange1 = m.fUnicodeRange2 = m.fUnicodeRange3 = m.fUnicodeRange4 = 0;
+  m.fCodePageRange1 = m.fCodePageRange2 = 0;
+  Refresh();
+  for (QToolButton* calculate : {Panel->btnCalculateUnicodeCharacterRanges, Panel->btnCalculateCodePageCharacterRanges}) {
+    SCOPED_TRACE(calculate->objectName().toStdString());
+    const QByteArray before = qmtest::FontBlockBytes(Doc());
+    const int undos = Undos();
+    calculate->click();
+    EXPECT_EQ(Undos(), undos + 1);
+    Refresh();
+    calculate->click();
+    EXPECT_EQ(Undos(), undos + 1) << "the bits are already the calculated ones";
+    Manager().PerformUndo();
+    EXPECT_TRUE(qmtest::FontBlockBytes(Doc()) == before);
+    Manager().PerformRedo();
+    Refresh();
+  }
+  // DejaVu Sans covers Basic Latin and code page 1252.
+  EXPECT_EQ(Panel->lbUnicodeRanges->item(0)->text(), QStringLiteral("Basic Latin"));
+  EXPECT_EQ(Panel->lbCodePageRanges->item(0)->text(), QStringLiteral("Latin 1 (1252)"));
+}
+
+TEST_F(FontWidePanel, TheRangeDialogsStartFromTheDocumentAndChangeItOnlyOnOK) {
+  TGlobalMetrics& m = Doc().GlobalMetrics();
+  m.fCodePageRange1 = 0x00000001u;
+  m.fCodePageRange2 = 0;
+  Refresh();
+  int opened = 0;
+  // The code-page dialog: bits 0 and 63 after OK, exactly.
+  Panel->ExecuteRangeForm = [&opened](QDialog& aDialog) {
+    ++opened;
+    auto& form = dynamic_cast<TCodePageRangeForm&>(aDialog);
+    EXPECT_EQ(form.CodePageRanges.Range1, 0x00000001u);
+    for (int row = 0; row < form.clbRanges->count(); ++row)
+      form.clbRanges->item(row)->setCheckState(form.ItemBit(row) == 0 || form.ItemBit(row) == 63 ? Qt::Checked
+                                                                                                 : Qt::Unchecked);
+    form.btnOK->click();
+    return true;
+  };
+  const int undos = Undos();
+  Panel->btnEditCodePageCharacterRanges->click();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(m.fCodePageRange1, 0x00000001u);
+  EXPECT_EQ(m.fCodePageRange2, 0x80000000u);
+  // Cancel: nothing.
+  Panel->ExecuteRangeForm = [](QDialog& aDialog) {
+    auto& form = dynamic_cast<TCodePageRangeForm&>(aDialog);
+    form.clbRanges->item(3)->setCheckState(Qt::Checked);
+    form.btnCancel->click();
+    return false;
+  };
+  Panel->btnEditCodePageCharacterRanges->click();
+  EXPECT_EQ(Undos(), undos + 1);
+  // The Unicode dialog names its bits by OS/2 version 4, a symbol font's by version 1.
+  int version = -1;
+  Panel->ExecuteRangeForm = [&version](QDialog& aDialog) {
+    version = dynamic_cast<TUnicodeRangeForm&>(aDialog).OS2Version;
+    return false;
+  };
+  Panel->btnEditUnicodeCharacterRanges->click();
+  EXPECT_EQ(version, 4);
+  Doc().SetIsSymbol(true);
+  Panel->btnEditUnicodeCharacterRanges->click();
+  EXPECT_EQ(version, 1);
+  Doc().SetIsSymbol(false);
+  EXPECT_EQ(Undos(), undos + 1);
+}
+
+TEST_F(FontWidePanel, LastResortCommitsAtOnceTheLanguagesThroughTheFieldCommit) {
+  const int undos = Undos();
+  ASSERT_FALSE(Panel->cbFontLastResort->isChecked());
+  Panel->cbFontLastResort->click();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_TRUE(Doc().GlobalMetrics().LastResort());
+  Refresh();
+  EXPECT_TRUE(Panel->cbFontLastResort->isChecked());
+  Panel->edDesignLanguages->setText(QStringLiteral("Latn,Cyrl"));
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edDesignLanguages, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpFontDesignLanguages);
+  EXPECT_EQ(data.ValueText, QStringLiteral("Latn,Cyrl"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edSupportedLanguages, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpFontSupportedLanguages);
 }
