@@ -459,10 +459,11 @@ void TFontPropertiesFrame::BuildCoverageSection(QWidget* aContent) {
   }
   cbFontLastResort = new QCheckBox(QStringLiteral("Last resort font (not supported by Windows, so use with care)"), aContent);
   cbFontLastResort->setObjectName(QStringLiteral("cbFontLastResort"));
-  grid->addWidget(cbFontLastResort, row++, 1);
+  // The long captions span both columns so they never widen the page.
+  grid->addWidget(cbFontLastResort, row++, 0, 1, 2);
   cbAutoUpdateCharacterRanges = new QCheckBox(QStringLiteral("Update character ranges on export (recommended)"), aContent);
   cbAutoUpdateCharacterRanges->setObjectName(QStringLiteral("cbAutoUpdateCharacterRanges"));
-  grid->addWidget(cbAutoUpdateCharacterRanges, row++, 1);
+  grid->addWidget(cbAutoUpdateCharacterRanges, row++, 0, 1, 2);
   connect(cbAutoUpdateCharacterRanges, &QCheckBox::clicked, this,
           [this] { ExportOptionClicked(cbAutoUpdateCharacterRanges, "autocharranges"); });
   connect(btnUnicodeCRToggleSort, &QToolButton::clicked, this, [this](bool aDown) {
