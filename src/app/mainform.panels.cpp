@@ -161,6 +161,10 @@ void TMainFormQuillmark::CreatePanelFrames() {
   properties->setWidget(fCmd->FontProperties);
   SetAllGenericKeyPress(fCmd->FontProperties);
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
+  fCmd->FontProperties->InvalidateActiveFont = [this] {
+    TActiveFormInfo::Instance().InvalidateFontPanels();
+    UpdateMenuAndToolWindows({TModelChange::mcAny});
+  };
   fCmd->FontProperties->Initialize();
   fCmd->Transform->OnWorkingPointChanged = [this] { UpdateTransformPanel(); };
 }

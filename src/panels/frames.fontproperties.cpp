@@ -581,14 +581,66 @@ void TFontPropertiesFrame::BuildMastersPage() {
   locationLayout->setContentsMargins(0, 0, 0, 0);
   fMastersAxisLocationBox = new TAxisLocationBox(location);
   locationLayout->addWidget(fMastersAxisLocationBox);
-  AddSection(page, QStringLiteral("MastersMetricsHorizontal"), QStringLiteral("Metrics for Horizontal Writing Mode"),
-             QStringLiteral("Show or hide metrics for horizontal layout"));
-  AddSection(page, QStringLiteral("MastersMetricsVertical"), QStringLiteral("Metrics for Vertical Writing Mode"),
-             QStringLiteral("Show or hide metrics for vertical layout"));
+  auto calculate = [this](QWidget* aParent, const char* aName, TCalcProperty aProperty) {
+    auto* button = new QPushButton(QStringLiteral("Calculate"), aParent);
+    button->setObjectName(QString::fromLatin1(aName));
+    connect(button, &QPushButton::clicked, this, [this, aProperty] { CalculateMasterMetrics(aProperty); });
+    return button;
+  };
+  QWidget* horizontal = AddSection(page, QStringLiteral("MastersMetricsHorizontal"),
+                                   QStringLiteral("Metrics for Horizontal Writing Mode"),
+                                   QStringLiteral("Show or hide metrics for horizontal layout"))
+                            .Content;
+  auto* horizontalLayout = new QVBoxLayout(horizontal);
+  cbUseTypoMetrics = new QCheckBox(QStringLiteral("Use typo metrics for line spacing (recommended)"), horizontal);
+  cbUseTypoMetrics->setObjectName(QStringLiteral("cbUseTypoMetrics"));
+  horizontalLayout->addWidget(cbUseTypoMetrics);
+  btnCalculateMetrics = calculate(horizontal, "btnCalculateMetrics", TCalcProperty::cpMetricsHorizontal);
+  btnCalculateAdditionalMetrics =
+      calculate(horizontal, "btnCalculateAdditionalMetrics", TCalcProperty::cpMetricsCapx);
+  for (auto [button, caption] : {std::pair{btnCalculateMetrics, "Ascender, descender, typo and win values"},
+                                 std::pair{btnCalculateAdditionalMetrics, "Cap height and x-height"}}) {
+    auto* line = new QHBoxLayout();
+    line->addWidget(new QLabel(QString::fromLatin1(caption), horizontal), 1);
+    line->addWidget(button);
+    horizontalLayout->addLayout(line);
+  }
+  connect(cbUseTypoMetrics, &QCheckBox::clicked, this, [this](bool aChecked) {
+    if (IsUpdatingUI()) return;
+    TChangedFontData data;
+    data.Init();
+    data.FontProperty = TUniversalFontProperty::ufpFontUseTypoMetrics;
+    data.PropertyType = TFontPropertyType::fptBoolean;
+    data.ValueBoolean = aChecked;
+    RunFontPropertyChange(data);
+  });
+  QWidget* vertical = AddSection(page, QStringLiteral("MastersMetricsVertical"),
+                                 QStringLiteral("Metrics for Vertical Writing Mode"),
+                                 QStringLiteral("Show or hide metrics for vertical layout"))
+                          .Content;
+  auto* verticalLayout = new QVBoxLayout(vertical);
+  cbIncludeVerticalMetrics =
+      new QCheckBox(QStringLiteral("Include (recommended for fonts that are used for vertical writing)"), vertical);
+  cbIncludeVerticalMetrics->setObjectName(QStringLiteral("cbIncludeVerticalMetrics"));
+  verticalLayout->addWidget(cbIncludeVerticalMetrics);
+  // The document's own switch: no undo step; the windows redraw.
+  connect(cbIncludeVerticalMetrics, &QCheckBox::clicked, this, [this](bool aChecked) {
+    TFontContainer* font = GetFontContainer();
+    if (IsUpdatingUI() || font == nullptr) return;
+    font->SetIncludesVertical(aChecked);
+    if (InvalidateActiveFont) InvalidateActiveFont();
+  });
   QWidget* additional = AddSection(page, QStringLiteral("MastersAdditionalMetrics"), QStringLiteral("Additional Metrics"),
                                    QStringLiteral("Show or hide additional metrics"))
                             .Content;
   auto* additionalLayout = new QVBoxLayout(additional);
+  btnCalculateRecommendedSizes = calculate(additional, "btnCalculateRecommendedSizes", TCalcProperty::cpMetricsAdditional);
+  {
+    auto* line = new QHBoxLayout();
+    line->addWidget(new QLabel(QStringLiteral("Sub- and superscript, strikeout and underline"), additional), 1);
+    line->addWidget(btnCalculateRecommendedSizes);
+    additionalLayout->addLayout(line);
+  }
   cbAutoUpdateAdditionalMetrics = new QCheckBox(QStringLiteral("Update additional metrics on export"), additional);
   cbAutoUpdateAdditionalMetrics->setObjectName(QStringLiteral("cbAutoUpdateAdditionalMetrics"));
   additionalLayout->addWidget(cbAutoUpdateAdditionalMetrics);
@@ -773,6 +825,13 @@ void TFontPropertiesFrame::UpdateExportOptions() {
                                                                                     QString::fromLatin1(option.Key),
                                                                                     option.Default));
   }
+  TFontContainer* font = GetFontContainer();
+  cbIncludeVerticalMetrics->setEnabled(font != nullptr);
+  cbIncludeVerticalMetrics->setChecked(font != nullptr && font->IncludesVertical());
+  cbUseTypoMetrics->setEnabled(font != nullptr);
+  cbUseTypoMetrics->setChecked(font != nullptr && font->GlobalMetrics().fUseTypoMetrics);
+  for (QPushButton* button : {btnCalculateMetrics, btnCalculateAdditionalMetrics, btnCalculateRecommendedSizes})
+    button->setEnabled(font != nullptr);
 }
 
 void TFontPropertiesFrame::ExportOptionClicked(QCheckBox* aBox, const char* aKey) {
@@ -1147,6 +1206,16 @@ void TFontPropertiesFrame::RunFontPropertyChange(const TChangedFontData& aData) 
   if (manager == nullptr) return;
   try {
     TFontCommands(*manager).ActionFontPropertyChange(aData);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::CalculateMasterMetrics(TCalcProperty aCalcProperty) {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  try {
+    TFontCommands(*manager).ActionFontMastersCalc(aCalcProperty);
   } catch (const std::exception& e) {
     ShowActionError(e, this);
   }

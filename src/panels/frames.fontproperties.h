@@ -75,6 +75,9 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // ---- what the main window gives
   // Runs the commit of the focused field now (the location boxes' Enter).
   std::function<void()> ForceProcessControl;
+  // Redraws the active font's windows and refreshes every panel (a change
+  // that records no undo step).
+  std::function<void()> InvalidateActiveFont;
 
   // ---- the parts, for the main window and the tests
   QTabWidget* pcFontProperties = nullptr;
@@ -176,6 +179,12 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolBar* tbStems = nullptr;
   QToolBar* tbHinting = nullptr;
   QPlainTextEdit* mmMasterNote = nullptr;
+  // The font-wide switches and calculators of the metrics sections.
+  QCheckBox* cbUseTypoMetrics = nullptr;
+  QPushButton* btnCalculateMetrics = nullptr;
+  QPushButton* btnCalculateAdditionalMetrics = nullptr;
+  QCheckBox* cbIncludeVerticalMetrics = nullptr;
+  QPushButton* btnCalculateRecommendedSizes = nullptr;
   // Hinting: the gasp ranges with their limits for the selected masters.
   QTreeWidget* lvGaspRanges = nullptr;
   QAction* acGaspAdd = nullptr;
@@ -235,6 +244,7 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void EditUnicodeRanges();
   void EditCodePageRanges();
   void RunFontPropertyChange(const TChangedFontData& aData);
+  void CalculateMasterMetrics(TCalcProperty aCalcProperty);
   void UpdateGaspActions();
   int SelectedGaspRow() const;
   bool RunGaspForm(TAddGaspForm& aForm);

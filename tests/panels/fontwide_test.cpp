@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -30,6 +32,7 @@
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -175,10 +178,11 @@ class FontWidePanel : public ::testing::Test {
     Panel->lvGaspRanges->topLevelItem(aRow)->setSelected(true);
   }
   // The action as one step whose undo gives the document's bytes back.
-  void ExpectOneStep(QAction* aAction) {
+  void ExpectOneStep(QAction* aAction) { ExpectOneStep([aAction] { aAction->trigger(); }); }
+  void ExpectOneStep(const std::function<void()>& aRun) {
     const QByteArray before = qmtest::FontBlockBytes(Doc());
     const int undos = Undos();
-    aAction->trigger();
+    aRun();
     EXPECT_EQ(Undos(), undos + 1);
     const QByteArray after = qmtest::FontBlockBytes(Doc());
     EXPECT_NE(after, before);
@@ -433,4 +437,41 @@ TEST_F(FontWidePanel, LastResortCommitsAtOnceTheLanguagesThroughTheFieldCommit) 
   EXPECT_EQ(data.ValueText, QStringLiteral("Latn,Cyrl"));
   ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edSupportedLanguages, data));
   EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpFontSupportedLanguages);
+}
+
+TEST_F(FontWidePanel, TheMetricsSwitchesAndCalculatorsAreOneStepEachTheVerticalSwitchNone) {
+  // Typo metrics: a check box that commits at once.
+  const bool typo = Doc().GlobalMetrics().fUseTypoMetrics;
+  ASSERT_EQ(Panel->cbUseTypoMetrics->isChecked(), typo);
+  ExpectOneStep([&] { Panel->cbUseTypoMetrics->click(); });
+  EXPECT_EQ(Doc().GlobalMetrics().fUseTypoMetrics, !typo);
+  EXPECT_EQ(Panel->cbUseTypoMetrics->isChecked(), !typo);
+  // The three calculators, each from a value no calculation gives.
+  TVariationMetrics& metrics = Doc().FontMasters().DefaultMaster()->Metrics();
+  const struct {
+    QPushButton* Button;
+    int32_t* Field;
+  } calculators[] = {{Panel->btnCalculateMetrics, &metrics.TypoAscender},
+                     {Panel->btnCalculateAdditionalMetrics, &metrics.CapHeight},
+                     {Panel->btnCalculateRecommendedSizes, &metrics.SubscriptXSize}};
+  for (const auto& c : calculators) {
+    SCOPED_TRACE(c.Button->objectName().toStdString());
+    *c.Field = 3;
+    ExpectOneStep([&] { c.Button->click(); });
+    EXPECT_NE(*c.Field, 3);
+  }
+  // Vertical metrics: the document's switch, no step; the windows are told.
+  int told = 0;
+  Panel->InvalidateActiveFont = [&told] { ++told; };
+  const bool vertical = Doc().IncludesVertical();
+  ASSERT_EQ(Panel->cbIncludeVerticalMetrics->isChecked(), vertical);
+  const int undos = Undos();
+  Panel->cbIncludeVerticalMetrics->click();
+  EXPECT_EQ(Doc().IncludesVertical(), !vertical);
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(told, 1);
+  Panel->SetData(nullptr);
+  for (QWidget* w : std::initializer_list<QWidget*>{Panel->cbUseTypoMetrics, Panel->cbIncludeVerticalMetrics,
+                                                    Panel->btnCalculateMetrics, Panel->btnCalculateRecommendedSizes})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 }
