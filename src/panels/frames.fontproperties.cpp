@@ -40,6 +40,7 @@
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
 #include "fontdata/combinedproperties.h"
+#include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
@@ -56,9 +57,11 @@
 #include "panels/addgaspfrm.h"
 #include "panels/advanced.combobox.h"
 #include "panels/axislocation.h"
+#include "panels/combineddisplay.h"
 #include "panels/localizededitfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.stat.h"
 
 namespace qm {
@@ -708,9 +711,12 @@ void TFontPropertiesFrame::BuildInstancesPage() {
           [this] { ExportOptionClicked(cbAutoUpdateFontFamNames, "autocalcnaming2"); });
   connect(cbAutoUpdateExtendedNaming, &QCheckBox::clicked, this,
           [this] { ExportOptionClicked(cbAutoUpdateExtendedNaming, "autocalcnaming"); });
-  AddSection(page, QStringLiteral("InstancesPanose"), QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"));
-  AddSection(page, QStringLiteral("InstancesFamilyClass"), QStringLiteral("Font Family Classification"),
-             QStringLiteral("Show or hide font family classification properties"));
+  BuildPanoseSection(
+      AddSection(page, QStringLiteral("InstancesPanose"), QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"))
+          .Content);
+  BuildFamilyClassSection(AddSection(page, QStringLiteral("InstancesFamilyClass"), QStringLiteral("Font Family Classification"),
+                                     QStringLiteral("Show or hide font family classification properties"))
+                              .Content);
   page->addStretch(1);
   fTrees.push_back(vstInstances);
   for (TAxisLocationBox* box : {fMastersAxisLocationBox, fInstancesAxisLocationBox})
@@ -741,6 +747,10 @@ void TFontPropertiesFrame::Initialize() {
   for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) page->verticalScrollBar()->setValue(0);
   FillVendorIds(*cbFontVendorID);
   cbFontVendorID->setCurrentIndex(-1);
+  fDisplayAsHex = AppSettings().PanoseValueHexadecimal;
+  cbHex->setChecked(fDisplayAsHex);
+  edInstancePanose->clear();
+  edInstancePanose->setEnabled(false);
   fUnicodeRangesSort = AppSettings().UnicodeRangesSort;
   fCodePageRangesSort = AppSettings().CodePageRangesSort;
   btnUnicodeCRToggleSort->setChecked(fUnicodeRangesSort);
@@ -797,6 +807,7 @@ void TFontPropertiesFrame::UpdateAll() {
       ShowGaspRanges(lvGaspRanges, font->FontMasters().CalcCombinedProperties());
     else
       ShowGaspRanges(lvGaspRanges, TCombinedMasterProperties());
+    ShowInstanceClassification();
   } catch (...) {
     EndUpdateUI();
     throw;
@@ -1006,6 +1017,13 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
   };
   for (const TNameField& field : fNameFields)
     if (aControl == field.Edit) text(field.Property, field.Edit->text());
+  for (int digit = 0; digit < 10; ++digit)
+    if (aControl == cbPanose[digit] && cbPanose[digit]->currentIndex() >= 0) {
+      d.FontProperty = TUniversalFontProperty::ufpInstancePanoseField;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = cbPanose[digit]->currentIndex();
+      d.Index = digit + 1;
+    }
   if (aControl == edFontUnitsPerEm) {
     int64_t value = 0;
     if (IntegerOf(edFontUnitsPerEm, value)) {
@@ -1049,6 +1067,20 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
                                                     : TUniversalFontProperty::ufpAxisValueLinked;
     d.PropertyType = TFontPropertyType::fptFloat;
     d.ValueDouble = StrToFloatDefLocal(static_cast<const QLineEdit*>(aControl)->text().trimmed(), 0);
+  } else if (aControl == edInstancePanose) {
+    TPanose panose;
+    if (PanoseFromText(edInstancePanose->text(), fDisplayAsHex, panose)) {
+      d.FontProperty = TUniversalFontProperty::ufpInstancePanose;
+      d.PropertyType = TFontPropertyType::fptPanose;
+      d.ValuePanose = panose;
+    }
+  } else if (aControl == cbFontFamilyClass || aControl == cbFontFamilySubclass) {
+    if (cbFontFamilyClass->currentIndex() >= 0) {
+      d.FontProperty = TUniversalFontProperty::ufpInstanceFamilyClassification;
+      d.PropertyType = TFontPropertyType::fptRanges;
+      d.ValueRanges = {cbFontFamilyClass->currentIndex(),
+                       SubclassOfItem(*cbFontFamilySubclass, cbFontFamilySubclass->currentIndex()), 0, 0};
+    }
   } else if (aControl == edDesignLanguages) {
     text(TUniversalFontProperty::ufpFontDesignLanguages, edDesignLanguages->text());
   } else if (aControl == edSupportedLanguages) {
@@ -1263,6 +1295,255 @@ void TFontPropertiesFrame::EditCodePageRanges() {
   const bool ok = ExecuteRangeForm ? ExecuteRangeForm(form) : form.exec() == int(TModalResult::mrOk);
   if (!ok) return;
   ChangeCodePageRanges(form.CodePageRanges.Range1, form.CodePageRanges.Range2);
+}
+
+// ---- PANOSE and family class (Instances page)
+
+namespace {
+
+// The labels of digits 2 to 10 by family kind 2 to 5.
+const char* const kPanoseLabels[4][9] = {
+    {"Serif Style", "Weight", "Proportion", "Contrast", "Stroke Variation", "Arm Style", "Letterform", "Midline",
+     "X-height"},
+    {"Tool Kind", "Weight", "Spacing", "Aspect Ratio", "Contrast", "Topology", "Form", "Finials", "X-ascent"},
+    {"Class", "Weight", "Aspect", "Contrast", "Serif Variant", "Treatment", "Lining", "Topology",
+     "Range of Characters"},
+    {"Kind", "Weight", "Spacing", "Aspect Ratio & Contrast", "Aspect R. of Char. 94", "Aspect R. of Char. 119",
+     "Aspect R. of Char. 157", "Aspect R. of Char. 163", "Aspect R. of Char. 211"}};
+
+const char* const kFamilyClasses[15] = {
+    "No Classification", "OldStyle Serifs", "Transitional Serifs", "Modern Serifs", "Clarendon Serifs",
+    "Slab Serifs", "(reserved for future use)", "Freeform Serifs", "Sans Serif", "Ornamentals", "Scripts",
+    "(reserved for future use)", "Symbolic", "Reserved", "Reserved"};
+
+const char kMiscellaneous[] = "Miscellaneous";
+constexpr int kMiscellaneousSubclass = 15;
+
+std::vector<const char*> Subclasses(int aClass) {
+  switch (aClass) {
+    case 1:
+      return {"No Classification", "IBM Rounded Legibility", "Garalde", "Venetian", "Modified Venetian",
+              "Dutch Modern", "Dutch Traditional", "Contemporary", "Calligraphic", kMiscellaneous};
+    case 2: return {"No Classification", "Direct Line", "Script", kMiscellaneous};
+    case 3: return {"No Classification", "Italian", "Script", kMiscellaneous};
+    case 4:
+      return {"No Classification", "Clarendon", "Modern", "Traditional", "Newspaper", "Stub Serif", "Monotone",
+              "Typewriter", kMiscellaneous};
+    case 5: return {"No Classification", "Monotone", "Humanist", "Geometric", "Swiss", "Typewriter", kMiscellaneous};
+    case 7: return {"No Classification", "Modern", kMiscellaneous};
+    case 8:
+      return {"No Classification", "IBM Neo-grotesque Gothic", "Humanist", "Low-x Round Geometric",
+              "High-x Round Geometric", "Neo-grotesque Gothic", "Modified Neo-grotesque Gothic",
+              "(reserved for future use)", "(reserved for future use)", "Typwriter Gothic", "Matrix", kMiscellaneous};
+    case 9: return {"No Classification", "Engraver", "Black Letter", "Decorative", "Three Dimensional", kMiscellaneous};
+    case 10:
+      return {"No Classification", "Unical", "Brush Joined", "Formal Joined", "Monotone Joined", "Calligraphic",
+              "Brush Unjoined", "Formal Unjoined", "Monotone Unjoined", kMiscellaneous};
+    case 12:
+      return {"No Classification", "(reserved for future use)", "(reserved for future use)", "Mixed Serif",
+              "(reserved for future use)", "(reserved for future use)", "Oldstyle Serif", "Neo-grotesque Sans Serif",
+              kMiscellaneous};
+    default: return {"No Classification"};
+  }
+}
+
+const TCombinedInteger& PanoseDigit(const TCombinedPanose& aPanose, int aDigit) {
+  const TCombinedInteger* digits[] = {&aPanose.fFamilyType, &aPanose.fSerifStyle, &aPanose.fWeight,
+                                      &aPanose.fProportion, &aPanose.fContrast,   &aPanose.fStrokeVariation,
+                                      &aPanose.fArmStyle,   &aPanose.fLetterform, &aPanose.fMidline,
+                                      &aPanose.fXHeight};
+  return *digits[aDigit];
+}
+
+}  // namespace
+
+QString TFontPropertiesFrame::FormatPanoseDigit(int aValue, bool aHex) {
+  return aHex ? QString::number(aValue, 16) : QString::number(aValue);
+}
+
+bool TFontPropertiesFrame::PanoseFromText(const QString& aText, bool aHex, TPanose& aPanose) {
+  const QString text = aText.trimmed();
+  if (text.isEmpty()) return false;
+  // Ten parts from the left; the tenth is the rest.
+  QStringList parts = text.split(QLatin1Char('-'));
+  while (parts.size() > 10) parts[9] += QLatin1Char('-') + parts.takeAt(10);
+  uint8_t bytes[10] = {};
+  for (int i = 0; i < 10; ++i) {
+    const QString part = i < parts.size() ? parts[i].trimmed() : QString();
+    bool ok = false;
+    const qlonglong value = part.toLongLong(&ok, aHex ? 16 : 10);
+    bytes[i] = ok && value >= 0 && value < 256 ? uint8_t(value) : 0;
+  }
+  aPanose = {bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9]};
+  return true;
+}
+
+void TFontPropertiesFrame::BuildPanoseSection(QWidget* aContent) {
+  auto* grid = new QGridLayout(aContent);
+  for (int digit = 0; digit < 10; ++digit) {
+    lblP[digit] = new QLabel(digit == 0 ? QStringLiteral("Family Kind") : QStringLiteral("Undefined"), aContent);
+    lblP[digit]->setObjectName(QStringLiteral("lblP%1").arg(digit + 1));
+    cbPanose[digit] = new QComboBox(aContent);
+    cbPanose[digit]->setObjectName(QStringLiteral("cbPanose%1").arg(digit + 1));
+    cbPanose[digit]->setMaxVisibleItems(17);
+    cbPanose[digit]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbPanose[digit]->setMinimumContentsLength(12);
+    grid->addWidget(lblP[digit], digit, 0);
+    grid->addWidget(cbPanose[digit], digit, 1);
+  }
+  // A new family kind changes what the other digits mean: it commits at once.
+  connect(cbPanose[0], &QComboBox::activated, this, [this] {
+    if (!IsUpdatingUI() && ForceProcessControl) ForceProcessControl();
+  });
+  edInstancePanose = new QLineEdit(aContent);
+  edInstancePanose->setObjectName(QStringLiteral("edInstancePanose"));
+  grid->addWidget(edInstancePanose, 10, 1);
+  cbHex = new QCheckBox(QStringLiteral("Show hexadecimal "), aContent);
+  cbHex->setObjectName(QStringLiteral("cbHex"));
+  grid->addWidget(cbHex, 11, 1);
+  auto* note = new QLabel(QStringLiteral("Note: for monospaced fonts set Family Kind to 2 and Proportion to 9"), aContent);
+  note->setWordWrap(true);
+  grid->addWidget(note, 12, 0, 1, 2);
+  connect(cbHex, &QCheckBox::clicked, this, [this](bool aChecked) {
+    if (IsUpdatingUI()) return;
+    fDisplayAsHex = aChecked;
+    AppSettings().PanoseValueHexadecimal = aChecked;
+    // The next display rebuilds labels and items in the new notation.
+    fCurrentPanose.Init();
+    fPanoseItemsKind = -1;
+    BeginUpdateUI();
+    ShowInstanceClassification();
+    EndUpdateUI();
+  });
+}
+
+void TFontPropertiesFrame::BuildFamilyClassSection(QWidget* aContent) {
+  auto* grid = new QGridLayout(aContent);
+  cbFontFamilyClass = new QComboBox(aContent);
+  cbFontFamilyClass->setObjectName(QStringLiteral("cbFontFamilyClass"));
+  for (const char* name : kFamilyClasses) cbFontFamilyClass->addItem(QString::fromLatin1(name));
+  cbFontFamilySubclass = new QComboBox(aContent);
+  cbFontFamilySubclass->setObjectName(QStringLiteral("cbFontFamilySubclass"));
+  grid->addWidget(new QLabel(QStringLiteral("Class"), aContent), 0, 0);
+  grid->addWidget(cbFontFamilyClass, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Subclass"), aContent), 1, 0);
+  grid->addWidget(cbFontFamilySubclass, 1, 1);
+  // Another class offers its own subclasses; the choice commits on leaving.
+  connect(cbFontFamilyClass, &QComboBox::activated, this, [this](int aIndex) {
+    if (IsUpdatingUI()) return;
+    BeginUpdateUI();
+    FillSubclassItems(aIndex);
+    cbFontFamilySubclass->setEnabled(true);
+    cbFontFamilySubclass->setCurrentIndex(-1);
+    EndUpdateUI();
+  });
+}
+
+void TFontPropertiesFrame::SetPanoseLabels(int aFamilyKind, bool aKnown) {
+  lblP[0]->setText(QStringLiteral("Family Kind"));
+  const bool named = aKnown && aFamilyKind >= 2 && aFamilyKind <= 5;
+  for (int digit = 1; digit < 10; ++digit)
+    lblP[digit]->setText(named ? QString::fromLatin1(kPanoseLabels[aFamilyKind - 2][digit - 1])
+                               : QStringLiteral("Undefined"));
+}
+
+void TFontPropertiesFrame::FillPanoseItems(int aFamilyKind) {
+  for (int digit = 0; digit < 10; ++digit) {
+    QComboBox& box = *cbPanose[digit];
+    const QSignalBlocker block(&box);
+    box.clear();
+    for (int value = 0;; ++value) {
+      const QString name = PanoseValueName(aFamilyKind, digit + 1, value);
+      if (name.isEmpty()) break;
+      box.addItem(FormatPanoseDigit(value, fDisplayAsHex) + QStringLiteral(" - ") + name);
+    }
+  }
+  fPanoseItemsKind = aFamilyKind;
+}
+
+void TFontPropertiesFrame::ShowPanose(const TCombinedPanose& aPanose) {
+  if (aPanose.fCombined != TCombinedProperty::cpNone && aPanose.Equals(fCurrentPanose)) return;
+  const TCombinedInteger& kind = aPanose.fFamilyType;
+  const int familyKind = HasCombinedValue(kind.fCombined) ? kind.fValue : 0;
+  const int currentKind =
+      HasCombinedValue(fCurrentPanose.fFamilyType.fCombined) ? fCurrentPanose.fFamilyType.fValue : 0;
+  if (fPanoseItemsKind < 0 || familyKind != currentKind || kind.fCombined != fCurrentPanose.fFamilyType.fCombined) {
+    SetPanoseLabels(familyKind, HasCombinedValue(kind.fCombined));
+    FillPanoseItems(familyKind);
+  }
+  fCurrentPanose = aPanose;
+  if (aPanose.fCombined == TCombinedProperty::cpNone) {
+    edInstancePanose->clear();
+    edInstancePanose->setPlaceholderText(QString());
+    edInstancePanose->setEnabled(false);
+  } else if (HasCombinedValue(aPanose.fCombined)) {
+    QStringList digits;
+    for (int digit = 0; digit < 10; ++digit) digits << FormatPanoseDigit(PanoseDigit(aPanose, digit).fValue, fDisplayAsHex);
+    edInstancePanose->setEnabled(true);
+    edInstancePanose->setText(digits.join(QLatin1Char('-')));
+    edInstancePanose->setPlaceholderText(QString());
+  } else {
+    edInstancePanose->setEnabled(true);
+    edInstancePanose->clear();
+    edInstancePanose->setPlaceholderText(GlobalText(GlobalTexts::Multiple));
+  }
+  for (int digit = 0; digit < 10; ++digit) ShowCombinedIntegerComboIndex(cbPanose[digit], PanoseDigit(aPanose, digit), 0);
+}
+
+void TFontPropertiesFrame::FillSubclassItems(int aClass) {
+  const QSignalBlocker block(cbFontFamilySubclass);
+  cbFontFamilySubclass->clear();
+  for (const char* name : Subclasses(aClass)) cbFontFamilySubclass->addItem(QString::fromLatin1(name));
+}
+
+int TFontPropertiesFrame::SubclassOfItem(const QComboBox& aBox, int aItem) {
+  if (aItem < 0 || aItem >= aBox.count()) return -1;
+  return aBox.itemText(aItem) == QLatin1String(kMiscellaneous) ? kMiscellaneousSubclass : aItem;
+}
+
+void TFontPropertiesFrame::ShowFamilyClass(const TCombinedPair& aFamilyClass) {
+  const TCombinedInteger& main = aFamilyClass.fMain;
+  const TCombinedInteger& sub = aFamilyClass.fSub;
+  auto clear = [](QComboBox* aBox, bool aEnabled, const QString& aHint) {
+    aBox->setEnabled(aEnabled);
+    aBox->setCurrentIndex(-1);
+    aBox->setPlaceholderText(aHint);
+  };
+  if (main.fCombined == TCombinedProperty::cpNone) {
+    clear(cbFontFamilyClass, false, QString());
+    FillSubclassItems(0);
+    clear(cbFontFamilySubclass, false, QString());
+    return;
+  }
+  if (main.fCombined == TCombinedProperty::cpMultiple) {
+    clear(cbFontFamilyClass, true, GlobalText(GlobalTexts::Multiple));
+    FillSubclassItems(0);
+    clear(cbFontFamilySubclass, false, QString());
+    return;
+  }
+  cbFontFamilyClass->setEnabled(true);
+  cbFontFamilyClass->setPlaceholderText(QString());
+  cbFontFamilyClass->setCurrentIndex(main.fValue >= 0 && main.fValue < cbFontFamilyClass->count() ? main.fValue : -1);
+  FillSubclassItems(main.fValue);
+  if (sub.fCombined == TCombinedProperty::cpNone) {
+    clear(cbFontFamilySubclass, false, QString());
+  } else if (sub.fCombined == TCombinedProperty::cpMultiple) {
+    clear(cbFontFamilySubclass, true, GlobalText(GlobalTexts::Multiple));
+  } else {
+    int item = -1;
+    for (int i = 0; i < cbFontFamilySubclass->count(); ++i)
+      if (SubclassOfItem(*cbFontFamilySubclass, i) == sub.fValue) item = i;
+    clear(cbFontFamilySubclass, true, QString());
+    cbFontFamilySubclass->setCurrentIndex(item);
+  }
+}
+
+void TFontPropertiesFrame::ShowInstanceClassification() {
+  TFontContainer* font = GetFontContainer();
+  const TCombinedInstanceProperties properties =
+      font != nullptr ? font->VarInstances().CalcCombinedProperties() : TCombinedInstanceProperties();
+  ShowPanose(properties.fPanose);
+  ShowFamilyClass(properties.fFamilyClass);
 }
 
 // ---- gasp ranges (Masters page, Hinting)

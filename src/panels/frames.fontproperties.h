@@ -196,6 +196,13 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // Instances page
   QTreeView* vstInstances = nullptr;
   QToolBar* tbInstances = nullptr;
+  // PANOSE and family class of the selected instances.
+  QLabel* lblP[10] = {};
+  QComboBox* cbPanose[10] = {};
+  QLineEdit* edInstancePanose = nullptr;
+  QCheckBox* cbHex = nullptr;
+  QComboBox* cbFontFamilyClass = nullptr;
+  QComboBox* cbFontFamilySubclass = nullptr;
 
   // The texts the embedding box lists.
   static const QStringList& EmbeddingTexts();
@@ -205,6 +212,15 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // The first ten distinct code points of aText the font does not map,
   // sorted; empty when it maps every one.
   static std::vector<int32_t> MissingSampleCharacters(TFontContainer& aFont, const QString& aText);
+  // A PANOSE digit in the display's notation ("a" or "10" for ten).
+  static QString FormatPanoseDigit(int aValue, bool aHex);
+  // The ten bytes of a typed PANOSE text; false for an empty text.
+  static bool PanoseFromText(const QString& aText, bool aHex, TPanose& aPanose);
+  // The subclass of a combo item: its position, "Miscellaneous" 15; and back.
+  static int SubclassOfItem(const QComboBox& aBox, int aItem);
+  void ShowPanose(const TCombinedPanose& aPanose);
+  void ShowFamilyClass(const TCombinedPair& aFamilyClass);
+  bool DisplayAsHex() const { return fDisplayAsHex; }
   // The two rendering columns of a gasp behaviour.
   static QString GaspStandardText(int32_t aBehavior);
   static QString GaspClearTypeText(int32_t aBehavior);
@@ -245,6 +261,12 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void EditCodePageRanges();
   void RunFontPropertyChange(const TChangedFontData& aData);
   void CalculateMasterMetrics(TCalcProperty aCalcProperty);
+  void BuildPanoseSection(QWidget* aContent);
+  void BuildFamilyClassSection(QWidget* aContent);
+  void SetPanoseLabels(int aFamilyKind, bool aKnown);
+  void FillPanoseItems(int aFamilyKind);
+  void FillSubclassItems(int aClass);
+  void ShowInstanceClassification();
   void UpdateGaspActions();
   int SelectedGaspRow() const;
   bool RunGaspForm(TAddGaspForm& aForm);
@@ -270,6 +292,10 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   int fFillCount = 0;
   bool fUnicodeRangesSort = false;
   bool fCodePageRangesSort = false;
+  bool fDisplayAsHex = false;
+  TCombinedPanose fCurrentPanose;
+  // The family kind the PANOSE boxes were filled for (-1 before the first fill).
+  int fPanoseItemsKind = -1;
   std::vector<std::pair<QString, TFontPropertiesSection*>> fSections;
   std::vector<QTreeView*> fTrees;
   // Name edits with their button and property.

@@ -4,7 +4,9 @@
 // when their buttons are enabled, and that each edit is one undoable step.
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
@@ -32,6 +34,8 @@
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -474,4 +478,132 @@ TEST_F(FontWidePanel, TheMetricsSwitchesAndCalculatorsAreOneStepEachTheVerticalS
   for (QWidget* w : std::initializer_list<QWidget*>{Panel->cbUseTypoMetrics, Panel->cbIncludeVerticalMetrics,
                                                     Panel->btnCalculateMetrics, Panel->btnCalculateRecommendedSizes})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+}
+
+namespace {
+
+TCombinedPanose CombinedOf(std::initializer_list<TPanose> aPanoses) {
+  TCombinedPanose combined;
+  combined.Init();
+  for (const TPanose& panose : aPanoses) combined.Add(panose);
+  return combined;
+}
+
+std::string Labels(const TFontPropertiesFrame& aPanel) {
+  std::string s;
+  for (QLabel* label : aPanel.lblP) s += label->text().toStdString() + ";";
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FontWidePanel, PanoseShowsItsDigitsInEitherNotationAndItsKindsNames) {
+  const TSavedSorts saved;
+  const bool hex = AppSettings().PanoseValueHexadecimal;
+  AppSettings().PanoseValueHexadecimal = false;
+  Panel = std::make_unique<TFontPropertiesFrame>();
+  Panel->Initialize();
+  Panel->SetData(&Tracker);
+  const TPanose text{2, 11, 6, 4, 2, 2, 2, 2, 2, 4};
+  Panel->ShowPanose(CombinedOf({text}));
+  EXPECT_EQ(Panel->edInstancePanose->text(), QStringLiteral("2-11-6-4-2-2-2-2-2-4"));
+  EXPECT_EQ(Labels(*Panel), "Family Kind;Serif Style;Weight;Proportion;Contrast;Stroke Variation;Arm Style;Letterform;"
+                            "Midline;X-height;");
+  EXPECT_EQ(Panel->cbPanose[0]->currentText(), QStringLiteral("2 - Latin Text"));
+  EXPECT_EQ(Panel->cbPanose[1]->currentText(), QStringLiteral("11 - Normal Sans"));
+  EXPECT_EQ(Panel->cbPanose[0]->count(), 6);
+  EXPECT_EQ(Panel->cbPanose[1]->count(), 16);
+  // Hexadecimal display, kept for the next start.
+  Panel->cbHex->click();
+  EXPECT_TRUE(AppSettings().PanoseValueHexadecimal);
+  Panel->ShowPanose(CombinedOf({text}));
+  EXPECT_EQ(Panel->edInstancePanose->text(), QStringLiteral("2-b-6-4-2-2-2-2-2-4"));
+  EXPECT_EQ(Panel->cbPanose[1]->currentText(), QStringLiteral("b - Normal Sans"));
+  // Typed in hexadecimal: "b" is 11; a part of 300 and a part that is no number are 0.
+  Panel->edInstancePanose->setText(QStringLiteral("2-b-6-4-2-2-2-2-2-4"));
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edInstancePanose, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstancePanose);
+  EXPECT_TRUE(data.ValuePanose == text);
+  Panel->edInstancePanose->setText(QStringLiteral("12c-2-zz-4"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edInstancePanose, data));
+  EXPECT_TRUE((data.ValuePanose == TPanose{0, 2, 0, 4, 0, 0, 0, 0, 0, 0})) << "0x12c is 300";
+  Panel->edInstancePanose->setText(QStringLiteral("  "));
+  EXPECT_FALSE(Panel->DetermineChangedFontData(Panel->edInstancePanose, data)) << "an empty text commits nothing";
+  // Another family kind relabels the nine boxes.
+  Panel->ShowPanose(CombinedOf({TPanose{3, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+  EXPECT_EQ(Labels(*Panel), "Family Kind;Tool Kind;Weight;Spacing;Aspect Ratio;Contrast;Topology;Form;Finials;X-ascent;");
+  Panel->cbPanose[0]->setCurrentIndex(4);
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbPanose[0], data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstancePanoseField);
+  EXPECT_EQ(data.Index, 1);
+  EXPECT_EQ(data.ValueInteger, 4);
+  // Differing instances: the text empty with the hint, differing digits unselected.
+  Panel->ShowPanose(CombinedOf({TPanose{2, 1, 0, 0, 0, 0, 0, 0, 0, 0}, TPanose{2, 3, 0, 0, 0, 0, 0, 0, 0, 0}}));
+  EXPECT_EQ(Panel->edInstancePanose->text(), QString());
+  EXPECT_EQ(Panel->edInstancePanose->placeholderText(), QStringLiteral("Multiple"));
+  EXPECT_EQ(Panel->cbPanose[0]->currentIndex(), 2);
+  EXPECT_EQ(Panel->cbPanose[1]->currentIndex(), -1);
+  EXPECT_FALSE(Panel->DetermineChangedFontData(Panel->cbPanose[1], data)) << "nothing selected, nothing sent";
+  AppSettings().PanoseValueHexadecimal = hex;
+}
+
+TEST_F(FontWidePanel, TheFamilyClassShowsItsSubclassesAndMiscellaneousStandsFor15) {
+  auto pair = [](std::initializer_list<std::pair<int, int>> aValues) {
+    TCombinedPair p;
+    p.Init();
+    for (auto [main, sub] : aValues) p.Add(main, sub);
+    return p;
+  };
+  Panel->ShowFamilyClass(pair({{1, 15}}));
+  EXPECT_EQ(Panel->cbFontFamilyClass->currentText(), QStringLiteral("OldStyle Serifs"));
+  EXPECT_EQ(Panel->cbFontFamilySubclass->currentText(), QStringLiteral("Miscellaneous"));
+  EXPECT_EQ(Panel->cbFontFamilySubclass->count(), 10);
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbFontFamilySubclass, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstanceFamilyClassification);
+  EXPECT_EQ(data.ValueRanges[0], 1);
+  EXPECT_EQ(data.ValueRanges[1], 15);
+  Panel->ShowFamilyClass(pair({{8, 5}}));
+  EXPECT_EQ(Panel->cbFontFamilySubclass->currentText(), QStringLiteral("Neo-grotesque Gothic"));
+  // Differing classes: "Multiple", the subclass box off.
+  Panel->ShowFamilyClass(pair({{1, 2}, {8, 2}}));
+  EXPECT_EQ(Panel->cbFontFamilyClass->currentIndex(), -1);
+  EXPECT_EQ(Panel->cbFontFamilyClass->placeholderText(), QStringLiteral("Multiple"));
+  EXPECT_TRUE(Panel->cbFontFamilyClass->isEnabled());
+  EXPECT_FALSE(Panel->cbFontFamilySubclass->isEnabled());
+  EXPECT_FALSE(Panel->DetermineChangedFontData(Panel->cbFontFamilyClass, data)) << "no class, nothing sent";
+  // One class, differing subclasses.
+  Panel->ShowFamilyClass(pair({{5, 1}, {5, 3}}));
+  EXPECT_EQ(Panel->cbFontFamilyClass->currentText(), QStringLiteral("Slab Serifs"));
+  EXPECT_TRUE(Panel->cbFontFamilySubclass->isEnabled());
+  EXPECT_EQ(Panel->cbFontFamilySubclass->currentIndex(), -1);
+  EXPECT_EQ(Panel->cbFontFamilySubclass->placeholderText(), QStringLiteral("Multiple"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbFontFamilyClass, data));
+  EXPECT_EQ(data.ValueRanges[1], -1) << "the class alone";
+  Panel->ShowFamilyClass(TCombinedPair());
+  EXPECT_FALSE(Panel->cbFontFamilyClass->isEnabled());
+}
+
+TEST_F(FontWidePanel, AClassificationCommitIsOneStepOnTheSelectedInstances) {
+  TVarInstances& instances = Doc().VarInstances();
+  if (instances.Count() == 0) instances.AddInstance();
+  for (int i = 0; i < instances.Count(); ++i) instances.Items(i)->SetSelected(i == 0);
+  Manager().UndoRedoRepeat().Clear();
+  Refresh();
+  ASSERT_TRUE(Panel->cbFontFamilyClass->isEnabled());
+  Panel->cbFontFamilyClass->setCurrentIndex(1);
+  Panel->cbFontFamilySubclass->clear();
+  Panel->ShowFamilyClass([] {
+    TCombinedPair p;
+    p.Init();
+    p.Add(1, 15);
+    return p;
+  }());
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbFontFamilySubclass, data));
+  instances.Items(0)->FamilyClass = 0;
+  ExpectOneStep([&] { TFontCommands(Manager()).ActionFontPropertyChange(data); });
+  EXPECT_EQ(instances.Items(0)->FamilyClass, 1 * 256 + 15);
+  EXPECT_EQ(Panel->cbFontFamilySubclass->currentText(), QStringLiteral("Miscellaneous")) << "shown back";
 }
