@@ -41,6 +41,7 @@
 #include "document/utils.meminifileex.h"
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.constants.h"
+#include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
@@ -1295,6 +1296,46 @@ void TFontPropertiesFrame::EditCodePageRanges() {
   const bool ok = ExecuteRangeForm ? ExecuteRangeForm(form) : form.exec() == int(TModalResult::mrOk);
   if (!ok) return;
   ChangeCodePageRanges(form.CodePageRanges.Range1, form.CodePageRanges.Range2);
+}
+
+// ---- slope entry (Masters page)
+
+bool TFontPropertiesFrame::SlopeBoxValue(const QLineEdit& aBox, double& aValue) {
+  const QString text = aBox.text().trimmed();
+  if (TryParseSlopeAngle(text, aValue)) return true;
+  return TryStrToFloatLocal(text, aValue) && !std::isnan(aValue);
+}
+
+void TFontPropertiesFrame::EvaluateSlopeText(QLineEdit& aBox) {
+  double angle = 0;
+  if (TryParseSlopeAngle(aBox.text().trimmed(), angle)) aBox.setText(FloatToStrLocal(angle, true));
+}
+
+void TFontPropertiesFrame::ShowSlopeOfText(const QLineEdit& aBox, QLabel& aLabel) {
+  double angle = 0;
+  if (TryParseSlopeAngle(aBox.text().trimmed(), angle))
+    aLabel.setText(FloatToStrLocal(angle, true));
+  else
+    ShowSlopeOfNumberBox(aBox, aLabel);
+}
+
+void TFontPropertiesFrame::ShowSlopeOfNumberBox(const QLineEdit& aBox, QLabel& aLabel) {
+  double angle = 0;
+  if (aBox.isEnabled() && TryStrToFloatLocal(aBox.text().trimmed(), angle) && !std::isnan(angle))
+    ShowSlopePair(angle, aLabel);
+  else
+    aLabel.clear();
+}
+
+void TFontPropertiesFrame::ShowSlopePair(double aAngle, QLabel& aLabel) {
+  TFontContainer* font = GetFontContainer();
+  int32_t rise = 1, run = 0;
+  ItalicAngleToCaretSlope(aAngle, font != nullptr ? font->GlobalMetrics().fUnitsPerEm : 1000, rise, run);
+  // Upright: nothing to show.
+  if (run == 0)
+    aLabel.clear();
+  else
+    aLabel.setText(QStringLiteral("%1 / %2").arg(run).arg(rise));
 }
 
 // ---- PANOSE and family class (Instances page)

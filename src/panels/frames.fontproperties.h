@@ -212,6 +212,17 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // The first ten distinct code points of aText the font does not map,
   // sorted; empty when it maps every one.
   static std::vector<int32_t> MissingSampleCharacters(TFontContainer& aFont, const QString& aText);
+  // The slope entry of the italic angle and caret slope boxes: a slope
+  // typed as "run/rise" stands for its angle. The value a box commits: that
+  // angle, else its number; false when it holds neither.
+  static bool SlopeBoxValue(const QLineEdit& aBox, double& aValue);
+  // Evaluation: a typed slope becomes the angle it stands for.
+  static void EvaluateSlopeText(QLineEdit& aBox);
+  // While typing: the label beside the box shows a typed slope's angle, else
+  // the slope pair of the box's angle at the font's em size.
+  void ShowSlopeOfText(const QLineEdit& aBox, QLabel& aLabel);
+  void ShowSlopeOfNumberBox(const QLineEdit& aBox, QLabel& aLabel);
+  void ShowSlopePair(double aAngle, QLabel& aLabel);
   // A PANOSE digit in the display's notation ("a" or "10" for ten).
   static QString FormatPanoseDigit(int aValue, bool aHex);
   // The ten bytes of a typed PANOSE text; false for an empty text.

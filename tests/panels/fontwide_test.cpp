@@ -607,3 +607,45 @@ TEST_F(FontWidePanel, AClassificationCommitIsOneStepOnTheSelectedInstances) {
   EXPECT_EQ(instances.Items(0)->FamilyClass, 1 * 256 + 15);
   EXPECT_EQ(Panel->cbFontFamilySubclass->currentText(), QStringLiteral("Miscellaneous")) << "shown back";
 }
+
+TEST_F(FontWidePanel, ASlopeTypedAsRunOverRiseStandsForItsAngle) {
+  QLineEdit box;
+  QLabel label;
+  ASSERT_EQ(Doc().GlobalMetrics().fUnitsPerEm, 2048);
+  const struct {
+    const char* Typed;
+    const char* Label;
+  } cases[] = {
+      {"213/1000", "-12.02431"},  // while typing: the slope's angle
+      {"-12", "281 / 1322"},      // an angle: its best pair with terms up to 2048
+      {"0", ""},                  // upright
+      {"70", ""},                 // steeper than 60 degrees counts as upright
+      {"abc", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    box.setText(QString::fromLatin1(c.Typed));
+    Panel->ShowSlopeOfText(box, label);
+    EXPECT_EQ(label.text(), QString::fromLatin1(c.Label));
+  }
+  box.setEnabled(false);
+  box.setText(QStringLiteral("-12"));
+  Panel->ShowSlopeOfNumberBox(box, label);
+  EXPECT_EQ(label.text(), QString()) << "a disabled box shows no pair";
+  // At 1000 units per em.
+  Doc().GlobalMetrics().fUnitsPerEm = 1000;
+  Panel->ShowSlopePair(-12, label);
+  EXPECT_EQ(label.text(), QStringLiteral("193 / 908"));
+  // Evaluation turns the slope into its angle, five decimals.
+  box.setEnabled(true);
+  box.setText(QStringLiteral("1/5"));
+  double value = 0;
+  ASSERT_TRUE(TFontPropertiesFrame::SlopeBoxValue(box, value));
+  EXPECT_NEAR(value, -11.309932474, 1e-9);
+  TFontPropertiesFrame::EvaluateSlopeText(box);
+  EXPECT_EQ(box.text(), QStringLiteral("-11.30993"));
+  ASSERT_TRUE(TFontPropertiesFrame::SlopeBoxValue(box, value));
+  EXPECT_EQ(value, -11.30993);
+  box.setText(QStringLiteral("x/5"));
+  EXPECT_FALSE(TFontPropertiesFrame::SlopeBoxValue(box, value));
+}
