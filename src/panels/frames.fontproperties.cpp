@@ -62,6 +62,7 @@
 #include "panels/localizededitfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.stat.h"
 
@@ -1296,6 +1297,12 @@ void TFontPropertiesFrame::EditCodePageRanges() {
   const bool ok = ExecuteRangeForm ? ExecuteRangeForm(form) : form.exec() == int(TModalResult::mrOk);
   if (!ok) return;
   ChangeCodePageRanges(form.CodePageRanges.Range1, form.CodePageRanges.Range2);
+}
+
+void TFontPropertiesFrame::FillAxisNames(QStringList& aNames) {
+  aNames.clear();
+  if (TFontContainer* font = GetFontContainer())
+    for (int i = 0; i < font->VariationAxes().Count(); ++i) aNames << font->VariationAxes().Items(i)->Names.DefaultName();
 }
 
 // ---- slope entry (Masters page)

@@ -223,6 +223,8 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void ShowSlopeOfText(const QLineEdit& aBox, QLabel& aLabel);
   void ShowSlopeOfNumberBox(const QLineEdit& aBox, QLabel& aLabel);
   void ShowSlopePair(double aAngle, QLabel& aLabel);
+  // The default-language names of the font's axes, in axis order.
+  void FillAxisNames(QStringList& aNames);
   // A PANOSE digit in the display's notation ("a" or "10" for ten).
   static QString FormatPanoseDigit(int aValue, bool aHex);
   // The ten bytes of a typed PANOSE text; false for an empty text.

@@ -35,6 +35,7 @@
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -648,4 +649,17 @@ TEST_F(FontWidePanel, ASlopeTypedAsRunOverRiseStandsForItsAngle) {
   EXPECT_EQ(value, -11.30993);
   box.setText(QStringLiteral("x/5"));
   EXPECT_FALSE(TFontPropertiesFrame::SlopeBoxValue(box, value));
+}
+
+TEST_F(FontWidePanel, TheAxisNamesInAxisOrder) {
+  QStringList names{QStringLiteral("stale")};
+  Panel->FillAxisNames(names);
+  EXPECT_TRUE(names.isEmpty()) << "a static font has no axes";
+  for (const char* name : {"Weight", "Width"})
+    Doc().VariationAxes().AddVariationAxis()->Names.SetDefaultName(QString::fromLatin1(name));
+  Panel->FillAxisNames(names);
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Weight"), QStringLiteral("Width")}));
+  Panel->SetData(nullptr);
+  Panel->FillAxisNames(names);
+  EXPECT_TRUE(names.isEmpty());
 }
