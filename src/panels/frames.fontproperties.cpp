@@ -1,6 +1,8 @@
 #include "panels/frames.fontproperties.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QMenu>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +54,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/texts.global.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
 #include "panels/activeforminfo.h"
@@ -517,12 +520,68 @@ void TFontPropertiesFrame::BuildAxesPage() {
   vstAxes = ListView(above, QStringLiteral("vstAxes"));
   aboveLayout->addWidget(tbAxes);
   aboveLayout->addWidget(vstAxes);
+  {
+    auto* model = static_cast<QStandardItemModel*>(vstAxes->model());
+    model->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Tag"), QStringLiteral("Name"),
+                                      QStringLiteral("Used"), QStringLiteral("Min"), QStringLiteral("Default"),
+                                      QStringLiteral("Max"), QStringLiteral("Hidden")});
+    const int widths[] = {30, 60, 180, 45, 70, 70, 70, 45};
+    for (int i = 0; i < 8; ++i) vstAxes->setColumnWidth(i, widths[i]);
+    vstAxes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(vstAxes->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+      if (!IsUpdatingUI()) UpdateAxesSelection(1);
+    });
+  }
+  // "Add Axis": the registered axes, the unofficial ones, a custom and a global axis.
+  mnuAxisAdd = new QMenu(tbAxes);
+  mnuAxisAdd->setObjectName(QStringLiteral("mnuAxisAdd"));
+  const char* const registered[5][3] = {{"acAxisAdd_wght", "Weight (wght)", "wght"},
+                                        {"acAxisAdd_wdth", "Width (wdth)", "wdth"},
+                                        {"acAxisAdd_opsz", "Optical Size (opsz)", "opsz"},
+                                        {"acAxisAdd_ital", "Italic (ital)", "ital"},
+                                        {"acAxisAdd_slnt", "Slant (slnt)", "slnt"}};
+  for (int i = 0; i < 5; ++i) {
+    acAxisAdd[i] = mnuAxisAdd->addAction(QString::fromLatin1(registered[i][1]));
+    acAxisAdd[i]->setObjectName(QString::fromLatin1(registered[i][0]));
+    const QString tag = QString::fromLatin1(registered[i][2]);
+    connect(acAxisAdd[i], &QAction::triggered, this,
+            [this, tag] { RunAxisCommand([tag](TFontCommands& c) { c.ActionFontAxesAdd(MakeTag(tag)); }); });
+  }
+  mnuAxisAddUnofficial = mnuAxisAdd->addMenu(QStringLiteral("Unofficial"));
+  mnuAxisAddUnofficial->setObjectName(QStringLiteral("mnuAxisAddUnofficial"));
+  acAxisAddCustom = mnuAxisAdd->addAction(QStringLiteral("Custom Axis"));
+  acAxisAddCustom->setObjectName(QStringLiteral("acAxisAddCustom"));
+  connect(acAxisAddCustom, &QAction::triggered, this,
+          [this] { RunAxisCommand([](TFontCommands& c) { c.ActionFontAxesAdd(TTag()); }); });
+  mnuAxisAdd->addSeparator();
+  acAxisAddGlobal = mnuAxisAdd->addAction(QStringLiteral("Global Axis (not used with masters and interpolation)"));
+  acAxisAddGlobal->setObjectName(QStringLiteral("acAxisAddGlobal"));
+  acAxisAddGlobal->setToolTip(QStringLiteral("Add a global axis which is not used for interpolating"));
+  connect(acAxisAddGlobal, &QAction::triggered, this,
+          [this] { RunAxisCommand([](TFontCommands& c) { c.ActionFontAxesAddGlobal(); }); });
+  connect(mnuAxisAdd, &QMenu::aboutToShow, this, [this] { UpdateAxisAddMenu(); });
+  btnAxisAdd = new QToolButton(tbAxes);
+  btnAxisAdd->setObjectName(QStringLiteral("btnAxisAdd"));
+  btnAxisAdd->setText(QStringLiteral("Add Axis"));
+  btnAxisAdd->setMenu(mnuAxisAdd);
+  btnAxisAdd->setPopupMode(QToolButton::InstantPopup);
+  tbAxes->addWidget(btnAxisAdd);
+  auto tool = [this](QAction*& aAction, const char* aName, const char* aText, std::function<void(TFontCommands&)> aRun) {
+    aAction = tbAxes->addAction(QString::fromLatin1(aText));
+    aAction->setObjectName(QString::fromLatin1(aName));
+    connect(aAction, &QAction::triggered, this, [this, aRun] { RunAxisCommand(aRun); });
+  };
+  tool(acAxesDelete, "acAxesDelete", "Delete Axes", [](TFontCommands& c) { c.ActionFontAxesDelete(); });
+  tool(acAxisMoveUp, "acAxisMoveUp", "Move Up", [](TFontCommands& c) { c.ActionFontAxisMove(TOrderAction::oaUp); });
+  tool(acAxisMoveDown, "acAxisMoveDown", "Move Down",
+       [](TFontCommands& c) { c.ActionFontAxisMove(TOrderAction::oaDown); });
   QVBoxLayout* page = nullptr;
   sbAxes = AddPage(QStringLiteral("sbAxes"), QStringLiteral("Axes"), above, page);
   QWidget* properties = AddSection(page, QStringLiteral("AxesProperties"), QStringLiteral("Axis Properties"),
                                    QStringLiteral("Show or hide axis properties"))
                             .Content;
-  auto* grid = new QGridLayout(properties);
+  BuildAxisProperties(properties);
+  auto* grid = static_cast<QGridLayout*>(properties->layout());
   edElidedFallbackName = new QLineEdit(properties);
   edElidedFallbackName->setObjectName(QStringLiteral("edElidedFallbackName"));
   edElidedFallbackName->setMaxLength(kUnlimited);
@@ -530,11 +589,12 @@ void TFontPropertiesFrame::BuildAxesPage() {
   fNameFields.push_back({edElidedFallbackName, btnElidedFallbackName, TUniversalFontProperty::ufpFontElidedFallbackName});
   connect(btnElidedFallbackName, &QPushButton::clicked, this,
           [this] { EditNameList(TUniversalFontProperty::ufpFontElidedFallbackName); });
-  grid->addWidget(new QLabel(QStringLiteral("Elided Fallback Name"), properties), 0, 0);
+  const int elidedRow = grid->rowCount();
+  grid->addWidget(new QLabel(QStringLiteral("Elided Fallback Name"), properties), elidedRow, 0);
   auto* line = new QHBoxLayout();
   line->addWidget(edElidedFallbackName, 1);
   line->addWidget(btnElidedFallbackName);
-  grid->addLayout(line, 0, 1);
+  grid->addLayout(line, elidedRow, 1);
 
   QWidget* values = AddSection(page, QStringLiteral("AxesValues"), QStringLiteral("Axis Values"),
                                QStringLiteral("Show or hide axis values"))
@@ -749,6 +809,17 @@ void TFontPropertiesFrame::Initialize() {
   for (QScrollArea* page : {sbFont, sbAxes, sbMasters, sbInstances}) page->verticalScrollBar()->setValue(0);
   FillVendorIds(*cbFontVendorID);
   cbFontVendorID->setCurrentIndex(-1);
+  mnuAxisAddUnofficial->clear();
+  for (size_t i = 0; i < AxisRegistry.size(); ++i) {
+    const TAxisRecord& axis = AxisRegistry[i];
+    if (axis.Official) continue;
+    const QString tag = TagToString(axis.Tag);
+    QAction* item = mnuAxisAddUnofficial->addAction(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(axis.Name), tag));
+    item->setData(int(i));
+    connect(item, &QAction::triggered, this, [this, i] {
+      RunAxisCommand([i](TFontCommands& c) { c.ActionFontAxesAdd(AxisRegistry[i].Tag); });
+    });
+  }
   fDisplayAsHex = AppSettings().PanoseValueHexadecimal;
   cbHex->setChecked(fDisplayAsHex);
   edInstancePanose->clear();
@@ -810,6 +881,7 @@ void TFontPropertiesFrame::UpdateAll() {
     else
       ShowGaspRanges(lvGaspRanges, TCombinedMasterProperties());
     ShowInstanceClassification();
+    UpdateAxes(2);
   } catch (...) {
     EndUpdateUI();
     throw;
@@ -1083,6 +1155,19 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
       d.ValueRanges = {cbFontFamilyClass->currentIndex(),
                        SubclassOfItem(*cbFontFamilySubclass, cbFontFamilySubclass->currentIndex()), 0, 0};
     }
+  } else if (aControl == cbAxisTag || aControl == cbAxisTag->lineEdit()) {
+    text(TUniversalFontProperty::ufpAxisTag, cbAxisTag->currentText());
+  } else if (aControl == edAxisName) {
+    text(TUniversalFontProperty::ufpAxisName, edAxisName->text());
+  } else if (aControl == edAxisMappings) {
+    text(TUniversalFontProperty::ufpAxisMapping, edAxisMappings->text());
+  } else if (aControl == edAxisOrdering) {
+    int64_t value = 0;
+    if (IntegerOf(edAxisOrdering, value)) {
+      d.FontProperty = TUniversalFontProperty::ufpAxisOrdering;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = value;
+    }
   } else if (aControl == edDesignLanguages) {
     text(TUniversalFontProperty::ufpFontDesignLanguages, edDesignLanguages->text());
   } else if (aControl == edSupportedLanguages) {
@@ -1129,6 +1214,18 @@ void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
     case TUniversalFontProperty::ufpFontSample: source = &m.fNameSample; break;
     case TUniversalFontProperty::ufpFontVarPostScriptPrefix: source = &m.fNameVarPostScriptPrefix; break;
     case TUniversalFontProperty::ufpFontElidedFallbackName: source = &font.StyleAttributes().ElidedFallbackNames; break;
+    case TUniversalFontProperty::ufpAxisName: {
+      // The one selected axis; its button is off otherwise.
+      TVariationAxis* selected = nullptr;
+      for (int i = 0; i < font.VariationAxes().Count(); ++i)
+        if (font.VariationAxes().Items(i)->Selected()) {
+          if (selected != nullptr) return;
+          selected = font.VariationAxes().Items(i);
+        }
+      if (selected == nullptr) return;
+      source = &selected->Names;
+      break;
+    }
     default: return;
   }
   TSingleNameList before(*source);
@@ -1198,6 +1295,170 @@ void TFontPropertiesFrame::CheckSample() {
     for (int32_t code : missing) request.Message += QLatin1Char(' ') + FormatIntegerAsCodePoint(code);
   }
   ShowMessageDialog(request, this);
+}
+
+// ---- axes (Axes page)
+
+void TFontPropertiesFrame::BuildAxisProperties(QWidget* aContent) {
+  auto* grid = new QGridLayout(aContent);
+  int row = 0;
+  auto add = [&](const char* aLabel, QWidget* aField, QWidget* aButton = nullptr) {
+    grid->addWidget(new QLabel(QString::fromLatin1(aLabel), aContent), row, 0);
+    if (aButton == nullptr) {
+      grid->addWidget(aField, row++, 1);
+      return;
+    }
+    auto* line = new QHBoxLayout();
+    line->addWidget(aField, 1);
+    line->addWidget(aButton);
+    grid->addLayout(line, row++, 1);
+  };
+  cbAxisTag = new QComboBox(aContent);
+  cbAxisTag->setObjectName(QStringLiteral("cbAxisTag"));
+  cbAxisTag->setEditable(true);
+  cbAxisTag->setInsertPolicy(QComboBox::NoInsert);
+  cbAxisTag->addItems({QStringLiteral("wght"), QStringLiteral("wdth"), QStringLiteral("opsz"), QStringLiteral("slnt"),
+                       QStringLiteral("ital")});
+  cbAxisTag->lineEdit()->setMaxLength(4);
+  add("Tag", cbAxisTag);
+  edAxisName = new QLineEdit(aContent);
+  edAxisName->setObjectName(QStringLiteral("edAxisName"));
+  edAxisName->setMaxLength(kUnlimited);
+  btnAxisName = NameButton(aContent, QStringLiteral("btnAxisName"));
+  connect(btnAxisName, &QPushButton::clicked, this, [this] { EditNameList(TUniversalFontProperty::ufpAxisName); });
+  add("Name", edAxisName, btnAxisName);
+  edAxisOrdering = NumberBox(aContent, QStringLiteral("edAxisOrdering"), 0, 65535);
+  add("Ordering", edAxisOrdering);
+  cbAxisDiscrete = new QCheckBox(QStringLiteral("Discrete (non-interpolatable)"), aContent);
+  cbAxisDiscrete->setObjectName(QStringLiteral("cbAxisDiscrete"));
+  grid->addWidget(cbAxisDiscrete, row++, 0, 1, 2);
+  cbAxisHidden = new QCheckBox(QStringLiteral("Hidden (the axis should not be exposed directly in user interfaces)"), aContent);
+  cbAxisHidden->setObjectName(QStringLiteral("cbAxisHidden"));
+  grid->addWidget(cbAxisHidden, row++, 0, 1, 2);
+  edAxisMappings = new QLineEdit(aContent);
+  edAxisMappings->setObjectName(QStringLiteral("edAxisMappings"));
+  edAxisMappings->setMaxLength(kUnlimited);
+  add("Mappings", edAxisMappings);
+  for (auto [box, property] : {std::pair{cbAxisDiscrete, TUniversalFontProperty::ufpAxisDiscrete},
+                               std::pair{cbAxisHidden, TUniversalFontProperty::ufpAxisHidden}})
+    connect(box, &QCheckBox::clicked, this, [this, box = box, property = property] {
+      if (IsUpdatingUI()) return;
+      TChangedFontData data;
+      data.Init();
+      data.FontProperty = property;
+      data.PropertyType = TFontPropertyType::fptBoolean;
+      data.ValueBoolean = box->checkState() == Qt::Checked;
+      RunFontPropertyChange(data);
+    });
+}
+
+void TFontPropertiesFrame::RunAxisCommand(const std::function<void(TFontCommands&)>& aRun) {
+  TTrueTypeFontManager* manager = FontManager();
+  if (manager == nullptr) return;
+  // The field being edited goes first.
+  if (ForceProcessControl) ForceProcessControl();
+  try {
+    TFontCommands commands(*manager);
+    aRun(commands);
+  } catch (const std::exception& e) {
+    ShowActionError(e, this);
+  }
+}
+
+void TFontPropertiesFrame::UpdateAxes(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  const int count = font != nullptr ? font->VariationAxes().Count() : 0;
+  pcFontProperties->setTabText(pcFontProperties->indexOf(sbAxes->parentWidget()),
+                               Format(TLocalizationManager::Instance().CountText(QStringLiteral("FontPropertiesAxesNumber"), count),
+                                      {count}));
+  auto* model = static_cast<QStandardItemModel*>(vstAxes->model());
+  BeginUpdateUI();
+  model->removeRows(0, model->rowCount());
+  for (int i = 0; i < count; ++i) {
+    const TVariationAxis& axis = *font->VariationAxes().Items(i);
+    const bool used = axis.axisUsed;
+    const QStringList cells = {
+        QString::number(axis.axisOrdering),
+        TagToString(axis.AxisTag),
+        axis.Names.DefaultName(),
+        used ? (axis.axisDiscrete ? QStringLiteral("D") : QStringLiteral("Yes")) : QString(),
+        used ? FloatToStrLocal(axis.minValue, true) : QString(),
+        used ? FloatToStrLocal(axis.defaultValue, true) : QString(),
+        used ? FloatToStrLocal(axis.maxValue, true) : QString(),
+        used && axis.axisHidden ? QStringLiteral("Yes") : QString()};
+    QList<QStandardItem*> items;
+    for (const QString& cell : cells) {
+      auto* item = new QStandardItem(cell);
+      if (used) {
+        QFont bold = vstAxes->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+      items << item;
+    }
+    model->appendRow(items);
+  }
+  EndUpdateUI();
+  UpdateAxesSelection(aMode);
+  vstAxes->viewport()->update();
+}
+
+void TFontPropertiesFrame::UpdateAxesSelection(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  BeginUpdateUI();
+  QItemSelectionModel* selection = vstAxes->selectionModel();
+  const int count = font != nullptr ? font->VariationAxes().Count() : 0;
+  int selectedCount = 0, selectedRow = -1;
+  for (int i = 0; i < count && i < vstAxes->model()->rowCount(); ++i) {
+    TVariationAxis& axis = *font->VariationAxes().Items(i);
+    const QModelIndex index = vstAxes->model()->index(i, 0);
+    if (aMode == 1)
+      axis.SetSelected(selection->isRowSelected(i, QModelIndex()));
+    else
+      selection->select(index, (axis.Selected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                                   QItemSelectionModel::Rows);
+    if (axis.Selected()) {
+      ++selectedCount;
+      selectedRow = i;
+    }
+  }
+  const TCombinedAxisProperties c = font != nullptr ? font->VariationAxes().CalcCombinedProperties() : [] {
+    TCombinedAxisProperties empty;
+    empty.Init();
+    return empty;
+  }();
+  ShowCombinedStringCombo(cbAxisTag, c.fTag);
+  ShowCombinedName(edAxisName, btnAxisName, c.fName);
+  ShowCombinedIntegerNumberBox(edAxisOrdering, c.fOrdering);
+  const bool used = c.fAxisUse.fCombined == TCombinedProperty::cpMultiple ||
+                    (HasCombinedValue(c.fAxisUse.fCombined) && c.fAxisUse.fValue);
+  if (used) {
+    ShowCombinedBoolean(cbAxisHidden, c.fAxisHidden);
+    ShowCombinedBoolean(cbAxisDiscrete, c.fAxisDiscrete);
+    ShowCombinedString(edAxisMappings, c.fAxisMappings);
+  } else {
+    for (QCheckBox* box : {cbAxisHidden, cbAxisDiscrete}) {
+      box->setTristate(false);
+      box->setChecked(false);
+      box->setEnabled(false);
+    }
+    edAxisMappings->clear();
+    edAxisMappings->setPlaceholderText(QString());
+    edAxisMappings->setEnabled(false);
+  }
+  btnAxisAdd->setEnabled(font != nullptr);
+  acAxesDelete->setEnabled(selectedCount > 0);
+  acAxisMoveUp->setEnabled(selectedCount == 1 && selectedRow > 0);
+  acAxisMoveDown->setEnabled(selectedCount == 1 && selectedRow < count - 1);
+  EndUpdateUI();
+}
+
+void TFontPropertiesFrame::UpdateAxisAddMenu() {
+  TFontContainer* font = GetFontContainer();
+  const char* const tags[5] = {"wght", "wdth", "opsz", "ital", "slnt"};
+  for (int i = 0; i < 5; ++i)
+    acAxisAdd[i]->setEnabled(font != nullptr &&
+                             font->VariationAxes().IndexByTag(MakeTag(QString::fromLatin1(tags[i]))) < 0);
 }
 
 // ---- coverage (Font page)

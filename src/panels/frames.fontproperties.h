@@ -24,6 +24,7 @@ class QDialog;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
@@ -44,6 +45,7 @@ class TAddGaspForm;
 class TActiveFormInfo;
 class TAxisLocationBox;
 class TComboBoxAdv;
+class TFontCommands;
 class TFontContainer;
 class TQuillmarkProject;
 class TSingleNameList;
@@ -163,6 +165,22 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // Axes page
   QTreeView* vstAxes = nullptr;
   QToolBar* tbAxes = nullptr;
+  QToolButton* btnAxisAdd = nullptr;
+  QMenu* mnuAxisAdd = nullptr;
+  QMenu* mnuAxisAddUnofficial = nullptr;
+  QAction* acAxisAdd[5] = {};  // wght, wdth, opsz, ital, slnt
+  QAction* acAxisAddCustom = nullptr;
+  QAction* acAxisAddGlobal = nullptr;
+  QAction* acAxesDelete = nullptr;
+  QAction* acAxisMoveUp = nullptr;
+  QAction* acAxisMoveDown = nullptr;
+  QComboBox* cbAxisTag = nullptr;
+  QLineEdit* edAxisName = nullptr;
+  QPushButton* btnAxisName = nullptr;
+  QLineEdit* edAxisOrdering = nullptr;
+  QCheckBox* cbAxisDiscrete = nullptr;
+  QCheckBox* cbAxisHidden = nullptr;
+  QLineEdit* edAxisMappings = nullptr;
   QLineEdit* edElidedFallbackName = nullptr;
   QPushButton* btnElidedFallbackName = nullptr;
   QTreeView* vstAxisValues = nullptr;
@@ -265,6 +283,12 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void RepaintTrees();
   void ScrollPage(QScrollArea* aPage, int aDelta);
   void BuildHintingSection(QWidget* aContent);
+  void BuildAxisProperties(QWidget* aContent);
+  // Mode 1: the tree's selection into the axes' flags; 2: the flags into the tree.
+  void UpdateAxes(int aMode);
+  void UpdateAxesSelection(int aMode);
+  void UpdateAxisAddMenu();
+  void RunAxisCommand(const std::function<void(TFontCommands&)>& aRun);
   void BuildCoverageSection(QWidget* aContent);
   void ShowUnicodeRanges();
   void ShowCodePageRanges();

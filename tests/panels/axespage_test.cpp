@@ -1,0 +1,176 @@
+// The Axes page of the font properties panel over a variable font: the axis
+// list and its commands, the Add Axis menu, and the axis properties with the
+// selection kept in the axes' own flags.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.records.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.fontproperties.h"
+#include "panels/mainwindow.calls.h"
+#include "support/actionharness.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.axes.h"
+
+using namespace qm;
+
+namespace {
+
+class TAxesMainWindow : public IMainWindowCalls {
+ public:
+  void DockAsTabbedDoc(QWidget*) override {}
+  void QueueDockPanelClose(QWidget*) override {}
+  void ModelChanged(TModelChanges) override {}
+};
+
+// The two-master fixture: one axis, wght 400 to 700, default 400.
+class AxesPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("axes_masters.ttf"));
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "the two-master fixture is missing " << skip.toStdString();
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(&UI);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(path);
+    manager->UndoRedoRepeat().Clear();
+    Window = std::make_unique<TDockPanelFont>();
+    Window->Frame().SetMainWindow(&Main);
+    Window->Frame().SetFontManager(std::move(manager));
+    Window->Frame().Initialize();
+    Tracker.Activate(&Window->Frame());
+    Panel = std::make_unique<TFontPropertiesFrame>();
+    Panel->Initialize();
+    Panel->SetData(&Tracker);
+  }
+  TTrueTypeFontManager& Manager() { return *Window->Frame().FontManager(); }
+  TVariationAxes& Axes() { return Manager().FontContainer().VariationAxes(); }
+  int Undos() { return Manager().UndoRedoRepeat().UndoCount(); }
+  void Refresh() {
+    Tracker.Invalidate();
+    Panel->SetData(&Tracker);
+  }
+  std::string Row(int aRow) {
+    const QAbstractItemModel* model = Panel->vstAxes->model();
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c) cells << model->index(aRow, c).data().toString();
+    return cells.join(QLatin1Char('|')).toStdString();
+  }
+  void SelectRows(std::initializer_list<int> aRows) {
+    Panel->vstAxes->clearSelection();
+    for (int row : aRows)
+      Panel->vstAxes->selectionModel()->select(Panel->vstAxes->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  QString AxesTab() { return Panel->pcFontProperties->tabText(1); }
+
+  qmtest::TRecordingUIService UI;
+  TAxesMainWindow Main;
+  std::unique_ptr<TDockPanelFont> Window;
+  TActiveFormInfo Tracker;
+  std::unique_ptr<TFontPropertiesFrame> Panel;
+};
+
+}  // namespace
+
+TEST_F(AxesPage, TheListShowsEachAxisAndTheSelectionComesFromTheAxesFlags) {
+  ASSERT_EQ(Axes().Count(), 1);
+  EXPECT_EQ(AxesTab(), QStringLiteral("1 Axis"));
+  ASSERT_EQ(Panel->vstAxes->model()->rowCount(), 1);
+  EXPECT_EQ(Row(0), "0|wght|Weight|Yes|400|400|700|");
+  EXPECT_TRUE(Panel->vstAxes->model()->index(0, 2).data(Qt::FontRole).value<QFont>().bold()) << "a used axis";
+  // Selecting in the list marks the axis and shows its properties.
+  for (int i = 0; i < Axes().Count(); ++i) Axes().Items(i)->SetSelected(false);
+  Refresh();
+  EXPECT_FALSE(Panel->acAxesDelete->isEnabled());
+  EXPECT_FALSE(Panel->cbAxisTag->isEnabled());
+  SelectRows({0});
+  EXPECT_TRUE(Axes().Items(0)->Selected());
+  EXPECT_EQ(Panel->cbAxisTag->currentText(), QStringLiteral("wght"));
+  EXPECT_EQ(Panel->edAxisName->text(), QStringLiteral("Weight"));
+  EXPECT_TRUE(Panel->btnAxisName->isEnabled());
+  EXPECT_TRUE(Panel->acAxesDelete->isEnabled());
+  EXPECT_FALSE(Panel->acAxisMoveUp->isEnabled());
+  EXPECT_FALSE(Panel->acAxisMoveDown->isEnabled()) << "the only axis";
+  // A refill selects again what the flags say.
+  Refresh();
+  EXPECT_TRUE(Panel->vstAxes->selectionModel()->isRowSelected(0, QModelIndex()));
+  // The discrete flag commits at once; the list shows "D".
+  const int undos = Undos();
+  Panel->cbAxisDiscrete->click();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_TRUE(Axes().Items(0)->axisDiscrete);
+  Refresh();
+  EXPECT_EQ(Row(0), "0|wght|Weight|D|400|400|700|");
+  EXPECT_TRUE(Panel->cbAxisDiscrete->isChecked());
+  // Fields go through the focus commit.
+  Panel->cbAxisTag->setEditText(QStringLiteral("WGHT"));
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbAxisTag->lineEdit(), data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpAxisTag);
+  EXPECT_EQ(data.ValueText, QStringLiteral("WGHT"));
+  Panel->edAxisOrdering->setText(QStringLiteral("3"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->edAxisOrdering, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpAxisOrdering);
+  EXPECT_EQ(data.ValueInteger, 3);
+}
+
+TEST_F(AxesPage, AddAxisOffersWhatTheFontLacksAndEachCommandIsOneStep) {
+  // Opening the menu: only "Weight (wght)" is off.
+  emit Panel->mnuAxisAdd->aboutToShow();
+  EXPECT_FALSE(Panel->acAxisAdd[0]->isEnabled());
+  for (int i = 1; i < 5; ++i) EXPECT_TRUE(Panel->acAxisAdd[i]->isEnabled()) << i;
+  const QList<QAction*> unofficial = Panel->mnuAxisAddUnofficial->actions();
+  ASSERT_EQ(unofficial.size(), 34);
+  EXPECT_EQ(unofficial.front()->text(), QStringLiteral("Ascender Height (YTAS)"));
+  EXPECT_EQ(unofficial[1]->text(), QStringLiteral("Bounce (BNCE)"));
+  EXPECT_EQ(unofficial.back()->text(), QStringLiteral("Year (YEAR)"));
+  // Width: one step, two rows.
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->acAxisAdd[1]->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  Refresh();
+  ASSERT_EQ(Axes().Count(), 2);
+  EXPECT_EQ(AxesTab(), QStringLiteral("2 Axes"));
+  EXPECT_EQ(TagToString(Axes().Items(1)->AxisTag), QStringLiteral("wdth"));
+  emit Panel->mnuAxisAdd->aboutToShow();
+  EXPECT_FALSE(Panel->acAxisAdd[1]->isEnabled());
+  // The move commands follow the one selected row.
+  SelectRows({0});
+  EXPECT_FALSE(Panel->acAxisMoveUp->isEnabled());
+  EXPECT_TRUE(Panel->acAxisMoveDown->isEnabled());
+  SelectRows({1});
+  EXPECT_TRUE(Panel->acAxisMoveUp->isEnabled());
+  EXPECT_FALSE(Panel->acAxisMoveDown->isEnabled());
+  SelectRows({0, 1});
+  EXPECT_FALSE(Panel->acAxisMoveUp->isEnabled());
+  EXPECT_FALSE(Panel->acAxisMoveDown->isEnabled());
+  EXPECT_TRUE(Panel->acAxesDelete->isEnabled());
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before) << "undo gives the document back";
+  Refresh();
+  EXPECT_EQ(Panel->vstAxes->model()->rowCount(), 1);
+  // Without a font nothing is offered.
+  Panel->SetData(nullptr);
+  EXPECT_EQ(AxesTab(), QStringLiteral("0 Axes"));
+  EXPECT_FALSE(Panel->btnAxisAdd->isEnabled());
+  EXPECT_FALSE(Panel->acAxesDelete->isEnabled());
+}
