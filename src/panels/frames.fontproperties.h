@@ -42,6 +42,8 @@ namespace qm {
 struct TChangedFontData;
 struct TCombinedMasterProperties;
 class TAddGaspForm;
+class TAxisValueMultiForm;
+class TStatAxisValue;
 class TActiveFormInfo;
 class TAxisLocationBox;
 class TComboBoxAdv;
@@ -186,6 +188,25 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QTreeView* vstAxisValues = nullptr;
   QTreeView* vstAxisValuesMulti = nullptr;
   QToolBar* tbAxisValues = nullptr;
+  QToolButton* btnAxisValuesAdd = nullptr;
+  QAction* acAxisValuesAdd[4] = {};  // Value, Range, Linked, Multi-axis
+  QAction* acAxisValuesDelete = nullptr;
+  QToolButton* btnAxisValuesGenerate = nullptr;
+  QAction* acAxisValuesGenerateFromAxes = nullptr;
+  QAction* acAxisValuesGenerateFromInstances = nullptr;
+  QComboBox* cbAxisValueFormat = nullptr;
+  QLineEdit* edAxisValueName = nullptr;
+  QPushButton* btnAxisValueName = nullptr;
+  QWidget* cdAxisValuesCommon = nullptr;
+  QWidget* cdAxisValuesMulti = nullptr;
+  QComboBox* cbAxisValueAxis = nullptr;
+  QPushButton* btnAxisValuesMultiAdd = nullptr;
+  QPushButton* btnAxisValuesMultiModify = nullptr;
+  QPushButton* btnAxisValuesMultiDelete = nullptr;
+  QCheckBox* cbAxisValueElided = nullptr;
+  QCheckBox* cbAxisValueOlderSiblingFont = nullptr;
+  // Runs the axis value combination dialog; true on OK. Tests replace it.
+  std::function<bool(TAxisValueMultiForm&)> ExecuteAxisValueMultiForm;
   QLineEdit* edAxisValueMin = nullptr;
   QLineEdit* edAxisValueDefault = nullptr;
   QLineEdit* edAxisValueMax = nullptr;
@@ -288,6 +309,14 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void UpdateAxes(int aMode);
   void UpdateAxesSelection(int aMode);
   void UpdateAxisAddMenu();
+  void BuildAxisValuesSections(QVBoxLayout* aPage);
+  void UpdateAxisValues(int aMode);
+  void UpdateAxisValuesSelection(int aMode);
+  void UpdateAxisValuesMulti(int aMode);
+  void UpdateAxisValuesMultiSelection(int aMode);
+  // The one selected axis value of format 1 to 4, else null.
+  TStatAxisValue* GetSelectedAxisValue();
+  void EditAxisValueCombination(int aKind);
   void RunAxisCommand(const std::function<void(TFontCommands&)>& aRun);
   void BuildCoverageSection(QWidget* aContent);
   void ShowUnicodeRanges();

@@ -4,6 +4,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +20,7 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
+#include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "overview/fontwindow.h"
@@ -26,7 +30,9 @@
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "panels/axisvaluemultifrm.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.stat.h"
 
 using namespace qm;
 
@@ -173,4 +179,88 @@ TEST_F(AxesPage, AddAxisOffersWhatTheFontLacksAndEachCommandIsOneStep) {
   EXPECT_EQ(AxesTab(), QStringLiteral("0 Axes"));
   EXPECT_FALSE(Panel->btnAxisAdd->isEnabled());
   EXPECT_FALSE(Panel->acAxesDelete->isEnabled());
+}
+
+namespace {
+
+std::string Cells(const QTreeView& aTree, int aRow) {
+  const QAbstractItemModel* model = aTree.model();
+  QStringList cells;
+  for (int c = 0; c < model->columnCount(); ++c) cells << model->index(aRow, c).data().toString();
+  return cells.join(QLatin1Char('|')).toStdString();
+}
+
+void Select(QTreeView& aTree, std::initializer_list<int> aRows) {
+  aTree.clearSelection();
+  for (int row : aRows)
+    aTree.selectionModel()->select(aTree.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+}  // namespace
+
+TEST_F(AxesPage, AxisValuesListTheirFormatsValuesAndOpenRangesAndEachEditIsOneStep) {
+  TStatAxisValues& values = Manager().FontContainer().StyleAttributes().StatAxisValues;
+  while (values.Count() > 0) values.Delete(0);
+  Refresh();
+  EXPECT_EQ(Panel->Section(QStringLiteral("AxesValues")).Caption->text(), QStringLiteral("Axis Values (0)"));
+  EXPECT_TRUE(Panel->btnAxisValuesAdd->isEnabled()) << "the font has an axis";
+  EXPECT_TRUE(Panel->btnAxisValuesGenerate->isEnabled());
+  EXPECT_FALSE(Panel->acAxisValuesDelete->isEnabled());
+  // Add a range value: one step.
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->acAxisValuesAdd[1]->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  ASSERT_EQ(values.Count(), 1);
+  TStatAxisValue& range = *values.Items(0);
+  EXPECT_EQ(range.format, 2);
+  // Open ends.
+  range.rangeMinValue.SetIsMin();
+  range.rangeMaxValue.SetIsMax();
+  range.ValueNames.SetDefaultName(QStringLiteral("Any"));
+  range.SetElidable(true);
+  for (int i = 0; i < values.Count(); ++i) values.Items(i)->SetSelected(i == 0);
+  Refresh();
+  EXPECT_EQ(Panel->Section(QStringLiteral("AxesValues")).Caption->text(), QStringLiteral("Axis Values (1)"));
+  const std::string row = Cells(*Panel->vstAxisValues, 0);
+  EXPECT_EQ(row.substr(0, 15), "Range|Any|wght ");
+  EXPECT_TRUE(QString::fromStdString(row).endsWith(QStringLiteral(" [-INF - INF]||Elided"))) << row;
+  EXPECT_EQ(Panel->edAxisValueMin->text(), QStringLiteral("-INF"));
+  EXPECT_EQ(Panel->edAxisValueMax->text(), QStringLiteral("INF"));
+  EXPECT_FALSE(Panel->edAxisValueLinked->isEnabled());
+  EXPECT_EQ(Panel->cbAxisValueAxis->currentText(), QStringLiteral("Weight"));
+  EXPECT_EQ(Panel->cbAxisValueFormat->currentIndex(), 1);
+  EXPECT_TRUE(Panel->cbAxisValueElided->isChecked());
+  EXPECT_TRUE(Panel->acAxisValuesDelete->isEnabled());
+  // "Multi-axis value combination" sends format 4; the combinations card follows.
+  emit Panel->cbAxisValueFormat->activated(3);
+  EXPECT_EQ(range.format, 4);
+  EXPECT_EQ(Undos(), undos + 2);
+  Refresh();
+  EXPECT_FALSE(Panel->cdAxisValuesMulti->isHidden());
+  EXPECT_TRUE(Panel->cdAxisValuesCommon->isHidden());
+  EXPECT_EQ(Cells(*Panel->vstAxisValues, 0).substr(0, 9), "Multiple|");
+  // A second combination through the dialog: one step.
+  const int combinations = range.axisCombinations.Count();
+  Panel->ExecuteAxisValueMultiForm = [](TAxisValueMultiForm& aForm) {
+    EXPECT_EQ(aForm.VariationAxis, aForm.VariationAxes->Items(0)) << "a new entry starts on the first axis";
+    aForm.edAxisValueDefault->setValue(650);
+    return true;
+  };
+  ASSERT_TRUE(Panel->btnAxisValuesMultiAdd->isEnabled());
+  Panel->btnAxisValuesMultiAdd->click();
+  EXPECT_EQ(Undos(), undos + 3);
+  EXPECT_EQ(range.axisCombinations.Count(), combinations + 1);
+  Refresh();
+  ASSERT_EQ(Panel->vstAxisValuesMulti->model()->rowCount(), combinations + 1);
+  EXPECT_EQ(Cells(*Panel->vstAxisValuesMulti, combinations), "Weight|650");
+  Select(*Panel->vstAxisValuesMulti, {0, combinations});
+  EXPECT_FALSE(Panel->btnAxisValuesMultiModify->isEnabled()) << "two rows";
+  EXPECT_TRUE(Panel->btnAxisValuesMultiDelete->isEnabled());
+  Select(*Panel->vstAxisValuesMulti, {combinations});
+  EXPECT_TRUE(Panel->btnAxisValuesMultiModify->isEnabled());
+  // Every step undone: the document as it was.
+  for (int i = 0; i < 3; ++i) Manager().PerformUndo();
+  EXPECT_EQ(values.Count(), 0);
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
 }

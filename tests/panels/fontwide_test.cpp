@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -655,6 +656,9 @@ TEST_F(FontWidePanel, TheAxisNamesInAxisOrder) {
   QStringList names{QStringLiteral("stale")};
   Panel->FillAxisNames(names);
   EXPECT_TRUE(names.isEmpty()) << "a static font has no axes";
+  EXPECT_FALSE(Panel->btnAxisValuesAdd->isEnabled()) << "no axis to give a value";
+  EXPECT_FALSE(Panel->btnAxisValuesGenerate->isEnabled());
+  EXPECT_EQ(Panel->pcFontProperties->tabText(1), QStringLiteral("0 Axes"));
   for (const char* name : {"Weight", "Width"})
     Doc().VariationAxes().AddVariationAxis()->Names.SetDefaultName(QString::fromLatin1(name));
   Panel->FillAxisNames(names);
