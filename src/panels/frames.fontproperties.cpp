@@ -68,6 +68,7 @@
 #include "platform/widgets/messagedialog.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
 #include "variations/variations.stat.h"
 
 namespace qm {
@@ -709,6 +710,7 @@ void TFontPropertiesFrame::BuildMastersPage() {
   noteLayout->addWidget(mmMasterNote);
   page->addStretch(1);
   fTrees.push_back(vstMasters);
+  BuildMasterFields();
 }
 
 void TFontPropertiesFrame::BuildInstancesPage() {
@@ -844,12 +846,7 @@ void TFontPropertiesFrame::UpdateAll() {
       fMastersAxisLocationBox->SetAxes(nullptr);
       fInstancesAxisLocationBox->SetAxes(nullptr);
     }
-    mmMasterNote->clear();
-    mmMasterNote->setEnabled(false);
-    if (font != nullptr)
-      ShowGaspRanges(lvGaspRanges, font->FontMasters().CalcCombinedProperties());
-    else
-      ShowGaspRanges(lvGaspRanges, TCombinedMasterProperties());
+    UpdateMasters(2);
     ShowInstanceClassification();
     UpdateAxes(2);
     UpdateAxisValues(2);
@@ -1062,6 +1059,14 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
   };
   for (const TNameField& field : fNameFields)
     if (aControl == field.Edit) text(field.Property, field.Edit->text());
+  for (const TMetricField& field : fMetricFields) {
+    int64_t value = 0;
+    if (aControl == field.Box && IntegerOf(field.Box, value)) {
+      d.FontProperty = field.Property;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = value;
+    }
+  }
   for (int digit = 0; digit < 10; ++digit)
     if (aControl == cbPanose[digit] && cbPanose[digit]->currentIndex() >= 0) {
       d.FontProperty = TUniversalFontProperty::ufpInstancePanoseField;
@@ -1145,6 +1150,17 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
     text(TUniversalFontProperty::ufpFontDesignLanguages, edDesignLanguages->text());
   } else if (aControl == edSupportedLanguages) {
     text(TUniversalFontProperty::ufpFontSupportedLanguages, edSupportedLanguages->text());
+  } else if (aControl == edMasterName) {
+    text(TUniversalFontProperty::ufpMasterName, edMasterName->text());
+  } else if (aControl == edMasterItalicAngle || aControl == edMasterCaretSlope || aControl == edMasterVertCaretSlope) {
+    double value = 0;
+    if (SlopeBoxValue(*static_cast<const QLineEdit*>(aControl), value)) {
+      d.FontProperty = aControl == edMasterItalicAngle ? TUniversalFontProperty::ufpMasterItalicAngle
+                       : aControl == edMasterCaretSlope ? TUniversalFontProperty::ufpMasterCaretSlope
+                                                        : TUniversalFontProperty::ufpMasterVertCaretSlope;
+      d.PropertyType = TFontPropertyType::fptFloat;
+      d.ValueDouble = value;
+    }
   } else if (aControl == mmMasterNote) {
     text(TUniversalFontProperty::ufpMasterNote, mmMasterNote->toPlainText());
   }
@@ -1833,6 +1849,253 @@ void TFontPropertiesFrame::EditAxisValueCombination(int aKind) {
   } catch (const std::exception& e) {
     ShowActionError(e, this);
   }
+}
+
+// ---- masters (Masters page)
+
+void TFontPropertiesFrame::BuildMasterFields() {
+  // The list and its commands.
+  static_cast<QStandardItemModel*>(vstMasters->model())->setHorizontalHeaderLabels({QString(), QStringLiteral("Name")});
+  vstMasters->setColumnWidth(0, 20);
+  vstMasters->setColumnWidth(1, 200);
+  vstMasters->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  connect(vstMasters->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!IsUpdatingUI()) UpdateMastersSelection(1);
+  });
+  connect(vstMasters, &QTreeView::doubleClicked, this, [this] {
+    if (TFontMaster* master = GetSelectedMaster(); master != nullptr && SetMaster) SetMaster(master);
+  });
+  mnuMastersAdd = new QMenu(tbMasters);
+  mnuMastersAdd->setObjectName(QStringLiteral("miMastersAdd"));
+  connect(mnuMastersAdd, &QMenu::aboutToShow, this, [this] {
+    mnuMastersAdd->clear();
+    if (FillAddMasterPopup) FillAddMasterPopup(*mnuMastersAdd);
+  });
+  btnMastersAdd = new QToolButton(tbMasters);
+  btnMastersAdd->setObjectName(QStringLiteral("btnMastersAdd"));
+  btnMastersAdd->setText(QStringLiteral("Add Master"));
+  btnMastersAdd->setMenu(mnuMastersAdd);
+  btnMastersAdd->setPopupMode(QToolButton::InstantPopup);
+  tbMasters->addWidget(btnMastersAdd);
+  acMastersDelete = tbMasters->addAction(QStringLiteral("Delete Masters"));
+  acMastersDelete->setObjectName(QStringLiteral("acMastersDelete"));
+  connect(acMastersDelete, &QAction::triggered, this,
+          [this] { RunAxisCommand([](TFontCommands& c) { c.ActionFontMastersDelete(); }); });
+  acMastersSetAsDefault = new QAction(QStringLiteral("Set as Default"), vstMasters);
+  acMastersSetAsDefault->setObjectName(QStringLiteral("acMastersSetAsDefault"));
+  vstMasters->addAction(acMastersSetAsDefault);
+  vstMasters->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(acMastersSetAsDefault, &QAction::triggered, this,
+          [this] { RunAxisCommand([](TFontCommands& c) { c.ActionFontMastersSetAsDefault(); }); });
+
+  // General.
+  QWidget* general = Section(QStringLiteral("MastersGeneral")).Content;
+  auto* generalGrid = new QGridLayout(general);
+  edMasterName = new QLineEdit(general);
+  edMasterName->setObjectName(QStringLiteral("edMasterName"));
+  edMasterName->setMaxLength(kUnlimited);
+  generalGrid->addWidget(new QLabel(QStringLiteral("Name"), general), 0, 0);
+  generalGrid->addWidget(edMasterName, 0, 1);
+  cbMasterIncludeMetrics = new QCheckBox(QStringLiteral("Include metrics"), general);
+  cbMasterIncludeMetrics->setObjectName(QStringLiteral("cbMasterIncludeMetrics"));
+  generalGrid->addWidget(cbMasterIncludeMetrics, 1, 0, 1, 2);
+  connect(cbMasterIncludeMetrics, &QCheckBox::clicked, this, [this] {
+    if (IsUpdatingUI()) return;
+    TChangedFontData data;
+    data.Init();
+    data.FontProperty = TUniversalFontProperty::ufpMasterIncludeMetrics;
+    data.PropertyType = TFontPropertyType::fptBoolean;
+    data.ValueBoolean = cbMasterIncludeMetrics->checkState() == Qt::Checked;
+    RunFontPropertyChange(data);
+  });
+
+  // The metric boxes, section by section.
+  using P = TUniversalFontProperty;
+  using C = TCombinedMasterProperties;
+  struct TRow {
+    const char* Name;
+    const char* Caption;
+    P Property;
+    TCombinedInteger C::*Value;
+  };
+  auto boxes = [this](const char* aSection, std::initializer_list<TRow> aRows) {
+    QWidget* content = Section(QString::fromLatin1(aSection)).Content;
+    auto* grid = new QGridLayout();
+    int row = 0;
+    for (const TRow& r : aRows) {
+      QLineEdit* box = NumberBox(content, QString::fromLatin1(r.Name), -2147483647, 2147483647);
+      grid->addWidget(new QLabel(QString::fromLatin1(r.Caption), content), row, 0);
+      grid->addWidget(box, row++, 1);
+      fMetricFields.push_back({box, r.Property, r.Value});
+    }
+    static_cast<QBoxLayout*>(content->layout())->addLayout(grid);
+    return grid;
+  };
+  QGridLayout* horizontal = boxes(
+      "MastersMetricsHorizontal",
+      {{"edMasterTypoAscender", "Typo Ascender", P::ufpMasterTypoAscender, &C::fTypoAscender},
+       {"edMasterTypoDescender", "Typo Descender", P::ufpMasterTypoDescender, &C::fTypoDescender},
+       {"edMasterTypoLineGap", "Typo Line Gap", P::ufpMasterTypoLineGap, &C::fTypoLineGap},
+       {"edMasterWinAscent", "Win Ascent", P::ufpMasterWinAscent, &C::fWinAscent},
+       {"edMasterWinDescent", "Win Descent", P::ufpMasterWinDescent, &C::fWinDescent},
+       {"edMasterAscender", "Ascender", P::ufpMasterAscender, &C::fAscender},
+       {"edMasterDescender", "Descender", P::ufpMasterDescender, &C::fDescender},
+       {"edMasterLineGap", "Line Gap", P::ufpMasterLineGap, &C::fLineGap},
+       {"edMasterxHeight", "x-Height", P::ufpMasterxHeight, &C::fxHeight},
+       {"edMasterCapHeight", "Cap Height", P::ufpMasterCapHeight, &C::fCapHeight},
+       {"edMasterCaretOffset", "Caret Offset", P::ufpMasterCaretOffset, &C::fCaretOffset}});
+  QGridLayout* vertical = boxes(
+      "MastersMetricsVertical",
+      {{"edMasterVertTypoAscender", "Typo Ascender", P::ufpMasterVertTypoAscender, &C::fVertTypoAscender},
+       {"edMasterVertTypoDescender", "Typo Descender", P::ufpMasterVertTypoDescender, &C::fVertTypoDescender},
+       {"edMasterVertTypoLineGap", "Typo Line Gap", P::ufpMasterVertTypoLineGap, &C::fVertTypoLineGap},
+       {"edMasterVertCaretOffset", "Caret Offset", P::ufpMasterVertCaretOffset, &C::fVertCaretOffset}});
+  boxes("MastersAdditionalMetrics",
+        {{"edMasterSubscriptXSize", "Subscript X Size", P::ufpMasterSubscriptXSize, &C::fSubscriptXSize},
+         {"edMasterSubscriptYSize", "Subscript Y Size", P::ufpMasterSubscriptYSize, &C::fSubscriptYSize},
+         {"edMasterSubscriptXOffset", "Subscript X Offset", P::ufpMasterSubscriptXOffset, &C::fSubscriptXOffset},
+         {"edMasterSubscriptYOffset", "Subscript Y Offset", P::ufpMasterSubscriptYOffset, &C::fSubscriptYOffset},
+         {"edMasterSuperscriptXSize", "Superscript X Size", P::ufpMasterSuperscriptXSize, &C::fSuperscriptXSize},
+         {"edMasterSuperscriptYSize", "Superscript Y Size", P::ufpMasterSuperscriptYSize, &C::fSuperscriptYSize},
+         {"edMasterSuperscriptXOffset", "Superscript X Offset", P::ufpMasterSuperscriptXOffset, &C::fSuperscriptXOffset},
+         {"edMasterSuperscriptYOffset", "Superscript Y Offset", P::ufpMasterSuperscriptYOffset, &C::fSuperscriptYOffset},
+         {"edMasterStrikeoutSize", "Strikeout Thickness", P::ufpMasterStrikeoutSize, &C::fStrikeoutSize},
+         {"edMasterStrikeoutPosition", "Strikeout Position", P::ufpMasterStrikeoutPosition, &C::fStrikeoutPosition},
+         {"edMasterUnderlineThickness", "Underline Thickness", P::ufpMasterUnderlineThickness, &C::fUnderlineThickness},
+         {"edMasterUnderlinePosition", "Underline Position", P::ufpMasterUnderlinePosition, &C::fUnderlinePosition}});
+  // The angle boxes take a typed slope too; the label beside shows the other form.
+  auto angle = [this](QGridLayout* aGrid, QWidget* aParent, QLineEdit*& aBox, QLabel*& aLabel, const char* aName,
+                      const char* aLabelName, const char* aCaption) {
+    aBox = new QLineEdit(aParent);
+    aBox->setObjectName(QString::fromLatin1(aName));
+    aBox->setAlignment(Qt::AlignRight);
+    aBox->setMaximumWidth(90);
+    aLabel = new QLabel(aParent);
+    aLabel->setObjectName(QString::fromLatin1(aLabelName));
+    aLabel->setToolTip(QStringLiteral("Rise / run"));
+    const int row = aGrid->rowCount();
+    aGrid->addWidget(new QLabel(QString::fromLatin1(aCaption), aParent), row, 0);
+    auto* line = new QHBoxLayout();
+    line->addWidget(aBox);
+    line->addWidget(aLabel, 1);
+    aGrid->addLayout(line, row, 1);
+    QLineEdit* box = aBox;
+    QLabel* label = aLabel;
+    connect(box, &QLineEdit::textEdited, this, [this, box, label] { ShowSlopeOfText(*box, *label); });
+    connect(box, &QLineEdit::editingFinished, this, [this, box, label] {
+      EvaluateSlopeText(*box);
+      ShowSlopeOfNumberBox(*box, *label);
+    });
+  };
+  QWidget* horizontalContent = Section(QStringLiteral("MastersMetricsHorizontal")).Content;
+  angle(horizontal, horizontalContent, edMasterItalicAngle, lblRiseRunItalic, "edMasterItalicAngle", "lblRiseRunItalic",
+        "Italic Angle (degrees)");
+  angle(horizontal, horizontalContent, edMasterCaretSlope, lblRiseRunCaret, "edMasterCaretSlope", "lblRiseRunCaret",
+        "Caret Slope (degrees)");
+  angle(vertical, Section(QStringLiteral("MastersMetricsVertical")).Content, edMasterVertCaretSlope,
+        lblRiseRunVertCaret, "edMasterVertCaretSlope", "lblRiseRunVertCaret", "Vertical Caret Slope (degrees)");
+}
+
+QLineEdit* TFontPropertiesFrame::MasterMetricBox(TUniversalFontProperty aProperty) const {
+  for (const TMetricField& field : fMetricFields)
+    if (field.Property == aProperty) return field.Box;
+  return nullptr;
+}
+
+TFontMaster* TFontPropertiesFrame::GetSelectedMaster() {
+  TFontContainer* font = GetFontContainer();
+  return font != nullptr ? font->FontMasters().SingleSelected() : nullptr;
+}
+
+void TFontPropertiesFrame::UpdateMasters(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  TFontMasters* masters = font != nullptr ? &font->FontMasters() : nullptr;
+  const int count = masters != nullptr ? masters->Count() : 0;
+  pcFontProperties->setTabText(
+      pcFontProperties->indexOf(sbMasters->parentWidget()),
+      Format(TLocalizationManager::Instance().CountText(QStringLiteral("FontPropertiesMastersNumber"), count), {count}));
+  auto* model = static_cast<QStandardItemModel*>(vstMasters->model());
+  BeginUpdateUI();
+  // One column per used axis after the default mark and the name.
+  QStringList headers{QString(), QStringLiteral("Name")};
+  if (font != nullptr)
+    for (int i = 0; i < font->VariationAxes().Count(); ++i)
+      if (font->VariationAxes().Items(i)->axisUsed) headers << TagToString(font->VariationAxes().Items(i)->AxisTag);
+  model->clear();
+  model->setHorizontalHeaderLabels(headers);
+  vstMasters->setColumnWidth(0, 20);
+  vstMasters->setColumnWidth(1, 200);
+  for (int c = 2; c < headers.size(); ++c) vstMasters->setColumnWidth(c, 70);
+  for (int i = 0; i < count; ++i) {
+    TFontMaster& master = *masters->Items(i);
+    QList<QStandardItem*> items{new QStandardItem(master.IsDefault() ? QStringLiteral("D") : QString()),
+                                new QStandardItem(master.GetName())};
+    const std::vector<float> coordinates = master.Coordinates().Values();
+    for (int c = 2; c < headers.size(); ++c)
+      items << new QStandardItem(size_t(c - 2) < coordinates.size() ? FloatToStrLocal(coordinates[size_t(c - 2)], true)
+                                                                    : QString());
+    if (master.IsPrimary())
+      for (QStandardItem* item : items) {
+        QFont bold = vstMasters->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+    model->appendRow(items);
+  }
+  EndUpdateUI();
+  UpdateMastersSelection(aMode);
+  vstMasters->viewport()->update();
+}
+
+void TFontPropertiesFrame::UpdateMastersSelection(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  BeginUpdateUI();
+  int selectedCount = 0;
+  if (font != nullptr) {
+    TFontMasters& masters = font->FontMasters();
+    QItemSelectionModel* selection = vstMasters->selectionModel();
+    for (int i = 0; i < masters.Count() && i < vstMasters->model()->rowCount(); ++i) {
+      if (aMode == 1)
+        masters.Items(i)->SetSelected(selection->isRowSelected(i, QModelIndex()));
+      else
+        selection->select(vstMasters->model()->index(i, 0),
+                          (masters.Items(i)->Selected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                              QItemSelectionModel::Rows);
+      if (masters.Items(i)->Selected()) ++selectedCount;
+    }
+  }
+  TFontMaster* master = GetSelectedMaster();
+  TCombinedMasterProperties c;
+  if (font != nullptr)
+    c = font->FontMasters().CalcCombinedProperties();
+  else
+    c.Init(0);
+  ShowCombinedString(edMasterName, c.fName);
+  if (master != nullptr && master->IsDefault() && master->IsPrimary()) {
+    cbMasterIncludeMetrics->setTristate(false);
+    cbMasterIncludeMetrics->setChecked(true);
+    cbMasterIncludeMetrics->setEnabled(false);
+  } else {
+    ShowCombinedBoolean(cbMasterIncludeMetrics, c.fIncludeMetrics);
+  }
+  fMastersAxisLocationBox->SetAxesLocation(c.fAxesLocation);
+  // Intermediate masters only: their metrics are interpolated, shown but not edited.
+  const bool readOnly = HasCombinedValue(c.fInterpolated.fCombined) && c.fInterpolated.fValue;
+  for (const TMetricField& field : fMetricFields) ShowCombinedIntegerNumberBox(field.Box, c.*field.Value, readOnly);
+  ShowCombinedDouble(edMasterItalicAngle, c.fItalicAngle, readOnly);
+  ShowCombinedDouble(edMasterCaretSlope, c.fCaretSlope, readOnly);
+  ShowCombinedDouble(edMasterVertCaretSlope, c.fVertCaretSlope, readOnly);
+  ShowSlopeOfNumberBox(*edMasterItalicAngle, *lblRiseRunItalic);
+  ShowSlopeOfNumberBox(*edMasterCaretSlope, *lblRiseRunCaret);
+  ShowSlopeOfNumberBox(*edMasterVertCaretSlope, *lblRiseRunVertCaret);
+  ShowGaspRanges(lvGaspRanges, c);
+  ShowCombinedStringMemo(mmMasterNote, c.fNote, readOnly);
+  if (readOnly) mmMasterNote->setEnabled(false);
+  const bool variable = font != nullptr && font->VariationAxes().Count() > 0;
+  btnMastersAdd->setEnabled(font != nullptr && (variable || font->FontMasters().Count() == 0));
+  acMastersDelete->setEnabled(master != nullptr ? !master->IsDefault() : selectedCount > 0);
+  acMastersSetAsDefault->setEnabled(master != nullptr && !master->IsDefault() && master->IsPrimary());
+  EndUpdateUI();
 }
 
 // ---- coverage (Font page)

@@ -49,6 +49,7 @@ class TAxisLocationBox;
 class TComboBoxAdv;
 class TFontCommands;
 class TFontContainer;
+class TFontMaster;
 class TQuillmarkProject;
 class TSingleNameList;
 class TTrueTypeFontManager;
@@ -218,6 +219,24 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolBar* tbStems = nullptr;
   QToolBar* tbHinting = nullptr;
   QPlainTextEdit* mmMasterNote = nullptr;
+  QToolButton* btnMastersAdd = nullptr;
+  QMenu* mnuMastersAdd = nullptr;
+  QAction* acMastersDelete = nullptr;
+  QAction* acMastersSetAsDefault = nullptr;
+  QLineEdit* edMasterName = nullptr;
+  QCheckBox* cbMasterIncludeMetrics = nullptr;
+  QLineEdit* edMasterItalicAngle = nullptr;
+  QLineEdit* edMasterCaretSlope = nullptr;
+  QLineEdit* edMasterVertCaretSlope = nullptr;
+  QLabel* lblRiseRunItalic = nullptr;
+  QLabel* lblRiseRunCaret = nullptr;
+  QLabel* lblRiseRunVertCaret = nullptr;
+  // The integer metric box of a master property (ufpMasterTypoAscender ...).
+  QLineEdit* MasterMetricBox(TUniversalFontProperty aProperty) const;
+  // Fills the Add Master menu as it opens (the main window's masters of all fonts).
+  std::function<void(QMenu&)> FillAddMasterPopup;
+  // Moves the active window to a master (a double click in the list).
+  std::function<void(TFontMaster*)> SetMaster;
   // The font-wide switches and calculators of the metrics sections.
   QCheckBox* cbUseTypoMetrics = nullptr;
   QPushButton* btnCalculateMetrics = nullptr;
@@ -309,6 +328,10 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void UpdateAxes(int aMode);
   void UpdateAxesSelection(int aMode);
   void UpdateAxisAddMenu();
+  void BuildMasterFields();
+  void UpdateMasters(int aMode);
+  void UpdateMastersSelection(int aMode);
+  TFontMaster* GetSelectedMaster();
   void BuildAxisValuesSections(QVBoxLayout* aPage);
   void UpdateAxisValues(int aMode);
   void UpdateAxisValuesSelection(int aMode);
@@ -371,6 +394,12 @@ class TFontPropertiesFrame : public TBVBaseFrame {
     TUniversalFontProperty Property;
   };
   std::vector<TNameField> fNameFields;
+  struct TMetricField {
+    QLineEdit* Box;
+    TUniversalFontProperty Property;
+    TCombinedInteger TCombinedMasterProperties::*Value;
+  };
+  std::vector<TMetricField> fMetricFields;
 };
 
 }  // namespace qm

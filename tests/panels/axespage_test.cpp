@@ -1,6 +1,7 @@
-// The Axes page of the font properties panel over a variable font: the axis
-// list and its commands, the Add Axis menu, and the axis properties with the
-// selection kept in the axes' own flags.
+// The Axes and Masters pages of the font properties panel over a variable
+// font: the axis list and its commands, the Add Axis menu, the axis
+// properties and values, and the masters with their metrics; the selection
+// is kept in the model's own flags.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,10 @@
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "panels/axisvaluemultifrm.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 #include "variations/variations.stat.h"
 
 using namespace qm;
@@ -263,4 +267,84 @@ TEST_F(AxesPage, AxisValuesListTheirFormatsValuesAndOpenRangesAndEachEditIsOneSt
   for (int i = 0; i < 3; ++i) Manager().PerformUndo();
   EXPECT_EQ(values.Count(), 0);
   EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+}
+
+namespace {
+
+class MastersPage : public AxesPage {
+ protected:
+  TFontMasters& Masters() { return Manager().FontContainer().FontMasters(); }
+  void SelectMasters(std::initializer_list<int> aRows) {
+    for (int i = 0; i < Masters().Count(); ++i) Masters().Items(i)->SetSelected(false);
+    for (int row : aRows) Masters().Items(row)->SetSelected(true);
+    Refresh();
+  }
+};
+
+}  // namespace
+
+TEST_F(MastersPage, TheListMarksTheDefaultAndTheCommandsFollowTheSelection) {
+  ASSERT_EQ(Masters().Count(), 2);
+  EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("2 Masters"));
+  const QAbstractItemModel* model = Panel->vstMasters->model();
+  ASSERT_EQ(model->columnCount(), 3) << "mark, name and the wght axis";
+  EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("wght"));
+  const int def = Masters().DefaultMaster()->IsDefault() ? Masters().IndexOf(Masters().DefaultMaster()) : -1;
+  ASSERT_GE(def, 0);
+  const int other = 1 - def;
+  EXPECT_EQ(model->index(def, 0).data().toString(), QStringLiteral("D"));
+  EXPECT_EQ(model->index(def, 2).data().toString(), QStringLiteral("400"));
+  EXPECT_EQ(model->index(other, 2).data().toString(), QStringLiteral("700"));
+  EXPECT_TRUE(Panel->btnMastersAdd->isEnabled()) << "a variable font";
+  // The default master alone: neither delete nor set as default.
+  SelectMasters({def});
+  EXPECT_FALSE(Panel->acMastersDelete->isEnabled());
+  EXPECT_FALSE(Panel->acMastersSetAsDefault->isEnabled());
+  EXPECT_FALSE(Panel->cbMasterIncludeMetrics->isEnabled());
+  EXPECT_TRUE(Panel->cbMasterIncludeMetrics->isChecked());
+  // The other master: both.
+  SelectMasters({other});
+  EXPECT_TRUE(Panel->acMastersDelete->isEnabled());
+  EXPECT_TRUE(Panel->acMastersSetAsDefault->isEnabled());
+  // Both, with different ascenders: "Multiple"; a typed value commits for both.
+  Masters().Items(def)->Metrics().TypoAscender = 800;
+  Masters().Items(other)->Metrics().TypoAscender = 900;
+  SelectMasters({0, 1});
+  QLineEdit* ascender = Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender);
+  ASSERT_NE(ascender, nullptr);
+  EXPECT_EQ(ascender->text(), QString());
+  EXPECT_EQ(ascender->placeholderText(), QStringLiteral("Multiple"));
+  EXPECT_TRUE(ascender->isEnabled());
+  TChangedFontData data;
+  EXPECT_FALSE(Panel->DetermineChangedFontData(ascender, data)) << "left untouched";
+  ascender->setText(QStringLiteral("850"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(ascender, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpMasterTypoAscender);
+  const int undos = Undos();
+  TFontCommands(Manager()).ActionFontPropertyChange(data);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Masters().Items(def)->Metrics().TypoAscender, 850);
+  EXPECT_EQ(Masters().Items(other)->Metrics().TypoAscender, 850);
+  // A selection holding the default master deletes the others and keeps it.
+  EXPECT_TRUE(Panel->acMastersDelete->isEnabled());
+  Panel->acMastersDelete->trigger();
+  EXPECT_EQ(Undos(), undos + 2);
+  ASSERT_EQ(Masters().Count(), 1);
+  EXPECT_TRUE(Masters().Items(0)->IsDefault());
+  Refresh();
+  EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("1 Master"));
+}
+
+TEST_F(MastersPage, TheAngleBoxesTakeASlopeAndShowTheirPair) {
+  SelectMasters({0});
+  QLineEdit* italic = Panel->edMasterItalicAngle;
+  italic->setText(QStringLiteral("213/1000"));
+  emit italic->textEdited(italic->text());
+  EXPECT_EQ(Panel->lblRiseRunItalic->text(), QStringLiteral("-12.02431"));
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(italic, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpMasterItalicAngle);
+  EXPECT_NEAR(data.ValueDouble, -12.0243066698, 1e-9);
+  emit italic->editingFinished();
+  EXPECT_EQ(italic->text(), QStringLiteral("-12.02431"));
 }

@@ -667,3 +667,14 @@ TEST_F(FontWidePanel, TheAxisNamesInAxisOrder) {
   Panel->FillAxisNames(names);
   EXPECT_TRUE(names.isEmpty());
 }
+
+TEST_F(FontWidePanel, AStaticOneMasterFontOffersNoMasterToAdd) {
+  EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("1 Master"));
+  EXPECT_FALSE(Panel->btnMastersAdd->isEnabled());
+  Doc().FontMasters().DefaultMaster()->SetSelected(true);
+  Refresh();
+  EXPECT_FALSE(Panel->acMastersDelete->isEnabled()) << "the default master stays";
+  EXPECT_FALSE(Panel->acMastersSetAsDefault->isEnabled());
+  EXPECT_EQ(Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender)->text(),
+            QString::number(Doc().FontMasters().DefaultMaster()->Metrics().TypoAscender));
+}
