@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
+#include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -347,4 +348,34 @@ TEST_F(MastersPage, TheAngleBoxesTakeASlopeAndShowTheirPair) {
   EXPECT_NEAR(data.ValueDouble, -12.0243066698, 1e-9);
   emit italic->editingFinished();
   EXPECT_EQ(italic->text(), QStringLiteral("-12.02431"));
+}
+
+TEST_F(MastersPage, IntermediateMastersShowInterpolatedMetricsThatCannotBeEdited) {
+  // A master between the two, intermediate: its metrics come from the others.
+  TFontMaster* middle = Masters().AddMaster(TVarTuple{0.5});
+  middle->SetLayerType(TLayerType::ltIntermediateMaster);
+  const int row = Masters().IndexOf(middle);
+  SelectMasters({row});
+  QLineEdit* ascender = Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender);
+  EXPECT_FALSE(ascender->isEnabled());
+  EXPECT_FALSE(ascender->text().isEmpty()) << "the interpolated value";
+  EXPECT_FALSE(Panel->mmMasterNote->isEnabled());
+  EXPECT_FALSE(Panel->acMastersSetAsDefault->isEnabled()) << "only a primary master can be the default";
+  EXPECT_EQ(Panel->vstMasters->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(), false);
+  // With a primary master beside it the boxes are editable again; values the
+  // two do not share show as "Multiple".
+  const int def = Masters().IndexOf(Masters().DefaultMaster());
+  SelectMasters({def, row});
+  EXPECT_TRUE(ascender->isEnabled());
+  EXPECT_TRUE(Panel->mmMasterNote->isEnabled());
+  const TCombinedMasterProperties both = Masters().CalcCombinedProperties();
+  ASSERT_EQ(both.fInterpolated.fCombined, TCombinedProperty::cpMultiple);
+  EXPECT_EQ(Panel->cbMasterIncludeMetrics->checkState(), Qt::PartiallyChecked);
+  QLineEdit* subscript = Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterSubscriptXSize);
+  if (both.fSubscriptXSize.fCombined == TCombinedProperty::cpMultiple) {
+    EXPECT_EQ(subscript->text(), QString());
+    EXPECT_EQ(subscript->placeholderText(), QStringLiteral("Multiple"));
+  } else {
+    EXPECT_EQ(subscript->text(), QString::number(both.fSubscriptXSize.fValue));
+  }
 }
