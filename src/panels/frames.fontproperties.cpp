@@ -1,6 +1,7 @@
 #include "panels/frames.fontproperties.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QAction>
@@ -57,6 +58,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
+#include "layout/featureset.helpers.h"
 #include "panels/activeforminfo.h"
 #include "panels/addgaspfrm.h"
 #include "panels/advanced.combobox.h"
@@ -758,6 +760,7 @@ void TFontPropertiesFrame::BuildInstancesPage() {
                               .Content);
   page->addStretch(1);
   fTrees.push_back(vstInstances);
+  BuildInstanceFields();
   for (TAxisLocationBox* box : {fMastersAxisLocationBox, fInstancesAxisLocationBox})
     box->OnForceValueChanged = [this](TAxisPanel&) {
       if (ForceProcessControl) ForceProcessControl();
@@ -847,7 +850,7 @@ void TFontPropertiesFrame::UpdateAll() {
       fInstancesAxisLocationBox->SetAxes(nullptr);
     }
     UpdateMasters(2);
-    ShowInstanceClassification();
+    UpdateInstances(2);
     UpdateAxes(2);
     UpdateAxisValues(2);
   } catch (...) {
@@ -1144,6 +1147,21 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
       d.PropertyType = TFontPropertyType::fptInteger;
       d.ValueInteger = value;
     }
+  } else if (aControl == edInstanceName) {
+    text(TUniversalFontProperty::ufpInstanceName, edInstanceName->text());
+  } else if (aControl == cbInstanceWeightClass || aControl == cbInstanceWeightClass->lineEdit()) {
+    int64_t value = 0;
+    if (LeadingInteger(cbInstanceWeightClass->currentText(), value)) {
+      d.FontProperty = TUniversalFontProperty::ufpInstanceWeightClass;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = value;
+    }
+  } else if (aControl == cbInstanceWidthClass) {
+    if (cbInstanceWidthClass->currentIndex() >= 0) {
+      d.FontProperty = TUniversalFontProperty::ufpInstanceWidthClass;
+      d.PropertyType = TFontPropertyType::fptInteger;
+      d.ValueInteger = cbInstanceWidthClass->currentIndex() + 1;
+    }
   } else if (aControl == edAxisValueName) {
     text(TUniversalFontProperty::ufpAxisValueName, edAxisValueName->text());
   } else if (aControl == edDesignLanguages) {
@@ -1203,6 +1221,18 @@ void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
     case TUniversalFontProperty::ufpFontSample: source = &m.fNameSample; break;
     case TUniversalFontProperty::ufpFontVarPostScriptPrefix: source = &m.fNameVarPostScriptPrefix; break;
     case TUniversalFontProperty::ufpFontElidedFallbackName: source = &font.StyleAttributes().ElidedFallbackNames; break;
+    case TUniversalFontProperty::ufpInstanceName: {
+      TVarInstances& instances = font.VarInstances();
+      TVarInstance* selected = nullptr;
+      for (int i = 0; i < instances.Count(); ++i)
+        if (instances.Items(i)->Selected()) {
+          if (selected != nullptr) return;
+          selected = instances.Items(i);
+        }
+      if (selected == nullptr) return;
+      source = &selected->StyleName;
+      break;
+    }
     case TUniversalFontProperty::ufpAxisValueName: {
       TStatAxisValue* value = GetSelectedAxisValue();
       if (value == nullptr) return;
@@ -2095,6 +2125,215 @@ void TFontPropertiesFrame::UpdateMastersSelection(int aMode) {
   btnMastersAdd->setEnabled(font != nullptr && (variable || font->FontMasters().Count() == 0));
   acMastersDelete->setEnabled(master != nullptr ? !master->IsDefault() : selectedCount > 0);
   acMastersSetAsDefault->setEnabled(master != nullptr && !master->IsDefault() && master->IsPrimary());
+  EndUpdateUI();
+}
+
+// ---- instances (Instances page)
+
+void TFontPropertiesFrame::BuildInstanceFields() {
+  vstInstances->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  vstInstances->header()->setSectionsClickable(true);
+  vstInstances->header()->setSortIndicatorShown(true);
+  connect(vstInstances->header(), &QHeaderView::sectionClicked, this, [this](int aColumn) {
+    SortInstances(aColumn, aColumn == fInstancesSortColumn ? !fInstancesSortAscending : true);
+  });
+  connect(vstInstances->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (!IsUpdatingUI()) UpdateInstancesSelection(1);
+  });
+  auto tool = [this](QAction*& aAction, const char* aName, const char* aText, std::function<void(TFontCommands&)> aRun) {
+    aAction = tbInstances->addAction(QString::fromLatin1(aText));
+    aAction->setObjectName(QString::fromLatin1(aName));
+    connect(aAction, &QAction::triggered, this, [this, aRun] { RunAxisCommand(aRun); });
+  };
+  tool(acInstancesAdd, "acInstancesAdd", "Add Instance", [this](TFontCommands& c) {
+    // At the active window's design-space position.
+    if (fActiveFormInfo != nullptr && fActiveFormInfo->BaseLayer() != nullptr)
+      c.ActionFontInstancesAdd(*fActiveFormInfo->BaseLayer());
+  });
+  tool(acInstancesDelete, "acInstancesDelete", "Delete Instances", [](TFontCommands& c) { c.ActionFontInstancesDelete(); });
+  tool(acInstancesGenerate, "acInstancesGenerate", "Generate from Axis Values",
+       [](TFontCommands& c) { c.ActionFontInstancesGenerate(); });
+
+  QWidget* general = Section(QStringLiteral("InstancesGeneral")).Content;
+  auto* generalGrid = new QGridLayout(general);
+  edInstanceName = new QLineEdit(general);
+  edInstanceName->setObjectName(QStringLiteral("edInstanceName"));
+  edInstanceName->setMaxLength(kUnlimited);
+  btnInstanceName = NameButton(general, QStringLiteral("btnInstanceName"));
+  connect(btnInstanceName, &QPushButton::clicked, this, [this] { EditNameList(TUniversalFontProperty::ufpInstanceName); });
+  auto* nameLine = new QHBoxLayout();
+  nameLine->addWidget(edInstanceName, 1);
+  nameLine->addWidget(btnInstanceName);
+  generalGrid->addWidget(new QLabel(QStringLiteral("Style Name"), general), 0, 0);
+  generalGrid->addLayout(nameLine, 0, 1);
+  cbInstanceInclude = new QCheckBox(QStringLiteral("Include on export"), general);
+  cbInstanceInclude->setObjectName(QStringLiteral("cbInstanceInclude"));
+  generalGrid->addWidget(cbInstanceInclude, 1, 0, 1, 2);
+  connect(cbInstanceInclude, &QCheckBox::clicked, this, [this] {
+    if (IsUpdatingUI()) return;
+    TChangedFontData data;
+    data.Init();
+    data.FontProperty = TUniversalFontProperty::ufpInstanceInclude;
+    data.PropertyType = TFontPropertyType::fptBoolean;
+    data.ValueBoolean = cbInstanceInclude->checkState() == Qt::Checked;
+    RunFontPropertyChange(data);
+  });
+
+  QWidget* identification = Section(QStringLiteral("InstancesIdentification")).Content;
+  auto* idGrid = new QGridLayout(identification);
+  cbInstanceWeightClass = new QComboBox(identification);
+  cbInstanceWeightClass->setObjectName(QStringLiteral("cbInstanceWeightClass"));
+  cbInstanceWeightClass->setEditable(true);
+  cbInstanceWeightClass->setInsertPolicy(QComboBox::NoInsert);
+  cbInstanceWeightClass->addItems(
+      {QStringLiteral("100 - Thin"), QStringLiteral("200 - Extra-light (Ultra-light)"), QStringLiteral("300 - Light"),
+       QStringLiteral("400 - Normal (Regular)"), QStringLiteral("500 - Medium"), QStringLiteral("600 - Semi-bold (Demi-bold)"),
+       QStringLiteral("700 - Bold"), QStringLiteral("800 - Extra-bold (Ultra-bold)"), QStringLiteral("900 - Black (Heavy)"),
+       QStringLiteral("950 - Extra-black (Ultra-black)"), QStringLiteral("1000 - Fat")});
+  cbInstanceWidthClass = new QComboBox(identification);
+  cbInstanceWidthClass->setObjectName(QStringLiteral("cbInstanceWidthClass"));
+  cbInstanceWidthClass->addItems({QStringLiteral("Ultra-condensed"), QStringLiteral("Extra-condensed"),
+                                  QStringLiteral("Condensed"), QStringLiteral("Semi-condensed"),
+                                  QStringLiteral("Medium (normal)"), QStringLiteral("Semi-expanded"),
+                                  QStringLiteral("Expanded"), QStringLiteral("Extra-expanded"),
+                                  QStringLiteral("Ultra-expanded")});
+  idGrid->addWidget(new QLabel(QStringLiteral("Weight Class"), identification), 0, 0);
+  idGrid->addWidget(cbInstanceWeightClass, 0, 1);
+  idGrid->addWidget(new QLabel(QStringLiteral("Width Class"), identification), 1, 0);
+  idGrid->addWidget(cbInstanceWidthClass, 1, 1);
+}
+
+int TFontPropertiesFrame::InstanceOfRow(int aRow) const {
+  return vstInstances->model()->index(aRow, 0).data(Qt::UserRole).toInt();
+}
+
+void TFontPropertiesFrame::SortInstances(int aColumn, bool aAscending) {
+  fInstancesSortColumn = aColumn;
+  fInstancesSortAscending = aAscending;
+  // The default-mark column is not remembered across rebuilds of the columns.
+  fInstancesSortColumnText =
+      aColumn > 0 ? vstInstances->model()->headerData(aColumn, Qt::Horizontal).toString() : QString();
+  UpdateInstances(2);
+}
+
+void TFontPropertiesFrame::UpdateInstances(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  TVarInstances* instances = font != nullptr ? &font->VarInstances() : nullptr;
+  const int count = instances != nullptr ? instances->Count() : 0;
+  pcFontProperties->setTabText(
+      pcFontProperties->indexOf(sbInstances->parentWidget()),
+      Format(TLocalizationManager::Instance().CountText(QStringLiteral("FontPropertiesInstancesNumber"), count), {count}));
+  QStringList headers{QString(), QStringLiteral("Style Name")};
+  if (font != nullptr)
+    for (int i = 0; i < font->VariationAxes().Count(); ++i)
+      if (font->VariationAxes().Items(i)->axisUsed) headers << TagToString(font->VariationAxes().Items(i)->AxisTag);
+  // The remembered caption finds its column again after the columns changed.
+  if (!fInstancesSortColumnText.isEmpty()) fInstancesSortColumn = int(headers.indexOf(fInstancesSortColumnText));
+  std::vector<int> order(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+  auto isDefault = [font, instances](int aIndex) {
+    return font->VariationAxes().IsDefault(instances->Items(aIndex)->Coordinates);
+  };
+  if (fInstancesSortColumn >= 0 && count > 1) {
+    const int column = fInstancesSortColumn;
+    auto compare = [&](int a, int b) {
+      const TVarInstance& A = *instances->Items(a);
+      const TVarInstance& B = *instances->Items(b);
+      const std::vector<float> ca = A.Coordinates.Values(), cb = B.Coordinates.Values();
+      int result = 0;
+      if (column == 0) {
+        result = int(isDefault(b)) - int(isDefault(a));
+      } else if (column == 1) {
+        result = NaturalCompareStr(A.StyleName.DefaultName(), B.StyleName.DefaultName());
+      } else {
+        const size_t k = size_t(column - 2);
+        const double x = k < ca.size() ? ca[k] : 0, y = k < cb.size() ? cb[k] : 0;
+        result = x < y ? -1 : (x > y ? 1 : 0);
+      }
+      if (result == 0) {
+        if (ca.size() != cb.size()) return ca.size() < cb.size() ? -1 : 1;
+        for (size_t k = 0; k < ca.size(); ++k)
+          if (const double d = std::nearbyint((double(ca[k]) - double(cb[k])) * 100000); d != 0) return d < 0 ? -1 : 1;
+      }
+      return result;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      const int c = compare(a, b);
+      return fInstancesSortAscending ? c < 0 : c > 0;
+    });
+  }
+  auto* model = static_cast<QStandardItemModel*>(vstInstances->model());
+  BeginUpdateUI();
+  model->clear();
+  model->setHorizontalHeaderLabels(headers);
+  vstInstances->setColumnWidth(0, 20);
+  vstInstances->setColumnWidth(1, 200);
+  for (int c = 2; c < headers.size(); ++c) vstInstances->setColumnWidth(c, 70);
+  for (int index : order) {
+    const TVarInstance& instance = *instances->Items(index);
+    QList<QStandardItem*> items{new QStandardItem(isDefault(index) ? QStringLiteral("D") : QString()),
+                                new QStandardItem(instance.StyleName.DefaultName())};
+    const std::vector<float> coordinates = instance.Coordinates.Values();
+    for (int c = 2; c < headers.size(); ++c)
+      items << new QStandardItem(size_t(c - 2) < coordinates.size() ? FloatToStrLocal(coordinates[size_t(c - 2)], true)
+                                                                    : QString());
+    items.front()->setData(index, Qt::UserRole);
+    if (instance.Include())
+      for (QStandardItem* item : items) {
+        QFont bold = vstInstances->font();
+        bold.setBold(true);
+        item->setFont(bold);
+      }
+    model->appendRow(items);
+  }
+  if (fInstancesSortColumn >= 0)
+    vstInstances->header()->setSortIndicator(fInstancesSortColumn,
+                                             fInstancesSortAscending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  else
+    vstInstances->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  EndUpdateUI();
+  UpdateInstancesSelection(aMode);
+  vstInstances->viewport()->update();
+}
+
+void TFontPropertiesFrame::UpdateInstancesSelection(int aMode) {
+  TFontContainer* font = GetFontContainer();
+  BeginUpdateUI();
+  int selectedCount = 0;
+  if (font != nullptr) {
+    TVarInstances& instances = font->VarInstances();
+    QItemSelectionModel* selection = vstInstances->selectionModel();
+    for (int row = 0; row < vstInstances->model()->rowCount(); ++row) {
+      const int index = InstanceOfRow(row);
+      if (index < 0 || index >= instances.Count()) continue;
+      TVarInstance& instance = *instances.Items(index);
+      if (aMode == 1)
+        instance.SetSelected(selection->isRowSelected(row, QModelIndex()));
+      else
+        selection->select(vstInstances->model()->index(row, 0),
+                          (instance.Selected() ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                              QItemSelectionModel::Rows);
+      if (instance.Selected()) ++selectedCount;
+    }
+  }
+  TCombinedInstanceProperties c;
+  if (font != nullptr)
+    c = font->VarInstances().CalcCombinedProperties();
+  else
+    c.Init(0);
+  ShowCombinedBoolean(cbInstanceInclude, c.fInclude);
+  ShowCombinedName(edInstanceName, btnInstanceName, c.fName);
+  fInstancesAxisLocationBox->SetAxesLocation(c.fAxesLocation);
+  ShowCombinedLeadingNumberCombo(cbInstanceWeightClass, c.fWeightClass);
+  ShowCombinedIntegerComboIndex(cbInstanceWidthClass, c.fWidthClass, -1);
+  cbHex->setChecked(fDisplayAsHex);
+  ShowPanose(c.fPanose);
+  ShowFamilyClass(c.fFamilyClass);
+  const bool variable = font != nullptr && font->VariationAxes().Count() > 0;
+  const int count = font != nullptr ? font->VarInstances().Count() : 0;
+  acInstancesAdd->setEnabled(font != nullptr && (variable || count == 0));
+  acInstancesDelete->setEnabled(font != nullptr && (variable ? selectedCount > 0 : count > 1));
+  acInstancesGenerate->setEnabled(variable);
   EndUpdateUI();
 }
 

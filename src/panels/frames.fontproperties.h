@@ -254,6 +254,18 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // Instances page
   QTreeView* vstInstances = nullptr;
   QToolBar* tbInstances = nullptr;
+  QAction* acInstancesAdd = nullptr;
+  QAction* acInstancesDelete = nullptr;
+  QAction* acInstancesGenerate = nullptr;
+  QLineEdit* edInstanceName = nullptr;
+  QPushButton* btnInstanceName = nullptr;
+  QCheckBox* cbInstanceInclude = nullptr;
+  QComboBox* cbInstanceWeightClass = nullptr;
+  QComboBox* cbInstanceWidthClass = nullptr;
+  // Sorts the instance list by a column (-1: model order), as a header click does.
+  void SortInstances(int aColumn, bool aAscending);
+  // The instance of a list row.
+  int InstanceOfRow(int aRow) const;
   // PANOSE and family class of the selected instances.
   QLabel* lblP[10] = {};
   QComboBox* cbPanose[10] = {};
@@ -329,6 +341,9 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void UpdateAxesSelection(int aMode);
   void UpdateAxisAddMenu();
   void BuildMasterFields();
+  void BuildInstanceFields();
+  void UpdateInstances(int aMode);
+  void UpdateInstancesSelection(int aMode);
   void UpdateMasters(int aMode);
   void UpdateMastersSelection(int aMode);
   TFontMaster* GetSelectedMaster();
@@ -382,6 +397,9 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   bool fUnicodeRangesSort = false;
   bool fCodePageRangesSort = false;
   bool fDisplayAsHex = false;
+  int fInstancesSortColumn = -1;
+  bool fInstancesSortAscending = true;
+  QString fInstancesSortColumnText;
   TCombinedPanose fCurrentPanose;
   // The family kind the PANOSE boxes were filled for (-1 before the first fill).
   int fPanoseItemsKind = -1;

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -35,6 +36,7 @@
 #include "panels/axisvaluemultifrm.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.stat.h"
@@ -378,4 +380,88 @@ TEST_F(MastersPage, IntermediateMastersShowInterpolatedMetricsThatCannotBeEdited
   } else {
     EXPECT_EQ(subscript->text(), QString::number(both.fSubscriptXSize.fValue));
   }
+}
+
+namespace {
+
+class InstancesPage : public AxesPage {
+ protected:
+  TVarInstances& Instances() { return Manager().FontContainer().VarInstances(); }
+  TVarInstance* Add(const char* aName, double aWeight) {
+    TVarInstance* instance = Instances().AddInstance();
+    instance->StyleName.SetDefaultName(QString::fromUtf8(aName));
+    instance->Coordinates.Clear();
+    instance->Coordinates.Add(float(aWeight));
+    return instance;
+  }
+  QStringList Names() {
+    QStringList names;
+    for (int row = 0; row < Panel->vstInstances->model()->rowCount(); ++row)
+      names << Panel->vstInstances->model()->index(row, 1).data().toString();
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(InstancesPage, StyleNamesSortNumbersByValueInEveryLocaleThenByCase) {
+  while (Instances().Count() > 0) Instances().Delete(0);
+  Add("Bold 10", 700);
+  Add("bold 2", 650);
+  Add("Bold 2", 600);
+  Add("Regular", 400);
+  const QLocale saved;
+  for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German), QLocale(QLocale::Turkish)}) {
+    SCOPED_TRACE(locale.name().toStdString());
+    QLocale::setDefault(locale);
+    Panel->SortInstances(1, true);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("Bold 2"), QStringLiteral("bold 2"), QStringLiteral("Bold 10"),
+                                    QStringLiteral("Regular")}));
+  }
+  QLocale::setDefault(saved);
+  Panel->SortInstances(1, false);
+  EXPECT_EQ(Names().front(), QStringLiteral("Regular"));
+  // By the axis: the coordinates; the default instance is marked.
+  Panel->SortInstances(2, true);
+  EXPECT_EQ(Names(), (QStringList{QStringLiteral("Regular"), QStringLiteral("Bold 2"), QStringLiteral("bold 2"),
+                                  QStringLiteral("Bold 10")}));
+  EXPECT_EQ(Panel->vstInstances->model()->index(0, 0).data().toString(), QStringLiteral("D"));
+  EXPECT_EQ(Panel->vstInstances->model()->index(0, 2).data().toString(), QStringLiteral("400"));
+  // Rows stand for their instances whatever the order.
+  EXPECT_EQ(Instances().Items(Panel->InstanceOfRow(0))->StyleName.DefaultName(), QStringLiteral("Regular"));
+  EXPECT_EQ(Panel->pcFontProperties->tabText(3), QStringLiteral("4 Instances"));
+}
+
+TEST_F(InstancesPage, TheClassesShowTheirItemsAndTheCommandsFollowTheFont) {
+  ASSERT_GT(Instances().Count(), 0);
+  for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(i == 0);
+  TVarInstance& first = *Instances().Items(0);
+  first.WidthClass = 5;
+  first.WeightClass = 450;
+  Refresh();
+  EXPECT_EQ(Panel->cbInstanceWidthClass->currentText(), QStringLiteral("Medium (normal)"));
+  EXPECT_EQ(Panel->cbInstanceWeightClass->currentIndex(), -1);
+  EXPECT_EQ(Panel->cbInstanceWeightClass->currentText(), QStringLiteral("450"));
+  first.WeightClass = 700;
+  Refresh();
+  EXPECT_EQ(Panel->cbInstanceWeightClass->currentText(), QStringLiteral("700 - Bold"));
+  // The width class through the field commit: one step.
+  Panel->cbInstanceWidthClass->setCurrentIndex(2);
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(Panel->cbInstanceWidthClass, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstanceWidthClass);
+  EXPECT_EQ(data.ValueInteger, 3);
+  const int undos = Undos();
+  TFontCommands(Manager()).ActionFontPropertyChange(data);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(first.WidthClass, 3);
+  Panel->cbInstanceWeightClass->setEditText(QStringLiteral("Heavy"));
+  EXPECT_FALSE(Panel->DetermineChangedFontData(Panel->cbInstanceWeightClass, data)) << "no leading number";
+  // A variable font: add and generate always, delete with a selection.
+  EXPECT_TRUE(Panel->acInstancesAdd->isEnabled());
+  EXPECT_TRUE(Panel->acInstancesGenerate->isEnabled());
+  EXPECT_TRUE(Panel->acInstancesDelete->isEnabled());
+  for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(false);
+  Refresh();
+  EXPECT_FALSE(Panel->acInstancesDelete->isEnabled());
 }

@@ -678,3 +678,17 @@ TEST_F(FontWidePanel, AStaticOneMasterFontOffersNoMasterToAdd) {
   EXPECT_EQ(Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender)->text(),
             QString::number(Doc().FontMasters().DefaultMaster()->Metrics().TypoAscender));
 }
+
+TEST_F(FontWidePanel, AStaticFontKeepsItsOneInstance) {
+  TVarInstances& instances = Doc().VarInstances();
+  ASSERT_EQ(instances.Count(), 1);
+  EXPECT_FALSE(Panel->acInstancesAdd->isEnabled()) << "it has its instance";
+  EXPECT_FALSE(Panel->acInstancesDelete->isEnabled()) << "the only one";
+  EXPECT_FALSE(Panel->acInstancesGenerate->isEnabled());
+  instances.AddInstance();
+  Refresh();
+  EXPECT_TRUE(Panel->acInstancesDelete->isEnabled()) << "more than one";
+  while (instances.Count() > 0) instances.Delete(0);
+  Refresh();
+  EXPECT_TRUE(Panel->acInstancesAdd->isEnabled()) << "none left";
+}
