@@ -746,8 +746,62 @@ void TFontPropertiesFrame::BuildInstancesPage() {
   cbAutoUpdateExtendedNaming =
       new QCheckBox(QStringLiteral("Generate the following naming fields on export (recommended)"), naming);
   cbAutoUpdateExtendedNaming->setObjectName(QStringLiteral("cbAutoUpdateExtendedNaming"));
-  namingLayout->addWidget(cbAutoUpdateFontFamNames);
-  namingLayout->addWidget(cbAutoUpdateExtendedNaming);
+  {
+    using P = TUniversalFontProperty;
+    using C = TCombinedInstanceProperties;
+    auto* grid = new QGridLayout();
+    int row = 0;
+    auto field = [&](const char* aName, const char* aCaption, P aProperty, TCombinedName C::*aValue, bool aCombo) {
+      QLineEdit* edit = nullptr;
+      QComboBox* combo = nullptr;
+      QWidget* widget = nullptr;
+      if (aCombo) {
+        combo = new QComboBox(naming);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems({QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                         QStringLiteral("Bold Italic")});
+        combo->lineEdit()->setMaxLength(kUnlimited);
+        widget = combo;
+      } else {
+        edit = new QLineEdit(naming);
+        edit->setMaxLength(kUnlimited);
+        widget = edit;
+      }
+      widget->setObjectName(QStringLiteral("ed") + QString::fromLatin1(aName));
+      QPushButton* button = NameButton(naming, QStringLiteral("btn") + QString::fromLatin1(aName));
+      connect(button, &QPushButton::clicked, this, [this, aProperty] { EditNameList(aProperty); });
+      grid->addWidget(new QLabel(QString::fromLatin1(aCaption), naming), row, 0);
+      auto* line = new QHBoxLayout();
+      line->addWidget(widget, 1);
+      line->addWidget(button);
+      grid->addLayout(line, row++, 1);
+      fInstanceNameFields.push_back({edit, combo, button, aProperty, aValue});
+    };
+    auto wide = [&](QWidget* aWidget) { grid->addWidget(aWidget, row++, 0, 1, 2); };
+    wide(cbAutoUpdateFontFamNames);
+    field("InstanceNameTypographicFamily", "Typographic Family Name", P::ufpInstanceTypographicFamily,
+          &C::fNameTypographicFamily, false);
+    field("InstanceNameTypographicSubfamily", "Typographic Subfamily Name", P::ufpInstanceTypographicSubfamily,
+          &C::fNameTypographicSubfamily, false);
+    field("InstanceNameFontFamily", "Style Map Family Name", P::ufpInstanceFontFamily, &C::fNameFontFamily, false);
+    field("InstanceNameFontSubfamily", "Style Map Style Name", P::ufpInstanceFontSubfamily, &C::fNameFontSubfamily, true);
+    wide(cbAutoUpdateExtendedNaming);
+    field("InstanceNameFullFontName", "Full Font Name", P::ufpInstanceFullFontName, &C::fNameFullFontName, false);
+    field("InstanceNameVersion", "Version String", P::ufpInstanceVersion, &C::fNameVersion, false);
+    field("InstanceNameUniqueFontID", "Unique Font Identifier", P::ufpInstanceUniqueFontID, &C::fNameUniqueFontID, false);
+    field("InstanceNamePostscript", "PostScript Name", P::ufpInstancePostScript, &C::fNamePostscript, false);
+    auto* note = new QLabel(QStringLiteral("In general it is best to leave the following naming fields empty."), naming);
+    note->setWordWrap(true);
+    wide(note);
+    field("InstanceNameWWSFamily", "WWS Family Name", P::ufpInstanceWWSFamily, &C::fNameWWSFamily, false);
+    field("InstanceNameWWSSubfamily", "WWS Subfamily Name", P::ufpInstanceWWSSubfamily, &C::fNameWWSSubfamily, false);
+    field("InstanceNamePostScriptCIDFindfontName", "PostScript CID Findfont Name",
+          P::ufpInstancePostScriptCIDFindfontName, &C::fNamePostScriptCIDFindfontName, false);
+    field("InstanceNameCompatibleFull", "Compatible Full (Mac only)", P::ufpInstanceCompatibleFull,
+          &C::fNameCompatibleFull, false);
+    namingLayout->addLayout(grid);
+  }
   connect(cbAutoUpdateFontFamNames, &QCheckBox::clicked, this,
           [this] { ExportOptionClicked(cbAutoUpdateFontFamNames, "autocalcnaming2"); });
   connect(cbAutoUpdateExtendedNaming, &QCheckBox::clicked, this,
@@ -1062,6 +1116,11 @@ bool TFontPropertiesFrame::DetermineChangedFontData(const QWidget* aControl, TCh
   };
   for (const TNameField& field : fNameFields)
     if (aControl == field.Edit) text(field.Property, field.Edit->text());
+  for (const TInstanceNameField& field : fInstanceNameFields) {
+    if (field.Edit != nullptr && aControl == field.Edit) text(field.Property, field.Edit->text());
+    if (field.Combo != nullptr && (aControl == field.Combo || aControl == field.Combo->lineEdit()))
+      text(field.Property, field.Combo->currentText());
+  }
   for (const TMetricField& field : fMetricFields) {
     int64_t value = 0;
     if (aControl == field.Box && IntegerOf(field.Box, value)) {
@@ -1221,7 +1280,20 @@ void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
     case TUniversalFontProperty::ufpFontSample: source = &m.fNameSample; break;
     case TUniversalFontProperty::ufpFontVarPostScriptPrefix: source = &m.fNameVarPostScriptPrefix; break;
     case TUniversalFontProperty::ufpFontElidedFallbackName: source = &font.StyleAttributes().ElidedFallbackNames; break;
-    case TUniversalFontProperty::ufpInstanceName: {
+    case TUniversalFontProperty::ufpInstanceName:
+    case TUniversalFontProperty::ufpInstanceTypographicFamily:
+    case TUniversalFontProperty::ufpInstanceTypographicSubfamily:
+    case TUniversalFontProperty::ufpInstanceFontFamily:
+    case TUniversalFontProperty::ufpInstanceFontSubfamily:
+    case TUniversalFontProperty::ufpInstanceFullFontName:
+    case TUniversalFontProperty::ufpInstanceVersion:
+    case TUniversalFontProperty::ufpInstanceUniqueFontID:
+    case TUniversalFontProperty::ufpInstancePostScript:
+    case TUniversalFontProperty::ufpInstanceWWSFamily:
+    case TUniversalFontProperty::ufpInstanceWWSSubfamily:
+    case TUniversalFontProperty::ufpInstancePostScriptCIDFindfontName:
+    case TUniversalFontProperty::ufpInstanceCompatibleFull: {
+      // The one selected instance; the buttons are off otherwise.
       TVarInstances& instances = font.VarInstances();
       TVarInstance* selected = nullptr;
       for (int i = 0; i < instances.Count(); ++i)
@@ -1230,7 +1302,23 @@ void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
           selected = instances.Items(i);
         }
       if (selected == nullptr) return;
-      source = &selected->StyleName;
+      using P = TUniversalFontProperty;
+      const std::pair<P, TSingleNameList*> names[] = {
+          {P::ufpInstanceName, &selected->StyleName},
+          {P::ufpInstanceTypographicFamily, &selected->NameTypographicFamily},
+          {P::ufpInstanceTypographicSubfamily, &selected->NameTypographicSubfamily},
+          {P::ufpInstanceFontFamily, &selected->NameFontFamily},
+          {P::ufpInstanceFontSubfamily, &selected->NameFontSubfamily},
+          {P::ufpInstanceFullFontName, &selected->NameFullFontName},
+          {P::ufpInstanceVersion, &selected->NameVersion},
+          {P::ufpInstanceUniqueFontID, &selected->NameUniqueFontID},
+          {P::ufpInstancePostScript, &selected->NamePostScript},
+          {P::ufpInstanceWWSFamily, &selected->NameWWSFamily},
+          {P::ufpInstanceWWSSubfamily, &selected->NameWWSSubfamily},
+          {P::ufpInstancePostScriptCIDFindfontName, &selected->NamePostScriptCIDFindfontName},
+          {P::ufpInstanceCompatibleFull, &selected->NameCompatibleFull}};
+      for (const auto& [property, list] : names)
+        if (property == aFontProperty) source = list;
       break;
     }
     case TUniversalFontProperty::ufpAxisValueName: {
@@ -2203,6 +2291,12 @@ void TFontPropertiesFrame::BuildInstanceFields() {
   idGrid->addWidget(cbInstanceWidthClass, 1, 1);
 }
 
+QWidget* TFontPropertiesFrame::InstanceNameField(TUniversalFontProperty aProperty) const {
+  for (const TInstanceNameField& field : fInstanceNameFields)
+    if (field.Property == aProperty) return field.Edit != nullptr ? static_cast<QWidget*>(field.Edit) : field.Combo;
+  return nullptr;
+}
+
 int TFontPropertiesFrame::InstanceOfRow(int aRow) const {
   return vstInstances->model()->index(aRow, 0).data(Qt::UserRole).toInt();
 }
@@ -2325,6 +2419,12 @@ void TFontPropertiesFrame::UpdateInstancesSelection(int aMode) {
   ShowCombinedName(edInstanceName, btnInstanceName, c.fName);
   fInstancesAxisLocationBox->SetAxesLocation(c.fAxesLocation);
   ShowCombinedLeadingNumberCombo(cbInstanceWeightClass, c.fWeightClass);
+  for (const TInstanceNameField& field : fInstanceNameFields) {
+    if (field.Combo != nullptr)
+      ShowCombinedNameCombo(field.Combo, field.Button, c.*field.Value);
+    else
+      ShowCombinedName(field.Edit, field.Button, c.*field.Value);
+  }
   ShowCombinedIntegerComboIndex(cbInstanceWidthClass, c.fWidthClass, -1);
   cbHex->setChecked(fDisplayAsHex);
   ShowPanose(c.fPanose);

@@ -418,6 +418,19 @@ class TFontPropertiesFrame : public TBVBaseFrame {
     TCombinedInteger TCombinedMasterProperties::*Value;
   };
   std::vector<TMetricField> fMetricFields;
+  // The additional naming fields of the Instances page.
+  struct TInstanceNameField {
+    QLineEdit* Edit;     // or
+    QComboBox* Combo;    // for the style-map style name
+    QPushButton* Button;
+    TUniversalFontProperty Property;
+    TCombinedName TCombinedInstanceProperties::*Value;
+  };
+  std::vector<TInstanceNameField> fInstanceNameFields;
+ public:
+  // The naming field of an instance property (ufpInstanceTypographicFamily ...): its edit or combo box.
+  QWidget* InstanceNameField(TUniversalFontProperty aProperty) const;
+ private:
 };
 
 }  // namespace qm

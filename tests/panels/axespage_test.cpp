@@ -24,6 +24,7 @@
 #include "document/fontcontainer.h"
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/namedatatypes.h"
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "overview/fontwindow.h"
@@ -464,4 +465,41 @@ TEST_F(InstancesPage, TheClassesShowTheirItemsAndTheCommandsFollowTheFont) {
   for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(false);
   Refresh();
   EXPECT_FALSE(Panel->acInstancesDelete->isEnabled());
+}
+
+TEST_F(InstancesPage, TheAdditionalNamingFieldsShowAndEditTheSelectedInstancesNames) {
+  ASSERT_GT(Instances().Count(), 0);
+  for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(i == 0);
+  TVarInstance& first = *Instances().Items(0);
+  first.NameFullFontName.SetDefaultName(QStringLiteral("Probe Bold"));
+  first.NameFontSubfamily.SetDefaultName(QStringLiteral("Bold"));
+  Refresh();
+  auto* full = qobject_cast<QLineEdit*>(Panel->InstanceNameField(TUniversalFontProperty::ufpInstanceFullFontName));
+  auto* styleMap = qobject_cast<QComboBox*>(Panel->InstanceNameField(TUniversalFontProperty::ufpInstanceFontSubfamily));
+  ASSERT_NE(full, nullptr);
+  ASSERT_NE(styleMap, nullptr);
+  EXPECT_EQ(full->text(), QStringLiteral("Probe Bold"));
+  EXPECT_EQ(styleMap->currentText(), QStringLiteral("Bold"));
+  full->setText(QStringLiteral("Probe Heavy"));
+  TChangedFontData data;
+  ASSERT_TRUE(Panel->DetermineChangedFontData(full, data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstanceFullFontName);
+  EXPECT_EQ(data.ValueText, QStringLiteral("Probe Heavy"));
+  ASSERT_TRUE(Panel->DetermineChangedFontData(styleMap->lineEdit(), data));
+  EXPECT_EQ(data.FontProperty, TUniversalFontProperty::ufpInstanceFontSubfamily);
+  // The "..." editor of a naming field: one step on the selected instance.
+  Panel->ExecuteNameEditor = [](TUniversalFontProperty aProperty, TSingleNameList& aNames) {
+    EXPECT_EQ(aProperty, TUniversalFontProperty::ufpInstanceWWSFamily);
+    aNames.ForceName(1031, QStringLiteral("Sonde"));
+    return true;
+  };
+  const int undos = Undos();
+  Panel->findChild<QPushButton*>(QStringLiteral("btnInstanceNameWWSFamily"))->click();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(first.NameWWSFamily.Count(), 1);
+  // Two instances selected: the editors are off.
+  if (Instances().Count() < 2) Instances().AddInstance();
+  for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(true);
+  Refresh();
+  EXPECT_FALSE(Panel->findChild<QPushButton*>(QStringLiteral("btnInstanceNameWWSFamily"))->isEnabled());
 }
