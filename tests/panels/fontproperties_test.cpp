@@ -1,13 +1,16 @@
 // The font properties panel over a real font window: what its fields
 // become as property changes, the refresh that refills only when the
 // tracker moved, sections, the wheel, and the naming and legal page.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,8 +21,7 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
-#include <QAction>
-#include <QListWidget>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
@@ -641,4 +643,63 @@ TEST_F(FontPropertiesPages, TheScaledRunHasTheSameLayout) {
   EXPECT_FALSE(QImage(qmtest::OutputPath(
                           QStringLiteral("FontPropertiesPages.TheFourPagesAreGrabbedWithTheSameLogicalLayout.masters-1.5.png")))
                    .isNull());
+}
+
+// ---- pictures of the pages over a variable font
+
+namespace {
+
+// The three-axis fontBuilder font: four masters, three axes, named instances.
+class FontPropertiesVariablePages : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return qmtest::OutputPath(QStringLiteral("pages_three_axes.ttf")); }
+  void SetUp() override {
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {FontPath(), QStringLiteral("--three-axes")},
+                             skip);
+    FontPropertiesTest::SetUp();
+  }
+  // Grabs the four pages; answers where the sections stand, in logical pixels.
+  QByteArray GrabVariablePages() {
+    for (int i = 0; i < Manager().FontContainer().FontMasters().Count(); ++i)
+      Manager().FontContainer().FontMasters().Items(i)->SetSelected(i == 0);
+    Tracker.Invalidate();
+    Panel->SetData(&Tracker);
+    Panel->resize(440, 900);
+    Panel->show();
+    QApplication::processEvents();
+    const char* pages[] = {"font", "axes", "masters", "instances"};
+    for (int page = 0; page < 4; ++page) {
+      Panel->pcFontProperties->setCurrentIndex(page);
+      QApplication::processEvents();
+      const QString shot =
+          qmtest::SaveScreenshot(Panel.get(), QString::fromLatin1(pages[page]) + QLatin1Char('-') + PanelScaleName());
+      EXPECT_FALSE(QImage(shot).isNull()) << pages[page];
+    }
+    QStringList layout;
+    for (TFontPropertiesSection* section : Panel->Sections())
+      layout << QStringLiteral("%1 %2").arg(section->Panel->objectName()).arg(section->Panel->width());
+    return layout.join(QLatin1Char('\n')).toUtf8();
+  }
+};
+
+}  // namespace
+
+TEST_F(FontPropertiesVariablePages, TheFourPagesOfAThreeAxisFont) {
+  EXPECT_EQ(Panel->pcFontProperties->tabText(1), QStringLiteral("3 Axes"));
+  EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("4 Masters"));
+  EXPECT_EQ(Panel->vstMasters->model()->columnCount(), 5) << "mark, name and three axes";
+  qmtest::WriteFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-") + PanelScaleName() +
+                                       QStringLiteral(".txt")),
+                    GrabVariablePages());
+}
+
+TEST_F(FontPropertiesVariablePages, TheScaledRunHasTheSameLayout) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FontPropertiesVariablePages.TheFourPages*")));
+  const QByteArray one = GrabVariablePages();
+  const QByteArray scaled =
+      qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-1.5.txt")));
+  EXPECT_FALSE(scaled.isEmpty());
+  EXPECT_EQ(one, scaled);
 }
