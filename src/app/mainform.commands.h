@@ -65,6 +65,9 @@ struct TCommandState {
   std::map<QString, TCommandScope> Scopes;
   // Run at the end of every state pass: checks and texts of the units.
   std::vector<std::function<void()>> StatePasses;
+  // The focused text field's selection signal, which re-runs the Cut and
+  // Copy states.
+  QMetaObject::Connection FieldSelectionWatch;
 };
 
 }  // namespace qm

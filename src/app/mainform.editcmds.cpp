@@ -71,6 +71,23 @@ void TMainFormQuillmark::InstallEditCommands() {
   };
   on("acEditCut", TCommandScope::csFont, [toClipboard] { toClipboard(true); });
   on("acEditCopy", TCommandScope::csFont, [toClipboard] { toClipboard(false); });
+  fCmd->StatePasses.push_back([this] {
+    const TActiveWindow w = ActiveWindow();
+    if (w.Glyph != nullptr && !w.Glyph->OnTextToolChange)
+      w.Glyph->OnTextToolChange = [this](TFrameGlyph&) { TextToolChanged(); };
+    TextToolChanged();
+  });
+  // A field taking the focus, and a selection made in it, change what Cut
+  // and Copy work on.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) {
+    if (!fCmd) return;
+    disconnect(fCmd->FieldSelectionWatch);
+    if (QLineEdit* edit = FocusedLineEdit(aNow))
+      fCmd->FieldSelectionWatch = connect(edit, &QLineEdit::selectionChanged, this, [this] { TextToolChanged(); });
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(aNow))
+      fCmd->FieldSelectionWatch = connect(memo, &QPlainTextEdit::copyAvailable, this, [this] { TextToolChanged(); });
+    TextToolChanged();
+  });
   on("acEditDelete", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;
@@ -155,6 +172,33 @@ void TMainFormQuillmark::InstallEditCommands() {
       if (!has) action->setEnabled(false);
     }
   });
+}
+
+void TMainFormQuillmark::TextToolChanged() {
+  if (!fCmd) return;
+  QAction* cut = Action(QStringLiteral("acEditCut"));
+  QAction* copy = Action(QStringLiteral("acEditCopy"));
+  if (cut == nullptr || copy == nullptr) return;
+  const TActiveWindow w = ActiveWindow();
+  bool canCut = false, canCopy = false;
+  QWidget* focused = QApplication::focusWidget();
+  if (w.Manager == nullptr) {
+    // Nothing to work on.
+  } else if (QLineEdit* edit = FocusedLineEdit(focused)) {
+    canCopy = edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal;
+    canCut = canCopy && !edit->isReadOnly();
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) {
+    canCopy = memo->textCursor().hasSelection();
+    canCut = canCopy && !memo->isReadOnly();
+  } else if (w.Font != nullptr) {
+    canCut = canCopy = w.Font->AllowCutAndCopyToClipboard();
+  } else if (w.Glyph != nullptr) {
+    TControllerGlyph& controller = w.Glyph->ControllerGlyph();
+    canCut = controller.AllowCutToClipboard();
+    canCopy = controller.AllowCopyToClipboard();
+  }
+  cut->setEnabled(canCut);
+  copy->setEnabled(canCopy);
 }
 
 void TMainFormQuillmark::FrameGlyphPaste() {

@@ -208,6 +208,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ShowZoomFactor(double aZoom);
   double ParseZoomFactor() const;
   void ResetToolButtons();
+  // Cut and Copy enabled as the focused text field or the active window allows.
+  void TextToolChanged();
   QComboBox& ZoomBox() const;
   QToolButton* ToolButton(const QString& aName) const;
   // Glyph and font tools.

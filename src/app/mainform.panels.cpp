@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -163,6 +164,12 @@ void TMainFormQuillmark::CreatePanelFrames() {
   properties->setWidget(fCmd->FontProperties);
   SetAllGenericKeyPress(fCmd->FontProperties);
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
+  fCmd->FontProperties->FillAddMasterPopup = [this](QMenu& aMenu) { FillAddMasterPopup(aMenu); };
+  fCmd->FontProperties->SetMaster = [this](TFontMaster* aMaster) { SetMaster(aMaster); };
+  fCmd->FontProperties->InvalidateActiveFont = [this] {
+    TActiveFormInfo::Instance().InvalidateFontPanels();
+    UpdateMenuAndToolWindows({TModelChange::mcAny});
+  };
   fCmd->FontProperties->Initialize();
   fCmd->Transform->OnWorkingPointChanged = [this] { UpdateTransformPanel(); };
   // The report tree scrolls on its own.

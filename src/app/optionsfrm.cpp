@@ -16,12 +16,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,12 +28,12 @@
 #include <memory>
 
 #include "document/globaldatamodulenon.h"
-#include "fontdata/fontvendors.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
+#include "panels/advanced.combobox.h"
 #include "platform/localization.h"
 
 namespace qm {
@@ -130,29 +128,6 @@ const std::vector<TNamingOption>& NamingOptions() {
        &S::DefaultNamingLicenseAgreementLinkIncluded, &S::DefaultNamingLicenseAgreementLinkText}};
   return options;
 }
-
-// The vendor list draws the ID and, 60 pixels further, the vendor's name.
-class TVendorDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-    QStyleOptionViewItem option = aOption;
-    initStyleOption(&option, aIndex);
-    const QString id = option.text;
-    option.text.clear();
-    QStyle* style = option.widget ? option.widget->style() : nullptr;
-    if (style) style->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, option.widget);
-    aPainter->save();
-    const bool selected = option.state & QStyle::State_Selected;
-    aPainter->setPen(option.palette.color(!(option.state & QStyle::State_Enabled) ? QPalette::Disabled : QPalette::Active,
-                                          selected ? QPalette::HighlightedText : QPalette::Text));
-    QRect r = option.rect.adjusted(2, 0, 0, 0);
-    aPainter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, id);
-    r.setLeft(r.left() + ScaleByPPI(60, option.widget ? FormPPI(option.widget) : 96));
-    aPainter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, aIndex.data(Qt::UserRole).toString());
-    aPainter->restore();
-  }
-};
 
 QCheckBox* NewCheck(QWidget* aParent, const char* aName, const char* aText) {
   auto* box = new QCheckBox(QString::fromUtf8(aText), aParent);
@@ -383,12 +358,13 @@ void TOptionsForm::BuildPages() {
   addNaming(NamingOptions()[0]);
   addNaming(NamingOptions()[1]);
   cbPersVendorID = NewCheck(g, "cbPersVendorID", "Vendor ID");
-  cbVendor = NewOptionsList(g, "cbVendor", {});
-  cbVendor->setEditable(true);
-  cbVendor->lineEdit()->setMaxLength(4);
-  cbVendor->setInsertPolicy(QComboBox::NoInsert);
-  cbVendor->setItemDelegate(new TVendorDelegate(cbVendor));
-  cbVendor->view()->setMinimumWidth(ScaleByPPI(400, FormPPI(this)));
+  auto* vendor = new TComboBoxAdv(g);
+  vendor->setObjectName(QStringLiteral("cbVendor"));
+  vendor->setEditable(true);
+  vendor->lineEdit()->setMaxLength(4);
+  vendor->setInsertPolicy(QComboBox::NoInsert);
+  vendor->SetDroppedWidth(400);
+  cbVendor = vendor;
   grid->addWidget(cbPersVendorID, row, 0);
   grid->addWidget(cbVendor, row++, 1);
   connect(cbPersVendorID, &QCheckBox::clicked, this, [this] { UpdateNamingControls(); });
@@ -519,12 +495,7 @@ void TOptionsForm::Initialize() {
   if (sample >= 0) cbSamples->setCurrentIndex(sample);
   cbSamples->setEditText(s.OverviewSampleFont);
   // Vendor IDs from the vendor list, then the stored ID as typed.
-  cbVendor->clear();
-  if (FontVendorList)
-    for (int i = 0; i < FontVendorList->Count(); ++i) {
-      cbVendor->addItem(FontVendorList->Get(i).Id);
-      cbVendor->setItemData(i, FontVendorList->Get(i).Name, Qt::UserRole);
-    }
+  FillVendorIds(*cbVendor);
   cbVendor->setCurrentIndex(-1);
   cbVendor->setEditText(s.DefaultPersVendorIDText);
   UpdateNamingControls();

@@ -17,11 +17,15 @@
 #include "foundation/gui/forms.bvbase.h"
 
 class QAbstractItemModel;
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -30,14 +34,22 @@ class QTimeEdit;
 class QToolBar;
 class QToolButton;
 class QTreeView;
+class QTreeWidget;
 class QVBoxLayout;
 
 namespace qm {
 
 struct TChangedFontData;
+struct TCombinedMasterProperties;
+class TAddGaspForm;
+class TAxisValueMultiForm;
+class TStatAxisValue;
 class TActiveFormInfo;
 class TAxisLocationBox;
+class TComboBoxAdv;
+class TFontCommands;
 class TFontContainer;
+class TFontMaster;
 class TQuillmarkProject;
 class TSingleNameList;
 class TTrueTypeFontManager;
@@ -68,6 +80,9 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // ---- what the main window gives
   // Runs the commit of the focused field now (the location boxes' Enter).
   std::function<void()> ForceProcessControl;
+  // Redraws the active font's windows and refreshes every panel (a change
+  // that records no undo step).
+  std::function<void()> InvalidateActiveFont;
 
   // ---- the parts, for the main window and the tests
   QTabWidget* pcFontProperties = nullptr;
@@ -116,7 +131,7 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QComboBox* cbFontEmbedding = nullptr;
   QCheckBox* cbFontEmbeddingBitmapOnly = nullptr;
   QCheckBox* cbFontEmbeddingNoSubsetting = nullptr;
-  QComboBox* cbFontVendorID = nullptr;
+  TComboBoxAdv* cbFontVendorID = nullptr;
   QLineEdit* edFontVendor = nullptr;
   QPushButton* btnFontVendor = nullptr;
   QLineEdit* edFontVendorLink = nullptr;
@@ -133,18 +148,66 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QLineEdit* edFontVariationsPostScriptNamePrefix = nullptr;
   QPushButton* btnFontVariationsPostScriptNamePrefix = nullptr;
   // Coverage and the export options of the other pages
+  QListWidget* lbUnicodeRanges = nullptr;
+  QToolButton* btnCalculateUnicodeCharacterRanges = nullptr;
+  QToolButton* btnUnicodeCRToggleSort = nullptr;
+  QPushButton* btnEditUnicodeCharacterRanges = nullptr;
+  QListWidget* lbCodePageRanges = nullptr;
+  QToolButton* btnCalculateCodePageCharacterRanges = nullptr;
+  QToolButton* btnCodePageCRToggleSort = nullptr;
+  QPushButton* btnEditCodePageCharacterRanges = nullptr;
+  QLineEdit* edDesignLanguages = nullptr;
+  QLineEdit* edSupportedLanguages = nullptr;
+  QCheckBox* cbFontLastResort = nullptr;
   QCheckBox* cbAutoUpdateCharacterRanges = nullptr;
+  // Runs the Unicode or code-page range dialog; true on OK. Tests replace it.
+  std::function<bool(QDialog&)> ExecuteRangeForm;
   QCheckBox* cbAutoUpdateAdditionalMetrics = nullptr;
   QCheckBox* cbAutoUpdateFontFamNames = nullptr;
   QCheckBox* cbAutoUpdateExtendedNaming = nullptr;
   // Axes page
   QTreeView* vstAxes = nullptr;
   QToolBar* tbAxes = nullptr;
+  QToolButton* btnAxisAdd = nullptr;
+  QMenu* mnuAxisAdd = nullptr;
+  QMenu* mnuAxisAddUnofficial = nullptr;
+  QAction* acAxisAdd[5] = {};  // wght, wdth, opsz, ital, slnt
+  QAction* acAxisAddCustom = nullptr;
+  QAction* acAxisAddGlobal = nullptr;
+  QAction* acAxesDelete = nullptr;
+  QAction* acAxisMoveUp = nullptr;
+  QAction* acAxisMoveDown = nullptr;
+  QComboBox* cbAxisTag = nullptr;
+  QLineEdit* edAxisName = nullptr;
+  QPushButton* btnAxisName = nullptr;
+  QLineEdit* edAxisOrdering = nullptr;
+  QCheckBox* cbAxisDiscrete = nullptr;
+  QCheckBox* cbAxisHidden = nullptr;
+  QLineEdit* edAxisMappings = nullptr;
   QLineEdit* edElidedFallbackName = nullptr;
   QPushButton* btnElidedFallbackName = nullptr;
   QTreeView* vstAxisValues = nullptr;
   QTreeView* vstAxisValuesMulti = nullptr;
   QToolBar* tbAxisValues = nullptr;
+  QToolButton* btnAxisValuesAdd = nullptr;
+  QAction* acAxisValuesAdd[4] = {};  // Value, Range, Linked, Multi-axis
+  QAction* acAxisValuesDelete = nullptr;
+  QToolButton* btnAxisValuesGenerate = nullptr;
+  QAction* acAxisValuesGenerateFromAxes = nullptr;
+  QAction* acAxisValuesGenerateFromInstances = nullptr;
+  QComboBox* cbAxisValueFormat = nullptr;
+  QLineEdit* edAxisValueName = nullptr;
+  QPushButton* btnAxisValueName = nullptr;
+  QWidget* cdAxisValuesCommon = nullptr;
+  QWidget* cdAxisValuesMulti = nullptr;
+  QComboBox* cbAxisValueAxis = nullptr;
+  QPushButton* btnAxisValuesMultiAdd = nullptr;
+  QPushButton* btnAxisValuesMultiModify = nullptr;
+  QPushButton* btnAxisValuesMultiDelete = nullptr;
+  QCheckBox* cbAxisValueElided = nullptr;
+  QCheckBox* cbAxisValueOlderSiblingFont = nullptr;
+  // Runs the axis value combination dialog; true on OK. Tests replace it.
+  std::function<bool(TAxisValueMultiForm&)> ExecuteAxisValueMultiForm;
   QLineEdit* edAxisValueMin = nullptr;
   QLineEdit* edAxisValueDefault = nullptr;
   QLineEdit* edAxisValueMax = nullptr;
@@ -156,9 +219,60 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolBar* tbStems = nullptr;
   QToolBar* tbHinting = nullptr;
   QPlainTextEdit* mmMasterNote = nullptr;
+  QToolButton* btnMastersAdd = nullptr;
+  QMenu* mnuMastersAdd = nullptr;
+  QAction* acMastersDelete = nullptr;
+  QAction* acMastersSetAsDefault = nullptr;
+  QLineEdit* edMasterName = nullptr;
+  QCheckBox* cbMasterIncludeMetrics = nullptr;
+  QLineEdit* edMasterItalicAngle = nullptr;
+  QLineEdit* edMasterCaretSlope = nullptr;
+  QLineEdit* edMasterVertCaretSlope = nullptr;
+  QLabel* lblRiseRunItalic = nullptr;
+  QLabel* lblRiseRunCaret = nullptr;
+  QLabel* lblRiseRunVertCaret = nullptr;
+  // The integer metric box of a master property (ufpMasterTypoAscender ...).
+  QLineEdit* MasterMetricBox(TUniversalFontProperty aProperty) const;
+  // Fills the Add Master menu as it opens (the main window's masters of all fonts).
+  std::function<void(QMenu&)> FillAddMasterPopup;
+  // Moves the active window to a master (a double click in the list).
+  std::function<void(TFontMaster*)> SetMaster;
+  // The font-wide switches and calculators of the metrics sections.
+  QCheckBox* cbUseTypoMetrics = nullptr;
+  QPushButton* btnCalculateMetrics = nullptr;
+  QPushButton* btnCalculateAdditionalMetrics = nullptr;
+  QCheckBox* cbIncludeVerticalMetrics = nullptr;
+  QPushButton* btnCalculateRecommendedSizes = nullptr;
+  // Hinting: the gasp ranges with their limits for the selected masters.
+  QTreeWidget* lvGaspRanges = nullptr;
+  QAction* acGaspAdd = nullptr;
+  QAction* acGaspDelete = nullptr;
+  QAction* acGaspModify = nullptr;
+  QAction* acGaspDefault = nullptr;
+  // Runs the gasp range dialog; true on OK. Tests replace it.
+  std::function<bool(TAddGaspForm&)> ExecuteGaspForm;
   // Instances page
   QTreeView* vstInstances = nullptr;
   QToolBar* tbInstances = nullptr;
+  QAction* acInstancesAdd = nullptr;
+  QAction* acInstancesDelete = nullptr;
+  QAction* acInstancesGenerate = nullptr;
+  QLineEdit* edInstanceName = nullptr;
+  QPushButton* btnInstanceName = nullptr;
+  QCheckBox* cbInstanceInclude = nullptr;
+  QComboBox* cbInstanceWeightClass = nullptr;
+  QComboBox* cbInstanceWidthClass = nullptr;
+  // Sorts the instance list by a column (-1: model order), as a header click does.
+  void SortInstances(int aColumn, bool aAscending);
+  // The instance of a list row.
+  int InstanceOfRow(int aRow) const;
+  // PANOSE and family class of the selected instances.
+  QLabel* lblP[10] = {};
+  QComboBox* cbPanose[10] = {};
+  QLineEdit* edInstancePanose = nullptr;
+  QCheckBox* cbHex = nullptr;
+  QComboBox* cbFontFamilyClass = nullptr;
+  QComboBox* cbFontFamilySubclass = nullptr;
 
   // The texts the embedding box lists.
   static const QStringList& EmbeddingTexts();
@@ -168,6 +282,34 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // The first ten distinct code points of aText the font does not map,
   // sorted; empty when it maps every one.
   static std::vector<int32_t> MissingSampleCharacters(TFontContainer& aFont, const QString& aText);
+  // The slope entry of the italic angle and caret slope boxes: a slope
+  // typed as "run/rise" stands for its angle. The value a box commits: that
+  // angle, else its number; false when it holds neither.
+  static bool SlopeBoxValue(const QLineEdit& aBox, double& aValue);
+  // Evaluation: a typed slope becomes the angle it stands for.
+  static void EvaluateSlopeText(QLineEdit& aBox);
+  // While typing: the label beside the box shows a typed slope's angle, else
+  // the slope pair of the box's angle at the font's em size.
+  void ShowSlopeOfText(const QLineEdit& aBox, QLabel& aLabel);
+  void ShowSlopeOfNumberBox(const QLineEdit& aBox, QLabel& aLabel);
+  void ShowSlopePair(double aAngle, QLabel& aLabel);
+  // The default-language names of the font's axes, in axis order.
+  void FillAxisNames(QStringList& aNames);
+  // A PANOSE digit in the display's notation ("a" or "10" for ten).
+  static QString FormatPanoseDigit(int aValue, bool aHex);
+  // The ten bytes of a typed PANOSE text; false for an empty text.
+  static bool PanoseFromText(const QString& aText, bool aHex, TPanose& aPanose);
+  // The subclass of a combo item: its position, "Miscellaneous" 15; and back.
+  static int SubclassOfItem(const QComboBox& aBox, int aItem);
+  void ShowPanose(const TCombinedPanose& aPanose);
+  void ShowFamilyClass(const TCombinedPair& aFamilyClass);
+  bool DisplayAsHex() const { return fDisplayAsHex; }
+  // The two rendering columns of a gasp behaviour.
+  static QString GaspStandardText(int32_t aBehavior);
+  static QString GaspClearTypeText(int32_t aBehavior);
+  // Fills the gasp list: the document's ranges with the limits of the
+  // selected masters (the first ten ranges have per-master limits).
+  void ShowGaspRanges(QTreeWidget* aList, const TCombinedMasterProperties& aProperties);
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -192,6 +334,50 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void ExportOptionClicked(QCheckBox* aBox, const char* aKey);
   void RepaintTrees();
   void ScrollPage(QScrollArea* aPage, int aDelta);
+  void BuildHintingSection(QWidget* aContent);
+  void BuildAxisProperties(QWidget* aContent);
+  // Mode 1: the tree's selection into the axes' flags; 2: the flags into the tree.
+  void UpdateAxes(int aMode);
+  void UpdateAxesSelection(int aMode);
+  void UpdateAxisAddMenu();
+  void BuildMasterFields();
+  void BuildInstanceFields();
+  void UpdateInstances(int aMode);
+  void UpdateInstancesSelection(int aMode);
+  void UpdateMasters(int aMode);
+  void UpdateMastersSelection(int aMode);
+  TFontMaster* GetSelectedMaster();
+  void BuildAxisValuesSections(QVBoxLayout* aPage);
+  void UpdateAxisValues(int aMode);
+  void UpdateAxisValuesSelection(int aMode);
+  void UpdateAxisValuesMulti(int aMode);
+  void UpdateAxisValuesMultiSelection(int aMode);
+  // The one selected axis value of format 1 to 4, else null.
+  TStatAxisValue* GetSelectedAxisValue();
+  void EditAxisValueCombination(int aKind);
+  void RunAxisCommand(const std::function<void(TFontCommands&)>& aRun);
+  void BuildCoverageSection(QWidget* aContent);
+  void ShowUnicodeRanges();
+  void ShowCodePageRanges();
+  void ChangeUnicodeRanges(uint32_t aRange1, uint32_t aRange2, uint32_t aRange3, uint32_t aRange4);
+  void ChangeCodePageRanges(uint32_t aRange1, uint32_t aRange2);
+  void EditUnicodeRanges();
+  void EditCodePageRanges();
+  void RunFontPropertyChange(const TChangedFontData& aData);
+  void CalculateMasterMetrics(TCalcProperty aCalcProperty);
+  void BuildPanoseSection(QWidget* aContent);
+  void BuildFamilyClassSection(QWidget* aContent);
+  void SetPanoseLabels(int aFamilyKind, bool aKnown);
+  void FillPanoseItems(int aFamilyKind);
+  void FillSubclassItems(int aClass);
+  void ShowInstanceClassification();
+  void UpdateGaspActions();
+  int SelectedGaspRow() const;
+  bool RunGaspForm(TAddGaspForm& aForm);
+  void AddGaspRange();
+  void ModifyGaspRange();
+  void DeleteGaspRange();
+  void GenerateGaspRanges();
 
   TFontPropertiesSection& AddSection(QVBoxLayout* aPage, const QString& aObjectName, const QString& aCaption,
                                      const QString& aHint);
@@ -208,6 +394,15 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   TAxisLocationBox* fInstancesAxisLocationBox = nullptr;
   int fUpdateUICount = 0;
   int fFillCount = 0;
+  bool fUnicodeRangesSort = false;
+  bool fCodePageRangesSort = false;
+  bool fDisplayAsHex = false;
+  int fInstancesSortColumn = -1;
+  bool fInstancesSortAscending = true;
+  QString fInstancesSortColumnText;
+  TCombinedPanose fCurrentPanose;
+  // The family kind the PANOSE boxes were filled for (-1 before the first fill).
+  int fPanoseItemsKind = -1;
   std::vector<std::pair<QString, TFontPropertiesSection*>> fSections;
   std::vector<QTreeView*> fTrees;
   // Name edits with their button and property.
@@ -217,6 +412,25 @@ class TFontPropertiesFrame : public TBVBaseFrame {
     TUniversalFontProperty Property;
   };
   std::vector<TNameField> fNameFields;
+  struct TMetricField {
+    QLineEdit* Box;
+    TUniversalFontProperty Property;
+    TCombinedInteger TCombinedMasterProperties::*Value;
+  };
+  std::vector<TMetricField> fMetricFields;
+  // The additional naming fields of the Instances page.
+  struct TInstanceNameField {
+    QLineEdit* Edit;     // or
+    QComboBox* Combo;    // for the style-map style name
+    QPushButton* Button;
+    TUniversalFontProperty Property;
+    TCombinedName TCombinedInstanceProperties::*Value;
+  };
+  std::vector<TInstanceNameField> fInstanceNameFields;
+ public:
+  // The naming field of an instance property (ufpInstanceTypographicFamily ...): its edit or combo box.
+  QWidget* InstanceNameField(TUniversalFontProperty aProperty) const;
+ private:
 };
 
 }  // namespace qm

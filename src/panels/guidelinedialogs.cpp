@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "document/guidelinesettings.h"
+#include "panels/controlgroups.h"
 
 namespace qm {
 
@@ -260,7 +261,7 @@ void TGuideLinesForm::Initialize() {
   fShow->setChecked(work.ShowGuideLines());
   fSnap->setChecked(work.SnapGuideLines());
   fLock->setChecked(work.LockGuideLines());
-  fOptions->setEnabled(fShow->isChecked());
+  SetControlsEnabled(fOptions, fShow->isChecked());
   fList->clear();
   for (int i = 0; i < work.GuidelinesHorizontal().Count(); ++i) AddItem(work.GuidelinesHorizontal().Get(i), -1);
   for (int i = 0; i < work.GuidelinesVertical().Count(); ++i) AddItem(work.GuidelinesVertical().Get(i), -1);
@@ -278,7 +279,7 @@ void TGuideLinesForm::UpdateButtons() {
 }
 
 void TGuideLinesForm::ShowClicked() {
-  fOptions->setEnabled(fShow->isChecked());
+  SetControlsEnabled(fOptions, fShow->isChecked());
   UpdateButtons();
 }
 

@@ -1,12 +1,16 @@
 // The font properties panel in the main window: the focus commit of its
 // fields (Tab, Enter, Escape, unchanged values, a document change while a
 // field is edited), its caption, and refilling on another font tab.
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +24,10 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "overview/fontwindow.h"
+#include "panels/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 
 namespace qm {
 namespace {
@@ -129,6 +135,22 @@ TEST_F(FontPropertiesPanel, ANumberBoxHoldingNoNumberCommitsNothingATypedNumberC
   Focus(other);
   EXPECT_EQ(Undos(), before + 1);
   EXPECT_EQ(Metrics().fFontRevision.Major, 7);
+  // A box showing differing values, left untouched: nothing; typed: the number.
+  QLineEdit* units = P().edFontUnitsPerEm;
+  TCombinedInteger mixed;
+  mixed.Add(1000);
+  mixed.Add(2048);
+  ShowCombinedIntegerNumberBox(units, mixed);
+  ASSERT_EQ(units->placeholderText(), QStringLiteral("Multiple"));
+  Focus(units);
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Metrics().fUnitsPerEm, 2048);
+  ShowCombinedIntegerNumberBox(units, mixed);
+  Type(units, QStringLiteral("1000"));
+  Focus(other);
+  EXPECT_EQ(Undos(), before + 2);
+  EXPECT_EQ(Metrics().fUnitsPerEm, 1000);
 }
 
 TEST_F(FontPropertiesPanel, TheDockShowsTheActiveFontAndFollowsTheTabs) {
@@ -150,6 +172,30 @@ TEST_F(FontPropertiesPanel, TheDockShowsTheActiveFontAndFollowsTheTabs) {
   QApplication::processEvents();
   EXPECT_EQ(P().edFontPreferredFamily->text(), QStringLiteral("Probe Sans"));
   EXPECT_EQ(dock->windowTitle(), QStringLiteral("Font Properties - DejaVuSans.ttf"));
+}
+
+
+TEST_F(FontPropertiesPanel, AVariableFontsAxesFillTheAxesPageAndAnAddedAxisIsOneUndoItem) {
+  const QString path = qmtest::TestOutputPath(QStringLiteral("panel_masters.ttf"));
+  QProcess::execute(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), path});
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "the two-master fixture needs python3-fonttools";
+  ASSERT_TRUE(Form->OpenFontFile(path, -1));
+  QApplication::processEvents();
+  EXPECT_EQ(P().pcFontProperties->tabText(1), QStringLiteral("1 Axis"));
+  const QAbstractItemModel* axes = P().vstAxes->model();
+  ASSERT_EQ(axes->rowCount(), 1);
+  EXPECT_EQ(axes->index(0, 1).data().toString(), QStringLiteral("wght"));
+  EXPECT_EQ(axes->index(0, 6).data().toString(), QStringLiteral("700"));
+  // An axis added from the page is one item in the Edit menu's undo list.
+  const QStringList undoItems = Form->UndoMenuItems(false);
+  P().acAxisAdd[1]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Form->UndoMenuItems(false).size(), undoItems.size() + 1);
+  EXPECT_EQ(P().pcFontProperties->tabText(1), QStringLiteral("2 Axes")) << "the panel follows the change";
+  // Back on DejaVu Sans: no axes.
+  Form->Tabs().setCurrentIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(P().pcFontProperties->tabText(1), QStringLiteral("0 Axes"));
 }
 
 }  // namespace

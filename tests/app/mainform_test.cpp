@@ -29,6 +29,7 @@
 #include <csignal>
 
 #include "actions/fontactions.h"
+#include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "apptest.h"
 #include "document/fontcontainer.h"
@@ -44,6 +45,7 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "foundation/gui/widewarningfrm.h"
+#include "panels/frames.fontproperties.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 #include "support/messagerecorder.h"
@@ -383,10 +385,18 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
   // Names are unique; no key does two things, the hidden items' keys included.
   QSet<QString> names;
   QMap<QString, QString> owner;
+  int ownActions = 0;  // the font properties panel's toolbars have their own
+  const QObject* panel = form.CommandState().FontProperties;
+  auto inPanel = [panel](const QObject* aObject) {
+    for (const QObject* o = aObject; o != nullptr; o = o->parent())
+      if (o == panel) return true;
+    return false;
+  };
   for (const QAction* action : form.findChildren<QAction*>()) {
     if (action->objectName().startsWith(QLatin1String("ac"))) {
       EXPECT_FALSE(names.contains(action->objectName())) << action->objectName();
       names.insert(action->objectName());
+      if (!inPanel(action)) ++ownActions;
     }
     for (const QKeySequence& key : action->shortcuts()) {
       const QString text = key.toString(QKeySequence::PortableText);
@@ -395,7 +405,7 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
     }
   }
   // The window's own and the validation panel's eleven.
-  EXPECT_EQ(names.size(), 189 + 11);
+  EXPECT_EQ(ownActions, 189 + 11);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})

@@ -461,6 +461,45 @@ TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
   EXPECT_EQ(layer->Outline().NumberOfContours(), 0);
 }
 
+// Cut and Copy are enabled only when they have something to work on: the
+// focused field's selected text, else the active window's selection.
+TEST_F(MainCommands, CutAndCopyFollowTheFocusedFieldOrTheActiveWindow) {
+  QAction* cut = Form->Action(QStringLiteral("acEditCut"));
+  QAction* copy = Form->Action(QStringLiteral("acEditCopy"));
+  auto state = [&] { return std::string(cut->isEnabled() ? "X" : "-") + (copy->isEnabled() ? "C" : "-"); };
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  frame.Grid().ClearSelection();
+  Focus(&frame.Grid());
+  Form->UpdateMenuItems();
+  EXPECT_EQ(state(), "--") << "an overview with nothing selected";
+  frame.SelectGlyph(Glyph(U'A')->GlyphIndex());
+  QApplication::processEvents();
+  EXPECT_EQ(state(), "XC");
+  QLineEdit* name = Props().edName;
+  Focus(name);
+  name->deselect();
+  EXPECT_EQ(state(), "--") << "a field without selected text, whatever the overview holds";
+  name->selectAll();
+  EXPECT_EQ(state(), "XC");
+  name->setReadOnly(true);
+  name->deselect();
+  name->selectAll();
+  EXPECT_EQ(state(), "-C") << "a read-only field copies only";
+  name->setReadOnly(false);
+  // A glyph window: its own outline selection, also as the window reports it.
+  TFrameGlyph& window = OpenGlyph(U'A', false);
+  Focus(&window.PaintBox());
+  Form->UpdateMenuItems();
+  EXPECT_EQ(state(), "--");
+  ASSERT_TRUE(window.OnTextToolChange);
+  window.ControllerGlyph().SelectAll();
+  window.OnTextToolChange(window);
+  EXPECT_EQ(state(), "XC");
+  QApplication::clipboard()->setText(QStringLiteral("other"));
+  Form->Action(QStringLiteral("acEditCopy"))->trigger();
+  EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(kClipboardContourData));
+}
+
 // Any program can put glyph data on the clipboard: a damaged record ends the
 // paste with its message, the font as it was, and the exception never leaves
 // the command (in the event loop it would end the program).

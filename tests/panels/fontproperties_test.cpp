@@ -1,13 +1,16 @@
 // The font properties panel over a real font window: what its fields
 // become as property changes, the refresh that refills only when the
 // tracker moved, sections, the wheel, and the naming and legal page.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,11 +21,13 @@
 #include <QTimeZone>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -34,6 +39,7 @@
 #include "foundation/utils.numbers.h"
 #include "overview/fontwindow.h"
 #include "panels/activeforminfo.h"
+#include "panels/addgaspfrm.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/linebreakmemo.h"
 #include "panels/localizededitfrm.h"
@@ -43,6 +49,7 @@
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.instances.h"
 
 using namespace qm;
 
@@ -516,6 +523,66 @@ TEST_F(FontPropertiesTest, PanelEditsReachTheExportAndUndoingThemGivesTheFirstEx
   EXPECT_EQ(Starting(undone, QStringLiteral("NAME")), Starting(first, QStringLiteral("NAME")));
 }
 
+TEST_F(FontPropertiesTest, RangesGaspPanoseAndClassReachTheExportAsFontToolsReadsThem) {
+  if (QProcess::execute(qmtest::kPython, {QStringLiteral("-c"), QStringLiteral("import fontTools")}) != 0)
+    GTEST_SKIP() << "python3-fonttools is missing";
+  TFontContainer& font = Manager().FontContainer();
+  TVarInstances& instances = font.VarInstances();
+  ASSERT_GT(instances.Count(), 0) << "the OS/2 values come in as the default instance's";
+  for (int i = 0; i < instances.Count(); ++i) instances.Items(i)->SetSelected(i == 0);
+  TGlobalMetrics& m = font.GlobalMetrics();
+  m.fUnicodeRange1 = m.fUnicodeRange2 = m.fUnicodeRange3 = m.fUnicodeRange4 = 0;
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  ASSERT_EQ(Panel->lbUnicodeRanges->count(), 0);
+  const int before = Undos();
+  // Calculate: the bits the panel then lists.
+  Panel->btnCalculateUnicodeCharacterRanges->click();
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  const uint32_t words[] = {m.fUnicodeRange1, m.fUnicodeRange2, m.fUnicodeRange3, m.fUnicodeRange4};
+  int bits = 0;
+  for (uint32_t word : words) bits += std::popcount(word);
+  ASSERT_GT(bits, 10);
+  EXPECT_EQ(Panel->lbUnicodeRanges->count(), bits);
+  // Gasp: DejaVu Sans's 8 -> 2 stays; 65535 -> 3 becomes 15.
+  Panel->ExecuteGaspForm = [](TAddGaspForm& aForm) {
+    EXPECT_EQ(aForm.GaspRangeIndex, 1);
+    for (QCheckBox* box : {aForm.cbStandardGridfitting, aForm.cbStandardGrayscale, aForm.cbClearTypeGridfitting,
+                           aForm.cbClearTypeSmoothing})
+      box->setChecked(true);
+    return true;
+  };
+  Panel->lvGaspRanges->clearSelection();
+  Panel->lvGaspRanges->topLevelItem(1)->setSelected(true);
+  Panel->acGaspModify->trigger();
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  // PANOSE through its text, the class through its two boxes.
+  Panel->edInstancePanose->setText(QStringLiteral("2-11-6-3-5-4-2-2-4-4"));
+  ASSERT_TRUE(Commit(Panel->edInstancePanose));
+  Panel->cbFontFamilyClass->setCurrentIndex(8);
+  emit Panel->cbFontFamilyClass->activated(8);
+  Panel->cbFontFamilySubclass->setCurrentIndex(5);
+  ASSERT_TRUE(Commit(Panel->cbFontFamilySubclass));
+  EXPECT_EQ(Undos(), before + 4);
+
+  const QStringList facts = ExportedFacts(font, QStringLiteral("coverage.ttf"));
+  const auto has = [&facts](const QString& aFact) {
+    EXPECT_TRUE(facts.contains(aFact)) << aFact.toStdString() << " in\n" << facts.join(QLatin1Char('\n')).toStdString();
+  };
+  has(QStringLiteral("GASP 8 2"));
+  has(QStringLiteral("GASP 65535 15"));
+  EXPECT_EQ(Starting(facts, QStringLiteral("GASP")).size(), 2);
+  has(QStringLiteral("PANOSE 2 11 6 3 5 4 2 2 4 4"));
+  has(QStringLiteral("FAMILYCLASS 0805"));
+  has(QStringLiteral("UNICODERANGE %1 %2 %3 %4")
+          .arg(words[0], 8, 16, QLatin1Char('0'))
+          .arg(words[1], 8, 16, QLatin1Char('0'))
+          .arg(words[2], 8, 16, QLatin1Char('0'))
+          .arg(words[3], 8, 16, QLatin1Char('0')));
+}
+
 // ---- pictures of the pages
 
 namespace {
@@ -576,4 +643,63 @@ TEST_F(FontPropertiesPages, TheScaledRunHasTheSameLayout) {
   EXPECT_FALSE(QImage(qmtest::OutputPath(
                           QStringLiteral("FontPropertiesPages.TheFourPagesAreGrabbedWithTheSameLogicalLayout.masters-1.5.png")))
                    .isNull());
+}
+
+// ---- pictures of the pages over a variable font
+
+namespace {
+
+// The three-axis fontBuilder font: four masters, three axes, named instances.
+class FontPropertiesVariablePages : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return qmtest::OutputPath(QStringLiteral("pages_three_axes.ttf")); }
+  void SetUp() override {
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {FontPath(), QStringLiteral("--three-axes")},
+                             skip);
+    FontPropertiesTest::SetUp();
+  }
+  // Grabs the four pages; answers where the sections stand, in logical pixels.
+  QByteArray GrabVariablePages() {
+    for (int i = 0; i < Manager().FontContainer().FontMasters().Count(); ++i)
+      Manager().FontContainer().FontMasters().Items(i)->SetSelected(i == 0);
+    Tracker.Invalidate();
+    Panel->SetData(&Tracker);
+    Panel->resize(440, 900);
+    Panel->show();
+    QApplication::processEvents();
+    const char* pages[] = {"font", "axes", "masters", "instances"};
+    for (int page = 0; page < 4; ++page) {
+      Panel->pcFontProperties->setCurrentIndex(page);
+      QApplication::processEvents();
+      const QString shot =
+          qmtest::SaveScreenshot(Panel.get(), QString::fromLatin1(pages[page]) + QLatin1Char('-') + PanelScaleName());
+      EXPECT_FALSE(QImage(shot).isNull()) << pages[page];
+    }
+    QStringList layout;
+    for (TFontPropertiesSection* section : Panel->Sections())
+      layout << QStringLiteral("%1 %2").arg(section->Panel->objectName()).arg(section->Panel->width());
+    return layout.join(QLatin1Char('\n')).toUtf8();
+  }
+};
+
+}  // namespace
+
+TEST_F(FontPropertiesVariablePages, TheFourPagesOfAThreeAxisFont) {
+  EXPECT_EQ(Panel->pcFontProperties->tabText(1), QStringLiteral("3 Axes"));
+  EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("4 Masters"));
+  EXPECT_EQ(Panel->vstMasters->model()->columnCount(), 5) << "mark, name and three axes";
+  qmtest::WriteFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-") + PanelScaleName() +
+                                       QStringLiteral(".txt")),
+                    GrabVariablePages());
+}
+
+TEST_F(FontPropertiesVariablePages, TheScaledRunHasTheSameLayout) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FontPropertiesVariablePages.TheFourPages*")));
+  const QByteArray one = GrabVariablePages();
+  const QByteArray scaled =
+      qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-1.5.txt")));
+  EXPECT_FALSE(scaled.isEmpty());
+  EXPECT_EQ(one, scaled);
 }
