@@ -589,6 +589,22 @@ std::map<QString, QByteArray> UfoFolderFiles(const QString& aFolder) {
   return files;
 }
 
+// The files of two folders that differ, or that only one holds, for a
+// failure message.
+std::string UfoFolderDifference(const std::map<QString, QByteArray>& aGot, const std::map<QString, QByteArray>& aWanted) {
+  QStringList lines;
+  for (const auto& [name, bytes] : aGot) {
+    const auto it = aWanted.find(name);
+    if (it == aWanted.end())
+      lines << name + QStringLiteral(": extra");
+    else if (it->second != bytes)
+      lines << name + QStringLiteral(": %1 bytes, wanted %2").arg(bytes.size()).arg(it->second.size());
+  }
+  for (const auto& [name, bytes] : aWanted)
+    if (!aGot.count(name)) lines << name + QStringLiteral(": missing");
+  return lines.mid(0, 12).join(QLatin1Char('\n')).toStdString();
+}
+
 QStringList UfoFolderNames(const QString& aFolder) {
   return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
@@ -723,13 +739,15 @@ TEST_F(UfoExport, AKilledExportLeavesTheOldUFOOrTheNewOneWhole) {
     child.kill();  // SIGKILL
     child.waitForFinished(30000);
     const bool swapped = QByteArray(point) == "swapped";
-    EXPECT_TRUE(UfoFolderFiles(folder) == (swapped ? fresh : old));
+    const std::map<QString, QByteArray> left = UfoFolderFiles(folder);
+    EXPECT_TRUE(left == (swapped ? fresh : old)) << UfoFolderDifference(left, swapped ? fresh : old);
     for (const QString& name : UfoFolderNames(parent))
       if (name != QLatin1String("font.ufo")) EXPECT_TRUE(IsSafeFolderStaging(name)) << name.toStdString();
     EXPECT_GT(UfoFolderNames(parent).size(), 1);
     // The next export of the target clears what the killed one left.
     Export(doc, folder);
-    EXPECT_TRUE(UfoFolderFiles(folder) == old);
+    const std::map<QString, QByteArray> again = UfoFolderFiles(folder);
+    EXPECT_TRUE(again == old) << UfoFolderDifference(again, old);
     EXPECT_EQ(UfoFolderNames(parent), QStringList{"font.ufo"});
   }
 }
