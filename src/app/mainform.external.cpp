@@ -4,11 +4,11 @@
 
 #include "app/dialogs.about.h"
 #include "app/mainform.h"
-#include "app/ui.routines.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.makerpages.h"
 #include "panels/externalsfrm.h"
 #include "platform/launcher.h"
 
