@@ -468,7 +468,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
-                           "acBackgroundClear", "acToolsExportGlyphProperties"})
+                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :
