@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.snippets.h"
@@ -64,7 +65,7 @@ TAlignmentMetricForm::TAlignmentMetricForm(QWidget* aOwner) : TBVBaseForm(aOwner
     if (OnHelp)
       OnHelp(HelpContext);
     else
-      TSystemUtils::OpenUserManualPDF();
+      OpenHelpTopic(HelpContext);
   });
   btnOK = buttons.OK;
   btnCancel = buttons.Cancel;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.snippets.h"
@@ -59,7 +60,7 @@ TStemForm::TStemForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
     if (OnHelp)
       OnHelp(HelpContext);
     else
-      TSystemUtils::OpenUserManualPDF();
+      OpenHelpTopic(HelpContext);
   });
   btnOK = buttons.OK;
   btnCancel = buttons.Cancel;
