@@ -3,12 +3,12 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/module.versioninfo.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
-#include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.makerpages.h"
 #include "platform/localization.h"
@@ -68,7 +68,21 @@ TWelcomeForm::TWelcomeForm(QWidget* aOwner) : TAbstractWelcomeDialog(aOwner) {
 
 TWelcomeForm::~TWelcomeForm() { AppSettings().OnStartupShowWelcome = cbShowStartup->isChecked(); }
 
-void TWelcomeForm::GetContent(QString& aMarkup) { aMarkup = WelcomeText("Welcome.Text"); }
+void TWelcomeForm::GetContent(QString& aMarkup) {
+  aMarkup = WelcomeText("Welcome.Text");
+  // The forum's link takes its configured address; with none configured its
+  // section goes, or at least the link.
+  const QString forum = MakerWebPageAddress(TMakerWebPage::wpSupportForum, true);
+  if (!forum.isEmpty()) {
+    aMarkup.replace(QStringLiteral("<Forum URL>"), forum);
+    return;
+  }
+  static const QRegularExpression section(
+      QStringLiteral(R"(\[h2\][^\[]*\[/h2\]\[br\][^\[]*\[a=<Forum URL>\][^\[]*\[/a\][^\[]*)"));
+  static const QRegularExpression link(QStringLiteral(R"(\[a=<Forum URL>\]([^\[]*)\[/a\])"));
+  aMarkup.remove(section);
+  aMarkup.replace(link, QStringLiteral("\\1"));
+}
 
 void TWelcomeForm::JumpTo(const QString& aName) {
   if (aName == QLatin1String("help")) {
@@ -77,15 +91,6 @@ void TWelcomeForm::JumpTo(const QString& aName) {
   } else if (aName == QLatin1String("pdf")) {
     fLastJump = aName;
     TSystemUtils::OpenUserManualPDF();
-  } else if (aName == QLatin1String("forum")) {
-    fLastJump = aName;
-    // The forum's address is configured, never built in.
-    const QString forum = MakerWebPageAddress(TMakerWebPage::wpSupportForum, true);
-    if (forum.isEmpty())
-      LocalizedMessageDlg(QStringLiteral("No address of the user forum is configured."), TMsgDlgType::mtInformation,
-                          Buttons({TMsgDlgBtn::mbOK}), 0);
-    else
-      OpenURL(forum);
   }
 }
 
@@ -97,7 +102,7 @@ QString TWelcomeForm::DefaultWelcomeText() {
       "Read the [j=help]help[/j] that comes with the program, or print the [j=pdf]PDF user manual[/j] made from "
       "it.[br][br]"
       "[h2]Forum[/h2][br]"
-      "Meet other users and ask them in the [j=forum]user forum[/j].");
+      "Meet other users and ask them in the [a=<Forum URL>]user forum[/a].");
 }
 
 }  // namespace qm

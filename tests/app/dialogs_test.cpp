@@ -83,6 +83,7 @@ TEST(AboutDialogTest, LinksTheConfiguredWebSiteOnly) {
 }
 
 TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
+  qmtest::TMakerLinks none;
   AppSettings().OnStartupShowWelcome = true;
   auto* dialog = TBVBaseForm::Make<TRecordingWelcome>();
   dialog->show();
@@ -90,12 +91,12 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   EXPECT_EQ(dialog->windowTitle().left(20), QStringLiteral("Welcome to Quillmark"));
   EXPECT_EQ(dialog->cbShowStartup->text(), QStringLiteral("&Show this Welcome dialog next time you start Quillmark"));
   EXPECT_TRUE(dialog->cbShowStartup->isChecked());
-  // Its links are the program's own: the help, the manual, the forum at its
-  // configured address; no address is written into the text.
-  EXPECT_EQ(dialog->URLs(), (QStringList{"$help", "$pdf", "$forum"}));
+  // Its links are the program's own help and manual; no forum section while
+  // no forum address is configured.
+  EXPECT_EQ(dialog->URLs(), (QStringList{"$help", "$pdf"}));
   const QStringList lines = dialog->Content().PlainLines();
   EXPECT_TRUE(lines.contains(QStringLiteral("Help and User Manual")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("Forum")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("Forum")));
   EXPECT_GE(dialog->height(), 300) << "never below its minimum height";
   const QString shot = SaveScreenshot(dialog, QStringLiteral("welcome-") + ScaleName());
   ASSERT_FALSE(shot.isEmpty());
@@ -108,22 +109,7 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   SetHelpHook(nullptr);
   EXPECT_EQ(help, 0) << "the help's contents";
   EXPECT_EQ(dialog->LastJump(), QStringLiteral("help"));
-  {
-    // No forum configured: it says so and opens nothing.
-    qmtest::TMakerLinks links;
-    qmtest::TMessages messages;
-    dialog->LinkUsed(2);
-    EXPECT_EQ(messages.Seen, QStringList{"No address of the user forum is configured."});
-    EXPECT_TRUE(dialog->Opened.isEmpty());
-  }
-  {
-    qmtest::TMakerLinks links(R"({"support": "https://forum.fonts.test/"})");
-    // Clicking the link in the view follows it too.
-    dialog->View()->anchorClicked(QUrl(QStringLiteral("qmlink:2")));
-    EXPECT_EQ(dialog->Opened, QStringList{"https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0"});
-    EXPECT_EQ(dialog->LastJump(), QStringLiteral("forum"));
-  }
-
+  EXPECT_TRUE(dialog->Opened.isEmpty());
   QTest::mouseClick(dialog->cbShowStartup, Qt::LeftButton);
   EXPECT_FALSE(dialog->cbShowStartup->isChecked());
   QPointer<QWidget> guard(dialog);
@@ -131,6 +117,18 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << "a closed welcome dialog frees itself";
   EXPECT_FALSE(AppSettings().OnStartupShowWelcome);
   AppSettings().OnStartupShowWelcome = true;
+}
+
+// With a forum address configured, the forum section links it.
+TEST(WelcomeDialogTest, LinksTheConfiguredForum) {
+  qmtest::TMakerLinks links(R"({"support": "https://forum.fonts.test/"})");
+  std::unique_ptr<TRecordingWelcome> dialog(TBVBaseForm::Make<TRecordingWelcome>());
+  const QString forum = QStringLiteral("https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0");
+  EXPECT_EQ(dialog->URLs(), (QStringList{"$help", "$pdf", forum}));
+  EXPECT_TRUE(dialog->Content().PlainLines().contains(QStringLiteral("Forum")));
+  // Clicking the link in the view follows it.
+  dialog->View()->anchorClicked(QUrl(QStringLiteral("qmlink:2")));
+  EXPECT_EQ(dialog->Opened, QStringList{forum});
 }
 
 TEST(DialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
