@@ -6,7 +6,9 @@ HTML document, and printed with the first converter found: weasyprint (the
 Python module or its command), wkhtmltopdf, or a headless Chromium. Without
 any of them the script says so and exits 0, so no build fails for want of it.
 
-    python3 scripts/make_manual.py [--output build/QuillmarkManual.pdf] [--html-only]
+    /usr/bin/python3 scripts/make_manual.py [--output build/QuillmarkManual.pdf] [--html-only]
+
+The build runs it (target quillmark_manual) to put the manual beside the program.
 """
 import argparse
 import html.parser

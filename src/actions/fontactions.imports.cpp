@@ -7,12 +7,11 @@
 #include "formats/artwork/artworkreaders.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.makerpages.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlineelements.h"
 
 namespace qm {
-
-const char* const kSupportForumUrl = "https://forum.quillmark.org/";
 
 namespace {
 
@@ -170,13 +169,20 @@ bool TActionOutlineImportFromFiles::ImportFile(const QString& aFileName, TOutlin
     TraceImage(aFileName, aElements, done);
     return done;
   } catch (...) {
-    if (!fQuiet)
-      DeferQuestion(QStringLiteral("Sorry for any inconvenience, but for some reason this version of Quillmark is not "
-                                   "able to import image %1. Please make sure you are using the latest release of "
-                                   "Quillmark as available on our website. Would you like to visit our forum for "
-                                   "more tips about importing images?")
-                        .arg(aFileName),
-                    QString::fromLatin1(kSupportForumUrl));
+    if (!fQuiet) {
+      const QString text = QStringLiteral(
+                               "Sorry for any inconvenience, but for some reason this version of Quillmark is not "
+                               "able to import image %1. Please make sure you are using the latest release of "
+                               "Quillmark as available on our website.")
+                               .arg(aFileName);
+      // The forum is offered only when its address is configured.
+      const QString forum = MakerWebPageAddress(TMakerWebPage::wpSupportForum, true);
+      if (forum.isEmpty())
+        DeferMessage(text, TMsgDlgType::mtError);
+      else
+        DeferQuestion(text + QStringLiteral(" Would you like to visit our forum for more tips about importing images?"),
+                      forum);
+    }
     return false;
   }
 }

@@ -44,7 +44,4 @@ class TActionOutlineImportFromFiles : public TActionOutlineAddElementsBase {
   std::map<QString, TBitmapTraceSettings> fTraceSettings;
 };
 
-// The support forum the failure question offers.
-extern const char* const kSupportForumUrl;
-
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 
 #include <cmath>
 
@@ -15,6 +16,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.common.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "foundation/utils.makerpages.h"
 #include "platform/localization.h"
 
 namespace qm {
@@ -106,10 +108,13 @@ TAbstractAboutDialog::TAbstractAboutDialog(QWidget* aOwner) : TBVBaseForm(aOwner
                                  {SafeFormat(QStringLiteral("%d.%d.%d.%d (%s)"),
                                              {v.Major, v.Minor, v.Release, v.Build, QStringLiteral("64-bit")})}));
   lblCopyright->setText(version.LegalCopyright);
-  const QString site = WebsiteAddress();
-  QString shown = site;
-  shown.remove(QStringLiteral("https://")).remove(QLatin1Char('/'));
-  llblDomainName->setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(site.toHtmlEscaped(), shown.toHtmlEscaped()));
+  // The maker's web site, when its address is configured.
+  const QString site = MakerWebPageAddress(TMakerWebPage::wpHome, false);
+  const QString shown = QUrl(site).host();
+  llblDomainName->setText(
+      site.isEmpty() ? QString()
+                     : QStringLiteral("<a href=\"%1\">%2</a>").arg(site.toHtmlEscaped(), shown.toHtmlEscaped()));
+  llblDomainName->setVisible(!site.isEmpty());
   lblWinVersion->setText(TSysInfoOS::OneLineDescription());
   lblMemAvailable->setText(Text("About.MemAvailable"));
   lblMemory->setText(MemoryText());
@@ -117,7 +122,7 @@ TAbstractAboutDialog::TAbstractAboutDialog(QWidget* aOwner) : TBVBaseForm(aOwner
 
   connect(btnClose, &QPushButton::clicked, this, [this] { done(static_cast<int>(QDialog::Accepted)); });
   connect(llblDomainName, &QLabel::linkActivated, this, [](const QString&) {
-    TSystemUtils::LaunchFile(TAbstractAboutDialog::WebsiteAddress());
+    OpenMakerWebPage(TMakerWebPage::wpHome, false);
   });
   connect(sbCrash, &QPushButton::clicked, this, [] {
     // The exception takes the path of every unhandled one, without leaving

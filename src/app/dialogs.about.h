@@ -37,7 +37,6 @@ class TAbstractAboutDialog : public TBVBaseForm {
 
   static constexpr char cCrashFirstDigit = '4';
   static constexpr char cCrashSecondDigit = '2';
-  static QString WebsiteAddress() { return QStringLiteral("https://www.brightvale.example/"); }
 
   QWidget* pnlBackground = nullptr;
   QLabel* imgHeader = nullptr;

@@ -3,11 +3,14 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "app/module.versioninfo.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.makerpages.h"
 #include "platform/localization.h"
 
 namespace qm {
@@ -65,12 +68,26 @@ TWelcomeForm::TWelcomeForm(QWidget* aOwner) : TAbstractWelcomeDialog(aOwner) {
 
 TWelcomeForm::~TWelcomeForm() { AppSettings().OnStartupShowWelcome = cbShowStartup->isChecked(); }
 
-void TWelcomeForm::GetContent(QString& aMarkup) { aMarkup = WelcomeText("Welcome.Text"); }
+void TWelcomeForm::GetContent(QString& aMarkup) {
+  aMarkup = WelcomeText("Welcome.Text");
+  // The forum's link takes its configured address; with none configured its
+  // section goes, or at least the link.
+  const QString forum = MakerWebPageAddress(TMakerWebPage::wpSupportForum, true);
+  if (!forum.isEmpty()) {
+    aMarkup.replace(QStringLiteral("<Forum URL>"), forum);
+    return;
+  }
+  static const QRegularExpression section(
+      QStringLiteral(R"(\[h2\][^\[]*\[/h2\]\[br\][^\[]*\[a=<Forum URL>\][^\[]*\[/a\][^\[]*)"));
+  static const QRegularExpression link(QStringLiteral(R"(\[a=<Forum URL>\]([^\[]*)\[/a\])"));
+  aMarkup.remove(section);
+  aMarkup.replace(link, QStringLiteral("\\1"));
+}
 
 void TWelcomeForm::JumpTo(const QString& aName) {
   if (aName == QLatin1String("help")) {
     fLastJump = aName;
-    TSystemUtils::LaunchFile(QStringLiteral("https://docs.brightvale.example/quillmark/"));
+    OpenHelpTopic(0);
   } else if (aName == QLatin1String("pdf")) {
     fLastJump = aName;
     TSystemUtils::OpenUserManualPDF();
@@ -81,16 +98,11 @@ QString TWelcomeForm::DefaultWelcomeText() {
   return QStringLiteral(
       "Welcome, and thank you for choosing Quillmark! Below are the places where you find help, answers and other "
       "type designers.[br][br]"
-      "[h2]User Manual and Tutorials[/h2][br]"
-      "Read the [j=help]online help[/j], follow the [a=https://docs.brightvale.example/quillmark/tutorials/]manual "
-      "and tutorials[/a] on the web, or print the [j=pdf]PDF user manual[/j].[br][br]"
-      "[h2]FAQ[/h2][br]"
-      "The [a=https://www.brightvale.example/quillmark/faq/]frequently asked questions[/a] answer the most common "
-      "questions.[br][br]"
+      "[h2]Help and User Manual[/h2][br]"
+      "Read the [j=help]help[/j] that comes with the program, or print the [j=pdf]PDF user manual[/j] made from "
+      "it.[br][br]"
       "[h2]Forum[/h2][br]"
-      "Meet other users and ask them in the [a=https://forum.brightvale.example/]user forum[/a].[br][br]"
-      "[h2]Email Support[/h2][br]"
-      "Write to [a=mailto:support@brightvale.example]support@brightvale.example[/a]; we answer every message.");
+      "Meet other users and ask them in the [a=<Forum URL>]user forum[/a].");
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QThread>
 #include <QTimer>
@@ -431,6 +433,7 @@ void TInstalledFontsForm::SetInitialChoice(const std::vector<std::pair<QString, 
 void TInstalledFontsForm::FillList() {
   fInUpdate = true;
   fModel->Reset();
+  WidenFamilyColumn();
   // The last choice returns as its faces come in (the list's refresh clears it).
   for (TFontItem* item : fModel->Rows)
     if (std::find(fInitialChoice.begin(), fInitialChoice.end(), std::pair{item->FileName, item->CollectionIndex}) !=
@@ -452,6 +455,21 @@ void TInstalledFontsForm::FillList() {
   }
   UpdateCount();
   SelectionChanged();
+}
+
+void TInstalledFontsForm::WidenFamilyColumn() {
+  // Whole family names: the column grows to the longest one (never shrinks
+  // below what it was, which may be the user's width).
+  int column = -1;
+  for (int c = 0; c < cColumnCount; ++c)
+    if (InstalledFontsColumnKind(c) == 0) column = c;
+  if (column < 0) return;
+  const QFontMetrics metrics(vstFontsPro->font());
+  int widest = 0;
+  for (const TFontItem* item : fModel->Rows) widest = std::max(widest, metrics.horizontalAdvance(item->FontFamilyName));
+  const int margin = 2 * (vstFontsPro->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, vstFontsPro) + 1);
+  QHeaderView* header = vstFontsPro->header();
+  if (widest + margin > header->sectionSize(column)) header->resizeSection(column, widest + margin);
 }
 
 void TInstalledFontsForm::edFilterChange() {

@@ -75,6 +75,8 @@ class TInstalledFontsForm : public TBVBaseForm {
   void edFilterChange();
   void sbShowPreviewClick();
   void FillList();
+  // The family column as wide as the longest family name.
+  void WidenFamilyColumn();
 
   QToolButton* sbShowPreview = nullptr;
   QLineEdit* edFilter = nullptr;

@@ -1,14 +1,15 @@
 // The Tools menu's external programs and the Help menu. Everything starts
 // through the system utilities: argument vectors, never a shell.
 #include <QAction>
+#include <QFileInfo>
 
 #include "app/dialogs.about.h"
 #include "app/mainform.h"
-#include "app/ui.routines.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.makerpages.h"
 #include "panels/externalsfrm.h"
 #include "platform/launcher.h"
 
@@ -47,14 +48,20 @@ void TMainFormQuillmark::UpdateExternalsMenu() {
   }
 }
 
-void TMainFormQuillmark::LaunchExternalTool(const QString& aPath) { TSystemUtils::LaunchExternal(aPath); }
+void TMainFormQuillmark::LaunchExternalTool(const QString& aPath, const QString& aTitle) {
+  TSystemUtils::LaunchExternal(aPath, aTitle.isEmpty() ? QFileInfo(aPath).fileName() : aTitle);
+}
 
 void TMainFormQuillmark::InstallExternalCommands() {
-  const QString* locations[] = {&AppSettings().ExternalsLocation1, &AppSettings().ExternalsLocation2,
-                                &AppSettings().ExternalsLocation3};
+  TAppSettings& s = AppSettings();
+  const std::pair<const QString*, const QString*> tools[] = {{&s.ExternalsLocation1, &s.ExternalsTitle1},
+                                                           {&s.ExternalsLocation2, &s.ExternalsTitle2},
+                                                           {&s.ExternalsLocation3, &s.ExternalsTitle3}};
   for (int i = 0; i < 3; ++i) {
-    const QString* location = locations[i];
-    fHandlers[QStringLiteral("acToolsLaunchCustom%1").arg(i + 1)] = [this, location] { LaunchExternalTool(*location); };
+    const auto [location, title] = tools[i];
+    fHandlers[QStringLiteral("acToolsLaunchCustom%1").arg(i + 1)] = [this, location, title] {
+      LaunchExternalTool(*location, *title);
+    };
   }
   fHandlers[QStringLiteral("acToolsConfigureExternals")] = [this] {
     TExternalsForm form(this);

@@ -301,7 +301,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
 
   // ---- external tools and help (mainform.external.cpp)
   void UpdateExternalsMenu();
-  void LaunchExternalTool(const QString& aPath);
+  // aTitle names the tool in the message when it cannot be started.
+  void LaunchExternalTool(const QString& aPath, const QString& aTitle = QString());
 
   // ---- the developer menu (mainform.developer.cpp), with -devtools only
   QMenu* DeveloperMenu() const { return fDevMenu; }

@@ -1,5 +1,6 @@
 #include "app/mainform.preview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
@@ -113,6 +115,38 @@ class TPreviewPane::TPaintBox : public QWidget {
   TPreviewPane& fPane;
 };
 
+TPreviewTextBox::TPreviewTextBox(QWidget* aParent) : QPlainTextEdit(aParent) {
+  setTabChangesFocus(true);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  setMinimumHeight(TwoLinesHeight());
+}
+
+void TPreviewTextBox::setEditText(const QString& aText) {
+  if (aText == toPlainText()) return;
+  setPlainText(aText);
+  moveCursor(QTextCursor::End);
+}
+
+void TPreviewTextBox::FillMenu(QMenu& aMenu) {
+  aMenu.clear();
+  for (const QString& text : fItems) {
+    // A menu item shows a text's first line.
+    QAction* item = aMenu.addAction(QString(text).replace(QLatin1Char('\n'), QChar(0x21B5)));
+    connect(item, &QAction::triggered, this, [this, text] { setEditText(text); });
+  }
+  if (fItems.isEmpty()) aMenu.addAction(QStringLiteral("(no stored texts)"))->setEnabled(false);
+}
+
+int TPreviewTextBox::TwoLinesHeight() const {
+  const int margins = 2 * frameWidth();
+  return 2 * fontMetrics().lineSpacing() + int(std::ceil(2 * document()->documentMargin())) + margins;
+}
+
+QSize TPreviewTextBox::sizeHint() const { return {QPlainTextEdit::sizeHint().width(), TwoLinesHeight()}; }
+
+QSize TPreviewTextBox::minimumSizeHint() const { return {QPlainTextEdit::minimumSizeHint().width(), TwoLinesHeight()}; }
+
 TPreviewPane::TPreviewPane(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("pnlPreview"));
   auto* column = new QVBoxLayout(this);
@@ -158,11 +192,26 @@ TPreviewPane::TPreviewPane(QWidget* aParent) : QWidget(aParent) {
   sePreviewSize->setDecimals(0);
   sePreviewSize->setValue(32);
   top->addWidget(sePreviewSize);
-  edPreviewText = combo("edPreviewText", QStringLiteral("The preview text"));
-  edPreviewText->setEditable(true);
-  edPreviewText->setInsertPolicy(QComboBox::NoInsert);
+  top->addStretch(1);
+  // The text on a row of its own, the pane's width; its button offers the stored texts.
+  auto* textRow = new QHBoxLayout;
+  textRow->setSpacing(1);
+  column->addLayout(textRow);
+  edPreviewText = new TPreviewTextBox(this);
+  edPreviewText->setObjectName(QStringLiteral("edPreviewText"));
+  edPreviewText->setToolTip(QStringLiteral("The preview text"));
   edPreviewText->setEditText(QStringLiteral("<enter preview text here>"));
-  top->setStretchFactor(edPreviewText, 1);
+  textRow->addWidget(edPreviewText, 1);
+  btnPreviewTexts = new QToolButton(this);
+  btnPreviewTexts->setObjectName(QStringLiteral("btnPreviewTexts"));
+  btnPreviewTexts->setToolTip(QStringLiteral("The stored preview texts"));
+  btnPreviewTexts->setArrowType(Qt::DownArrow);
+  btnPreviewTexts->setPopupMode(QToolButton::InstantPopup);
+  auto* texts = new QMenu(btnPreviewTexts);
+  texts->setObjectName(QStringLiteral("pmPreviewTexts"));
+  connect(texts, &QMenu::aboutToShow, this, [this, texts] { edPreviewText->FillMenu(*texts); });
+  btnPreviewTexts->setMenu(texts);
+  textRow->addWidget(btnPreviewTexts, 0, Qt::AlignTop);
 
   SpTBXSplitter1 = new QSplitter(Qt::Horizontal, this);
   SpTBXSplitter1->setObjectName(QStringLiteral("SpTBXSplitter1"));
@@ -196,7 +245,7 @@ TPreviewPane::TPreviewPane(QWidget* aParent) : QWidget(aParent) {
   fTypingTimer->setSingleShot(true);
   fTypingTimer->setInterval(kTypingPause);
   connect(fTypingTimer, &QTimer::timeout, this, [this] { Changed(); });
-  connect(edPreviewText, &QComboBox::editTextChanged, this, [this] { fTypingTimer->start(); });
+  connect(edPreviewText, &QPlainTextEdit::textChanged, this, [this] { fTypingTimer->start(); });
   connect(cbFeatures, &QComboBox::currentIndexChanged, this, [this](int aIndex) { FeatureChoiceChanged(aIndex); });
   connect(clbFeatures, &QListWidget::itemChanged, this, [this](QListWidgetItem* aItem) { FeatureItemChanged(aItem); });
   connect(clbFeatures, &QListWidget::itemEntered, this, [this](QListWidgetItem* aItem) {
@@ -672,11 +721,7 @@ void TPreviewPane::SetPreviewText(const QString& aText, bool aAppend) {
 }
 
 void TPreviewPane::ReloadPreviewTexts() {
-  const QString text = edPreviewText->currentText();
-  const QSignalBlocker block(edPreviewText);
-  edPreviewText->clear();
-  if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
-  edPreviewText->setEditText(text);
+  edPreviewText->SetItems(dmGlobalNon ? dmGlobalNon->PreviewText : QStringList());
 }
 
 void TPreviewPane::AddToPreviewTexts() {

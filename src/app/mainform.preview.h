@@ -5,6 +5,8 @@
 // after a short pause; a repaint without a change of text, settings or font
 // draws the last picture again.
 #include <QImage>
+#include <QPlainTextEdit>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +49,27 @@ TPreviewMargins PreviewMargins(double aSizePt, int aPPI);
 int LimitFeatureListWidth(int aWidth, int aPPI);
 // "/A/V/A" for the positioned glyphs of every segment in order.
 QString GlyphRunOutputText(const TGlyphRun& aRun);
+
+// The preview's text: the pane's width and at least two lines, a line break
+// a line of the preview; the stored preview texts are offered in its menu
+// button. Keeps the names of the box it replaced (currentText, setEditText).
+class TPreviewTextBox : public QPlainTextEdit {
+ public:
+  explicit TPreviewTextBox(QWidget* aParent);
+  QString currentText() const { return toPlainText(); }
+  void setEditText(const QString& aText);
+  // The stored texts the menu offers.
+  void SetItems(const QStringList& aItems) { fItems = aItems; }
+  const QStringList& Items() const { return fItems; }
+  // Fills aMenu with the stored texts, each setting the box's text.
+  void FillMenu(QMenu& aMenu);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ private:
+  int TwoLinesHeight() const;
+  QStringList fItems;
+};
 
 class TPreviewPane : public QWidget {
  public:
@@ -103,7 +126,8 @@ class TPreviewPane : public QWidget {
   QComboBox* cbFeatures = nullptr;
   QSpinBox* seAlternates = nullptr;
   QDoubleSpinBox* sePreviewSize = nullptr;
-  QComboBox* edPreviewText = nullptr;
+  TPreviewTextBox* edPreviewText = nullptr;
+  QToolButton* btnPreviewTexts = nullptr;
   QListWidget* clbFeatures = nullptr;
   QSplitter* SpTBXSplitter1 = nullptr;
   QLineEdit* edPreviewOutput = nullptr;

@@ -203,7 +203,7 @@ bool TMainFormQuillmark::ExportGlyphs(TFrameFont* aFrame) {
   TTrueTypeFontManager& manager = *aFrame->FontManager();
   TBusyBracket busy(*this);
   TFileChoice choice;
-  choice.Caption = QStringLiteral("Save project");
+  choice.Caption = QStringLiteral("Export Glyphs Source File");
   choice.Filter = QStringLiteral("Glyphs (*.glyphs)");
   choice.Save = true;
   choice.InitialFolder = ProposeSaveFolder(manager.Filename());

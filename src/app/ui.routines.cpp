@@ -1,65 +1,13 @@
 #include "app/ui.routines.h"
 
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QUrl>
 #include <QScrollBar>
-#include <QUrlQuery>
 #include <QWidget>
 
 #include <algorithm>
 
-#include "foundation/ravl.system.h"
 
 namespace qm {
-
-QString MakerWebPageAddress(TMakerWebPage aPage, bool aWithQuery) {
-  // No address is built in: "Help/links.json" in the settings folder or the
-  // reference data names them, and only web addresses are taken from it.
-  const char* key = aPage == TMakerWebPage::wpHome           ? "home"
-                    : aPage == TMakerWebPage::wpSupportForum ? "support"
-                                                             : "lettercase";
-  QString path;
-  if (!TSystemUtils::GetBestDataPath(QStringLiteral("Help"), QStringLiteral("links.json"), path)) return QString();
-  // The menus ask at every refresh (main thread only): the file is read
-  // again only when it changed.
-  static QString sPath;
-  static QDateTime sModified;
-  static qint64 sSize = -1;
-  static QJsonObject sLinks;
-  const QFileInfo info(path);
-  if (path != sPath || info.lastModified() != sModified || info.size() != sSize) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
-    sLinks = QJsonDocument::fromJson(file.readAll()).object();
-    sPath = path;
-    sModified = info.lastModified();
-    sSize = info.size();
-  }
-  const QString address = sLinks.value(QLatin1String(key)).toString().trimmed();
-  const QUrl url(address, QUrl::StrictMode);
-  if (!url.isValid() || url.host().isEmpty() ||
-      (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
-    return QString();
-  if (!aWithQuery) return address;
-  const QString platform = TSystemUtils::GetOSPlatform() == QLatin1String("windows") ? QStringLiteral("win")
-                           : TSystemUtils::GetOSPlatform() == QLatin1String("macos") ? QStringLiteral("mac")
-                                                                                     : QStringLiteral("other");
-  QUrlQuery query;
-  query.addQueryItem(QStringLiteral("plt"), platform);
-  query.addQueryItem(QStringLiteral("prod"), QStringLiteral("qm"));
-  query.addQueryItem(QStringLiteral("ver"), TSystemUtils::AppVersion());
-  return address + QLatin1Char('?') + query.toString(QUrl::FullyEncoded);
-}
-
-bool OpenMakerWebPage(TMakerWebPage aPage, bool aWithQuery) {
-  const QString address = MakerWebPageAddress(aPage, aWithQuery);
-  return !address.isEmpty() && TSystemUtils::LaunchFile(address);
-}
 
 void SetScrollBarParams(QScrollBar* aBar, int aMin, int aMax, int aPageSize, int aSmallStep, int aLargeStep) {
   if (aMax < aMin) aMax = aMin;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.snippets.h"

@@ -31,6 +31,7 @@
 
 #include <cmath>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
@@ -266,7 +267,10 @@ TConvertBitmapToContoursForm::TConvertBitmapToContoursForm(QWidget* aOwner) : TB
   connect(btnGenerate, &QPushButton::clicked, this, [this] { btnGenerateClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
   connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp) OnHelp(HelpContext);
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      OpenHelpTopic(HelpContext);
   });
 
   tmApply = new QTimer(this);

@@ -16,6 +16,7 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.font.h"
@@ -177,7 +178,7 @@ TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int 
     if (aOnHelp && *aOnHelp)
       (*aOnHelp)(aHelpContext);
     else
-      TSystemUtils::OpenUserManualPDF();
+      OpenHelpTopic(aHelpContext);
   });
   return result;
 }

@@ -53,7 +53,7 @@ struct TScopeDialogButtons {
 // The zone and stem dialogs' frame: aForm above, the Help, OK and Cancel row
 // below, the form's font and colours, a fixed size of aWidth x aHeight at the
 // dialog's pixels per inch; OK and Cancel close it, Help runs the handler
-// *aOnHelp holds when clicked (with aHelpContext), or opens the manual.
+// *aOnHelp holds when clicked (with aHelpContext), or opens that help page.
 TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int aWidth, int aHeight,
                                       int aHelpContext, const std::function<void(int)>* aOnHelp);
 

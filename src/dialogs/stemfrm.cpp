@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.snippets.h"

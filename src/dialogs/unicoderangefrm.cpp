@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -129,7 +130,7 @@ void TUnicodeRangeForm::btnHelpClick() {
   if (OnHelp)
     OnHelp(HelpContext);
   else
-    TSystemUtils::OpenUserManualPDF();
+    OpenHelpTopic(HelpContext);
 }
 
 }  // namespace qm

@@ -14,6 +14,7 @@
 #include "document/streams.substream.h"
 #include "foundation/ravl.system.h"
 #include "foundation/threading.threadex.h"
+#include "foundation/utils.makerpages.h"
 #include "foundation/utils.safefile.h"
 
 namespace qm {
@@ -26,7 +27,6 @@ const char* const cNewVersionCanContinue =
 const char* const cNewVersionCannotOpen =
     "This project was created with a newer version of Quillmark and cannot be opened. Do you want to visit our "
     "website to check for a newer version of Quillmark?";
-const char* const cWebSite = "https://www.brightvale.com/quillmark";
 
 namespace {
 
@@ -544,7 +544,8 @@ bool TQuillmarkProjectFile::ShowNewVersionRequiredDialog(bool aCanContinue) {
       result = mrCancel;  // a failed question opens nothing
     }
   }
-  if (result == mrYes) TSystemUtils::LaunchFile(QString::fromLatin1(cWebSite));
+  // The home page tells the newest version; nothing opens while no address is configured.
+  if (result == mrYes) OpenMakerWebPage(TMakerWebPage::wpHome, true);
   return aCanContinue && result == mrNo;
 }
 

@@ -41,7 +41,6 @@ constexpr int cEntrySize = 17;
 constexpr int64_t cMaxInflatedSize = int64_t(1) << 30;
 extern const char* const cNewVersionCanContinue;
 extern const char* const cNewVersionCannotOpen;
-extern const char* const cWebSite;
 
 // The chunk size the writer uses for packed data of aPackedLength bytes.
 uint32_t ChunkSizeFor(int64_t aPackedLength);

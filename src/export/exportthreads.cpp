@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/utils.meminifileex.h"
+#include "foundation/utils.makerpages.h"
 
 namespace qm {
 
@@ -50,11 +51,20 @@ void TAbstractFontExportThread::ExecuteWork() {
 
 void TAbstractFontExportThread::CheckStatus(IUIService& aUI) {
   if (fExporter->Aborted() || !HinterFailed()) return;
+  // The forum is offered only when its address is configured.
+  const QString forum = MakerWebPageAddress(TMakerWebPage::wpSupportForum, true);
+  if (forum.isEmpty()) {
+    aUI.ShowMessage(QStringLiteral("The font file has been exported, but hinting could not be added.\r\n\r\nThe "
+                                   "error message was: %1")
+                        .arg(HinterFailMsg()),
+                    TMsgDlgType::mtWarning);
+    return;
+  }
   const QString text = QStringLiteral(
                            "The font file has been exported, but hinting could not be added. Do you want to go to "
                            "our forum for possible solutions?\r\n\r\nThe error message was: %1")
                            .arg(HinterFailMsg());
-  if (aUI.AskWarningYesNo(text)) aUI.OpenUrl(QString::fromLatin1(kSupportForumUrl));
+  if (aUI.AskWarningYesNo(text)) aUI.OpenUrl(forum);
 }
 
 TTrueTypeFontExportThread::TTrueTypeFontExportThread(TFontContainer& aFontContainer,

@@ -22,8 +22,6 @@ class TMemIniFile;
 
 class TAbstractFontExportThread : public TProgressThreadEx {
  public:
-  static constexpr const char* kSupportForumUrl = "https://quillmark.example/forum/hinting";
-
   ~TAbstractFontExportThread() override;
 
   TOpenTypeExporter& Exporter() { return *fExporter; }

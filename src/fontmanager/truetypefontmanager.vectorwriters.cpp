@@ -31,8 +31,6 @@ namespace {
 
 const QString kSvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 const QString kInkscapeNamespace = QStringLiteral("http://www.inkscape.org/namespaces/inkscape");
-// The maker's address in the comment that names the program.
-const QString kMakerAddress = QStringLiteral("https://www.brightvale.example/quillmark");
 
 QString Fixed2(double aValue) {
   const double value = ToHundredths(aValue);
@@ -230,7 +228,7 @@ void TOutlineWriters::SaveLayerAsEPS(TMemoryStream& aStream, TBaseGlyphLayer* aL
 
 void TOutlineWriters::SaveLayerAsSVG(TMemoryStream& aStream, TBaseGlyphLayer* aLayer, bool aWholeLayer) {
   QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>"),
-                    QStringLiteral("<!-- Created with Quillmark (%1) -->").arg(kMakerAddress)};
+                    QStringLiteral("<!-- Created with Quillmark -->")};
   TOutlineContours contours;
   if (!CollectContours(aLayer, aWholeLayer, contours)) {
     lines << QStringLiteral("<svg version=\"1.1\" xmlns=\"%1\" width=\"0\" height=\"0\">").arg(kSvgNamespace)

@@ -439,7 +439,7 @@ void TSystemUtils::LaunchCharMap() {
     program = platform::FindProgram(QString::fromLatin1(name));
     if (!program.isEmpty()) break;
   }
-  LaunchExternal(program.isEmpty() ? QStringLiteral("gucharmap") : program);
+  LaunchExternal(program.isEmpty() ? QStringLiteral("gucharmap") : program, QStringLiteral("the character map"));
 }
 
 void TSystemUtils::LaunchWindowsFontsFolder() {
@@ -447,7 +447,7 @@ void TSystemUtils::LaunchWindowsFontsFolder() {
   LaunchFile(FontsFolderEx());
 }
 
-void TSystemUtils::LaunchLettercase() { LaunchExternal(GetLettercaseExeFileName()); }
+void TSystemUtils::LaunchLettercase() { LaunchExternal(GetLettercaseExeFileName(), QStringLiteral("Lettercase")); }
 
 void TSystemUtils::OpenUserManualPDF() {
   // Installed beside the help pages it is made from; else beside the program.

@@ -1,14 +1,21 @@
 #include "shaping/shaping.glyphrun.paint.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
 #include <chrono>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -17,6 +24,43 @@ namespace {
 int64_t SteadyMilliseconds() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A font whose first glyph is a real one (a source without ".notdef"):
+// a missing character is shown as the missing-glyph box the export makes for
+// ".notdef", not as that glyph. The box keeps the first glyph's advance, so
+// the line is laid out as it is shaped.
+bool DrawMissingGlyphBox(TDrawCanvas& aCanvas, const TScriptSegment& aSegment, const TGlyphPositioning& aPositioning,
+                         const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
+  TFontContainer* font = aSegment.FontContainer();
+  if (!font || font->Count() == 0 || aPositioning.fGlyph != font->Items(0) || aPositioning.IncludeGSUB ||
+      aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 || aPositioning.IsNewLine())
+    return false;
+  const QString first = font->Items(0)->Name();
+  if (first.isEmpty() || first == QLatin1String(".notdef")) return false;
+  // The first glyph's own character is that glyph.
+  TGlyphContainer* mapped = nullptr;
+  if (font->GlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->Items(0)) return false;
+  if (font->IsMutating()) return true;
+  // The sizes of the ".notdef" the export makes.
+  const int32_t upm = font->GlobalMetrics().fUnitsPerEm;
+  int32_t height = font->FontMasters().DefaultMaster() ? font->FontMasters().DefaultMaster()->Metrics().CapHeight : 0;
+  if (upm / 4.0 > height) height = RoundToInt(upm * 0.7);
+  const double thickness = RoundToInt(height * 0.0125) * 10;
+  const double advance = aPositioning.AdvanceWidth();
+  double width = height * 3 / 4;
+  if (advance - 2 * thickness < width) width = std::max(advance - 2 * thickness, 3 * thickness);
+  const double left = std::max(thickness, (advance - width) / 2);
+  auto at = [&](double aX, double aY) {
+    return QPointF(aData.Origin.X + aData.Scale * aX, aData.Origin.Y - aData.Scale * aY);
+  };
+  QPainterPath frame;
+  frame.setFillRule(Qt::OddEvenFill);
+  frame.addRect(QRectF(at(left, height), at(left + width, 0)));
+  frame.addRect(QRectF(at(left + thickness, height - thickness), at(left + width - thickness, thickness)));
+  QPainter& painter = aCanvas.Painter();
+  painter.fillPath(frame, QColor::fromRgba(aOptions.FillColor));
+  return true;
 }
 
 }  // namespace
@@ -72,7 +116,7 @@ TGlyphRunPaintResult PaintGlyphRun(QImage& aBitmap, TGlyphRun& aRun, const TGlyp
           aOptions.FillColor = p->ActsAsMark() ? aColors.MarkColor : aColors.BaseColor;
       }
       data.Origin = p->GetGlyphDrawPos();
-      DrawGlyphPositioning(canvas, *p, aOptions, data);
+      if (!DrawMissingGlyphBox(canvas, *segment, *p, aOptions, data)) DrawGlyphPositioning(canvas, *p, aOptions, data);
       ++result.Count;
       // The clock is read after every glyph, so a slow glyph counts at once.
       const bool late = clock() - start > aPaint.TimeBudgetMs;

@@ -72,8 +72,12 @@ void TRegistryFontFileItem::Add(const TGeneralFontInfoItem& aInfo, int32_t aColl
   auto item = std::make_unique<TRegistryFontInfoItem>();
   item->FullFontNameKnownByWindows = aInfo.FullFontNameKnownByWindows();
   item->FontNameForRegistry = aInfo.FontNameForRegistry();
-  item->FontFamilyName = aInfo.FontFamilyName();
-  item->Style = aInfo.FontStyle();
+  // The whole family: the typographic family and style where the font has
+  // them; the legacy pair is cut short for families of more than four styles
+  // ("Noto Sans InsParthi").
+  const bool typographic = !aInfo.PreferredFontFamilyName().isEmpty();
+  item->FontFamilyName = typographic ? aInfo.PreferredFontFamilyName() : aInfo.FontFamilyName();
+  item->Style = typographic && !aInfo.PreferredFontStyle().isEmpty() ? aInfo.PreferredFontStyle() : aInfo.FontStyle();
   item->Weight = aInfo.Weight;
   item->Italic = aInfo.Italic != 0;
   item->Regular = aInfo.IsRegular;

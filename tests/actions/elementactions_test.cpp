@@ -14,6 +14,7 @@
 #include "actions/fontactions.imports.h"
 #include "actiontestlayers.h"
 #include "formats/artwork/artworkreaders.h"
+#include "support/makerlinks.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
@@ -197,18 +198,35 @@ TEST_F(ElementActions, AFailedImportIsNoSuccessAndKeepsWhatCameBefore) {
   EXPECT_EQ(h.Snapshot(), before);
 }
 
+// A file that cannot be read: the forum is offered at its configured
+// address, and without one the failure is only told.
 TEST_F(ElementActions, AFileThatCannotBeReadAsksAboutTheForum) {
   Layer([](TOutlineElements&) {});
-  h.UI.Answers = {true};
-  // A .glif without its format attribute raises while it is read.
-  TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
-                                       TSelectionTarget::stActiveLayer);
-  action.Files = {WriteFile("broken.glif", "<glyph name=\"x\"><outline/></glyph>")};
-  EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
-  const QStringList asked = h.UI.Requests("ask");
-  ASSERT_EQ(asked.size(), 1);
-  EXPECT_TRUE(asked[0].contains(QStringLiteral("not able to import image ") + action.Files[0]));
-  EXPECT_EQ(h.UI.Requests("url"), QStringList{QStringLiteral("url: ") + QString::fromLatin1(kSupportForumUrl)});
+  const QString told =
+      QStringLiteral("Sorry for any inconvenience, but for some reason this version of Quillmark is not able to import "
+                     "image %1. Please make sure you are using the latest release of Quillmark as available on our "
+                     "website.");
+  for (bool configured : {true, false}) {
+    qmtest::TMakerLinks links(configured ? QByteArray(R"({"support": "https://forum.fonts.test/"})") : QByteArray());
+    h.UI.Log.clear();
+    h.UI.Answers = {true};
+    // A .glif without its format attribute raises while it is read.
+    TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                         TSelectionTarget::stActiveLayer);
+    action.Files = {WriteFile("broken.glif", "<glyph name=\"x\"><outline/></glyph>")};
+    EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
+    const QString text = told.arg(action.Files[0]);
+    if (configured) {
+      EXPECT_EQ(h.UI.Requests("ask"),
+                QStringList{"ask: " + text +
+                            " Would you like to visit our forum for more tips about importing images?"});
+      EXPECT_EQ(h.UI.Requests("url"), QStringList{"url: https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0"});
+    } else {
+      EXPECT_EQ(h.UI.Requests("ask"), QStringList());
+      EXPECT_EQ(h.UI.Requests("message"), QStringList{"message: " + text});
+      EXPECT_EQ(h.UI.Requests("url"), QStringList());
+    }
+  }
 }
 
 TEST_F(ElementActions, RasterImagesWithoutATracerFailAndTheDialogComesFirst) {

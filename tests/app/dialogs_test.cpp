@@ -12,7 +12,10 @@
 #include "apptest.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.common.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "support/makerlinks.h"
+#include "support/messagerecorder.h"
 
 namespace qm {
 namespace {
@@ -65,7 +68,22 @@ TEST(AboutDialogTest, ShowsTheVersionTheMachineAndTheCrashButton) {
   delete dialog;
 }
 
+// The maker's site is linked only when its address is configured.
+TEST(AboutDialogTest, LinksTheConfiguredWebSiteOnly) {
+  {
+    qmtest::TMakerLinks none;
+    std::unique_ptr<TAboutDialog> dialog(TBVBaseForm::Make<TAboutDialog>());
+    EXPECT_TRUE(dialog->llblDomainName->isHidden());
+    EXPECT_EQ(dialog->llblDomainName->text(), QString());
+  }
+  qmtest::TMakerLinks links(R"({"home": "https://fonts.test/quillmark/"})");
+  std::unique_ptr<TAboutDialog> dialog(TBVBaseForm::Make<TAboutDialog>());
+  EXPECT_FALSE(dialog->llblDomainName->isHidden());
+  EXPECT_EQ(dialog->llblDomainName->text(), QStringLiteral("<a href=\"https://fonts.test/quillmark/\">fonts.test</a>"));
+}
+
 TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
+  qmtest::TMakerLinks none;
   AppSettings().OnStartupShowWelcome = true;
   auto* dialog = TBVBaseForm::Make<TRecordingWelcome>();
   dialog->show();
@@ -73,28 +91,25 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   EXPECT_EQ(dialog->windowTitle().left(20), QStringLiteral("Welcome to Quillmark"));
   EXPECT_EQ(dialog->cbShowStartup->text(), QStringLiteral("&Show this Welcome dialog next time you start Quillmark"));
   EXPECT_TRUE(dialog->cbShowStartup->isChecked());
-  const QStringList urls = dialog->URLs();
-  ASSERT_EQ(urls.size(), 6);
-  EXPECT_EQ(urls[0], QStringLiteral("$help"));
-  EXPECT_EQ(urls[2], QStringLiteral("$pdf"));
-  EXPECT_TRUE(urls[5].startsWith(QStringLiteral("mailto:")));
+  // Its links are the program's own help and manual; no forum section while
+  // no forum address is configured.
+  EXPECT_EQ(dialog->URLs(), (QStringList{"$help", "$pdf"}));
   const QStringList lines = dialog->Content().PlainLines();
-  EXPECT_TRUE(lines.contains(QStringLiteral("User Manual and Tutorials")));
-  EXPECT_TRUE(lines.contains(QStringLiteral("Email Support")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Help and User Manual")));
+  EXPECT_FALSE(lines.contains(QStringLiteral("Forum")));
   EXPECT_GE(dialog->height(), 300) << "never below its minimum height";
   const QString shot = SaveScreenshot(dialog, QStringLiteral("welcome-") + ScaleName());
   ASSERT_FALSE(shot.isEmpty());
   EXPECT_GT(DistinctColors(QImage(shot)), 4);
 
-  dialog->LinkUsed(1);
+  int help = -1;
+  SetHelpHook([&help](int aTopic) { help = aTopic; });
   dialog->LinkUsed(0);
   dialog->LinkUsed(99);  // no such link: nothing
-  EXPECT_EQ(dialog->Opened, QStringList{urls[1]});
+  SetHelpHook(nullptr);
+  EXPECT_EQ(help, 0) << "the help's contents";
   EXPECT_EQ(dialog->LastJump(), QStringLiteral("help"));
-  // Clicking a link in the view follows it too.
-  dialog->View()->anchorClicked(QUrl(QStringLiteral("qmlink:3")));
-  EXPECT_EQ(dialog->Opened.last(), urls[3]);
-
+  EXPECT_TRUE(dialog->Opened.isEmpty());
   QTest::mouseClick(dialog->cbShowStartup, Qt::LeftButton);
   EXPECT_FALSE(dialog->cbShowStartup->isChecked());
   QPointer<QWidget> guard(dialog);
@@ -102,6 +117,18 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << "a closed welcome dialog frees itself";
   EXPECT_FALSE(AppSettings().OnStartupShowWelcome);
   AppSettings().OnStartupShowWelcome = true;
+}
+
+// With a forum address configured, the forum section links it.
+TEST(WelcomeDialogTest, LinksTheConfiguredForum) {
+  qmtest::TMakerLinks links(R"({"support": "https://forum.fonts.test/"})");
+  std::unique_ptr<TRecordingWelcome> dialog(TBVBaseForm::Make<TRecordingWelcome>());
+  const QString forum = QStringLiteral("https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0");
+  EXPECT_EQ(dialog->URLs(), (QStringList{"$help", "$pdf", forum}));
+  EXPECT_TRUE(dialog->Content().PlainLines().contains(QStringLiteral("Forum")));
+  // Clicking the link in the view follows it.
+  dialog->View()->anchorClicked(QUrl(QStringLiteral("qmlink:2")));
+  EXPECT_EQ(dialog->Opened, QStringList{forum});
 }
 
 TEST(DialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {

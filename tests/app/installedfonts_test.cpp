@@ -1,5 +1,8 @@
 // The installed-fonts dialog over a list of test files and over fontconfig's own list.
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include "apptest.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.common.h"
 #include "overview/fontwindow.h"
@@ -112,6 +116,35 @@ TEST_F(InstalledFontsTest, ListsEveryFaceAndFiltersByFamilyIgnoringCase) {
   form->Finalize();
   ASSERT_EQ(form->FontItems().size(), 1u);
   EXPECT_EQ(form->FontItems()[0], sans);
+}
+
+// A long family name is shown whole: the font's typographic family, in a
+// column wide enough for it.
+TEST_F(InstalledFontsTest, FamilyNamesAreShownWhole) {
+  const QString parthian = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansInscriptionalParthian-Regular.ttf");
+  if (!QFileInfo::exists(parthian)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  SetInstalledFontSource(CreateFileListSource({kDejaVuFolder + QStringLiteral("DejaVuSans.ttf"), parthian}));
+  auto form = Opened();
+  form->resize(600, 400);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QString family = QStringLiteral("Noto Sans Inscriptional Parthian");
+  QModelIndex shown;
+  for (int row = 0; row < form->vstFontsPro->model()->rowCount(); ++row) {
+    const QModelIndex index = form->vstFontsPro->model()->index(row, 1);
+    if (index.data().toString() == family) shown = index;
+  }
+  QStringList names;
+  for (int row = 0; row < form->vstFontsPro->model()->rowCount(); ++row)
+    names << form->vstFontsPro->model()->index(row, 1).data().toString();
+  // The typographic family, not the legacy one cut to "Noto Sans InsParthi".
+  ASSERT_TRUE(shown.isValid()) << names.join(QLatin1Char('|')).toStdString();
+  // The delegate's room for the text: the cell less its margins.
+  const int margin = 2 * (form->vstFontsPro->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  const int room = form->vstFontsPro->visualRect(shown).width() - margin;
+  const QFontMetrics metrics(form->vstFontsPro->font());
+  EXPECT_GT(metrics.horizontalAdvance(family), ScaleByPPI(180, FormPPI(form.get())) - margin) << "longer than the first width";
+  EXPECT_EQ(metrics.elidedText(family, Qt::ElideRight, room), family);
 }
 
 TEST_F(InstalledFontsTest, TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderForEqualSizes) {

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +49,7 @@
 #include "panels/frames.fontproperties.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
+#include "foundation/gui/forms.help.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
@@ -623,6 +625,20 @@ TEST_F(MainForm, HelpWebPagesFollowTheConfiguredAddresses) {
   EXPECT_TRUE(form.Action(QStringLiteral("acHelpCheckForUpdates"))->isEnabled());
   EXPECT_FALSE(form.Action(QStringLiteral("acHelpOnlineSupport"))->isEnabled()) << "no support address";
   QFile::remove(links);
+}
+
+// F1 opens the help's contents, not a message that the help is missing.
+TEST_F(MainForm, F1OpensTheHelpContents) {
+  TMainFormQuillmark& form = Make();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QList<int> opened;
+  SetHelpHook([&opened](int aTopic) { opened << aTopic; });
+  TMessages messages;
+  QTest::keyClick(&form, Qt::Key_F1);
+  SetHelpHook(nullptr);
+  EXPECT_EQ(opened, QList<int>{0});
+  EXPECT_EQ(messages.Seen, QStringList());
 }
 
 TEST_F(MainForm, TheUndoMenusListTwentyAndRunTheHoveredCount) {

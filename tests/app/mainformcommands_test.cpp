@@ -27,6 +27,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
 #include "overview/fontwindow.h"
 #include "panels/externalsfrm.h"
@@ -258,6 +259,27 @@ TEST_F(MainFormCommands, SnapFlagsAreTheActiveProjectsAndRulersTheProgramsSettin
   EXPECT_EQ(form.Action(QStringLiteral("acViewRulers"))->isChecked(), !rulers);
   form.Action(QStringLiteral("acViewRulers"))->trigger();
   EXPECT_EQ(AppSettings().ShowRulers, rulers);
+}
+
+// A custom tool whose program is gone says so, by its title or its file name.
+TEST_F(MainFormCommands, ACustomToolThatIsGoneSaysSoWhenChosen) {
+  TAppSettings& s = AppSettings();
+  s.ExternalsLocation1 = QStringLiteral("/nonexistent/hinter");
+  s.ExternalsTitle1 = QStringLiteral("My Hinter");
+  s.ExternalsLocation2 = QStringLiteral("/nonexistent/proofer");
+  s.ExternalsTitle2.clear();
+  TMainFormQuillmark& form = Make();
+  static QStringList told;
+  told.clear();
+  TSystemUtils::SetMessageHook([](const QString& aText) { told << aText; });
+  form.Action(QStringLiteral("acToolsLaunchCustom1"))->trigger();
+  form.Action(QStringLiteral("acToolsLaunchCustom2"))->trigger();
+  TSystemUtils::SetMessageHook(nullptr);
+  EXPECT_EQ(told, (QStringList{"Can not open My Hinter. File not found. /nonexistent/hinter",
+                               "Can not open proofer. File not found. /nonexistent/proofer"}));
+  s.ExternalsLocation1.clear();
+  s.ExternalsTitle1.clear();
+  s.ExternalsLocation2.clear();
 }
 
 TEST_F(MainFormCommands, OnlyTheCustomToolsWithALocationAreShownWithTheirTitles) {

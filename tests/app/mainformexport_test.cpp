@@ -101,6 +101,19 @@ TEST_F(MainFormExport, TheProposedFolderNeverLiesInAFontsFolder) {
   }
 }
 
+// The .glyphs export asks for its file under its own title, not the project's.
+TEST_F(MainFormExport, TheGlyphsExportDialogIsTitledForTheExport) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TMainFormQuillmark form({});
+  TFailureRecordingUIService ui;
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  frame.FontManager()->SetUIService(&ui);
+  ui.Choices = {QString()};
+  EXPECT_FALSE(form.ExportGlyphs(&frame)) << "cancelled";
+  EXPECT_EQ(ui.Requests(QStringLiteral("file")), QStringList{"file: Export Glyphs Source File"});
+}
+
 TEST_F(MainFormExport, AFontOpenedFromAFontFileProposesItsNameAsAProjectInItsFolder) {
   if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   // A copy outside the fonts folder, and the installed one.

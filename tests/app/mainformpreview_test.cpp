@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -221,6 +223,33 @@ TEST_F(MainFormPreview, TypingReshapesOnceAfterThePauseAndARepaintDoesNotReshape
   // A glyph change reshapes.
   fForm->RequestPreviewUpdate({TModelChange::mcGlyph});
   EXPECT_EQ(Pane().ShapeCount(), before + 2);
+}
+
+// The text box takes the pane's width beside its menu button and two lines
+// at least; Enter starts the next line; the menu offers the stored texts.
+TEST_F(MainFormPreview, TheTextBoxTakesThePanesWidthAndTwoLines) {
+  QApplication::processEvents();
+  TPreviewTextBox& box = *Pane().edPreviewText;
+  QToolButton& texts = *Pane().btnPreviewTexts;
+  EXPECT_EQ(Pane().mapFromGlobal(box.mapToGlobal(QPoint(0, 0))).x(), 0) << "from the pane's left edge";
+  EXPECT_EQ(Pane().mapFromGlobal(texts.mapToGlobal(QPoint(texts.width(), 0))).x(), Pane().width())
+      << "the button at its right edge";
+  EXPECT_LE(texts.x() - (box.x() + box.width()), 1) << "the box up to the button";
+  EXPECT_GE(box.viewport()->height(), 2 * box.fontMetrics().lineSpacing());
+  box.setFocus();
+  box.clear();
+  QTest::keyClicks(&box, QStringLiteral("AV"));
+  QTest::keyClick(&box, Qt::Key_Return);
+  QTest::keyClicks(&box, QStringLiteral("VA"));
+  EXPECT_EQ(box.currentText(), QStringLiteral("AV\nVA"));
+  QTRY_VERIFY_WITH_TIMEOUT(Pane().edPreviewOutput->text().endsWith(QStringLiteral("/V/A")), 5000);
+  box.SetItems({QStringLiteral("Hamburg"), QStringLiteral("one\ntwo")});
+  QMenu& menu = *texts.menu();
+  emit menu.aboutToShow();
+  ASSERT_EQ(menu.actions().size(), 2);
+  EXPECT_EQ(menu.actions()[1]->text(), QStringLiteral("one\u21B5two"));
+  menu.actions()[1]->trigger();
+  EXPECT_EQ(box.currentText(), QStringLiteral("one\ntwo"));
 }
 
 TEST_F(MainFormPreview, ASetPreviewTextRequestShowsThePanelAndAppends) {

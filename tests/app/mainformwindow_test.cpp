@@ -1005,6 +1005,15 @@ TEST_F(MainCommands, TheTitleAndTheStatusBarTellTheActiveGlyph) {
   EXPECT_LE(std::abs(units.X - 100), 2) << "near the point aimed at";
   Form->Action(QStringLiteral("acViewModePoint"))->trigger();
   EXPECT_EQ(Form->StatusText(2), QStringLiteral("Point mode"));
+  // A node: its place in the outline and its position; nothing: the outline's counts.
+  // DejaVu Sans's H starts at (201, 1493), coming up from (201, 0).
+  window.ControllerGlyph().SelectAndCenterPoint(0, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(Form->StatusText(1),
+            QStringLiteral("H -->   Node [contour index: 0 point index: 0] selected (201, 1493) Angle (90.00)"));
+  Form->Action(QStringLiteral("acEditClearSelection"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Form->StatusText(1), QStringLiteral("H -->   1 contour, 12 nodes"));
   Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
   QApplication::processEvents();
   EXPECT_EQ(Form->windowTitle(), overview);

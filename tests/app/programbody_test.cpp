@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -9,8 +10,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "outline/glyphlayers.h"
+#include "overview/fontwindow.h"
+
 #include "app/globaldatamodule.h"
+#include "app/mainform.h"
 #include "app/programbody.h"
+#include "apptest.h"
+#include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.initializer.h"
 #include "platform/widgets/messagedialog.h"
@@ -255,6 +264,73 @@ TEST(ProgramBodyTest, TheEventLoopEndsAfterTheSavePromptUnlessCancelled) {
     }, options);
     EXPECT_EQ(code, 0) << c.Name;
     if (c.Answers.size() > 1) EXPECT_TRUE(visibleAfterCancel) << c.Name;
+    TUnitInitializer::ResetForTesting();
+  }
+}
+
+// The program's own window as a user meets it: a font edited, File > Exit,
+// the save prompt answered in its own loop (No, then Cancel and No): the run
+// ends after No, and Cancel keeps the window.
+TEST(ProgramBodyTest, ExitWithAnEditedFontEndsTheRunOnceThePromptIsAnswered) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TSavedAppSettings saved;
+  AppSettings().OnStartupShowWelcome = false;
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().FactoryDefaults = true;
+  // The prompt is a real message box with its own loop.
+  SetMessageDialogHook(nullptr);
+  for (const bool cancelFirst : {false, true}) {
+    TUnitInitializer::ResetForTesting();
+    QTemporaryDir root;
+    TProgramOptions options;
+    options.Instance.Folder = root.filePath(QStringLiteral("instances"));
+    options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+    QByteArray a0("quillmark");
+    char* argv[] = {a0.data(), nullptr};
+    int argc = 1;
+    QStringList answered;
+    bool visibleAfterCancel = false;
+    const int code = RunQuillmark(argc, argv, [&](const TStartupContext& aContext) {
+      TMainWindowParts parts;
+      auto window = std::make_unique<TMainFormQuillmark>(QStringList{}, aContext.Global);
+      TMainFormQuillmark* form = window.get();
+      parts.Window = std::move(window);
+      // Answers the next save prompt by the button of that caption.
+      auto answer = [&answered](const QString& aCaption) {
+        WhenModalShown([&answered, aCaption](QWidget* aModal) {
+          for (QPushButton* button : aModal->findChildren<QPushButton*>())
+            if (button->text().remove(QLatin1Char('&')) == aCaption) {
+              answered << aCaption;
+              button->click();
+              return;
+            }
+          aModal->close();
+        });
+      };
+      QTimer::singleShot(0, form, [=, &visibleAfterCancel] {
+        if (!form->OpenFontFile(kDejaVu, -1)) {
+          QCoreApplication::exit(98);
+          return;
+        }
+        TTrueTypeFontManager* manager = form->ActiveFontPanel()->Frame().FontManager();
+        manager->LayerState(manager->FontContainer().Items(3)->Layers().DefaultMaster(), false);
+        form->ActiveFontPanel()->Frame().FontChanged();
+        if (cancelFirst) {
+          answer(QStringLiteral("Cancel"));
+          form->Action(QStringLiteral("acFileExit"))->trigger();
+          visibleAfterCancel = form->isVisible();
+        }
+        answer(QStringLiteral("No"));
+        form->Action(QStringLiteral("acFileExit"))->trigger();
+      });
+      // A loop that never ends fails the case instead of hanging the test.
+      QTimer::singleShot(20000, form, [] { QCoreApplication::exit(99); });
+      return parts;
+    }, options);
+    EXPECT_EQ(code, 0) << cancelFirst;
+    const QStringList expected = cancelFirst ? QStringList{"Cancel", "No"} : QStringList{"No"};
+    EXPECT_EQ(answered, expected);
+    if (cancelFirst) EXPECT_TRUE(visibleAfterCancel);
     TUnitInitializer::ResetForTesting();
   }
 }

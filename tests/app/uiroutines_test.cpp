@@ -1,7 +1,6 @@
 // Small interface routines, small controls and the combo box's text hint.
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStandardItemModel>
@@ -14,7 +13,6 @@
 #include "app/filesystem.selectfolder.h"
 #include "app/ravl.comboboxstylehook.h"
 #include "app/ui.routines.h"
-#include "foundation/ravl.system.h"
 #include "platform/widgets/messagedialog.h"
 
 namespace qm {
@@ -94,32 +92,6 @@ TEST(UiRoutinesTest, ShortenPathToWidthDropsFoldersBeforeTheFileName) {
   const QFontMetrics metrics{QFont()};
   const int room = metrics.horizontalAdvance(QStringLiteral("/.../gamma/font.ttf"));
   EXPECT_EQ(ShortenPathToWidth(path, metrics, room), QStringLiteral("/.../gamma/font.ttf"));
-}
-
-// The maker's pages are only what "Help/links.json" configures: no file, no
-// page; an address that is not a web address is refused.
-TEST(UiRoutinesTest, MakerPagesComeFromTheLinksFileWithTheQueryOnlyWhenAsked) {
-  const QString folder = TSystemUtils::GetSettingsFolder() + QStringLiteral("/Help");
-  const QString links = folder + QStringLiteral("/links.json");
-  QFile::remove(links);
-  EXPECT_EQ(MakerWebPageAddress(TMakerWebPage::wpHome, false), QString()) << "none configured";
-  ASSERT_TRUE(QDir().mkpath(folder));
-  auto write = [&links](const QByteArray& aJson) {
-    QFile file(links);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(aJson);
-  };
-  write(R"({"home": "https://fonts.test/", "support": "https://forum.fonts.test/"})");
-  EXPECT_EQ(MakerWebPageAddress(TMakerWebPage::wpHome, false), QStringLiteral("https://fonts.test/"));
-  EXPECT_EQ(MakerWebPageAddress(TMakerWebPage::wpSupportForum, true),
-            QStringLiteral("https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0"));
-  EXPECT_EQ(MakerWebPageAddress(TMakerWebPage::wpLettercase, false), QString()) << "not in the file";
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "fonts.test", "https://", "not json"}) {
-    write(QByteArray(R"({"home": ")") + bad + R"("})");
-    EXPECT_EQ(MakerWebPageAddress(TMakerWebPage::wpHome, false), QString()) << bad;
-    EXPECT_FALSE(OpenMakerWebPage(TMakerWebPage::wpHome, false)) << bad;
-  }
-  QFile::remove(links);
 }
 
 TEST(UiRoutinesTest, ControlContainsScreenPoint) {

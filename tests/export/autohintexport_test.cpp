@@ -15,6 +15,7 @@
 #include "export/exportthreads.h"
 #include "export/ttfautohintrunner.h"
 #include "platform/folders.h"
+#include "support/makerlinks.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -101,9 +102,11 @@ TEST_F(AutoHintExport, AMissingProgramLeavesTheUnhintedFontAndSaysSo) {
   EXPECT_TRUE(QFileInfo(target).size() > 1000);
   EXPECT_TRUE(thread.HinterFailed());
   EXPECT_EQ(thread.HinterFailMsg(), QStringLiteral("(FFFFFFFF) ttfautohint not found"));
+  // Told, with no forum configured to offer.
+  qmtest::TMakerLinks none;
   qmtest::TRecordingUIService ui;
   thread.CheckStatus(ui);
-  ASSERT_EQ(ui.Requests(QStringLiteral("ask: ")).size(), 1);
+  ASSERT_EQ(ui.Requests(QStringLiteral("message: ")).size(), 1);
   EXPECT_TRUE(ui.Log[0].endsWith(QStringLiteral("The error message was: (FFFFFFFF) ttfautohint not found")));
 }
 

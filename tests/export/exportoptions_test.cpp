@@ -12,6 +12,7 @@
 #include "export/exportoptions.h"
 #include "export/exportthreads.h"
 #include "foundation/applicationsettings.h"
+#include "support/makerlinks.h"
 #include "support/recordingui.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
@@ -135,13 +136,23 @@ TEST(ExportThreads, DesktopThreadWritesTheFileAndReportsAFailedHinter) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.ttf"});
   EXPECT_TRUE(thread.HinterFailed());
   EXPECT_EQ(thread.HinterFailMsg(), QStringLiteral("(00000001) no luck"));
+  // The forum is offered at its configured address; without one the failure is only told.
+  {
+    qmtest::TMakerLinks links(R"({"support": "https://forum.fonts.test/"})");
+    qmtest::TRecordingUIService ui;
+    ui.DefaultAnswer = true;
+    thread.CheckStatus(ui);
+    EXPECT_EQ(ui.Log, (QStringList{"ask: The font file has been exported, but hinting could not be added. Do you want "
+                                   "to go to our forum for possible solutions?\r\n\r\nThe error message was: "
+                                   "(00000001) no luck",
+                                   "url: https://forum.fonts.test/?plt=other&prod=qm&ver=16.0.0.0"}));
+  }
+  qmtest::TMakerLinks none;
   qmtest::TRecordingUIService ui;
   ui.DefaultAnswer = true;
   thread.CheckStatus(ui);
-  ASSERT_EQ(ui.Requests(QStringLiteral("ask: ")).size(), 1);
-  EXPECT_TRUE(ui.Log[0].endsWith(QStringLiteral("The error message was: (00000001) no luck")));
-  EXPECT_EQ(ui.Requests(QStringLiteral("url: ")),
-            QStringList{QStringLiteral("url: ") + QString::fromLatin1(TAbstractFontExportThread::kSupportForumUrl)});
+  EXPECT_EQ(ui.Log, QStringList{"message: The font file has been exported, but hinting could not be added.\r\n\r\n"
+                                "The error message was: (00000001) no luck"});
 }
 
 TEST(ExportThreads, AbortEndsTheRunAbortedAndStatusStaysQuiet) {

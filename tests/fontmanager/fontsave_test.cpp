@@ -18,6 +18,7 @@
 #include "foundation/classes.streams.h"
 #include "platform/folders.h"
 #include "support/fontdatasuite.h"
+#include "support/makerlinks.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -153,11 +154,19 @@ TEST_F(FontSave, AFailedAutohintIsShownAndTold) {
                     ("[autohinting]\nprogram=" + dir.filePath("none/ttfautohint") + "\n").toUtf8());
   Settings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), dir.filePath("Mini.ttf"));
   Settings().WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("hinting"), 1);
-  ASSERT_TRUE(manager.ExportFontDesktop());
-  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Mini.ttf")));
-  EXPECT_TRUE(manager.LastExportHintingFailed());
-  ASSERT_EQ(ui.Requests(QStringLiteral("ask: ")).size(), 1);
-  EXPECT_TRUE(ui.Requests(QStringLiteral("ask: "))[0].endsWith(QStringLiteral("(FFFFFFFF) ttfautohint not found")));
+  // With no forum configured the failure is told; with one, the forum is offered.
+  for (const bool forum : {false, true}) {
+    qmtest::TMakerLinks links(forum ? QByteArray(R"({"support": "https://forum.fonts.test/"})") : QByteArray());
+    ui.Log.clear();
+    ASSERT_TRUE(manager.ExportFontDesktop());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("Mini.ttf")));
+    EXPECT_TRUE(manager.LastExportHintingFailed());
+    const QString asked = QStringLiteral("ask: "), message = QStringLiteral("message: ");
+    const QStringList told = ui.Requests(forum ? asked : message);
+    ASSERT_EQ(told.size(), 1) << forum;
+    EXPECT_TRUE(told[0].endsWith(QStringLiteral("(FFFFFFFF) ttfautohint not found"))) << forum;
+    EXPECT_EQ(ui.Requests(forum ? message : asked).size(), 0) << forum;
+  }
 }
 
 TEST_F(FontSave, ACancelledTestExportLeavesNoFile) {

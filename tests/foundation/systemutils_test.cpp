@@ -13,6 +13,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/ravl.system.h"
 #include "foundation/threading.threadex.h"
+#include "platform/launcher.h"
 
 using namespace qm;
 
@@ -268,6 +269,8 @@ TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
 }
 
 TEST_F(SystemUtils, LaunchExternalNeverStartsAProgramOfTheCurrentFolder) {
+  for (const char* name : {"gucharmap", "gnome-characters", "kcharselect"})
+    if (!platform::FindProgram(QString::fromLatin1(name)).isEmpty()) GTEST_SKIP() << name << " is installed";
   // A character map that is not installed is asked for by its bare name; a
   // file of that name in the current folder must not be run instead.
   const QString folder = fDir.path() + "/downloads";
@@ -277,7 +280,8 @@ TEST_F(SystemUtils, LaunchExternalNeverStartsAProgramOfTheCurrentFolder) {
   ASSERT_TRUE(QDir::setCurrent(folder));
   gMessages.clear();
   TSystemUtils::SetMessageHook(&CollectMessage);
-  TSystemUtils::LaunchExternal("gucharmap", "the character map");
+  // The menu's command, which names what it could not open.
+  TSystemUtils::LaunchCharMap();
   TSystemUtils::SetMessageHook(nullptr);
   QDir::setCurrent(previous);
   EXPECT_EQ(gMessages, QStringList({"Can not open the character map. File not found. gucharmap"}));

@@ -103,6 +103,33 @@ class RunPaint : public qmtest::FontDataSuite {
 
 TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
 
+// The fixture's first glyph is "a": a missing "z" is the missing-glyph box,
+// not another "a". At 700 units tall (no cap height), 90 thick, centred in
+// the 600-unit advance: 420 wide from 90 to 510, at 0.1 pixels to the unit.
+TEST_F(RunPaint, AMissingCharacterIsTheMissingGlyphBoxWithoutANotdef) {
+  doc.Items(0)->Layers().DefaultMaster()->Metrics().InitAW(600);
+  Layout(QStringLiteral("za"));
+  ASSERT_NE(At(1), nullptr);
+  QImage picture(200, 100, kDrawImageFormat);
+  const TGlyphRunPaintResult result = DrawGlyphRunOnBitmap(picture, *run, nullptr, 0.1, Options(), Colors());
+  EXPECT_EQ(result.Count, 2);
+  const int base = int(At(0)->GetGlyphDrawPos().Y);
+  const int left = int(At(0)->GetGlyphDrawPos().X);
+  const int mid = base - 35;
+  EXPECT_EQ(Px(picture, left + 13, mid), kBlack) << "the box's left side (9..18)";
+  EXPECT_EQ(Px(picture, left + 30, mid), kWhite) << "its inside";
+  EXPECT_EQ(Px(picture, left + 46, mid), kBlack) << "its right side (42..51)";
+  EXPECT_EQ(Px(picture, left + 30, base - 4), kBlack) << "its foot (0..9)";
+  EXPECT_EQ(Px(picture, left + 30, base - 66), kBlack) << "its top (61..70)";
+  EXPECT_EQ(Px(picture, left + 30, base - 74), kWhite) << "above it";
+  EXPECT_EQ(Px(picture, left + 5, mid), kWhite) << "no \"a\" (ink 1..9)";
+  // The "a" typed after it is the glyph itself, at the box's advance.
+  const int second = int(At(1)->GetGlyphDrawPos().X);
+  EXPECT_EQ(second, left + 60);
+  EXPECT_EQ(Px(picture, second + 5, mid), kBlack);
+  EXPECT_EQ(Px(picture, second + 30, mid), kWhite);
+}
+
 TEST_F(RunPaint, GlyphsLandAtTheirPenPositions) {
   Layout(QStringLiteral("aa"));
   ASSERT_NE(At(1), nullptr);

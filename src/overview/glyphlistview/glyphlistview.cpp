@@ -878,8 +878,9 @@ void TGlyphListView::keyPressEvent(QKeyEvent* aEvent) {
     case Qt::Key_Down: MoveFocus(focus < 0 ? 0 : ItemBelow(focus, 1), mods); return;
     case Qt::Key_PageUp: MoveFocus(focus < 0 ? 0 : ItemAbove(focus, pageRows), mods); return;
     case Qt::Key_PageDown: MoveFocus(focus < 0 ? 0 : ItemBelow(focus, pageRows), mods); return;
-    case Qt::Key_Home: MoveFocus(0, mods); return;
-    case Qt::Key_End: MoveFocus(ItemCount() - 1, mods); return;
+    // Ctrl+Home and Ctrl+End select the first and last glyph, as Home and End do.
+    case Qt::Key_Home: MoveFocus(0, mods == Qt::ControlModifier ? Qt::NoModifier : mods); return;
+    case Qt::Key_End: MoveFocus(ItemCount() - 1, mods == Qt::ControlModifier ? Qt::NoModifier : mods); return;
     case Qt::Key_Space:
       if ((mods & Qt::ControlModifier) && focus >= 0) {
         SetSelected(focus, !IsSelected(focus));

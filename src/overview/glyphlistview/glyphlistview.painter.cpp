@@ -256,10 +256,11 @@ void TGlyphListViewPainter::RenderInto(const TAbstractRowData* aData, TThemeItem
   } else {
     placeholder = aData->MissingOutlines();
   }
-  if (placeholder && fListView.ShowSamples()) DrawPlaceholder(*aData, aStyle, baseline);
+  if (placeholder && fListView.ShowSamples()) DrawPlaceholder(*aData, aStyle, baseline, scale * fUnitsPerEm);
 }
 
-void TGlyphListViewPainter::DrawPlaceholder(const TAbstractRowData& aData, TThemeItemStyle aStyle, int aBaseline) {
+void TGlyphListViewPainter::DrawPlaceholder(const TAbstractRowData& aData, TThemeItemStyle aStyle, int aBaseline,
+                                            double aEmPixels) {
   TGlyphContainer* glyph = aData.GlyphContainer();
   int32_t codepoint = aData.CodePoint();
   QString sample;
@@ -268,7 +269,9 @@ void TGlyphListViewPainter::DrawPlaceholder(const TAbstractRowData& aData, TThem
     sample = glyph ? glyph->FallbackSampleText() : QString();
     if (sample.isEmpty()) return;
   }
-  const int pixels = std::max(1, int(std::nearbyint(fPaintBitmap.height() * 0.7)));
+  // The glyph's own scale: a shorter bitmap (a glyph note below) or another
+  // grid zoom changes the glyph's size, and so the sample's.
+  const int pixels = std::max(1, int(std::nearbyint(aEmPixels)));
   QFont font(fSampleFont.isEmpty() ? QStringLiteral("Sans Serif") : fSampleFont);
   font.setPixelSize(pixels);
   const QColor color = aStyle == TThemeItemStyle::lviSelected ? QColor(0xC0, 0xC0, 0xC0) : QColor(0xD8, 0xD8, 0xD8);

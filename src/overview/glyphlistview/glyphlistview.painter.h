@@ -79,7 +79,9 @@ class TGlyphListViewPainter : public TObjectEx {
   void LoadCachedValues();
   TAlphaColor BackgroundColor(const TAbstractRowData* aData, TThemeItemStyle aStyle) const;
   void RenderInto(const TAbstractRowData* aData, TThemeItemStyle aStyle, const QSize& aSize, bool aCaptions);
-  void DrawPlaceholder(const TAbstractRowData& aData, TThemeItemStyle aStyle, int aBaseline);
+  // The sample character at aEmPixels to the em, the size the glyph itself
+  // would be drawn at.
+  void DrawPlaceholder(const TAbstractRowData& aData, TThemeItemStyle aStyle, int aBaseline, double aEmPixels);
   void DrawCaptionBand(QImage& aCell, const QRect& aBand, const TAbstractRowData& aData, TThemeItemStyle aStyle);
   QFont CaptionFont() const;
 

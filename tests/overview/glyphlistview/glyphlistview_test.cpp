@@ -241,6 +241,14 @@ TEST_F(GlyphGridSelection, KeysMoveAcrossGroupBandsAndExtendFromTheAnchor) {
   EXPECT_EQ(grid->SelectedCount(), 1);
   QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ShiftModifier);
   EXPECT_EQ(grid->SelectedCount(), 30);
+  // Ctrl+End and Ctrl+Home move the selection to the last and the first glyph.
+  QTest::keyClick(grid.get(), Qt::Key_Right);
+  QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(grid->FocusedItem(), 29);
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{29});
+  QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(grid->FocusedItem(), 0);
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{0});
   // Type-to-select by glyph name.
   QTest::keyClicks(grid.get(), QStringLiteral("g2"));
   EXPECT_EQ(grid->Item(grid->FocusedItem())->Name(), QStringLiteral("g2"));

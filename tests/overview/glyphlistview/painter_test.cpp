@@ -184,6 +184,42 @@ TEST_F(CellPainter, GlyphsWithoutOutlinesShowTheirCharacterInLightGrey) {
   EXPECT_EQ(CountColor(Cell(*grid, QStringLiteral("A")), 0xD8D8D8, top), 0);
 }
 
+// The sample of a glyph without outlines is drawn at the glyph's own scale,
+// 0.65 of the glyph area to the em at zoom 1: DejaVu Sans's H is 1493 of 2048
+// units tall. A note below the glyph and the grid's zoom leave it at that scale.
+TEST_F(CellPainter, ThePlaceholderIsDrawnAtTheGlyphsScale) {
+  const QString sample = QStringLiteral("DejaVu Sans");
+  if (!QRawFont::fromFont(QFont(sample)).familyName().startsWith(sample)) GTEST_SKIP() << "DejaVu Sans missing";
+  TGlyphContainer* glyph = Add(QStringLiteral("H"), {0x48});
+  auto grid = MakeGrid(0, QSize(400, 300));
+  grid->SetSampleFont(sample);
+  const int caption = grid->Painter().CaptionHeight();
+  const int area = grid->CellHeight() - 1 - caption;
+  // The rows the grey sample covers.
+  auto inkRows = [&] {
+    const QImage cell = Cell(*grid, QStringLiteral("H"));
+    int first = -1, last = -1;
+    for (int y = caption + 1; y < cell.height() - 1; ++y)
+      for (int x = 1; x < cell.width() - 1; ++x) {
+        if (At(cell, x, y) == 0xD8D8D8) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+      }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const auto capHeight = [&](double aZoom) { return 1493.0 / 2048 * std::nearbyint(0.65 / aZoom * area); };
+  const int plain = inkRows();
+  EXPECT_NEAR(plain, capHeight(1), 1.0) << "area " << area;
+  glyph->SetGlyphNote(QStringLiteral("a note"));
+  grid->InvalidateCells();
+  EXPECT_EQ(inkRows(), plain) << "a note below leaves the sample's size";
+  glyph->SetGlyphNote(QString());
+  grid->SetGridZoomFactor(2.0);
+  EXPECT_NEAR(inkRows(), capHeight(2), 1.0) << "twice the zoom, half the size";
+}
+
 TEST_F(CellPainter, CaptionTextsAndExportPrefixes) {
   TGlyphContainer* web = Add(QStringLiteral("web"), {0x41});
   web->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
