@@ -157,6 +157,15 @@ TEST(SyntaxHighlighters, FormatsOfADocument) {
   EXPECT_EQ(second[0].start, 0);
   EXPECT_EQ(second[0].length, 1);
   EXPECT_EQ(second[0].format.foreground().color(), QColor(128, 128, 128));
+  EXPECT_EQ(document.firstBlock().userState(), int(TRangeState::rsUnKnown));
+
+  // An edited attribute is drawn from the next highlighting on.
+  highlighter.CommentAttri().Foreground = QColor(200, 10, 20);
+  highlighter.CommentAttri().Italic = false;
+  highlighter.rehighlight();
+  const QTextCharFormat comment = document.firstBlock().layout()->formats()[2].format;
+  EXPECT_EQ(comment.foreground().color(), QColor(200, 10, 20));
+  EXPECT_FALSE(comment.fontItalic());
 }
 
 TEST(SyntaxHighlighters, FEABracesAndAttributeNames) {
