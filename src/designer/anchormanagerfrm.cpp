@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include <algorithm>
 
 #include "designer/designer.texts.h"
@@ -48,6 +50,58 @@ QPushButton* NewManagerLayout(QDialog* aForm, QListWidget* aList, QVBoxLayout*& 
   close->setDefault(true);
   QObject::connect(close, &QPushButton::clicked, aForm, &QDialog::accept);
   return close;
+}
+
+// The subtable and rule managers' actions over their list, in button order
+// (Delete before Rename when aDeleteFirst), then the closing button; each runs
+// its handler, and Select All selects the whole list.
+struct TListManagerActions {
+  QAction* Add = nullptr;
+  QAction* Rename = nullptr;
+  QAction* Delete = nullptr;
+  QAction* MoveUp = nullptr;
+  QAction* MoveDown = nullptr;
+  QAction* SelectAll = nullptr;
+};
+
+struct TListManagerHandlers {
+  std::function<void()> Add, Rename, Delete;
+  std::function<void(int)> Move;
+  std::function<void()> Update;
+};
+
+TListManagerActions NewListManagerActions(QWidget* aOwner, QVBoxLayout* aButtons, QListWidget* aList,
+                                          QPushButton* aClose, bool aDeleteFirst, const TListManagerHandlers& aOn) {
+  TListManagerActions a;
+  a.Add = NewManagerAction(aOwner, aButtons, "acNewLookup", QStringLiteral("Add..."));
+  const auto rename = [&] {
+    a.Rename = NewManagerAction(aOwner, aButtons, "acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2));
+  };
+  const auto remove = [&] { a.Delete = NewManagerAction(aOwner, aButtons, "acDelete", QStringLiteral("Delete")); };
+  if (aDeleteFirst) {
+    remove();
+    rename();
+  } else {
+    rename();
+    remove();
+  }
+  a.MoveUp = NewManagerAction(aOwner, aButtons, "acMoveUp", QStringLiteral("Move &Up"));
+  a.MoveDown = NewManagerAction(aOwner, aButtons, "acMovedown", QStringLiteral("Move &Down"));
+  a.SelectAll = NewManagerAction(aOwner, aButtons, "acEditSelectAll", QStringLiteral("Select &All"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_A));
+  aButtons->addStretch(1);
+  aButtons->addWidget(aClose);
+  QObject::connect(a.Add, &QAction::triggered, aOwner, aOn.Add);
+  QObject::connect(a.Rename, &QAction::triggered, aOwner, aOn.Rename);
+  QObject::connect(a.Delete, &QAction::triggered, aOwner, aOn.Delete);
+  QObject::connect(a.MoveUp, &QAction::triggered, aOwner, [move = aOn.Move] { move(-1); });
+  QObject::connect(a.MoveDown, &QAction::triggered, aOwner, [move = aOn.Move] { move(1); });
+  QObject::connect(a.SelectAll, &QAction::triggered, aOwner, [aList, update = aOn.Update] {
+    aList->selectAll();
+    update();
+  });
+  QObject::connect(aList, &QListWidget::itemSelectionChanged, aOwner, aOn.Update);
+  return a;
 }
 
 bool RunInputQuery(QWidget* aParent, const QString& aCaption, const QString& aPrompt, QString& aValue) {
@@ -192,25 +246,16 @@ TSubLookupMgr::TSubLookupMgr(QWidget* aOwner, TAbstractFeatureSetLookup* aLookup
   lbLookups->setSelectionMode(QAbstractItemView::ExtendedSelection);
   QVBoxLayout* buttons = nullptr;
   btnClose = NewManagerLayout(this, lbLookups, buttons);
-  acNewLookup = NewManagerAction(this, buttons, "acNewLookup", QStringLiteral("Add..."));
-  acRename = NewManagerAction(this, buttons, "acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2));
-  acDelete = NewManagerAction(this, buttons, "acDelete", QStringLiteral("Delete"));
-  acMoveUp = NewManagerAction(this, buttons, "acMoveUp", QStringLiteral("Move &Up"));
-  acMovedown = NewManagerAction(this, buttons, "acMovedown", QStringLiteral("Move &Down"));
-  acEditSelectAll = NewManagerAction(this, buttons, "acEditSelectAll", QStringLiteral("Select &All"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_A));
-  buttons->addStretch(1);
-  buttons->addWidget(btnClose);
-  connect(acNewLookup, &QAction::triggered, this, [this] { Add(); });
-  connect(acRename, &QAction::triggered, this, [this] { Rename(); });
-  connect(acDelete, &QAction::triggered, this, [this] { Delete(); });
-  connect(acMoveUp, &QAction::triggered, this, [this] { Move(-1); });
-  connect(acMovedown, &QAction::triggered, this, [this] { Move(1); });
-  connect(acEditSelectAll, &QAction::triggered, this, [this] {
-    lbLookups->selectAll();
-    UpdateActions();
-  });
-  connect(lbLookups, &QListWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+  const TListManagerActions actions = NewListManagerActions(
+      this, buttons, lbLookups, btnClose, false,
+      {[this] { Add(); }, [this] { Rename(); }, [this] { Delete(); }, [this](int aDelta) { Move(aDelta); },
+       [this] { UpdateActions(); }});
+  acNewLookup = actions.Add;
+  acRename = actions.Rename;
+  acDelete = actions.Delete;
+  acMoveUp = actions.MoveUp;
+  acMovedown = actions.MoveDown;
+  acEditSelectAll = actions.SelectAll;
   UpdateActions();
   AfterConstruction();
 }
@@ -299,25 +344,16 @@ TRuleMgr::TRuleMgr(QWidget* aOwner, TAbstractContextBaseLookupSub* aLookupSub)
   QVBoxLayout* buttons = nullptr;
   btnOk = NewManagerLayout(this, lbRules, buttons);
   btnOk->setObjectName(QStringLiteral("btnOk"));
-  acNewLookup = NewManagerAction(this, buttons, "acNewLookup", QStringLiteral("Add..."));
-  acDelete = NewManagerAction(this, buttons, "acDelete", QStringLiteral("Delete"));
-  acRename = NewManagerAction(this, buttons, "acRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2));
-  acMoveUp = NewManagerAction(this, buttons, "acMoveUp", QStringLiteral("Move &Up"));
-  acMovedown = NewManagerAction(this, buttons, "acMovedown", QStringLiteral("Move &Down"));
-  acEditSelectAll = NewManagerAction(this, buttons, "acEditSelectAll", QStringLiteral("Select &All"),
-                                     QKeySequence(Qt::CTRL | Qt::Key_A));
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  connect(acNewLookup, &QAction::triggered, this, [this] { Add(); });
-  connect(acRename, &QAction::triggered, this, [this] { Rename(); });
-  connect(acDelete, &QAction::triggered, this, [this] { Delete(); });
-  connect(acMoveUp, &QAction::triggered, this, [this] { Move(-1); });
-  connect(acMovedown, &QAction::triggered, this, [this] { Move(1); });
-  connect(acEditSelectAll, &QAction::triggered, this, [this] {
-    lbRules->selectAll();
-    UpdateActions();
-  });
-  connect(lbRules, &QListWidget::itemSelectionChanged, this, [this] { UpdateActions(); });
+  const TListManagerActions actions = NewListManagerActions(
+      this, buttons, lbRules, btnOk, true,
+      {[this] { Add(); }, [this] { Rename(); }, [this] { Delete(); }, [this](int aDelta) { Move(aDelta); },
+       [this] { UpdateActions(); }});
+  acNewLookup = actions.Add;
+  acDelete = actions.Delete;
+  acRename = actions.Rename;
+  acMoveUp = actions.MoveUp;
+  acMovedown = actions.MoveDown;
+  acEditSelectAll = actions.SelectAll;
   connect(lbRules, &QListWidget::currentRowChanged, this, [this] { UpdateActions(); });
   UpdateActions();
   AfterConstruction();
