@@ -19,6 +19,7 @@
 #include "dialogs/transformfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "foundation/utils.numbers.h"
 #include "glyphtools/transform/transformsteps.h"
 #include "support/actionharness.h"
@@ -439,6 +440,63 @@ TEST_F(TransformDialog, TheCommandRunsTheDialogsProgramAsOneUndoStep) {
   H.Manager.PerformUndo();
   EXPECT_TRUE(H.FontBytes() == before);
   H.Manager.SetUIService(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TransformDialog, ReferencePointPanelsFollowTheirChoice) {
+  TTransformForm form;
+  Init(form);
+  Add(form, TFeature::fOutlineRotate);
+  auto state = [](QWidget* aCorners, QWidget* aFixed) {
+    return QStringLiteral("%1%2").arg(int(aCorners->isEnabled())).arg(int(aFixed->isEnabled()));
+  };
+  EXPECT_EQ(state(form.pnlOutlinesRotateCorners, form.pnlOutlinesRotateFixed), "00");
+  form.cbOutlinesRotateAroundType->setCurrentIndex(1);
+  EXPECT_EQ(state(form.pnlOutlinesRotateCorners, form.pnlOutlinesRotateFixed), "10");
+  EXPECT_TRUE(form.rbOutlinesRotate[4]->isEnabled());
+  form.cbOutlinesRotateAroundType->setCurrentIndex(2);
+  EXPECT_EQ(state(form.pnlOutlinesRotateCorners, form.pnlOutlinesRotateFixed), "01");
+  EXPECT_FALSE(form.rbOutlinesRotate[4]->isEnabled());
+  EXPECT_TRUE(form.seOutlinesRotateXPos->isEnabled());
+  // Scale: the contour's corner uses the corner panel too.
+  form.cbOutlinesScaleAroundType->setCurrentIndex(3);
+  EXPECT_EQ(state(form.pnlOutlinesScaleCorners, form.pnlOutlinesScaleFixed), "10");
+  EXPECT_FALSE(form.seOutlinesScaleThicknessAmount->isEnabled());
+  form.cbOutlinesScalePreserveThickness->setChecked(true);
+  EXPECT_TRUE(form.seOutlinesScaleThicknessAmount->isEnabled());
+  // Bearings: "Do  Nothing" leaves no value to enter.
+  form.cbMetricsBearingsRightType->setCurrentIndex(3);
+  EXPECT_FALSE(form.edMetricsBearingsRight->isEnabled());
+  EXPECT_TRUE(form.edMetricsBearingsLeft->isEnabled());
+  // Position: one axis leaves the other's value unused.
+  form.cbOutlinesPositionCoverage->setCurrentIndex(1);
+  EXPECT_FALSE(form.seOutlinesPositionVertical->isEnabled());
+  EXPECT_TRUE(form.seOutlinesPositionHorizontal->isEnabled());
+  // A corner chosen on the page is stored by its place.
+  form.cbOutlinesRotateAroundType->setCurrentIndex(1);
+  form.rbOutlinesRotate[8]->setChecked(true);
+  form.CommitAndShowSelected();
+  EXPECT_EQ(dynamic_cast<TTransformFeatureOutlineRotate*>(form.ActiveFeature())->AroundCorner,
+            int32_t(TCornerKind::ckRightBottom));
+  EXPECT_EQ(dynamic_cast<TTransformFeatureOutlineRotate*>(form.ActiveFeature())->AroundType, 1);
+}
+
+TEST_F(TransformDialog, ValidateRewritesTheCodePointsAndCountsThem) {
+  const uint8_t saved = CurrentCodePointNotation.load();
+  CurrentCodePointNotation = cpnDecimal;
+  TTransformForm form;
+  Init(form);
+  QStringList told;
+  form.ShowInformation = [&](const QString& aText) { told << aText; };
+  Add(form, TFeature::fGlyphInsertCharacters);
+  form.edGlyphInsertCharactersCharacters->setText(QStringLiteral("66, 65, 66, 67"));
+  form.btnValidateCodepoints->click();
+  CurrentCodePointNotation = saved;
+  EXPECT_EQ(form.edGlyphInsertCharactersCharacters->text(), "66, 65, 67");
+  EXPECT_EQ(told, QStringList{"Number of characters: 3"});
 }
 
 }  // namespace
