@@ -187,7 +187,7 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setObjectName(QStringLiteral("TransformForm"));
   setWindowTitle(QStringLiteral("Transform Wizard"));
   SetupFormFontAndColor(this);
-  resize(760, 520);
+  resize(900, 540);
   auto* root = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   root->addLayout(top, 1);
@@ -199,6 +199,7 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   tvAvailableFeatures = new QTreeWidget(gbCompose);
   tvAvailableFeatures->setObjectName(QStringLiteral("tvAvailableFeatures"));
   tvAvailableFeatures->setHeaderHidden(true);
+  tvAvailableFeatures->setMinimumWidth(220);
   compose->addWidget(tvAvailableFeatures, 1, 0);
   auto* buttons = new QVBoxLayout;
   auto speed = [&](const char* aName, const char* aText, const char* aHint) {
@@ -223,6 +224,7 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   compose->addWidget(lblProgram, 0, 2);
   lbProgram = new QListWidget(gbCompose);
   lbProgram->setObjectName(QStringLiteral("lbProgram"));
+  lbProgram->setMinimumWidth(220);
   compose->addWidget(lbProgram, 1, 2);
   top->addWidget(gbCompose, 3);
 

@@ -136,6 +136,11 @@ TEST_F(TransformDialog, RotationAndItalicAnglesAreStoredNegatedAndShownAsEntered
   EXPECT_DOUBLE_EQ(form.seOutlinesSkewHorizontal->value(), 15.0);
   // The row text follows the stored options.
   EXPECT_EQ(form.lbProgram->item(0)->text(), rotate->ToShortString());
+  SelectRow(form, 0);
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  EXPECT_FALSE(
+      qmtest::SaveScreenshot(&form, QStringLiteral("transformform-") + (scale.isEmpty() ? "1" : scale.constData()))
+          .isEmpty());
 }
 
 TEST_F(TransformDialog, WidthIsStoredAsAWholeNumberHalvesToEven) {
