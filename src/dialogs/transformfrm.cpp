@@ -1,6 +1,9 @@
 #include "dialogs/transformfrm.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -225,6 +228,9 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   lbProgram = new QListWidget(gbCompose);
   lbProgram->setObjectName(QStringLiteral("lbProgram"));
   lbProgram->setMinimumWidth(220);
+  lbProgram->setAcceptDrops(true);
+  lbProgram->viewport()->setAcceptDrops(true);
+  lbProgram->viewport()->installEventFilter(this);
   compose->addWidget(lbProgram, 1, 2);
   top->addWidget(gbCompose, 3);
 
@@ -318,6 +324,33 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
 }
 
 TTransformForm::~TTransformForm() = default;
+
+bool TTransformForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched != lbProgram->viewport()) return TBVBaseForm::eventFilter(aWatched, aEvent);
+  if (aEvent->type() == QEvent::DragEnter || aEvent->type() == QEvent::DragMove) {
+    auto* drag = static_cast<QDropEvent*>(aEvent);
+    if (drag->mimeData()->hasUrls()) {
+      drag->setDropAction(drag->proposedAction() == Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction);
+      drag->accept();
+      return true;
+    }
+  }
+  if (aEvent->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(aEvent);
+    const QList<QUrl> urls = drop->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return false;
+    const QString fileName = urls.first().toLocalFile();
+    Guarded([&] {
+      LoadProgramFromFile(fileName);
+      fSaveFileName = QFileInfo(fileName).fileName();
+      lblProgram->setText(QStringLiteral("Script (") + fSaveFileName + QLatin1Char(')'));
+    });
+    drop->setDropAction(drop->proposedAction() == Qt::CopyAction ? Qt::CopyAction : Qt::IgnoreAction);
+    drop->accept();
+    return true;
+  }
+  return TBVBaseForm::eventFilter(aWatched, aEvent);
+}
 
 QWidget* TTransformForm::PageOf(TFeature aFeature) const {
   const int index = int(aFeature);

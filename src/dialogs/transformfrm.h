@@ -139,6 +139,10 @@ class TTransformForm : public TBVBaseForm {
   QSpinBox *seRandomMovePointsMaxHorizontal, *seRandomMovePointsMaxVertical;
   QPlainTextEdit* mmOtherCommentsContent;
 
+ protected:
+  // A script file dropped on the program list is opened.
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+
  private:
   // Runs the action; an exception is shown and gives false.
   bool Guarded(const std::function<void()>& aAction);

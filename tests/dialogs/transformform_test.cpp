@@ -20,6 +20,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/utils.numbers.h"
 #include "glyphtools/transform/transformsteps.h"
 #include "support/actionharness.h"
@@ -502,6 +503,44 @@ TEST_F(TransformDialog, ValidateRewritesTheCodePointsAndCountsThem) {
   CurrentCodePointNotation = saved;
   EXPECT_EQ(form.edGlyphInsertCharactersCharacters->text(), "66, 65, 67");
   EXPECT_EQ(told, QStringList{"Number of characters: 3"});
+}
+
+}  // namespace
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+TEST_F(TransformDialog, ADroppedScriptOpensAndNamesTheLabel) {
+  const QString path = qmtest::TestOutputPath(QStringLiteral("transform_dialog_dropped.xml"));
+  TTransformProgram program;
+  program.Add(CreateTransformFeature(TFeature::fOutlineMirror));
+  program.Add(CreateTransformFeature(TFeature::fOutlineMove));
+  program.SaveToFile(path);
+  const QString folderBefore = AppSettings().OpenDialogInitialDirTransform;
+  TTransformForm form;
+  Init(form);
+  QStringList errors;
+  form.ShowError = [&](const QString& aText) { errors << aText; };
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())});
+  // As a drag does it: the list takes the drag, then the drop.
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.lbProgram->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form.lbProgram->viewport(), &drop);
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+  EXPECT_EQ(errors, QStringList());
+  ASSERT_EQ(form.TransformProgram().Count(), 2);
+  EXPECT_EQ(form.TransformProgram().Get(0)->Feature(), TFeature::fOutlineMirror);
+  EXPECT_EQ(form.lbProgram->currentRow(), 0);
+  EXPECT_EQ(form.lblProgram->text(), "Script (" + QFileInfo(path).fileName() + ")");
+  // A drop is not a choice of folder.
+  EXPECT_EQ(AppSettings().OpenDialogInitialDirTransform, folderBefore);
 }
 
 }  // namespace
