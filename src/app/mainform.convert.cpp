@@ -28,6 +28,7 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.sorting.h"
+#include "fontmanager/truetypefontmanager.transformer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/utils.dialogs.h"
@@ -238,6 +239,11 @@ void TMainFormQuillmark::InstallConvertCommands() {
   });
   on("acToolsTags", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
     if (!aManager.ShowTagsForm()) return;
+    aFrame.UpdateTheOverview();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
+  on("acToolsGlyphTransformer", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
+    TTransformerCommands(aManager).Transform();
     aFrame.UpdateTheOverview();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });

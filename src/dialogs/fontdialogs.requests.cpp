@@ -10,6 +10,9 @@
 #include "dialogs/glyphpropertiesexportfrm.h"
 #include "dialogs/insertglyphfrm.h"
 #include "dialogs/tagsfrm.h"
+#include "dialogs/transformationthreadunit.h"
+#include "dialogs/transformfrm.h"
+#include "fontmanager/truetypefontmanager.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -120,5 +123,19 @@ bool TFontDialogsRequests::ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecia
 }
 
 bool TFontDialogsRequests::RunPasteSpecial(TPasteSpecialForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+std::unique_ptr<ITransformationRun> TFontDialogsRequests::ShowGlyphTransformer(TTrueTypeFontManager& aManager) {
+  // The run reads the form's program, so the form lives as long as the run.
+  auto form = std::make_shared<TTransformForm>(QApplication::activeWindow());
+  form->SelectedGlyphListCount = aManager.SelectedGlyphList().Count();
+  form->FontContainer = &aManager.FontContainer();
+  form->Initialize();
+  if (!RunGlyphTransformer(*form)) return nullptr;
+  form->Finalize();
+  return std::make_unique<TTransformationRun>(aManager, form->TransformProgram(), form->UseRangeSelection(),
+                                              form->GetTarget(), form);
+}
+
+bool TFontDialogsRequests::RunGlyphTransformer(TTransformForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 // folder: the window's UI service derives from it beside IUIService.
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.requests.h"
+#include "fontmanager/truetypefontmanager.transformer.h"
 #include "glyphtools/tracing/bitmaptracing.h"
 
 namespace qm {
@@ -14,8 +15,10 @@ class TFormInsertGlyphs;
 class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
+class TTransformForm;
 
-class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog {
+class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
+                             public IGlyphTransformerDialog {
  public:
   bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override;
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
@@ -28,6 +31,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
   bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
   bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
+  std::unique_ptr<ITransformationRun> ShowGlyphTransformer(TTrueTypeFontManager& aManager) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -40,6 +44,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunTags(TTagsForm& aForm);
   virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
+  virtual bool RunGlyphTransformer(TTransformForm& aForm);
 };
 
 }  // namespace qm

@@ -477,7 +477,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acBackgroundSnapTo", "acGlyphRecalculateAnchors", "acGlyphSetAnchors", "acSearchNext",
                            "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
                            "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsGlyphNamesEdit",
-                           "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsSortAlpha",
+                           "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsGlyphTransformer", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS",
