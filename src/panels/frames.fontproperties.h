@@ -244,6 +244,9 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // Shows the zone and stem dialogs (tests answer them); default: exec().
   std::function<bool(TAlignmentMetricForm&)> ExecuteAlignmentMetricForm;
   std::function<bool(TStemForm&)> ExecuteStemForm;
+  // Keeps a detection report ("Quillmark-DetectStems-" ...) when the main
+  // window's report switch is on; unset: no report is kept.
+  std::function<void(const QString& aPrefix, const QStringList& aReport)> SaveDetectionReport;
   QPlainTextEdit* mmMasterNote = nullptr;
   QToolButton* btnMastersAdd = nullptr;
   QMenu* mnuMastersAdd = nullptr;
@@ -392,6 +395,7 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void DeleteStem();
   void SetStandardStem();
   void MoveStem(int aDelta);
+  void DetectStems(bool aOnlyMissing);
   void ApplyStems(const TStemsFont& aCopy, const QString& aCaption);
   void BuildAxisValuesSections(QVBoxLayout* aPage);
   void UpdateAxisValues(int aMode);

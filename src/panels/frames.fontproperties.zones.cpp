@@ -3,6 +3,7 @@
 // through the zone and stem dialogs on a working copy that goes to the font
 // manager as one step.
 #include <QAction>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -18,8 +19,10 @@
 #include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/utils.uiservice.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/alignmentmetrics.snippets.h"
+#include "metrics/stems.detect.h"
 #include "metrics/stems.font.h"
 #include "metrics/stems.snippets.h"
 #include "panels/frames.fontproperties.h"
@@ -181,6 +184,8 @@ void TFontPropertiesFrame::BuildAlignmentAndStems() {
   acStemsDetect->setObjectName(QStringLiteral("acStemsDetect"));
   acStemsDetectMissing = miStemsDetect->addAction(QStringLiteral("Detect Missing Values..."));
   acStemsDetectMissing->setObjectName(QStringLiteral("acStemsDetectMissing"));
+  connect(acStemsDetect, &QAction::triggered, this, [this] { DetectStems(false); });
+  connect(acStemsDetectMissing, &QAction::triggered, this, [this] { DetectStems(true); });
   lvStems = ReportList(stems, "lvStems",
                        {{"Name", 160, left},
                         {"Orientation", 80, left},
@@ -415,10 +420,10 @@ void TFontPropertiesFrame::UpdateStemActions() {
   acStemsSetStandard->setEnabled(def != nullptr && !font->Stems().IsStandard(def));
   acStemsMoveUp->setEnabled(def != nullptr && row > 0);
   acStemsMoveDown->setEnabled(def != nullptr && row < count - 1);
-  // Detection is not wired yet: its commands stay off until they do their work.
-  miStemsDetect->setEnabled(false);
-  acStemsDetect->setEnabled(false);
-  acStemsDetectMissing->setEnabled(false);
+  int masterCount = 0;
+  miStemsDetect->setEnabled(font != nullptr);
+  acStemsDetect->setEnabled(font != nullptr);
+  acStemsDetectMissing->setEnabled(font != nullptr && font->Stems().MissingValueCount(masterCount) > 0);
 }
 
 void TFontPropertiesFrame::ApplyStems(const TStemsFont& aCopy, const QString& aCaption) {
@@ -534,6 +539,43 @@ void TFontPropertiesFrame::MoveStem(int aDelta) {
   ApplyStems(copy, QStringLiteral("Move Stem"));
   FillStemList();
   SelectRow(lvStems, target);
+}
+
+// Synchronous on the main thread; nothing found records no step.
+void TFontPropertiesFrame::DetectStems(bool aOnlyMissing) {
+  TFontContainer* font = GetFontContainer();
+  TTrueTypeFontManager* manager = FontManager();
+  if (font == nullptr || manager == nullptr) return;
+  TFontMasters& masters = font->FontMasters();
+  std::vector<TFontMaster*> chosen;
+  if (!aOnlyMissing)
+    for (int i = 0; i < masters.Count(); ++i)
+      if (masters.Items(i)->Selected() && masters.Items(i)->IsPrimary()) chosen.push_back(masters.Items(i));
+  if (chosen.empty())
+    for (int i = 0; i < masters.Count(); ++i)
+      if (masters.Items(i)->IsPrimary()) chosen.push_back(masters.Items(i));
+  TStemsFont copy(&masters);
+  copy.Assign(&font->Stems());
+  const QString title = aOnlyMissing ? QStringLiteral("Detect Missing Stem Values") : QStringLiteral("Detect Stems");
+  QStringList report{title + QStringLiteral(" - ") +
+                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))};
+  int written = 0;
+  try {
+    TStemDetector detector(*font, &report);
+    TStemMasterMeasurements measurements;
+    detector.MeasureAllMasters(chosen, measurements);
+    written = detector.Apply(copy, measurements, aOnlyMissing);
+  } catch (const std::exception& e) {
+    manager->UI().ShowMessage(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    return;
+  }
+  report << QStringLiteral("%1 value(s) written").arg(written);
+  if (SaveDetectionReport) SaveDetectionReport(QStringLiteral("Quillmark-DetectStems-"), report);
+  if (written < 1) {
+    manager->UI().ShowMessage(StemsText(QStringLiteral("Stems.NothingDetected")), TMsgDlgType::mtInformation);
+    return;
+  }
+  ApplyStems(copy, title);
 }
 
 }  // namespace qm

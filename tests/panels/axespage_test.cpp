@@ -639,7 +639,7 @@ TEST_F(ZonesAndStems, StemWidthsAgreeWithinFiveThousandthsAndTheFirstOfAnOrienta
   SelectMasters({0, 1});
   EXPECT_EQ(Cells(Panel->lvStems, 0), "Stem|Vertical||Multiple|\u2713");
   EXPECT_TRUE(Panel->acStemsAdd->isEnabled());
-  EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled());
+  EXPECT_TRUE(Panel->acStemsDetectMissing->isEnabled());
 
   // Add a horizontal stem of 30 to both masters: it becomes the standard horizontal stem.
   const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
@@ -696,4 +696,34 @@ TEST_F(ZonesAndStems, TurningTheStandardVerticalStemHorizontalKeepsTheStandardHo
   Panel->acStemsDelete->trigger();
   EXPECT_EQ(Undos(), undos + 3);
   EXPECT_EQ(Stems().Defs().Count(), 1);
+}
+
+TEST_F(ZonesAndStems, DetectMissingValuesIsOfferedOnlyWhenAValueIsMissing) {
+  TStemDef* stem = Stems().Defs().AddNew(TStemOrientation::soVertical, QStringLiteral("Stem"));
+  Stems().SetValue(stem, Masters().Items(0), 80);
+  Refresh();
+  EXPECT_TRUE(Panel->acStemsDetect->isEnabled());
+  EXPECT_TRUE(Panel->acStemsDetectMissing->isEnabled()) << "the second master has no width";
+  Stems().SetValue(stem, Masters().Items(1), 90);
+  Refresh();
+  EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled());
+}
+
+// The fixture's glyphs hold no stems to measure.
+TEST_F(ZonesAndStems, StemDetectionThatFindsNothingSaysSoAndRecordsNoStep) {
+  Refresh();
+  const int undos = Undos();
+  QStringList saved;
+  Panel->SaveDetectionReport = [&](const QString& aPrefix, const QStringList& aReport) {
+    saved << aPrefix << aReport.first().left(15) << aReport.last();
+  };
+  Panel->acStemsDetect->trigger();
+  ASSERT_EQ(saved.size(), 3);
+  EXPECT_EQ(saved[0], QStringLiteral("Quillmark-DetectStems-"));
+  EXPECT_EQ(saved[1], QStringLiteral("Detect Stems - "));
+  EXPECT_EQ(saved[2], QStringLiteral("0 value(s) written"));
+  EXPECT_EQ(UI.Log, QStringList{QStringLiteral(
+                        "message: Nothing detected: no stems were found in the letters and figures of the chosen "
+                        "master(s).")});
+  EXPECT_EQ(Undos(), undos);
 }

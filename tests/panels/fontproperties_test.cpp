@@ -46,10 +46,14 @@
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
+#include "metrics/stems.font.h"
+#include "metrics/stems.snippets.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -702,4 +706,51 @@ TEST_F(FontPropertiesVariablePages, TheScaledRunHasTheSameLayout) {
       qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-1.5.txt")));
   EXPECT_FALSE(scaled.isEmpty());
   EXPECT_EQ(one, scaled);
+}
+
+namespace {
+
+// The stems fixture of tests/fixtures/make_stems_fixture.py: capitals with
+// stems 84 and bars 70, lowercase with stems 80 and bars 72.
+class StemsFixturePanel : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return qmtest::FixturePath(QStringLiteral("metrics/stems.ttf")); }
+  // The glyphs' scripts and categories come from the font data.
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static inline TdmGlobalNon* sModule = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StemsFixturePanel, StemDetectionWritesWidthsAsOneStep) {
+  TStemsFont& stems = Manager().FontContainer().Stems();
+  ASSERT_EQ(stems.Defs().Count(), 0);
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->acStemsDetect->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Detect Stems"));
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  const QAbstractItemModel* model = Panel->lvStems->model();
+  QStringList rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  // Measured 80.5, 84.5 and 70.5 (the capitals' bar is the standard), stored rounded half to even.
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("vStem0|Vertical||80|\u2713"), QStringLiteral("vStem1|Vertical||84|"),
+                               QStringLiteral("hStem0|Horizontal||70|\u2713")}));
+  EXPECT_TRUE(UI.Log.isEmpty()) << "no message";
+  EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled()) << "one master, every width found";
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
 }
