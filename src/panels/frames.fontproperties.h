@@ -396,6 +396,8 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void SetStandardStem();
   void MoveStem(int aDelta);
   void DetectStems(bool aOnlyMissing);
+  void FillAlignmentDetectMenu();
+  void DetectAlignmentMetrics(const QString& aScriptTag);
   void ApplyStems(const TStemsFont& aCopy, const QString& aCaption);
   void BuildAxisValuesSections(QVBoxLayout* aPage);
   void UpdateAxisValues(int aMode);

@@ -20,6 +20,8 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/utils.uiservice.h"
+#include "fontdata/fontdata.scripttags.h"
+#include "metrics/alignmentmetrics.detect.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/alignmentmetrics.snippets.h"
 #include "metrics/stems.detect.h"
@@ -87,6 +89,12 @@ bool ValueMultiple(const TCombinedInteger& aValue, int aCount, int aTargets) {
   return aValue.fCombined == TCombinedProperty::cpMultiple || aCount < aTargets;
 }
 
+void AddDisabledItem(QMenu& aMenu, const QString& aText) {
+  auto* item = new QAction(aText, &aMenu);
+  item->setEnabled(false);
+  aMenu.addAction(item);
+}
+
 std::vector<const TFontMaster*> Const(const std::vector<TFontMaster*>& aMasters) {
   return {aMasters.begin(), aMasters.end()};
 }
@@ -151,6 +159,7 @@ void TFontPropertiesFrame::BuildAlignmentAndStems() {
   action(tbAlignment, acAlignmentMoveUp, "acAlignmentMoveUp", "Move Up", [this] { MoveAlignmentMetric(-1); });
   action(tbAlignment, acAlignmentMoveDown, "acAlignmentMoveDown", "Move Down", [this] { MoveAlignmentMetric(1); });
   submenu(tbAlignment, miAlignmentDetect, "miAlignmentDetect");
+  connect(miAlignmentDetect, &QMenu::aboutToShow, this, [this] { FillAlignmentDetectMenu(); });
   lvAlignmentMetrics = ReportList(alignment, "lvAlignmentMetrics",
                                   {{"Name", 120, left},
                                    {"Kind", 76, left},
@@ -246,8 +255,7 @@ void TFontPropertiesFrame::UpdateAlignmentActions() {
   acAlignmentDelete->setEnabled(def != nullptr && !def->IsBuiltIn());
   acAlignmentMoveUp->setEnabled(def != nullptr && row > 0);
   acAlignmentMoveDown->setEnabled(def != nullptr && row < count - 1);
-  // Detection is not wired yet: its submenu stays off until it does its work.
-  miAlignmentDetect->setEnabled(false);
+  miAlignmentDetect->setEnabled(font != nullptr);
 }
 
 void TFontPropertiesFrame::ApplyAlignmentMetrics(const TAlignmentMetricsFont& aCopy, const QString& aCaption) {
@@ -576,6 +584,89 @@ void TFontPropertiesFrame::DetectStems(bool aOnlyMissing) {
     return;
   }
   ApplyStems(copy, title);
+}
+
+// The scripts whose zones have two reference glyphs in the font, each an
+// item that detects its zones.
+void TFontPropertiesFrame::FillAlignmentDetectMenu() {
+  miAlignmentDetect->clear();
+  TFontContainer* font = GetFontContainer();
+  if (font == nullptr) return;
+  TAlignmentZoneSets& sets = TAlignmentZoneSets::Instance();
+  if (!sets.Loaded()) {
+    AddDisabledItem(*miAlignmentDetect, QStringLiteral("Zone data not available: ") + sets.LastError());
+    return;
+  }
+  for (const QString& tag : sets.ScriptTags()) {
+    const TAlignmentZoneSet* set = sets.Find(tag);
+    bool qualifies = false;
+    for (const TAlignmentZoneDefinition& zone : set->Zones) {
+      int found = 0;
+      for (int32_t codePoint : zone.CodePoints) {
+        TGlyphContainer* glyph = nullptr;
+        if (font->GlyphByCodepoint(codePoint, glyph)) ++found;
+      }
+      if (found >= 2) {
+        qualifies = true;
+        break;
+      }
+    }
+    if (!qualifies) continue;
+    QString caption = tag;
+    const TOpenTypeScriptTag script = TAlignmentMetricsFont::ScriptEnumOf(tag);
+    for (int i = 0; i < OpenTypeScriptCount; ++i)
+      if (OpenTypeScript(i).Script == script) {
+        caption = OpenTypeScript(i).Description + QStringLiteral(" (") + tag + QLatin1Char(')');
+        break;
+      }
+    QAction* item = miAlignmentDetect->addAction(caption);
+    item->setToolTip(tag);
+    connect(item, &QAction::triggered, this, [this, tag] { DetectAlignmentMetrics(tag); });
+  }
+  if (miAlignmentDetect->actions().isEmpty())
+    AddDisabledItem(*miAlignmentDetect, QStringLiteral("No script with enough reference glyphs in this font"));
+}
+
+// Synchronous on the main thread; nothing found records no step.
+void TFontPropertiesFrame::DetectAlignmentMetrics(const QString& aScriptTag) {
+  TFontContainer* font = GetFontContainer();
+  TTrueTypeFontManager* manager = FontManager();
+  const TAlignmentZoneSet* set = TAlignmentZoneSets::Instance().Find(aScriptTag);
+  if (font == nullptr || manager == nullptr || set == nullptr) return;
+  TFontMasters& masters = font->FontMasters();
+  std::vector<TFontMaster*> chosen;
+  for (int i = 0; i < masters.Count(); ++i)
+    if (masters.Items(i)->Selected() && masters.Items(i)->IsPrimary()) chosen.push_back(masters.Items(i));
+  if (chosen.empty())
+    for (int i = 0; i < masters.Count(); ++i)
+      if (masters.Items(i)->IsPrimary()) chosen.push_back(masters.Items(i));
+  TAlignmentMetricsFont copy(&masters);
+  copy.Assign(&font->AlignmentMetrics());
+  copy.SetDetached(true);
+  QStringList report{QStringLiteral("Detect Alignment Metrics - ") + aScriptTag + QStringLiteral(" - ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                     QStringLiteral("data      ") + TAlignmentZoneSets::Instance().FileName()};
+  int written = 0;
+  try {
+    TAlignmentDetector detector(*font, &report);
+    for (TFontMaster* master : chosen) {
+      report << QStringLiteral("master    ") + master->GetName();
+      TAlignmentMeasurements measurements;
+      detector.Measure(*set, *master, measurements);
+      written += detector.Apply(copy, aScriptTag, aScriptTag == QStringLiteral("latn"), *master, measurements);
+    }
+  } catch (const std::exception& e) {
+    manager->UI().ShowMessage(QString::fromUtf8(e.what()), TMsgDlgType::mtError);
+    return;
+  }
+  report << QStringLiteral("%1 value(s) written").arg(written);
+  if (SaveDetectionReport) SaveDetectionReport(QStringLiteral("Quillmark-DetectAlignment-"), report);
+  if (written < 1) {
+    manager->UI().ShowMessage(AlignmentMetricsText(QStringLiteral("AlignmentMetrics.NothingDetected")),
+                              TMsgDlgType::mtInformation);
+    return;
+  }
+  ApplyAlignmentMetrics(copy, QStringLiteral("Detect Alignment Metrics (") + aScriptTag + QLatin1Char(')'));
 }
 
 }  // namespace qm

@@ -564,7 +564,7 @@ TEST_F(ZonesAndStems, ZoneCommandsFollowTheRowAndEachEditIsOneStep) {
   ASSERT_GE(builtIns, 3);
   EXPECT_TRUE(Panel->acAlignmentAdd->isEnabled());
   EXPECT_FALSE(Panel->acAlignmentModify->isEnabled());
-  EXPECT_FALSE(Panel->miAlignmentDetect->isEnabled()) << "nothing to detect with yet";
+  EXPECT_TRUE(Panel->miAlignmentDetect->isEnabled());
   Select(list, 0);
   EXPECT_FALSE(Panel->acAlignmentDelete->isEnabled()) << "the baseline is built in";
   EXPECT_FALSE(Panel->acAlignmentMoveUp->isEnabled());
@@ -726,4 +726,17 @@ TEST_F(ZonesAndStems, StemDetectionThatFindsNothingSaysSoAndRecordsNoStep) {
                         "message: Nothing detected: no stems were found in the letters and figures of the chosen "
                         "master(s).")});
   EXPECT_EQ(Undos(), undos);
+}
+
+TEST_F(ZonesAndStems, TheDetectSubmenuNamesEachScriptWithItsTag) {
+  Refresh();
+  emit Panel->miAlignmentDetect->aboutToShow();
+  const QList<QAction*> items = Panel->miAlignmentDetect->actions();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Latin (latn)"));
+  EXPECT_EQ(items[0]->toolTip(), QStringLiteral("latn"));
+  EXPECT_TRUE(items[0]->isEnabled());
+  // Reopening lists the items once.
+  emit Panel->miAlignmentDetect->aboutToShow();
+  EXPECT_EQ(Panel->miAlignmentDetect->actions().size(), items.size());
 }

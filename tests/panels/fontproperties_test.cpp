@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -753,4 +754,25 @@ TEST_F(StemsFixturePanel, StemDetectionWritesWidthsAsOneStep) {
   EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled()) << "one master, every width found";
   Manager().PerformUndo();
   EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+}
+
+TEST_F(StemsFixturePanel, TheDetectSubmenuListsTheScriptsAndItsItemIsOneStep) {
+  emit Panel->miAlignmentDetect->aboutToShow();
+  QStringList captions;
+  for (const QAction* item : Panel->miAlignmentDetect->actions()) captions << item->text();
+  ASSERT_TRUE(captions.contains(QStringLiteral("Latin (latn)"))) << captions.join(QLatin1Char(',')).toStdString();
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  QStringList saved;
+  Panel->SaveDetectionReport = [&](const QString& aPrefix, const QStringList& aReport) {
+    saved << aPrefix << aReport.first().left(34);
+  };
+  for (QAction* item : Panel->miAlignmentDetect->actions())
+    if (item->text() == QStringLiteral("Latin (latn)")) item->trigger();
+  EXPECT_EQ(saved, (QStringList{QStringLiteral("Quillmark-DetectAlignment-"),
+                                QStringLiteral("Detect Alignment Metrics - latn - ")}));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Detect Alignment Metrics (latn)"));
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before) << "undo brings the zones back";
 }
