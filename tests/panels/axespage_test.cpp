@@ -740,3 +740,27 @@ TEST_F(ZonesAndStems, TheDetectSubmenuNamesEachScriptWithItsTag) {
   emit Panel->miAlignmentDetect->aboutToShow();
   EXPECT_EQ(Panel->miAlignmentDetect->actions().size(), items.size());
 }
+
+// The x-height zone's position lives in the master's metrics: the zone copy
+// and the metric change are two steps.
+TEST_F(ZonesAndStems, ModifyingTheXHeightZoneMakesTwoSteps) {
+  SelectMasters({Default()});
+  const int row = Zones().Defs().IndexOf(Zones().Defs().FindProxy(TAlignmentProxy::apXHeight));
+  ASSERT_GE(row, 0);
+  TFontMaster* master = Masters().DefaultMaster();
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Select(Panel->lvAlignmentMetrics, row);
+  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
+    aForm.sePosition->setText(QStringLiteral("523"));
+    aForm.seOvershoot->setText(QStringLiteral("11"));
+    return true;
+  };
+  Panel->acAlignmentModify->trigger();
+  EXPECT_EQ(Undos(), undos + 2);
+  EXPECT_EQ(Zones().ProxyPosition(TAlignmentProxy::apXHeight, master), 523);
+  EXPECT_EQ(Zones().GetValue(Zones().Defs().Item(row), master).Overshoot, 11);
+  Manager().PerformUndo();
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+}
