@@ -63,6 +63,22 @@ void SaveText(const QString& aPath, const QByteArray& aBytes) {
 
 }  // namespace
 
+void TMainFormQuillmark::SaveDetectionReport(const QString& aPrefix, const QStringList& aReport) {
+  const QAction* reportItem = fDevMenu ? fDevMenu->findChild<QAction*>(QStringLiteral("miDevToolsSetAnchorsReport")) : nullptr;
+  if (!reportItem || !reportItem->isChecked()) return;
+  const QString folder = platform::StateHome();
+  if (!platform::EnsurePrivateFolder(folder)) {
+    qWarning("detection report: the folder %s cannot be made private", qPrintable(folder));
+    return;
+  }
+  const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH_mm_ss"));
+  try {
+    SaveText(QDir(folder).filePath(aPrefix + time + QStringLiteral(".txt")), aReport.join(QLatin1Char('\n')).toUtf8() + '\n');
+  } catch (const std::exception& e) {
+    qWarning("detection report: %s", e.what());
+  }
+}
+
 // ---- the glyph-properties panel's buttons
 
 void TMainFormQuillmark::FramePropertiesGenerateCodePoint(const QString& aName, QString& aCodePoints) {

@@ -298,6 +298,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void RunSetAnchors(bool aRecalculate);
   // Where the last Set Anchors report and trace went (empty when none).
   QString LastSetAnchorsReport() const { return fLastSetAnchorsReport; }
+  // A zone or stem detection report, kept under aPrefix and the time in the
+  // per-user state folder while "Set Anchors report + trace" is checked.
+  void SaveDetectionReport(const QString& aPrefix, const QStringList& aReport);
 
   // ---- external tools and help (mainform.external.cpp)
   void UpdateExternalsMenu();

@@ -713,6 +713,7 @@ void TFontPropertiesFrame::BuildMastersPage() {
   page->addStretch(1);
   fTrees.push_back(vstMasters);
   BuildMasterFields();
+  BuildAlignmentAndStems();
 }
 
 void TFontPropertiesFrame::BuildInstancesPage() {
@@ -2209,6 +2210,8 @@ void TFontPropertiesFrame::UpdateMastersSelection(int aMode) {
   ShowGaspRanges(lvGaspRanges, c);
   ShowCombinedStringMemo(mmMasterNote, c.fNote, readOnly);
   if (readOnly) mmMasterNote->setEnabled(false);
+  FillAlignmentList();
+  FillStemList();
   const bool variable = font != nullptr && font->VariationAxes().Count() > 0;
   btnMastersAdd->setEnabled(font != nullptr && (variable || font->FontMasters().Count() == 0));
   acMastersDelete->setEnabled(master != nullptr ? !master->IsDefault() : selectedCount > 0);

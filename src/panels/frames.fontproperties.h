@@ -43,6 +43,10 @@ struct TChangedFontData;
 struct TCombinedMasterProperties;
 class TAddGaspForm;
 class TAxisValueMultiForm;
+class TAlignmentMetricForm;
+class TAlignmentMetricsFont;
+class TStemForm;
+class TStemsFont;
 class TStatAxisValue;
 class TActiveFormInfo;
 class TAxisLocationBox;
@@ -218,6 +222,31 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolBar* tbAlignment = nullptr;
   QToolBar* tbStems = nullptr;
   QToolBar* tbHinting = nullptr;
+  // Alignment Metrics and Stems sections: the definitions with their values in
+  // the target masters; every edit is one font-manager step.
+  QTreeView* lvAlignmentMetrics = nullptr;
+  QAction* acAlignmentAdd = nullptr;
+  QAction* acAlignmentDelete = nullptr;
+  QAction* acAlignmentModify = nullptr;
+  QAction* acAlignmentMoveUp = nullptr;
+  QAction* acAlignmentMoveDown = nullptr;
+  QMenu* miAlignmentDetect = nullptr;
+  QTreeView* lvStems = nullptr;
+  QAction* acStemsAdd = nullptr;
+  QAction* acStemsDelete = nullptr;
+  QAction* acStemsModify = nullptr;
+  QAction* acStemsMoveUp = nullptr;
+  QAction* acStemsMoveDown = nullptr;
+  QAction* acStemsSetStandard = nullptr;
+  QMenu* miStemsDetect = nullptr;
+  QAction* acStemsDetect = nullptr;
+  QAction* acStemsDetectMissing = nullptr;
+  // Shows the zone and stem dialogs (tests answer them); default: exec().
+  std::function<bool(TAlignmentMetricForm&)> ExecuteAlignmentMetricForm;
+  std::function<bool(TStemForm&)> ExecuteStemForm;
+  // Keeps a detection report ("Quillmark-DetectStems-" ...) when the main
+  // window's report switch is on; unset: no report is kept.
+  std::function<void(const QString& aPrefix, const QStringList& aReport)> SaveDetectionReport;
   QPlainTextEdit* mmMasterNote = nullptr;
   QToolButton* btnMastersAdd = nullptr;
   QMenu* mnuMastersAdd = nullptr;
@@ -347,6 +376,29 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void UpdateMasters(int aMode);
   void UpdateMastersSelection(int aMode);
   TFontMaster* GetSelectedMaster();
+  // The masters the zone and stem values apply to, read-only for one
+  // intermediate master, and their names joined by ", ".
+  std::vector<TFontMaster*> GetTargetMasters(bool& aReadOnly, QString& aNames);
+  void BuildAlignmentAndStems();
+  void FillAlignmentList();
+  void UpdateAlignmentActions();
+  int SelectedRow(QTreeView* aList) const;
+  void AddAlignmentMetric();
+  void ModifyAlignmentMetric();
+  void DeleteAlignmentMetric();
+  void MoveAlignmentMetric(int aDelta);
+  void ApplyAlignmentMetrics(const TAlignmentMetricsFont& aCopy, const QString& aCaption);
+  void FillStemList();
+  void UpdateStemActions();
+  void AddStem();
+  void ModifyStem();
+  void DeleteStem();
+  void SetStandardStem();
+  void MoveStem(int aDelta);
+  void DetectStems(bool aOnlyMissing);
+  void FillAlignmentDetectMenu();
+  void DetectAlignmentMetrics(const QString& aScriptTag);
+  void ApplyStems(const TStemsFont& aCopy, const QString& aCaption);
   void BuildAxisValuesSections(QVBoxLayout* aPage);
   void UpdateAxisValues(int aMode);
   void UpdateAxisValuesSelection(int aMode);

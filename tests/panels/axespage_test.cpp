@@ -41,6 +41,10 @@
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.stat.h"
+#include "dialogs/alignmentmetricfrm.h"
+#include "dialogs/stemfrm.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 
 using namespace qm;
 
@@ -502,4 +506,261 @@ TEST_F(InstancesPage, TheAdditionalNamingFieldsShowAndEditTheSelectedInstancesNa
   for (int i = 0; i < Instances().Count(); ++i) Instances().Items(i)->SetSelected(true);
   Refresh();
   EXPECT_FALSE(Panel->findChild<QPushButton*>(QStringLiteral("btnInstanceNameWWSFamily"))->isEnabled());
+}
+
+namespace {
+
+// The Masters page's Alignment Metrics and Stems sections over the same font.
+class ZonesAndStems : public MastersPage {
+ protected:
+  TAlignmentMetricsFont& Zones() { return Manager().FontContainer().AlignmentMetrics(); }
+  TStemsFont& Stems() { return Manager().FontContainer().Stems(); }
+  static std::string Cells(QTreeView* aList, int aRow) {
+    const QAbstractItemModel* model = aList->model();
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c) cells << model->index(aRow, c).data().toString();
+    return cells.join(QLatin1Char('|')).toStdString();
+  }
+  static void Select(QTreeView* aList, int aRow) {
+    aList->selectionModel()->select(aList->model()->index(aRow, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  int Other() { return Masters().Items(0)->IsDefault() ? 1 : 0; }
+  int Default() { return 1 - Other(); }
+};
+
+}  // namespace
+
+TEST_F(ZonesAndStems, ZoneCellsShowTheValueMultipleOrNothing) {
+  TAlignmentMetricDef* same = Zones().Defs().AddNew(TAlignmentMetricKind::amkCustom, QStringLiteral("Same"));
+  TAlignmentMetricDef* differ = Zones().Defs().AddNew(TAlignmentMetricKind::amkAscender, QString());
+  TAlignmentMetricDef* lonely = Zones().Defs().AddNew(TAlignmentMetricKind::amkCustom, QStringLiteral("Lonely"));
+  same->Scope.ScriptTag = QStringLiteral("latn");
+  same->Scope.CaseFilter = TGlyphCaseFilter::gcfUpper;
+  TFontMaster* a = Masters().Items(Default());
+  TFontMaster* b = Masters().Items(Other());
+  Zones().SetValue(same, a, TAlignmentMetricValue::Make(700, 0));
+  Zones().SetValue(same, b, TAlignmentMetricValue::Make(700, 0));
+  Zones().SetValue(differ, a, TAlignmentMetricValue::Make(750, 12));
+  Zones().SetValue(differ, b, TAlignmentMetricValue::Make(760, 12));
+  Zones().SetValue(lonely, a, TAlignmentMetricValue::Make(300, 5));
+  SelectMasters({0, 1});
+  QTreeView* list = Panel->lvAlignmentMetrics;
+  const int first = Zones().Defs().IndexOf(same);
+  ASSERT_EQ(list->model()->rowCount(), first + 3);
+  EXPECT_EQ(Cells(list, first), "Same|Custom|latn + upper|700||Design line|") << "an overshoot of 0 is empty";
+  EXPECT_EQ(Cells(list, first + 1), "Ascender|Ascender||Multiple|12|Design line|");
+  EXPECT_EQ(Cells(list, first + 2), "Lonely|Custom||Multiple|Multiple|Design line|") << "one master has no value";
+  // The default master alone shows its own values.
+  SelectMasters({});
+  EXPECT_EQ(Cells(list, first + 1), "Ascender|Ascender||750|12|Design line|");
+  EXPECT_EQ(Cells(list, first + 2), "Lonely|Custom||300|5|Design line|");
+}
+
+TEST_F(ZonesAndStems, ZoneCommandsFollowTheRowAndEachEditIsOneStep) {
+  QTreeView* list = Panel->lvAlignmentMetrics;
+  Refresh();
+  const int builtIns = list->model()->rowCount();
+  ASSERT_GE(builtIns, 3);
+  EXPECT_TRUE(Panel->acAlignmentAdd->isEnabled());
+  EXPECT_FALSE(Panel->acAlignmentModify->isEnabled());
+  EXPECT_TRUE(Panel->miAlignmentDetect->isEnabled());
+  Select(list, 0);
+  EXPECT_FALSE(Panel->acAlignmentDelete->isEnabled()) << "the baseline is built in";
+  EXPECT_FALSE(Panel->acAlignmentMoveUp->isEnabled());
+  EXPECT_TRUE(Panel->acAlignmentMoveDown->isEnabled());
+
+  // Add: the dialog's position and overshoot reach the default master.
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
+    EXPECT_EQ(aForm.windowTitle(), QStringLiteral("Add Alignment Metric"));
+    aForm.edName->setText(QStringLiteral("Tall"));
+    aForm.sePosition->setText(QStringLiteral("810"));
+    aForm.seOvershoot->setText(QStringLiteral("-9"));
+    return true;
+  };
+  Panel->acAlignmentAdd->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  Refresh();
+  ASSERT_EQ(list->model()->rowCount(), builtIns + 1);
+  EXPECT_EQ(Cells(list, builtIns), "Tall|Custom||810|-9|Design line|");
+  // Cancel changes nothing.
+  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm&) { return false; };
+  Panel->acAlignmentAdd->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  // Modify only the overshoot: the position stays.
+  Select(list, builtIns);
+  EXPECT_TRUE(Panel->acAlignmentDelete->isEnabled());
+  EXPECT_FALSE(Panel->acAlignmentMoveDown->isEnabled()) << "the last row";
+  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
+    EXPECT_EQ(aForm.windowTitle(), QStringLiteral("Modify Alignment Metric"));
+    EXPECT_EQ(aForm.Value.Position, 810);
+    aForm.seOvershoot->setText(QStringLiteral("-11"));
+    return true;
+  };
+  Panel->acAlignmentModify->trigger();
+  EXPECT_EQ(Undos(), undos + 2);
+  Refresh();
+  EXPECT_EQ(Cells(list, builtIns), "Tall|Custom||810|-11|Design line|");
+  // Move up: one step, the row follows.
+  Select(list, builtIns);
+  Panel->acAlignmentMoveUp->trigger();
+  EXPECT_EQ(Undos(), undos + 3);
+  Refresh();
+  EXPECT_EQ(Cells(list, builtIns - 1), "Tall|Custom||810|-11|Design line|");
+  Select(list, builtIns - 1);
+  Panel->acAlignmentDelete->trigger();
+  EXPECT_EQ(Undos(), undos + 4);
+  Refresh();
+  EXPECT_EQ(list->model()->rowCount(), builtIns);
+  for (int i = 0; i < 4; ++i) Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before) << "undo gives the document back";
+}
+
+TEST_F(ZonesAndStems, StemWidthsAgreeWithinFiveThousandthsAndTheFirstOfAnOrientationIsStandard) {
+  TFontMaster* a = Masters().Items(Default());
+  TFontMaster* b = Masters().Items(Other());
+  struct Case {
+    double A, B;
+    const char* Shown;
+  };
+  for (const Case& c : {Case{80, 80.004, "80"}, Case{80, 80.01, "Multiple"}, Case{80.5, 80.5, "80.5"}}) {
+    Stems().Defs().Clear();
+    TStemDef* stem = Stems().Defs().AddNew(TStemOrientation::soVertical, QStringLiteral("Stem"));
+    Stems().SetValue(stem, a, c.A);
+    Stems().SetValue(stem, b, c.B);
+    SelectMasters({0, 1});
+    // The only vertical stem is the standard one.
+    EXPECT_EQ(Cells(Panel->lvStems, 0), std::string("Stem|Vertical||") + c.Shown + "|\u2713") << c.A << " " << c.B;
+  }
+  // One master without a width.
+  Stems().RemoveValue(Stems().Defs().Item(0), b);
+  SelectMasters({0, 1});
+  EXPECT_EQ(Cells(Panel->lvStems, 0), "Stem|Vertical||Multiple|\u2713");
+  EXPECT_TRUE(Panel->acStemsAdd->isEnabled());
+  EXPECT_TRUE(Panel->acStemsDetectMissing->isEnabled());
+
+  // Add a horizontal stem of 30 to both masters: it becomes the standard horizontal stem.
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->ExecuteStemForm = [](TStemForm& aForm) {
+    EXPECT_EQ(aForm.windowTitle(), QStringLiteral("Add Stem"));
+    aForm.cbOrientation->setCurrentIndex(1);
+    aForm.seWidth->setText(QStringLiteral("30"));
+    return true;
+  };
+  Panel->acStemsAdd->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  Refresh();
+  ASSERT_EQ(Panel->lvStems->model()->rowCount(), 2);
+  // Named when made, before the dialog turned it horizontal.
+  EXPECT_EQ(Cells(Panel->lvStems, 1), "vStem1|Horizontal||30|\u2713");
+  EXPECT_EQ(Stems().GetStandardID(TStemOrientation::soHorizontal), Stems().Defs().Item(1)->ID());
+  Select(Panel->lvStems, 1);
+  EXPECT_FALSE(Panel->acStemsSetStandard->isEnabled()) << "already standard";
+  EXPECT_FALSE(Panel->acStemsMoveDown->isEnabled());
+  EXPECT_TRUE(Panel->acStemsMoveUp->isEnabled());
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before) << "undo gives the document back";
+}
+
+TEST_F(ZonesAndStems, TurningTheStandardVerticalStemHorizontalKeepsTheStandardHorizontalOne) {
+  TStemDef* v = Stems().Defs().AddNew(TStemOrientation::soVertical, QStringLiteral("V"));
+  TStemDef* h = Stems().Defs().AddNew(TStemOrientation::soHorizontal, QStringLiteral("H"));
+  Stems().SetStandard(v);
+  Stems().SetStandard(h);
+  const QString vID = v->ID(), hID = h->ID();
+  Refresh();
+  EXPECT_EQ(Cells(Panel->lvStems, 0), "V|Vertical|||\u2713");
+  Select(Panel->lvStems, 0);
+  const int undos = Undos();
+  Panel->ExecuteStemForm = [](TStemForm& aForm) {
+    EXPECT_EQ(aForm.windowTitle(), QStringLiteral("Modify Stem"));
+    aForm.cbOrientation->setCurrentIndex(1);
+    return true;
+  };
+  Panel->acStemsModify->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Stems().GetStandardID(TStemOrientation::soVertical), QString());
+  EXPECT_EQ(Stems().GetStandardID(TStemOrientation::soHorizontal), hID);
+  Refresh();
+  EXPECT_EQ(Cells(Panel->lvStems, 0), "V|Horizontal|||");
+  // Set as Standard, then delete: one step each.
+  Select(Panel->lvStems, 0);
+  EXPECT_TRUE(Panel->acStemsSetStandard->isEnabled());
+  Panel->acStemsSetStandard->trigger();
+  EXPECT_EQ(Stems().GetStandardID(TStemOrientation::soHorizontal), vID);
+  Refresh();
+  Select(Panel->lvStems, 1);
+  Panel->acStemsDelete->trigger();
+  EXPECT_EQ(Undos(), undos + 3);
+  EXPECT_EQ(Stems().Defs().Count(), 1);
+}
+
+TEST_F(ZonesAndStems, DetectMissingValuesIsOfferedOnlyWhenAValueIsMissing) {
+  TStemDef* stem = Stems().Defs().AddNew(TStemOrientation::soVertical, QStringLiteral("Stem"));
+  Stems().SetValue(stem, Masters().Items(0), 80);
+  Refresh();
+  EXPECT_TRUE(Panel->acStemsDetect->isEnabled());
+  EXPECT_TRUE(Panel->acStemsDetectMissing->isEnabled()) << "the second master has no width";
+  Stems().SetValue(stem, Masters().Items(1), 90);
+  Refresh();
+  EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled());
+}
+
+// The fixture's glyphs hold no stems to measure.
+TEST_F(ZonesAndStems, StemDetectionThatFindsNothingSaysSoAndRecordsNoStep) {
+  Refresh();
+  const int undos = Undos();
+  QStringList saved;
+  Panel->SaveDetectionReport = [&](const QString& aPrefix, const QStringList& aReport) {
+    saved << aPrefix << aReport.first().left(15) << aReport.last();
+  };
+  Panel->acStemsDetect->trigger();
+  ASSERT_EQ(saved.size(), 3);
+  EXPECT_EQ(saved[0], QStringLiteral("Quillmark-DetectStems-"));
+  EXPECT_EQ(saved[1], QStringLiteral("Detect Stems - "));
+  EXPECT_EQ(saved[2], QStringLiteral("0 value(s) written"));
+  EXPECT_EQ(UI.Log, QStringList{QStringLiteral(
+                        "message: Nothing detected: no stems were found in the letters and figures of the chosen "
+                        "master(s).")});
+  EXPECT_EQ(Undos(), undos);
+}
+
+TEST_F(ZonesAndStems, TheDetectSubmenuNamesEachScriptWithItsTag) {
+  Refresh();
+  emit Panel->miAlignmentDetect->aboutToShow();
+  const QList<QAction*> items = Panel->miAlignmentDetect->actions();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items[0]->text(), QStringLiteral("Latin (latn)"));
+  EXPECT_EQ(items[0]->toolTip(), QStringLiteral("latn"));
+  EXPECT_TRUE(items[0]->isEnabled());
+  // Reopening lists the items once.
+  emit Panel->miAlignmentDetect->aboutToShow();
+  EXPECT_EQ(Panel->miAlignmentDetect->actions().size(), items.size());
+}
+
+// The x-height zone's position lives in the master's metrics: the zone copy
+// and the metric change are two steps.
+TEST_F(ZonesAndStems, ModifyingTheXHeightZoneMakesTwoSteps) {
+  SelectMasters({Default()});
+  const int row = Zones().Defs().IndexOf(Zones().Defs().FindProxy(TAlignmentProxy::apXHeight));
+  ASSERT_GE(row, 0);
+  TFontMaster* master = Masters().DefaultMaster();
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Select(Panel->lvAlignmentMetrics, row);
+  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
+    aForm.sePosition->setText(QStringLiteral("523"));
+    aForm.seOvershoot->setText(QStringLiteral("11"));
+    return true;
+  };
+  Panel->acAlignmentModify->trigger();
+  EXPECT_EQ(Undos(), undos + 2);
+  EXPECT_EQ(Zones().ProxyPosition(TAlignmentProxy::apXHeight, master), 523);
+  EXPECT_EQ(Zones().GetValue(Zones().Defs().Item(row), master).Overshoot, 11);
+  Manager().PerformUndo();
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -46,10 +47,14 @@
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
+#include "metrics/stems.font.h"
+#include "metrics/stems.snippets.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -702,4 +707,72 @@ TEST_F(FontPropertiesVariablePages, TheScaledRunHasTheSameLayout) {
       qmtest::ReadFile(qmtest::OutputPath(QStringLiteral("fontproperties-variable-layout-1.5.txt")));
   EXPECT_FALSE(scaled.isEmpty());
   EXPECT_EQ(one, scaled);
+}
+
+namespace {
+
+// The stems fixture of tests/fixtures/make_stems_fixture.py: capitals with
+// stems 84 and bars 70, lowercase with stems 80 and bars 72.
+class StemsFixturePanel : public FontPropertiesTest {
+ protected:
+  QString FontPath() const override { return qmtest::FixturePath(QStringLiteral("metrics/stems.ttf")); }
+  // The glyphs' scripts and categories come from the font data.
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static inline TdmGlobalNon* sModule = nullptr;
+};
+
+}  // namespace
+
+TEST_F(StemsFixturePanel, StemDetectionWritesWidthsAsOneStep) {
+  TStemsFont& stems = Manager().FontContainer().Stems();
+  ASSERT_EQ(stems.Defs().Count(), 0);
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  Panel->acStemsDetect->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Detect Stems"));
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  const QAbstractItemModel* model = Panel->lvStems->model();
+  QStringList rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  // Measured 80.5, 84.5 and 70.5 (the capitals' bar is the standard), stored rounded half to even.
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("vStem0|Vertical||80|\u2713"), QStringLiteral("vStem1|Vertical||84|"),
+                               QStringLiteral("hStem0|Horizontal||70|\u2713")}));
+  EXPECT_TRUE(UI.Log.isEmpty()) << "no message";
+  EXPECT_FALSE(Panel->acStemsDetectMissing->isEnabled()) << "one master, every width found";
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+}
+
+TEST_F(StemsFixturePanel, TheDetectSubmenuListsTheScriptsAndItsItemIsOneStep) {
+  emit Panel->miAlignmentDetect->aboutToShow();
+  QStringList captions;
+  for (const QAction* item : Panel->miAlignmentDetect->actions()) captions << item->text();
+  ASSERT_TRUE(captions.contains(QStringLiteral("Latin (latn)"))) << captions.join(QLatin1Char(',')).toStdString();
+  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+  const int undos = Undos();
+  QStringList saved;
+  Panel->SaveDetectionReport = [&](const QString& aPrefix, const QStringList& aReport) {
+    saved << aPrefix << aReport.first().left(34);
+  };
+  for (QAction* item : Panel->miAlignmentDetect->actions())
+    if (item->text() == QStringLiteral("Latin (latn)")) item->trigger();
+  EXPECT_EQ(saved, (QStringList{QStringLiteral("Quillmark-DetectAlignment-"),
+                                QStringLiteral("Detect Alignment Metrics - latn - ")}));
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Detect Alignment Metrics (latn)"));
+  Manager().PerformUndo();
+  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before) << "undo brings the zones back";
 }
