@@ -434,6 +434,13 @@ void TUFOExporter::ExportFontInfo() {
         std::none_of(entry->Records.begin(), entry->Records.end(),
                      [](const TUFONameRecord& r) { return r.NameID == 2 && r.LanguageID == DefaultNameLanguage; }))
       entry->Records.push_back({2, DefaultNameLanguage, fLegacySubfamily});
+    // Builds from a UFO make the full name of the typographic family and
+    // subfamily: another one needs its record too.
+    const QString full = SingleName(instance.NameFullFontName);
+    if (!full.isEmpty() && full != SingleName(g.fFontName) + QLatin1Char(' ') + SingleName(instance.StyleName) &&
+        std::none_of(entry->Records.begin(), entry->Records.end(),
+                     [](const TUFONameRecord& r) { return r.NameID == 4 && r.LanguageID == DefaultNameLanguage; }))
+      entry->Records.push_back({4, DefaultNameLanguage, full});
     if (!entry->Records.empty()) {
       entry->SetKeyFontInfo(K::kfi_openTypeNameRecords);
       list.Add(std::move(entry));

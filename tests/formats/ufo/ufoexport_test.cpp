@@ -912,6 +912,22 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     ExportFont(doc, direct, true);
     const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-reopen.ufo"));
     Export(doc, folder);
+    if (c.Font.contains(QLatin1String("DejaVu"))) {
+      // ufo2ft builds the legacy subfamily and full name from the records.
+      QString names;
+      EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("import sys, ufoLib2; from fontTools.ttLib import TTFont; "
+                                                   "from ufo2ft.outlineCompiler import OutlineTTFCompiler; "
+                                                   "c = OutlineTTFCompiler(ufoLib2.Font.open(sys.argv[1])); "
+                                                   "c.otf = TTFont(); c.setupTable_name(); "
+                                                   "print([c.otf['name'].getDebugName(i) for i in (1, 2, 4)])"),
+                                    folder},
+                                   &names),
+                0)
+          << names.toStdString();
+      EXPECT_EQ(names.trimmed(), QStringLiteral("['DejaVu Sans', 'Book', 'DejaVu Sans']"));
+    }
     TFontContainer back;
     TUFOImporter(&back, folder).Import(false, false);
     back.GlobalMetrics().fModified = doc.GlobalMetrics().fModified;
