@@ -297,6 +297,12 @@ void TUFOExporter::AddStyleMap(TUFOFontInfoList& aList) {
   }
   aList.AddPair(K::kfi_styleMapFamilyName, family);
   aList.AddPair(K::kfi_styleMapStyleName, StyleMapStyleNameOf(styleWord));
+  // A legacy subfamily the style map cannot say ("Book") goes into an
+  // explicit name record, which builds from the UFO write as name ID 2.
+  fLegacySubfamily.clear();
+  static const QStringList kMapped = {QStringLiteral("Regular"), QStringLiteral("Italic"), QStringLiteral("Bold"),
+                                      QStringLiteral("Bold Italic")};
+  if (!family.isEmpty() && !styleWord.isEmpty() && !kMapped.contains(styleWord)) fLegacySubfamily = styleWord;
 }
 
 QVector<double> TUFOExporter::GetStemSnapValues(bool aHorizontal) {
@@ -424,6 +430,17 @@ void TUFOExporter::ExportFontInfo() {
           entry->Records.push_back({id, name->Language, name->Value});
       }
     }
+    if (!fLegacySubfamily.isEmpty() &&
+        std::none_of(entry->Records.begin(), entry->Records.end(),
+                     [](const TUFONameRecord& r) { return r.NameID == 2 && r.LanguageID == DefaultNameLanguage; }))
+      entry->Records.push_back({2, DefaultNameLanguage, fLegacySubfamily});
+    // Builds from a UFO make the full name of the typographic family and
+    // subfamily: another one needs its record too.
+    const QString full = SingleName(instance.NameFullFontName);
+    if (!full.isEmpty() && full != SingleName(g.fFontName) + QLatin1Char(' ') + SingleName(instance.StyleName) &&
+        std::none_of(entry->Records.begin(), entry->Records.end(),
+                     [](const TUFONameRecord& r) { return r.NameID == 4 && r.LanguageID == DefaultNameLanguage; }))
+      entry->Records.push_back({4, DefaultNameLanguage, full});
     if (!entry->Records.empty()) {
       entry->SetKeyFontInfo(K::kfi_openTypeNameRecords);
       list.Add(std::move(entry));
@@ -481,6 +498,7 @@ void TUFOExporter::ExportFontInfo() {
     add(K::kfi_openTypeVheaCaretOffset, v.VertCaretOffset);
   }
   addText(K::kfi_postscriptFontName, instance.NamePostScript);
+  addText(K::kfi_postscriptFullName, instance.NameFullFontName);
   add(K::kfi_postscriptUnderlineThickness, v.UnderlineThickness);
   add(K::kfi_postscriptUnderlinePosition, v.UnderlinePosition);
 

@@ -82,6 +82,7 @@ class TUFOExporter : public TBaseExporter {
   void ExportMetaInfo();
   void ExportFontInfo();
   void AddStyleMap(TUFOFontInfoList& aList);
+  QString fLegacySubfamily;  // set by AddStyleMap: name ID 2 when the style map cannot say it
   QVector<double> GetStemSnapValues(bool aHorizontal);
   void ExportContents();
   void ExportGlyphs();

@@ -56,7 +56,7 @@ class TDictNameRecords : public TBaseDict {
   // ones, which name the default language.
   void EndDict() override {
     if (fPlatformID == 3 || fLanguageID == DefaultNameLanguage)
-      fImporter->FontContainer()->ForceNamingRecord(fLanguageID, fNameID, fString);
+      fImporter->AddNameRecord(fNameID, fLanguageID, fString);
   }
 
  private:
@@ -76,6 +76,11 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
   TMetricsExtended& mx = *fMetricsEx;
   TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
   const auto str = [&] { return ReadString(aValue); };
+  // Free texts come back whole, a final line end too, as ufoLib2 reads them.
+  const auto text = [&] {
+    ReadString(aValue);
+    return aValue.text();
+  };
   const auto rounded = [&] { return ReadIntOrReal(aValue, true); };
   const auto bits16 = [&] {
     uint32_t words[4];
@@ -110,10 +115,10 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       fVersionMinor = ReadInteger(aValue, false);
       break;
     case K::kfi_copyright:
-      g.fNameCopyright.SetDefaultName(str());
+      g.fNameCopyright.SetDefaultName(text());
       break;
     case K::kfi_trademark:
-      g.fNameTrademark.SetDefaultName(str());
+      g.fNameTrademark.SetDefaultName(text());
       break;
     case K::kfi_unitsPerEm:
       g.fUnitsPerEm = ReadIntOrReal(aValue, false);
@@ -183,7 +188,7 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       g.fNameVendorURL.SetDefaultName(str());
       break;
     case K::kfi_openTypeNameLicense:
-      g.fNameLicense.SetDefaultName(str());
+      g.fNameLicense.SetDefaultName(text());
       break;
     case K::kfi_openTypeNameLicenseURL:
       g.fNameLicenseURL.SetDefaultName(str());
@@ -195,13 +200,13 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       instance.NameUniqueFontID.SetDefaultName(str());
       break;
     case K::kfi_openTypeNameDescription:
-      g.fNameDescription.SetDefaultName(str());
+      g.fNameDescription.SetDefaultName(text());
       break;
     case K::kfi_openTypeNameCompatibleFullName:
       instance.NameCompatibleFull.SetDefaultName(str());
       break;
     case K::kfi_openTypeNameSampleText:
-      g.fNameSample.SetDefaultName(str());
+      g.fNameSample.SetDefaultName(text());
       break;
     case K::kfi_openTypeNameWWSFamilyName:
       instance.NameWWSFamily.SetDefaultName(str());
@@ -332,6 +337,9 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       break;
     case K::kfi_postscriptFontName:
       instance.NamePostScript.SetDefaultName(str());
+      break;
+    case K::kfi_postscriptFullName:
+      instance.NameFullFontName.SetDefaultName(str());
       break;
     case K::kfi_postscriptUnderlineThickness:
       m.UnderlineThickness = rounded();

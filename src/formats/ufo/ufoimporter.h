@@ -272,6 +272,12 @@ class TUFOImporter : public TBaseXML {
   QString OutlineName(const TUFOGlyphOutline& aOutline) const;
 
   friend class TDictKerning;
+ public:
+  void AddNameRecord(int32_t aNameID, int32_t aLanguageID, const QString& aText) {
+    fNameRecords.push_back({aNameID, aLanguageID, aText});
+  }
+
+ private:
 
   TFontContainer* fFontContainer;
   TFontMaster* fMaster = nullptr;
@@ -288,6 +294,11 @@ class TUFOImporter : public TBaseXML {
   bool fDesignSpace = false;
   TKeyFontInfos fProcessedKeys;
   QString fStyleMapStyle;  // styleMapStyleName as read
+  struct TNameRecord {
+    int32_t NameID, LanguageID;
+    QString Text;
+  };
+  std::vector<TNameRecord> fNameRecords;  // openTypeNameRecords, applied after the other keys
   struct TPendingColorGlyph {
     QString Glyph;
     std::vector<std::pair<QString, int32_t>> Layers;

@@ -260,8 +260,13 @@ void TUFOImporter::DoImport() {
     ProcessBackground();
     if (CheckAbort()) return;
   }
+  fNameRecords.clear();
   ReadPlist(pkFontInfo);
   if (CheckAbort()) return;
+  // The explicit records override the names the other keys give, whatever
+  // their order in the file.
+  for (const TNameRecord& record : fNameRecords)
+    fFontContainer->ForceNamingRecord(record.LanguageID, record.NameID, record.Text);
   fFontContainer->ProcessFontMasters();
   fGlobalMetrics->fFontRevision = UFOFontRevision(fVersionMajor, fVersionMinor);
   ApplyMetricDefaults();

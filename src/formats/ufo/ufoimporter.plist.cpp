@@ -90,11 +90,8 @@ int64_t TBaseXML::CheckRange(int64_t aValue, int64_t aLow, int64_t aHigh) {
 
 QString TBaseXML::ReadString(const QDomElement& aNode) {
   if (aNode.tagName() != QLatin1String("string")) RaiseElementError("Expecting a string: %1 - %2", aNode);
-  QString text = Trim(aNode.text());
-  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return text;
+  // Line ends stay as the file gives them, as ufoLib2 keeps them.
+  return Trim(aNode.text());
 }
 
 int32_t TBaseXML::ReadInteger(const QDomElement& aNode, bool aAllowNegative) {

@@ -901,9 +901,12 @@ TEST_F(UfoExport, LibAndGlyphLib) {
 // their own). What a UFO has no place for is left out of both exports or set
 // alike: TrueType instructions, the MATH table (and so the glyphs only it
 // uses), head's modification date and the revision's 16.16 fraction (a UFO
-// holds three decimals: 2.09999 comes back as 2.1). GDEF's mark attachment
-// classes, GSUB and GPOS, the components' rounding flags and the name table's
-// line ends and subfamily come back as the feature file and the UFO give
+// holds three decimals: 2.09999 comes back as 2.1). The name table comes
+// back whole: multi-line texts keep their line ends (LF stays LF, a final one
+// too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
+// through an explicit name record, and the full name through
+// postscriptFullName. GDEF's mark attachment classes, GSUB and GPOS and the
+// components' rounding flags come back as the feature file and the UFO give
 // them, and are not compared.
 TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   struct TCase {
@@ -932,6 +935,22 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     ExportFont(doc, direct, true);
     const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-reopen.ufo"));
     Export(doc, folder);
+    if (c.Font.contains(QLatin1String("DejaVu"))) {
+      // ufo2ft builds the legacy subfamily and full name from the records.
+      QString names;
+      EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("import sys, ufoLib2; from fontTools.ttLib import TTFont; "
+                                                   "from ufo2ft.outlineCompiler import OutlineTTFCompiler; "
+                                                   "c = OutlineTTFCompiler(ufoLib2.Font.open(sys.argv[1])); "
+                                                   "c.otf = TTFont(); c.setupTable_name(); "
+                                                   "print([c.otf['name'].getDebugName(i) for i in (1, 2, 4)])"),
+                                    folder},
+                                   &names),
+                0)
+          << names.toStdString();
+      EXPECT_EQ(names.trimmed(), QStringLiteral("['DejaVu Sans', 'Book', 'DejaVu Sans']"));
+    }
     TFontContainer back;
     TUFOImporter(&back, folder).Import(false, false);
     back.GlobalMetrics().fModified = doc.GlobalMetrics().fModified;
@@ -941,7 +960,7 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     QString output;
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
-                                  QStringLiteral("--ignore"), QStringLiteral("GDEF,GPOS,GSUB,glyf,name")},
+                                  QStringLiteral("--ignore"), QStringLiteral("GDEF,GPOS,GSUB,glyf")},
                                  &output),
               0)
         << output.toStdString();

@@ -71,7 +71,7 @@ TEST(PlistReaders, ValuesAndMessages) {
       {"<integer>5</integer>", [](const QDomElement& e) { return X::ReadString(e); },
        QStringLiteral("! Expecting a string: integer - 5")},
       {"<string>  a\nb\r\nc \t</string>", [](const QDomElement& e) { return X::ReadString(e); },
-       QStringLiteral("a\r\nb\r\nc")},
+       QStringLiteral("a\nb\nc")},
       {"<array><integer>1</integer><string>x</string><real>2.5</real></array>",
        [&](const QDomElement& e) { return numbers(X::ReadNumberArray(e)); }, QStringLiteral("1 2.5")},
       {"<string>1,0,0,1</string>", [](const QDomElement& e) { return QString::number(TBaseDict::ReadColor(e), 16); },
