@@ -580,10 +580,8 @@ TEST_F(UfoExport, AMasterTheDocumentLacksIsAnError) {
 
 namespace {
 
-// Every file of a folder by its path inside it. The feature file as its
-// sorted lines: two exports of one document have once written its lines in
-// another order in a loaded sanitizer run (an unordered walk still to be
-// found); what a kill leaves is told by the glyphs.
+// Every file of a folder by its path inside it; the feature file without
+// its "# Generated on:" minute, which two exports a minute apart differ in.
 std::map<QString, QByteArray> UfoFolderFiles(const QString& aFolder) {
   std::map<QString, QByteArray> files;
   QDirIterator it(aFolder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -592,7 +590,7 @@ std::map<QString, QByteArray> UfoFolderFiles(const QString& aFolder) {
     QByteArray bytes = ReadBytes(path);
     if (path.endsWith(QLatin1String("/features.fea"))) {
       QList<QByteArray> lines = bytes.split('\n');
-      std::sort(lines.begin(), lines.end());
+      lines.removeIf([](const QByteArray& aLine) { return aLine.startsWith("# Generated on:"); });
       bytes = lines.join('\n');
     }
     files[QDir(aFolder).relativeFilePath(path)] = bytes;
