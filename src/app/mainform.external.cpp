@@ -58,7 +58,9 @@ void TMainFormQuillmark::InstallExternalCommands() {
                                                            {&s.ExternalsLocation2, &s.ExternalsTitle2},
                                                            {&s.ExternalsLocation3, &s.ExternalsTitle3}};
   for (int i = 0; i < 3; ++i) {
-    const auto [location, title] = tools[i];
+    // Named copies: lambdas may not capture structured bindings in every compiler here.
+    const QString* location = tools[i].first;
+    const QString* title = tools[i].second;
     fHandlers[QStringLiteral("acToolsLaunchCustom%1").arg(i + 1)] = [this, location, title] {
       LaunchExternalTool(*location, *title);
     };

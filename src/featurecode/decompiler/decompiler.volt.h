@@ -19,6 +19,7 @@ namespace qm {
 
 class TClassDefGlyphs;
 class TContextRule;
+class TGlyphContainer;
 class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGSUBSimpleItem;
