@@ -17,13 +17,13 @@ void MakeAxes(TVariationAxes& aAxes) {
   const struct {
     const char* Name;
     double Min, Def, Max;
-  } specs[] = {{"Weight", 100, 400, 900}, {"Width", 62.5, 100, 112.5}};
-  for (const auto& spec : specs) {
+  } ranges[] = {{"Weight", 100, 400, 900}, {"Width", 62.5, 100, 112.5}};
+  for (const auto& range : ranges) {
     TVariationAxis* axis = aAxes.AddVariationAxis();
-    axis->Names.SetDefaultName(QString::fromLatin1(spec.Name));
-    axis->minValue = spec.Min;
-    axis->defaultValue = spec.Def;
-    axis->maxValue = spec.Max;
+    axis->Names.SetDefaultName(QString::fromLatin1(range.Name));
+    axis->minValue = range.Min;
+    axis->defaultValue = range.Def;
+    axis->maxValue = range.Max;
   }
 }
 

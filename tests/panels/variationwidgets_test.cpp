@@ -22,19 +22,19 @@ using namespace qm;
 
 namespace {
 
-struct TAxisSpec {
+struct TAxisRange {
   const char* Name;
   double Min, Def, Max;
 };
 
-void MakeAxes(TVariationAxes& aAxes, std::initializer_list<TAxisSpec> aSpecs) {
+void MakeAxes(TVariationAxes& aAxes, std::initializer_list<TAxisRange> aRanges) {
   aAxes.Clear();
-  for (const TAxisSpec& spec : aSpecs) {
+  for (const TAxisRange& range : aRanges) {
     TVariationAxis* axis = aAxes.AddVariationAxis();
-    axis->Names.SetDefaultName(QString::fromLatin1(spec.Name));
-    axis->minValue = spec.Min;
-    axis->defaultValue = spec.Def;
-    axis->maxValue = spec.Max;
+    axis->Names.SetDefaultName(QString::fromLatin1(range.Name));
+    axis->minValue = range.Min;
+    axis->defaultValue = range.Def;
+    axis->maxValue = range.Max;
   }
 }
 
