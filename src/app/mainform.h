@@ -37,6 +37,7 @@ class TBaseLayer;
 class TDesktopThemeWatcher;
 class TDockPanelFont;
 class TFontMaster;
+class TVarInstance;
 class TFrameFont;
 class TFrameGlyph;
 class TGlyphPropertiesFrame;
@@ -188,6 +189,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void FillAddMasterPopup(QMenu& aMenu);
   void FillAddOutlineLayerPopup(QMenu& aMenu);
   void SetMaster(TFontMaster* aMaster);
+  // Moves the active window to an instance's coordinates: to the master there, else to the location.
+  void SetVarInstance(TVarInstance* aInstance);
   void LayerChanged(TBaseLayer* aLayer);
   void ToggleCompatibility(TCompatibilityOption aOption);
   // View options.

@@ -166,6 +166,7 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
   fCmd->FontProperties->FillAddMasterPopup = [this](QMenu& aMenu) { FillAddMasterPopup(aMenu); };
   fCmd->FontProperties->SetMaster = [this](TFontMaster* aMaster) { SetMaster(aMaster); };
+  fCmd->FontProperties->SetVarInstance = [this](TVarInstance* aInstance) { SetVarInstance(aInstance); };
   fCmd->FontProperties->SaveDetectionReport = [this](const QString& aPrefix, const QStringList& aReport) {
     SaveDetectionReport(aPrefix, aReport);
   };
