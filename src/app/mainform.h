@@ -188,6 +188,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Masters and layers.
   void FillAddMasterPopup(QMenu& aMenu);
   void FillAddOutlineLayerPopup(QMenu& aMenu);
+  // Installs the question a project of a newer format asks (process-wide).
+  static void InstallNewVersionPrompt();
   void SetMaster(TFontMaster* aMaster);
   // Moves the active window to an instance's coordinates: to the master there, else to the location.
   void SetVarInstance(TVarInstance* aInstance);
