@@ -103,7 +103,12 @@ TValidationWizardForm::TValidationWizardForm(QWidget* aOwner)
   cbIntersectingComponents = box("cbIntersectingComponents", "Overlapping components *", 3, 0);
   cbIncompatibleLayers = box("cbIncompatibleLayers", "Interpolation issues", 5, 0);
   cbUnbalancedComponents = box("cbUnbalancedComponents", "Unbalanced components", 6, 0);
-  cbUnbalancedComponents->setContentsMargins(16, 0, 0, 0);
+  // It refines the interpolation test: indented below it.
+  grid->removeWidget(cbUnbalancedComponents);
+  auto* indent = new QHBoxLayout;
+  indent->addSpacing(16);
+  indent->addWidget(cbUnbalancedComponents);
+  grid->addLayout(indent, 6, 0);
   cbInterpolationKinks = box("cbInterpolationKinks", "Interpolation kinks", 7, 0);
   cbDuplicateContours = box("cbDuplicateContours", "Duplicate contours", 0, 1);
   cbContoursWithOneOrTwoPoints = box("cbContoursWithOneOrTwoPoints", "Contours with one or two points", 1, 1);

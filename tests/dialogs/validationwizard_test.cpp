@@ -433,6 +433,7 @@ TEST_F(ValidationWizardTest, AHelperLayersFixIsUndoneWithItsWholeGlyph) {
 TEST_F(ValidationWizardTest, AStoppedRunKeepsItsFixesAsOneStep) {
   for (int i = 0; i < 6; ++i) AddWrongDirection(QStringLiteral("o%1").arg(i));  // 2..7
   const QByteArray before = AllGlyphs();
+  const QByteArray fontBefore = H.FontBytes();
   TTestWizard wizard;
   wizard.StopAfter = 5;  // glyphs 0..4 of the fixing pass
   Open(wizard);
@@ -449,6 +450,7 @@ TEST_F(ValidationWizardTest, AStoppedRunKeepsItsFixesAsOneStep) {
   EXPECT_TRUE(builder.HasFixableIssuesOnLayer(H.Doc().Items(5)->Layers().FindByMaster(Regular)));
   H.Manager.PerformUndo();
   EXPECT_TRUE(AllGlyphs() == before) << "undo gives the glyphs back";
+  EXPECT_TRUE(H.FontBytes() == fontBefore) << "and the font as it was";
   EXPECT_FALSE(store.CanUndo());
 }
 
