@@ -22,7 +22,9 @@
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "fontdata/fontdata.streams.h"
 #include "foundation/gui/forms.help.h"
+#include "foundation/utils.exceptions.h"
 #include "glyphtools/validation/problemreportunit.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -63,31 +65,34 @@ void AddWrongRect(TOutlineElements& aList, double x0, double y0, double x1, doub
 }
 
 // Stops before the glyph after aAfter glyphs of its first pass: the Cancel
-// of the progress dialog part way.
+// of the progress dialog part way, or with aRaise a failure there.
 class TStoppingWorker : public TProblemReportGeneratorThreadEx {
  public:
-  TStoppingWorker(TTrueTypeFontManager& aManager, TRecurReportList& aReport, int aAfter)
-      : TProblemReportGeneratorThreadEx(aManager, aReport), fLeft(aAfter) {}
+  TStoppingWorker(TTrueTypeFontManager& aManager, TRecurReportList& aReport, int aAfter, bool aRaise)
+      : TProblemReportGeneratorThreadEx(aManager, aReport), fLeft(aAfter), fRaise(aRaise) {}
 
  protected:
   bool StopRequested() override {
     if (fLeft-- > 0) return false;
+    if (fRaise) throw FontException(QStringLiteral("Disk full"));
     Abort();
     return Aborted();
   }
 
  private:
   int fLeft;
+  bool fRaise;
 };
 
 class TTestWizard : public TValidationWizardForm {
  public:
   int StopAfter = -1;  // -1: the real worker
+  bool Raise = false;
 
  protected:
   std::unique_ptr<TProblemReportGeneratorThreadEx> CreateWorker() override {
     if (StopAfter < 0) return TValidationWizardForm::CreateWorker();
-    return std::make_unique<TStoppingWorker>(*TheFontManager, ProblemReportRoot(), StopAfter);
+    return std::make_unique<TStoppingWorker>(*TheFontManager, ProblemReportRoot(), StopAfter, Raise);
   }
 };
 
@@ -430,12 +435,16 @@ TEST_F(ValidationWizardTest, AHelperLayersFixIsUndoneWithItsWholeGlyph) {
   EXPECT_TRUE(AllGlyphs() == before) << "undo gives the glyphs back";
 }
 
-TEST_F(ValidationWizardTest, AStoppedRunKeepsItsFixesAsOneStep) {
+// Cancelled or failed part way: the fixes made so far are one step.
+class ValidationWizardStoppedRun : public ValidationWizardTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ValidationWizardStoppedRun, KeepsItsFixesAsOneStep) {
   for (int i = 0; i < 6; ++i) AddWrongDirection(QStringLiteral("o%1").arg(i));  // 2..7
   const QByteArray before = AllGlyphs();
   const QByteArray fontBefore = H.FontBytes();
   TTestWizard wizard;
   wizard.StopAfter = 5;  // glyphs 0..4 of the fixing pass
+  wizard.Raise = GetParam();
   Open(wizard);
   Run(wizard, true);
   EXPECT_EQ(wizard.PageControl1->currentWidget(), wizard.tsSettings) << "a stopped run shows no report";
@@ -453,6 +462,8 @@ TEST_F(ValidationWizardTest, AStoppedRunKeepsItsFixesAsOneStep) {
   EXPECT_TRUE(H.FontBytes() == fontBefore) << "and the font as it was";
   EXPECT_FALSE(store.CanUndo());
 }
+
+INSTANTIATE_TEST_SUITE_P(CancelledOrFailed, ValidationWizardStoppedRun, ::testing::Bool());
 
 TEST_F(ValidationWizardTwoMastersTest, AGlyphWithKinkAndLayerFixesComesBackWhole) {
   // The panel's kink: node 3 of the second contour is smooth on both masters
