@@ -73,6 +73,13 @@ QString ValidationCountText(const char* aKey, int aCount) {
 TProblemReportGeneratorThreadEx::TProblemReportGeneratorThreadEx(TTrueTypeFontManager& aFontManager,
                                                                  TRecurReportList& aProblemReportList)
     : fFontManager(aFontManager), fProblemReportList(aProblemReportList) {
+  // The settings are read here, on the main thread, which alone writes them.
+  const TAppSettings& settings = AppSettings();
+  fProblemReportBuilder.FontContainer = &fFontManager.FontContainer();
+  fProblemReportBuilder.AllowOnCurveDiagonals = settings.DiagonalRedundantOnCurvePointsDetection;
+  fProblemReportBuilder.AllowOffCurveDiagonals = settings.DiagonalRedundantOffCurvePointsDetection;
+  fProblemReportBuilder.TheMaximumRedundantOnCurvePointDistance = settings.MaximumRedundantOnCurvePointsDistance;
+  fProblemReportBuilder.TheMaximumRedundantOffCurvePointDistance = settings.MaximumRedundantOffCurvePointsDistance;
   fFontManager.FontContainer().BeginUpdate();
   fFontManager.FontContainer().BeginMutation();
 }
@@ -92,22 +99,17 @@ TProblemReportGeneratorThreadEx::~TProblemReportGeneratorThreadEx() {
   }
 }
 
-bool TProblemReportGeneratorThreadEx::LayerRecordFindsItBack(const TFontContainer& aFont, TGlyphLayerNew* aLayer) {
+bool TProblemReportGeneratorThreadEx::LayerRecordFindsItBack(TFontContainer& aFont, TGlyphLayerNew* aLayer) {
   const TBaseLayer* base = aLayer->BaseLayer();
   const int32_t index = base ? base->ItemIndex() : -1;
-  const TFontMasters& masters = const_cast<TFontContainer&>(aFont).FontMasters();
+  TFontMasters& masters = aFont.FontMasters();
   if (index < 0 || index >= masters.Count()) return false;
-  TGlyphContainer* glyph = const_cast<TFontContainer&>(aFont).Items(aLayer->GlyphIndex());
+  TGlyphContainer* glyph = aFont.Items(aLayer->GlyphIndex());
   return glyph->Layers().FindByMaster(masters[index]) == aLayer;
 }
 
 void TProblemReportGeneratorThreadEx::ExecuteWork() {
-  TAppSettings& settings = AppSettings();
   fProblemReportBuilder.FontContainer = &fFontManager.FontContainer();
-  fProblemReportBuilder.AllowOnCurveDiagonals = settings.DiagonalRedundantOnCurvePointsDetection;
-  fProblemReportBuilder.AllowOffCurveDiagonals = settings.DiagonalRedundantOffCurvePointsDetection;
-  fProblemReportBuilder.TheMaximumRedundantOnCurvePointDistance = settings.MaximumRedundantOnCurvePointsDistance;
-  fProblemReportBuilder.TheMaximumRedundantOffCurvePointDistance = settings.MaximumRedundantOffCurvePointsDistance;
   const bool fixing = fProblemReportBuilder.FixValidations;
   if (fixing) FixingPass();
   ReportPass(fixing);

@@ -33,8 +33,9 @@ QString ValidationCountText(const char* aKey, int aCount);
 
 class TProblemReportGeneratorThreadEx : public TProgressThreadEx {
  public:
-  // Main thread: opens the document's brackets. The report root belongs to
-  // the caller and outlives the worker.
+  // Main thread: reads the redundant-point settings into the builder and
+  // opens the document's brackets. The report root belongs to the caller
+  // and outlives the worker.
   TProblemReportGeneratorThreadEx(TTrueTypeFontManager& aFontManager, TRecurReportList& aProblemReportList);
   // Finishes when the caller did not, then closes the brackets, dispatching
   // the change events.
@@ -54,7 +55,7 @@ class TProblemReportGeneratorThreadEx : public TProgressThreadEx {
 
   // Whether the replay of a layer record finds this layer again: only a
   // master's own layer; any other layer is saved with its whole glyph.
-  static bool LayerRecordFindsItBack(const TFontContainer& aFont, TGlyphLayerNew* aLayer);
+  static bool LayerRecordFindsItBack(TFontContainer& aFont, TGlyphLayerNew* aLayer);
 
  protected:
   void ExecuteWork() override;
