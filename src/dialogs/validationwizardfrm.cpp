@@ -10,8 +10,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "dialogs/problemreportgeneratorthreadunit.h"
 #include "document/fontcontainer.h"
@@ -19,6 +22,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.imagelists.h"
 #include "foundation/utils.uiservice.h"
 #include "glyphtools/validation/problemreportunit.h"
 #include "platform/localization.h"
@@ -27,6 +31,20 @@
 namespace qm {
 
 namespace {
+
+// Rows of the form's node height.
+class TNodeHeightDelegate : public QStyledItemDelegate {
+ public:
+  TNodeHeightDelegate(QObject* aParent, const int& aHeight) : QStyledItemDelegate(aParent), fHeight(aHeight) {}
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    QSize size = QStyledItemDelegate::sizeHint(aOption, aIndex);
+    size.setHeight(fHeight);
+    return size;
+  }
+
+ private:
+  const int& fHeight;
+};
 
 QLabel* WizardHeading(const QString& aName, const QString& aText, QWidget* aParent) {
   auto* label = new QLabel(aText, aParent);
@@ -42,18 +60,6 @@ QLabel* WizardText(const QString& aName, const QString& aText, QWidget* aParent)
   label->setObjectName(aName);
   label->setWordWrap(true);
   return label;
-}
-
-void FillReportItems(const TRecurReportList& aNode, QTreeWidgetItem* aParent, QTreeWidget& aTree) {
-  for (const auto& child : aNode.TheList) {
-    auto* item = aParent != nullptr ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(&aTree);
-    item->setText(0, child->DisplayString());
-    const int image = child->ImageIndex();
-    if (image >= 0) item->setIcon(0, dm().ilIcons16.Icon(image));
-    FillReportItems(*child, item, aTree);
-    const TValidationReportType type = child->ValidationReportType();
-    if (type == TValidationReportType::vrtGlyph || type == TValidationReportType::vrtLayer) item->setExpanded(true);
-  }
 }
 
 }  // namespace
@@ -140,6 +146,8 @@ TValidationWizardForm::TValidationWizardForm(QWidget* aOwner)
   vstValidation->setObjectName(QStringLiteral("vstValidation"));
   vstValidation->setHeaderHidden(true);
   vstValidation->setIconSize(QSize(16, 16));
+  vstValidation->setUniformRowHeights(true);
+  vstValidation->setItemDelegate(new TNodeHeightDelegate(vstValidation, fNodeHeight));
   report->addWidget(vstValidation, 1);
   btnSaveAsText = new QPushButton(QStringLiteral("&Save as Text..."), tsReport);
   btnSaveAsText->setObjectName(QStringLiteral("btnSaveAsText"));
@@ -359,11 +367,43 @@ void TValidationWizardForm::ShowReport() {
   FillTree();
 }
 
+void TValidationWizardForm::FillItems(const TRecurReportList& aNode, QTreeWidgetItem* aParent) {
+  for (const auto& child : aNode.TheList) {
+    auto* item = aParent != nullptr ? new QTreeWidgetItem(aParent) : new QTreeWidgetItem(vstValidation);
+    item->setText(0, child->DisplayString());
+    const int image = child->ImageIndex();
+    if (image >= 0) item->setIcon(0, (fIcons ? *fIcons : dm().ilIcons16).Icon(image));
+    FillItems(*child, item);
+    const TValidationReportType type = child->ValidationReportType();
+    if (type == TValidationReportType::vrtGlyph || type == TValidationReportType::vrtLayer) item->setExpanded(true);
+  }
+}
+
 void TValidationWizardForm::FillTree() {
   vstValidation->setUpdatesEnabled(false);
   vstValidation->clear();
-  FillReportItems(*fProblemReportList, nullptr, *vstValidation);
+  FillItems(*fProblemReportList, nullptr);
   vstValidation->setUpdatesEnabled(true);
+}
+
+void TValidationWizardForm::ReinitDPIAwareness() {
+  // The icons are drawn at the screen's pixels, the rows laid out in the
+  // form's own.
+  const int screenPPI = static_cast<int>(std::lround(logicalDpiX() * devicePixelRatioF()));
+  fIcons = dm().GetScaledIcons(ScaleByPPI(100, screenPPI), true);
+  fNodeHeight = ScaleByPPI(17, FormPPI(this)) + 3;
+  FillTree();
+}
+
+void TValidationWizardForm::showEvent(QShowEvent* aEvent) {
+  TBVBaseForm::showEvent(aEvent);
+  ReinitDPIAwareness();
+}
+
+bool TValidationWizardForm::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  if (aEvent->type() == QEvent::ScreenChangeInternal && isVisible()) ReinitDPIAwareness();
+  return result;
 }
 
 bool TValidationWizardForm::SaveReportTo(const QString& aPath, QString& aError) const {

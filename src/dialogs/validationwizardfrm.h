@@ -17,10 +17,12 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace qm {
 
+class TImageList;
 class TProblemReportGeneratorThreadEx;
 class TRecurReportList;
 class TTrueTypeFontManager;
@@ -47,6 +49,12 @@ class TValidationWizardForm : public TBVBaseForm {
   // Writes the report as the save button does; false with aError set when
   // the file cannot be written.
   bool SaveReportTo(const QString& aPath, QString& aError) const;
+
+  // The tree's icons and row height for the form's current density: on
+  // show and when the form moves to a screen of another density.
+  void ReinitDPIAwareness();
+  int NodeHeight() const { return fNodeHeight; }
+  const TImageList* TreeIcons() const { return fIcons; }
 
   // The save dialog: answers the chosen path, empty when cancelled (tests
   // replace it).
@@ -83,6 +91,8 @@ class TValidationWizardForm : public TBVBaseForm {
   QPushButton* btnHelp = nullptr;
 
  protected:
+  void showEvent(QShowEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
   // The worker of a run (tests give one that stops part way).
   virtual std::unique_ptr<TProblemReportGeneratorThreadEx> CreateWorker();
   TRecurReportList& ProblemReportRoot() { return *fProblemReportList; }
@@ -101,8 +111,12 @@ class TValidationWizardForm : public TBVBaseForm {
   // The fourteen test boxes other than the unbalanced components'.
   std::vector<QCheckBox*> TestBoxes() const;
 
+  void FillItems(const TRecurReportList& aNode, QTreeWidgetItem* aParent);
+
   std::unique_ptr<TRecurReportList> fProblemReportList;
   QString fProposedFileName;
+  const TImageList* fIcons = nullptr;  // not owned
+  int fNodeHeight = 20;
 };
 
 }  // namespace qm

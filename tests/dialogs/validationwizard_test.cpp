@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QImage>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +24,9 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.imagelists.h"
 #include "foundation/utils.exceptions.h"
 #include "glyphtools/validation/problemreportunit.h"
 #include "outline/glyphlayer.h"
@@ -555,6 +558,13 @@ TEST_F(ValidationWizardTest, Screenshots) {
   EXPECT_NE(QImage(intro), QImage(settings));
   EXPECT_NE(QImage(settings), QImage(report));
   EXPECT_EQ(QImage(report).size(), wizard.size() * wizard.devicePixelRatioF());
+  // The rows are 17 + 3 pixels at 96 per inch; the icons come from the list
+  // of the screen's density: 16 pixels below 125 %, 24 to 174 %.
+  EXPECT_EQ(wizard.NodeHeight(), ScaleByPPI(17, FormPPI(&wizard)) + 3);
+  EXPECT_EQ(wizard.vstValidation->visualItemRect(wizard.vstValidation->topLevelItem(0)).height(), wizard.NodeHeight());
+  ASSERT_NE(wizard.TreeIcons(), nullptr);
+  const double ratio = wizard.devicePixelRatioF();
+  EXPECT_EQ(wizard.TreeIcons()->Size(), ratio < 1.25 ? 16 : ratio < 1.75 ? 24 : 32) << ratio;
 }
 
 }  // namespace
