@@ -87,13 +87,30 @@ class TStoppingWorker : public TProblemReportGeneratorThreadEx {
   bool fRaise;
 };
 
+// Its clock stands still, so only a move of more than 4 points passes
+// the progress on; it keeps what reached the dialog.
+class TProgressWorker : public TProblemReportGeneratorThreadEx {
+ public:
+  TProgressWorker(TTrueTypeFontManager& aManager, TRecurReportList& aReport, QStringList& aSeen)
+      : TProblemReportGeneratorThreadEx(aManager, aReport) {
+    OnProgress = [&aSeen](TProgressThreadEx*, const QString& aTitle, int32_t aPercent) {
+      aSeen << QStringLiteral("%1 %2").arg(aPercent).arg(aTitle);
+    };
+  }
+
+ protected:
+  int64_t NowMilliseconds() const override { return 0; }
+};
+
 class TTestWizard : public TValidationWizardForm {
  public:
   int StopAfter = -1;  // -1: the real worker
   bool Raise = false;
+  QStringList* Progress = nullptr;
 
  protected:
   std::unique_ptr<TProblemReportGeneratorThreadEx> CreateWorker() override {
+    if (Progress) return std::make_unique<TProgressWorker>(*TheFontManager, ProblemReportRoot(), *Progress);
     if (StopAfter < 0) return TValidationWizardForm::CreateWorker();
     return std::make_unique<TStoppingWorker>(*TheFontManager, ProblemReportRoot(), StopAfter, Raise);
   }
@@ -499,6 +516,41 @@ TEST_F(ValidationWizardTwoMastersTest, AGlyphWithKinkAndLayerFixesComesBackWhole
   H.Manager.PerformRedo();
   H.Manager.PerformUndo();
   EXPECT_TRUE(AllGlyphs() == before) << "undo gives the glyphs back";
+}
+
+TEST_F(ValidationWizardTest, ProgressNamesTheGlyphAndItsShareOfTheRun) {
+  // Eight glyphs: 12.5 points each, halves to the even neighbour.
+  while (H.Doc().Count() < 8) AddDuplicate(QStringLiteral("g%1").arg(H.Doc().Count()));
+  {
+    QStringList seen;
+    TTestWizard wizard;
+    wizard.Progress = &seen;
+    Open(wizard);
+    Run(wizard, false);
+    QStringList expected;
+    const int percent[] = {0, 12, 25, 38, 50, 62, 75, 88};
+    for (int i = 1; i < 8; ++i)
+      expected << QStringLiteral("%1 Validating glyph with index %2 out of 8 glyphs").arg(percent[i]).arg(i);
+    EXPECT_EQ(seen, expected);
+  }
+  while (H.Doc().Count() < 40) AddDuplicate(QStringLiteral("g%1").arg(H.Doc().Count()));
+  for (const bool fix : {false, true}) {
+    QStringList seen;
+    TTestWizard wizard;
+    wizard.Progress = &seen;
+    Open(wizard);
+    Run(wizard, fix);
+    QStringList expected;
+    // Fixing: glyph i at round(i / 40 x 50), passed on every 4 glyphs
+    // (5 points); then the report from 50. Without: round(i / 40 x 100),
+    // every 2 glyphs.
+    if (fix)
+      for (int i = 4; i < 40; i += 4)
+        expected << QStringLiteral("%1 Preparing glyph with index %2 out of 40 glyphs").arg(i * 5 / 4).arg(i);
+    for (int i = fix ? 0 : 2; i < 40; i += fix ? 4 : 2)
+      expected << QStringLiteral("%1 Validating glyph with index %2 out of 40 glyphs").arg(fix ? 50 + i * 5 / 4 : i * 5 / 2).arg(i);
+    EXPECT_EQ(seen, expected) << fix;
+  }
 }
 
 // The font manager opens the wizard through the window's dialogs.
