@@ -101,7 +101,9 @@ class TOpenTypeDesignerProofingForm::TPreview : public QWidget {
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(Band);
+    // A rectangle's outline takes one pixel more than the rectangle: the
+    // frame runs from the press point to the pointer, both included.
+    painter.drawRect(Band.adjusted(0, 0, -1, -1));
   }
   void resizeEvent(QResizeEvent*) override { fForm.UpdatePreview(); }
   void mousePressEvent(QMouseEvent* aEvent) override {
@@ -372,13 +374,16 @@ void TOpenTypeDesignerProofingForm::FillProofing() {
 void TOpenTypeDesignerProofingForm::UpdatePreview() {
   if (fCreating || !isVisible() || QCoreApplication::closingDown()) return;
   if (pnlPreview->height() <= 0 || imPreview->width() <= 0 || imPreview->height() <= 0) return;
-  fPreviewImage = QImage(imPreview->size(), QImage::Format_ARGB32_Premultiplied);
+  // Drawn in device pixels, as sharp as the screen shows it.
+  const qreal ratio = imPreview->devicePixelRatioF();
+  const int ppi = int(std::lround(fPPI * ratio));
+  fPreviewImage = QImage((QSizeF(imPreview->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
   fPreviewImage.fill(QColor(192, 192, 192));
   QString output;
   if (fGlyphRunBreakpoint) {
     TFontContainer& font = fFontManager.FontContainer();
     TOutlineDrawOptions options;
-    fFontManager.InitOutlineDrawOptions(options, fPPI, false);
+    fFontManager.InitOutlineDrawOptions(options, ppi, false);
     options.FillOutline = true;
     options.FillBackground = true;
     options.BackgroundColor = palette().color(QPalette::Window).rgba();
@@ -395,10 +400,10 @@ void TOpenTypeDesignerProofingForm::UpdatePreview() {
     } else {
       options.DrawLine = false;
     }
-    const int inset = ScaleByPPI(10, fPPI);
+    const int inset = ScaleByPPI(10, ppi);
     const TRect rect{inset, inset, fPreviewImage.width() - inset, fPreviewImage.height()};
     const int upm = std::max(1, int(font.GlobalMetrics().fUnitsPerEm));
-    const double scale = std::nearbyint(double(seFontSize->value())) * 96 / (upm * 72.0) * fPPI / 96;
+    const double scale = std::nearbyint(double(seFontSize->value())) * 96 / (upm * 72.0) * ppi / 96;
     TBaseLayer* layer = fBaseLayerInstance ? fBaseLayerInstance->Layer() : nullptr;
     if (!layer) layer = font.LayerInstance().Layer();
     if (layer) {
@@ -410,6 +415,7 @@ void TOpenTypeDesignerProofingForm::UpdatePreview() {
     }
     output = GlyphRunOutputText(*fGlyphRunBreakpoint);
   }
+  fPreviewImage.setDevicePixelRatio(ratio);
   edPreviewOutput->setText(output);
   imPreview->update();
 }
@@ -516,6 +522,12 @@ void TOpenTypeDesignerProofingForm::DoFilter() {
   UpdatePreview();
 }
 
+TGlyphPositioning* TOpenTypeDesignerProofingForm::GlyphAt(const QPoint& aPos) const {
+  if (!fGlyphRunBreakpoint) return nullptr;
+  const qreal ratio = imPreview->devicePixelRatioF();
+  return fGlyphRunBreakpoint->GlyphAtPos(aPos.x() * ratio, aPos.y() * ratio, false);
+}
+
 void TOpenTypeDesignerProofingForm::PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos) {
   if (aButton != Qt::LeftButton || !FilterOn()) return;
   fPickStarted = true;
@@ -539,8 +551,7 @@ void TOpenTypeDesignerProofingForm::PreviewMouseMove(Qt::MouseButtons aButtons, 
     return;
   }
   if (fPickStarted) return;
-  TGlyphPositioning* glyph =
-      fGlyphRunBreakpoint ? fGlyphRunBreakpoint->GlyphAtPos(double(aPos.x()), double(aPos.y()), false) : nullptr;
+  TGlyphPositioning* glyph = GlyphAt(aPos);
   const QString hint = glyph ? glyph->GlyphName() : QString();
   if (hint != preview->toolTip()) {
     QToolTip::hideText();
@@ -557,9 +568,13 @@ void TOpenTypeDesignerProofingForm::PreviewMouseUp(Qt::MouseButtons aButtons, Qt
   TGlyphPositioningList taken;
   if (fGlyphRunBreakpoint) {
     if (fPreviewRectStarted) {
+      // The run is laid out in device pixels.
+      const qreal ratio = imPreview->devicePixelRatioF();
       const QRect band = QRect(fFilterPosStart, fFilterPosEnd).normalized();
-      fGlyphRunBreakpoint->AddGlyphsInRect(TRect{band.left(), band.top(), band.right(), band.bottom()}, taken);
-    } else if (TGlyphPositioning* glyph = fGlyphRunBreakpoint->GlyphAtPos(double(aPos.x()), double(aPos.y()), false)) {
+      auto device = [ratio](int aValue) { return int(std::lround(aValue * ratio)); };
+      fGlyphRunBreakpoint->AddGlyphsInRect(
+          TRect{device(band.left()), device(band.top()), device(band.right()), device(band.bottom())}, taken);
+    } else if (TGlyphPositioning* glyph = GlyphAt(aPos)) {
       taken.Add(glyph);
     }
   }

@@ -120,7 +120,8 @@ class TOpenTypeDesignerProofingForm : public TBVBaseForm {
   // The first selected row's trace node, nil when none.
   TOTLFDebugBase* SelectedNode() const;
   void FocusChanged(const QModelIndex& aCurrent);
-  // Picking in the preview.
+  // Picking in the preview (widget positions).
+  TGlyphPositioning* GlyphAt(const QPoint& aPos) const;
   void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
   void PreviewMouseMove(Qt::MouseButtons aButtons, const QPoint& aPos);
   void PreviewMouseUp(Qt::MouseButtons aButtons, Qt::KeyboardModifiers aModifiers, const QPoint& aPos);

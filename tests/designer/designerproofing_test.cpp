@@ -7,12 +7,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -121,18 +123,26 @@ class DesignerProofing : public ::testing::Test {
     };
     return find(QModelIndex());
   }
-  // The drawn box of the break-point run's glyph at aIndex, in pixels.
+  // The drawn box of the break-point run's glyph at aIndex, in the
+  // preview's pixels (the run is laid out in device pixels).
   QRect Box(int aIndex) {
     TGlyphPositioning* glyph = Breakpoint.Items(0)->Items(aIndex);
     const TDoubleRect& box = glyph->RetrieveBoundingBox();
-    const int top = int(std::nearbyint(std::min(box.Top, box.Bottom)));
-    const int bottom = int(std::nearbyint(std::max(box.Top, box.Bottom)));
-    return QRect(QPoint(int(std::nearbyint(box.Left)), top), QPoint(int(std::nearbyint(box.Right)), bottom));
+    const double ratio = Form->imPreview->devicePixelRatioF();
+    auto at = [ratio](double aValue) { return int(std::nearbyint(aValue / ratio)); };
+    return QRect(QPoint(at(box.Left), at(std::min(box.Top, box.Bottom))),
+                 QPoint(at(box.Right), at(std::max(box.Top, box.Bottom))));
   }
   QStringList FilterNames() const {
     QStringList names;
     for (int32_t i = 0; i < Form->FilterList().Count(); ++i) names << Form->FilterList().Items(i)->GlyphName();
     return names;
+  }
+  // A move without a button held, delivered at once.
+  void Hover(const QPoint& aAt) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(aAt), Form->imPreview->mapToGlobal(QPointF(aAt)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Form->imPreview, &move);
   }
   void Drag(const QPoint& aFrom, const QPoint& aTo, Qt::KeyboardModifiers aModifiers = {}) {
     QTest::mousePress(Form->imPreview, Qt::LeftButton, aModifiers, aFrom);
@@ -188,6 +198,7 @@ TEST_F(DesignerProofing, OneSubtableLookupsShowTheirRulesDirectlyAndCompactLeave
                     }));
   Form->acCompact->trigger();
   EXPECT_EQ(Rows().size(), 10);
+  EXPECT_EQ(Form->vstProofing->sizeHintForRow(0), 17);
 }
 
 TEST_F(DesignerProofing, StepsWalkLookupsAndActionsAndEndInCompleteShapingOrStay) {
@@ -321,6 +332,51 @@ TEST_F(DesignerProofing, AMoveOfThreePixelsIsAClickAndOfFourARubberBand) {
   EXPECT_EQ(Rows().size(), 10);
 }
 
+TEST_F(DesignerProofing, TheRubberBandIsADottedInvertingFrameThatGoesWithTheRelease) {
+  Open();
+  const QRect band(QPoint(20, 20), QPoint(120, 60));
+  int top = Box(0).top();
+  for (int i = 1; i < 4; ++i) top = std::min(top, Box(i).top());
+  ASSERT_LT(band.bottom() + 2, top);
+  const QColor window = Form->palette().color(QPalette::Window);
+  const QRgb inverted = qRgb(255 - window.red(), 255 - window.green(), 255 - window.blue());
+  // The inverted pixels above the glyphs (whose grey edges may hold that
+  // colour): how many, and how many off the band's frame.
+  const int above = top - 1;
+  auto count = [&](int& aOffFrame) {
+    const QImage image = Form->imPreview->grab().toImage();
+    int n = 0;
+    aOffFrame = 0;
+    for (int y = 0; y < above; ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, y) | 0xFF000000u) != inverted) continue;
+        ++n;
+        const bool onFrame = (x == band.left() || x == band.right()) && y >= band.top() && y <= band.bottom();
+        const bool onTopOrBottom = (y == band.top() || y == band.bottom()) && x >= band.left() && x <= band.right();
+        if (!onFrame && !onTopOrBottom) ++aOffFrame;
+      }
+    return n;
+  };
+  int off = 0;
+  ASSERT_EQ(count(off), 0);
+  QTest::mousePress(Form->imPreview, Qt::LeftButton, {}, band.topLeft());
+  QTest::mouseMove(Form->imPreview, band.bottomRight());
+  // Dotted: about one pixel in three of the 280-pixel frame.
+  const int drawn = count(off);
+  EXPECT_GT(drawn, 80);
+  EXPECT_LT(drawn, 110);
+  EXPECT_EQ(off, 0);
+  QTest::mouseRelease(Form->imPreview, Qt::LeftButton, {}, band.bottomRight());
+  EXPECT_EQ(count(off), 0);
+  EXPECT_TRUE(FilterNames().isEmpty());
+}
+
+TEST_F(DesignerProofing, PickingHoldsOnAScreenOfOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
+      "DesignerProofing.AMoveOfThreePixels*:DesignerProofing.ShiftAdds*:DesignerProofing.TheHintNames*")));
+}
+
 TEST_F(DesignerProofing, ShiftAddsToThePickAndAPlainPickReplacesIt) {
   Open();
   const QPoint o = Box(0).center(), ligature = Box(1).center();
@@ -352,13 +408,13 @@ TEST_F(DesignerProofing, ShiftAddsToThePickAndAPlainPickReplacesIt) {
 
 TEST_F(DesignerProofing, TheHintNamesTheGlyphUnderTheMouseAndAChangedGlyphShowsTheHand) {
   Open();
-  QTest::mouseMove(Form->imPreview, Box(1).center());
+  Hover(Box(1).center());
   EXPECT_EQ(Form->imPreview->toolTip(), "f_f_i");
   EXPECT_EQ(Form->imPreview->cursor().shape(), Qt::PointingHandCursor);
-  QTest::mouseMove(Form->imPreview, Box(2).center());
+  Hover(Box(2).center());
   EXPECT_EQ(Form->imPreview->toolTip(), "c");
   EXPECT_EQ(Form->imPreview->cursor().shape(), Qt::ArrowCursor);
-  QTest::mouseMove(Form->imPreview, QPoint(2, 2));
+  Hover(QPoint(2, 2));
   EXPECT_EQ(Form->imPreview->toolTip(), "");
 }
 
@@ -372,7 +428,7 @@ TEST_F(DesignerProofing, PickedGlyphsAreFilledRedTheOthersBlackOrInTheSpecialCol
     return n;
   };
   const QRgb red = qRgb(255, 0, 0), black = qRgb(0, 0, 0);
-  ASSERT_EQ(Form->PreviewImage().size(), Form->imPreview->size());
+  ASSERT_EQ(Form->PreviewImage().deviceIndependentSize().toSize(), Form->imPreview->size());
   EXPECT_EQ(count(red), 0);
   const int allBlack = count(black);
   EXPECT_GT(allBlack, 1000);
