@@ -13,7 +13,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -43,7 +42,9 @@ constexpr TAlphaColor kSpecialBaseColor = 0x8066C2A5u;  // red 102, green 194, b
 
 using TProofingTreeNode = TReferenceTreeModel::TNode;
 
-TOTLFDebugBase* TraceNodeOf(const TProofingTreeNode* aNode) { return aNode ? static_cast<TOTLFDebugBase*>(aNode->Data) : nullptr; }
+TOTLFDebugBase* TraceNodeOf(const TProofingTreeNode* aNode) {
+  return aNode ? static_cast<TOTLFDebugBase*>(aNode->Data) : nullptr;
+}
 
 // The number of subtables of the lookup a subtable node stands for; -1
 // when the trace does not say.
@@ -66,8 +67,8 @@ bool Skipped(const TOTLFDebugBase* aNode, bool aCompact) {
   return false;
 }
 
-QAction* NewProofingAction(QWidget* aOwner, const char* aName, const QString& aText, int aImage, bool aCheckable = false,
-                   const QString& aHint = QString()) {
+QAction* NewProofingAction(QWidget* aOwner, const char* aName, const QString& aText, int aImage,
+                           bool aCheckable = false, const QString& aHint = QString()) {
   auto* action = new QAction(aText, aOwner);
   action->setObjectName(QString::fromLatin1(aName));
   action->setCheckable(aCheckable);
@@ -166,15 +167,15 @@ void TOpenTypeDesignerProofingForm::BuildControls() {
   acNextLookup = NewProofingAction(this, "acNextLookup", QStringLiteral("Lookup"), iiFastForward);
   acComplete = NewProofingAction(this, "acComplete", QStringLiteral("Complete"), iiLast);
   acFilter = NewProofingAction(this, "acFilter", QStringLiteral("Filter"), iiFilter, true,
-                       QStringLiteral("Filter based on preview selection"));
+                               QStringLiteral("Filter based on preview selection"));
   acCompact = NewProofingAction(this, "acCompact", QStringLiteral("Compact"), iiTree, true);
   acSpecialFill = NewProofingAction(this, "acSpecialFill", QStringLiteral("Special Fill"), iiColorFill, true);
 
   auto* toolbar = new QToolBar(this);
   toolbar->setObjectName(QStringLiteral("tbProofing"));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  toolbar->addActions({acBreakpoint, acRestart, acPreviousLookup, acPreviousMatch, acNextMatch, acNextLookup,
-                       acComplete});
+  toolbar->addActions(
+      {acBreakpoint, acRestart, acPreviousLookup, acPreviousMatch, acNextMatch, acNextLookup, acComplete});
   auto* spacer = new QWidget(toolbar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   toolbar->addWidget(spacer);
@@ -311,7 +312,8 @@ QVariant TOpenTypeDesignerProofingForm::TraceData(void* aData, int aRole) const 
   const auto* node = static_cast<const TOTLFDebugBase*>(aData);
   if (!node) return {};
   switch (aRole) {
-    case Qt::DisplayRole: return node->DisplayName();
+    case Qt::DisplayRole:
+      return node->DisplayName();
     case Qt::DecorationRole: {
       const int icon = node->GetIcon();
       return icon >= 0 ? QVariant(dm().ilIcons16.Icon(icon)) : QVariant();
@@ -319,12 +321,16 @@ QVariant TOpenTypeDesignerProofingForm::TraceData(void* aData, int aRole) const 
     case Qt::BackgroundRole:
       switch (node->BreakPointState()) {
         case TBreakPointState::bpsProcessed:
-        case TBreakPointState::bpsAtBreakPoint: return kProcessedColor;
-        case TBreakPointState::bpsIgnored: return palette().color(QPalette::Base);
-        case TBreakPointState::bpsNone: return {};
+        case TBreakPointState::bpsAtBreakPoint:
+          return kProcessedColor;
+        case TBreakPointState::bpsIgnored:
+          return palette().color(QPalette::Base);
+        case TBreakPointState::bpsNone:
+          return {};
       }
       return {};
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -357,7 +363,8 @@ void TOpenTypeDesignerProofingForm::FillProofing() {
     TOTLFDebugRoot& root = fGlyphRunComplete->DebugRoot();
     root.RemoveUnused();
     const bool compact = CompactOn();
-    std::function<void(const TOTLFDebugActions&, TProofingTreeNode*)> add = [&](const TOTLFDebugActions& aParent, TProofingTreeNode* aUnder) {
+    std::function<void(const TOTLFDebugActions&, TProofingTreeNode*)> add = [&](const TOTLFDebugActions& aParent,
+                                                                                TProofingTreeNode* aUnder) {
       for (TOTLFDebugBase* child : aParent.Actions()) {
         TProofingTreeNode* under = aUnder;
         if (!Skipped(child, compact)) under = fModel->Add(aUnder, child);
@@ -540,8 +547,8 @@ void TOpenTypeDesignerProofingForm::PreviewMouseDown(Qt::MouseButton aButton, co
 void TOpenTypeDesignerProofingForm::PreviewMouseMove(Qt::MouseButtons aButtons, const QPoint& aPos) {
   auto* preview = static_cast<TPreview*>(imPreview);
   if (fPickStarted && (aButtons & Qt::LeftButton)) {
-    if (!fPreviewRectStarted && (std::abs(aPos.x() - fFilterPosStart.x()) > fDragDist ||
-                                 std::abs(aPos.y() - fFilterPosStart.y()) > fDragDist))
+    if (!fPreviewRectStarted &&
+        (std::abs(aPos.x() - fFilterPosStart.x()) > fDragDist || std::abs(aPos.y() - fFilterPosStart.y()) > fDragDist))
       fPreviewRectStarted = true;
     fFilterPosEnd = aPos;
     if (fPreviewRectStarted) {

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QModelIndex>
 #include <QPoint>
-
 #include <functional>
 #include <vector>
 
@@ -128,9 +127,9 @@ class TOpenTypeDesignerProofingForm : public TBVBaseForm {
   QVariant TraceData(void* aData, int aRole) const;
 
   TTrueTypeFontManager& fFontManager;
-  TBaseLayerInstance* fBaseLayerInstance;  // not owned
-  TGlyphRun* fGlyphRunComplete = nullptr;     // not owned
-  TGlyphRun* fGlyphRunBreakpoint = nullptr;   // not owned
+  TBaseLayerInstance* fBaseLayerInstance;    // not owned
+  TGlyphRun* fGlyphRunComplete = nullptr;    // not owned
+  TGlyphRun* fGlyphRunBreakpoint = nullptr;  // not owned
   int fFontSize = 0;
   TGlyphPositioningList fFilterList;
   TReferenceTreeModel* fModel = nullptr;

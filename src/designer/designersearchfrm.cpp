@@ -6,7 +6,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <functional>
 
 #include "designer/referencetree.h"
@@ -144,7 +143,8 @@ void TOpenTypeDesignerSearchForm::UpdateExplorer() {
   fModel->BeginRebuild();
   fOpenTypeExplorer->SetSearchString(edSearch->currentText());
   fOpenTypeExplorer->Update();
-  std::function<void(const TOTLFExplorerGroup&, TExplorerTreeNode*)> add = [&](const TOTLFExplorerGroup& aGroup, TExplorerTreeNode* aUnder) {
+  std::function<void(const TOTLFExplorerGroup&, TExplorerTreeNode*)> add = [&](const TOTLFExplorerGroup& aGroup,
+                                                                               TExplorerTreeNode* aUnder) {
     const TOTLFExplorerBases& items = aGroup.Items();
     for (int32_t i = 0; i < items.Count(); ++i) {
       TOTLFExplorerBase* item = items.Items(i);
@@ -159,8 +159,7 @@ void TOpenTypeDesignerSearchForm::UpdateExplorer() {
 }
 
 void TOpenTypeDesignerSearchForm::DoFilter() {
-  const bool gsub = acFilterGSUB->isChecked(), gpos = acFilterGPOS->isChecked(),
-             context = acFilterContext->isChecked();
+  const bool gsub = acFilterGSUB->isChecked(), gpos = acFilterGPOS->isChecked(), context = acFilterContext->isChecked();
   for (TExplorerTreeNode* node : fModel->AllNodes()) {
     bool hidden = false;
     if (const auto* lookupNode = dynamic_cast<const TOTLFExplorerLookup*>(ExplorerNodeOf(node)))

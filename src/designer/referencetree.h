@@ -5,7 +5,6 @@
 // one data function, and hides rows; a hidden row hides its subtree with it.
 #include <QAbstractItemModel>
 #include <QStyledItemDelegate>
-
 #include <functional>
 #include <memory>
 #include <vector>

@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -102,9 +101,8 @@ class DesignerProofing : public ::testing::Test {
       for (int r = 0; r < view.model()->rowCount(aParent); ++r) {
         if (view.isRowHidden(r, aParent)) continue;
         const QModelIndex index = view.model()->index(r, 0, aParent);
-        rows << QString(aDepth * 2, QLatin1Char(' ')) + QStringLiteral("%1 #%2")
-                                                          .arg(index.data().toString())
-                                                          .arg(Form->NodeAt(index)->InternalIndex());
+        rows << QString(aDepth * 2, QLatin1Char(' ')) +
+                    QStringLiteral("%1 #%2").arg(index.data().toString()).arg(Form->NodeAt(index)->InternalIndex());
         walk(index, aDepth + 1);
       }
     };
@@ -210,8 +208,9 @@ TEST_F(DesignerProofing, StepsWalkLookupsAndActionsAndEndInCompleteShapingOrStay
     const char* Output;
   };
   // From no break point, each forward step over the lookups, then past the last.
-  for (const TStep& step : {TStep{Form->acNextLookup, 34, "/o/f/f/i/c/e"}, TStep{Form->acNextLookup, 71, "/o/f_f_i/c/e"},
-                            TStep{Form->acNextLookup, -1, "/o/f_f_i/c/e"}}) {
+  for (const TStep& step :
+       {TStep{Form->acNextLookup, 34, "/o/f/f/i/c/e"}, TStep{Form->acNextLookup, 71, "/o/f_f_i/c/e"},
+        TStep{Form->acNextLookup, -1, "/o/f_f_i/c/e"}}) {
     Requests.clear();
     step.Action->trigger();
     ASSERT_EQ(Requests, (std::vector<int32_t>{step.Request}));

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTreeView>
-
 #include <functional>
 #include <memory>
 
@@ -71,8 +70,7 @@ TEST_F(DesignerSearch, AnEmptyTextGivesAnEmptyTreeAndWhatFindsNothingSaysWhy) {
   };
   for (const TCase& c : {TCase{".notdef", {"Info: Glyph not used"}}, TCase{"@Unused", {"Info: Glyph class not used"}},
                          TCase{"xyz", {"Info: Search string not found"}},
-                         TCase{"@NoSuchClass", {"Info: Search string not found"}}, TCase{"  ", {}},
-                         TCase{"", {}}}) {
+                         TCase{"@NoSuchClass", {"Info: Search string not found"}}, TCase{"  ", {}}, TCase{"", {}}}) {
     Search(c.Text);
     EXPECT_EQ(Rows(), c.Rows) << c.Text;
   }
@@ -109,7 +107,9 @@ TEST_F(DesignerSearch, TheTogglesHideLookupsOfTheirKindWithTheirSubtrees) {
            TCase{false, false, false, gsub + gpos},
            TCase{true, false, false, gpos},
            TCase{false, true, false, gsub},
-           TCase{false, false, true,
+           TCase{false,
+                 false,
+                 true,
                  {"  Alternate1", "  SingleSubstitution2", "  SingleSubstitution3", "  SingleSubstitution26",
                   "  PairAdjustment1", "  MarkToBase1"}},
            TCase{true, true, false, {}},
