@@ -494,15 +494,12 @@ void TOpenTypeDesignerProofingForm::FocusChanged(const QModelIndex& aCurrent) {
 }
 
 void TOpenTypeDesignerProofingForm::UpdateActions() {
-  const bool requests = bool(fDebugDataOnSetBreakPoint);
+  // The forward steps and "Selected" always ask for something (at the
+  // least the complete shaping); the others need a node.
   const bool any = !fModel->IsEmpty();
-  acBreakpoint->setEnabled(requests);
-  acRestart->setEnabled(requests && any);
-  acNextLookup->setEnabled(requests);
-  acNextMatch->setEnabled(requests);
-  acComplete->setEnabled(requests);
-  acPreviousLookup->setEnabled(requests && any);
-  acPreviousMatch->setEnabled(requests && any);
+  acRestart->setEnabled(any);
+  acPreviousLookup->setEnabled(any);
+  acPreviousMatch->setEnabled(any);
 }
 
 bool TOpenTypeDesignerProofingForm::FilterOn() const { return acFilter->isChecked(); }

@@ -263,12 +263,16 @@ TEST_F(DesignerProofing, RestartAsksForTheFirstNodeAndSelectedForTheChosenOneOrC
   Form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   EXPECT_TRUE(Rows().isEmpty());
-  EXPECT_FALSE(Form->acRestart->isEnabled());
-  Form->acRestart->trigger();
+  for (QAction* action : {Form->acRestart, Form->acPreviousLookup, Form->acPreviousMatch}) {
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    action->trigger();
+  }
   EXPECT_TRUE(Requests.empty());
-  // "Selected" without a selected node asks for the complete shaping.
+  // "Selected" without a selected node, and a step forward with no node to
+  // go to, ask for the complete shaping.
   Form->acBreakpoint->trigger();
-  EXPECT_EQ(Requests, (std::vector<int32_t>{-1}));
+  Form->acNextLookup->trigger();
+  EXPECT_EQ(Requests, (std::vector<int32_t>{-1, -1}));
   Form.reset();
 
   Requests.clear();
