@@ -274,12 +274,14 @@ void TOpenTypeDesignerProofingForm::ScaleForPPI() {
   AssignFormImageLists(this, dm().GetScaledIcons(scale, true), dm().GetScaledIcons(scale, false));
 }
 
-void TOpenTypeDesignerProofingForm::changeEvent(QEvent* aEvent) {
-  TBVBaseForm::changeEvent(aEvent);
+bool TOpenTypeDesignerProofingForm::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  // Moved to a monitor of another density.
   if (aEvent->type() == QEvent::ScreenChangeInternal && FormPPI(this) != fPPI) {
     ScaleForPPI();
     UpdatePreview();
   }
+  return result;
 }
 
 void TOpenTypeDesignerProofingForm::showEvent(QShowEvent* aEvent) {

@@ -101,7 +101,7 @@ class TOpenTypeDesignerProofingForm : public TBVBaseForm {
  protected:
   void showEvent(QShowEvent* aEvent) override;
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
-  void changeEvent(QEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
 
  private:
   class TPreview;

@@ -110,9 +110,11 @@ void TOpenTypeDesignerSearchForm::ScaleForPPI() {
   AssignFormImageLists(this, dm().GetScaledIcons(scale, true), dm().GetScaledIcons(scale, false));
 }
 
-void TOpenTypeDesignerSearchForm::changeEvent(QEvent* aEvent) {
-  TBVBaseForm::changeEvent(aEvent);
+bool TOpenTypeDesignerSearchForm::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  // Moved to a monitor of another density.
   if (aEvent->type() == QEvent::ScreenChangeInternal && FormPPI(this) != fPPI) ScaleForPPI();
+  return result;
 }
 
 void TOpenTypeDesignerSearchForm::showEvent(QShowEvent* aEvent) {

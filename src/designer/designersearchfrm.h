@@ -55,7 +55,7 @@ class TOpenTypeDesignerSearchForm : public TBVBaseForm {
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
-  void changeEvent(QEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
 
  private:
   void DoFilter();

@@ -319,10 +319,11 @@ TEST_F(DesignerProofing, AMoveOfThreePixelsIsAClickAndOfFourARubberBand) {
   for (const TCase& c : {TCase{3, {}, {}}, TCase{4, {"f_f_i"}, kLigatureChain}, TCase{3, {}, {}}}) {
     Drag(start, start + QPoint(c.Distance, 0));
     EXPECT_EQ(FilterNames(), c.Filter) << c.Distance;
-    if (c.Rows.isEmpty())
+    if (c.Rows.isEmpty()) {
       EXPECT_EQ(Rows().size(), 10) << c.Distance;
-    else
+    } else {
       EXPECT_EQ(Rows(), c.Rows) << c.Distance;
+    }
   }
   // Vertically the same rule holds.
   Drag(start, start + QPoint(0, 4));

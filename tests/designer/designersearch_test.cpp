@@ -120,7 +120,9 @@ TEST_F(DesignerSearch, TheTogglesHideLookupsOfTheirKindWithTheirSubtrees) {
     Form->acFilterContext->setChecked(c.Context);
     EXPECT_EQ(Rows(), kClassesOfJ + c.Lookups) << c.GSUB << c.GPOS << c.Context;
     // A hidden lookup hides its subtables and rules.
-    if (c.GSUB && c.GPOS) EXPECT_EQ(Rows(9), kClassesOfJ);
+    if (c.GSUB && c.GPOS) {
+      EXPECT_EQ(Rows(9), kClassesOfJ);
+    }
   }
   // The toggles hold across a new search.
   Search("i");
