@@ -83,7 +83,7 @@ class DesignerProofing : public ::testing::Test {
     for (TGlyphRun* run : {&Complete, &Breakpoint}) {
       run->ClearAndInit(run == &Breakpoint);
       run->SetBreakPoint(aBreakPoint);
-      run->AddText(QStringLiteral("office"), nullptr, Doc().LayerInstance().Layer());
+      run->AddText(Text, nullptr, Doc().LayerInstance().Layer());
       run->Prepare(5000);
       TOpenTypeFeatureTagRecList tags;
       for (int s = 0; s < run->Count(); ++s) ApplyFeatureSetToRun(Doc().FeatureSet(), run->Items(s), tags, 0, true);
@@ -150,6 +150,7 @@ class DesignerProofing : public ::testing::Test {
 
   static inline qmtest::TActionHarness* Harness = nullptr;
   static inline bool Opened = false;
+  QString Text = QStringLiteral("office");
   TSavedProofingSettings Saved;
   TGlyphRun Complete{&Harness->Doc()};
   TGlyphRun Breakpoint{&Harness->Doc()};
@@ -197,6 +198,58 @@ TEST_F(DesignerProofing, OneSubtableLookupsShowTheirRulesDirectlyAndCompactLeave
   Form->acCompact->trigger();
   EXPECT_EQ(Rows().size(), 10);
   EXPECT_EQ(Form->vstProofing->sizeHintForRow(0), 17);
+}
+
+TEST_F(DesignerProofing, AContextRuleShowsItsMatchWithTheNestedLookupAndCompactKeepsOnlyTheMatch) {
+  // i and a combining acute, left uncomposed: the chained rule of ccmp
+  // calls the dotless i substitution.
+  Text = QString::fromUtf8("i\xcc\x81");
+  Open();
+  EXPECT_EQ(Rows(), (QStringList{
+                        "Cluster: Latin - using features from Latin (latn) Default #1",
+                        "  Input: /i/acutecomb #2",
+                        "  GlyphCompositionDecomposition4 (ccmp) #3",
+                        "    ChainingContext1 (ChainingContext) #6",
+                        "      Subtable 1 (20) #7",
+                        "        Rule 1 #8",
+                        "          Match index 0 : Input: i LookAhead: acutecomb #9",
+                        "            SingleSubstitution2 (SingleSubstitution) (SequenceIndex = 0) #10",
+                        "              Index 0 : i -> dotlessi #12",
+                        "  MarkPositioning (mark) #44",
+                        "    MarkToBase1 (MarkToBase) #45",
+                        "      Index 0 1 : dotlessi acutecomb -> (401, 0) #47",
+                        "  Output: /dotlessi/acutecomb #59",
+                    }));
+  Form->acCompact->trigger();
+  EXPECT_EQ(Rows(), (QStringList{
+                        "Cluster: Latin - using features from Latin (latn) Default #1",
+                        "  Input: /i/acutecomb #2",
+                        "  GlyphCompositionDecomposition4 (ccmp) #3",
+                        "    ChainingContext1 (ChainingContext) #6",
+                        "      Match index 0 : Input: i LookAhead: acutecomb #9",
+                        "        SingleSubstitution2 (SingleSubstitution) (SequenceIndex = 0) #10",
+                        "          Index 0 : i -> dotlessi #12",
+                        "  MarkPositioning (mark) #44",
+                        "    MarkToBase1 (MarkToBase) #45",
+                        "      Index 0 1 : dotlessi acutecomb -> (401, 0) #47",
+                        "  Output: /dotlessi/acutecomb #59",
+                    }));
+  // The lookup steps go into the nested lookup; a rule match is no action.
+  std::vector<int32_t> lookups, actions;
+  for (int i = 0; i < 4; ++i) {
+    Form->acNextLookup->trigger();
+    lookups.push_back(Requests.back());
+  }
+  for (int i = 0; i < 3; ++i) {
+    Form->acNextMatch->trigger();
+    actions.push_back(Requests.back());
+  }
+  EXPECT_EQ(lookups, (std::vector<int32_t>{6, 10, 45, -1}));
+  EXPECT_EQ(actions, (std::vector<int32_t>{12, 47, -1}));
+  // At the mark lookup the substitution is made, the mark not yet placed.
+  Form->acPreviousLookup->trigger();
+  EXPECT_EQ(Requests.back(), 45);
+  EXPECT_EQ(Form->edPreviewOutput->text(), "/dotlessi/acutecomb");
 }
 
 TEST_F(DesignerProofing, StepsWalkLookupsAndActionsAndEndInCompleteShapingOrStay) {
