@@ -396,7 +396,8 @@ void TOpenTypeDesignerProofingForm::UpdatePreview() {
     fFontManager.InitOutlineDrawOptions(options, ppi, false);
     options.FillOutline = true;
     options.FillBackground = true;
-    options.BackgroundColor = palette().color(QPalette::Window).rgba();
+    // The window colour: what views are filled with.
+    options.BackgroundColor = palette().color(QPalette::Base).rgba();
     TGlyphRunColors colors;
     InitColorDefaults(colors);
     colors.KeepFillColor = false;

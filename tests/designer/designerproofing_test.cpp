@@ -395,7 +395,7 @@ TEST_F(DesignerProofing, TheRubberBandIsADottedInvertingFrameThatGoesWithTheRele
   int top = Box(0).top();
   for (int i = 1; i < 4; ++i) top = std::min(top, Box(i).top());
   ASSERT_LT(band.bottom() + 2, top);
-  const QColor window = Form->palette().color(QPalette::Window);
+  const QColor window = Form->palette().color(QPalette::Base);
   const QRgb inverted = qRgb(255 - window.red(), 255 - window.green(), 255 - window.blue());
   // The inverted pixels above the glyphs (whose grey edges may hold that
   // colour): how many, and how many off the band's frame.
@@ -496,7 +496,7 @@ TEST_F(DesignerProofing, PickedGlyphsAreFilledRedTheOthersBlackOrInTheSpecialCol
   // Special fill: the half-transparent colours over the window colour, and
   // black outlines; the picked glyph stays red.
   Form->acSpecialFill->trigger();
-  const QColor window = Form->palette().color(QPalette::Window);
+  const QColor window = Form->palette().color(QPalette::Base);
   auto over = [&](int aRed, int aGreen, int aBlue) {
     auto mix = [](int aTop, int aBottom) { return (aTop * 128 + aBottom * 127 + 127) / 255; };
     return qRgb(mix(aRed, window.red()), mix(aGreen, window.green()), mix(aBlue, window.blue()));
