@@ -318,8 +318,8 @@ QVariant TOpenTypeDesignerProofingForm::TraceData(void* aData, int aRole) const 
     case Qt::DisplayRole:
       return node->DisplayName();
     case Qt::DecorationRole: {
-      const int icon = node->GetIcon();
-      return icon >= 0 ? QVariant(dm().ilIcons16.Icon(icon)) : QVariant();
+      const QIcon icon = OpenTypeNodeIcon(node->GetIcon());
+      return icon.isNull() ? QVariant() : QVariant(icon);
     }
     case Qt::BackgroundRole:
       switch (node->BreakPointState()) {

@@ -129,8 +129,8 @@ QVariant TOpenTypeDesignerSearchForm::ExplorerData(void* aData, int aRole) const
   if (!node) return {};
   if (aRole == Qt::DisplayRole) return node->DisplayName();
   if (aRole == Qt::DecorationRole) {
-    const int icon = node->GetIcon();
-    return icon >= 0 ? QVariant(dm().ilIcons16.Icon(icon)) : QVariant();
+    const QIcon icon = OpenTypeNodeIcon(node->GetIcon());
+    return icon.isNull() ? QVariant() : QVariant(icon);
   }
   return {};
 }

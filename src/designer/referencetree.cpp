@@ -2,7 +2,9 @@
 
 #include <QTreeView>
 
+#include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "layout/otlf.lookuptypes.h"
 
 namespace qm {
 
@@ -116,6 +118,33 @@ QSize TFixedRowHeightDelegate::sizeHint(const QStyleOptionViewItem& aOption, con
   QSize size = QStyledItemDelegate::sizeHint(aOption, aIndex);
   size.setHeight(ScaleByPPI(fHeight, aOption.widget ? FormPPI(aOption.widget) : 96));
   return size;
+}
+
+QIcon OpenTypeNodeIcon(int32_t aImageIndex) {
+  // By the icon numbers of the lookup kinds (LookupTypeImageIndex) and the
+  // script, language, feature and variation nodes.
+  static constexpr TIconIndex kOpenTypeIcons[] = {iiScript,
+                                                  iiLanguage,
+                                                  iiFeature,
+                                                  iiLookup,
+                                                  iiLookupSinglePos,
+                                                  iiLookupPairPos,
+                                                  iiLookupMarkToBase,
+                                                  iiLookupMarkToMark,
+                                                  iiLookupMarkToLigature,
+                                                  iiLookupCursive,
+                                                  iiLookupChainContextPos,
+                                                  iiLookupSingle,
+                                                  iiLookupMultiple,
+                                                  iiLookupAlternate,
+                                                  iiLookupLigature,
+                                                  iiLookupChainContext,
+                                                  iiVariableFont};
+  constexpr int32_t kWarningImage = 158;
+  if (aImageIndex == kWarningImage) return dm().ilIcons16.Icon(iiValidationWarning);
+  const int32_t number = aImageIndex - OpenTypeImageIndex(0);
+  if (number < 0 || number >= int32_t(std::size(kOpenTypeIcons))) return QIcon();
+  return dm().ilIcons16.Icon(kOpenTypeIcons[number]);
 }
 
 void SetupReferenceTreeView(QTreeView& aView, TReferenceTreeModel& aModel) {

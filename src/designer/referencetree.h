@@ -4,7 +4,9 @@
 // owner fills it inside one reset, names what each reference shows through
 // one data function, and hides rows; a hidden row hides its subtree with it.
 #include <QAbstractItemModel>
+#include <QIcon>
 #include <QStyledItemDelegate>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,6 +71,11 @@ class TFixedRowHeightDelegate : public QStyledItemDelegate {
  private:
   int fHeight;
 };
+
+// The picture of a layout model's or a trace's node: their image numbers
+// (OpenTypeImageIndex, 180 and up, and 158 for a warning) as the program's
+// own icons at 16 pixels; a null icon for -1 and numbers it does not know.
+QIcon OpenTypeNodeIcon(int32_t aImageIndex);
 
 // A one-column view for the model: no header, rows of 17 pixels, the
 // vertical scroll bar always shown, one row selected at a time.

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -20,6 +21,7 @@
 
 #include "designer/designerproofingfrm.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
 #include "shaping/shaping.debug.h"
@@ -198,6 +200,12 @@ TEST_F(DesignerProofing, OneSubtableLookupsShowTheirRulesDirectlyAndCompactLeave
   Form->acCompact->trigger();
   EXPECT_EQ(Rows().size(), 10);
   EXPECT_EQ(Form->vstProofing->sizeHintForRow(0), 17);
+  // Each row's picture: the program's icon for the node's kind.
+  auto image = [](const QVariant& aIcon) { return aIcon.value<QIcon>().pixmap(16).toImage(); };
+  for (auto [number, icon] : std::vector<std::pair<int32_t, int>>{
+           {1, iiLanguage}, {33, iiFeature}, {34, iiLookupLigature}, {71, iiLookupPairPos}})
+    EXPECT_EQ(image(RowOf(number).data(Qt::DecorationRole)), dm().ilIcons16.Pixmap(icon).toImage()) << number;
+  for (int32_t number : {2, 36, 73, 95}) EXPECT_FALSE(RowOf(number).data(Qt::DecorationRole).isValid()) << number;
 }
 
 TEST_F(DesignerProofing, AContextRuleShowsItsMatchWithTheNestedLookupAndCompactKeepsOnlyTheMatch) {
