@@ -302,6 +302,34 @@ TEST_F(DesignerProofing, StepsWalkLookupsAndActionsAndEndInCompleteShapingOrStay
   EXPECT_EQ(Complete.BreakPointIndex(), -1);
 }
 
+TEST_F(DesignerProofing, WithoutABreakPointABackwardStepNeverTakesTheLastNodeItself) {
+  // A trace that ends in an action, made by hand: segment 1, feature 2,
+  // lookup 3, subtable 4, substitution 5.
+  TGlyphRun run(nullptr);
+  TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+  TOTLFDebugData& data = *segment->DebugData();
+  segment->Start();
+  data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("liga").Signature}, {});
+  data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 10});
+  data.StoreSubstitution(0, nullptr, nullptr, nullptr, QStringLiteral("a"), QStringLiteral("b"));
+  Form = std::make_unique<TOpenTypeDesignerProofingForm>(nullptr, Harness->Manager, &Doc().LayerInstance());
+  Form->fDebugDataOnSetBreakPoint = [this](TOpenTypeDesignerProofingForm*, TOTLFDebugBase* aNode) {
+    Requests.push_back(aNode ? aNode->InternalIndex() : -1);
+  };
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Form->UpdateGlyphRunComplete(&run);
+  ASSERT_EQ(Rows().size(), 5);
+  ASSERT_TRUE(Rows().last().endsWith(QStringLiteral("#5")));
+  Form->acPreviousMatch->trigger();
+  EXPECT_TRUE(Requests.empty());
+  Form->acPreviousLookup->trigger();
+  Form->acNextMatch->trigger();
+  EXPECT_EQ(Requests, (std::vector<int32_t>{3, 5}));
+  Form.reset();
+}
+
 TEST_F(DesignerProofing, TheBreakPointColoursTheNodesUpToItLightBlueAndTheRestInTheWindowColour) {
   Open();
   for (int32_t number : {1, 34, 95}) EXPECT_FALSE(RowOf(number).data(Qt::BackgroundRole).isValid()) << number;
