@@ -74,7 +74,9 @@ bool TReferenceTreeModel::IsVisible(const TNode* aNode) {
 }
 
 void TReferenceTreeModel::SetHidden(QTreeView& aView, TNode* aNode, bool aHidden) {
-  if (!aNode || aNode == &fRoot) return;
+  // After a reset every row is shown, as every new node says: the view is
+  // told of changes only.
+  if (!aNode || aNode == &fRoot || aNode->Hidden == aHidden) return;
   aNode->Hidden = aHidden;
   aView.setRowHidden(aNode->Row, IndexOf(aNode->Parent), aHidden);
 }
