@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QModelIndex>
 #include <QPoint>
+
 #include <functional>
 #include <vector>
 

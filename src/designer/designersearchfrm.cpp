@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
 #include <functional>
 
 #include "designer/referencetree.h"

@@ -6,6 +6,7 @@
 // of GPOS or contextual ones. A hidden window does not search: it lets go
 // of its results and searches again when shown.
 #include <QModelIndex>
+
 #include <functional>
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QIcon>
 #include <QStyledItemDelegate>
+
 #include <cstdint>
 #include <functional>
 #include <memory>

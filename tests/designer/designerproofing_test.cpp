@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QWheelEvent>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QTreeView>
+
 #include <functional>
 #include <memory>
 
