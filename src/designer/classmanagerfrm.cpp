@@ -31,6 +31,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.values.h"
+#include "layout/otlf.lookupclasses.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -114,6 +115,9 @@ TClassManagerForm::TClassManagerForm(TTrueTypeFontManager& aFontManager, TOpenTy
       fFontManager(aFontManager),
       fOriginalSet(aFeatureSet),
       fFeatureSet(std::make_unique<TOpenTypeFeatureSet>(aFeatureSet.FontContainer())) {
+  // The copy re-creates every lookup by its type, as the designer's set does.
+  RegisterDefaultLookupClasses(*fFeatureSet);
+  fFeatureSet->SetVariationModel(aFeatureSet.FontMasters(), aFeatureSet.ItemVariationStore());
   setObjectName(QStringLiteral("TClassManagerForm"));
   setWindowTitle(QStringLiteral("Class Manager"));
   SetupFormFontAndColor(this);
