@@ -293,14 +293,15 @@ void TClassManagerForm::showEvent(QShowEvent* aEvent) {
 }
 
 void TClassManagerForm::FormShow() {
+  // The class to start with was named in the designer's set: its namesake
+  // here. Taken first, as the sorting below reports an empty choice.
+  TGlyphClass* start = fActiveGroup;
   const bool sorted = AppSettings().GroupManagerSorted;
   acGroupsSort->setChecked(sorted);
   fTree->SetKeepSortedByName(sorted);
   UpdateActions();
   fFeatureSet->AssignQM14(fOriginalSet);
   RecountReferences();
-  // The class to start with was named in the designer's set: its namesake here.
-  TGlyphClass* start = fActiveGroup;
   fTree->Rebuild(false, start);
   RefreshMembers(false);
 }

@@ -492,8 +492,11 @@ TEST_F(ClassManager, CommandsAreEnabledOnlyWhereTheyWork) {
 TEST_F(ClassManager, TheFormStartsSortedFromTheSetting) {
   AppSettings().GroupManagerSorted = true;
   for (const char* name : {"b10", "b9", "a"}) F.Class(name, {"A"});
-  auto form = Show();
+  auto form = Show(F.Set().GlyphClasses().GetClassByName("b9"));
   EXPECT_TRUE(form->acGroupsSort->isChecked());
+  EXPECT_EQ(form->ActiveGroup(), form->FeatureSet().GlyphClasses().GetClassByName("b9"));
+  EXPECT_EQ(form->Tree()->SelectedRows(), QList<int>{1});
+  EXPECT_EQ(form->lblName->text(), QStringLiteral("b9"));
   EXPECT_EQ(NodeTexts(*form->Tree()), (QStringList{"a (1) <- not used!", "b9 (1) <- not used!", "b10 (1) <- not used!"}));
   // The class list keeps its own order.
   EXPECT_EQ(ClassNames(form->FeatureSet()), (QStringList{"b10", "b9", "a"}));
