@@ -6,6 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
@@ -160,11 +161,20 @@ void TKerningSetGroupTree::Rebuild(bool aKeepSelection, TGlyphClass* aGlyphClass
   fRebuilding = true;
   setUpdatesEnabled(false);
   const QString filter = Trim(fFilter).toLower();
+  // Nodes may name classes freed since the last rebuild: only those still
+  // in the set are stored, but a selection of freed ones counts as one.
+  bool stored = false;
   if (aKeepSelection) {
-    GetSelection(*fStoredSelection);
-    fStoredFocus = NodeClass(FocusedRow());
+    const auto& list = fFeatureSet->GlyphClasses().List();
+    const std::unordered_set<const TGlyphClass*> live(list.begin(), list.end());
+    for (int row : SelectedRows()) {
+      stored = true;
+      if (live.count(NodeClass(row))) fStoredSelection->Add(NodeClass(row));
+    }
+    TGlyphClass* focused = NodeClass(FocusedRow());
+    stored = stored || focused;
+    fStoredFocus = live.count(focused) ? focused : nullptr;
   }
-  const bool stored = fStoredSelection->Count() > 0 || fStoredFocus;
 
   std::vector<std::unique_ptr<TClassNodeData>> nodes;
   for (TGlyphClass* glyphClass : fFeatureSet->GlyphClasses()) {
@@ -186,19 +196,24 @@ void TKerningSetGroupTree::Rebuild(bool aKeepSelection, TGlyphClass* aGlyphClass
   fModel->fNodes = std::move(nodes);
   fModel->endResetModel();
 
+  const std::unordered_set<const TGlyphClass*> kept(fStoredSelection->begin(), fStoredSelection->end());
   QItemSelection selection;
   int focus = -1;
   for (int row = 0; row < NodeCount(); ++row) {
     TGlyphClass* glyphClass = NodeClass(row);
     bool select = false;
     if (aKeepSelection) {
-      select = fStoredSelection->Contains(glyphClass);
+      select = kept.count(glyphClass) > 0;
       if (glyphClass == fStoredFocus) focus = row;
     } else if (aGlyphClass && glyphClass->Name() == aGlyphClass->Name()) {
       select = true;
       focus = row;
     }
-    if (select) selection.select(fModel->index(row), fModel->index(row));
+    // Runs of selected rows as one range each.
+    if (select && !selection.isEmpty() && selection.last().bottom() == row - 1)
+      selection.last() = QItemSelectionRange(selection.last().topLeft(), fModel->index(row));
+    else if (select)
+      selection.select(fModel->index(row), fModel->index(row));
   }
   if (aKeepSelection && stored && selection.isEmpty() && NodeCount() > 0) {
     selection.select(fModel->index(0), fModel->index(0));

@@ -73,6 +73,9 @@ class TKerningSetGroupTree : public QTreeView {
   // Moves a node to another row (its selection and focus go with it).
   void MoveNode(int aFrom, int aTo);
 
+  // Refills the list from the set. Keeping the selection selects the same
+  // classes again (the first node when none of them is left); otherwise the
+  // classes named like aGlyphClass are selected.
   void Rebuild(bool aKeepSelection, TGlyphClass* aGlyphClass);
 
   TGlyphClass* ActiveGroup() const { return fActiveGroup; }

@@ -25,6 +25,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "foundation/gui/forms.help.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -330,14 +331,23 @@ TEST_F(ClassManager, NamesAreAskedWithTheirProposalsAndTakenUnchanged) {
   EXPECT_EQ(MemberNames(*form), (QStringList{"A", "B"}));
   QTest::keyClick(form->Tree(), Qt::Key_F2);
   EXPECT_EQ(form->ActiveGroup()->Name(), QString());
+  // The member rows are what the painter draws and hints.
+  EXPECT_EQ(form->lbGlyphsMembers->Painter()->Hint(1), QStringLiteral("B"));
   EXPECT_EQ(form->lblName->text(), QString());
-  // Cancelled: the name stays.
-  form->acRename->trigger();
+  // Cancelled: the name stays. A double click renames too.
+  const QRect node = form->Tree()->visualRect(form->Tree()->model()->index(1, 0));
+  QTest::mouseClick(form->Tree()->viewport(), Qt::LeftButton, {}, node.center());
+  QTest::mouseDClick(form->Tree()->viewport(), Qt::LeftButton, {}, node.center());
   EXPECT_EQ(form->ActiveGroup()->Name(), QString());
   EXPECT_EQ(form->Captions, (QStringList{"Enter class name", "Enter new name", "Enter new name"}));
   EXPECT_EQ(form->Proposed, (QStringList{"Caps(2)", " Caps copy ", ""}));
   EXPECT_EQ(form->gbClasses->title(), QStringLiteral(" Classes (2) "));
   EXPECT_TRUE(Messages.Seen.isEmpty());
+  int topic = 0;
+  SetHelpHook([&](int aTopic) { topic = aTopic; });
+  QTest::mouseClick(form->btnHelp, Qt::LeftButton);
+  SetHelpHook(nullptr);
+  EXPECT_EQ(topic, 336);
 }
 
 TEST_F(ClassManager, CleanupRemovesTheClassesMarkedUnusedAndKeepsUsedOnes) {
@@ -475,8 +485,22 @@ TEST_F(ClassManager, CommandsAreEnabledOnlyWhereTheyWork) {
   EXPECT_FALSE(form->acGroupMoveUp->isEnabled());
   form->acGroupMoveUp->trigger();
   EXPECT_EQ(ClassNames(form->FeatureSet()), (QStringList{"one", "two"}));
+  // Select All takes the rows of the list that has the focus.
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Tree()->SelectRow(0);
+  form->lbGlyphsMembers->setFocus();
+  form->acEditSelectAll->trigger();
+  EXPECT_EQ(form->SelectedMemberRows(), (QList<int>{0, 1}));
+  EXPECT_EQ(form->Tree()->SelectedRows(), QList<int>{0});
+  // A right click selects the node under the pointer alone.
+  const QRect second = form->Tree()->visualRect(form->Tree()->model()->index(1, 0));
+  QTest::mouseClick(form->Tree()->viewport(), Qt::RightButton, {}, second.center());
+  EXPECT_EQ(form->Tree()->SelectedRows(), QList<int>{1});
   // Two classes: only delete applies.
-  form->Tree()->selectAll();
+  form->Tree()->setFocus();
+  form->acEditSelectAll->trigger();
+  EXPECT_EQ(form->Tree()->SelectedRows(), (QList<int>{0, 1}));
   EXPECT_TRUE(form->acDelClass->isEnabled());
   EXPECT_FALSE(form->acRename->isEnabled());
   EXPECT_FALSE(form->acDuplicateClass->isEnabled());
