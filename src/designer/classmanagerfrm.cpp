@@ -156,6 +156,8 @@ TClassManagerForm::TClassManagerForm(TTrueTypeFontManager& aFontManager, TOpenTy
   tbClasses->setObjectName(QStringLiteral("tbClasses"));
   for (QAction* action : {acAddClass, acDelClass, acGroupsSort, acGroupMoveUp, acGroupMoveDown, acRename, acCleanup})
     tbClasses->addAction(action);
+  // Every command in sight: the pane is as wide as its toolbar.
+  tbClasses->setMinimumWidth(tbClasses->sizeHint().width());
   auto* classes = new QVBoxLayout(gbClasses);
   classes->setSpacing(ScaleByPPI(8, logicalDpiY()));
   classes->addWidget(edFilter);
@@ -180,6 +182,7 @@ TClassManagerForm::TClassManagerForm(TTrueTypeFontManager& aFontManager, TOpenTy
   tbMembers = new QToolBar(members);
   tbMembers->setObjectName(QStringLiteral("tbMembers"));
   for (QAction* action : {acAddMembers, acDeleteMembers, acMemberMoveUp, acMemberMoveDown}) tbMembers->addAction(action);
+  tbMembers->setMinimumWidth(tbMembers->sizeHint().width());
   lbGlyphsMembers = new TGlyphPainterListView(members);
   lbGlyphsMembers->setObjectName(QStringLiteral("lbGlyphsMembers"));
   lbGlyphsMembers->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -250,7 +253,7 @@ TClassManagerForm::TClassManagerForm(TTrueTypeFontManager& aFontManager, TOpenTy
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
-  resize(720, 520);
+  resize(sizeHint().expandedTo(QSize(720, 520)));
   UpdateActions();
   AfterConstruction();
 }
