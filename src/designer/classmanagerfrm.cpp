@@ -457,7 +457,7 @@ void TClassManagerForm::DeleteClass() {
 }
 
 void TClassManagerForm::Cleanup() {
-  if (!DesignerConfirm(QStringLiteral("Are you sure you want to delete all unused classes?"))) return;
+  if (!DesignerConfirm(DesignerText("ClassManager.Cleanup"))) return;
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   classes.CleanClasses(TGlyphClassCleanFlags{});
   if (!classes.Contains(fActiveGroup)) fActiveGroup = nullptr;
@@ -501,12 +501,8 @@ void TClassManagerForm::DeleteMembers() {
   const QList<int> rows = SelectedMemberRows();
   if (!fActiveGroup || fTree->SelectedRows().size() != 1 || rows.isEmpty()) return;
   if (rows.size() == int(fMemberRows.size())) {
-    const QString text =
-        fActiveGroup->RefCount() > 0
-            ? QStringLiteral("Removing all members from a group will also delete the group itself. All lookups using "
-                             "this group will be affected as well. Are you sure you want to continue?")
-            : QStringLiteral("Removing all members from a group will also delete the group itself. Are you sure you "
-                             "want to continue?");
+    const QString text = DesignerText(fActiveGroup->RefCount() > 0 ? "ClassManager.DeleteAllMembersUsed"
+                                                                     : "ClassManager.DeleteAllMembers");
     if (LocalizedMessageDlg(text, TMsgDlgType::mtWarning, Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}), 0) !=
         TModalResult::mrYes)
       return;
