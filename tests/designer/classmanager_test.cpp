@@ -32,6 +32,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.lookuptypes.h"
+#include "support/actionharness.h"
 #include "support/messagerecorder.h"
 
 using namespace qm;
@@ -594,4 +595,61 @@ TEST_F(ClassManager, WithAPickerClassesAndMembersComeFromItsChoice) {
   // The member that was current stays current.
   EXPECT_EQ(form->SelectedMemberRows(), QList<int>{2});
   EXPECT_EQ(NodeTexts(*form->Tree()), (QStringList{"Caps (4) <- not used!", "new (2) <- not used!"}));
+}
+
+// On a real font's layout: the copy of every lookup kind is made and counted,
+// Cancel hands nothing back, and OK without edits hands back the same set.
+TEST(ClassManagerOnAFont, OkWithoutEditsAndCancelLeaveTheProjectStreamAsItWas) {
+  qmtest::TMessages messages;
+  TSortedSetting sorted(true);
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenFont(QString::fromLatin1(qmtest::kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
+  TOpenTypeFeatureSet& set = h.Doc().FeatureSet();
+  const auto bytes = [&] {
+    TMemoryStream stream;
+    set.SaveToProjectStream(stream);
+    return stream.Bytes();
+  };
+  const QByteArray before = bytes();
+  for (const bool ok : {false, true}) {
+    TScriptedClassManager form(h.Manager, set);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.gbClasses->title(),
+              QStringLiteral(" Classes (%1) ").arg(set.GlyphClasses().NonAutoCount()));
+    EXPECT_EQ(form.Tree()->NodeCount(), set.GlyphClasses().NonAutoCount());
+    (ok ? form.btnOK : form.btnCancel)->click();
+    if (ok) form.Finalize();
+    EXPECT_EQ(bytes(), before) << (ok ? "OK" : "Cancel");
+  }
+  EXPECT_TRUE(messages.Seen.isEmpty());
+}
+
+// Cleanup takes exactly the classes the list marks unused: here those that
+// breaking up every class left unused. The mark filtering sets and the
+// classes of context rules stay in use.
+TEST(ClassManagerOnAFont, CleanupTakesExactlyTheClassesMarkedUnused) {
+  qmtest::TMessages messages;
+  TSortedSetting sorted(false);
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenFont(QString::fromLatin1(qmtest::kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
+  TScriptedClassManager form(h.Manager, h.Doc().FeatureSet());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Tree()->selectAll();
+  form.DeleteOption = 1;
+  form.acDelClass->trigger();
+  QStringList used, unused;
+  for (int i = 0; i < form.Tree()->NodeCount(); ++i)
+    (TKerningSetGroupTree::NodeText(form.Tree()->NodeClass(i)).endsWith(" <- not used!") ? unused : used)
+        << form.Tree()->NodeClass(i)->Name();
+  EXPECT_FALSE(unused.isEmpty());
+  EXPECT_TRUE(used.contains(QStringLiteral("MarkFilteringSet1")));
+  form.acCleanup->trigger();
+  EXPECT_EQ(ClassNames(form.FeatureSet()), used);
+  EXPECT_EQ(NodeTexts(*form.Tree()).filter(" <- not used!"), QStringList());
+  // The font's set is the same until OK.
+  EXPECT_EQ(ClassNames(h.Doc().FeatureSet()).size(), used.size() + unused.size());
 }
