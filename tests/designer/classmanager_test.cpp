@@ -628,13 +628,15 @@ TEST(ClassManagerOnAFont, OkWithoutEditsAndCancelLeaveTheProjectStreamAsItWas) {
 
 // Cleanup takes exactly the classes the list marks unused: here those that
 // breaking up every class left unused. The mark filtering sets and the
-// classes of context rules stay in use.
-TEST(ClassManagerOnAFont, CleanupTakesExactlyTheClassesMarkedUnused) {
+// classes of context rules stay in use. Cancel then hands nothing back.
+TEST(ClassManagerOnAFont, CleanupTakesExactlyTheClassesMarkedUnusedAndCancelKeepsTheFontsSet) {
   qmtest::TMessages messages;
   TSortedSetting sorted(false);
   qmtest::TActionHarness h;
   QString skip;
   if (!h.OpenFont(QString::fromLatin1(qmtest::kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
+  TMemoryStream before;
+  h.Doc().FeatureSet().SaveToProjectStream(before);
   TScriptedClassManager form(h.Manager, h.Doc().FeatureSet());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -650,6 +652,9 @@ TEST(ClassManagerOnAFont, CleanupTakesExactlyTheClassesMarkedUnused) {
   form.acCleanup->trigger();
   EXPECT_EQ(ClassNames(form.FeatureSet()), used);
   EXPECT_EQ(NodeTexts(*form.Tree()).filter(" <- not used!"), QStringList());
-  // The font's set is the same until OK.
-  EXPECT_EQ(ClassNames(h.Doc().FeatureSet()).size(), used.size() + unused.size());
+  // Cancelled after all that: the font's set is as it was.
+  form.reject();
+  TMemoryStream after;
+  h.Doc().FeatureSet().SaveToProjectStream(after);
+  EXPECT_EQ(after.Bytes(), before.Bytes());
 }
