@@ -274,8 +274,12 @@ TEST_F(OpticalKerningThread, TheTrimValueAndTheExclusionsDecideWhichPairsAreKept
     ASSERT_LT(expected.size(), all.size());
     const std::map<TPairKey, int32_t> pairs = run(c.trim, c.lowerUpper, c.lowerLower);
     EXPECT_TRUE(pairs == expected) << pairs.size() << " pairs, " << expected.size() << " expected";
-    if (c.lowerUpper) EXPECT_EQ(pairs.count({'a', 'T'}), 0u);
-    if (c.lowerUpper && c.trim == 0) EXPECT_EQ(pairs.count({'T', 'a'}), 1u);
+    if (c.lowerUpper) {
+      EXPECT_EQ(pairs.count({'a', 'T'}), 0u);
+    }
+    if (c.lowerUpper && c.trim == 0) {
+      EXPECT_EQ(pairs.count({'T', 'a'}), 1u);
+    }
   }
 }
 
