@@ -62,6 +62,16 @@ struct TPendingClasses {
 
 }  // namespace
 
+void TOpticalKerningSettings::ApplyTo(TOpticalMetrics& aEngine) const {
+  aEngine.SetUpemPerc(SpacingFactor / 100.0);
+  aEngine.SetFaultFactor1(SpacingFactor);
+  aEngine.Figures = 0;
+  aEngine.ExcludeLowerUpper = ExcludeLowerUpper;
+  aEngine.ExcludeLowerLower = ExcludeLowerLower;
+  aEngine.UseBaseGlyphMetrics = UseBaseGlyphMetrics;
+  aEngine.TrimValue = TrimValue;
+}
+
 TOpticalKerningThread::TOpticalKerningThread() : TProgressThreadEx(QStringLiteral("TOpticalKerningThread")) {}
 
 TOpticalKerningThread::~TOpticalKerningThread() { TerminateAndWait(); }

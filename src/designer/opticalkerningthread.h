@@ -20,6 +20,18 @@ namespace qm {
 class TGPOSPairLookup;
 class TOpticalMetrics;
 
+// What the automatic kerning wizard asks, as the engine takes it.
+struct TOpticalKerningSettings {
+  int32_t SpacingFactor = 0;
+  bool UseBaseGlyphMetrics = false;
+  bool ExcludeLowerUpper = false;
+  bool ExcludeLowerLower = false;
+  int32_t TrimValue = 0;
+  // The search range a hundredth of the factor, the target distance the
+  // factor itself; figures left out.
+  void ApplyTo(TOpticalMetrics& aEngine) const;
+};
+
 class TOpticalKerningThread : public TProgressThreadEx {
  public:
   TOpticalKerningThread();

@@ -87,11 +87,10 @@ class OpticalKerningThread : public qmtest::FontDataSuite {
     if (aWithSubTable) lookup->AddSubTable();
     return lookup;
   }
-  std::unique_ptr<TOpticalMetrics> NewEngine() {
+  // An engine set up as the wizard's values set it (factor 27 unless told).
+  std::unique_ptr<TOpticalMetrics> NewEngine(TOpticalKerningSettings aSettings = {27}) {
     auto engine = std::make_unique<TOpticalMetrics>(doc, doc.FontMasters().DefaultMaster());
-    engine->SetUpemPerc(0.27);
-    engine->SetFaultFactor1(27);
-    engine->Figures = 0;
+    aSettings.ApplyTo(*engine);
     return engine;
   }
   TActionStatus Run(TOpticalKerningThread& aThread, TGPOSPairLookup* aLookup, TOpticalMetrics& aEngine,
@@ -230,10 +229,11 @@ TEST_F(OpticalKerningThread, TheTrimValueAndTheExclusionsDecideWhichPairsAreKept
   KeepBasicLatin();
   const auto run = [&](int32_t aTrim, bool aLowerUpper, bool aLowerLower) {
     TGPOSPairLookup* lookup = NewLookup();
-    std::unique_ptr<TOpticalMetrics> engine = NewEngine();
-    engine->TrimValue = aTrim;
-    engine->ExcludeLowerUpper = aLowerUpper;
-    engine->ExcludeLowerLower = aLowerLower;
+    TOpticalKerningSettings settings{27};
+    settings.TrimValue = aTrim;
+    settings.ExcludeLowerUpper = aLowerUpper;
+    settings.ExcludeLowerLower = aLowerLower;
+    std::unique_ptr<TOpticalMetrics> engine = NewEngine(settings);
     TOpticalKerningThread thread;
     EXPECT_TRUE(Run(thread, lookup, *engine).IsSuccess());
     return Pairs(lookup);
