@@ -283,6 +283,22 @@ TEST_F(OpticalKerningThread, TheTrimValueAndTheExclusionsDecideWhichPairsAreKept
   }
 }
 
+TEST_F(OpticalKerningThread, ANewPairBeyond16BitsIsClamped) {
+  KeepCharacters([](int32_t cp) { return cp == 'L' || cp == 'T' || cp == 'o'; });
+  TFontMaster* master = doc.FontMasters().DefaultMaster();
+  doc.Items(doc.GlyphIndexByCodepoint('L'))->Layers().FindByLayer(master)->Metrics().SetRSBValueQM14(40000);
+  TGPOSPairLookup* lookup = NewLookup();
+  std::unique_ptr<TOpticalMetrics> engine = NewEngine();
+  TOpticalKerningThread thread;
+  ASSERT_TRUE(Run(thread, lookup, *engine).IsSuccess());
+  std::unique_ptr<TOpticalMetrics> fresh = NewEngine();
+  ASSERT_LT(Kerning(*fresh, 'L', 'T'), -32768);
+  const std::map<TPairKey, int32_t> pairs = Pairs(lookup);
+  ASSERT_EQ(pairs.count({'L', 'T'}), 1u);
+  EXPECT_EQ(pairs.at({'L', 'T'}), -32768);
+  EXPECT_EQ(pairs.at({'T', 'o'}), Kerning(*fresh, 'T', 'o'));
+}
+
 TEST_F(OpticalKerningThread, ACancelWhilePairingEndsAbortedAndKeepsTheClassesMadeSoFar) {
   KeepBasicLatin();
   // A trim no pair reaches: a full run leaves neither classes nor pairs.
