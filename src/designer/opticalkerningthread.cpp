@@ -134,6 +134,11 @@ void TOpticalKerningThread::KernNewLookup() {
     for (int32_t i = 0; i < aChars.size(); ++i) {
       TGlyphContainer* glyph = nullptr;
       if (!font.GlyphByCodepoint(aChars[i], glyph) || !glyph) continue;
+      // The distances the comparisons ask, measured beforehand on several threads.
+      std::vector<std::pair<int32_t, int32_t>> distances;
+      const int32_t cp = glyph->FirstCodePoint();
+      for (int32_t reference : references) distances.emplace_back(aLeft ? cp : reference, aLeft ? reference : cp);
+      engine.SolveAhead(distances);
       TGlyphClass* match = aLeft ? engine.FindMatchingGlyphClassLeft(aClasses.View, *glyph, references, true)
                                  : engine.FindMatchingGlyphClassRight(aClasses.View, *glyph, references, true);
       if (match) {
@@ -166,18 +171,33 @@ void TOpticalKerningThread::KernNewLookup() {
 
   TFontMaster* master = font.FontMasters().DefaultMaster();
   const double total = double(lefts.size()) * double(rights.size());
+  const auto excluded = [&](int32_t cL, int32_t cR) {
+    return (engine.ExcludeLowerUpper && IsLower(cL) && IsUpper(cR)) ||
+           (engine.ExcludeLowerLower && IsLower(cL) && IsLower(cR));
+  };
+  // A class's first glyph and its first code point (0 without a glyph).
+  const auto lead = [](TGlyphClass* aClass, TGlyphContainer*& aGlyph) {
+    aGlyph = nullptr;
+    return aClass->TryGetPrimaryGlyph(aGlyph) && aGlyph ? aGlyph->FirstCodePoint() : 0;
+  };
   for (size_t i = 0; i < lefts.size(); ++i) {
     TGlyphClass* l = lefts[i];
-    for (size_t j = 0; j < rights.size(); ++j) {
-      TGlyphClass* r = rights[j];
-      TGlyphContainer* first = nullptr;
+    TGlyphContainer* first = nullptr;
+    const int32_t cL = lead(l, first);
+    if (first) {
+      // The row's distances, measured beforehand on several threads.
+      std::vector<std::pair<int32_t, int32_t>> row;
       TGlyphContainer* second = nullptr;
-      if (!l->TryGetPrimaryGlyph(first) || !first || !r->TryGetPrimaryGlyph(second) || !second) continue;
-      const int32_t cL = first->FirstCodePoint();
-      const int32_t cR = second->FirstCodePoint();
-      const bool excluded = (engine.ExcludeLowerUpper && IsLower(cL) && IsUpper(cR)) ||
-                            (engine.ExcludeLowerLower && IsLower(cL) && IsLower(cR));
-      if (!excluded) {
+      for (TGlyphClass* r : rights)
+        if (const int32_t cR = lead(r, second); second && !excluded(cL, cR)) row.emplace_back(cL, cR);
+      engine.SolveAhead(row);
+    }
+    for (size_t j = 0; j < rights.size(); ++j) {
+      TGlyphContainer* second = nullptr;
+      const int32_t cR = lead(rights[j], second);
+      if (!first || !second) continue;
+      TGlyphClass* r = rights[j];
+      if (!excluded(cL, cR)) {
         const TKernPair* value = engine.KernValueOfChars(cL, cR);
         int64_t kerning = 0;
         if (value && value->Found && KerningBetween(*first, *second, master, value->Value, kerning) &&
