@@ -130,6 +130,8 @@ TAutoKernExForm::TAutoKernExForm(QWidget* aOwner, TTrueTypeFontManager& aFontMan
   trimRow->addStretch();
   trimRow->addWidget(seTrimValue);
   auto* secondPage = new QVBoxLayout(tsKernParams);
+  const QMargins margins = secondPage->contentsMargins();
+  secondPage->setContentsMargins(margins.left(), margins.top(), 0, margins.bottom());
   secondPage->addWidget(cbUseGlyphMetrics);
   secondPage->addWidget(cbExcludeLowerUpper);
   secondPage->addWidget(cbExcludeLowerLower);

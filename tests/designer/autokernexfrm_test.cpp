@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +112,15 @@ TEST_F(AutoKernWizard, ANewLookupTakesTwoPagesAnExistingOneOnePageEndingInFinish
     EXPECT_TRUE(form->btnBack->isVisible());
     EXPECT_TRUE(form->isVisible());
     Click(form->btnHelp);
+    // The trim value's box keeps 8 pixels off the page's right edge.
+    std::vector<int> pageWidths;
+    for (int width : {600, 900}) {
+      form->resize(width, form->height());
+      QApplication::processEvents();
+      pageWidths.push_back(form->tsKernParams->width());
+      EXPECT_EQ(form->seTrimValue->geometry().right() + 1, pageWidths.back() - 8) << width;
+    }
+    EXPECT_EQ(pageWidths[1] - pageWidths[0], 300);
     Click(form->btnBack);
     EXPECT_EQ(form->CurrentPage(), 0);
     EXPECT_EQ(form->btnNext->text(), QStringLiteral("&Next"));
