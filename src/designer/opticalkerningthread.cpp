@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/texts.global.h"
+#include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -88,7 +89,8 @@ void TOpticalKerningThread::ReportProgress(const QString& aTitle, int32_t aPerce
 bool TOpticalKerningThread::StopRequested() { return Terminated(); }
 
 void TOpticalKerningThread::ExecuteWork() {
-  if (!Lookup || !OpticalMetrics) return;
+  // Nothing to kern is an error, never a run that did its work.
+  if (!Lookup || !OpticalMetrics) throw Exception(QStringLiteral("The optical kerning has no lookup or no engine"));
   if (PerformOnExistingLookup)
     KernExistingLookup();
   else

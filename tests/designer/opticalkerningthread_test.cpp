@@ -361,6 +361,10 @@ TEST_F(OpticalKerningThread, AFontWithoutLatinGivesAnEmptySubtableAndALookupWith
   EXPECT_TRUE(failing.FinishedText().contains(QLatin1String("index"), Qt::CaseInsensitive))
       << failing.FinishedText().toStdString();
   EXPECT_EQ(doc.FeatureSet().GlyphClasses().Count(), classes);
+  // Nor is a thread without a lookup a success.
+  TOpticalKerningThread empty;
+  EXPECT_FALSE(Run(empty, nullptr, *engine).IsSuccess());
+  EXPECT_EQ(empty.FinishedState(), TProgressThreadState::tfError);
 }
 
 TEST_F(OpticalKerningThread, AnExistingLookupGetsEveryPairRecomputedAndClampedTo16Bits) {
