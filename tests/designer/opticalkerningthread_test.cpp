@@ -311,30 +311,38 @@ TEST_F(OpticalKerningThread, ACancelWhilePairingEndsAbortedAndKeepsTheClassesMad
     EXPECT_EQ(Sub(lookup).Items().Count(), 0);
     EXPECT_TRUE(KernClasses("Kern_").empty());
   }
-  // Cancelled from the progress report, as the dialog's Cancel does.
-  TGPOSPairLookup* lookup = NewLookup();
-  std::unique_ptr<TOpticalMetrics> engine = NewEngine();
-  engine->TrimValue = 1000;
-  TRecordingKerningThread thread;
-  thread.OnProgress = [](TProgressThreadEx* aSender, const QString&, int32_t aPercentage) {
-    if (aPercentage >= 60) {
-      aSender->Abort();
-      aSender->Terminate();
+  // Cancelled from the progress report, as the dialog's Cancel does: while
+  // grouping, the classes not yet handed to the set go; while pairing, every
+  // class made stays in the set, used or not.
+  const int32_t setClasses = doc.FeatureSet().GlyphClasses().Count();
+  for (const int32_t cancelAt : {10, 60}) {
+    SCOPED_TRACE(cancelAt);
+    TGPOSPairLookup* lookup = NewLookup();
+    std::unique_ptr<TOpticalMetrics> engine = NewEngine();
+    engine->TrimValue = 1000;
+    TRecordingKerningThread thread;
+    thread.OnProgress = [cancelAt](TProgressThreadEx* aSender, const QString&, int32_t aPercentage) {
+      if (aPercentage >= cancelAt) {
+        aSender->Abort();
+        aSender->Terminate();
+      }
+    };
+    const TActionStatus status = Run(thread, lookup, *engine);
+    EXPECT_FALSE(status.IsSuccess());
+    EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfAbortedByUser);
+    ASSERT_FALSE(thread.Progress.empty());
+    EXPECT_GE(thread.Progress.back(), cancelAt);
+    EXPECT_LT(thread.Progress.back(), cancelAt + 30);
+    for (const char* side : {"Kern_First", "Kern_Second"}) {
+      int glyphs = 0;
+      for (TGlyphClass* c : KernClasses(side)) glyphs += c->GlyphCount();
+      EXPECT_EQ(glyphs, cancelAt < 50 ? 0 : 52 + 3) << side;
     }
-  };
-  const TActionStatus status = Run(thread, lookup, *engine);
-  EXPECT_FALSE(status.IsSuccess());
-  EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfAbortedByUser);
-  ASSERT_FALSE(thread.Progress.empty());
-  EXPECT_GE(thread.Progress.back(), 60);
-  EXPECT_LT(thread.Progress.back(), 90);
-  // Every class made stays in the set, used or not.
-  for (const char* side : {"Kern_First", "Kern_Second"}) {
-    int glyphs = 0;
-    for (TGlyphClass* c : KernClasses(side)) glyphs += c->GlyphCount();
-    EXPECT_EQ(glyphs, 52 + 3) << side;
+    if (cancelAt < 50) {
+      EXPECT_EQ(doc.FeatureSet().GlyphClasses().Count(), setClasses);
+    }
+    EXPECT_EQ(Sub(lookup).Items().Count(), 0);
   }
-  EXPECT_EQ(Sub(lookup).Items().Count(), 0);
 }
 
 TEST_F(OpticalKerningThread, AFontWithoutLatinGivesAnEmptySubtableAndALookupWithoutOneAnError) {
