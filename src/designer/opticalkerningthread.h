@@ -8,8 +8,10 @@
 //   pair uses are removed again;
 // - existing lookup: every pair's advance recomputed for the default master.
 // The caller owns the lookup and the engine and keeps everything else off
-// the set and the engine while the worker runs. Values are stored clamped
-// to 16 bits. An abort keeps what was written so far.
+// the set and the engine while the worker runs (RunOpticalKerning,
+// designer/opticalkerningrun.h). Values are stored clamped to 16 bits. An
+// abort while pairing keeps the classes and pairs made so far; one while
+// grouping leaves the set as it was.
 #include <QString>
 #include <cstdint>
 
