@@ -13,7 +13,9 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
