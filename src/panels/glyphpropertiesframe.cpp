@@ -216,7 +216,10 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   }
   form->addRow(metrics);
   form->addRow(pnlVertMet);
-  form->addRow(QStringLiteral("Tags"), row({cbTagGlyph, cbTagLayer, btnTagColor}));
+  // The glyph and the layer tag share their row.
+  QHBoxLayout* tags = row({cbTagGlyph, cbTagLayer, btnTagColor});
+  tags->setStretch(1, 1);
+  form->addRow(QStringLiteral("Tags"), tags);
   auto* noteLabel = new QWidget(this);
   auto* noteLabels = new QVBoxLayout(noteLabel);
   noteLabels->setContentsMargins(0, 0, 0, 0);
