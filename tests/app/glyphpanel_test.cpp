@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -173,6 +174,21 @@ TEST_F(GlyphPanelWindow, BlankFieldsOverASelectionCommitNothing) {
   Focus(&Frame().Grid());
   EXPECT_EQ(Undos(), 0) << Manager().UndoRedoRepeat().GetCurrentUndoName();
   EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
+  // Two ligatures with different counts: the count box left as it is sends none.
+  Font().BeginUpdate();
+  a->SetOTType(TGlyphOpenTypeType::gotLigature);
+  b->SetOTType(TGlyphOpenTypeType::gotLigature);
+  a->SetLigaCompCount(2);
+  b->SetLigaCompCount(3);
+  Font().EndUpdate(true);
+  Select({a->GlyphIndex(), b->GlyphIndex()});
+  ASSERT_FALSE(Props().seLigaCompCount->isHidden());
+  ASSERT_EQ(Props().seLigaCompCount->text(), QStringLiteral("Multiple"));
+  Focus(Props().seLigaCompCount);
+  Focus(&Frame().Grid());
+  EXPECT_EQ(Undos(), 0) << Manager().UndoRedoRepeat().GetCurrentUndoName();
+  EXPECT_EQ(a->LigaCompCount(), 2);
+  EXPECT_EQ(b->LigaCompCount(), 3);
   // An advance typed over "Multiple" is one step for both.
   Enter(Props().edAW, QStringLiteral("1500"));
   EXPECT_EQ(Undos(), 1);
@@ -180,7 +196,8 @@ TEST_F(GlyphPanelWindow, BlankFieldsOverASelectionCommitNothing) {
   EXPECT_EQ(b->Layers().DefaultMaster()->Metrics().IntValueAW(), 1500);
   EXPECT_EQ(Props().edAW->text(), QStringLiteral("1500"));
   Manager().PerformUndo();
-  EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
+  EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), 1401);
+  EXPECT_EQ(b->Layers().DefaultMaster()->Metrics().IntValueAW(), 1405);
 }
 
 TEST_F(GlyphPanelWindow, GeneratingACodePointForNotdefEmptiesTheFieldOnly) {
