@@ -330,8 +330,9 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
       aChanges.Contains(TModelChange::mcGlyphSelection))
     fCmd->Validation->SetData(&tracker);
-  UpdatePanelCaptions(window);
   fCmd->GlyphProperties->SetData(&tracker);
+  // After the fill: the caption names the glyph the panel now shows.
+  UpdatePanelCaptions(window);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
 }

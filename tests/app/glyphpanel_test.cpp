@@ -266,7 +266,11 @@ TEST_F(GlyphPanelNoto, TwoGlyphsSelectedInTheOverviewShowMultiple) {
   TGlyphContainer* b = Glyph("B");
   ASSERT_TRUE(a && b);
   Form->resize(1280, 860);
+  // The caption names the glyph shown, also right after another was.
+  Select({b->GlyphIndex()});
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (#%1 B)").arg(b->GlyphIndex()));
   Select({a->GlyphIndex()});
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (#%1 A)").arg(a->GlyphIndex()));
   // fontTools reads NotoSans-Regular's hmtx: "A" 639 wide, "B" 650.
   EXPECT_EQ(Props().edAW->text(), QStringLiteral("639"));
   EXPECT_EQ(Props().edAW->placeholderText(), QString());

@@ -425,3 +425,33 @@ TEST_F(GlyphPanelBetweenMasters, EveryMetricReadsInterpolated) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picker as it opens on "A", and the panel beside it, grabbed.
+TEST_F(GlyphPanel, ThePickerAndThePanelAreGrabbed) {
+  Select({"A"});
+  const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QStringLiteral("1")
+                                                                       : qEnvironmentVariable("QT_SCALE_FACTOR");
+  QString shot;
+  QTimer::singleShot(0, [&] {
+    auto* form = dynamic_cast<TAddCharacterToGlyphIndexMappingForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->lvCharacters->currentItem(), nullptr);
+    EXPECT_EQ(form->lvCharacters->currentItem()->text(0), QStringLiteral("$41"));
+    shot = qmtest::SaveScreenshot(form, QStringLiteral("select-character-") + scale);
+    form->reject();
+  });
+  Panel->btnSelectCodepoint->click();
+  EXPECT_FALSE(shot.isEmpty());
+  Panel->show();
+  EXPECT_FALSE(qmtest::SaveScreenshot(Panel.get(), QStringLiteral("glyph-panel-") + scale).isEmpty());
+  EXPECT_GT(qmtest::DistinctColors(Panel->grab().toImage()), 2);
+}
+
+TEST(GlyphPanelScale, ThePickerAndThePanelAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GlyphPanel.ThePickerAndThePanelAreGrabbed")));
+}
+
+}  // namespace
