@@ -348,16 +348,20 @@ TEST_F(GlyphPanel, ThePickedCharacterBecomesTheGlyphsOnlyCodePoint) {
   Manager().PerformUndo();
   EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
   // Cancel: nothing; a glyph without code points opens with nothing selected.
+  bool opened = false;
   Select({".notdef"});
   ASSERT_EQ(Panel->Glyph(), notdef);
   QTimer::singleShot(0, [&] {
     auto* form = dynamic_cast<TAddCharacterToGlyphIndexMappingForm*>(QApplication::activeModalWidget());
     ASSERT_NE(form, nullptr);
+    opened = true;
     EXPECT_TRUE(form->lvBlocks->selectedItems().isEmpty());
     EXPECT_EQ(form->lvCharacters->topLevelItemCount(), 0);
     form->reject();
   });
-  QTest::mouseClick(Panel->btnSelectCodepoint, Qt::LeftButton);
+  // This time through the button at the start of the code-point field.
+  Panel->CodePointsPicker->trigger();
+  EXPECT_TRUE(opened);
   EXPECT_EQ(Undos(), 0);
   EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
 }
