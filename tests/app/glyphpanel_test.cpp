@@ -190,6 +190,7 @@ TEST_F(GlyphPanelWindow, BlankFieldsOverASelectionCommitNothing) {
   EXPECT_EQ(a->LigaCompCount(), 2);
   EXPECT_EQ(b->LigaCompCount(), 3);
   // An advance typed over "Multiple" is one step for both.
+  const QByteArray typed = qmtest::FontBlockBytes(Font());
   Enter(Props().edAW, QStringLiteral("1500"));
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), 1500);
@@ -198,6 +199,7 @@ TEST_F(GlyphPanelWindow, BlankFieldsOverASelectionCommitNothing) {
   Manager().PerformUndo();
   EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), 1401);
   EXPECT_EQ(b->Layers().DefaultMaster()->Metrics().IntValueAW(), 1405);
+  EXPECT_EQ(qmtest::FontBlockBytes(Font()), typed);
 }
 
 TEST_F(GlyphPanelWindow, GeneratingACodePointForNotdefEmptiesTheFieldOnly) {
