@@ -32,6 +32,7 @@
 #include "outline/outlinemetrics.h"
 #include "foundation/utils.numbers.h"
 #include "overview/fontwindow.h"
+#include "overview/categories/categories.resultset.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/glyphpropertiesframe.h"
 #include "support/fontdatasuite.h"
@@ -279,11 +280,27 @@ TEST_F(GlyphPanelNoto, TwoGlyphsSelectedInTheOverviewShowMultiple) {
   EXPECT_EQ(Props().lblUnicodeName->text(), QStringLiteral("A - Latin capital letter A"));
   const QString scale = qmtest::ScaleName();
   EXPECT_FALSE(qmtest::SaveScreenshot(&Props(), QStringLiteral("glyph-panel-one-") + scale).isEmpty());
-  Select({a->GlyphIndex(), b->GlyphIndex()});
+  // "B" added with a Ctrl+click on its cell of the overview.
+  TGlyphListView& grid = Frame().Grid();
+  int cell = -1;
+  for (int i = 0; i < grid.ItemCount() && cell < 0; ++i)
+    if (grid.Item(i)->GlyphIndex() == b->GlyphIndex()) cell = i;
+  ASSERT_GE(cell, 0);
+  grid.ForceNodeIntoViewByPosition(cell, TEasyMakeVisiblePos::emvTop, 0);
+  QApplication::processEvents();
+  const QRect rect = grid.ItemRect(cell);
+  const double dpr = grid.DevicePixelRatio();
+  const QPoint at(int(rect.center().x() / dpr), int((rect.center().y() - grid.ScrollOffset()) / dpr));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+  ASSERT_TRUE(qmtest::WaitUntil([&] { return Props().edAW->placeholderText() == QLatin1String("Multiple"); }))
+      << Props().edAW->text();
+  EXPECT_EQ(Manager().SelectedGlyphList().Count(), 2);
   EXPECT_EQ(Props().edAW->text(), QString());
   EXPECT_EQ(Props().edAW->placeholderText(), QStringLiteral("Multiple"));
-  EXPECT_EQ(Props().lblValueAW->text(), QStringLiteral("639"));
-  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (#%1 A)").arg(a->GlyphIndex()));
+  // The cell clicked last is the glyph shown.
+  EXPECT_EQ(Props().Glyph(), b);
+  EXPECT_EQ(Props().lblValueAW->text(), QStringLiteral("650"));
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (#%1 B)").arg(b->GlyphIndex()));
   EXPECT_FALSE(qmtest::SaveScreenshot(&Props(), QStringLiteral("glyph-panel-multiple-") + scale).isEmpty());
   EXPECT_GT(qmtest::DistinctColors(Props().grab().toImage()), 2);
 }
