@@ -208,7 +208,7 @@ bool TMainFormQuillmark::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (ActiveWindow().Manager != nullptr) {
       // The typed value goes: the field shows the stored one and commits nothing.
       fCmd->ActiveControlInfo.Control = nullptr;
-      ModelChanged({TModelChange::mcFontProperties});
+      ModelChanged({TModelChange::mcFontProperties, TModelChange::mcGlyph});
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     }
     return true;
@@ -326,11 +326,14 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->FontProperties->SetData(&tracker);
   else
     fCmd->FontProperties->RefreshData();
+  // The glyph panels follow the glyphs, their positions and the selection;
+  // a font property or a point selected leaves them as they are.
   if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
-      aChanges.Contains(TModelChange::mcGlyphSelection))
+      aChanges.Contains(TModelChange::mcGlyphSelection)) {
     fCmd->Validation->SetData(&tracker);
-  fCmd->GlyphProperties->SetData(&tracker);
+    fCmd->GlyphProperties->SetData(&tracker);
+  }
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
   UpdateTransformPanel();

@@ -203,6 +203,24 @@ TEST_F(GlyphPanelWindow, BlankFieldsOverASelectionCommitNothing) {
   EXPECT_EQ(qmtest::FontBlockBytes(Font()), typed);
 }
 
+// Only changes of the glyphs, their positions or the selection refill the
+// panel: a font property or a selected point leaves a typed value in place.
+TEST_F(GlyphPanelWindow, OnlyGlyphChangesRefillThePanel) {
+  TGlyphContainer* a = Glyph("A");
+  Select({a->GlyphIndex()});
+  Focus(Props().edAW);
+  Props().edAW->selectAll();
+  QTest::keyClicks(Props().edAW, QStringLiteral("777"));
+  for (TModelChange change : {TModelChange::mcFontProperties, TModelChange::mcElementSelection, TModelChange::mcMenu}) {
+    Form->ModelChanged({change});
+    EXPECT_EQ(Props().edAW->text(), QStringLiteral("777")) << int(change);
+  }
+  Form->ModelChanged({TModelChange::mcGlyph});
+  EXPECT_EQ(Props().edAW->text(), QStringLiteral("1401"));
+  Focus(&Frame().Grid());
+  EXPECT_EQ(Undos(), 0);
+}
+
 TEST_F(GlyphPanelWindow, GeneratingACodePointForNotdefEmptiesTheFieldOnly) {
   Select({0});
   ASSERT_EQ(Props().edName->text(), QStringLiteral(".notdef"));
