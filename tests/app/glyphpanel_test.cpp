@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QColorDialog>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +25,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
+#include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "glyphedit/controller.glyph.h"
@@ -273,6 +276,30 @@ TEST_F(GlyphPanelWindow, ASmartLayersUnchangedValueCommitsNothing) {
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(smart->Metrics().IntValueAW(), 1750);
   EXPECT_EQ(o->Layers().DefaultMaster()->Metrics().IntValueAW(), 1612) << "the master keeps its own";
+  Manager().PerformUndo();
+  EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
+}
+
+// In a glyph window the custom colour tags the edited layer, not the glyph.
+TEST_F(GlyphPanelWindow, AGlyphWindowsCustomColourTagsItsLayer) {
+  TGlyphContainer* a = Glyph("A");
+  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(a, Form->ActiveFontPanel(), 0);
+  ASSERT_NE(opened, nullptr);
+  Form->Tabs().setCurrentWidget(dynamic_cast<TDockPanelGlyph*>(opened->Panel()));
+  QApplication::processEvents();
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  ASSERT_EQ(Props().Glyph(), a);
+  const QByteArray before = qmtest::FontBlockBytes(Font());
+  QTimer::singleShot(0, [this] {
+    Props().ColorDialog1->setCurrentColor(QColor(0x20, 0x40, 0x60));
+    Props().ColorDialog1->accept();
+  });
+  Props().btnTagColor->click();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(a->TagObject().TagType(), TTagType::ttNone);
+  const TTagObject& layerTag = a->Layers().DefaultMaster()->TagObject();
+  EXPECT_EQ(layerTag.TagType(), TTagType::ttCustom);
+  EXPECT_EQ(layerTag.TagColor(), 0xFF204060u);
   Manager().PerformUndo();
   EXPECT_EQ(qmtest::FontBlockBytes(Font()), before);
 }
