@@ -62,6 +62,8 @@ QLineEdit* NewField(QWidget* aParent, const char* aName) {
 QLabel* NewLabel(QWidget* aParent, const char* aName, const QString& aText = QString()) {
   auto* label = new QLabel(aText, aParent);
   label->setObjectName(QString::fromLatin1(aName));
+  // A taller panel leaves the room below its rows, not between them.
+  label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return label;
 }
 
@@ -208,7 +210,9 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
     const auto& [caption, field, value] = cells[i];
     QGridLayout* grid = i < 3 ? metrics : vertical;
     QWidget* owner = i < 3 ? static_cast<QWidget*>(this) : pnlVertMet;
-    grid->addWidget(new QLabel(QString::fromLatin1(caption), owner), 0, i % 3);
+    auto* heading = new QLabel(QString::fromLatin1(caption), owner);
+    heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    grid->addWidget(heading, 0, i % 3);
     grid->addWidget(field, 1, i % 3);
     grid->addWidget(value, 2, i % 3);
     value->setAlignment(Qt::AlignCenter);
@@ -228,6 +232,10 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   noteLabels->addWidget(lblGlyphNoteMultiple);
   noteLabels->addStretch(1);
   form->addRow(noteLabel, mmGlyphNote);
+  // The room of a taller panel goes below the last row.
+  auto* rest = new QVBoxLayout;
+  rest->addStretch(1);
+  form->addRow(rest);
 
   const std::tuple<TGlyphProperty, TExpressionDestination, QLineEdit*, QLabel*,
                    TCombinedPairStringInteger TCombinedGlyphProperties::*>
