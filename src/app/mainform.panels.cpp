@@ -209,7 +209,7 @@ bool TMainFormQuillmark::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (ActiveWindow().Manager != nullptr) {
       // The typed value goes: the field shows the stored one and commits nothing.
       fCmd->ActiveControlInfo.Control = nullptr;
-      ModelChanged({TModelChange::mcFontProperties});
+      ModelChanged({TModelChange::mcFontProperties, TModelChange::mcGlyph});
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     }
     return true;
@@ -247,11 +247,14 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
       TFontCommands(manager).ActionFontPropertyChange(fontData);
     } else if (panel.Glyph() != nullptr && panel.isAncestorOf(c0)) {
       TGlyphListCommands list(manager);
+      // The name, the code points and the component count are the shown
+      // glyph's alone, whatever else is selected.
+      TActiveFormInfo& tracker = TActiveFormInfo::Instance();
       if (c0 == panel.edName) {
-        SyncSelection(window);
+        tracker.SyncSelectedGlyph();
         list.ActionGlyphPropertyChange(TGlyphProperty::gpName, panel.edName->text());
       } else if (c0 == panel.edCodePoints) {
-        SyncSelection(window);
+        tracker.SyncSelectedGlyph();
         list.ActionGlyphCodepointsChange(panel.edCodePoints->text());
       } else if (c0 == panel.cbGlyphType) {
         SyncSelection(window);
@@ -260,19 +263,17 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
             !AllSelected(manager, [type](TGlyphContainer& g) { return g.OTType() == type; }))
           list.ActionGlyphType(type);
       } else if (c0 == panel.seLigaCompCount) {
-        SyncSelection(window);
-        list.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, panel.seLigaCompCount->value());
+        // Below the range: the selection's counts differ and none was chosen.
+        if (panel.seLigaCompCount->value() >= 0) {
+          tracker.SyncSelectedGlyph();
+          list.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, panel.seLigaCompCount->value());
+        }
       } else if (const TGlyphProperty metric = panel.MetricOf(c0); metric != TGlyphProperty::gpUndefined) {
         SyncSelection(window);
         const QString text = panel.MetricField(metric)->text();
         const auto [glyph, layer] = ShownGlyph(window);
         if (layer != nullptr && layer->LayerKind() == TGlyphLayerKind::glkSmart) {
-          static const std::map<TGlyphProperty, TExpressionDestination> kDestination = {
-              {TGlyphProperty::gpLSB, TExpressionDestination::edLSB}, {TGlyphProperty::gpRSB, TExpressionDestination::edRSB},
-              {TGlyphProperty::gpAW, TExpressionDestination::edAW},   {TGlyphProperty::gpTSB, TExpressionDestination::edTSB},
-              {TGlyphProperty::gpBSB, TExpressionDestination::edBSB}, {TGlyphProperty::gpAH, TExpressionDestination::edAH}};
-          if (text.trimmed() != MetricText(layer->Metrics(), kDestination.at(metric)))
-            list.ActionSmartLayerMetricChange(metric, text);
+          if (text.trimmed() != MetricValueText(*layer, metric)) list.ActionSmartLayerMetricChange(metric, text);
         } else {
           TGlyphCommands(manager).ActionLayerPropertyChange(metric, text);
         }
@@ -287,7 +288,9 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
           list.ActionGlyphTagIndex(tag, false, glyphTag ? TSelectionTarget::stGlyphs : TSelectionTarget::stAllLayers);
       } else if (c0 == panel.mmGlyphNote) {
         SyncSelection(window);
-        list.ActionGlyphPropertyChange(TGlyphProperty::gpNote, panel.mmGlyphNote->toPlainText());
+        // A blank note over differing ones changes none of them.
+        if (!panel.Combined().fNote.IgnoreUpdate(panel.mmGlyphNote->toPlainText()))
+          list.ActionGlyphPropertyChange(TGlyphProperty::gpNote, panel.mmGlyphNote->toPlainText());
       }
     }
     if (window.Glyph != nullptr && fCmd->Transform->IsTransformBox(c0)) {
@@ -324,13 +327,16 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->FontProperties->SetData(&tracker);
   else
     fCmd->FontProperties->RefreshData();
+  // The glyph panels follow the glyphs, their positions and the selection;
+  // a font property or a point selected leaves them as they are.
   if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
-      aChanges.Contains(TModelChange::mcGlyphSelection))
+      aChanges.Contains(TModelChange::mcGlyphSelection)) {
     fCmd->Validation->SetData(&tracker);
+    fCmd->GlyphProperties->SetData(&tracker);
+  }
+  // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
-  const auto [glyph, layer] = ShownGlyph(window);
-  fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
 }

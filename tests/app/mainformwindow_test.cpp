@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <cmath>
@@ -76,6 +78,7 @@ using qmtest::kDejaVu;
 using qmtest::kNoto;
 
 using qmtest::TMessages;
+using qmtest::WhenModalShown;
 
 // A form with DejaVu Sans open; glyph windows on request.
 struct MainCommands : ::testing::Test {
@@ -1044,8 +1047,14 @@ TEST_F(MainCommands, GlyphPropertiesShowTheActiveGlyphAndOnlyItsRows) {
   EXPECT_EQ(Props().edName->text(), QStringLiteral("R"));
   EXPECT_EQ(Props().edAW->text(),
             QString::number(Glyph(U'R')->Layers().DefaultMaster()->Metrics().ValueAW()));
-  EXPECT_EQ(qobject_cast<QLabel*>(static_cast<QFormLayout*>(Props().layout())->labelForField(Props().cbGlyphType))->text(),
-            QStringLiteral("OT Class"));
+  auto* form = static_cast<QFormLayout*>(Props().layout());
+  // The class box shares its row with the computed class.
+  QString caption;
+  for (int i = 0; i < form->rowCount() && caption.isEmpty(); ++i)
+    if (QLayoutItem* field = form->itemAt(i, QFormLayout::FieldRole); field && field->layout() &&
+        field->layout()->indexOf(Props().cbGlyphType) >= 0)
+      caption = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget())->text();
+  EXPECT_EQ(caption, QStringLiteral("OT Class"));
   EXPECT_TRUE(Props().pnlVertMet->isHidden()) << "DejaVu Sans has no vertical metrics";
   EXPECT_TRUE(Props().seLigaCompCount->isHidden());
   Props().cbGlyphType->setCurrentIndex(3);  // Ligature
