@@ -39,6 +39,7 @@
 #include "panels/activeforminfo.h"
 #include "panels/advancededitfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
@@ -184,6 +185,15 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  fCmd->Palette = TBVBaseFrame::Make<TFramePalette>();
+  place("dpPalette", fCmd->Palette);
+  // A pick in a glyph window's colour mode takes up the paint bucket.
+  fCmd->Palette->OnPaletteColorIndexChanged = [this](int32_t) {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr || !glyph->ValidGlyph() || !glyph->ControllerGlyph().InColorEditMode()) return;
+    if (QToolButton* bucket = ToolButton(QStringLiteral("btnPaintBucket")); bucket != nullptr && bucket->isEnabled())
+      bucket->click();
+  };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -327,6 +337,9 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
       aChanges.Contains(TModelChange::mcGlyphSelection))
     fCmd->Validation->SetData(&tracker);
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Palette->SetData(&tracker);
   UpdatePanelCaptions(window);
   const auto [glyph, layer] = ShownGlyph(window);
   fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
