@@ -100,7 +100,7 @@ void TColorGridPainter::PaintCell(QPainter& aPainter, const QRect& aCell, TAlpha
   // below, and the left edge in the first column only.
   aPainter.fillRect(QRect(QPoint(left, bottom), QPoint(right - 1, bottom)), Qt::black);
   aPainter.fillRect(QRect(QPoint(right - 1, top), QPoint(right - 1, bottom)), Qt::black);
-  aPainter.fillRect(QRect(QPoint(left == 0 ? 0 : left - 1, top), QPoint(right - 1, top)), Qt::black);
+  aPainter.fillRect(QRect(QPoint(left, top), QPoint(right - 1, top)), Qt::black);
   if (left == 0) aPainter.fillRect(QRect(QPoint(0, top), QPoint(0, bottom)), Qt::black);
 }
 

@@ -453,13 +453,24 @@ void TFramePalette::SelectColor() {
 void TFramePalette::AddColor() {
   if (fManager == nullptr) return;
   const int32_t index = TPaletteCommands(*fManager).AddNewPaletteColor();
+  if (index < 0) return;
   SetSelectedIndex(index);
-  SyncSelection();
+  // The grid's copy of the palette gets the new entry before it is selected.
+  TPaletteRebuildGuard guard(fRebuilding, *fColorGrid);
+  SelectPalette();
 }
 
 void TFramePalette::DeleteColor() {
-  if (fManager == nullptr) return;
-  TPaletteCommands(*fManager).DeletePaletteColor(SelectedIndex());
+  const int32_t index = SelectedIndex();
+  if (fManager == nullptr || index < 0 || index == kForegroundPaletteEntry) return;
+  TFontContainer& font = fManager->FontContainer();
+  TPaletteCommands(*fManager).DeletePaletteColor(index);
+  // The document reads an entry past the end as entry 0: the last entry's
+  // deletion selects the new last one instead.
+  if (index >= font.PaletteColorsCount() && font.PaletteColorsCount() > 0)
+    font.SetColorPaletteEntryIndex(font.PaletteColorsCount() - 1);
+  TPaletteRebuildGuard guard(fRebuilding, *fColorGrid);
+  SelectPalette();
 }
 
 void TFramePalette::AddPalette() {
