@@ -265,9 +265,15 @@ void TFramePalette::SetState(TTrueTypeFontManager* aManager, TGlyphContainer* aH
 }
 
 void TFramePalette::StyleChanged() {
+  fGridBackground = QApplication::palette(this).color(QPalette::Button);
+  ApplyGridBackground();
+}
+
+void TFramePalette::ApplyGridBackground() {
+  if (!fGridBackground.isValid()) return;
   QPalette palette = fColorGrid->palette();
-  const QColor face = QApplication::palette(this).color(QPalette::Button);
-  for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) palette.setColor(role, face);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window}) palette.setColor(group, role, fGridBackground);
   fColorGrid->setPalette(palette);
 }
 
@@ -339,6 +345,8 @@ void TFramePalette::RefreshEditor() {
   const bool available = fManager != nullptr && fPalette != nullptr;
   for (QWidget* area : {pnlPreviewTop, static_cast<QWidget*>(gbColor), static_cast<QWidget*>(gbEntries)})
     SetControlsEnabled(area, available);
+  // Switching the group on gives list views the window colour: the grid keeps the style's.
+  ApplyGridBackground();
   if (available) {
     const bool foreground = selected == kForegroundPaletteEntry;
     btnDeletePalette->setEnabled(fManager->FontContainer().Palettes().Count() > 1);
@@ -473,20 +481,27 @@ void TFramePalette::DeleteColor() {
   SelectPalette();
 }
 
+// The palette list is read again after the font manager changed it, so the
+// panel never keeps a deleted palette.
 void TFramePalette::AddPalette() {
-  if (fManager != nullptr) TPaletteCommands(*fManager).AddNewPalette();
+  if (fManager == nullptr) return;
+  TPaletteCommands(*fManager).AddNewPalette();
+  RebuildPalettes();
+  RefreshEditor();
 }
 
 void TFramePalette::DeletePalette() {
-  if (fManager != nullptr && fManager->FontContainer().Palettes().Count() > 1)
-    TPaletteCommands(*fManager).DeleteActivePalette();
+  if (fManager == nullptr || fManager->FontContainer().Palettes().Count() <= 1) return;
+  TPaletteCommands(*fManager).DeleteActivePalette();
+  RebuildPalettes();
+  RefreshEditor();
 }
 
 void TFramePalette::LoadPalettes() {
   if (fManager == nullptr) return;
   TPaletteCommands(*fManager).LoadPalettesFromFile();
-  TPaletteRebuildGuard guard(fRebuilding, *fColorGrid);
   RebuildPalettes();
+  RefreshEditor();
 }
 
 void TFramePalette::SavePalettes() {

@@ -139,11 +139,14 @@ class TFramePalette : public TBVBaseFrame {
   void PaletteColorChanged(bool aBackground);
   void SelectForeground();
   int PaletteIndex() const;
+  void ApplyGridBackground();
 
   TTrueTypeFontManager* fManager = nullptr;  // not owned
   TFontPalette* fPalette = nullptr;          // the document's, not owned
   TAlphaColor fWorkingColor = 0;
   int fRebuilding = 0;
+  // The style's button face once told (none before the first style change).
+  QColor fGridBackground;
 };
 
 }  // namespace qm

@@ -153,6 +153,19 @@ TEST_F(PalettePanelTest, NoActiveFontDisablesEveryArea) {
   EXPECT_EQ(Undos(), 0);
 }
 
+TEST_F(PalettePanelTest, AStyleChangeGivesTheGridTheButtonFace) {
+  Panel->StyleChanged();
+  const QColor face = QApplication::palette(Panel.get()).color(QPalette::Button);
+  EXPECT_EQ(Panel->fColorGrid->palette().color(QPalette::Base), face);
+  Refresh();
+  EXPECT_EQ(Panel->fColorGrid->palette().color(QPalette::Base), face) << "switching the areas on keeps it";
+  Panel->show();
+  QApplication::processEvents();
+  // Below the three cells of the palette the grid shows its background.
+  const QImage shot = Panel->fColorGrid->viewport()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(5, shot.height() - 3), face);
+}
+
 TEST_F(PalettePanelTest, TheForegroundShowsItsNoteInPlaceOfTheSliders) {
   Panel->show();
   QApplication::processEvents();
@@ -220,9 +233,11 @@ TEST_F(PalettePanelTest, AddingAndDeletingEntriesAndPalettes) {
   EXPECT_EQ(Panel->cmbPalettes->count(), 3);
   EXPECT_EQ(Panel->cmbPalettes->itemText(2), QStringLiteral("Palette 3"));
   EXPECT_TRUE(Panel->btnDeletePalette->isEnabled());
+  // Without the main window's refresh between them: the panel reads the list again itself.
   QTest::mouseClick(Panel->btnDeletePalette, Qt::LeftButton);
+  EXPECT_EQ(Panel->cmbPalettes->count(), 2);
+  EXPECT_EQ(Panel->Palette(), h.Doc().Palettes()[h.Doc().ColorPaletteIndex()]);
   QTest::mouseClick(Panel->btnDeletePalette, Qt::LeftButton);
-  Refresh();
   EXPECT_EQ(h.Doc().Palettes().Count(), 1);
   EXPECT_FALSE(Panel->btnDeletePalette->isEnabled()) << "the only palette stays";
   const int kept = Undos();
