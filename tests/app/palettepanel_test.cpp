@@ -2,8 +2,10 @@
 // import tests: it follows a glyph window in colour mode, and the entry
 // picked there is the one the glyph window's paint bucket uses.
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
