@@ -202,11 +202,15 @@ TEST_F(PalettePanelTest, PickingAndClearingGridEntries) {
   EXPECT_EQ(h.Doc().ColorPaletteEntryIndex(), 2);
   EXPECT_EQ(Panel->WorkingColor(), 0xFF0000FFu);
   EXPECT_EQ(Picks, QList<int32_t>{2});
+  QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, grid.visualRect(grid.model()->index(1, 0)).center());
+  EXPECT_EQ(Panel->SelectedIndex(), 1) << "the right button picks too";
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+  Picks.clear();
   grid.ClearEntrySelection();
   EXPECT_EQ(Panel->SelectedIndex(), 0) << "the document keeps no -1: entry 0";
   EXPECT_TRUE(Panel->btnApply->isEnabled()) << "the editor stays on";
   EXPECT_EQ(Panel->WorkingColor(), 0xFF0000FFu) << "with the colour it had";
-  EXPECT_EQ(Picks, (QList<int32_t>{2, 0}));
+  EXPECT_EQ(Picks, QList<int32_t>{0});
 }
 
 TEST_F(PalettePanelTest, AddingAndDeletingEntriesAndPalettes) {
