@@ -73,6 +73,11 @@ TEST_F(PalettePanelInMainWindow, AnEntryPickedInAColourGlyphWindowIsThePaintBuck
   EXPECT_TRUE(Form->Panel(QStringLiteral("dpPalette"))->isAncestorOf(&P()));
   EXPECT_EQ(P().Manager(), &Manager()) << "the font window's font";
   EXPECT_EQ(P().cmbPalettes->count(), 2);
+  TColorGrid& grid = *P().fColorGrid;
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+  EXPECT_EQ(Manager().FontContainer().ColorPaletteEntryIndex(), 2) << "picked in the font window";
+  EXPECT_FALSE(Form->ToolButton(QStringLiteral("btnPaintBucket"))->isChecked()) << "no glyph window: no bucket";
+  EXPECT_TRUE(P().fColorGrid->Highlights().IsEmpty());
   TFontContainer& font = Manager().FontContainer();
   TFrameFont& frame = Form->ActiveFontPanel()->Frame();
   IGlyphEditWindow* window = frame.OpenGlyphEditWindow(font.Items(font.GlyphIndexByCodepoint(U'A')), Form->ActiveFontPanel(), 0);
@@ -88,11 +93,14 @@ TEST_F(PalettePanelInMainWindow, AnEntryPickedInAColourGlyphWindowIsThePaintBuck
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   EXPECT_EQ(P().fColorGrid->Highlights().Values(), (std::vector<int32_t>{0, 2, 0xFFFF})) << "glyph A's colour layers";
 
-  TColorGrid& grid = *P().fColorGrid;
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(1, 0)).center());
   EXPECT_EQ(P().SelectedIndex(), 1);
   EXPECT_EQ(glyph.GetSelectedPaletteIndex(), 1);
   EXPECT_EQ(glyph.ControllerGlyph().GlyphMode(), TGlyphMode::GM_PaintBucket) << "the pick takes up the paint bucket";
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(2, 0)).center());
+  EXPECT_EQ(glyph.GetSelectedPaletteIndex(), 2);
+  EXPECT_EQ(glyph.ControllerGlyph().GlyphMode(), TGlyphMode::GM_PaintBucket) << "a second pick keeps it";
+  EXPECT_TRUE(Form->ToolButton(QStringLiteral("btnPaintBucket"))->isChecked());
   QTest::mousePress(P().pnlForeground, Qt::LeftButton);
   EXPECT_EQ(glyph.GetSelectedPaletteIndex(), 0xFFFF);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
