@@ -39,6 +39,7 @@
 #include "panels/activeforminfo.h"
 #include "panels/advancededitfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
@@ -185,6 +186,15 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  fCmd->Palette = TBVBaseFrame::Make<TFramePalette>();
+  place("dpPalette", fCmd->Palette);
+  // A pick in a glyph window's colour mode takes up the paint bucket.
+  fCmd->Palette->OnPaletteColorIndexChanged = [this](int32_t) {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr || !glyph->ValidGlyph() || !glyph->ControllerGlyph().InColorEditMode()) return;
+    if (QToolButton* bucket = ToolButton(QStringLiteral("btnPaintBucket")); bucket != nullptr && bucket->isEnabled())
+      bucket->click();
+  };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -335,6 +345,9 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->Validation->SetData(&tracker);
     fCmd->GlyphProperties->SetData(&tracker);
   }
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Palette->SetData(&tracker);
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
   UpdateTransformPanel();

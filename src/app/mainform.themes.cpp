@@ -64,6 +64,7 @@ void TMainFormQuillmark::ApplyStyleColors() {
   fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
   if (fCmd && fCmd->FontProperties) fCmd->FontProperties->StyleChanged();
   if (fCmd && fCmd->Validation) fCmd->Validation->StyleChanged();
+  if (fCmd && fCmd->Palette) fCmd->Palette->StyleChanged();
   UpdateAllOverviewForms();
 }
 

@@ -321,6 +321,11 @@ QWidget* TFrameGlyph::ChromeTab() const {
 TGlyphContainer* TFrameGlyph::GlyphContainer() const { return fControllerGlyph->GlyphContainer(); }
 int32_t TFrameGlyph::GlyphIndex() const { return fControllerGlyph->GlyphIndex(); }
 bool TFrameGlyph::ValidGlyph() const { return fControllerGlyph->ValidGlyph(); }
+
+int32_t TFrameGlyph::GetSelectedPaletteIndex() {
+  TFontContainer& font = FontManager().FontContainer();
+  return font.Palettes().IsEmpty() ? -1 : font.ColorPaletteEntryIndex();
+}
 bool TFrameGlyph::AutoCenterAndZoomGlyph() const { return fControllerGlyph->AutoCenterAndZoomGlyph(); }
 void TFrameGlyph::SetAutoCenterAndZoomGlyph(bool aValue) { fControllerGlyph->SetAutoCenterAndZoomGlyph(aValue); }
 
