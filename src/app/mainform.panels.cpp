@@ -37,7 +37,9 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "app/optionsfrm.h"
 #include "panels/activeforminfo.h"
+#include "platform/localization.h"
 #include "panels/advancededitfrm.h"
+#include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
@@ -184,6 +186,14 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  // The anchor list scrolls on its own.
+  QDockWidget* anchors = fPanels[QStringLiteral("dpAnchors")];
+  fCmd->Anchors = TBVBaseFrame::Make<TAnchorManagerFrame>(anchors);
+  fCmd->Anchors->setMinimumSize(1, 1);
+  delete anchors->widget();
+  anchors->setWidget(fCmd->Anchors);
+  fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
+  fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -328,6 +338,7 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
       aChanges.Contains(TModelChange::mcGlyphSelection))
     fCmd->Validation->SetData(&tracker);
   UpdatePanelCaptions(window);
+  UpdateAnchorsPanel(aChanges);
   const auto [glyph, layer] = ShownGlyph(window);
   fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
   UpdateTransformPanel();
@@ -343,6 +354,22 @@ void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
   const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
   glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
                                                    : QStringLiteral("Glyph Properties"));
+}
+
+void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
+  if (!fCmd || fCmd->Anchors == nullptr) return;
+  using C = TModelChange;
+  bool wanted = false;
+  for (C change : {C::mcAny, C::mcFontProperties, C::mcGlyph, C::mcCoordinates, C::mcMaster, C::mcGlyphSelection,
+                   C::mcElementSelection})
+    wanted = wanted || aChanges.Contains(change);
+  if (!wanted) return;
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  const QString caption = TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
+  const TGlyphContainer* glyph = tracker.SelectedGlyph();
+  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName())
+                                                                        : caption);
+  fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {
