@@ -41,7 +41,9 @@
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "fontdata/fontdata.tuples.h"
 #include "variations/variations.masters.h"
+#include "variations/variations.layers.h"
 
 using namespace qm;
 
@@ -72,10 +74,13 @@ class AnchorsPanel : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!QFileInfo::exists(QString::fromLatin1(qmtest::kNotoSans))) GTEST_SKIP() << "fonts-noto-core is missing";
+    Open(QString::fromLatin1(qmtest::kNotoSans), "A");
+  }
+  void Open(const QString& aPath, const char* aGlyph) {
     auto manager = std::make_unique<TTrueTypeFontManager>();
     manager->SetUIService(&UI);
     manager->SetClock([] { return qmtest::kFixedEditTime; });
-    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(QString::fromLatin1(qmtest::kNotoSans));
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(aPath);
     manager->UndoRedoRepeat().Clear();
     Font = std::make_unique<TDockPanelFont>();
     Font->Frame().SetMainWindow(&Main);
@@ -83,7 +88,7 @@ class AnchorsPanel : public ::testing::Test {
     Font->Frame().Initialize();
     Tabs = std::make_unique<QTabWidget>();
     Tabs->addTab(new QWidget(), QStringLiteral("font"));
-    Glyph = OpenGlyph("A");
+    Glyph = OpenGlyph(aGlyph);
     Tabs->resize(900, 700);
     Tabs->show();
     Tracker.Activate(&G());
@@ -398,6 +403,54 @@ TEST_F(AnchorsPanel, TheEditDialogGivesBackItsValues) {
   EXPECT_EQ(form.btnOK->text(), QStringLiteral("&OK"));
   form.seXValue->setValue(99999);
   EXPECT_EQ(form.ValueX(), 32767) << "an anchor holds 16 bits";
+}
+
+// The two-master font with a "top" base anchor on "square" at both masters
+// (x 200 and 300): in between it is interpolated.
+class AnchorsPanelMasters : public AnchorsPanel {
+ protected:
+  void SetUp() override {
+    QString skip;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("anchors_two_masters.ttf"));
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "make_two_master_font.py made no font " << skip.toStdString();
+    Open(path, "square");
+    TFontContainer& font = M().FontContainer();
+    Top = font.FeatureSet().AnchorClasses().CreateClass(QStringLiteral("top"));
+    font.BeginUpdate();
+    for (int i = 0; i < font.FontMasters().Count(); ++i) {
+      TOTGPOSAnchor* anchor = font.FeatureSet().Anchors().ForceAnchor(&A(), Top, false, 0, font.FontMasters().Items(i));
+      anchor->IsNULL = false;
+      anchor->XCoord = int16_t(200 + 100 * i);
+      anchor->YCoord = 700;
+    }
+    font.EndUpdate();
+    Refresh(false);
+  }
+  TAnchorClass* Top = nullptr;
+};
+
+TEST_F(AnchorsPanelMasters, AnInterpolatedAnchorIsMarkedAndStaysAsItIs) {
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("top"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("200"));
+  EXPECT_TRUE(Model().flags(Model().index(0, 2)).testFlag(Qt::ItemIsEditable)) << "authored on the master";
+  EXPECT_TRUE(Frame->acAddAnchor->isEnabled());
+  G().ControllerGlyph().BaseLayerInstance().SetInstance(TVarTuple{0.5});
+  Tracker.Invalidate();
+  Tracker.Activate(&G());
+  Refresh(false);
+  ASSERT_EQ(Model().rowCount(), 1);
+  EXPECT_EQ(Cell(0, 0), QStringLiteral("top (+)"));
+  EXPECT_EQ(Cell(0, 1), QStringLiteral("Base"));
+  EXPECT_EQ(Cell(0, 2), QStringLiteral("250"));
+  EXPECT_EQ(Cell(0, 3), QStringLiteral("700"));
+  for (int c : {2, 3}) EXPECT_FALSE(Model().flags(Model().index(0, c)).testFlag(Qt::ItemIsEditable)) << c;
+  EXPECT_FALSE(Model().setData(Model().index(0, 2), QStringLiteral("260")));
+  QApplication::processEvents();
+  EXPECT_EQ(Undos(), 0);
+  EXPECT_FALSE(Frame->acAddAnchor->isEnabled()) << "no master to add to";
+  EXPECT_FALSE(Frame->acEdit->isEnabled());
 }
 
 }  // namespace
