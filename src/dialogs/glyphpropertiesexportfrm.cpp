@@ -88,6 +88,8 @@ TGlyphPropertiesExportForm::TGlyphPropertiesExportForm(QWidget* aOwner) : TBVBas
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
   }
+  // All nine columns in sight.
+  clbColumns->setMinimumHeight(clbColumns->sizeHintForRow(0) * clbColumns->count() + 2 * clbColumns->frameWidth());
   cbIncludeColumnNames = new QCheckBox(QStringLiteral("Include column names"), gbColumns);
   columnLayout->addWidget(clbColumns);
   columnLayout->addWidget(cbIncludeColumnNames);

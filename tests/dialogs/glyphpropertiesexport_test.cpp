@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include "foundation/utils.numbers.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/actionharness.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -363,6 +365,20 @@ TEST_F(ExportGlyphPropertiesDialog, TheFormulaDialogNeedsAFormulaExceptForCancel
   form.OnHelp = [&topic](int aTopic) { topic = aTopic; };
   form.btnHelp->click();
   EXPECT_EQ(topic, 173);
+}
+
+TEST_F(ExportGlyphPropertiesDialog, Screenshots) {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString name = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  TGlyphPropertiesExportForm exportForm(nullptr);
+  TFormulaForm formula;
+  formula.edFormula->setText(QStringLiteral("Aacute=A+acute@top"));
+  const std::pair<QWidget*, const char*> shots[] = {{&exportForm, "export-glyph-properties-"}, {&formula, "formula-"}};
+  for (const auto& [widget, prefix] : shots) {
+    const QString path = qmtest::SaveScreenshot(widget, QString::fromLatin1(prefix) + name);
+    ASSERT_FALSE(path.isEmpty()) << prefix;
+    EXPECT_GT(qmtest::DistinctColors(QImage(path)), 4) << prefix;
+  }
 }
 
 }  // namespace

@@ -405,6 +405,31 @@ TEST_F(AnchorsPanel, TheEditDialogGivesBackItsValues) {
   EXPECT_EQ(form.ValueX(), 32767) << "an anchor holds 16 bits";
 }
 
+// The panel and both dialogs as pictures, named by the scale the run uses
+// (QT_SCALE_FACTOR).
+TEST_F(AnchorsPanel, Screenshots) {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString name = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  ASSERT_GE(Model().rowCount(), 2);
+  Frame->vstAnchors->selectionModel()->select(Model().index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  TFormAddAnchor add;
+  add.Initialize(M().FontContainer().FeatureSet(), &A(), M().FontContainer().FontMasters().DefaultMaster(), {120, 640},
+                 nullptr);
+  add.lbClasses->setCurrentRow(1);
+  TFormEditAnchor edit;
+  edit.Initialize(324, 714);
+  const std::pair<QWidget*, const char*> shots[] = {{Frame.get(), "anchors-panel-"}, {&add, "add-anchor-"},
+                                                    {&edit, "edit-anchor-"}};
+  for (const auto& [widget, prefix] : shots) {
+    const QString path = qmtest::SaveScreenshot(widget, QString::fromLatin1(prefix) + name);
+    ASSERT_FALSE(path.isEmpty()) << prefix;
+    const QImage image(path);
+    EXPECT_GT(qmtest::DistinctColors(image), 4) << prefix;
+    EXPECT_EQ(image.size(), widget->size() * widget->devicePixelRatioF()) << prefix;
+  }
+}
+
 // The two-master font with a "top" base anchor on "square" at both masters
 // (x 200 and 300): in between it is interpolated.
 class AnchorsPanelMasters : public AnchorsPanel {

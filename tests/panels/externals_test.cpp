@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "foundation/applicationsettings.h"
 #include "panels/externalsfrm.h"
+#include "support/testsupport.h"
 
 namespace qm {
 namespace {
@@ -104,6 +106,19 @@ TEST_F(Externals, HelpOpensItsTopic) {
   form.OnHelp = [&topic](int aTopic) { topic = aTopic; };
   form.btnHelp->click();
   EXPECT_EQ(topic, 236);
+}
+
+TEST_F(Externals, Screenshot) {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  TAppSettings& s = AppSettings();
+  s.ExternalsTitle1 = QStringLiteral("Viewer");
+  s.ExternalsLocation1 = QStringLiteral("/opt/tools/viewer");
+  TExternalsForm form;
+  form.Initialize();
+  const QString path =
+      qmtest::SaveScreenshot(&form, QStringLiteral("externals-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
+  ASSERT_FALSE(path.isEmpty());
+  EXPECT_GT(qmtest::DistinctColors(QImage(path)), 4);
 }
 
 }  // namespace
