@@ -265,6 +265,41 @@ TEST_F(AnchorsPanel, TheSelectionIsTheGlyphsAnchorSelection) {
   EXPECT_TRUE(Frame->acDeleteAnchor->isEnabled());
 }
 
+TEST_F(AnchorsPanel, EditAndDeleteWorkOnTheSelectedAnchorAsOneStepEach) {
+  ASSERT_GE(Model().rowCount(), 2);
+  const QByteArray before = qmtest::FontBlockBytes(M().FontContainer());
+  Frame->vstAnchors->setCurrentIndex(Model().index(1, 0));
+  Frame->vstAnchors->selectionModel()->select(Model().index(1, 0),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const int x = Authored(1)->XCoord, y = Authored(1)->YCoord;
+  int shown = 0;
+  TAnchorDialogs::Instance().Run = [&](QDialog& aDialog) {
+    auto& form = dynamic_cast<TFormEditAnchor&>(aDialog);
+    ++shown;
+    EXPECT_EQ(form.ValueX(), x);
+    EXPECT_EQ(form.ValueY(), y);
+    form.seYValue->setValue(y + 100);
+    return true;
+  };
+  ASSERT_TRUE(Frame->acEdit->isEnabled());
+  Frame->acEdit->trigger();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(Authored(1)->YCoord, y + 100);
+  Refresh(false);
+  EXPECT_EQ(Cell(1, 3), QString::number(y + 100));
+  // Delete, confirmed: the anchor goes, the other rows stay.
+  const int rows = Model().rowCount();
+  UI.Answers = {true};
+  ASSERT_TRUE(Frame->acDeleteAnchor->isEnabled());
+  Frame->acDeleteAnchor->trigger();
+  EXPECT_EQ(Undos(), 2);
+  Refresh(false);
+  EXPECT_EQ(Model().rowCount(), rows - 1);
+  M().PerformUndo(2);
+  EXPECT_EQ(qmtest::FontBlockBytes(M().FontContainer()), before);
+}
+
 TEST_F(AnchorsPanel, ActionsNeedAGlyphAndTheirWork) {
   EXPECT_TRUE(Frame->isEnabled());
   EXPECT_TRUE(Frame->acAddAnchor->isEnabled()) << "at a master";
