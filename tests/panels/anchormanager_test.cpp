@@ -369,6 +369,39 @@ TEST_F(AnchorsPanel, AddRefusesAnAnchorThatExists) {
   EXPECT_EQ(qmtest::FontBlockBytes(M().FontContainer()), before);
 }
 
+TEST_F(AnchorsPanel, OnASmartLayerAddAsksItsOwnAnchors) {
+  TOpenTypeFeatureSet& set = M().FontContainer().FeatureSet();
+  ASSERT_GT(Model().rowCount(), 0);
+  ASSERT_FALSE(Frame->View()[0].Mark);
+  // A class A has a base anchor of on its master.
+  TAnchorClass* cls = set.AnchorClasses().FindClassByIndex(Frame->View()[0].AnchorClassIndex);
+  TVarAnchorSetList smart(&set, &set.AnchorClasses());
+  TOTGPOSAnchor* own = smart.ForceAnchorSet(cls, true)
+                           ->AnchorsLayers()
+                           .ForceMaster(M().FontContainer().FontMasters().DefaultMaster())
+                           ->Anchors()
+                           .ForceAnchor(0);
+  own->IsNULL = false;
+  TFormAddAnchor form;
+  form.Initialize(set, &A(), M().FontContainer().FontMasters().DefaultMaster(), {0, 0}, &smart);
+  for (int i = 0; i < form.lbClasses->count(); ++i)
+    if (form.lbClasses->item(i)->text() == cls->Name()) form.lbClasses->setCurrentRow(i);
+  ASSERT_EQ(form.SelectedClass(), cls);
+  form.show();
+  // The glyph's own base anchor of the class does not count there; the smart
+  // layer's mark anchor does.
+  form.rbTypeFirst->setChecked(true);
+  form.btnOK->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(Messages.isEmpty());
+  form.show();
+  form.rbTypeSecond->setChecked(true);
+  form.btnOK->click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(Messages,
+            QStringList{QStringLiteral("This anchor already exists on the smart layer. Please provide another anchor.")});
+}
+
 TEST_F(AnchorsPanel, AMarkOnALigatureHasNoComponent) {
   TGlyphContainer* ligature = nullptr;
   TFontContainer& font = M().FontContainer();
