@@ -151,6 +151,7 @@ class TAnchorViewModel : public QAbstractTableModel {
     return true;
   }
 
+  // By class, then base (or exit) before mark (or entry), then component.
   void sort(int, Qt::SortOrder aOrder) override {
     emit layoutAboutToBeChanged();
     std::stable_sort(fFrame.fView.begin(), fFrame.fView.end(), [](const TAnchorViewEntry& a, const TAnchorViewEntry& b) {
@@ -234,8 +235,6 @@ TAnchorManagerFrame::TAnchorManagerFrame(QWidget* aOwner) : TBVBaseFrame(aOwner)
   fModel = new TAnchorViewModel(*this);
   vstAnchors->setModel(fModel);
   vstAnchors->header()->setStretchLastSection(false);
-  vstAnchors->header()->setSectionsClickable(true);
-  vstAnchors->setSortingEnabled(false);
   layout->addWidget(vstAnchors, 1);
 
   auto make = [this](const char* aName, const QString& aCaption, const QString& aHint, int aIcon) {
@@ -361,6 +360,7 @@ void TAnchorManagerFrame::Rebuild(bool aSelectionChangeOnly) {
       for (const auto& anchor : anchors) fView.push_back({anchor->ClassId, anchor->Mark, anchor->ComponentIndex});
     }
     fModel->Reset();
+    fModel->sort(0, Qt::AscendingOrder);
   }
   Reselect();
   fViewCounter = info.Counter();

@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <tuple>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -161,6 +162,11 @@ TEST_F(AnchorsPanel, ListsTheGlyphsAnchorsAsFontToolsReadsThem) {
       QStringLiteral("glyph_anchors_oracle.py"), {QString::fromLatin1(qmtest::kNotoSans), QStringLiteral("A")}, skip);
   if (oracle.isEmpty()) GTEST_SKIP() << skip.toStdString();
   EXPECT_EQ(Rows(), oracle);
+  // Listed by class, then side, then component.
+  for (size_t i = 1; i < Frame->View().size(); ++i) {
+    const TAnchorViewEntry &a = Frame->View()[i - 1], &b = Frame->View()[i];
+    EXPECT_LE(std::tie(a.AnchorClassIndex, a.Mark, a.ComponentIndex), std::tie(b.AnchorClassIndex, b.Mark, b.ComponentIndex));
+  }
   // The columns at 96 dots per inch, X and Y right-aligned.
   const QStringList captions = {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("X"), QStringLiteral("Y")};
   const int widths[] = {125, 45, 55, 55};
