@@ -365,10 +365,11 @@ void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
     wanted = wanted || aChanges.Contains(change);
   if (!wanted) return;
   TActiveFormInfo& tracker = TActiveFormInfo::Instance();
-  const QString caption = TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
+  const QString caption =
+      TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
   const TGlyphContainer* glyph = tracker.SelectedGlyph();
-  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName())
-                                                                        : caption);
+  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(
+      glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
   fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
 }
 

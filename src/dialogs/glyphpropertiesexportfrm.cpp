@@ -110,8 +110,8 @@ TGlyphPropertiesExportForm::TGlyphPropertiesExportForm(QWidget* aOwner) : TBVBas
   auto* formattingLayout = new QFormLayout(gbFormatting);
   cbSeparator = new QComboBox(gbFormatting);
   cbSeparator->setObjectName(QStringLiteral("cbSeparator"));
-  cbSeparator->addItems({QStringLiteral("Comma"), QStringLiteral("Semicolon"), QStringLiteral("Tab"),
-                         QStringLiteral("Custom")});
+  cbSeparator->addItems(
+      {QStringLiteral("Comma"), QStringLiteral("Semicolon"), QStringLiteral("Tab"), QStringLiteral("Custom")});
   edCustomSep = new QLineEdit(QStringLiteral(","), gbFormatting);
   edCustomSep->setObjectName(QStringLiteral("edCustomSep"));
   edCustomSep->setMaxLength(1);
@@ -121,8 +121,8 @@ TGlyphPropertiesExportForm::TGlyphPropertiesExportForm(QWidget* aOwner) : TBVBas
   formattingLayout->addRow(QStringLiteral("Separator"), separatorRow);
   cbEnclosure = new QComboBox(gbFormatting);
   cbEnclosure->setObjectName(QStringLiteral("cbEnclosure"));
-  cbEnclosure->addItems({QStringLiteral("Nothing"), QStringLiteral("Double quote (\")"),
-                         QStringLiteral("Single quote (')")});
+  cbEnclosure->addItems(
+      {QStringLiteral("Nothing"), QStringLiteral("Double quote (\")"), QStringLiteral("Single quote (')")});
   formattingLayout->addRow(QStringLiteral("Columns enclosed with"), cbEnclosure);
   layout->addWidget(gbFormatting, 2, 1);
 
@@ -173,7 +173,7 @@ void TGlyphPropertiesExportForm::Initialize() {
   CheckStored({rbCopyClipboard, rbSave}, s.ExportGlyphPropertiesFileFormat);
   for (int c = 0; c < clbColumns->count(); ++c)
     clbColumns->item(c)->setCheckState((uint32_t(s.ExportGlyphPropertiesColumns) >> c) & 1 ? Qt::Checked
-                                                                                            : Qt::Unchecked);
+                                                                                           : Qt::Unchecked);
   cbIncludeColumnNames->setChecked(s.ExportGlyphPropertiesIncludeColumnNames);
   cbExcludeUnencodedGlyphs->setChecked(s.ExportGlyphPropertiesExcludeUnencoded);
   cbExcludePUA->setChecked(s.ExportGlyphPropertiesExcludePUA);
@@ -194,10 +194,14 @@ void TGlyphPropertiesExportForm::Initialize() {
 
 QChar TGlyphPropertiesExportForm::Delimiter() const {
   switch (cbSeparator->currentIndex()) {
-    case scComma: return QLatin1Char(',');
-    case scSemicolon: return QLatin1Char(';');
-    case scTab: return QLatin1Char('\t');
-    default: return edCustomSep->text().isEmpty() ? QLatin1Char(',') : edCustomSep->text().at(0);
+    case scComma:
+      return QLatin1Char(',');
+    case scSemicolon:
+      return QLatin1Char(';');
+    case scTab:
+      return QLatin1Char('\t');
+    default:
+      return edCustomSep->text().isEmpty() ? QLatin1Char(',') : edCustomSep->text().at(0);
   }
 }
 

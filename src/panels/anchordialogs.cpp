@@ -154,8 +154,8 @@ bool TFormAddAnchor::AnchorExists(QString& aMessage) const {
   }
   aMessage = QStringLiteral("This anchor already exists. Please provide another anchor.");
   if (fFeatureSet == nullptr) return false;
-  const TOTGPOSAnchor* anchor = fFeatureSet->Anchors().FindAnchor(fGlyph, selected, IsMark(), fComponentIndex,
-                                                                  fFontMaster);
+  const TOTGPOSAnchor* anchor =
+      fFeatureSet->Anchors().FindAnchor(fGlyph, selected, IsMark(), fComponentIndex, fFontMaster);
   return anchor != nullptr && !anchor->IsNULL;
 }
 

@@ -10,7 +10,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "document/fontcontainer.h"
@@ -86,9 +85,7 @@ class TAnchorViewModel : public QAbstractTableModel {
     endResetModel();
   }
 
-  int rowCount(const QModelIndex& aParent) const override {
-    return aParent.isValid() ? 0 : int(fFrame.fView.size());
-  }
+  int rowCount(const QModelIndex& aParent) const override { return aParent.isValid() ? 0 : int(fFrame.fView.size()); }
   int columnCount(const QModelIndex& aParent) const override { return aParent.isValid() ? 0 : 4; }
 
   QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override {
@@ -116,10 +113,14 @@ class TAnchorViewModel : public QAbstractTableModel {
         if (anchor->Origin == TAnchorOrigin::aoInterpolated) text += QStringLiteral(" (+)");
         return text;
       }
-      case 1: return anchor->TypeName;
-      case 2: return QString::number(anchor->X);
-      case 3: return QString::number(anchor->Y);
-      default: return {};
+      case 1:
+        return anchor->TypeName;
+      case 2:
+        return QString::number(anchor->X);
+      case 3:
+        return QString::number(anchor->Y);
+      default:
+        return {};
     }
   }
 
@@ -142,23 +143,27 @@ class TAnchorViewModel : public QAbstractTableModel {
     if (TryParseIntegerLiteral(Trim(aValue.toString()), typed)) (aIndex.column() == 2 ? x : y) = typed;
     if (x == authored->XCoord && y == authored->YCoord) return false;
     const TAnchorViewEntry& entry = fFrame.fView[size_t(aIndex.row())];
-    fFrame.fChangeAnchor = {fFrame.fActiveFormInfo->SelectedGlyph(), entry.AnchorClassIndex, entry.Mark,
-                            entry.ComponentIndex, x, y};
+    fFrame.fChangeAnchor = {
+        fFrame.fActiveFormInfo->SelectedGlyph(), entry.AnchorClassIndex, entry.Mark, entry.ComponentIndex, x, y};
     // Committed once the tree has finished its edit: the commit refills the list.
-    QMetaObject::invokeMethod(&fFrame, [frame = QPointer<TAnchorManagerFrame>(&fFrame)] {
-      if (frame) frame->CommitChangeAnchor();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &fFrame,
+        [frame = QPointer<TAnchorManagerFrame>(&fFrame)] {
+          if (frame) frame->CommitChangeAnchor();
+        },
+        Qt::QueuedConnection);
     return true;
   }
 
   // By class, then base (or exit) before mark (or entry), then component.
   void sort(int, Qt::SortOrder aOrder) override {
     emit layoutAboutToBeChanged();
-    std::stable_sort(fFrame.fView.begin(), fFrame.fView.end(), [](const TAnchorViewEntry& a, const TAnchorViewEntry& b) {
-      if (a.AnchorClassIndex != b.AnchorClassIndex) return a.AnchorClassIndex < b.AnchorClassIndex;
-      if (a.Mark != b.Mark) return !a.Mark;
-      return a.ComponentIndex < b.ComponentIndex;
-    });
+    std::stable_sort(fFrame.fView.begin(), fFrame.fView.end(),
+                     [](const TAnchorViewEntry& a, const TAnchorViewEntry& b) {
+                       if (a.AnchorClassIndex != b.AnchorClassIndex) return a.AnchorClassIndex < b.AnchorClassIndex;
+                       if (a.Mark != b.Mark) return !a.Mark;
+                       return a.ComponentIndex < b.ComponentIndex;
+                     });
     if (aOrder == Qt::DescendingOrder) std::reverse(fFrame.fView.begin(), fFrame.fView.end());
     emit layoutChanged();
   }
@@ -247,8 +252,8 @@ TAnchorManagerFrame::TAnchorManagerFrame(QWidget* aOwner) : TBVBaseFrame(aOwner)
   acAddAnchor = make("acAddAnchor", QStringLiteral("&Add"), QStringLiteral("Add anchor"), iiAnchor);
   acDeleteAnchor = make("acDeleteAnchor", QStringLiteral("&Delete"), QStringLiteral("Delete anchor"), iiDelete);
   acEdit = make("acEdit", QStringLiteral("&Edit"), QStringLiteral("Edit Anchor"), iiProperties);
-  acAnchorManager = make("acAnchorManager", QStringLiteral("Anchor Manager"), QStringLiteral("Anchor manager"),
-                         iiAnchorClass);
+  acAnchorManager =
+      make("acAnchorManager", QStringLiteral("Anchor Manager"), QStringLiteral("Anchor manager"), iiAnchorClass);
   acAnchorsShow = make("acAnchorsShow", QStringLiteral("Show Anchors"), QStringLiteral("Show Anchors"), iiShowAnchors);
   acAnchorsLock = make("acAnchorsLock", QStringLiteral("Lock Anchors"), QStringLiteral("Lock Anchors"), iiLock);
   for (QAction* action : {acAddAnchor, acDeleteAnchor, acEdit, acAnchorManager, acAnchorsShow, acAnchorsLock})

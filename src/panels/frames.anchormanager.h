@@ -6,7 +6,6 @@
 // is valid while the tracker's counter is the one it was filled at; cells of
 // a stale view stay empty.
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 #include <vector>

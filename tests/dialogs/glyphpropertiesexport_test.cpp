@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
-#include <QImage>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -69,7 +69,8 @@ QString Describe(const TExportOptions& o) {
   QStringList columns;
   for (int c = 0; c < EnumCount<TGlyphColumn>; ++c)
     if (o.Columns.Contains(TGlyphColumn(c))) columns << QString::number(c);
-  return QStringLiteral("scope %1 format %2 order %3 file %4 [%5] columns %6 pua %7 unencoded %8 names %9 sep %10 enc %11")
+  return QStringLiteral(
+             "scope %1 format %2 order %3 file %4 [%5] columns %6 pua %7 unencoded %8 names %9 sep %10 enc %11")
       .arg(int(o.Scope))
       .arg(int(o.FormatKind))
       .arg(int(o.Ordering))
@@ -167,10 +168,11 @@ TEST_F(ExportGlyphPropertiesDialog, SaveProposesTheFileOfTheSeparator) {
     const char* Filter;
     const char* Suffix;
   };
-  for (const TCase& c : {TCase{TGlyphPropertiesExportForm::scTab, "GlyphProperties.tsv", "TSV files (*.tsv)", "tsv"},
-                         TCase{TGlyphPropertiesExportForm::scComma, "GlyphProperties.csv", "CSV files (*.csv)", "csv"},
-                         TCase{TGlyphPropertiesExportForm::scSemicolon, "GlyphProperties.csv", "CSV files (*.csv)", "csv"},
-                         TCase{TGlyphPropertiesExportForm::scCustom, "GlyphProperties.csv", "CSV files (*.csv)", "csv"}}) {
+  for (const TCase& c :
+       {TCase{TGlyphPropertiesExportForm::scTab, "GlyphProperties.tsv", "TSV files (*.tsv)", "tsv"},
+        TCase{TGlyphPropertiesExportForm::scComma, "GlyphProperties.csv", "CSV files (*.csv)", "csv"},
+        TCase{TGlyphPropertiesExportForm::scSemicolon, "GlyphProperties.csv", "CSV files (*.csv)", "csv"},
+        TCase{TGlyphPropertiesExportForm::scCustom, "GlyphProperties.csv", "CSV files (*.csv)", "csv"}}) {
     form.cbSeparator->setCurrentIndex(c.Choice);
     QFileDialog dialog;
     form.PrepareSaveDialog(dialog);
@@ -192,7 +194,8 @@ TEST_F(ExportGlyphPropertiesDialog, SaveProposesTheFileOfTheSeparator) {
   answer = QStringLiteral("");
   form.btnOK->click();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(fMessages, QStringList{QStringLiteral("Please choose an output file name, or select \"Copy to Clipboard\".")});
+  EXPECT_EQ(fMessages,
+            QStringList{QStringLiteral("Please choose an output file name, or select \"Copy to Clipboard\".")});
   answer = QStringLiteral("/tmp/chosen.csv");
   form.btnOK->click();
   EXPECT_FALSE(form.isVisible());
@@ -206,9 +209,12 @@ TEST_F(ExportGlyphPropertiesDialog, MarkedForWebTakesGlyphsMarkedAllOrWebOnly) {
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
   using O = TGlyphExportOption;
-  const TGlyphExportOptions marks[] = {TGlyphExportOptions{O::eoAll}, TGlyphExportOptions{O::eoWeb},
-                                       TGlyphExportOptions{O::eoDesktop}, TGlyphExportOptions{O::eoNone},
-                                       TGlyphExportOptions{O::eoDesktop, O::eoWeb}, TGlyphExportOptions{}};
+  const TGlyphExportOptions marks[] = {TGlyphExportOptions{O::eoAll},
+                                       TGlyphExportOptions{O::eoWeb},
+                                       TGlyphExportOptions{O::eoDesktop},
+                                       TGlyphExportOptions{O::eoNone},
+                                       TGlyphExportOptions{O::eoDesktop, O::eoWeb},
+                                       TGlyphExportOptions{}};
   h.Doc().BeginUpdate();
   for (int32_t i = 0; i < h.Doc().Count(); ++i) h.Doc().Items(i)->SetExportOptions(marks[i % 6]);
   h.Doc().EndUpdate();
@@ -226,8 +232,8 @@ TEST_F(ExportGlyphPropertiesDialog, MarkedForWebTakesGlyphsMarkedAllOrWebOnly) {
   QStringList desktop;
   for (int32_t i = 0; i < 30; ++i)
     if (i % 6 == 0 || i % 6 == 2 || i % 6 == 4) desktop << QString::number(i);
-  for (const TCase& c : {TCase{TExportScope::esMarkedForExportWeb, expected},
-                         TCase{TExportScope::esMarkedForExportDesktop, desktop}}) {
+  for (const TCase& c :
+       {TCase{TExportScope::esMarkedForExportWeb, expected}, TCase{TExportScope::esMarkedForExportDesktop, desktop}}) {
     options.Scope = c.Scope;
     // A glyph of several code points has a row for each.
     QStringList rows = TGlyphPropertiesCommands(h.Manager).ExportGlyphProperties(options).split(
@@ -269,10 +275,9 @@ TEST_F(ExportGlyphPropertiesDialog, TheSavedTableMatchesFontTools) {
   QString skip;
   if (!h.OpenFont(QString::fromLatin1(qmtest::kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
   const int32_t last = 400;
-  const QStringList oracle = qmtest::RunFixtureScript(QStringLiteral("glyph_properties_oracle.py"),
-                                              {QString::fromLatin1(qmtest::kNotoSans), QStringLiteral("0"),
-                                               QString::number(last)},
-                                              skip);
+  const QStringList oracle = qmtest::RunFixtureScript(
+      QStringLiteral("glyph_properties_oracle.py"),
+      {QString::fromLatin1(qmtest::kNotoSans), QStringLiteral("0"), QString::number(last)}, skip);
   if (oracle.isEmpty()) GTEST_SKIP() << skip.toStdString();
   h.Manager.SelectedGlyphList().Clear();
   for (int32_t i = 0; i <= last; ++i) h.Manager.SelectedGlyphList().SetSelected(i, true);
@@ -289,7 +294,8 @@ TEST_F(ExportGlyphPropertiesDialog, TheSavedTableMatchesFontTools) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray bytes = file.readAll();
   ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "UTF-8 with its byte-order mark";
-  QStringList rows = QString::fromUtf8(bytes.mid(3)).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+  QStringList rows =
+      QString::fromUtf8(bytes.mid(3)).split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
   ASSERT_FALSE(rows.isEmpty());
   EXPECT_EQ(rows.takeFirst(), QStringLiteral("Glyph index\tCode-point\tGlyph name\tAW"));
   ASSERT_EQ(rows.size(), oracle.size());
@@ -337,7 +343,8 @@ TEST_F(ExportGlyphPropertiesDialog, TheCommandTakesTheDialogsOptions) {
   CurrentCodePointNotation = notation;
   ASSERT_FALSE(service.Log.isEmpty());
   // DejaVu Sans maps U+0000: a range may start there.
-  EXPECT_TRUE(service.Log.last().startsWith(QStringLiteral("text: $00, $08\u2013$09, $0D, $1D, $20\u2013$7E, $A0\u2013$02E9, ")))
+  EXPECT_TRUE(service.Log.last().startsWith(
+      QStringLiteral("text: $00, $08\u2013$09, $0D, $1D, $20\u2013$7E, $A0\u2013$02E9, ")))
       << service.Log.last().toStdString();
   service.Accept = false;
   service.Log.clear();

@@ -19,12 +19,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
-
 #include <memory>
 #include <tuple>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.tuples.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
@@ -42,9 +42,8 @@
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
-#include "fontdata/fontdata.tuples.h"
-#include "variations/variations.masters.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -165,10 +164,12 @@ TEST_F(AnchorsPanel, ListsTheGlyphsAnchorsAsFontToolsReadsThem) {
   // Listed by class, then side, then component.
   for (size_t i = 1; i < Frame->View().size(); ++i) {
     const TAnchorViewEntry &a = Frame->View()[i - 1], &b = Frame->View()[i];
-    EXPECT_LE(std::tie(a.AnchorClassIndex, a.Mark, a.ComponentIndex), std::tie(b.AnchorClassIndex, b.Mark, b.ComponentIndex));
+    EXPECT_LE(std::tie(a.AnchorClassIndex, a.Mark, a.ComponentIndex),
+              std::tie(b.AnchorClassIndex, b.Mark, b.ComponentIndex));
   }
   // The columns at 96 dots per inch, X and Y right-aligned.
-  const QStringList captions = {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("X"), QStringLiteral("Y")};
+  const QStringList captions = {QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("X"),
+                                QStringLiteral("Y")};
   const int widths[] = {125, 45, 55, 55};
   for (int c = 0; c < 4; ++c) {
     EXPECT_EQ(Model().headerData(c, Qt::Horizontal).toString(), captions[c]);
@@ -177,7 +178,8 @@ TEST_F(AnchorsPanel, ListsTheGlyphsAnchorsAsFontToolsReadsThem) {
   EXPECT_EQ(Model().index(0, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
   ASSERT_GT(Model().rowCount(), 0);
   const TAnchorViewEntry& first = Frame->View()[0];
-  EXPECT_EQ(Cell(0, 0), M().FontContainer().FeatureSet().AnchorClasses().FindClassByIndex(first.AnchorClassIndex)->Name());
+  EXPECT_EQ(Cell(0, 0),
+            M().FontContainer().FeatureSet().AnchorClasses().FindClassByIndex(first.AnchorClassIndex)->Name());
   // A stale view shows nothing until it is filled again.
   Tracker.Invalidate();
   EXPECT_EQ(Cell(0, 0), QString());
@@ -338,7 +340,8 @@ TEST_F(AnchorsPanel, AddRefusesAnAnchorThatExists) {
   TAnchorDialogs::Instance().Run = [&](QDialog& aDialog) {
     auto& form = dynamic_cast<TFormAddAnchor&>(aDialog);
     ++shown;
-    EXPECT_EQ(form.lbClasses->item(0)->text(), M().FontContainer().FeatureSet().AnchorClasses().EntryExitClass().Name());
+    EXPECT_EQ(form.lbClasses->item(0)->text(),
+              M().FontContainer().FeatureSet().AnchorClasses().EntryExitClass().Name());
     EXPECT_TRUE(form.lblInfo->isHidden()) << "the font has classes";
     // The entry/exit class names its two sides so.
     form.lbClasses->setCurrentRow(0);
@@ -366,8 +369,8 @@ TEST_F(AnchorsPanel, AddRefusesAnAnchorThatExists) {
   Frame->acAddAnchor->trigger();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(Undos(), undos + 1);
-  const TOTGPOSAnchor* added =
-      M().FontContainer().FeatureSet().Anchors().FindAnchor(&A(), cls, true, 0, M().FontContainer().FontMasters().DefaultMaster());
+  const TOTGPOSAnchor* added = M().FontContainer().FeatureSet().Anchors().FindAnchor(
+      &A(), cls, true, 0, M().FontContainer().FontMasters().DefaultMaster());
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->XCoord, 11);
   EXPECT_EQ(added->YCoord, 22);
@@ -404,8 +407,9 @@ TEST_F(AnchorsPanel, OnASmartLayerAddAsksItsOwnAnchors) {
   form.rbTypeSecond->setChecked(true);
   form.btnOK->click();
   EXPECT_TRUE(form.isVisible());
-  EXPECT_EQ(Messages,
-            QStringList{QStringLiteral("This anchor already exists on the smart layer. Please provide another anchor.")});
+  EXPECT_EQ(
+      Messages,
+      QStringList{QStringLiteral("This anchor already exists on the smart layer. Please provide another anchor.")});
 }
 
 TEST_F(AnchorsPanel, AMarkOnALigatureHasNoComponent) {
@@ -493,8 +497,8 @@ TEST_F(AnchorsPanel, Screenshots) {
   add.lbClasses->setCurrentRow(1);
   TFormEditAnchor edit;
   edit.Initialize(324, 714);
-  const std::pair<QWidget*, const char*> shots[] = {{Frame.get(), "anchors-panel-"}, {&add, "add-anchor-"},
-                                                    {&edit, "edit-anchor-"}};
+  const std::pair<QWidget*, const char*> shots[] = {
+      {Frame.get(), "anchors-panel-"}, {&add, "add-anchor-"}, {&edit, "edit-anchor-"}};
   for (const auto& [widget, prefix] : shots) {
     const QString path = qmtest::SaveScreenshot(widget, QString::fromLatin1(prefix) + name);
     ASSERT_FALSE(path.isEmpty()) << prefix;

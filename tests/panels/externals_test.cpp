@@ -22,8 +22,8 @@ class Externals : public ::testing::Test {
  protected:
   void SetUp() override {
     TAppSettings& s = AppSettings();
-    fSaved = {s.ExternalsTitle1, s.ExternalsLocation1, s.ExternalsTitle2,
-              s.ExternalsLocation2, s.ExternalsTitle3, s.ExternalsLocation3};
+    fSaved = {s.ExternalsTitle1,    s.ExternalsLocation1, s.ExternalsTitle2,
+              s.ExternalsLocation2, s.ExternalsTitle3,    s.ExternalsLocation3};
   }
   void TearDown() override {
     TAppSettings& s = AppSettings();
@@ -115,8 +115,8 @@ TEST_F(Externals, Screenshot) {
   s.ExternalsLocation1 = QStringLiteral("/opt/tools/viewer");
   TExternalsForm form;
   form.Initialize();
-  const QString path =
-      qmtest::SaveScreenshot(&form, QStringLiteral("externals-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
+  const QString path = qmtest::SaveScreenshot(
+      &form, QStringLiteral("externals-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
   ASSERT_FALSE(path.isEmpty());
   EXPECT_GT(qmtest::DistinctColors(QImage(path)), 4);
 }
