@@ -49,26 +49,22 @@ constexpr int kColumnWidths[4] = {125, 45, 55, 55};
 
 // The five images of column 0: not authored here, then authored plain,
 // referenced by lookups, attached automatically, both.
-QIcon AnchorIcon(int aState) {
-  static QIcon icons[5];
-  if (icons[aState].isNull()) {
-    QPixmap base = dm().ilIcons16.Pixmap(iiAnchor);
-    if (aState == 0) base = TImageList::DisabledImage(base);
-    QPainter p(&base);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    if (aState == 2 || aState == 4) {  // referenced: a green dot at the lower right
-      p.setBrush(QColor(0, 150, 0));
-      p.drawEllipse(QRectF(base.width() * 0.55, base.height() * 0.55, base.width() * 0.45, base.height() * 0.45));
-    }
-    if (aState == 3 || aState == 4) {  // attached automatically: a blue dot at the upper right
-      p.setBrush(QColor(0, 90, 200));
-      p.drawEllipse(QRectF(base.width() * 0.55, 0, base.width() * 0.45, base.height() * 0.45));
-    }
-    p.end();
-    icons[aState] = QIcon(base);
+QIcon MakeAnchorIcon(int aState) {
+  QPixmap base = dm().ilIcons16.Pixmap(iiAnchor);
+  if (aState == 0) base = TImageList::DisabledImage(base);
+  QPainter p(&base);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  if (aState == 2 || aState == 4) {  // referenced: a green dot at the lower right
+    p.setBrush(QColor(0, 150, 0));
+    p.drawEllipse(QRectF(base.width() * 0.55, base.height() * 0.55, base.width() * 0.45, base.height() * 0.45));
   }
-  return icons[aState];
+  if (aState == 3 || aState == 4) {  // attached automatically: a blue dot at the upper right
+    p.setBrush(QColor(0, 90, 200));
+    p.drawEllipse(QRectF(base.width() * 0.55, 0, base.width() * 0.45, base.height() * 0.45));
+  }
+  p.end();
+  return QIcon(base);
 }
 
 }  // namespace
@@ -102,8 +98,8 @@ class TAnchorViewModel : public QAbstractTableModel {
     const TEffectiveAnchor* anchor = Find(aIndex.row());
     if (aRole == Qt::DecorationRole) {
       if (aIndex.column() != 0 || !Available()) return {};
-      if (anchor == nullptr || !anchor->Editable()) return AnchorIcon(0);
-      return AnchorIcon(1 + (anchor->RefCount > 0 ? 1 : 0) + (anchor->AutoAttach ? 2 : 0));
+      if (anchor == nullptr || !anchor->Editable()) return Icon(0);
+      return Icon(1 + (anchor->RefCount > 0 ? 1 : 0) + (anchor->AutoAttach ? 2 : 0));
     }
     if (anchor == nullptr) return {};
     switch (aIndex.column()) {
@@ -174,6 +170,12 @@ class TAnchorViewModel : public QAbstractTableModel {
   }
 
  private:
+  // Made on first use and kept with the model, so none outlives the application.
+  const QIcon& Icon(int aState) const {
+    if (fIcons[aState].isNull()) fIcons[aState] = MakeAnchorIcon(aState);
+    return fIcons[aState];
+  }
+
   bool Available() const {
     return fFrame.fActiveFormInfo != nullptr && fFrame.fActiveFormInfo->IsAvailableAt(fFrame.fViewCounter) &&
            fFrame.fActiveFormInfo->FontManager() != nullptr && fFrame.fActiveFormInfo->SelectedGlyph() != nullptr;
@@ -214,6 +216,7 @@ class TAnchorViewModel : public QAbstractTableModel {
 
   TAnchorManagerFrame& fFrame;
   QStringList fCaptions{QStringLiteral("Name"), QStringLiteral("Type"), QStringLiteral("X"), QStringLiteral("Y")};
+  mutable QIcon fIcons[5];
   mutable std::unique_ptr<TEffectiveAnchors> fCache;
   mutable int fCacheCounter = -1;
   mutable int64_t fCacheSerial = -1;

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -539,12 +541,16 @@ TEST_F(AnchorsPanelMasters, AnInterpolatedAnchorIsMarkedAndStaysAsItIs) {
   EXPECT_EQ(Cell(0, 2), QStringLiteral("200"));
   EXPECT_TRUE(Model().flags(Model().index(0, 2)).testFlag(Qt::ItemIsEditable)) << "authored on the master";
   EXPECT_TRUE(Frame->acAddAnchor->isEnabled());
+  const QImage authored = Model().index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
   G().ControllerGlyph().BaseLayerInstance().SetInstance(TVarTuple{0.5});
   Tracker.Invalidate();
   Tracker.Activate(&G());
   Refresh(false);
   ASSERT_EQ(Model().rowCount(), 1);
   EXPECT_EQ(Cell(0, 0), QStringLiteral("top (+)"));
+  const QImage interpolated = Model().index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+  EXPECT_FALSE(authored.isNull());
+  EXPECT_NE(interpolated, authored) << "an anchor from elsewhere has an image of its own";
   EXPECT_EQ(Cell(0, 1), QStringLiteral("Base"));
   EXPECT_EQ(Cell(0, 2), QStringLiteral("250"));
   EXPECT_EQ(Cell(0, 3), QStringLiteral("700"));
