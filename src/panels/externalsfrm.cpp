@@ -100,8 +100,7 @@ void TExternalsForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
   // A move to a screen of another density takes the icons of its size.
   if (QWindow* window = windowHandle())
-    connect(
-        window, &QWindow::screenChanged, this, [this] { AssignIcons(); }, Qt::UniqueConnection);
+    connect(window, &QWindow::screenChanged, this, &TExternalsForm::AssignIcons, Qt::UniqueConnection);
   AssignIcons();
 }
 
