@@ -25,6 +25,7 @@ class TFontPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
 class TFramePalette;
+class TAnchorManagerFrame;
 class TTrueTypeFontManager;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
@@ -56,6 +57,7 @@ struct TCommandState {
   TTransformPanel* Transform = nullptr;
   TFrameValidation* Validation = nullptr;
   TFramePalette* Palette = nullptr;
+  TAnchorManagerFrame* Anchors = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

@@ -177,6 +177,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void SetAllGenericKeyPress(QWidget* aOwner);
   void UpdatePanels(TModelChanges aChanges);
   void UpdatePanelCaptions(const TActiveWindow& aWindow);
+  // The anchors panel after a change of the document or of the selection.
+  void UpdateAnchorsPanel(TModelChanges aChanges);
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;

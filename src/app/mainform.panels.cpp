@@ -37,7 +37,9 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "app/optionsfrm.h"
 #include "panels/activeforminfo.h"
+#include "platform/localization.h"
 #include "panels/advancededitfrm.h"
+#include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
@@ -195,6 +197,14 @@ void TMainFormQuillmark::CreatePanelFrames() {
     if (QToolButton* bucket = ToolButton(QStringLiteral("btnPaintBucket")); bucket != nullptr && bucket->isEnabled())
       bucket->click();
   };
+  // The anchor list scrolls on its own.
+  QDockWidget* anchors = fPanels[QStringLiteral("dpAnchors")];
+  fCmd->Anchors = TBVBaseFrame::Make<TAnchorManagerFrame>(anchors);
+  fCmd->Anchors->setMinimumSize(1, 1);
+  delete anchors->widget();
+  anchors->setWidget(fCmd->Anchors);
+  fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
+  fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -350,6 +360,7 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->Palette->SetData(&tracker);
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
+  UpdateAnchorsPanel(aChanges);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
 }
@@ -363,6 +374,23 @@ void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
   const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
   glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
                                                    : QStringLiteral("Glyph Properties"));
+}
+
+void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
+  if (!fCmd || fCmd->Anchors == nullptr) return;
+  using C = TModelChange;
+  bool wanted = false;
+  for (C change : {C::mcAny, C::mcFontProperties, C::mcGlyph, C::mcCoordinates, C::mcMaster, C::mcGlyphSelection,
+                   C::mcElementSelection})
+    wanted = wanted || aChanges.Contains(change);
+  if (!wanted) return;
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  const QString caption =
+      TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
+  const TGlyphContainer* glyph = tracker.SelectedGlyph();
+  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(
+      glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
+  fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {

@@ -61,8 +61,8 @@ int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aU
 bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
+  // The form starts from the stored choices and stores them again on OK.
   TGlyphPropertiesExportForm form(QApplication::activeWindow());
-  form.SetOptions(aOptions);
   if (!RunGlyphPropertiesExport(form)) return false;
   aOptions = form.Options();
   return true;

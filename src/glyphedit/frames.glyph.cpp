@@ -43,6 +43,7 @@
 #include "overview/glyphlistview/bvcpanel.h"
 #include "panels/previewchoice.h"
 #include "panels/activeforminfo.h"
+#include "panels/anchordialogs.h"
 #include "panels/guidelinedialogs.h"
 #include "variations/variations.layers.h"
 
@@ -710,6 +711,8 @@ TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFon
     };
     controller.OnSetPreviewText = [aHost](const QString& aText, bool aAdd) { aHost->SetPreviewText(aText, aAdd); };
     controller.OnSelectionChanged = [aHost] { aHost->GlyphWindowSelectionChanged(); };
+    // The anchors panel's dialogs: a double-click on an anchor edits it.
+    controller.AnchorDialogs = &TAnchorDialogs::Instance();
   }
   fFrameGlyph->OnActivate = [](TFrameGlyph& aFrame) {
     TActiveFormInfo::Instance().BeginActivate(&aFrame, TActiveForm::tafGlyph);

@@ -4,8 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QPushButton>
@@ -128,14 +130,35 @@ TEST(MainDialogCommandsTest, ExportGlyphPropertiesWritesTheChosenFile) {
   form.UpdateMenuItems();
   const QString path = TestOutputPath(QStringLiteral("properties.csv"));
   QFile::remove(path);
+  // The dialog stores its choices on OK: they are given back at the end.
+  struct TKept {
+    TAppSettings& s = AppSettings();
+    int32_t Scope = s.ExportGlyphPropertiesScope, Format = s.ExportGlyphPropertiesExportFormat;
+    int32_t File = s.ExportGlyphPropertiesFileFormat, Columns = s.ExportGlyphPropertiesColumns;
+    bool Names = s.ExportGlyphPropertiesIncludeColumnNames;
+    QChar Delimiter = s.ExportGlyphPropertiesDelimiter;
+    ~TKept() {
+      s.ExportGlyphPropertiesScope = Scope;
+      s.ExportGlyphPropertiesExportFormat = Format;
+      s.ExportGlyphPropertiesFileFormat = File;
+      s.ExportGlyphPropertiesColumns = Columns;
+      s.ExportGlyphPropertiesIncludeColumnNames = Names;
+      s.ExportGlyphPropertiesDelimiter = Delimiter;
+    }
+  } kept;
   for (const bool ok : {false, true}) {
     WhenModalShown([ok, path](QWidget* aModal) {
       auto* dialog = dynamic_cast<TGlyphPropertiesExportForm*>(aModal);
       ASSERT_NE(dialog, nullptr);
-      dialog->FileButton()->setChecked(true);
-      dialog->PathEdit()->setText(path);
+      dialog->rbFlatList->setChecked(true);
+      dialog->rbScopeEntireFont->setChecked(true);
+      dialog->cbIncludeColumnNames->setChecked(true);
+      for (int c = 0; c < dialog->clbColumns->count(); ++c) dialog->clbColumns->item(c)->setCheckState(Qt::Checked);
+      dialog->cbSeparator->setCurrentIndex(TGlyphPropertiesExportForm::scComma);
+      dialog->rbSave->setChecked(true);
+      dialog->RunSaveDialog = [path](QFileDialog&) { return path; };
       if (ok)
-        dialog->OkButton()->click();
+        dialog->btnOK->click();
       else
         dialog->reject();
     });

@@ -406,8 +406,8 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       owner[text] = action->objectName();
     }
   }
-  // The window's own and the validation panel's eleven.
-  EXPECT_EQ(ownActions, 189 + 11);
+  // The window's own, the validation panel's eleven and the anchors panel's six.
+  EXPECT_EQ(ownActions, 189 + 11 + 6);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})
