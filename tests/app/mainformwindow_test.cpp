@@ -71,6 +71,7 @@
 #include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
