@@ -1,6 +1,7 @@
 #include "designer/codeeditorfrm.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -41,6 +42,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dialogs.progress.h"
 #include "foundation/gui/forms.buttonrow.h"
+#include "foundation/gui/forms.placement.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -53,6 +55,7 @@ namespace qm {
 namespace {
 
 const QString kCaption = QStringLiteral("OpenType Layout Feature Code Editor");
+const QString kPlacementKey = QStringLiteral("OTLCE");
 constexpr int kMinTextSize = 5;
 constexpr int kMaxTextSize = 63;
 // The output line's index into the position list, plus one.
@@ -215,6 +218,7 @@ TCodeEditorForm::TCodeEditorForm(QWidget* aOwner, TTrueTypeFontManager* aFontMan
 TCodeEditorForm::~TCodeEditorForm() {
   try {
     AppSettings().OpenTypeCompilerType = fCompilerType == TOpenTypeCompilerType::dcVOLT ? 2 : 1;
+    if (fShown) SaveFormPosition(this, PositionKeyPath(kPlacementKey), true);
     fFEASyn->setDocument(nullptr);
     fVOLTSyn->setDocument(nullptr);
     // A compiled lookup nobody took would stay in the given set.
@@ -386,6 +390,14 @@ void TCodeEditorForm::Initialize() {
 }
 
 void TCodeEditorForm::PrepareScreenshot(int) { btnOK->setFocus(); }
+
+void TCodeEditorForm::showEvent(QShowEvent* aEvent) {
+  if (!fShown) {
+    fShown = true;
+    RestoreFormPosition(this, PositionKeyPath(kPlacementKey), true);
+  }
+  TBVBaseForm::showEvent(aEvent);
+}
 
 int TCodeEditorForm::TextSize() const { return fCodeSettings->EditorFont().pointSize(); }
 
@@ -597,7 +609,10 @@ void TCodeEditorForm::CompleteAtCaret() {
 }
 
 void TCodeEditorForm::InsertCompletion(const QModelIndex& aIndex) {
-  const QString insert = aIndex.data(kInsertRole).toString();
+  // The list's index may be the filtered one.
+  QModelIndex source = aIndex;
+  if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(aIndex.model())) source = proxy->mapToSource(aIndex);
+  const QString insert = source.data(kInsertRole).toString();
   QTextCursor cursor = mmoSource->textCursor();
   const QString prefix = fCompletion->completionPrefix();
   cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(prefix.size()));

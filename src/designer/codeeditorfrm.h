@@ -190,6 +190,8 @@ class TCodeEditorForm : public TBVBaseForm {
  protected:
   // The whole given set as source in the current syntax (tests replace it).
   virtual QString WriteFeatureSetSource();
+  // The stored placement when first shown.
+  void showEvent(QShowEvent* aEvent) override;
 
  private:
   void BuildActions();
@@ -226,6 +228,7 @@ class TCodeEditorForm : public TBVBaseForm {
   bool fSearchFromCaret = false;
   bool fAutoJumpToFirstError = false;
   bool fLookupTaken = false;
+  bool fShown = false;  // a window never shown keeps the stored placement
 };
 
 }  // namespace qm

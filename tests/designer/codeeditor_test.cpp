@@ -9,6 +9,9 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,9 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/dialogs.progress.h"
+#include "foundation/utils.numbers.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.lookupclasses.h"
@@ -589,4 +595,72 @@ TEST_F(CodeEditor, SettingsOpenOnlyWithTheDialogAndApply) {
   EXPECT_EQ(Form->mmoSource->palette().color(QPalette::Base), QColor(0, 0, 0));
   EXPECT_EQ(Form->mmoSource->palette().color(QPalette::Text), QColor(0xC0, 0xC0, 0xC0));
   EXPECT_EQ(Form->lbOutput->palette().color(QPalette::Base), QColor(0, 0, 0));
+}
+
+// Glyphs with their code points in the user's notation, then the classes
+// that are no single-glyph classes with their counting runs shortened;
+// choosing an entry inserts the name.
+TEST(CodeEditorCompletion, GlyphsThenClassesWithTheirRuns) {
+  const uint8_t notation = CurrentCodePointNotation.load();
+  CurrentCodePointNotation = cpnHexadecimalDollar;
+  qmtest::TActionHarness h;
+  TFontContainer& doc = h.Doc();
+  doc.Init(false, 0);
+  doc.BeginUpdate();
+  std::vector<TGlyphContainer*> glyphs;
+  for (const auto& [name, codePoint] : std::initializer_list<std::pair<const char*, int32_t>>{
+           {"a", 0x61}, {"b", 0x62}, {"c", 0x63}, {"d", 0x64}, {"e.alt", -1}, {"Aacute", 0xC1}}) {
+    TGlyphContainer* glyph = doc.AddGlyph();
+    glyph->SetName(QString::fromLatin1(name));
+    if (codePoint >= 0) doc.AddCharacter(codePoint, glyph->GlyphIndex());
+    glyphs.push_back(glyph);
+  }
+  doc.EndUpdate();
+  TOpenTypeFeatureSet& set = doc.FeatureSet();
+  TGlyphClass* run = set.GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("lc"));
+  for (int i : {0, 1, 2, 3}) run->AddGlyph(glyphs[size_t(i)]);
+  set.GlyphClasses().Add(run);
+  TGlyphClass* mixed = set.GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("mixed"));
+  for (int i : {0, 4, 2}) mixed->AddGlyph(glyphs[size_t(i)]);
+  set.GlyphClasses().Add(mixed);
+  set.GlyphClasses().ForceByGlyph(glyphs[1]);
+
+  TCodeEditorForm form(nullptr, &h.Manager, &set);
+  form.Initialize();
+  EXPECT_EQ(form.CompletionEntries(),
+            QStringList({".notdef", "space ($20)", "a ($61)", "b ($62)", "c ($63)", "d ($64)", "e.alt",
+                         "Aacute ($C1)", "@lc [a-d]", "@mixed [a e.alt c]"}));
+
+  form.mmoSource->setPlainText(QStringLiteral("sub @m"));
+  form.mmoSource->moveCursor(QTextCursor::End);
+  QTest::keyClick(form.mmoSource, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(form.fCompletion->completionPrefix(), "@m");
+  EXPECT_EQ(form.fCompletion->completionCount(), 1);
+  emit form.fCompletion->activated(form.fCompletion->completionModel()->index(0, 0));
+  EXPECT_EQ(form.mmoSource->toPlainText(), "sub @mixed");
+  CurrentCodePointNotation = notation;
+}
+
+TEST_F(CodeEditor, EditCommandsFollowTheSelectionAndTheOutputCopies) {
+  Open();
+  SetText(QStringLiteral("sub a by b;"));
+  EXPECT_FALSE(Form->acCodeCut->isEnabled());
+  EXPECT_FALSE(Form->acCodeCopy->isEnabled());
+  EXPECT_FALSE(Form->acCodeDelete->isEnabled());
+  QTextCursor selection(Form->mmoSource->document());
+  selection.setPosition(4);
+  selection.setPosition(5, QTextCursor::KeepAnchor);
+  Form->mmoSource->setTextCursor(selection);
+  EXPECT_TRUE(Form->acCodeCut->isEnabled());
+  Form->acCodeDelete->trigger();
+  EXPECT_EQ(Text(), "sub  by b;");
+  EXPECT_TRUE(Form->acCodeUndo->isEnabled());
+  Form->acCodeUndo->trigger();
+  EXPECT_EQ(Text(), "sub a by b;");
+
+  Form->ClearOutput();
+  Form->AddMessage(TCompilerMessageLevel::cmlStatus, QStringLiteral("Compile script"), 0, 0);
+  Form->AddMessage(TCompilerMessageLevel::cmlError, QStringLiteral("bad"), 1, 2);
+  Form->acCopyOutput->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), "Compile script\r\n[Error] (1: 2): bad");
 }
