@@ -664,3 +664,44 @@ TEST_F(CodeEditor, EditCommandsFollowTheSelectionAndTheOutputCopies) {
   Form->acCopyOutput->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), "Compile script\r\n[Error] (1: 2): bad");
 }
+
+// A value at a location between the two masters: OK's compile adds the
+// master it needs; undo removes it and gives the document back, redo adds
+// it again.
+TEST(CodeEditorMasters, AMasterTheSourceNeedsIsUndone) {
+  qmtest::TMessages messages;
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  const int32_t savedType = AppSettings().OpenTypeCompilerType;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("middle.fea"));
+  WriteFile(path, "languagesystem DFLT dflt;\nfeature kern { pos square (-80 wght=550:-100); } kern;\n");
+  TOpenTypeFeatureSet copy(&h.Doc());
+  RegisterDefaultLookupClasses(copy);
+  copy.SetVariationModel(h.Doc().FeatureSet().FontMasters(), h.Doc().FeatureSet().ItemVariationStore());
+  copy.AssignQM14(h.Doc().FeatureSet());
+  ASSERT_EQ(h.Doc().FontMasters().Count(), 2);
+  const QByteArray before = DocumentStream(h.Doc());
+  {
+    TCodeEditorForm form(nullptr, &h.Manager, &copy);
+    form.SetFilename(path);
+    form.Initialize();
+    form.done(QDialog::Accepted);
+    QStringList output;
+    for (int i = 0; i < form.lbOutput->count(); ++i) output << form.lbOutput->item(i)->text();
+    ASSERT_EQ(form.result(), int(QDialog::Accepted)) << output.join('\n').toStdString();
+    ASSERT_NE(form.FeatureSetOutput(), nullptr);
+  }
+  EXPECT_EQ(messages.Seen, QStringList());
+  ASSERT_EQ(h.Doc().FontMasters().Count(), 3);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  const QByteArray after = DocumentStream(h.Doc());
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Doc().FontMasters().Count(), 2);
+  EXPECT_EQ(DocumentStream(h.Doc()), before);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(h.Doc().FontMasters().Count(), 3);
+  EXPECT_EQ(DocumentStream(h.Doc()), after);
+  AppSettings().OpenTypeCompilerType = savedType;
+}
