@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -329,27 +330,40 @@ TEST_F(CodeEditor, FindCommandsWaitForASearchTextAndHistoriesKeepTen) {
 
 TEST_F(CodeEditor, ReplaceChangesEveryOccurrenceOfTheScope) {
   Open();
-  const auto replace = [&](bool aFromCaret, int aCaret) {
-    SetText(QStringLiteral("a b a\nc a d"));
+  struct TCase {
+    const char* Text;
+    int Caret;
+    bool FromCaret;
+    bool RegularExpression;
+    const char* Find;
+    const char* With;
+    const char* Result;
+  };
+  const TCase cases[] = {
+      {"a b a\nc a d", 3, false, false, "a", "xy", "xy b xy\nc xy d"},
+      {"a b a\nc a d", 3, true, false, "a", "xy", "a b xy\nc xy d"},
+      {"a1 b a22 A3", 0, false, true, "a(\\d+)", "<\\1>", "<1> b <22> <3>"},
+  };
+  for (const TCase& c : cases) {
+    SetText(QString::fromLatin1(c.Text));
     QTextCursor caret(Form->mmoSource->document());
-    caret.setPosition(aCaret);
+    caret.setPosition(c.Caret);
     Form->mmoSource->setTextCursor(caret);
     designertest::AnswerNextDialog<TTextReplaceDialog>([&](TTextReplaceDialog& aDialog) {
-      aDialog.SetSearchText(QStringLiteral("a"));
-      aDialog.SetReplaceText(QStringLiteral("xy"));
-      aDialog.SetSearchFromCursor(aFromCaret);
+      aDialog.SetSearchText(QString::fromLatin1(c.Find));
+      aDialog.SetReplaceText(QString::fromLatin1(c.With));
+      aDialog.SetSearchFromCursor(c.FromCaret);
+      aDialog.SetSearchRegularExpression(c.RegularExpression);
       aDialog.accept();
     });
     Form->Replace();
-    return Text();
-  };
-  EXPECT_EQ(replace(false, 3), "xy b xy\nc xy d");
-  EXPECT_EQ(replace(true, 3), "a b xy\nc xy d");
-  EXPECT_EQ(TCodeEditorForm::SearchState().ReplaceTextHistory, "xy");
-  EXPECT_EQ(TCodeEditorForm::SearchState().SearchTextHistory, "a");
+    EXPECT_EQ(Text(), QString::fromLatin1(c.Result)) << c.Text << " / " << c.Find;
+  }
+  EXPECT_EQ(TCodeEditorForm::SearchState().ReplaceTextHistory, "<\\1>\r\nxy");
+  EXPECT_EQ(TCodeEditorForm::SearchState().SearchTextHistory, "a(\\d+)\r\na");
   // One undo step takes the whole replacement back.
   Form->mmoSource->undo();
-  EXPECT_EQ(Text(), "a b a\nc a d");
+  EXPECT_EQ(Text(), "a1 b a22 A3");
 }
 
 TEST_F(CodeEditor, CtrlWheelSizesStayFrom5To63) {
@@ -704,4 +718,44 @@ TEST(CodeEditorMasters, AMasterTheSourceNeedsIsUndone) {
   EXPECT_EQ(h.Doc().FontMasters().Count(), 3);
   EXPECT_EQ(DocumentStream(h.Doc()), after);
   AppSettings().OpenTypeCompilerType = savedType;
+}
+
+// The VOLT text of the whole set compiles too: the lookups keep their order,
+// types and rules; a lookup that chains call is written inside each chain
+// that calls it, and comes back as that chain's "<chain>\<n>_ref".
+TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
+  qmtest::TMessages messages;
+  AppSettings().OpenTypeCompilerType = 2;
+  Open();
+  ASSERT_EQ(Form->CompilerType(), TOpenTypeCompilerType::dcVOLT);
+  ASSERT_TRUE(Form->Compile()) << OutputLines().mid(0, 20).join('\n').toStdString();
+  const QStringList compiled = LookupRows(*Form->FeatureSetOutput());
+  const QStringList original = LookupRows(*Copy);
+  QStringList top, nestedKinds;
+  QSet<QString> topNames;
+  for (const QString& row : compiled) {
+    const QString name = row.section(' ', 0, 0);
+    if (name.contains(QLatin1Char('\\'))) {
+      EXPECT_TRUE(name.endsWith("_ref")) << name.toStdString();
+      nestedKinds << row.section(' ', 1);
+    } else {
+      top << row;
+      topNames.insert(name);
+    }
+  }
+  QStringList kept;
+  int called = 0;
+  for (const QString& row : original) {
+    if (topNames.contains(row.section(' ', 0, 0))) {
+      kept << row;
+    } else {
+      ++called;
+      EXPECT_TRUE(nestedKinds.contains(row.section(' ', 1))) << row.toStdString();
+    }
+  }
+  EXPECT_EQ(top, kept);
+  // NotoSans: nine lookups only chains call, written 13 times over four chains.
+  EXPECT_EQ(called, 9);
+  EXPECT_EQ(nestedKinds.size(), 13);
+  EXPECT_EQ(messages.Seen, QStringList());
 }
