@@ -179,6 +179,9 @@ void TCodeEdit::keyPressEvent(QKeyEvent* aEvent) {
         aEvent->ignore();
         return;
       default:
+        // "()[]. " end a token.
+        if (aEvent->text().size() == 1 && QStringLiteral("()[]. ").contains(aEvent->text()) && OnCompleteNow)
+          OnCompleteNow();
         break;
     }
   }
@@ -314,6 +317,11 @@ void TCodeEditorForm::BuildControls() {
   connect(fCompletion, qOverload<const QModelIndex&>(&QCompleter::activated), this,
           [this](const QModelIndex& aIndex) { InsertCompletion(aIndex); });
   mmoSource->CompletionVisible = [this] { return fCompletion->popup()->isVisible(); };
+  mmoSource->OnCompleteNow = [this] {
+    const QModelIndex current = fCompletion->popup()->currentIndex();
+    fCompletion->popup()->hide();
+    if (current.isValid()) InsertCompletion(current);
+  };
 
   sbMain = new QStatusBar(this);
   sbMain->setObjectName(QStringLiteral("sbMain"));

@@ -64,6 +64,9 @@ class TCodeEdit : public QPlainTextEdit {
   std::function<void()> OnCompletionRequest;
   // Set while the completion list shows: its keys go to it.
   std::function<bool()> CompletionVisible;
+  // An end-of-token character typed while the list shows: the chosen entry
+  // is inserted before the character.
+  std::function<void()> OnCompleteNow;
 
   void PaintGutter(QPaintEvent* aEvent);
 

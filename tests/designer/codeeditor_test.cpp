@@ -652,6 +652,16 @@ TEST(CodeEditorCompletion, GlyphsThenClassesWithTheirRuns) {
   EXPECT_EQ(form.fCompletion->completionCount(), 1);
   emit form.fCompletion->activated(form.fCompletion->completionModel()->index(0, 0));
   EXPECT_EQ(form.mmoSource->toPlainText(), "sub @mixed");
+
+  // An end-of-token character takes the chosen entry, then stands after it.
+  form.mmoSource->setPlainText(QStringLiteral("sub Aac"));
+  form.mmoSource->moveCursor(QTextCursor::End);
+  QTest::keyClick(form.mmoSource, Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(form.fCompletion->popup()->isVisible());
+  form.fCompletion->popup()->setCurrentIndex(form.fCompletion->completionModel()->index(0, 0));
+  QTest::keyClick(form.mmoSource, '(');
+  EXPECT_EQ(form.mmoSource->toPlainText(), "sub Aacute(");
+  EXPECT_FALSE(form.fCompletion->popup()->isVisible());
   CurrentCodePointNotation = notation;
 }
 
