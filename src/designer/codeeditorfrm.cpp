@@ -43,6 +43,7 @@
 #include "foundation/gui/dialogs.progress.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.placement.h"
+#include "foundation/utils.exceptions.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -379,7 +380,13 @@ void TCodeEditorForm::Initialize() {
   fCompilerType = stored == 2 ? TOpenTypeCompilerType::dcVOLT : TOpenTypeCompilerType::dcFEA;
   SearchState().TextAtCaret = true;
   if (!fFilename.isEmpty()) {
-    StringListLoadFromFileUTF8(fActiveScript, fFilename);
+    try {
+      StringListLoadFromFileUTF8(fActiveScript, fFilename);
+    } catch (const Exception& e) {
+      // The window opens empty; the message names the file and the reason.
+      fActiveScript.clear();
+      DesignerError(e.Message());
+    }
     const QString extension = QFileInfo(fFilename).suffix().toLower();
     if (extension == QLatin1String("vtp")) fCompilerType = TOpenTypeCompilerType::dcVOLT;
     if (extension == QLatin1String("fea")) fCompilerType = TOpenTypeCompilerType::dcFEA;
@@ -535,13 +542,25 @@ bool TCodeEditorForm::RunCompiler(bool aCheckOnly, bool aApply) {
   return lookup ? fLookupOutput != nullptr : fFeatureSetOutput != nullptr;
 }
 
-void TCodeEditorForm::SyntaxCheck() { RunCompiler(true, false); }
+bool TCodeEditorForm::RunCompilerGuarded(bool aCheckOnly, bool aApply) {
+  // Commands run from the event loop: what raises is shown, never thrown on.
+  try {
+    return RunCompiler(aCheckOnly, aApply);
+  } catch (const Exception& e) {
+    AddMessage(TCompilerMessageLevel::cmlError, e.Message(), 0, 0);
+  } catch (const std::exception& e) {
+    AddMessage(TCompilerMessageLevel::cmlError, QString::fromLocal8Bit(e.what()), 0, 0);
+  }
+  return false;
+}
 
-bool TCodeEditorForm::Compile() { return RunCompiler(false, false); }
+void TCodeEditorForm::SyntaxCheck() { RunCompilerGuarded(true, false); }
+
+bool TCodeEditorForm::Compile() { return RunCompilerGuarded(false, false); }
 
 void TCodeEditorForm::done(int aResult) {
   if (aResult == QDialog::Accepted) {
-    if (!RunCompiler(false, true)) {
+    if (!RunCompilerGuarded(false, true)) {
       DesignerError(QStringLiteral("Failed to compile the code. See the output for more information."));
       return;
     }

@@ -204,6 +204,8 @@ class TCodeEditorForm : public TBVBaseForm {
   void GotoPosition(int32_t aLine, int32_t aCol);
   // One compile or check; aApply: OK's compile, whose document changes are applied.
   bool RunCompiler(bool aCheckOnly, bool aApply);
+  // The same; what raises becomes an error line of the output.
+  bool RunCompilerGuarded(bool aCheckOnly, bool aApply);
   void FillCompletionList();
   void CompleteAtCaret();
   void InsertCompletion(const QModelIndex& aIndex);

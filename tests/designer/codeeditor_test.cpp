@@ -228,6 +228,15 @@ TEST_F(CodeEditor, AFileOpensByItsExtensionWithTheSyntaxBoxHidden) {
   }
 }
 
+TEST_F(CodeEditor, AFileThatCannotBeReadIsNamedAndTheEditorStaysEmpty) {
+  qmtest::TMessages messages;
+  const QString path = Dir.filePath(QStringLiteral("missing.fea"));
+  Open(path);
+  EXPECT_EQ(messages.Seen, QStringList({QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path)}));
+  EXPECT_EQ(Text(), "");
+  EXPECT_EQ(Form->CompilerType(), TOpenTypeCompilerType::dcFEA);
+}
+
 TEST_F(CodeEditor, OnlyTheFirstPositionedErrorMovesTheCaret) {
   Open();
   SetText(QStringLiteral("line one\nline two\nline three\nline four"));
