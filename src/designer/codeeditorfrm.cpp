@@ -55,8 +55,8 @@ namespace qm {
 
 namespace {
 
-const QString kCaption = QStringLiteral("OpenType Layout Feature Code Editor");
-const QString kPlacementKey = QStringLiteral("OTLCE");
+const QString kCodeEditorCaption = QStringLiteral("OpenType Layout Feature Code Editor");
+const QString kCodeEditorPlacementKey = QStringLiteral("OTLCE");
 constexpr int kMinTextSize = 5;
 constexpr int kMaxTextSize = 63;
 // The output line's index into the position list, plus one.
@@ -211,7 +211,7 @@ TCodeEditorForm::TCodeEditorForm(QWidget* aOwner, TTrueTypeFontManager* aFontMan
       fFEASyn(std::make_unique<TSynFEASyn>(static_cast<QObject*>(nullptr))),
       fVOLTSyn(std::make_unique<TSynVoltSyn>(static_cast<QObject*>(nullptr))) {
   setObjectName(QStringLiteral("TCodeEditorForm"));
-  setWindowTitle(kCaption);
+  setWindowTitle(kCodeEditorCaption);
   SetupFormFontAndColor(this);
   BuildActions();
   BuildControls();
@@ -222,7 +222,7 @@ TCodeEditorForm::TCodeEditorForm(QWidget* aOwner, TTrueTypeFontManager* aFontMan
 TCodeEditorForm::~TCodeEditorForm() {
   try {
     AppSettings().OpenTypeCompilerType = fCompilerType == TOpenTypeCompilerType::dcVOLT ? 2 : 1;
-    if (fShown) SaveFormPosition(this, PositionKeyPath(kPlacementKey), true);
+    if (fShown) SaveFormPosition(this, PositionKeyPath(kCodeEditorPlacementKey), true);
     fFEASyn->setDocument(nullptr);
     fVOLTSyn->setDocument(nullptr);
     // A compiled lookup nobody took would stay in the given set.
@@ -409,7 +409,7 @@ void TCodeEditorForm::PrepareScreenshot(int) { btnOK->setFocus(); }
 void TCodeEditorForm::showEvent(QShowEvent* aEvent) {
   if (!fShown) {
     fShown = true;
-    RestoreFormPosition(this, PositionKeyPath(kPlacementKey), true);
+    RestoreFormPosition(this, PositionKeyPath(kCodeEditorPlacementKey), true);
   }
   TBVBaseForm::showEvent(aEvent);
 }
@@ -433,7 +433,7 @@ void TCodeEditorForm::LoadSource() {
   mmoSource->document()->clearUndoRedoStacks();
   mmoSource->document()->setModified(false);
   const bool volt = fCompilerType == TOpenTypeCompilerType::dcVOLT;
-  setWindowTitle(kCaption + (volt ? QStringLiteral(" - VOLT") : QStringLiteral(" - FEA")));
+  setWindowTitle(kCodeEditorCaption + (volt ? QStringLiteral(" - VOLT") : QStringLiteral(" - FEA")));
   (volt ? static_cast<TSynSourceSyn*>(fFEASyn.get()) : fVOLTSyn.get())->setDocument(nullptr);
   (volt ? static_cast<TSynSourceSyn*>(fVOLTSyn.get()) : fFEASyn.get())->setDocument(mmoSource->document());
   UpdateActions();
