@@ -745,9 +745,11 @@ TEST(CodeEditorMasters, AMasterTheSourceNeedsIsUndone) {
 TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
   qmtest::TMessages messages;
   AppSettings().OpenTypeCompilerType = 2;
+  const QByteArray before = DocumentStream(H.Doc());
   Open();
   ASSERT_EQ(Form->CompilerType(), TOpenTypeCompilerType::dcVOLT);
-  ASSERT_TRUE(Form->Compile()) << OutputLines().mid(0, 20).join('\n').toStdString();
+  Form->done(QDialog::Accepted);
+  ASSERT_EQ(Form->result(), int(QDialog::Accepted)) << OutputLines().mid(0, 20).join('\n').toStdString();
   const QStringList compiled = LookupRows(*Form->FeatureSetOutput());
   const QStringList original = LookupRows(*Copy);
   QStringList top, nestedKinds;
@@ -777,4 +779,14 @@ TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
   EXPECT_EQ(called, 9);
   EXPECT_EQ(nestedKinds.size(), 13);
   EXPECT_EQ(messages.Seen, QStringList());
+  // The project's glyph data is applied on OK: the imported glyphs' ligature
+  // component count of 2 becomes the project's 0, one step that undo takes
+  // back exactly.
+  EXPECT_EQ(Undos(), 1);
+  TGlyphContainer* space = nullptr;
+  ASSERT_TRUE(H.Doc().GlyphByName(QStringLiteral("space"), space));
+  EXPECT_EQ(space->LigaCompCount(), 0);
+  H.Manager.PerformUndo();
+  EXPECT_EQ(space->LigaCompCount(), 2);
+  EXPECT_EQ(DocumentStream(H.Doc()), before);
 }
