@@ -341,27 +341,32 @@ TEST_F(CodeEditor, ReplaceChangesEveryOccurrenceOfTheScope) {
   Open();
   struct TCase {
     const char* Text;
+    int Anchor;  // with Caret: the selection
     int Caret;
     bool FromCaret;
+    bool SelectedOnly;
     bool RegularExpression;
     const char* Find;
     const char* With;
     const char* Result;
   };
   const TCase cases[] = {
-      {"a b a\nc a d", 3, false, false, "a", "xy", "xy b xy\nc xy d"},
-      {"a b a\nc a d", 3, true, false, "a", "xy", "a b xy\nc xy d"},
-      {"a1 b a22 A3", 0, false, true, "a(\\d+)", "<\\1>", "<1> b <22> <3>"},
+      {"a b a\nc a d", 3, 3, false, false, false, "a", "xy", "xy b xy\nc xy d"},
+      {"a b a\nc a d", 3, 3, true, false, false, "a", "xy", "a b xy\nc xy d"},
+      {"a b a\nc a d", 2, 9, false, true, false, "a", "xy", "a b xy\nc xy d"},
+      {"a1 b a22 A3", 0, 0, false, false, true, "a(\\d+)", "<\\1>", "<1> b <22> <3>"},
   };
   for (const TCase& c : cases) {
     SetText(QString::fromLatin1(c.Text));
     QTextCursor caret(Form->mmoSource->document());
-    caret.setPosition(c.Caret);
+    caret.setPosition(c.Anchor);
+    caret.setPosition(c.Caret, QTextCursor::KeepAnchor);
     Form->mmoSource->setTextCursor(caret);
     designertest::AnswerNextDialog<TTextReplaceDialog>([&](TTextReplaceDialog& aDialog) {
       aDialog.SetSearchText(QString::fromLatin1(c.Find));
       aDialog.SetReplaceText(QString::fromLatin1(c.With));
       aDialog.SetSearchFromCursor(c.FromCaret);
+      aDialog.SetSearchInSelectionOnly(c.SelectedOnly);
       aDialog.SetSearchRegularExpression(c.RegularExpression);
       aDialog.accept();
     });
