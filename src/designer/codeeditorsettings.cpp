@@ -18,8 +18,8 @@ const QString kBackground = QStringLiteral("background");
 struct TPresetColors {
   TColor EditorFore, EditorBack, LineFore, LineBack;
 };
-constexpr TPresetColors kLight{0x000000, 0xFFFFFF, 0x808080, 0xF4F4F4};
-constexpr TPresetColors kDark{0xC0C0C0, 0x000000, 0x000000, 0xC0C0C0};
+constexpr TPresetColors kLightPreset{0x000000, 0xFFFFFF, 0x808080, 0xF4F4F4};
+constexpr TPresetColors kDarkPreset{0xC0C0C0, 0x000000, 0x000000, 0xC0C0C0};
 
 void LoadStoredIni(TMemIniFile& aIni) { IniSetText(aIni, AppSettings().OTLFEditorSettings); }
 
@@ -47,7 +47,7 @@ void TOpenTypeFeatureEditorSettings::SetQuickPick(TQuickPickSetting aValue) {
 }
 
 void TOpenTypeFeatureEditorSettings::LoadQuickPick(TQuickPickSetting aQuickPick) {
-  const TPresetColors& preset = aQuickPick == TQuickPickSetting::qpsDark ? kDark : kLight;
+  const TPresetColors& preset = aQuickPick == TQuickPickSetting::qpsDark ? kDarkPreset : kLightPreset;
   fEditorForeColor = preset.EditorFore;
   fEditorBackColor = preset.EditorBack;
   fLineForeColor = preset.LineFore;
@@ -55,10 +55,10 @@ void TOpenTypeFeatureEditorSettings::LoadQuickPick(TQuickPickSetting aQuickPick)
   if (aQuickPick != TQuickPickSetting::qpsCustom) return;
   TMemIniFile ini;
   LoadStoredIni(ini);
-  fEditorForeColor = ini.ReadInteger(kEditorColors, kForeground, kLight.EditorFore);
-  fEditorBackColor = ini.ReadInteger(kEditorColors, kBackground, kLight.EditorBack);
-  fLineForeColor = ini.ReadInteger(kLineColors, kForeground, kLight.LineFore);
-  fLineBackColor = ini.ReadInteger(kLineColors, kBackground, kLight.LineBack);
+  fEditorForeColor = ini.ReadInteger(kEditorColors, kForeground, kLightPreset.EditorFore);
+  fEditorBackColor = ini.ReadInteger(kEditorColors, kBackground, kLightPreset.EditorBack);
+  fLineForeColor = ini.ReadInteger(kLineColors, kForeground, kLightPreset.LineFore);
+  fLineBackColor = ini.ReadInteger(kLineColors, kBackground, kLightPreset.LineBack);
 }
 
 void TOpenTypeFeatureEditorSettings::LoadFromSettings() {
