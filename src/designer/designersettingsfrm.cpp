@@ -163,12 +163,7 @@ TFormOpenTypeDesignerSettings::TFormOpenTypeDesignerSettings(QWidget* aOwner)
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      OpenHelpTopic(HelpContext);
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(OnHelp, HelpContext); });
   connect(btnSelectFont, &QPushButton::clicked, this, [this] { SelectFont(); });
   connect(cbShowLineNumbers, &QCheckBox::clicked, this,
           [this](bool aChecked) { fCodeSettings->SetShowLineNumbers(aChecked); });

@@ -266,12 +266,7 @@ TConvertBitmapToContoursForm::TConvertBitmapToContoursForm(QWidget* aOwner) : TB
   root->addLayout(buttons);
   connect(btnGenerate, &QPushButton::clicked, this, [this] { btnGenerateClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      OpenHelpTopic(HelpContext);
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(OnHelp, HelpContext); });
 
   tmApply = new QTimer(this);
   tmApply->setInterval(500);

@@ -39,12 +39,7 @@ TFormulaForm::TFormulaForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   layout->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      OpenHelpTopic(HelpContext);
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(OnHelp, HelpContext); });
 }
 
 void TFormulaForm::done(int aResult) {

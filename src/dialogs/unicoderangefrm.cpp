@@ -127,10 +127,7 @@ void TUnicodeRangeForm::btnOKClick() {
 void TUnicodeRangeForm::reject() { done(static_cast<int>(TModalResult::mrCancel)); }
 
 void TUnicodeRangeForm::btnHelpClick() {
-  if (OnHelp)
-    OnHelp(HelpContext);
-  else
-    OpenHelpTopic(HelpContext);
+  ShowHelp(OnHelp, HelpContext);
 }
 
 }  // namespace qm

@@ -79,12 +79,7 @@ TExternalsForm::TExternalsForm(QWidget* aParent) : TBVBaseForm(aParent) {
   layout->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      OpenHelpTopic(HelpContext);
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelp(OnHelp, HelpContext); });
   RunBrowseDialog = [](QFileDialog& aDialog) {
     return aDialog.exec() == QDialog::Accepted && !aDialog.selectedFiles().isEmpty() ? aDialog.selectedFiles().first()
                                                                                      : QString();

@@ -41,4 +41,11 @@ void OpenHelpTopic(int aTopic) {
 
 void SetHelpHook(THelpHook aHook) { Hook() = std::move(aHook); }
 
+void ShowHelp(const THelpHook& aOwnHook, int aTopic) {
+  if (aOwnHook)
+    aOwnHook(aTopic);
+  else
+    OpenHelpTopic(aTopic);
+}
+
 }  // namespace qm

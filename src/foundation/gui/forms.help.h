@@ -16,4 +16,7 @@ void OpenHelpTopic(int aTopic);
 using THelpHook = std::function<void(int aTopic)>;
 void SetHelpHook(THelpHook aHook);
 
+// A dialog's Help button: its own hook when it has one, else the topic's page.
+void ShowHelp(const THelpHook& aOwnHook, int aTopic);
+
 }  // namespace qm
