@@ -22,6 +22,7 @@ class TOpenTypeFeatureSet;
 class TQuillmarkProject;
 class TSelectedGlyphList;
 class TTagSettings;
+class TTrueTypeFontManager;
 class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
@@ -86,6 +87,25 @@ class IFontManagerDialogs {
   virtual bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
     (void)aFont;
     (void)aChoice;
+    return false;
+  }
+  // The "Font Information" dialog on aFont, modal; true on OK, with the tags
+  // of the kept tables the user deleted and the glyph to go to (-1: none).
+  virtual bool ShowFontProperties(TFontContainer& aFont, const QString& aFileName, std::vector<TTag>& aDeleted,
+                                  int32_t& aSelectGlyphIndex) {
+    (void)aFont;
+    (void)aFileName;
+    (void)aDeleted;
+    (void)aSelectGlyphIndex;
+    return false;
+  }
+  // The "Insert Characters" dialog on aManager's font, starting at
+  // aCodepoint (0 or less: where it was last left); true on OK, with the
+  // chosen code points, each once.
+  virtual bool ShowAddCharacters(TTrueTypeFontManager& aManager, int32_t aCodepoint, std::vector<int32_t>& aChosen) {
+    (void)aManager;
+    (void)aCodepoint;
+    (void)aChosen;
     return false;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.
