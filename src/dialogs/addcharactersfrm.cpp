@@ -6,13 +6,13 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -275,9 +275,9 @@ TAddCharactersForm::TAddCharactersForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
 
   connect(dgCharacters->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { CellChanged(); });
   connect(dgCharacters->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { UpdateBlockInfo(); });
-  connect(dgCharacters, &QTableView::doubleClicked, this, [this] {
-    CellDoubleClicked(QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
-  });
+  dgCharacters->viewport()->installEventFilter(this);
+  connect(dgCharacters, &QTableView::doubleClicked, this,
+          [this] { CellDoubleClicked(fDoubleClickModifiers.testFlag(Qt::ShiftModifier)); });
   auto popup = [this](QWidget* aWidget) {
     return [this, aWidget](const QPoint& aAt) { pmCharacters->popup(aWidget->mapToGlobal(aAt)); };
   };
@@ -377,9 +377,11 @@ void TAddCharactersForm::SetSelectedCharacter(int32_t aValue) {
 }
 
 bool TAddCharactersForm::GoToCharacter(int32_t aCodepoint) {
-  SetSelectedCharacter(aCodepoint);
+  // A code point outside every block is not taken as the last one shown:
+  // the next opening would start nowhere.
   const int32_t cell = CodePointToCell(aCodepoint);
   if (cell < 0) return false;
+  SetSelectedCharacter(aCodepoint);
   const QModelIndex index = fModel->index(cell / cColumns, cell % cColumns);
   fMoving = true;
   dgCharacters->verticalScrollBar()->setValue(cell / cColumns);
@@ -654,6 +656,12 @@ void TAddCharactersForm::UpdateGridScaling() {
     dgCharacters->setColumnWidth(col, w);
     rest -= w;
   }
+}
+
+bool TAddCharactersForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == dgCharacters->viewport() && aEvent->type() == QEvent::MouseButtonDblClick)
+    fDoubleClickModifiers = static_cast<QMouseEvent*>(aEvent)->modifiers();
+  return TBVBaseForm::eventFilter(aWatched, aEvent);
 }
 
 void TAddCharactersForm::resizeEvent(QResizeEvent* aEvent) {

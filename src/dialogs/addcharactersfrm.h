@@ -116,6 +116,7 @@ class TAddCharactersForm : public TBVBaseForm {
 
  protected:
   void resizeEvent(QResizeEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
   friend class TCharacterGridModel;
@@ -149,6 +150,8 @@ class TAddCharactersForm : public TBVBaseForm {
   bool fMappingsRead = false;
   TEnumFonts fEnumFonts;
   bool fMoving = false;
+  // The modifiers of the grid's last double-click.
+  Qt::KeyboardModifiers fDoubleClickModifiers;
 
   QComboBox* cbFonts;
   QToolButton* btnBold;
