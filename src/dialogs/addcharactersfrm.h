@@ -51,7 +51,7 @@ class TEnumFonts {
 
 class TAddCharactersForm : public TBVBaseForm {
  public:
-  static constexpr int HelpContext = 199;
+  static constexpr int HelpContext = 185;
   static constexpr int cColumns = 16;
   static constexpr int cVisibleRows = 10;
 

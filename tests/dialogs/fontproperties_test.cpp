@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -15,6 +16,7 @@
 #include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "support/actionharness.h"
 
@@ -207,4 +209,16 @@ TEST_F(FontProperties, OkDeletesTheTablesAsOneStepAndCancelChangesNothing) {
   EXPECT_NE(H.Doc().UnknownTables().TableByTag(TTag("QMTB")), nullptr);
   H.Manager.PerformUndo();
   EXPECT_TRUE(H.FontBytes() == before) << qmtest::TActionHarness::Difference(before, H.FontBytes());
+}
+
+TEST(FontPropertiesHelp, EachPageOpensItsTopic) {
+  QList<int> opened;
+  SetHelpHook([&opened](int aTopic) { opened << aTopic; });
+  TFontPropertiesForm form;
+  auto* help = form.findChild<QPushButton*>(QStringLiteral("btnHelp"));
+  help->click();
+  form.Pages()->setCurrentIndex(1);
+  help->click();
+  SetHelpHook(nullptr);
+  EXPECT_EQ(opened, (QList<int>{188, 190}));
 }
