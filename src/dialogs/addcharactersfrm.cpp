@@ -95,6 +95,18 @@ class TCharacterGridModel : public QAbstractTableModel {
     return aParent.isValid() ? 0 : TAddCharactersForm::cColumns;
   }
   QVariant data(const QModelIndex&, int) const override { return {}; }
+  // The rows are labelled by their first code point, blue inside the current block.
+  QVariant headerData(int aSection, Qt::Orientation aOrientation, int aRole) const override {
+    if (aOrientation != Qt::Vertical) return {};
+    const int32_t codepoint = fForm->CellToCodePoint(aSection * TAddCharactersForm::cColumns);
+    if (aRole == Qt::DisplayRole) return codepoint < 0 ? QString() : FormatIntegerAsCodePoint(codepoint);
+    if (aRole == Qt::TextAlignmentRole) return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (aRole == Qt::ForegroundRole) {
+      const TUnicodeBlock* block = fForm->CurrentBlock();
+      if (block && block->Contains(codepoint)) return QColor(Qt::blue);
+    }
+    return {};
+  }
   void Reset() {
     beginResetModel();
     endResetModel();
@@ -171,13 +183,11 @@ TAddCharactersForm::TAddCharactersForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   top->addWidget(Group(this, QStringLiteral(" &Unicode Block "), blockRow), 1);
 
   auto* gridLayout = new QGridLayout;
-  auto* labels = new QVBoxLayout;
-  labels->setSpacing(0);
+  // The ten row labels are the grid's own row header, so that they stay beside their rows.
   for (int i = 0; i < cVisibleRows; ++i) {
     auto* label = new QLabel(this);
     label->setObjectName(QStringLiteral("lblCodePageRange%1").arg(i + 1));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labels->addWidget(label, 1);
+    label->hide();
     fRowLabels.push_back(label);
   }
   dgCharacters = Named(new QTableView(this), "dgCharacters");
@@ -185,14 +195,13 @@ TAddCharactersForm::TAddCharactersForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   dgCharacters->setModel(fModel);
   dgCharacters->setItemDelegate(new TCharacterCellDelegate(this, dgCharacters));
   dgCharacters->horizontalHeader()->hide();
-  dgCharacters->verticalHeader()->hide();
+  dgCharacters->verticalHeader()->setSectionsClickable(false);
   dgCharacters->setSelectionMode(QAbstractItemView::NoSelection);
   dgCharacters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   dgCharacters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   dgCharacters->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   dgCharacters->setEditTriggers(QAbstractItemView::NoEditTriggers);
   dgCharacters->setContextMenuPolicy(Qt::CustomContextMenu);
-  gridLayout->addLayout(labels, 0, 0);
   gridLayout->addWidget(dgCharacters, 0, 1);
   auto* navigation = new QHBoxLayout;
   btnPreviousPlane = Named(new QPushButton(QStringLiteral("< Plane"), this), "btnPreviousPlane");
@@ -242,8 +251,10 @@ TAddCharactersForm::TAddCharactersForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   middle->addLayout(side);
 
   auto* addRow = new QHBoxLayout;
-  addRow->addWidget(new QLabel(QStringLiteral("&Code-point(s)"), this));
+  auto* addLabel = new QLabel(QStringLiteral("&Code-point(s)"), this);
+  addRow->addWidget(addLabel);
   edAddCharacters = Named(new QLineEdit(this), "edAddCharacters");
+  addLabel->setBuddy(edAddCharacters);
   addRow->addWidget(edAddCharacters, 1);
   QGroupBox* addGroup = Group(this, QStringLiteral(" Code-points to add, for example: 65, $41-$5A, $20AC "), addRow);
 
@@ -460,6 +471,7 @@ void TAddCharactersForm::UpdateBlockInfo() {
                      block->Contains(codepoint) ? QColor(Qt::blue) : this->palette().color(QPalette::WindowText));
     fRowLabels[size_t(i)]->setPalette(palette);
   }
+  dgCharacters->verticalHeader()->viewport()->update();
   UpdateNavigationButtons();
 }
 
@@ -648,7 +660,10 @@ void TAddCharactersForm::UpdateGridScaling() {
   const int width = dgCharacters->viewport()->width();
   const int height = dgCharacters->viewport()->height();
   const int rowHeight = std::max(8, (height - (cVisibleRows - 1) * line) / cVisibleRows);
+  dgCharacters->verticalHeader()->setMinimumSectionSize(1);
+  dgCharacters->horizontalHeader()->setMinimumSectionSize(1);
   dgCharacters->verticalHeader()->setDefaultSectionSize(rowHeight);
+
   // The width less the lines, given to the columns one by one.
   int rest = std::max(cColumns, width);
   for (int col = 0; col < cColumns; ++col) {
@@ -661,6 +676,8 @@ void TAddCharactersForm::UpdateGridScaling() {
 bool TAddCharactersForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched == dgCharacters->viewport() && aEvent->type() == QEvent::MouseButtonDblClick)
     fDoubleClickModifiers = static_cast<QMouseEvent*>(aEvent)->modifiers();
+  // Sixteen columns and ten rows fill the grid whatever its size.
+  if (aWatched == dgCharacters->viewport() && aEvent->type() == QEvent::Resize) UpdateGridScaling();
   return TBVBaseForm::eventFilter(aWatched, aEvent);
 }
 
