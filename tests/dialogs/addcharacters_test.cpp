@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include "platform/widgets/messagedialog.h"
 #include "support/actionharness.h"
 #include "support/fontdatasuite.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -230,6 +233,46 @@ TEST_F(AddCharacters, TheDisplayFontAndCharacterComeBackNextTime) {
   auto again = Form(0);
   EXPECT_EQ(again->SelectedCharacter(), 0x26C4);
   EXPECT_EQ(again->FontsCombo()->currentIndex(), 1);
+}
+
+TEST_F(AddCharacters, CellBackgroundsTellWhatTheFontAndTheDisplayFontHold) {
+  auto form = Form(0x41);
+  // A code point the display font lacks and the document does not map.
+  int32_t lacking = -1;
+  for (int32_t c = 0xE000; c < 0xF8FF && lacking < 0; ++c)
+    if (form->SystemGlyphIndex(c) == -1 && H.Doc().GlyphIndexByCodepoint(c) == -1) lacking = c;
+  ASSERT_GE(lacking, 0);
+  ASSERT_GE(form->SystemGlyphIndex(0x41), 0) << "the display font has an A";
+  const int32_t unmapped = 0x4E00;
+  const struct {
+    int32_t Codepoint;
+    bool Selected;
+    QColor Background;
+  } cases[] = {{0x41, false, TAddCharactersForm::MappedColor()},
+               {0x41, true, QColor(Qt::green)},
+               {lacking, false, TAddCharactersForm::MissingColor()},
+               {lacking, true, QColor(0, 0, 128)},
+               {unmapped, false, form->SystemGlyphIndex(unmapped) == -1 ? TAddCharactersForm::MissingColor()
+                                                                       : QColor(Qt::white)}};
+  for (const auto& c : cases) {
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    form->DrawCell(painter, form->CodePointToCell(c.Codepoint), image.rect(), c.Selected);
+    painter.end();
+    EXPECT_EQ(QColor(image.pixel(1, 1)), c.Background) << c.Codepoint << " " << c.Selected;
+  }
+  // The display font's A is drawn: a mapped cell is more than its background.
+  QImage a(40, 40, QImage::Format_RGB32);
+  QPainter painter(&a);
+  form->DrawCell(painter, form->CodePointToCell(0x41), a.rect(), false);
+  painter.end();
+  EXPECT_GT(qmtest::DistinctColors(a, 3), 1);
+  QImage none(40, 40, QImage::Format_RGB32);
+  QPainter nonePainter(&none);
+  form->DrawCell(nonePainter, form->CodePointToCell(lacking), none.rect(), false);
+  nonePainter.end();
+  EXPECT_EQ(qmtest::DistinctColors(none, 3), 1) << "a character the display font lacks is left empty";
 }
 
 namespace {
