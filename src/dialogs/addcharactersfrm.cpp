@@ -595,11 +595,13 @@ int32_t TAddCharactersForm::SystemGlyphIndex(int32_t aCodepoint) {
   const QString key = QStringLiteral("%1|%2|%3").arg(DisplayFontName()).arg(btnBold->isChecked()).arg(btnItalic->isChecked());
   if (!fMappingsRead || key != fMappingsKey) {
     fFontCharacterMappings.Clear();
-    fFontCharacterMappings.GetFontDataMappings(DisplayFontName(), btnBold->isChecked(), btnItalic->isChecked());
+    fMappingsFound = fFontCharacterMappings.GetFontDataMappings(DisplayFontName(), btnBold->isChecked(),
+                                                                btnItalic->isChecked()) == TFontCharacterMappings::frOK;
     fMappingsKey = key;
     fMappingsRead = true;
   }
-  if (fFontCharacterMappings.TheMappingStream.Size() == 0) return -1;
+  // A display font whose mappings cannot be read draws characters as text.
+  if (!fMappingsFound || fFontCharacterMappings.TheMappingStream.Size() == 0) return -2;
   return fFontCharacterMappings.GetGlyphIndexFromStream(aCodepoint).GlyphIndex;
 }
 

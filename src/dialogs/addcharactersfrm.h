@@ -82,7 +82,8 @@ class TAddCharactersForm : public TBVBaseForm {
   void CopyToClipboard();
   // OK: the box parsed; false, with the message shown, when it stays open.
   bool TryAccept();
-  // The display font's glyph of the code point, -1 when it lacks it.
+  // The display font's glyph of the code point, -1 when it lacks it, -2 when
+  // its mappings cannot be read (the character is drawn as text).
   int32_t SystemGlyphIndex(int32_t aCodepoint);
 
   QString DisplayFontName() const;
@@ -148,6 +149,7 @@ class TAddCharactersForm : public TBVBaseForm {
   TFontCharacterMappings fFontCharacterMappings;
   QString fMappingsKey;  // the display font the mappings were read for
   bool fMappingsRead = false;
+  bool fMappingsFound = false;
   TEnumFonts fEnumFonts;
   bool fMoving = false;
   // The modifiers of the grid's last double-click.

@@ -273,6 +273,16 @@ TEST_F(AddCharacters, CellBackgroundsTellWhatTheFontAndTheDisplayFontHold) {
   form->DrawCell(nonePainter, form->CodePointToCell(lacking), none.rect(), false);
   nonePainter.end();
   EXPECT_EQ(qmtest::DistinctColors(none, 3), 1) << "a character the display font lacks is left empty";
+  // A display font whose mappings cannot be read lacks nothing: its cells are white, the characters drawn as text.
+  form->FontsCombo()->addItem(QStringLiteral("No Such Font Quillmark"));
+  form->FontsCombo()->setCurrentIndex(form->FontsCombo()->count() - 1);
+  EXPECT_EQ(form->SystemGlyphIndex(0x4E00), -2);
+  QImage text(40, 40, QImage::Format_RGB32);
+  QPainter textPainter(&text);
+  form->DrawCell(textPainter, form->CodePointToCell(0x4E00), text.rect(), false);
+  textPainter.end();
+  EXPECT_EQ(QColor(text.pixel(1, 1)), QColor(Qt::white));
+  EXPECT_GT(qmtest::DistinctColors(text, 3), 1);
 }
 
 namespace {
