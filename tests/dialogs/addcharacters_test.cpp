@@ -106,6 +106,24 @@ TEST_F(AddCharacters, CellsRunThroughTheBlocksEndToEnd) {
   EXPECT_TRUE(form->PreviousPlaneButton()->isEnabled());
 }
 
+TEST_F(AddCharacters, TheBlockListSortsAndChoosingABlockGoesToItsStart) {
+  auto form = Form(0x2603);
+  QComboBox* blocks = form->BlocksCombo();
+  ASSERT_EQ(blocks->count(), UnicodeBlocks->Count());
+  EXPECT_EQ(blocks->itemText(0), UnicodeBlocks->Items(0).BlockName);
+  const QString shown = blocks->currentText();
+  EXPECT_EQ(shown, QStringLiteral("Miscellaneous Symbols"));
+  form->SortButton()->click();
+  EXPECT_EQ(blocks->currentText(), shown) << "the block shown stays chosen";
+  for (int i = 1; i < blocks->count(); ++i)
+    EXPECT_LE(blocks->itemText(i - 1).compare(blocks->itemText(i), Qt::CaseInsensitive), 0) << i;
+  const int latin = blocks->findText(QStringLiteral("Latin Extended-A"));
+  ASSERT_GE(latin, 0);
+  blocks->activated(latin);
+  EXPECT_EQ(form->SelectedCharacter(), 0x100);
+  EXPECT_EQ(blocks->currentText(), QStringLiteral("Latin Extended-A"));
+}
+
 TEST_F(AddCharacters, DoubleClicksCollectCodePointsAndRanges) {
   TMessages messages;
   auto form = Form(0x4E00);
