@@ -468,6 +468,16 @@ void TMainFormQuillmark::CreateActions() {
   on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
        if (aManager.ShowUVS()) UpdateMenuItems();
      }));
+  // The glyph a double-click in the statistics asks for becomes the selection.
+  on("acFontInformation", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       const int32_t glyph = aManager.ShowProperties();
+       if (glyph >= 0) aPanel.Frame().SelectGlyph(glyph);
+       UpdateMenuItems();
+     }));
+  on("acFontInsertCharacter", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+       aManager.ShowAddCharacter(-1);
+       UpdateMenuItems();
+     }));
   on("acFontInsertGlyphs", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
        aManager.ShowInsertGlyphs(-1);
        UpdateMenuItems();

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 
+#include "dialogs/addcharactersfrm.h"
 #include "dialogs/convertbitmaptocontoursfrm.h"
 #include "dialogs/fontinstallwizardfrm.h"
+#include "dialogs/fontpropertiesfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
 #include "dialogs/glyphnamefrm.h"
@@ -12,6 +14,7 @@
 #include "dialogs/tagsfrm.h"
 #include "dialogs/transformationthreadunit.h"
 #include "dialogs/transformfrm.h"
+#include "document/tableunknown.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "dialogs/usedbyfrm.h"
 #include "dialogs/validationwizardfrm.h"
@@ -59,6 +62,37 @@ int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aU
 }
 
 bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowFontProperties(TFontContainer& aFont, const QString& aFileName,
+                                              std::vector<TTag>& aDeleted, int32_t& aSelectGlyphIndex) {
+  TFontPropertiesForm form(QApplication::activeWindow());
+  form.SetFontContainer(&aFont);
+  form.SetFileName(aFileName);
+  form.Initialize();
+  form.Fill();
+  if (!RunFontProperties(form)) return false;
+  form.Finalize();
+  aDeleted.clear();
+  for (TTableUnknown* table : form.DeletedTableTags()) aDeleted.push_back(table->TableTag());
+  aSelectGlyphIndex = form.SelectGlyphIndex();
+  return true;
+}
+
+bool TFontDialogsRequests::RunFontProperties(TFontPropertiesForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowAddCharacters(TTrueTypeFontManager& aManager, int32_t aCodepoint,
+                                             std::vector<int32_t>& aChosen) {
+  TAddCharactersForm form(QApplication::activeWindow());
+  form.TheFontManager = &aManager;
+  form.Initialize(aCodepoint);
+  if (!RunAddCharacters(form)) return false;
+  form.Finalize();
+  aChosen.clear();
+  for (int32_t i = 0; i < form.TheCharacterSelection().Count(); ++i) aChosen.push_back(form.TheCharacterSelection().Items(i));
+  return true;
+}
+
+bool TFontDialogsRequests::RunAddCharacters(TAddCharactersForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
   // The form starts from the stored choices and stores them again on OK.

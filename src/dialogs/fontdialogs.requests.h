@@ -8,6 +8,8 @@
 
 namespace qm {
 
+class TAddCharactersForm;
+class TFontPropertiesForm;
 class TFontTestForm;
 class TGlyphNameForm;
 class TTagsForm;
@@ -31,6 +33,9 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
   bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
   bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
+  bool ShowFontProperties(TFontContainer& aFont, const QString& aFileName, std::vector<TTag>& aDeleted,
+                          int32_t& aSelectGlyphIndex) override;
+  bool ShowAddCharacters(TTrueTypeFontManager& aManager, int32_t aCodepoint, std::vector<int32_t>& aChosen) override;
   bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
   std::unique_ptr<ITransformationRun> ShowGlyphTransformer(TTrueTypeFontManager& aManager) override;
   void ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) override;
@@ -48,6 +53,8 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
   virtual bool RunGlyphTransformer(TTransformForm& aForm);
   virtual void RunValidationWizard(TValidationWizardForm& aForm);
+  virtual bool RunFontProperties(TFontPropertiesForm& aForm);
+  virtual bool RunAddCharacters(TAddCharactersForm& aForm);
 };
 
 }  // namespace qm

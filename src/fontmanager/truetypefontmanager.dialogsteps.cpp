@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "actions/fontactions.addglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
@@ -12,6 +13,9 @@
 #include "document/univarsequences.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontdata/utils.unicode.blocks.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "foundation/lists.integerlist.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -334,6 +338,43 @@ void TTrueTypeFontManager::RemoveExistingGlyphDefinitions(QStringList& aList) co
     TGlyphContainer* glyph = nullptr;
     if (name.isEmpty() || fFontContainer->GlyphByName(name, glyph)) aList.removeAt(i);
   }
+}
+
+}  // namespace qm
+
+namespace qm {
+
+int32_t TTrueTypeFontManager::ShowProperties() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return -1;
+  std::vector<TTag> deleted;
+  int32_t selectGlyphIndex = -1;
+  if (!dialogs->ShowFontProperties(*fFontContainer, fFileName, deleted, selectGlyphIndex)) return -1;
+  TFontCommands(*this).DeleteKeptTables(deleted);
+  return selectGlyphIndex;
+}
+
+bool TTrueTypeFontManager::ShowAddCharacter(int32_t aCodepoint) {
+  if (!UnicodeBlocks || UnicodeBlocks->Count() == 0) {
+    UI().ShowMessage(QStringLiteral("Required Unicode information is missing."), TMsgDlgType::mtError);
+    return false;
+  }
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  std::vector<int32_t> chosen;
+  if (!dialogs->ShowAddCharacters(*this, aCodepoint, chosen)) return false;
+  TIntegerList missing;
+  for (int32_t codepoint : chosen)
+    if (fFontContainer->GlyphIndexByCodepoint(codepoint) < 0) missing.Add(codepoint);
+  if (missing.Count() > 0) AddCharacters(missing, QStringLiteral("Insert Characters"));
+  return true;
+}
+
+void TTrueTypeFontManager::AddCharacters(const TIntegerList& aCodePoints, const QString& aName) {
+  TActionFontAddCharacters action(fFontContainer.get(), TActionType::atFontAddCharacters, TSelectionTarget::stFont);
+  action.CodePoints = &aCodePoints;
+  action.SetName(aName);
+  PerformSelectionAction(action);
 }
 
 }  // namespace qm

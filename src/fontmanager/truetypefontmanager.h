@@ -225,6 +225,17 @@ class TTrueTypeFontManager : public TObjectEx {
   // font has are left out) or the count of empty glyphs is created, at the
   // dialog's target, as one step.
   void ShowInsertGlyphs(int32_t aUnicodeCodepoint);
+  // The "Font Information" dialog; after OK the kept tables it deleted go
+  // as one "Delete Tables" step. The glyph it asks to go to, -1 when none
+  // or cancelled.
+  int32_t ShowProperties();
+  // The "Insert Characters" dialog; after OK a glyph for every chosen code
+  // point the font does not map yet, as one step (none when all are mapped).
+  // Without the Unicode data it says so and opens nothing. True when the
+  // dialog was confirmed.
+  bool ShowAddCharacter(int32_t aCodepoint);
+  // A glyph for each code point, as one step named aName.
+  void AddCharacters(const TIntegerList& aCodePoints, const QString& aName);
   // The start index follows aTarget: the end, the first selected glyph or
   // the place after it, or the top (also before or after with nothing
   // selected). Nothing runs when no definition is left.

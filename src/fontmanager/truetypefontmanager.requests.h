@@ -95,6 +95,25 @@ class IFontManagerDialogs {
     (void)aManager;
     (void)aFileName;
   }
+  // The "Font Information" dialog on aFont, modal; true on OK, with the tags
+  // of the kept tables the user deleted and the glyph to go to (-1: none).
+  virtual bool ShowFontProperties(TFontContainer& aFont, const QString& aFileName, std::vector<TTag>& aDeleted,
+                                  int32_t& aSelectGlyphIndex) {
+    (void)aFont;
+    (void)aFileName;
+    (void)aDeleted;
+    (void)aSelectGlyphIndex;
+    return false;
+  }
+  // The "Insert Characters" dialog on aManager's font, starting at
+  // aCodepoint (0 or less: where it was last left); true on OK, with the
+  // chosen code points, each once.
+  virtual bool ShowAddCharacters(TTrueTypeFontManager& aManager, int32_t aCodepoint, std::vector<int32_t>& aChosen) {
+    (void)aManager;
+    (void)aCodepoint;
+    (void)aChosen;
+    return false;
+  }
   // The options of "Export Glyph Properties", modal; false when cancelled.
   virtual bool ExecuteExportGlyphProperties(TExportOptions& aOptions) {
     (void)aOptions;

@@ -304,9 +304,9 @@ void TFrameFont::CaptionMenuPopup() {
 void TFrameFont::CategoryPopupInit(TAbstractCategory* aCategory, TCategoryPopupAction aAction, bool& aEnabled) {
   if (!aCategory) return;
   switch (aAction) {
+    // Shown for the categories that start at a code point (the Unicode blocks).
     case TCategoryPopupAction::cpaAddCharacters:
-      // The dialog of adding characters is not built yet: the item stays hidden.
-      aEnabled = false;
+      aEnabled = fManager && aCategory->AddCharactersStartCodepoint() >= 0;
       break;
     case TCategoryPopupAction::cpaCompleteCategory:
     case TCategoryPopupAction::cpaMissingGlyphs: aEnabled = fManager && aCategory->CanComplete(); break;
@@ -317,7 +317,9 @@ void TFrameFont::CategoryPopupClick(TAbstractCategory* aCategory, TCategoryPopup
   if (!fManager || !aCategory) return;
   TMissingMembers members;
   switch (aAction) {
-    case TCategoryPopupAction::cpaAddCharacters: return;
+    case TCategoryPopupAction::cpaAddCharacters:
+      if (aCategory->AddCharactersStartCodepoint() >= 0) fManager->ShowAddCharacter(aCategory->AddCharactersStartCodepoint());
+      return;
     case TCategoryPopupAction::cpaCompleteCategory:
       aCategory->GetMissingMembers(fManager->FontContainer(), members);
       TGlyphListCommands(*fManager).CompleteCategory(members, QStringLiteral("Complete Category"));

@@ -25,6 +25,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -35,9 +36,12 @@
 #include <numbers>
 
 #include "app/mainform.commands.h"
+#include "dialogs/addcharactersfrm.h"
+#include "dialogs/fontpropertiesfrm.h"
 #include "dialogs/glyphnamefrm.h"
 #include "dialogs/insertglyphfrm.h"
 #include "dialogs/tagsfrm.h"
+#include "document/globaldatamodulenon.h"
 #include "app/mainform.h"
 #include "app/mainform.transform.h"
 #include "app/mainform.zoom.h"
@@ -1188,6 +1192,60 @@ TEST(AnchorsDock, ListsTheAnchorsOfTheGlyphSelectedInTheOverview) {
   EXPECT_EQ(AppSettings().ShowAnchors, !shown) << "the View menu's Show Anchors";
   panel.acAnchorsShow->trigger();
   form->CloseAllFontPanels(false, true);
+}
+
+}  // namespace
+}  // namespace qm
+
+// ---- the font's information and insert characters dialogs, shown for real
+
+namespace qm {
+namespace {
+
+TEST_F(MainCommands, InsertCharactersAddsTheSnowmanAsOneStep) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  // The program loads the Unicode data at start; this test makes its own.
+  std::unique_ptr<TdmGlobalNon> data;
+  if (!dmGlobalNon) {
+    data = std::make_unique<TdmGlobalNon>();
+    data->InitFontData();
+  }
+  ASSERT_TRUE(Form->OpenFontFile(kNoto, -1));
+  Form->UpdateMenuItems();
+  ASSERT_TRUE(Form->Action(QStringLiteral("acFontInsertCharacter"))->isEnabled());
+  ASSERT_EQ(Font().GlyphIndexByCodepoint(0x2603), -1);
+  const int glyphs = int(Font().Count());
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TAddCharactersForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(form->GoToCharacter(0x2603));
+    form->AddButton()->click();
+    form->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+  });
+  Form->Action(QStringLiteral("acFontInsertCharacter"))->trigger();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(int(Font().Count()), glyphs + 1);
+  EXPECT_GE(Font().GlyphIndexByCodepoint(0x2603), 0);
+  Form->CloseAllFontPanels(false, true);
+}
+
+TEST_F(MainCommands, FontInformationGoesToTheGlyphOfADoubleClickedFigure) {
+  Form->UpdateMenuItems();
+  ASSERT_TRUE(Form->Action(QStringLiteral("acFontInformation"))->isEnabled());
+  int32_t chosen = -1;
+  WhenModalShown([&chosen](QWidget* aModal) {
+    auto* form = dynamic_cast<TFontPropertiesForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    QTreeWidgetItem* row = form->Properties()->topLevelItem(2);
+    ASSERT_EQ(row->text(0), QStringLiteral("Max. Points"));
+    chosen = row->text(2).toInt();
+    emit form->Properties()->itemDoubleClicked(row, 0);
+  });
+  Form->Action(QStringLiteral("acFontInformation"))->trigger();
+  ASSERT_GT(chosen, 0);
+  EXPECT_EQ(Manager().SelectedGlyphList().Count(), 1);
+  EXPECT_TRUE(Manager().SelectedGlyphList().GetSelected(chosen));
+  EXPECT_EQ(Undos(), 0);
 }
 
 }  // namespace

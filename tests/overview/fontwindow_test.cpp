@@ -20,6 +20,7 @@
 #include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
 #include "fontdata/tagsettings.h"
+#include "fontdata/utils.unicode.blocks.h"
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.requests.h"
@@ -117,6 +118,13 @@ class TRecordingDialogs : public qmtest::TSystemClipboardUI {
   }
   QStringList UsedBy;
   int32_t UsedByAnswer = -1;
+  bool ShowAddCharacters(TTrueTypeFontManager&, int32_t aCodepoint, std::vector<int32_t>& aChosen) override {
+    AddCharactersStarts << aCodepoint;
+    aChosen = AddCharactersAnswer;
+    return true;
+  }
+  QList<int32_t> AddCharactersStarts;
+  std::vector<int32_t> AddCharactersAnswer;
 };
 
 class TFakeMainWindow : public IMainWindowCalls {
@@ -580,6 +588,8 @@ class TBlockCategory : public TAbstractCategory {
  public:
   TBlockCategory(TAbstractCategory* aParent, TCategoryManager* aManager) : TAbstractCategory(aParent, aManager) {}
   bool CanComplete() const override { return Complete; }
+  int32_t AddCharactersStartCodepoint() const override { return Start; }
+  int32_t Start = -1;
   void GetMissingMembers(TFontContainer&, TMissingMembers& aMembers) const override {
     aMembers = {TMissingMember::FromCodepoint(0x1F600), TMissingMember::FromCodepoint(0x1F601)};
   }
@@ -622,6 +632,30 @@ TEST_F(FontWindow, TheTreesCategoryCommandsCompleteAsOneNamedStep) {
   Frame().CategoryPopupClick(&block, TCategoryPopupAction::cpaMissingGlyphs);
   EXPECT_EQ(Font().Count(), count + 2);
   EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Add Missing Glyphs"));
+}
+
+TEST_F(FontWindow, ABlocksAddCharactersOpensTheDialogAtItsStart) {
+  TCategoryManager manager;
+  TBlockCategory block(manager.RootItem(), &manager);
+  bool enabled = true;
+  Frame().CategoryPopupInit(&block, TCategoryPopupAction::cpaAddCharacters, enabled);
+  EXPECT_FALSE(enabled) << "a category without a start code point";
+  block.Start = 0x4E00;
+  Frame().CategoryPopupInit(&block, TCategoryPopupAction::cpaAddCharacters, enabled);
+  EXPECT_TRUE(enabled);
+  // The dialog needs the blocks of the Unicode data.
+  TUnicodeBlocks blocks;
+  blocks.Add(0x4E00, 0x9FFF, QStringLiteral("CJK Unified Ideographs"));
+  TUnicodeBlocks* saved = UnicodeBlocks;
+  UnicodeBlocks = &blocks;
+  Clipboard.AddCharactersAnswer = {0x4E00, 0x41};
+  const int count = Font().Count();
+  Frame().CategoryPopupClick(&block, TCategoryPopupAction::cpaAddCharacters);
+  UnicodeBlocks = saved;
+  EXPECT_EQ(Clipboard.AddCharactersStarts, QList<int32_t>{0x4E00});
+  EXPECT_EQ(Font().Count(), count + 1) << "only the character the font lacks";
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Insert Characters"));
 }
 
 TEST_F(FontWindow, TheFocusEnteringTheGridOrTheTreeActivatesTheWindow) {
