@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <cmath>
@@ -69,6 +71,7 @@
 #include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -76,6 +79,7 @@ namespace {
 
 using qmtest::kDejaVu;
 using qmtest::kNoto;
+using qmtest::WhenModalShown;
 
 using qmtest::TMessages;
 
