@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPen>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -175,6 +176,25 @@ void PrintGlyphLayer(TTrueTypeFontManager& aManager, TBaseGlyphLayer& aLayer, co
                              QPoint(originX + int(std::ceil(std::max(double(aw), ink.Right) * s)) + pad,
                                     originY - int(std::floor(std::min(ink.Top, ink.Bottom) * s)) + pad))
                            .intersected(QRect(0, 0, pageWidth, pageHeight));
+    // The grid: a line every tenth of an em from the origin, the baseline
+    // darker; the bearings: the advance box's two sides.
+    if (aOptions.PrintGrid) {
+      const double step = upm / 10.0 * s;
+      const QPen light(QColor(0xC0, 0xC0, 0xC0), 2);
+      painter.setPen(light);
+      for (double x = originX - std::floor(originX / step) * step; x < pageWidth; x += step)
+        painter.drawLine(QPointF(x, 0), QPointF(x, pageHeight));
+      for (double y = originY - std::floor(originY / step) * step; y < pageHeight; y += step)
+        painter.drawLine(QPointF(0, y), QPointF(pageWidth, y));
+      painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 4));
+      painter.drawLine(QPoint(0, originY), QPoint(pageWidth, originY));
+    }
+    if (aOptions.PrintBearings) {
+      painter.setPen(QPen(Qt::black, 4));
+      const int right = originX + RoundEven(aw * s);
+      painter.drawLine(QPoint(originX, 0), QPoint(originX, pageHeight));
+      painter.drawLine(QPoint(right, 0), QPoint(right, pageHeight));
+    }
     if (!outline.IsEmpty() && !area.isEmpty()) {
       if (auto* layer = dynamic_cast<TGlyphLayerNew*>(&aLayer))
         layer->DrawFlattenedCanvas(painter, area, o, d);

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <iostream>
 #include <QLabel>
 #include <QPageLayout>
@@ -368,6 +369,53 @@ TEST(GlyphPage, TheFileAndGlyphAtTheTopAndTheCountsAtTheBottom) {
     EXPECT_NEAR(number->YMax, 792, 3);
     EXPECT_LT(words.front().YMin, 8) << "the name line starts 32 pixels down";
   }
+}
+
+TEST(GlyphPage, BearingsAndGridAreDrawnWhenAsked) {
+  if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}) < 0)
+    GTEST_SKIP() << "poppler-utils is not installed";
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphLayerMaster& layer = *h.Glyph(QStringLiteral("A"))->Layers().DefaultMaster();
+  // The page at 100 dots per inch, as grey levels.
+  auto render = [&](bool aGrid, bool aBearings) {
+    const QString file = qmtest::TestOutputPath(QStringLiteral("lines-%1%2.pdf").arg(aGrid).arg(aBearings));
+    {
+      TPrinterJob job(file, 600);
+      job.Printer().setPageSize(QPageSize(QPageSize::Letter));
+      job.Printer().setPageMargins(QMarginsF(0, 0, 0, 0));
+      TPrintGlyphOptions options;
+      options.PrintGrid = aGrid;
+      options.PrintBearings = aBearings;
+      PrintGlyphLayer(h.Manager, layer, options, job);
+    }
+    const QString png = file + QStringLiteral(".png");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                                   QStringLiteral("-png"), QStringLiteral("-singlefile"), file,
+                                                   file});
+    return QImage(png);
+  };
+  // fontTools: A advances 1401 with its ink from 16, its left side bearing.
+  // s = 1000 / 2048 × 4; the advance is 2736 dots, centred on the 5100 dots
+  // of the page: its sides at 1182 and 3918, 197 and 653 at 100 dpi. Row 200
+  // (1200 dots) is above the glyph, whose top is at 4950 - 2916 = 2034.
+  const QImage plain = render(false, false);
+  const QImage bearings = render(false, true);
+  const QImage grid = render(true, false);
+  ASSERT_FALSE(plain.isNull());
+  ASSERT_EQ(plain.width(), 850);
+  auto level = [](const QImage& aImage, int aX, int aY) { return qGray(aImage.pixel(aX, aY)); };
+  for (int x : {197, 653}) {
+    EXPECT_EQ(level(plain, x, 200), 255) << x;
+    EXPECT_LT(level(bearings, x, 200), 200) << x;
+  }
+  EXPECT_EQ(level(bearings, 400, 200), 255) << "nothing between the sides";
+  // The baseline at 4950 dots, row 825, and lines a tenth of an em apart
+  // (390.625 dots): one through the origin's column.
+  EXPECT_EQ(level(plain, 100, 825), 255);
+  EXPECT_LT(level(grid, 100, 825), 230);
+  EXPECT_LT(level(grid, 197, 100), 255);
 }
 
 TEST(PrintDialogs, TheFontDialogOffersTheSelectionOnlyWhenThereIsOne) {
