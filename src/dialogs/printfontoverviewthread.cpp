@@ -13,6 +13,7 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "variations/variations.masters.h"

@@ -26,8 +26,8 @@
 #include "fontmanager/truetypefontmanager.printing.h"
 #include "foundation/gui/forms.help.h"
 #include "outline/glyphlayer.h"
-#include "support/actionharness.h"
 #include "support/testsupport.h"
+#include "support/actionharness.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
