@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.format.h"
 #include "platform/localization.h"
@@ -98,6 +100,8 @@ void TPrinterJob::SetTitle(const QString& aTitle) { fPrinter->setDocName(aTitle)
 void TPrinterJob::SetResolution(int aDotsPerInch) { fPrinter->setResolution(aDotsPerInch); }
 
 QPagedPaintDevice& TPrinterJob::Device() { return *fPrinter; }
+
+bool TPrinterJob::Ready() const { return fPrinter->isValid(); }
 
 bool TPrinterJob::Abort() { return fPrinter->abort(); }
 
@@ -252,8 +256,11 @@ bool TPrintRequests::ShowPrintGlyph(TPrintGlyphOptions& aOptions) {
 }
 
 void TPrintRequests::PrintOverview(TPrintOverviewRequest aRequest) {
+  std::unique_ptr<IPrintJob> job = NewPrintJob();
+  // Told here: the worker's own failures end its printing silently.
+  if (!job || !job->Ready()) throw std::runtime_error("No printer is available.");
   // The thread frees itself once it has ended, after the window if cancelled.
-  auto* thread = new TPrintFontOverviewThread(std::move(aRequest), NewPrintJob());
+  auto* thread = new TPrintFontOverviewThread(std::move(aRequest), std::move(job));
   std::unique_ptr<TPrintAbortForm> form(TBVBaseForm::Make<TPrintAbortForm>(QApplication::activeWindow(), thread));
   RunPrintAbort(*form);
 }

@@ -37,6 +37,7 @@ class TPrinterJob : public IPrintJob {
   void SetTitle(const QString& aTitle) override;
   void SetResolution(int aDotsPerInch) override;
   QPagedPaintDevice& Device() override;
+  bool Ready() const override;
   bool Abort() override;
   QPrinter& Printer() { return *fPrinter; }
 

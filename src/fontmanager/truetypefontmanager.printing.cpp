@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.properties.h"
@@ -31,6 +32,10 @@ constexpr int kGlyphPageDpi = 600;
 constexpr int kGlyphTextMargin = 32;
 
 int RoundEven(double aValue) { return static_cast<int>(std::nearbyint(aValue)); }
+
+void CheckReady(const IPrintJob& aJob) {
+  if (!aJob.Ready()) throw std::runtime_error("No printer is available.");
+}
 
 IFontManagerPrinting* Printing(TTrueTypeFontManager& aManager) {
   return dynamic_cast<IFontManagerPrinting*>(aManager.GivenUIService());
@@ -127,6 +132,8 @@ void PrintGlyphOverview(TTrueTypeFontManager& aManager, const TPrintOverviewOpti
 }
 
 void PrintFontProperties(TTrueTypeFontManager& aManager, IPrintJob& aJob) {
+  // The sheet's own printing tells no failure.
+  CheckReady(aJob);
   QTextDocument sheet;
   sheet.setDefaultFont(SheetFont());
   sheet.setPlainText(PropertySheetLines(aManager.FontContainer()).join(QLatin1Char('\n')));
@@ -144,6 +151,7 @@ void PrintGlyphLayer(TTrueTypeFontManager& aManager, TBaseGlyphLayer& aLayer, co
   TOutlineBase& outline = aLayer.Outline();
   const TDoubleRect ink = outline.BoundingBoxInk();
 
+  CheckReady(aJob);
   aJob.SetResolution(kGlyphPageDpi);
   aJob.SetTitle(QStringLiteral("Quillmark - %1 - Glyph").arg(QFileInfo(aManager.Filename()).fileName()));
   QPainter painter;

@@ -39,6 +39,8 @@ class IPrintJob {
   virtual void SetTitle(const QString& aTitle) = 0;
   virtual void SetResolution(int aDotsPerInch) = 0;
   virtual QPagedPaintDevice& Device() = 0;
+  // False when there is no printer to print on.
+  virtual bool Ready() const = 0;
   // Drops what was printed (true when the printer allowed it).
   virtual bool Abort() = 0;
 };
@@ -79,6 +81,7 @@ void PrintFont(TTrueTypeFontManager& aManager);
 // Shows the print glyph dialog and prints aLayer.
 void PrintGlyph(TTrueTypeFontManager& aManager, TBaseGlyphLayer& aLayer);
 void PrintGlyphOverview(TTrueTypeFontManager& aManager, const TPrintOverviewOptions& aOptions);
+// Both raise "No printer is available." when the job has no printer.
 void PrintFontProperties(TTrueTypeFontManager& aManager, IPrintJob& aJob);
 // The glyph page at 600 dots per inch; the job is ended however it ends.
 void PrintGlyphLayer(TTrueTypeFontManager& aManager, TBaseGlyphLayer& aLayer, const TPrintGlyphOptions& aOptions,

@@ -371,6 +371,46 @@ TEST(GlyphPage, TheFileAndGlyphAtTheTopAndTheCountsAtTheBottom) {
   }
 }
 
+TEST(GlyphPage, WithoutAPrinterBothPrintsSayWhy) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  // A PDF job that says it has no printer.
+  class TNoPrinter : public TPrinterJob {
+   public:
+    using TPrinterJob::TPrinterJob;
+    bool Ready() const override { return false; }
+  };
+  TNoPrinter job(qmtest::TestOutputPath(QStringLiteral("never.pdf")), 600);
+  for (int what = 0; what < 2; ++what) {
+    try {
+      if (what == 0)
+        PrintFontProperties(h.Manager, job);
+      else
+        PrintGlyphLayer(h.Manager, *h.Glyph(QStringLiteral("A"))->Layers().DefaultMaster(), {}, job);
+      ADD_FAILURE() << "printed without a printer: " << what;
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "No printer is available.");
+    }
+  }
+  // The overview says so before it starts its worker.
+  class TNoPrinterRequests : public TPrintRequests {
+   public:
+    bool Shown = false;
+    std::unique_ptr<IPrintJob> NewPrintJob() override {
+      return std::make_unique<TNoPrinter>(qmtest::TestOutputPath(QStringLiteral("never.pdf")), 600);
+    }
+
+   protected:
+    void RunPrintAbort(TPrintAbortForm&) override { Shown = true; }
+  } requests;
+  TPrintOverviewRequest request;
+  request.Font = std::make_shared<TFontContainer>();
+  EXPECT_THROW(requests.PrintOverview(std::move(request)), std::runtime_error);
+  EXPECT_FALSE(requests.Shown);
+  EXPECT_FALSE(QFile::exists(qmtest::TestOutputPath(QStringLiteral("never.pdf"))));
+}
+
 TEST(GlyphPage, BearingsAndGridAreDrawnWhenAsked) {
   if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-v")}) < 0)
     GTEST_SKIP() << "poppler-utils is not installed";
