@@ -451,6 +451,26 @@ TEST(GlyphPage, BearingsAndGridAreDrawnWhenAsked) {
     EXPECT_LT(level(bearings, x, 200), 200) << x;
   }
   EXPECT_EQ(level(bearings, 400, 200), 255) << "nothing between the sides";
+  // On a page one inch wide the advance (2736 dots) is wider than the page:
+  // the origin is at (600 - 2736) / 2 = -1068 and the glyph is cut on the left.
+  const QString narrow = qmtest::TestOutputPath(QStringLiteral("narrow.pdf"));
+  {
+    TPrinterJob job(narrow, 600);
+    job.Printer().setPageSize(QPageSize(QSizeF(1, 11), QPageSize::Inch));
+    job.Printer().setPageMargins(QMarginsF(0, 0, 0, 0));
+    TPrintGlyphOptions options;
+    options.FillOutlines = true;
+    PrintGlyphLayer(h.Manager, layer, options, job);
+  }
+  QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                                 QStringLiteral("-png"), QStringLiteral("-singlefile"), narrow,
+                                                 narrow});
+  const QImage cut(narrow + QStringLiteral(".png"));
+  ASSERT_EQ(cut.width(), 100);
+  // What is left is the middle of the crossbar: fontTools finds x = 700,
+  // y = 470 inside A; that is dot (-1068 + 1367, 4950 - 918), pixel (50, 672).
+  EXPECT_LT(level(cut, 50, 672), 128);
+  EXPECT_EQ(level(cut, 50, 600), 255) << "above the crossbar";
   // The baseline at 4950 dots, row 825, and lines a tenth of an em apart
   // (390.625 dots): one through the origin's column.
   EXPECT_EQ(level(plain, 100, 825), 255);
