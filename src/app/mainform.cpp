@@ -58,6 +58,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.glyphproperties.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.printing.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/classes.streams.h"
@@ -386,6 +387,15 @@ void TMainFormQuillmark::CreateActions() {
   on("acFileNewProject", [this] { NewProjectFromDialog(); });
   on("acFileOpenFont", [this] { OpenFontsDialog(); });
   on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
+  // A glyph window prints its layer, a font window the font.
+  on("acFilePrint", [this] {
+    if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
+      if (TBaseGlyphLayer* layer = glyph->FrameGlyph().ControllerGlyph().ActiveLayer())
+        PrintGlyph(glyph->FrameGlyph().FontManager(), *layer);
+    } else if (TFrameFont* frame = ActiveFrame()) {
+      PrintFont(*frame->FontManager());
+    }
+  });
   // The project's display settings of the glyph editor; the glyph windows draw from them.
   on("acToolsGridOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        if (ExecuteGridForm(this, aManager.Project().Settings().Grid())) aPanel.Frame().RepaintGlyphWindows();

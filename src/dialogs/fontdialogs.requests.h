@@ -1,6 +1,7 @@
 #pragma once
 // The font manager's dialog requests answered by the dialogs of this
 // folder: the window's UI service derives from it beside IUIService.
+#include "dialogs/printfrm.h"
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "fontmanager/truetypefontmanager.transformer.h"
@@ -21,7 +22,7 @@ class TTransformForm;
 class TValidationWizardForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
-                             public IGlyphTransformerDialog {
+                             public IGlyphTransformerDialog, public TPrintRequests {
  public:
   bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override;
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;

@@ -83,6 +83,7 @@ namespace {
 
 using qmtest::kDejaVu;
 using qmtest::kNoto;
+using qmtest::WhenModalShown;
 
 using qmtest::TMessages;
 using qmtest::WhenModalShown;
