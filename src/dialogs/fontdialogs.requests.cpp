@@ -13,6 +13,7 @@
 #include "dialogs/transformationthreadunit.h"
 #include "dialogs/transformfrm.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "dialogs/selectcompositeglyphmemberfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -58,6 +59,28 @@ int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aU
 }
 
 bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer,
+                                                       TOpenContours aOpenContours, TGlyphMemberFormStyle aStyle,
+                                                       const TGlyphContainerList& aHidden, const QString& aNameFilter,
+                                                       TSelectedGlyphList& aGlyphs) {
+  TSelectCompositeGlyphMemberForm form(QApplication::activeWindow());
+  form.fLayer = aLayer;
+  form.fFontContainer = &aFont;
+  form.fOpenContours = aOpenContours;
+  form.fStyle = aStyle;
+  form.fNameFilter = aNameFilter;
+  form.fHiddenGlyphs.Assign(aHidden);
+  form.Initialize();
+  if (!RunSelectCompositeGlyphMembers(form)) return false;
+  form.Finalize();
+  form.GetMultiGlyphSelection(aGlyphs);
+  return true;
+}
+
+bool TFontDialogsRequests::RunSelectCompositeGlyphMembers(TSelectCompositeGlyphMemberForm& aForm) {
+  return aForm.exec() == QDialog::Accepted;
+}
 
 bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
   TGlyphPropertiesExportForm form(QApplication::activeWindow());
