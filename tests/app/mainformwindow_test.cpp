@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <cmath>
@@ -76,6 +78,7 @@ using qmtest::kDejaVu;
 using qmtest::kNoto;
 
 using qmtest::TMessages;
+using qmtest::WhenModalShown;
 
 // A form with DejaVu Sans open; glyph windows on request.
 struct MainCommands : ::testing::Test {
