@@ -240,6 +240,9 @@ class TTrueTypeFontManager : public TObjectEx {
   // Adds the glyphs the user picks to the selected layer instance's glyph,
   // as one "Add Composite Glyph Members" step.
   void ShowAddCompositeGlyphMember();
+  // Adds the glyphs the user picks as colour layers of the glyph, as one
+  // "Add Color Glyph Members" step.
+  void ShowAddColorGlyphMember(const TBaseLayerInstance& aLayerInstance, int32_t aGlyphIndex);
   // The single selected element of the current layer is replaced by the
   // glyph the user picks, as one step; without exactly one selected
   // element the default beep sounds and nothing is asked.

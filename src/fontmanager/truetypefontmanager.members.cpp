@@ -1,5 +1,5 @@
 // The glyph picker's commands: choosing glyphs for a purpose, adding them
-// as components, replacing the one selected component.
+// as components or colour layers, replacing the one selected component.
 #include "actions/fontactions.elements.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -7,6 +7,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/utils.uiservice.h"
 #include "outline/glyphlayer.h"
@@ -56,6 +57,16 @@ void TTrueTypeFontManager::ShowAddCompositeGlyphMember() {
   action->SetName(QStringLiteral("Add Composite Glyph Members"));
   for (int32_t i = 0; i < chosen.Count(); ++i) action->GlyphList.push_back(chosen.GetItems(i));
   PerformSelectionAction(*action);
+}
+
+void TTrueTypeFontManager::ShowAddColorGlyphMember(const TBaseLayerInstance& aLayerInstance, int32_t aGlyphIndex) {
+  TSelectedGlyphList chosen;
+  if (!SelectCompositeGlyphMembers(aLayerInstance, chosen, TGlyphMemberFormStyle::gmfsColorSelection, aGlyphIndex,
+                                   nullptr, QString()))
+    return;
+  std::vector<int32_t> glyphs;
+  for (int32_t i = 0; i < chosen.Count(); ++i) glyphs.push_back(chosen.GetItems(i));
+  TPaletteCommands(*this).AddColorGlyphMembers(aGlyphIndex, glyphs, QStringLiteral("Add Color Glyph Members"));
 }
 
 void TTrueTypeFontManager::ShowReplaceCompositeGlyphMember() {

@@ -424,7 +424,7 @@ void TGlyphPopupMenus::BuildColor() {
   pmColor->setObjectName(QStringLiteral("TBpmColor"));
   TGlyphFrameCommands& cmd = *fCommands;
   TControllerGlyph& c = fFrame.ControllerGlyph();
-  Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), nullptr);
+  Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), [&cmd] { cmd.AddColorGlyphMember(); });
   QMenu* color = Sub(pmColor, "miColor", QStringLiteral("&Color"));
   Add(color, "miColorColorize", QStringLiteral("&Colorize"), [&cmd] { cmd.Colorize(); });
   Add(color, "miColorDecolorize", QStringLiteral("&Decolorize"), [&cmd] { cmd.Decolorize(); });
@@ -465,7 +465,7 @@ void TGlyphPopupMenus::ColorPopup() {
   set("miColorColorize", glyph != nullptr && !hasColor);
   set("miColorDecolorize", hasColor);
   set("miColorConvertToSVG", hasColor);
-  set("miColorAdd", false);
+  set("miColorAdd", glyph != nullptr && c.FontManager().HasGlyphMemberPicker());
   set("miColorGlyphsDelete", c.CanDelete());
 }
 

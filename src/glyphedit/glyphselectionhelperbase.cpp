@@ -319,6 +319,9 @@ void TGlyphSelectionHelper::ShowAddCompositeGlyphMember() {
 void TGlyphSelectionHelper::ShowReplaceCompositeGlyphMember() {
   if (SyncNeeded()) fFontManager.ShowReplaceCompositeGlyphMember();
 }
+void TGlyphSelectionHelper::ShowAddColorGlyphMember() {
+  if (SyncNeeded()) fFontManager.ShowAddColorGlyphMember(fFontManager.SelectedLayerInstance(), fGlyph->GlyphIndex());
+}
 
 // ---- the manager has no operation for these yet: the selection is written
 // and nothing else happens.

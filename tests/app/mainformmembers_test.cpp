@@ -70,6 +70,10 @@ TEST(MainFormMembers, ReplaceComponentInAGlyphWindowPicksBForTheAOfAacute) {
   glyphFrame->Popups().ElementsPopup();
   QAction* replace = glyphFrame->Popups().Item(QStringLiteral("miGlyphsReplace"));
   ASSERT_TRUE(replace->isEnabled());
+  // The program's dialogs bring the picker: Add Component and the colour Add work too.
+  EXPECT_TRUE(glyphFrame->Popups().Item(QStringLiteral("miGlyphsAdd"))->isEnabled());
+  glyphFrame->Popups().ColorPopup();
+  EXPECT_TRUE(glyphFrame->Popups().Item(QStringLiteral("miColorAdd"))->isEnabled());
   const int undos = manager.UndoRedoRepeat().UndoCount();
 
   QString caption;

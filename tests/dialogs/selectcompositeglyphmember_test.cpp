@@ -387,3 +387,24 @@ TEST_F(PickerCommands, AddingComponentsIsOneNamedStep) {
   h.Manager.PerformUndo();
   EXPECT_EQ(h.Snapshot(), before);
 }
+
+TEST_F(PickerCommands, AddingColorMembersIsOneNamedStep) {
+  TGlyphContainer* b = h.Glyph(QStringLiteral("B"));
+  h.SnapshotGlyphs({b->GlyphIndex()});
+  const QByteArray before = h.Snapshot();
+  service.Choose = QStringList{QStringLiteral("C"), QStringLiteral("A")};
+  h.Manager.ShowAddColorGlyphMember(h.Manager.SelectedLayerInstance(), b->GlyphIndex());
+  EXPECT_EQ(service.Caption, QStringLiteral("Select Color Glyph Member"));
+  EXPECT_FALSE(service.Offered.contains(QStringLiteral("B")));
+  ASSERT_EQ(b->ColorGlyphs().Count(), 2);
+  ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_TRUE(h.Manager.UndoRedoRepeat().LastUndoGroup().UndoRedoRepeatName().endsWith(
+      QStringLiteral(" - Add Color Glyph Members")));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Snapshot(), before);
+  // Cancel: no step.
+  service.Choose.clear();
+  h.Manager.ShowAddColorGlyphMember(h.Manager.SelectedLayerInstance(), b->GlyphIndex());
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(b->ColorGlyphs().Count(), 0);
+}
