@@ -66,7 +66,7 @@ TSelectCompositeGlyphMemberForm::TSelectCompositeGlyphMemberForm(QWidget* aOwner
 
   auto* panel = new QVBoxLayout(SizeGripPanel1);
   auto* filterRow = new QHBoxLayout;
-  filterRow->setSpacing(kGap);
+  filterRow->setSpacing(ScaleByPPI(kGap, FormPPI(this)));
   filterRow->addWidget(lblFilter);
   filterRow->addWidget(cbPostscriptName, 1);
   filterRow->addWidget(cbTags);
