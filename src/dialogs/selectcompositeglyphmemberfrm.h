@@ -31,7 +31,8 @@ class TSelectCompositeGlyphMemberForm : public TBVBaseForm {
   static constexpr int ColorMemberHelpContext = 327;
   static constexpr int KerningGroupHelpContext = 336;
   static constexpr int AutoMetricsHelpContext = 181;
-  static constexpr const char* kPositionKey = "Software\\Brightvale\\Quillmark\\16.0\\Position\\Select Composite";
+  // The placement's window name ("...\\Position\\Select Composite").
+  static constexpr const char* kPositionKey = "Select Composite";
 
   explicit TSelectCompositeGlyphMemberForm(QWidget* aOwner = nullptr);
   ~TSelectCompositeGlyphMemberForm() override;

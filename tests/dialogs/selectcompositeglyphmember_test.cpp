@@ -27,6 +27,7 @@
 #include "outline/outlineelements.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "platform/registry.h"
 #include "support/actionharness.h"
 
 using namespace qm;
@@ -230,6 +231,27 @@ TEST_F(GlyphMemberPicker, TheCaptionMenuAndTheZoomAreStored) {
   Prepare(next, TGlyphMemberFormStyle::gmfsKerningGroup);
   EXPECT_EQ(next.GlyphListView()->CaptionType(), TGlyphCaptionType::gctCodePoint);
   EXPECT_EQ(next.GlyphListView()->FontZoomFactor(), form.GlyphListView()->FontZoomFactor());
+}
+
+TEST_F(GlyphMemberPicker, ThePlacementIsStoredUnderSelectComposite) {
+  const QString key = QStringLiteral("Software\\Brightvale\\Quillmark\\16.0\\Position\\Select Composite");
+  QString kept;
+  const bool had = ReadRegistryString(key, QStringLiteral("Position"), kept);
+  {
+    TSelectCompositeGlyphMemberForm form;
+    Prepare(form, TGlyphMemberFormStyle::gmfsCompositeMemberSingle);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setGeometry(QRect(30, 40, 520, 360));
+  }
+  QString stored;
+  ASSERT_TRUE(ReadRegistryString(key, QStringLiteral("Position"), stored));
+  TSelectCompositeGlyphMemberForm next;
+  Prepare(next, TGlyphMemberFormStyle::gmfsCompositeMemberSingle);
+  next.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+  EXPECT_EQ(next.size(), QSize(520, 360)) << stored.toStdString();
+  if (had) WriteRegistryString(key, QStringLiteral("Position"), kept);
 }
 
 // ---- the font manager's commands
