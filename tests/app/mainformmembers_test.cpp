@@ -96,6 +96,27 @@ TEST(MainFormMembers, ReplaceComponentInAGlyphWindowPicksBForTheAOfAacute) {
   EXPECT_FALSE(offeredItself);
   EXPECT_EQ(MemberName(aacute->Layers().DefaultMaster(), 0), QStringLiteral("B"));
   EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), undos + 1);
+
+  // Glyph ▸ Insert Component… in the same window adds the picked glyphs as one step.
+  const int elements = aacute->Layers().DefaultMaster()->Outline().Elements().Count();
+  qmtest::WhenModalShown([&](QWidget* aModal) {
+    auto* picker = dynamic_cast<TSelectCompositeGlyphMemberForm*>(aModal);
+    ASSERT_NE(picker, nullptr);
+    caption = picker->windowTitle();
+    TGlyphListView* grid = picker->GlyphListView();
+    grid->ClearSelection();
+    for (int i = 0; i < grid->ItemCount(); ++i)
+      if (grid->Item(i)->Name() == QStringLiteral("C")) grid->SetSelected(i, true);
+    picker->btnOK->click();
+  });
+  form.UpdateMenuItems();
+  QAction* insert = form.Action(QStringLiteral("acGlyphInsertComponent"));
+  ASSERT_TRUE(insert->isEnabled());
+  insert->trigger();
+  EXPECT_EQ(caption, QStringLiteral("Select Composite Glyph Member(s)"));
+  EXPECT_EQ(aacute->Layers().DefaultMaster()->Outline().Elements().Count(), elements + 1);
+  EXPECT_EQ(MemberName(aacute->Layers().DefaultMaster(), elements), QStringLiteral("C"));
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), undos + 2);
   form.CloseAllFontPanels(false, true);
 }
 
