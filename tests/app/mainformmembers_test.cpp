@@ -117,6 +117,31 @@ TEST(MainFormMembers, ReplaceComponentInAGlyphWindowPicksBForTheAOfAacute) {
   EXPECT_EQ(aacute->Layers().DefaultMaster()->Outline().Elements().Count(), elements + 1);
   EXPECT_EQ(MemberName(aacute->Layers().DefaultMaster(), elements), QStringLiteral("C"));
   EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), undos + 2);
+
+  // A path decoration's glyph comes from the same picker: its caption, its filter, one glyph.
+  QString filter;
+  bool multiple = true;
+  qmtest::WhenModalShown([&](QWidget* aModal) {
+    auto* picker = dynamic_cast<TSelectCompositeGlyphMemberForm*>(aModal);
+    ASSERT_NE(picker, nullptr);
+    caption = picker->windowTitle();
+    filter = picker->cbPostscriptName->text();
+    multiple = picker->GlyphListView()->MultiSelect();
+    picker->cbPostscriptName->setText(QStringLiteral("B"));
+    TGlyphListView* grid = picker->GlyphListView();
+    for (int i = 0; i < grid->ItemCount(); ++i)
+      if (grid->Item(i)->Name() == QStringLiteral("B")) grid->SetSelected(i, true);
+    picker->btnOK->click();
+  });
+  std::vector<int32_t> picked;
+  ASSERT_TRUE(glyphFrame->ControllerGlyph().OnSelectGlyphs(TGlyphMemberFormStyle::gmfsPathDecorationCap,
+                                                           QStringLiteral("_cap."), picked));
+  EXPECT_EQ(caption, QStringLiteral("Select Cap Component"));
+  EXPECT_EQ(filter, QStringLiteral("_cap."));
+  EXPECT_FALSE(multiple);
+  TGlyphContainer* b = nullptr;
+  ASSERT_TRUE(manager.FontContainer().GlyphByName(QStringLiteral("B"), b));
+  EXPECT_EQ(picked, std::vector<int32_t>{b->GlyphIndex()});
   form.CloseAllFontPanels(false, true);
 }
 
