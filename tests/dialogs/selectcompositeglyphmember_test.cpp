@@ -3,6 +3,7 @@
 // replacing the one selected component).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -231,6 +232,26 @@ TEST_F(GlyphMemberPicker, TheCaptionMenuAndTheZoomAreStored) {
   Prepare(next, TGlyphMemberFormStyle::gmfsKerningGroup);
   EXPECT_EQ(next.GlyphListView()->CaptionType(), TGlyphCaptionType::gctCodePoint);
   EXPECT_EQ(next.GlyphListView()->FontZoomFactor(), form.GlyphListView()->FontZoomFactor());
+}
+
+TEST_F(GlyphMemberPicker, TheFilterRowKeepsTheBoxesRightAndTheNameEditFillingTheRest) {
+  TSelectCompositeGlyphMemberForm form;
+  Prepare(form, TGlyphMemberFormStyle::gmfsCompositeMemberSingle);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  for (const QSize size : {QSize(500, 300), QSize(900, 500)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    SCOPED_TRACE(size.width());
+    const QRect edit = form.cbPostscriptName->geometry(), tags = form.cbTags->geometry(),
+                anchors = form.cbAnchors->geometry();
+    EXPECT_EQ(tags.left() - edit.right() - 1, 4);
+    EXPECT_EQ(anchors.left() - tags.right() - 1, 4);
+    EXPECT_EQ(form.SizeGripPanel1->width() - anchors.right() - 1, form.btnHelp->parentWidget()->width() -
+                                                                      form.btnHelp->geometry().right() - 1);
+    EXPECT_GT(edit.width(), size.width() / 4);
+  }
+  EXPECT_EQ(form.minimumSize(), QSize(400, 200));
 }
 
 TEST_F(GlyphMemberPicker, ThePlacementIsStoredUnderSelectComposite) {
