@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -219,8 +220,20 @@ TEST_F(GlyphMemberPicker, TheCaptionMenuAndTheZoomAreStored) {
   AppSettings().SelectCompositeGlyphCaptionType = 0;
   TSelectCompositeGlyphMemberForm form;
   Prepare(form, TGlyphMemberFormStyle::gmfsKerningGroup);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // The grid's context menu opens with the stored caption checked.
+  emit form.GlyphListView()->customContextMenuRequested(QPoint(10, 10));
+  EXPECT_TRUE(form.TBpmGlyph->isVisible());
+  EXPECT_TRUE(form.miGlyphCaptionPostscriptName->isChecked());
+  EXPECT_FALSE(form.miGlyphCaptionGlyphIndex->isChecked());
+  form.TBpmGlyph->hide();
   form.miGlyphCaptionGlyphIndex->trigger();
   EXPECT_EQ(TGlyphCaptionType(AppSettings().SelectCompositeGlyphCaptionType), TGlyphCaptionType::gctGlyphIndex);
+  emit form.GlyphListView()->customContextMenuRequested(QPoint(10, 10));
+  EXPECT_TRUE(form.miGlyphCaptionGlyphIndex->isChecked());
+  EXPECT_FALSE(form.miGlyphCaptionPostscriptName->isChecked());
+  form.TBpmGlyph->hide();
   EXPECT_EQ(form.GlyphListView()->CaptionType(), TGlyphCaptionType::gctGlyphIndex);
   form.miGlyphCaptionCodepoints->trigger();
   EXPECT_EQ(form.GlyphListView()->CaptionType(), TGlyphCaptionType::gctCodePoint);
