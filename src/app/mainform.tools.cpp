@@ -102,8 +102,9 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
-  // Insert Component and Custom Formula have no dialog yet: without a
-  // handler they stay disabled rather than do nothing when chosen.
+  on("acGlyphInsertComponent", {}, [](G& g) { TGlyphFrameCommands(g).AddCompositeGlyphMember(); });
+  // Custom Formula has no dialog yet: without a handler it stays disabled
+  // rather than do nothing when chosen.
   on("acToolsImportImage",
      [this](F& f) {
        TBusyBracket busy(*this);

@@ -272,7 +272,12 @@ void TClassManagerForm::PrepareScreenshot(int) {
   btnOK->setFocus();
 }
 
-bool TClassManagerForm::PickMembers(const TGlyphContainerList*, TSelectedGlyphList&) { return false; }
+bool TClassManagerForm::HasMemberPicker() const { return fFontManager.HasGlyphMemberPicker(); }
+
+bool TClassManagerForm::PickMembers(const TGlyphContainerList* aExisting, TSelectedGlyphList& aGlyphs) {
+  return fFontManager.SelectCompositeGlyphMembers(fFontManager.SelectedLayerInstance(), aGlyphs,
+                                                  TGlyphMemberFormStyle::gmfsKerningGroup, -1, aExisting, QString());
+}
 
 bool TClassManagerForm::InputQuery(const QString& aCaption, const QString& aPrompt, QString& aValue) {
   bool ok = false;

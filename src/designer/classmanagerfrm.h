@@ -100,10 +100,9 @@ class TClassManagerForm : public TBVBaseForm {
 
  protected:
   // The font manager's modal glyph picker for kerning classes, at its
-  // current layer instance, with the glyphs already members (or none). The
-  // picker comes with the font dialogs; until then there is none, and the
-  // two commands that need it stay disabled.
-  virtual bool HasMemberPicker() const { return false; }
+  // current layer instance, the glyphs already members (or none) left out.
+  // Without a picker the two commands that need it stay disabled.
+  virtual bool HasMemberPicker() const;
   virtual bool PickMembers(const TGlyphContainerList* aExisting, TSelectedGlyphList& aGlyphs);
   // A one-line input box; false when cancelled.
   virtual bool InputQuery(const QString& aCaption, const QString& aPrompt, QString& aValue);

@@ -16,6 +16,7 @@
 #include "dialogs/transformfrm.h"
 #include "document/tableunknown.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "dialogs/selectcompositeglyphmemberfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "dialogs/validationwizardfrm.h"
 #include "platform/localization.h"
@@ -93,6 +94,28 @@ bool TFontDialogsRequests::ShowAddCharacters(TTrueTypeFontManager& aManager, int
 }
 
 bool TFontDialogsRequests::RunAddCharacters(TAddCharactersForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer,
+                                                       TOpenContours aOpenContours, TGlyphMemberFormStyle aStyle,
+                                                       const TGlyphContainerList& aHidden, const QString& aNameFilter,
+                                                       TSelectedGlyphList& aGlyphs) {
+  TSelectCompositeGlyphMemberForm form(QApplication::activeWindow());
+  form.fLayer = aLayer;
+  form.fFontContainer = &aFont;
+  form.fOpenContours = aOpenContours;
+  form.fStyle = aStyle;
+  form.fNameFilter = aNameFilter;
+  form.fHiddenGlyphs.Assign(aHidden);
+  form.Initialize();
+  if (!RunSelectCompositeGlyphMembers(form)) return false;
+  form.Finalize();
+  form.GetMultiGlyphSelection(aGlyphs);
+  return true;
+}
+
+bool TFontDialogsRequests::RunSelectCompositeGlyphMembers(TSelectCompositeGlyphMemberForm& aForm) {
+  return aForm.exec() == QDialog::Accepted;
+}
 
 bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
   // The form starts from the stored choices and stores them again on OK.

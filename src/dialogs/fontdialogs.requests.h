@@ -18,6 +18,7 @@ class TFormInsertGlyphs;
 class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
+class TSelectCompositeGlyphMemberForm;
 class TTransformForm;
 class TValidationWizardForm;
 
@@ -29,6 +30,10 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
   int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
+  bool SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer, TOpenContours aOpenContours,
+                                   TGlyphMemberFormStyle aStyle, const TGlyphContainerList& aHidden,
+                                   const QString& aNameFilter, TSelectedGlyphList& aGlyphs) override;
+  bool HasGlyphMemberPicker() const override { return true; }
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
   bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
@@ -46,6 +51,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual void RunTestForm(TFontTestForm& aForm);
   // Shows the list modally; true on OK (tests replace it).
   virtual bool RunUsedBy(TUsedByForm& aForm);
+  virtual bool RunSelectCompositeGlyphMembers(TSelectCompositeGlyphMemberForm& aForm);
   // Shows the options modally; true on OK (tests replace it).
   virtual bool RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm);
   virtual bool RunGlyphNames(TGlyphNameForm& aForm);

@@ -38,6 +38,7 @@ class TBaseLayerInstance;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
+class TGlyphContainerList;
 class TGlyphLayerMaster;
 class TGlyphLayerNew;
 class TQuillmarkProject;
@@ -242,6 +243,24 @@ class TTrueTypeFontManager : public TObjectEx {
   void InsertGlyphsByName(TInsertGlyphTarget aTarget, QStringList aFormulas);
   // Drops the definitions whose glyph name is empty or names a glyph of the font.
   void RemoveExistingGlyphDefinitions(QStringList& aList) const;
+  // The glyph picker for aStyle at the layer of aLayerInstance; the glyphs
+  // that use aGlyphIndex (0 or more) are left out, else those of aExisting.
+  // False when cancelled or without a picker; aGlyphs holds the choice.
+  bool SelectCompositeGlyphMembers(const TBaseLayerInstance& aLayerInstance, TSelectedGlyphList& aGlyphs,
+                                   TGlyphMemberFormStyle aStyle, int32_t aGlyphIndex,
+                                   const TGlyphContainerList* aExisting, const QString& aNameFilter);
+  bool HasGlyphMemberPicker() const;
+  // Adds the glyphs the user picks to the selected layer instance's glyph,
+  // as one "Add Composite Glyph Members" step.
+  void ShowAddCompositeGlyphMember();
+  // Adds the glyphs the user picks as colour layers of the glyph, as one
+  // "Add Color Glyph Members" step.
+  void ShowAddColorGlyphMember(const TBaseLayerInstance& aLayerInstance, int32_t aGlyphIndex);
+  // The single selected element of the current layer is replaced by the
+  // glyph the user picks, as one step; without exactly one selected
+  // element the default beep sounds and nothing is asked.
+  void ShowReplaceCompositeGlyphMember();
+  void ReplaceGlyphMember(int32_t aMemberIndex, int32_t aGlyphIndex);
   // The last desktop test: its file and family (kept for the caller to
   // check; the file is gone once TestFontDesktop returns).
   const QString& LastTestFontFile() const { return fLastTestFontFile; }

@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
+#include "foundation/fontoptions.h"
 
 namespace qm {
 
+class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
+class TGlyphContainerList;
 class TOpenTypeFeatureSet;
 class TQuillmarkProject;
 class TSelectedGlyphList;
@@ -52,6 +55,23 @@ class IFontManagerDialogs {
     (void)aUsers;
     return -1;
   }
+  // The glyph picker on aFont at aLayer for the purpose aStyle, modal, the
+  // glyphs of aHidden left out and aNameFilter as its first filter; true on
+  // OK, with the chosen glyphs in aGlyphs.
+  virtual bool SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer, TOpenContours aOpenContours,
+                                           TGlyphMemberFormStyle aStyle, const TGlyphContainerList& aHidden,
+                                           const QString& aNameFilter, TSelectedGlyphList& aGlyphs) {
+    (void)aFont;
+    (void)aLayer;
+    (void)aOpenContours;
+    (void)aStyle;
+    (void)aHidden;
+    (void)aNameFilter;
+    (void)aGlyphs;
+    return false;
+  }
+  // Whether SelectCompositeGlyphMembers shows a picker.
+  virtual bool HasGlyphMemberPicker() const { return false; }
   // The anchor manager on aFeatureSet, modal, changing it in place; true
   // when it was closed with "&Close".
   virtual bool ShowAnchorManager(TOpenTypeFeatureSet& aFeatureSet) {

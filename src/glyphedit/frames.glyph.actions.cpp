@@ -70,6 +70,7 @@ void TGlyphFrameCommands::ImportImage() { fFrame.Selection().ImportImage(); }
 void TGlyphFrameCommands::AddSelectedPoints() { fFrame.Selection().AddSelectedPoints(); }
 void TGlyphFrameCommands::AddCompositeGlyphMember() { fFrame.Selection().ShowAddCompositeGlyphMember(); }
 void TGlyphFrameCommands::ReplaceComponent() { fFrame.Selection().ShowReplaceCompositeGlyphMember(); }
+void TGlyphFrameCommands::AddColorGlyphMember() { fFrame.Selection().ShowAddColorGlyphMember(); }
 void TGlyphFrameCommands::DecomposeComponents() { fFrame.Selection().ActionDecomposeComponents(); }
 void TGlyphFrameCommands::AutoAttach(bool aOn) { fFrame.Selection().CompositesAutoAttach(aOn); }
 void TGlyphFrameCommands::JoinPoints() { fFrame.Selection().JoinContours(); }

@@ -39,6 +39,7 @@ class TGlyphFrameCommands {
   void AddSelectedPoints();
   void AddCompositeGlyphMember();
   void ReplaceComponent();
+  void AddColorGlyphMember();
   void DecomposeComponents();
   void AutoAttach(bool aOn);
   void JoinPoints();

@@ -28,6 +28,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -263,7 +264,19 @@ TFrameGlyph::TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontMan
                                                         fGlyphEditPainter.get());
   fControllerGlyph->OnSelectGlyphs = [this](TGlyphMemberFormStyle aStyle, const QString& aFilter,
                                             std::vector<int32_t>& aGlyphs) {
-    return ExecuteGlyphChooser(this, fFontManager.FontContainer(), aStyle, GlyphIndex(), aFilter, aGlyphs);
+    // The font manager's picker when the program's dialogs are there; the
+    // window's small chooser otherwise.
+    if (!fFontManager.HasGlyphMemberPicker())
+      return ExecuteGlyphChooser(this, fFontManager.FontContainer(), aStyle, GlyphIndex(), aFilter, aGlyphs);
+    // Text may show any glyph; a member must not use the edited glyph.
+    const int32_t edited = aStyle == TGlyphMemberFormStyle::gmfsTextTool ? -1 : GlyphIndex();
+    TSelectedGlyphList chosen;
+    if (!fFontManager.SelectCompositeGlyphMembers(fControllerGlyph->BaseLayerInstance(), chosen, aStyle, edited,
+                                                  nullptr, aFilter))
+      return false;
+    aGlyphs.clear();
+    for (int32_t i = 0; i < chosen.Count(); ++i) aGlyphs.push_back(chosen.GetItems(i));
+    return !aGlyphs.empty();
   };
   CreateContextInfo();
   CreateToolPanels();

@@ -257,9 +257,8 @@ void TGlyphPopupMenus::BuildElements() {
       [&c] { c.GoToPathDecorationSource(); });
   connect(fDecorationMenu, &QMenu::aboutToShow, this, [this] { Run([this] { DecorationPopup(); DisableUnwired(); }); });
   m->addSeparator();
-  // No component dialog yet: both stay disabled.
-  Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), nullptr);
-  Add(m, "miGlyphsReplace", QStringLiteral("R&eplace Component..."), nullptr);
+  Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), [&cmd] { cmd.AddCompositeGlyphMember(); });
+  Add(m, "miGlyphsReplace", QStringLiteral("R&eplace Component..."), [&cmd] { cmd.ReplaceComponent(); });
   Add(m, "acDecomposeComponents", QStringLiteral("Decompose Components"), [&cmd] { cmd.DecomposeComponents(); });
   Add(m, "acTurnIntoComponent", QStringLiteral("Turn into Component..."), [&cmd] { cmd.TurnIntoComponent(); });
   QMenu* attach = Sub(m, "miGlyphsAutoAttach", QStringLiteral("A&uto Attach"));
@@ -340,8 +339,10 @@ void TGlyphPopupMenus::ElementsPopup() {
   Item(QStringLiteral("miPointsDecoration"))
       ->setVisible(c.SelectionMode() == TElementSelectionMode::smPoint ||
                    c.SelectionMode() == TElementSelectionMode::smElement);
-  set("miGlyphsAdd", s.Master);
-  set("miGlyphsReplace", s.OneComponent);
+  // Both need the glyph picker.
+  const bool picker = c.FontManager().HasGlyphMemberPicker();
+  set("miGlyphsAdd", picker && s.Master);
+  set("miGlyphsReplace", picker && s.OneComponent);
   set("acDecomposeComponents", s.Master);
   set("acTurnIntoComponent", s.Elements > 0);
   const bool autoAttach = glyph != nullptr && glyph->AutoAttach();
@@ -423,7 +424,7 @@ void TGlyphPopupMenus::BuildColor() {
   pmColor->setObjectName(QStringLiteral("TBpmColor"));
   TGlyphFrameCommands& cmd = *fCommands;
   TControllerGlyph& c = fFrame.ControllerGlyph();
-  Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), nullptr);
+  Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), [&cmd] { cmd.AddColorGlyphMember(); });
   QMenu* color = Sub(pmColor, "miColor", QStringLiteral("&Color"));
   Add(color, "miColorColorize", QStringLiteral("&Colorize"), [&cmd] { cmd.Colorize(); });
   Add(color, "miColorDecolorize", QStringLiteral("&Decolorize"), [&cmd] { cmd.Decolorize(); });
@@ -464,7 +465,7 @@ void TGlyphPopupMenus::ColorPopup() {
   set("miColorColorize", glyph != nullptr && !hasColor);
   set("miColorDecolorize", hasColor);
   set("miColorConvertToSVG", hasColor);
-  set("miColorAdd", false);
+  set("miColorAdd", glyph != nullptr && c.FontManager().HasGlyphMemberPicker());
   set("miColorGlyphsDelete", c.CanDelete());
 }
 

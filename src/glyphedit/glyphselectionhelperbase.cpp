@@ -313,11 +313,19 @@ void TGlyphSelectionHelper::SaveSVG() {
   TOutlineWriters(fFontManager).SaveSVG();
 }
 
+void TGlyphSelectionHelper::ShowAddCompositeGlyphMember() {
+  if (SyncNeeded()) fFontManager.ShowAddCompositeGlyphMember();
+}
+void TGlyphSelectionHelper::ShowReplaceCompositeGlyphMember() {
+  if (SyncNeeded()) fFontManager.ShowReplaceCompositeGlyphMember();
+}
+void TGlyphSelectionHelper::ShowAddColorGlyphMember() {
+  if (SyncNeeded()) fFontManager.ShowAddColorGlyphMember(fFontManager.SelectedLayerInstance(), fGlyph->GlyphIndex());
+}
+
 // ---- the manager has no operation for these yet: the selection is written
 // and nothing else happens.
 void TGlyphSelectionHelper::CustomFormula() { SyncNeeded(); }
-void TGlyphSelectionHelper::ShowAddCompositeGlyphMember() { SyncNeeded(); }
-void TGlyphSelectionHelper::ShowReplaceCompositeGlyphMember() { SyncNeeded(); }
 void TGlyphSelectionHelper::Transform() { SyncNeeded(); }
 
 }  // namespace qm

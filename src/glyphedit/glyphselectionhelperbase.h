@@ -122,6 +122,7 @@ class TGlyphSelectionHelper : public TObjectEx {
   void SetFirstPoint();
   void ShowAddCompositeGlyphMember();
   void ShowReplaceCompositeGlyphMember();
+  void ShowAddColorGlyphMember();
   void ToggleOpenContours();
   void Transform();
 

@@ -31,7 +31,7 @@ class TAddCharacterToGlyphIndexMappingForm : public TBVBaseForm {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnHelp = nullptr;
 
-  static constexpr int HelpContext = 170;
+  static constexpr int HelpContext = 171;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;

@@ -937,9 +937,9 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Which window each kind of command needs.
   const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn"};
   const char* glyphOnly[] = {"acGlyphChangeDirection", "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
-                             "acViewZoomToSelection", "acViewModePoint"};
+                             "acViewZoomToSelection", "acViewModePoint", "acGlyphInsertComponent"};
   // No dialog yet: disabled in every window rather than doing nothing.
-  const char* withoutDialog[] = {"acGlyphInsertComponent", "acGlyphCustomFormula"};
+  const char* withoutDialog[] = {"acGlyphCustomFormula"};
   const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
   for (bool glyph : {true, false}) {
     for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;

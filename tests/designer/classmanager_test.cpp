@@ -16,6 +16,8 @@
 #include <tuple>
 
 #include "designer/classmanagerfrm.h"
+#include "dialogs/fontdialogs.requests.h"
+#include "dialogs/selectcompositeglyphmemberfrm.h"
 #include "designer/classtree.h"
 #include "designer/glyphpainters.h"
 #include "designertestsupport.h"
@@ -32,6 +34,8 @@
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.lookuptypes.h"
+#include "overview/categories/categories.resultset.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
 
@@ -657,4 +661,79 @@ TEST(ClassManagerOnAFont, CleanupTakesExactlyTheClassesMarkedUnusedAndCancelKeep
   TMemoryStream after;
   h.Doc().FeatureSet().SaveToProjectStream(after);
   EXPECT_EQ(after.Bytes(), before.Bytes());
+}
+
+namespace {
+
+// Only the name box answered: the members come from the font manager's own
+// glyph picker, worked by the dialogs' request below.
+class TNamedClassManager : public TClassManagerForm {
+ public:
+  using TClassManagerForm::TClassManagerForm;
+  QString Name = QStringLiteral("picked");
+
+ protected:
+  bool InputQuery(const QString&, const QString&, QString& aValue) override {
+    aValue = Name;
+    return true;
+  }
+};
+
+// Chooses the glyphs named in Choose and confirms; keeps what it offered.
+class TMemberPickerRequests : public TFontDialogsRequests {
+ public:
+  QStringList Choose, Offered;
+  QString Caption;
+
+ protected:
+  bool RunSelectCompositeGlyphMembers(TSelectCompositeGlyphMemberForm& aForm) override {
+    Caption = aForm.windowTitle();
+    TGlyphListView* grid = aForm.GlyphListView();
+    Offered.clear();
+    for (int i = 0; i < grid->ItemCount(); ++i) Offered << grid->Item(i)->Name();
+    grid->ClearSelection();
+    for (int i = 0; i < grid->ItemCount(); ++i)
+      if (Choose.contains(grid->Item(i)->Name())) grid->SetSelected(i, true);
+    aForm.btnOK->click();
+    return aForm.result() == QDialog::Accepted;
+  }
+};
+class TMemberPickerService : public qmtest::TRecordingUIService, public TMemberPickerRequests {};
+
+}  // namespace
+
+TEST_F(ClassManager, TheFontManagersPickerOffersTheGlyphsNotYetMembers) {
+  F.Class("Caps", {"C"});
+  {
+    // A service without the font dialogs: no picker, both commands disabled.
+    TNamedClassManager form(F.Manager, F.Set());
+    form.Initialize();
+    form.show();
+    form.Tree()->SelectRow(0);
+    form.UpdateActions();
+    EXPECT_FALSE(form.acAddClass->isEnabled());
+    EXPECT_FALSE(form.acAddMembers->isEnabled());
+  }
+  TMemberPickerService service;
+  F.Manager.SetUIService(&service);
+  TNamedClassManager form(F.Manager, F.Set());
+  form.Initialize();
+  form.show();
+  form.Tree()->SelectRow(0);
+  form.UpdateActions();
+  ASSERT_TRUE(form.acAddMembers->isEnabled());
+  service.Choose = QStringList{QStringLiteral("Zeta"), QStringLiteral("B")};
+  form.acAddMembers->trigger();
+  EXPECT_EQ(service.Caption, QStringLiteral("Select Class Members"));
+  EXPECT_FALSE(service.Offered.contains(QStringLiteral("C")));
+  EXPECT_EQ(service.Offered.size(), kGlyphNames.size() - 1);
+  EXPECT_EQ(MemberNames(form), (QStringList{"B", "C", "Zeta"}));
+  // A new class from the picker: nothing is hidden.
+  service.Choose = QStringList{QStringLiteral("a"), QStringLiteral("o")};
+  ASSERT_TRUE(form.acAddClass->isEnabled());
+  form.acAddClass->trigger();
+  EXPECT_EQ(service.Offered.size(), kGlyphNames.size());
+  EXPECT_EQ(ClassNames(form.FeatureSet()), (QStringList{"Caps", "picked"}));
+  EXPECT_EQ(MemberNames(form), (QStringList{"a", "o"}));
+  F.Manager.SetUIService(nullptr);
 }

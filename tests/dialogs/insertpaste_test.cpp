@@ -294,6 +294,18 @@ TEST_F(InsertGlyphsDialog, TheStartIndexFollowsTheTargetAndTheSelection) {
   EXPECT_EQ(list, (QStringList{"zz.new", "yy.new=a+b"}));
 }
 
+TEST_F(InsertGlyphsDialog, AnInsertByNameIsOneStepWhoseUndoRestoresTheFontByteEqual) {
+  const QByteArray before = H.FontBytes();
+  H.Select({7});
+  H.Manager.InsertGlyphsByName(TInsertGlyphTarget::igtAfter,
+                               {QStringLiteral("a"), QStringLiteral("new.one=a+b"), QStringLiteral("new.two")});
+  ASSERT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_EQ(H.Doc().Items(8)->Name(), QStringLiteral("new.one"));
+  EXPECT_EQ(H.Doc().Items(9)->Name(), QStringLiteral("new.two"));
+  H.Manager.PerformUndo();
+  EXPECT_EQ(H.FontBytes(), before);
+}
+
 // ---- paste special
 
 struct PasteSpecialDialog : ::testing::Test {

@@ -1,9 +1,15 @@
 // The "Used By" list answered by the dialogs' request.
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
 
 #include "dialogs/fontdialogs.requests.h"
 #include "dialogs/usedbyfrm.h"
 #include "document/glyphcontainer.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "fontmanager/truetypefontmanager.usedby.h"
 #include "support/actionharness.h"
 
@@ -54,4 +60,83 @@ TEST(UsedBy, TheListNamesTheUsersAndAnswersTheChosenGlyph) {
   EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), -1);
   EXPECT_TRUE(service.Rows.isEmpty());
   EXPECT_FALSE(acute->HasFlag(TGlyphContainerFlag::gfUsedBy)) << "the marks are cleared again";
+}
+
+namespace {
+
+// Shows the list and works it as the user would.
+class TWorkedUsedByRequests : public TFontDialogsRequests {
+ public:
+  std::function<void(TUsedByForm&)> Work;
+
+ protected:
+  bool RunUsedBy(TUsedByForm& aForm) override {
+    aForm.show();
+    if (!QTest::qWaitForWindowExposed(&aForm)) return false;
+    Work(aForm);
+    return aForm.result() == QDialog::Accepted;
+  }
+};
+class TWorkedUsedByService : public qmtest::TRecordingUIService, public TWorkedUsedByRequests {};
+
+QPoint RowCentre(TUsedByForm& aForm, int aRow) { return aForm.List()->visualItemRect(aForm.List()->item(aRow)).center(); }
+
+}  // namespace
+
+TEST(UsedBy, ClicksDoubleClicksCancelAndEscapeDecideTheAnswer) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TWorkedUsedByService service;
+  h.Manager.SetUIService(&service);
+  h.Select({h.Glyph(QStringLiteral("acute"))->GlyphIndex()});
+  const std::vector<TGlyphContainer*> users = UsingGlyphs(h.Manager, h.Manager.SelectedGlyphList());
+  ASSERT_GT(users.size(), 3u);
+  int rowHeight = 0;
+  // OK at once goes to the first row, which is shown chosen.
+  service.Work = [&](TUsedByForm& aForm) {
+    rowHeight = aForm.List()->visualItemRect(aForm.List()->item(0)).height();
+    aForm.btnOK->click();
+  };
+  EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), users[0]->GlyphIndex());
+  EXPECT_EQ(rowHeight, ScaleByPPI(TUsedByForm::kRowHeight, 96));
+  // A click on a row, then Cancel: nothing.
+  service.Work = [](TUsedByForm& aForm) {
+    QTest::mouseClick(aForm.List()->viewport(), Qt::LeftButton, {}, RowCentre(aForm, 2));
+    EXPECT_EQ(aForm.NewSelectedGlyph, aForm.Users()[2]->GlyphIndex());
+    aForm.btnCancel->click();
+  };
+  EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), -1);
+  // Escape is Cancel.
+  service.Work = [](TUsedByForm& aForm) { QTest::keyClick(aForm.List(), Qt::Key_Escape); };
+  EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), -1);
+  // A double-click goes to that row's glyph.
+  service.Work = [](TUsedByForm& aForm) {
+    QTest::mouseClick(aForm.List()->viewport(), Qt::LeftButton, {}, RowCentre(aForm, 3));
+    QTest::mouseDClick(aForm.List()->viewport(), Qt::LeftButton, {}, RowCentre(aForm, 3));
+  };
+  EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), users[3]->GlyphIndex());
+}
+
+TEST(UsedBy, ALongNameIsCutAtItsEndToFit) {
+  const QFont font(QStringLiteral("DejaVu Sans"), 9);
+  const QFontMetrics metrics(font);
+  const QString name = QStringLiteral("uni0041_uni0301_uni0302.alternate");
+  const struct {
+    int Width, MinWidth;
+  } cases[] = {{metrics.horizontalAdvance(QStringLiteral("uni0041_uni")), 10},
+               {metrics.horizontalAdvance(QStringLiteral("uni0041_uni")) + 1, 10},
+               {0, metrics.horizontalAdvance(QStringLiteral("uni0"))},  // the list too narrow: the least width
+               {10000, 10}};
+  for (const auto& c : cases) {
+    const QString fitted = TUsedByForm::FitName(name, metrics, c.Width, c.MinWidth);
+    const int room = std::max(c.Width, c.MinWidth);
+    SCOPED_TRACE(c.Width);
+    EXPECT_TRUE(name.startsWith(fitted));
+    EXPECT_LE(metrics.horizontalAdvance(fitted), room);
+    if (fitted != name) EXPECT_GT(metrics.horizontalAdvance(name.left(fitted.size() + 1)), room);
+  }
+  EXPECT_EQ(TUsedByForm::FitName(name, metrics, metrics.horizontalAdvance(QStringLiteral("uni0041_uni")), 10),
+            QStringLiteral("uni0041_uni"));
+  EXPECT_EQ(TUsedByForm::FitName(name, metrics, 10000, 10), name);
 }

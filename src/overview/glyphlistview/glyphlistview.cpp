@@ -295,6 +295,10 @@ bool TGlyphListView::IsSelected(int aIndex) const {
 
 void TGlyphListView::SetSelected(int aIndex, bool aValue) {
   if (aIndex < 0 || aIndex >= int(fSelected.size()) || bool(fSelected[size_t(aIndex)]) == aValue) return;
+  if (aValue && !fMultiSelect && fSelectedCount > 0) {
+    std::fill(fSelected.begin(), fSelected.end(), 0);
+    fSelectedCount = 0;
+  }
   fSelected[size_t(aIndex)] = aValue ? 1 : 0;
   fSelectedCount += aValue ? 1 : -1;
   viewport()->update();
@@ -323,8 +327,18 @@ void TGlyphListView::ClearSelection() {
   SelectionChanged();
 }
 
+void TGlyphListView::SetMultiSelect(bool aValue) {
+  fMultiSelect = aValue;
+  if (aValue || fSelectedCount <= 1) return;
+  const int keep = fFocusedItem >= 0 && IsSelected(fFocusedItem) ? fFocusedItem : SelectedItems().front();
+  BeginUpdate();
+  ClearSelection();
+  SetSelected(keep, true);
+  EndUpdate();
+}
+
 void TGlyphListView::SelectAll() {
-  if (fSelectedCount == ItemCount()) return;
+  if (!fMultiSelect || fSelectedCount == ItemCount()) return;
   std::fill(fSelected.begin(), fSelected.end(), 1);
   fSelectedCount = ItemCount();
   viewport()->update();
@@ -868,7 +882,8 @@ void TGlyphListView::keyPressEvent(QKeyEvent* aEvent) {
       return;
     default: break;
   }
-  const Qt::KeyboardModifiers mods = aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+  const Qt::KeyboardModifiers mods =
+      fMultiSelect ? aEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier) : Qt::NoModifier;
   const int focus = fFocusedItem;
   const int pageRows = std::max(1, int(std::floor(viewport()->height() * DevicePixelRatio())) / std::max(1, fCellHeight));
   switch (aEvent->key()) {
@@ -924,7 +939,7 @@ void TGlyphListView::mousePressEvent(QMouseEvent* aEvent) {
   fPressPos = aEvent->position().toPoint();
   fPressItem = -1;
   if (aEvent->button() != Qt::LeftButton && aEvent->button() != Qt::RightButton) return;
-  const Qt::KeyboardModifiers mods = aEvent->modifiers();
+  const Qt::KeyboardModifiers mods = fMultiSelect ? aEvent->modifiers() : Qt::NoModifier;
   if (item < 0) {
     if (!(mods & (Qt::ControlModifier | Qt::ShiftModifier)) && aEvent->button() == Qt::LeftButton) ClearSelection();
     return;

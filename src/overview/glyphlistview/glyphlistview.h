@@ -87,6 +87,9 @@ class TGlyphListView : public QAbstractScrollArea {
 
   // ---- selection
   bool IsSelected(int aIndex) const;
+  // Off: at most one item is selected; Ctrl and Shift add nothing.
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool aValue);
   void SetSelected(int aIndex, bool aValue);
   int SelectedCount() const { return fSelectedCount; }
   std::vector<int> SelectedItems() const;
@@ -245,6 +248,7 @@ class TGlyphListView : public QAbstractScrollArea {
   bool fShowGroupHeaders = true;
   bool fZoomEnabled = true;
   bool fIsDragging = false;
+  bool fMultiSelect = true;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   TGlyphOutlineMode fGlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   QColor fGroupFontColor;

@@ -279,6 +279,30 @@ TEST_F(GlyphGridSelection, MouseClicksSelectAndADoubleClickOpens) {
   EXPECT_EQ(grid->AccessibleText(3), QStringLiteral("g3"));
 }
 
+TEST_F(GlyphGridSelection, SingleSelectionKeepsOneItemWhateverTheModifiers) {
+  AddGlyphs(10);
+  auto grid = MakeGrid();
+  grid->show();
+  QWidget* vp = grid->viewport();
+  QTest::mouseClick(vp, Qt::LeftButton, {}, ItemCentre(*grid, 2));
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, ItemCentre(*grid, 5));
+  ASSERT_EQ(grid->SelectedItems(), (std::vector<int>{2, 5}));
+  // Switching to single selection keeps the focused item.
+  grid->SetMultiSelect(false);
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{5});
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, ItemCentre(*grid, 7));
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{7});
+  QTest::mouseClick(vp, Qt::LeftButton, Qt::ShiftModifier, ItemCentre(*grid, 3));
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{3});
+  QTest::keyClick(vp, Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{4});
+  grid->SelectAll();
+  QTest::keyClick(vp, Qt::Key_A, Qt::ControlModifier);
+  grid->SetSelected(8, true);
+  EXPECT_EQ(grid->SelectedItems(), std::vector<int>{8});
+  EXPECT_EQ(grid->SelectedCount(), 1);
+}
+
 TEST_F(GlyphGridSelection, EachCellIsAnAccessibleItemWithNameAndCodePoints) {
   AddSquare(Add(QStringLiteral("A"), {0x41}));
   AddSquare(Add(QStringLiteral("B"), {0x42, 0x10B}));
