@@ -53,6 +53,8 @@ struct TFeatureGenerationOptions {
   bool Fina = true;
   bool Isol = true;
   bool Aalt = true;
+
+  bool operator==(const TFeatureGenerationOptions&) const = default;
 };
 
 // The chosen generators of aBuilder (a TOpenTypeFeatureBuilder, or anything
