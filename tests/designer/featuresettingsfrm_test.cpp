@@ -217,6 +217,52 @@ TEST_F(FeatureSettingsForm, AllTicksThenUnticksEveryBoxOfThePanelSubOptionsInclu
   for (const TBoxRow& row : kBoxes) EXPECT_FALSE(options.*row.Option) << row.Name;
 }
 
+// The ligature calls of a run, the others counted.
+struct TLigatureCalls {
+  QStringList Ligatures;
+  int Others = 0;
+  void Note(const char* aName, bool aInclude) {
+    Ligatures << QStringLiteral("%1(%2)").arg(QLatin1String(aName), aInclude ? QLatin1String("true") : QLatin1String("false"));
+  }
+  void AddLigaturesLiga(bool aInclude) { Note("AddLigaturesLiga", aInclude); }
+  void AddHist(bool aInclude) { Note("AddHist", aInclude); }
+  void AddLigaturesHlig(bool aInclude) { Note("AddLigaturesHlig", aInclude); }
+  void AddLoclCustom() { ++Others; }
+  void AddLoclCommon() { ++Others; }
+  void AddLigaturesDlig() { ++Others; }
+  void AddAnchorBased() { ++Others; }
+  void AddFractions(bool) { ++Others; }
+  void AddAltFractions() { ++Others; }
+  void AddOrnaments() { ++Others; }
+  void AddCapitalSpacing(int32_t, double) { ++Others; }
+  void AddCapitals(TOpenTypeFeatureTagRec) { ++Others; }
+  void AddStylisticSets() { ++Others; }
+  void AddSalt() { ++Others; }
+  void AddCharacterVariants() { ++Others; }
+  void AddOrdinals(bool) { ++Others; }
+  void AddSwash() { ++Others; }
+  void AddGenericSubst(TOpenTypeFeatureTagRec) { ++Others; }
+  void AddCursivePositioning() { ++Others; }
+  void AddIMF(TOpenTypeFeatureTagRec) { ++Others; }
+  void AddAalt() { ++Others; }
+};
+
+TEST_F(FeatureSettingsForm, WithOnlyStandardLigaturesUntickedTheRunStillCallsItWithFalse) {
+  TFeatureSettingsForm form(nullptr, &Settings);
+  form.Initialize();
+  form.show();
+  Click(form.cbIncludeLiga);
+  QTest::mouseClick(form.btnOK, Qt::LeftButton);
+  ASSERT_EQ(form.result(), QDialog::Accepted);
+  form.Finalize();
+  TLigatureCalls calls;
+  RunFeatureGenerators(calls, form.Options());
+  EXPECT_EQ(calls.Ligatures,
+            QStringList({"AddLigaturesLiga(false)", "AddHist(true)", "AddLigaturesHlig(true)"}));
+  EXPECT_EQ(calls.Others, 37) << "every other generator of a first run";
+  EXPECT_FALSE(Settings.OpenTypeGeneratorIncludeLiga);
+}
+
 TEST_F(FeatureSettingsForm, CancelAndEscapeCloseWithoutOKAndStoreNothing) {
   for (const bool escape : {false, true}) {
     TAppSettings settings;
