@@ -53,7 +53,8 @@ TFeatureSettingsForm::TFeatureSettingsForm(QWidget* aOwner, TAppSettings* aSetti
                                    &S::OpenTypeGeneratorIncludeCapitalSpacing, &TOptions::CapitalSpacing);
   cbCapitalSpacing = new QComboBox(spacing);
   cbCapitalSpacing->setObjectName(QStringLiteral("cbCapitalSpacing"));
-  cbCapitalSpacing->addItems({QStringLiteral("Percentage of advance width"), QStringLiteral("Percentage of unit per em")});
+  cbCapitalSpacing->addItems(
+      {QStringLiteral("Percentage of advance width"), QStringLiteral("Percentage of unit per em")});
   seCapitalSpacing = new QDoubleSpinBox(spacing);
   seCapitalSpacing->setObjectName(QStringLiteral("seCapitalSpacing"));
   seCapitalSpacing->setRange(-32768, 32767);
@@ -81,44 +82,48 @@ TFeatureSettingsForm::TFeatureSettingsForm(QWidget* aOwner, TAppSettings* aSetti
                                    &S::OpenTypeGeneratorIncludePetiteCapitals, &TOptions::PetiteCapitals);
   cbIncludeOrnaments = Choice(forms, "cbIncludeOrnaments", "Ornaments (ornm)", &S::OpenTypeGeneratorIncludeOrnaments,
                               &TOptions::Ornaments);
-  cbIncludeNalt = Choice(forms, "cbIncludeNalt", "Alternate Annotation Forms (nalt)",
-                         &S::OpenTypeGeneratorIncludeNalt, &TOptions::Nalt);
-  cbIncludeCase = Choice(forms, "cbIncludeCase", "Case-Sensitive Forms (case)", &S::OpenTypeGeneratorIncludeCase,
-                         &TOptions::Case);
-  cbIncludeSubs = Choice(forms, "cbIncludeSubs", "Subscript (subs)", &S::OpenTypeGeneratorIncludeSubs,
-                         &TOptions::Subs);
-  cbIncludeSups = Choice(forms, "cbIncludeSups", "Superscript (sups)", &S::OpenTypeGeneratorIncludeSups,
-                         &TOptions::Sups);
-  cbIncludeInit = Choice(forms, "cbIncludeInit", "Initial Forms (init)", &S::OpenTypeGeneratorIncludeInit,
-                         &TOptions::Init);
+  cbIncludeNalt = Choice(forms, "cbIncludeNalt", "Alternate Annotation Forms (nalt)", &S::OpenTypeGeneratorIncludeNalt,
+                         &TOptions::Nalt);
+  cbIncludeCase =
+      Choice(forms, "cbIncludeCase", "Case-Sensitive Forms (case)", &S::OpenTypeGeneratorIncludeCase, &TOptions::Case);
+  cbIncludeSubs = Choice(forms, "cbIncludeSubs", "Subscript (subs)", &S::OpenTypeGeneratorIncludeSubs, &TOptions::Subs);
+  cbIncludeSups =
+      Choice(forms, "cbIncludeSups", "Superscript (sups)", &S::OpenTypeGeneratorIncludeSups, &TOptions::Sups);
+  cbIncludeInit =
+      Choice(forms, "cbIncludeInit", "Initial Forms (init)", &S::OpenTypeGeneratorIncludeInit, &TOptions::Init);
   cbIncludeSwsh = Choice(forms, "cbIncludeSwsh", "Swash (swsh)", &S::OpenTypeGeneratorIncludeSwsh, &TOptions::Swsh);
   cbIncludeTitl = Choice(forms, "cbIncludeTitl", "Titling (titl)", &S::OpenTypeGeneratorIncludeTitl, &TOptions::Titl);
-  cbIncludeLiga = Choice(forms, "cbIncludeLiga", "Standard Ligatures (liga)", &S::OpenTypeGeneratorIncludeLiga,
-                         &TOptions::Liga);
-  cbIncludeOrdinals = Choice(forms, "cbIncludeOrdinals", "Ordinals (ordn)", &S::OpenTypeGeneratorIncludeOrdinals,
-                             &TOptions::Ordinals);
+  cbIncludeLiga =
+      Choice(forms, "cbIncludeLiga", "Standard Ligatures (liga)", &S::OpenTypeGeneratorIncludeLiga, &TOptions::Liga);
+  cbIncludeOrdinals =
+      Choice(forms, "cbIncludeOrdinals", "Ordinals (ordn)", &S::OpenTypeGeneratorIncludeOrdinals, &TOptions::Ordinals);
   cbIncludeOrdinalsAdv = Choice(forms, "cbIncludeOrdinalsAdv", "Extended (use .ordn or .sups for all letters)",
                                 &S::OpenTypeGeneratorIncludeOrdinalsExt, &TOptions::OrdinalsExt);
   cbIncludeDlig = Choice(forms, "cbIncludeDlig", "Discretionary Ligatures (dlig)", &S::OpenTypeGeneratorIncludeDlig,
                          &TOptions::Dlig);
   cbIncludeHlig = Choice(forms, "cbIncludeHlig", "Historical Ligatures and Historical Forms (hlig, hist)",
                          &S::OpenTypeGeneratorIncludeHlig, &TOptions::Hlig);
-  cbIncludeMedi = Choice(forms, "cbIncludeMedi", "Medial Forms (medi, med2)", &S::OpenTypeGeneratorIncludeMedi,
-                         &TOptions::Medi);
-  cbIncludeIsol = Choice(forms, "cbIncludeIsol", "Isolated Forms (isol)", &S::OpenTypeGeneratorIncludeIsol,
-                         &TOptions::Isol);
+  cbIncludeMedi =
+      Choice(forms, "cbIncludeMedi", "Medial Forms (medi, med2)", &S::OpenTypeGeneratorIncludeMedi, &TOptions::Medi);
+  cbIncludeIsol =
+      Choice(forms, "cbIncludeIsol", "Isolated Forms (isol)", &S::OpenTypeGeneratorIncludeIsol, &TOptions::Isol);
   cbIncludeFina = Choice(forms, "cbIncludeFina", "Terminal Forms (fina, fin2, fin3)", &S::OpenTypeGeneratorIncludeFina,
                          &TOptions::Fina);
   cbIncludeSalt = Choice(forms, "cbIncludeSalt", "Stylistic Alternates (uses ss01) (salt)",
                          &S::OpenTypeGeneratorIncludeSalt, &TOptions::Salt);
-  cbIncludeAalt = Choice(forms, "cbIncludeAalt", "Access All Alternates (aalt)", &S::OpenTypeGeneratorIncludeAalt,
-                         &TOptions::Aalt);
+  cbIncludeAalt =
+      Choice(forms, "cbIncludeAalt", "Access All Alternates (aalt)", &S::OpenTypeGeneratorIncludeAalt, &TOptions::Aalt);
   auto* formsGrid = new QGridLayout(forms);
-  const std::vector<QCheckBox*> firstColumn = {cbIncludeCharacterVariants, cbIncludeStylisticSets,
-                                               cbIncludeSmallCapitals,     cbIncludePetiteCapitals,
-                                               cbIncludeOrnaments,         cbIncludeNalt,
-                                               cbIncludeCase,              cbIncludeSubs,
-                                               cbIncludeSups,              cbIncludeInit,
+  const std::vector<QCheckBox*> firstColumn = {cbIncludeCharacterVariants,
+                                               cbIncludeStylisticSets,
+                                               cbIncludeSmallCapitals,
+                                               cbIncludePetiteCapitals,
+                                               cbIncludeOrnaments,
+                                               cbIncludeNalt,
+                                               cbIncludeCase,
+                                               cbIncludeSubs,
+                                               cbIncludeSups,
+                                               cbIncludeInit,
                                                cbIncludeSwsh};
   const std::vector<QCheckBox*> secondColumn = {cbIncludeTitl, cbIncludeLiga, cbIncludeOrdinals, cbIncludeOrdinalsAdv,
                                                 cbIncludeDlig, cbIncludeHlig, cbIncludeMedi,     cbIncludeIsol,
@@ -140,18 +145,18 @@ TFeatureSettingsForm::TFeatureSettingsForm(QWidget* aOwner, TAppSettings* aSetti
                                  &S::OpenTypeGeneratorIncludeFractionsAdv, &TOptions::FractionsAdv);
   cbIncludeAltFractions = Choice(numerals, "cbIncludeAltFractions", "Alternative Fractions (e.g. stacked) (afrc)",
                                  &S::OpenTypeGeneratorIncludeAltFractions, &TOptions::AltFractions);
-  cbIncludeLnum = Choice(numerals, "cbIncludeLnum", "Lining Figures (lnum)", &S::OpenTypeGeneratorIncludeLnum,
-                         &TOptions::Lnum);
-  cbIncludeOnum = Choice(numerals, "cbIncludeOnum", "Oldstyle Figures (onum)", &S::OpenTypeGeneratorIncludeOnum,
-                         &TOptions::Onum);
-  cbIncludeTnum = Choice(numerals, "cbIncludeTnum", "Tabular Figures (tnum)", &S::OpenTypeGeneratorIncludeTnum,
-                         &TOptions::Tnum);
+  cbIncludeLnum =
+      Choice(numerals, "cbIncludeLnum", "Lining Figures (lnum)", &S::OpenTypeGeneratorIncludeLnum, &TOptions::Lnum);
+  cbIncludeOnum =
+      Choice(numerals, "cbIncludeOnum", "Oldstyle Figures (onum)", &S::OpenTypeGeneratorIncludeOnum, &TOptions::Onum);
+  cbIncludeTnum =
+      Choice(numerals, "cbIncludeTnum", "Tabular Figures (tnum)", &S::OpenTypeGeneratorIncludeTnum, &TOptions::Tnum);
   cbIncludePnum = Choice(numerals, "cbIncludePnum", "Proportional Figures (pnum)", &S::OpenTypeGeneratorIncludePnum,
                          &TOptions::Pnum);
   cbIncludeSinf = Choice(numerals, "cbIncludeSinf", "Scientific Inferiors (sinf)", &S::OpenTypeGeneratorIncludeSinf,
                          &TOptions::Sinf);
-  cbIncludeZero = Choice(numerals, "cbIncludeZero", "Slashed Zero (zero)", &S::OpenTypeGeneratorIncludeZero,
-                         &TOptions::Zero);
+  cbIncludeZero =
+      Choice(numerals, "cbIncludeZero", "Slashed Zero (zero)", &S::OpenTypeGeneratorIncludeZero, &TOptions::Zero);
   auto* numeralsColumn = new QVBoxLayout(numerals);
   numeralsColumn->addWidget(cbIncludeFractions);
   numeralsColumn->addLayout(Indented(cbIncludeFractionsAdv));

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <initializer_list>
+
 #include "designer/featuresettingsfrm.h"
 #include "foundation/applicationsettings.h"
 #include "support/testsupport.h"
@@ -42,8 +44,8 @@ const TBoxRow kBoxes[] = {
     {"cbIncludeLoclCommon", "Common Localized Forms (CAT, NLD, TRK, ROM)", kLocalized,
      &S::OpenTypeGeneratorIncludeLoclCommon, &O::LoclCommon},
     {"cbIncludeLiga", "Standard Ligatures (liga)", kForms, &S::OpenTypeGeneratorIncludeLiga, &O::Liga},
-    {"cbIncludeHlig", "Historical Ligatures and Historical Forms (hlig, hist)", kForms, &S::OpenTypeGeneratorIncludeHlig,
-     &O::Hlig},
+    {"cbIncludeHlig", "Historical Ligatures and Historical Forms (hlig, hist)", kForms,
+     &S::OpenTypeGeneratorIncludeHlig, &O::Hlig},
     {"cbIncludeDlig", "Discretionary Ligatures (dlig)", kForms, &S::OpenTypeGeneratorIncludeDlig, &O::Dlig},
     {"cbIncludeAnchorBased", "Anchor Based Positioning (ccmp, mark, mkmk)", kSpacing,
      &S::OpenTypeGeneratorIncludeAnchorBased, &O::AnchorBased},
@@ -124,8 +126,8 @@ TEST_F(FeatureSettingsForm, AFirstRunTicksEveryOptionButTheExtendedFractions) {
   EXPECT_TRUE(form.cbIncludeOrdinalsAdv->isEnabled());
   EXPECT_TRUE(form.Options() == TFeatureGenerationOptions()) << "the run's own first-run choices";
   // The hidden boxes stay out of the panel, where "All" cannot reach them.
-  for (QWidget* hidden : std::initializer_list<QWidget*>{form.cbIncludeNumr, form.cbIncludeDnom,
-                                                         form.cbIncludeFractionsOption}) {
+  for (QWidget* hidden :
+       std::initializer_list<QWidget*>{form.cbIncludeNumr, form.cbIncludeDnom, form.cbIncludeFractionsOption}) {
     EXPECT_TRUE(hidden->isHidden());
     EXPECT_FALSE(form.pnlSettings->isAncestorOf(hidden));
   }
@@ -222,7 +224,8 @@ struct TLigatureCalls {
   QStringList Ligatures;
   int Others = 0;
   void Note(const char* aName, bool aInclude) {
-    Ligatures << QStringLiteral("%1(%2)").arg(QLatin1String(aName), aInclude ? QLatin1String("true") : QLatin1String("false"));
+    Ligatures << QStringLiteral("%1(%2)").arg(QLatin1String(aName),
+                                              aInclude ? QLatin1String("true") : QLatin1String("false"));
   }
   void AddLigaturesLiga(bool aInclude) { Note("AddLigaturesLiga", aInclude); }
   void AddHist(bool aInclude) { Note("AddHist", aInclude); }
@@ -257,8 +260,7 @@ TEST_F(FeatureSettingsForm, WithOnlyStandardLigaturesUntickedTheRunStillCallsItW
   form.Finalize();
   TLigatureCalls calls;
   RunFeatureGenerators(calls, form.Options());
-  EXPECT_EQ(calls.Ligatures,
-            QStringList({"AddLigaturesLiga(false)", "AddHist(true)", "AddLigaturesHlig(true)"}));
+  EXPECT_EQ(calls.Ligatures, QStringList({"AddLigaturesLiga(false)", "AddHist(true)", "AddLigaturesHlig(true)"}));
   EXPECT_EQ(calls.Others, 37) << "every other generator of a first run";
   EXPECT_FALSE(Settings.OpenTypeGeneratorIncludeLiga);
 }
@@ -326,8 +328,8 @@ TEST_F(FeatureSettingsForm, TheDialogIsGrabbedWithEveryBoxTicked) {
 TEST_F(FeatureSettingsForm, TheDialogIsGrabbedAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FeatureSettingsForm.TheDialogIsGrabbedWithEveryBoxTicked")));
-  const QImage scaled(
-      qmtest::OutputPath(QStringLiteral("FeatureSettingsForm.TheDialogIsGrabbedWithEveryBoxTicked.generation-1.5.png")));
+  const QImage scaled(qmtest::OutputPath(
+      QStringLiteral("FeatureSettingsForm.TheDialogIsGrabbedWithEveryBoxTicked.generation-1.5.png")));
   ASSERT_FALSE(scaled.isNull());
 }
 

@@ -26,7 +26,8 @@ struct TRecordingBuilder {
   QStringList Calls;
   void Note(const char* aName) { Calls << QString::fromLatin1(aName); }
   void Note(const char* aName, bool aValue) {
-    Calls << QStringLiteral("%1(%2)").arg(QLatin1String(aName), aValue ? QStringLiteral("true") : QStringLiteral("false"));
+    Calls << QStringLiteral("%1(%2)").arg(QLatin1String(aName),
+                                          aValue ? QStringLiteral("true") : QStringLiteral("false"));
   }
   void Note(const char* aName, TOpenTypeFeatureTagRec aTag) {
     Calls << QStringLiteral("%1(%2)").arg(QLatin1String(aName), FeatureTagToString(aTag));
