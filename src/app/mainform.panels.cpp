@@ -37,8 +37,11 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "app/optionsfrm.h"
 #include "panels/activeforminfo.h"
+#include "platform/localization.h"
 #include "panels/advancededitfrm.h"
+#include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
@@ -166,6 +169,7 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
   fCmd->FontProperties->FillAddMasterPopup = [this](QMenu& aMenu) { FillAddMasterPopup(aMenu); };
   fCmd->FontProperties->SetMaster = [this](TFontMaster* aMaster) { SetMaster(aMaster); };
+  fCmd->FontProperties->SetVarInstance = [this](TVarInstance* aInstance) { SetVarInstance(aInstance); };
   fCmd->FontProperties->SaveDetectionReport = [this](const QString& aPrefix, const QStringList& aReport) {
     SaveDetectionReport(aPrefix, aReport);
   };
@@ -184,6 +188,23 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  fCmd->Palette = TBVBaseFrame::Make<TFramePalette>();
+  place("dpPalette", fCmd->Palette);
+  // A pick in a glyph window's colour mode takes up the paint bucket.
+  fCmd->Palette->OnPaletteColorIndexChanged = [this](int32_t) {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr || !glyph->ValidGlyph() || !glyph->ControllerGlyph().InColorEditMode()) return;
+    if (QToolButton* bucket = ToolButton(QStringLiteral("btnPaintBucket")); bucket != nullptr && bucket->isEnabled())
+      bucket->click();
+  };
+  // The anchor list scrolls on its own.
+  QDockWidget* anchors = fPanels[QStringLiteral("dpAnchors")];
+  fCmd->Anchors = TBVBaseFrame::Make<TAnchorManagerFrame>(anchors);
+  fCmd->Anchors->setMinimumSize(1, 1);
+  delete anchors->widget();
+  anchors->setWidget(fCmd->Anchors);
+  fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
+  fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -334,8 +355,12 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->Validation->SetData(&tracker);
     fCmd->GlyphProperties->SetData(&tracker);
   }
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Palette->SetData(&tracker);
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
+  UpdateAnchorsPanel(aChanges);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
 }
@@ -349,6 +374,23 @@ void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
   const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
   glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
                                                    : QStringLiteral("Glyph Properties"));
+}
+
+void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
+  if (!fCmd || fCmd->Anchors == nullptr) return;
+  using C = TModelChange;
+  bool wanted = false;
+  for (C change : {C::mcAny, C::mcFontProperties, C::mcGlyph, C::mcCoordinates, C::mcMaster, C::mcGlyphSelection,
+                   C::mcElementSelection})
+    wanted = wanted || aChanges.Contains(change);
+  if (!wanted) return;
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  const QString caption =
+      TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
+  const TGlyphContainer* glyph = tracker.SelectedGlyph();
+  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(
+      glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
+  fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {

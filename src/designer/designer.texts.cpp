@@ -42,6 +42,12 @@ TTextTable& DesignerTextTable() {
           {"AnchorManager.Delete",
            "This will also remove all references from mark to base, mark to mark, and mark to ligature lookups. Do "
            "you want to continue? "},
+          {"ClassManager.Cleanup", "Are you sure you want to delete all unused classes?"},
+          {"ClassManager.DeleteAllMembersUsed",
+           "Removing all members from a group will also delete the group itself. All lookups using this group will "
+           "be affected as well. Are you sure you want to continue?"},
+          {"ClassManager.DeleteAllMembers",
+           "Removing all members from a group will also delete the group itself. Are you sure you want to continue?"},
           {"FPSizeName.InvalidLanguageId", "Please provide a valid language id."},
           {"FPSizeName.DuplicateField", "This field already exists. Please provide a unique language id."},
           {"FPStylisticSetName.InvalidLanguageId", "Please provide a valid language id."},

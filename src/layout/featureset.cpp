@@ -405,6 +405,11 @@ void ForgetClass(TOpenTypeFeatureSet& aSet, const TGlyphClass* aClass) {
   for (TGlyphClassReferenceList* list : {&aSet.AttachClasses(), &aSet.FilterClasses()})
     for (int32_t i = list->Count() - 1; i >= 0; --i)
       if (list->Items(i) == aClass) list->SetItem(i, aSet.GlyphClasses().Class0());
+  // A class that names it as a sub-class would write a freed class's id.
+  // Single-glyph classes (most of a large font's) have none: they are passed
+  // over without taking their guard.
+  for (TGlyphClass* c : aSet.GlyphClasses())
+    if (c != aClass && !c->IsSingleClass() && c->HasSubClasses()) c->SubClasses().RemoveAll(aClass);
 }
 
 }  // namespace

@@ -841,6 +841,16 @@ void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aCleanFlags) {
     FreeClasses(doomed, true);
     return;
   }
+  CountReferences();
+  const bool singleOnly = aCleanFlags.Contains(TGlyphClassCleanFlag::gcfSingleOnly);
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TGlyphClass* c = fItems[size_t(i)];
+    if (c->RefCount() == 0 && (!singleOnly || c->IsSingleClass())) doomed.push_back(c);
+  }
+  FreeClasses(doomed, false);
+}
+
+void TGlyphClassList::CountReferences() {
   ClearReferences();
   fFeatureSet->Lookups().ReferenceClasses(true);
   // What other classes and the GDEF lists name is in use too.
@@ -848,12 +858,6 @@ void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aCleanFlags) {
     if (c->HasSubClasses()) c->SubClasses().ReferenceClasses(true);
   fFeatureSet->AttachClasses().ReferenceClasses(true);
   fFeatureSet->FilterClasses().ReferenceClasses(true);
-  const bool singleOnly = aCleanFlags.Contains(TGlyphClassCleanFlag::gcfSingleOnly);
-  for (int32_t i = Count() - 1; i >= 0; --i) {
-    TGlyphClass* c = fItems[size_t(i)];
-    if (c->RefCount() == 0 && (!singleOnly || c->IsSingleClass())) doomed.push_back(c);
-  }
-  FreeClasses(doomed, false);
 }
 
 void TGlyphClassList::ReferenceClasses(bool) {

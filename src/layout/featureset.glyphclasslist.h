@@ -137,6 +137,9 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // some lookup, class definition or GDEF list still uses stays, and a
   // deleted class is taken out of every list that named it.
   void CleanClasses(TGlyphClassCleanFlags aCleanFlags);
+  // Every class's reference count from scratch: what lookups, other
+  // classes and the GDEF lists name (the uses CleanClasses keeps).
+  void CountReferences();
   void ReferenceClasses(bool aIncludeSingle);
   void Assign(const TGlyphClassList& aSource);
   void AssignByRef(const TGlyphClassList& aList);

@@ -353,3 +353,23 @@ TEST(GlyphClass, SubClassesOutliveTheMembershipCache) {
     EXPECT_EQ(c->SubClasses().Count(), 1);
   }
 }
+
+// A removed class leaves the classes that named it as a sub-class, as it
+// leaves the mark filtering sets: their project form names sub-classes by id.
+TEST(GlyphClass, ARemovedClassLeavesTheSubClassListsThatNamedIt) {
+  TLayoutDocument doc(30);
+  TGlyphClass* outer = doc.AddClass(QStringLiteral("outer"), {1, 2});
+  TGlyphClass* sub = doc.AddClass(QStringLiteral("sub"), {20, 21});
+  TGlyphClass* kept = doc.AddClass(QStringLiteral("kept"), {22});
+  for (TGlyphClass* c : {sub, kept, sub}) outer->SubClasses().Add(c);
+  doc.Set->FilterClasses().Add(sub);
+  doc.Set->RemoveClass(sub);
+  ASSERT_EQ(outer->SubClasses().Count(), 1);
+  EXPECT_EQ(outer->SubClasses().Items(0), kept);
+  EXPECT_EQ(doc.Set->FilterClasses().Items(0), doc.Classes().Class0());
+  // Both read the sub-classes: a freed one would be read here.
+  doc.Classes().CountReferences();
+  EXPECT_EQ(kept->RefCount(), 1);
+  TMemoryStream stream;
+  doc.Set->SaveToProjectStream(stream);
+}
