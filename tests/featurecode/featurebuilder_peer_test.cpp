@@ -17,6 +17,7 @@
 #include "document/glyphcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/otlf.featurebuilder.h"
+#include "featurecode/otlf.featurebuilder.run.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
@@ -73,34 +74,15 @@ void Load(TFontContainer& aFont, const QString& aName) {
   }
 }
 
-// The feature-generation dialog's order with every option chosen.
+// The generation run with every option chosen, the extended fractions and
+// ordinals and capital spacing by the em among them.
 void RunDesignerOrder(TFontContainer& aFont) {
-  TOpenTypeFeatureBuilder b(&aFont);
-  b.AddLoclCustom();
-  b.AddLoclCommon();
-  b.AddLigaturesLiga(true);
-  b.AddHist(true);
-  b.AddLigaturesHlig(true);
-  b.AddLigaturesDlig();
-  b.AddAnchorBased();
-  b.AddFractions(true);
-  b.AddAltFractions();
-  b.AddOrnaments();
-  b.AddCapitalSpacing(1, 0.05);
-  b.AddCapitals(FeatureTag("c2sc"));
-  b.AddCapitals(FeatureTag("smcp"));
-  b.AddCapitals(FeatureTag("c2pc"));
-  b.AddCapitals(FeatureTag("pcap"));
-  b.AddStylisticSets();
-  b.AddSalt();
-  b.AddCharacterVariants();
-  b.AddOrdinals(true);
-  b.AddSwash();
-  for (const char* tag : {"sinf", "zero", "nalt", "case", "subs", "sups", "titl", "lnum", "onum", "pnum", "tnum"})
-    b.AddGenericSubst(FeatureTag(tag));
-  b.AddCursivePositioning();
-  for (const char* tag : {"init", "medi", "med2", "fina", "fin2", "fin3", "isol"}) b.AddIMF(FeatureTag(tag));
-  b.AddAalt();
+  TFeatureGenerationOptions options;
+  options.FractionsAdv = true;
+  options.OrdinalsExt = true;
+  options.CPSPKind = 1;
+  options.CPSPPerc = 5.0;
+  GenerateFeatures(&aFont, &aFont.FeatureSet(), options);
 }
 
 // Lookup names in list order, and each lookup's text.

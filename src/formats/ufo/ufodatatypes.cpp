@@ -2,12 +2,35 @@
 
 #include <QRegularExpression>
 
+#include "fontdata/fontdata.glyfflags.h"
+#include "geometry/geometry.composites.h"
+
 namespace qm {
 
 QString PortableAnchorClassName(const QString& aClassName) {
   static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
   const QRegularExpressionMatch m = numbered.match(aClassName);
   return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : aClassName;
+}
+
+int32_t ComponentFlagsEntry(const TCompositeMember& aMember) {
+  using namespace glyfflags;
+  if (!aMember.FlagsStated) return -1;
+  return (aMember.UseRound ? kRoundXYToGrid : 0) | (aMember.UseMetrics ? kUseMyMetrics : 0) |
+         (aMember.OverlapCompound ? kOverlapCompound : 0) |
+         (aMember.ScaledComponentOffset ? kScaledComponentOffset : 0) |
+         (aMember.UnscaledComponentOffset ? kUnscaledComponentOffset : 0);
+}
+
+void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry) {
+  using namespace glyfflags;
+  aMember.FlagsStated = aEntry >= 0;
+  if (aEntry < 0) return;
+  aMember.UseRound = aEntry & kRoundXYToGrid;
+  aMember.UseMetrics = aEntry & kUseMyMetrics;
+  aMember.OverlapCompound = aEntry & kOverlapCompound;
+  aMember.ScaledComponentOffset = aEntry & kScaledComponentOffset;
+  aMember.UnscaledComponentOffset = aEntry & kUnscaledComponentOffset;
 }
 
 namespace {

@@ -18,6 +18,19 @@ QM_DECLARE_EXCEPTION(EUFOException, Exception)
 // component's number, so it becomes ".<digits>".
 QString PortableAnchorClassName(const QString& aClassName);
 
+class TCompositeMember;
+
+// The glyph lib key that keeps the TrueType flags of the glyph's components,
+// which a UFO has no place for: an array of one integer per <component> of
+// the outline, in order, written when a component's flags were stated.
+inline constexpr const char* kComponentFlagsLibKey = "com.quillmark.editor.componentFlags";
+// The member's entry: its round-to-grid, use-my-metrics, overlap and offset
+// scaling flags as the glyph record's bits, or -1 when no font stated them.
+int32_t ComponentFlagsEntry(const TCompositeMember& aMember);
+// An entry from -1 to 65535 back into the member; bits other than those
+// above are left to the outline.
+void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry);
+
 enum class TKeyFontInfo : uint8_t {
   kfi_unknown,
   kfi_familyName,

@@ -671,8 +671,20 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
   QString origin;
   const double offset = aLayer.Metrics().VerticalOffset();
   if (fCopy->IncludesVertical() && std::fabs(offset) > 1e-4) origin = PlistNumber(offset);
-  if (color.isEmpty() && origin.isEmpty()) return;
+  // One entry per component the outline writes, so the import can match them.
+  QStringList flags;
+  bool stated = false;
+  for (const TOutlineElement* element : aLayer.Outline().Elements())
+    if (const TOutlineComponent* component = element->AsComponent(); component && component->Component().Glyph()) {
+      const int32_t entry = ComponentFlagsEntry(component->Component());
+      stated = stated || entry >= 0;
+      flags << QStringLiteral("        <integer>%1</integer>").arg(entry);
+    }
+  if (color.isEmpty() && origin.isEmpty() && !stated) return;
   aLines << QStringLiteral("  <lib>") << QStringLiteral("    <dict>");
+  if (stated)
+    aLines << QStringLiteral("      <key>%1</key>").arg(QLatin1String(kComponentFlagsLibKey))
+           << QStringLiteral("      <array>") << flags << QStringLiteral("      </array>");
   if (!color.isEmpty())
     aLines << QStringLiteral("      <key>public.markColor</key>") << QStringLiteral("      <string>%1</string>").arg(color);
   if (!origin.isEmpty())

@@ -231,6 +231,7 @@ void TUFOGlyphComponent::AddToElements(TOutlineElements& aElements) {
   member.scale10 = yxScale;
   member.offsetX = xOffset;
   member.offsetY = yOffset;
+  SetComponentFlags(member, Flags);
   component->Changed();
 }
 
@@ -454,8 +455,20 @@ void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutlin
     } else if (tag == QLatin1String("anchor")) {
       ReadAnchorElement(child, aOutline);
     } else if (tag == QLatin1String("lib")) {
-      TDictGlyphLib(this, glyph).Process(RequireChild(child, QStringLiteral("dict")));
+      TDictGlyphLib(this, glyph, &aOutline).Process(RequireChild(child, QStringLiteral("dict")));
     }
+  }
+  // The lib may come before the outline: its flags are matched once both are read.
+  if (aOutline.ComponentFlags) {
+    const QVector<int32_t>& flags = *aOutline.ComponentFlags;
+    if (flags.size() != aOutline.ComponentElements)
+      throw EUFOException(QStringLiteral("%1 lists %2 flags for %3 components")
+                              .arg(QLatin1String(kComponentFlagsLibKey))
+                              .arg(flags.size())
+                              .arg(aOutline.ComponentElements));
+    for (auto& part : aOutline.Parts)
+      if (auto* component = dynamic_cast<TUFOGlyphComponent*>(part.get()))
+        component->Flags = flags[component->ElementIndex];
   }
   if (fFullImport) {
     aOutline.AdvanceWidth = RoundToInt(width);
@@ -475,6 +488,7 @@ void TUFOImporter::ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutl
 void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
   if (!aElement.hasAttribute(QStringLiteral("base"))) throw EUFOException(NotFound("base"));
   const QString base = aElement.attribute(QStringLiteral("base"));
+  const int element = aOutline.ComponentElements++;
   const int index = fOutlines.IndexByName(base);
   if (index < 0) {
     Warn(QStringLiteral("Component '%1' referenced in glyph '%2' does not exist in the font").arg(base, OutlineName(aOutline)));
@@ -487,6 +501,7 @@ void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOu
   }
   TUFOGlyphComponent* component = aOutline.AddComponent();
   component->GlyphOutline = target;
+  component->ElementIndex = element;
   component->xScale = NumberAttribute(aElement, "xScale", 1);
   component->xyScale = NumberAttribute(aElement, "xyScale", 0);
   component->yxScale = NumberAttribute(aElement, "yxScale", 0);

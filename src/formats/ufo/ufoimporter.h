@@ -12,9 +12,11 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -97,6 +99,8 @@ class TUFOGlyphComponent : public TUFOGlyphPart {
 
   TUFOGlyphOutline* GlyphOutline = nullptr;  // not owned
   double xScale = 1, yScale = 1, xyScale = 0, yxScale = 0, xOffset = 0, yOffset = 0;
+  int ElementIndex = 0;  // among the outline's <component> elements, those left out counted
+  int32_t Flags = -1;    // the glyph lib's TrueType flags entry; -1: none stated
 
   void AddToGlyph(int32_t aGlyphIndex) override;
   void AddToElements(TOutlineElements& aElements) override;
@@ -115,6 +119,9 @@ class TUFOGlyphOutline {
   int32_t AdvanceWidth = 0;
   int32_t AdvanceHeight = 0;
   std::vector<std::unique_ptr<TUFOGlyphPart>> Parts;
+  int ComponentElements = 0;
+  // The glyph lib's component flags, when it has them: one per element.
+  std::optional<QVector<int32_t>> ComponentFlags;
 
   TUFOGlyphContour* AddContour();
   TUFOGlyphComponent* AddComponent();
@@ -332,10 +339,12 @@ class TSkipExportGlyphs : public TBaseXML {
   TFontContainer* fFontContainer;
 };
 
-// The lib dict of one .glif: mark colour and vertical origin.
+// The lib dict of one .glif: mark colour, vertical origin and the
+// components' TrueType flags.
 class TDictGlyphLib : public TBaseDict {
  public:
-  TDictGlyphLib(TUFOImporter* aImporter, TGlyphContainer* aGlyph) : fImporter(aImporter), fGlyph(aGlyph) {}
+  TDictGlyphLib(TUFOImporter* aImporter, TGlyphContainer* aGlyph, TUFOGlyphOutline* aOutline)
+      : fImporter(aImporter), fGlyph(aGlyph), fOutline(aOutline) {}
 
  protected:
   void EndDict() override {}
@@ -344,6 +353,7 @@ class TDictGlyphLib : public TBaseDict {
  private:
   TUFOImporter* fImporter;
   TGlyphContainer* fGlyph;
+  TUFOGlyphOutline* fOutline;
 };
 
 // Whether the file name ends in ".glyphs", ".plist" or ".designspace",

@@ -183,6 +183,20 @@ void TDictGlyphLib::ReadPair(const QDomElement& aKey, const QDomElement& aValue)
   } else if (key == QLatin1String("public.verticalOrigin")) {
     const double value = ReadNumber(aValue);
     if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(value);
+  } else if (key == QLatin1String(kComponentFlagsLibKey)) {
+    const QString name = QLatin1String(kComponentFlagsLibKey);
+    if (aValue.tagName() != QLatin1String("array"))
+      RaiseError(QStringLiteral("%1: expecting an array of integers: %2").arg(name, aValue.tagName()));
+    QVector<int32_t> flags;
+    for (const QDomElement& child : ChildElements(aValue)) {
+      if (child.tagName() != QLatin1String("integer"))
+        RaiseError(QStringLiteral("%1: expecting an integer: %2 - %3").arg(name, child.tagName(), child.text()));
+      const int32_t entry = ReadInteger(child, true);
+      if (entry < -1 || entry > 0xFFFF)
+        RaiseError(QStringLiteral("%1: flags out of range: %2 [-1-65535]").arg(name).arg(entry));
+      flags << entry;
+    }
+    if (fOutline) fOutline->ComponentFlags = std::move(flags);
   }
 }
 

@@ -891,6 +891,79 @@ TEST_F(UfoExport, LibAndGlyphLib) {
             QStringLiteral("key:FE00,dict:0021.notdef,key:FE01,dict:0020space"));
 }
 
+// The components' TrueType flags go through the glyph lib: round to grid and
+// use-my-metrics of Noto's Aacute (0x204 on A, 0x4 on acute), -1 for a member
+// whose flags no font stated. ufoLib2 reads the list; the import restores it.
+TEST_F(UfoExport, ComponentFlagsGoThroughTheGlyphLib) {
+  ASSERT_TRUE(QFileInfo::exists(QLatin1String(kNoto)));
+  const auto members = [](TFontContainer& aDoc, const QString& aGlyph) {
+    std::vector<TCompositeMember*> result;
+    TGlyphContainer* glyph = nullptr;
+    if (!aDoc.GlyphByName(aGlyph, glyph) || !glyph) return result;
+    for (TOutlineElement* e : glyph->Layers().DefaultMaster()->Outline().Elements())
+      if (TOutlineComponent* c = e->AsComponent()) result.push_back(&c->Component());
+    return result;
+  };
+  const auto state = [](const std::vector<TCompositeMember*>& aMembers) {
+    QStringList items;
+    for (const TCompositeMember* m : aMembers)
+      items << (m->FlagsStated ? QStringLiteral("%1%2").arg(m->UseRound ? "R" : "-", m->UseMetrics ? "M" : "-")
+                               : QStringLiteral("unstated"));
+    return items.join(QLatin1Char(' '));
+  };
+  struct TCase {
+    const char* Name;
+    bool SecondStated;
+    QString Lib;      // the glif's lib entries
+    QString UfoLib2;  // the list as ufoLib2 reads it
+    QString Back;     // the members after the import
+  };
+  const TCase cases[] = {
+      {"as the font states them", true, QStringLiteral("<integer>516</integer>\r\n        <integer>4</integer>"),
+       QStringLiteral("[516, 4]"), QStringLiteral("RM R-")},
+      {"a member without stated flags", false,
+       QStringLiteral("<integer>516</integer>\r\n        <integer>-1</integer>"), QStringLiteral("[516, -1]"),
+       QStringLiteral("RM unstated")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    TOpenTypeImporter(doc).ImportFromFile(QLatin1String(kNoto));
+    const std::vector<TCompositeMember*> source = members(doc, QStringLiteral("Aacute"));
+    ASSERT_EQ(source.size(), 2u);
+    source[1]->FlagsStated = c.SecondStated;
+    const QString folder = ExportFolder(QStringLiteral("flags.ufo"));
+    Export(doc, folder);
+    const auto glifOf = [&folder](const char* aGlyph) {
+      return folder + QStringLiteral("/glyphs/") +
+             PlistDict(folder + QStringLiteral("/glyphs/contents.plist")).at(QLatin1String(aGlyph)).text();
+    };
+    const QString glif = glifOf("Aacute");
+    EXPECT_TRUE(ReadBytes(glif).contains(
+        (QStringLiteral("  <lib>\r\n    <dict>\r\n      <key>com.quillmark.editor.componentFlags</key>\r\n"
+                        "      <array>\r\n        ") +
+         c.Lib + QStringLiteral("\r\n      </array>\r\n    </dict>\r\n  </lib>\r\n"))
+            .toUtf8()))
+        << ReadBytes(glif).toStdString();
+    // A glyph without components keeps its glif without a lib.
+    EXPECT_FALSE(ReadBytes(glifOf("A")).contains("<lib>"));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("import sys, ufoLib2; f = ufoLib2.Font.open(sys.argv[1]); "
+                                                 "print(f['Aacute'].lib['com.quillmark.editor.componentFlags'], "
+                                                 "'com.quillmark.editor.componentFlags' in f['A'].lib)"),
+                                  folder},
+                                 &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), c.UfoLib2 + QStringLiteral(" False"));
+    TFontContainer back;
+    TUFOImporter(&back, folder).Import(false, false);
+    EXPECT_EQ(state(members(back, QStringLiteral("Aacute"))), c.Back);
+  }
+}
+
 // A font opened, written as UFO and opened again exports as the font opened
 // directly does, table by table (fontTools compares the two dumps): OS/2's
 // fsSelection with its typo-metrics and WWS bits, head's flags and macStyle,
@@ -903,9 +976,9 @@ TEST_F(UfoExport, LibAndGlyphLib) {
 // back whole: multi-line texts keep their line ends (LF stays LF, a final one
 // too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
 // through an explicit name record, and the full name through
-// postscriptFullName. GDEF's mark attachment classes, GSUB and GPOS and the
-// components' rounding flags come back as the feature file and the UFO give
-// them, and are not compared.
+// postscriptFullName; glyf with the components' TrueType flags, through the
+// glyph lib. GDEF's mark attachment classes, GSUB and GPOS come back as the
+// feature file gives them, and are not compared.
 TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   struct TCase {
     const char* Name;
@@ -956,9 +1029,12 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
+    // The fixture's outlines are straight lines only, which a UFO cannot mark
+    // as quadratic: read back as cubic, they are written turned round.
+    const QString ignored = c.Font == colr ? QStringLiteral("GDEF,GPOS,GSUB,glyf") : QStringLiteral("GDEF,GPOS,GSUB");
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
-                                  QStringLiteral("--ignore"), QStringLiteral("GDEF,GPOS,GSUB,glyf")},
+                                  QStringLiteral("--ignore"), ignored},
                                  &output),
               0)
         << output.toStdString();

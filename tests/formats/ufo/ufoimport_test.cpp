@@ -451,6 +451,39 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
                                        "<string>1,0,0</string></dict></lib></glyph>"));
        },
        glif + QStringLiteral("'' is not a valid floating point value")},
+      // One flags entry per <component>, a missing base among them.
+      {"component flags short of the components",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><lib><dict><key>com.quillmark.editor.componentFlags"
+                                       "</key><array><integer>4</integer></array></dict></lib><outline><component "
+                                       "base=\"a\"/><component base=\"missing\"/></outline></glyph>"));
+       },
+       glif + QStringLiteral("com.quillmark.editor.componentFlags lists 1 flags for 2 components")},
+      {"component flags not an array",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component base=\"a\"/></outline><lib>"
+                                       "<dict><key>com.quillmark.editor.componentFlags</key><integer>4</integer></dict>"
+                                       "</lib></glyph>"));
+       },
+       glif + QStringLiteral("com.quillmark.editor.componentFlags: expecting an array of integers: integer")},
+      {"component flags of a string",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component base=\"a\"/></outline><lib>"
+                                       "<dict><key>com.quillmark.editor.componentFlags</key><array><string>4</string>"
+                                       "</array></dict></lib></glyph>"));
+       },
+       glif + QStringLiteral("com.quillmark.editor.componentFlags: expecting an integer: string - 4")},
+      {"component flags beyond a word",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component base=\"a\"/></outline><lib>"
+                                       "<dict><key>com.quillmark.editor.componentFlags</key><array><integer>65536"
+                                       "</integer></array></dict></lib></glyph>"));
+       },
+       glif + QStringLiteral("com.quillmark.editor.componentFlags: flags out of range: 65536 [-1-65535]")},
       {"glif lib without dict",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><lib/></glyph>")); },
        glif + QStringLiteral("dict not found")},
