@@ -16,6 +16,7 @@ class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
 class TTransformForm;
+class TAutoMetricsForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
                              public IGlyphTransformerDialog {
@@ -26,6 +27,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
   int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
+  bool ShowAutoMetrics(TTrueTypeFontManager& aManager, TAutoMetricsChoice& aChoice) override;
   bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
   bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
@@ -45,6 +47,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
   virtual bool RunGlyphTransformer(TTransformForm& aForm);
+  virtual bool RunAutoMetrics(TAutoMetricsForm& aForm);
 };
 
 }  // namespace qm
