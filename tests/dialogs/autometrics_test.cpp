@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <functional>
 
@@ -384,6 +385,41 @@ TEST_F(AutoMetricsDialog, TheCommandMakesOkOneStepAndCancelNothing) {
   EXPECT_TRUE(H.FontBytes() == before);
   H.Manager.PerformRedo();
   EXPECT_TRUE(H.FontBytes() == after);
+}
+
+TEST_F(AutoMetricsDialog, OpticalSpacingFromTheCommandIsOneStepOverTheWholeFont) {
+  TAutoMetricsService service;
+  H.Manager.SetUIService(&service);
+  TGlyphContainer* h = Glyph('H');
+  TGlyphContainer* o = Glyph('o');
+  const int hLsb = h->DefaultMetrics()->IntValueLSB();
+  const int oLsb = o->DefaultMetrics()->IntValueLSB();
+  // Only H selected, "Selected" shown: optical spacing still reaches o.
+  H.Select({h->GlyphIndex()});
+  service.Work = [](TAutoMetricsForm& aForm) {
+    aForm.rbOptical->click();
+    aForm.btnNext->click();
+    aForm.seOpticalFactor->setValue(40);
+    aForm.cbFigures->setCurrentIndex(2);
+    aForm.btnNext->click();
+  };
+  const QByteArray before = H.FontBytes();
+  EXPECT_TRUE(H.Manager.ShowAutoMetrics());
+  ASSERT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_EQ(AppSettings().AutoMetricsOpticalFactor, 40);
+  EXPECT_NE(h->DefaultMetrics()->IntValueLSB(), hLsb);
+  EXPECT_NE(o->DefaultMetrics()->IntValueLSB(), oLsb);
+  H.Manager.PerformUndo();
+  EXPECT_TRUE(H.FontBytes() == before);
+}
+
+TEST_F(AutoMetricsDialog, EscapeClosesTheWizardAsCancel) {
+  TAutoMetricsForm form(nullptr, H.Manager);
+  form.Initialize();
+  form.show();
+  QTest::keyClick(&form, Qt::Key_Escape);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_NE(form.result(), int(TModalResult::mrOk));
 }
 
 }  // namespace
