@@ -1,6 +1,7 @@
 #include "dialogs/autometricsfrm.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -326,6 +327,12 @@ void TAutoMetricsForm::btnBackClick() {
   btnNext->setEnabled(true);
   btnBack->setVisible(false);
   btnHelp->setEnabled(true);
+}
+
+bool TAutoMetricsForm::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  if (aEvent->type() == QEvent::ScreenChangeInternal && isVisible()) DrawPreview();
+  return result;
 }
 
 void TAutoMetricsForm::DrawPreview() {

@@ -87,6 +87,10 @@ class TAutoMetricsForm : public TBVBaseForm {
   QPushButton* btnNext = nullptr;
   QPushButton* btnBack = nullptr;
 
+ protected:
+  // On another screen density the preview is drawn again.
+  bool event(QEvent* aEvent) override;
+
  private:
   TTrueTypeFontManager& fFontManager;
   TFontContainer& fFontContainer;

@@ -276,6 +276,12 @@ TEST_F(AutoMetricsDialog, ABlankPreviewShowsPreviewText) {
   form.seOpticalFactor->setValue(10);
   EXPECT_EQ(form.PreviewedText(), QStringLiteral("Preview Text"));
   EXPECT_EQ(form.lblPreviewExplanation->text(), QStringLiteral("Preview based on glyph spacing factor: 25"));
+  // Another screen density does.
+  form.show();
+  QEvent screenChange(QEvent::ScreenChangeInternal);
+  QCoreApplication::sendEvent(&form, &screenChange);
+  EXPECT_EQ(form.PreviewedText(), QStringLiteral("AV"));
+  EXPECT_EQ(form.lblPreviewExplanation->text(), QStringLiteral("Preview based on glyph spacing factor: 10"));
 }
 
 TEST_F(AutoMetricsDialog, ThePreviewsSecondLineSpacesPairsByTheOpticalValue) {
