@@ -74,7 +74,7 @@ constexpr int kPreviewHeight = 110;
 }  // namespace
 
 TAutoMetricsForm::TAutoMetricsForm(QWidget* aOwner, TTrueTypeFontManager& aManager)
-    : TBVBaseForm(aOwner), fFontManager(aManager), fFontContainer(aManager.FontContainer()) {
+    : TBVBaseForm(aOwner), fFontContainer(aManager.FontContainer()) {
   setObjectName(QStringLiteral("TAutoMetricsForm"));
   setWindowTitle(QStringLiteral("Automatic Metrics Wizard"));
   setModal(true);

@@ -92,7 +92,6 @@ class TAutoMetricsForm : public TBVBaseForm {
   bool event(QEvent* aEvent) override;
 
  private:
-  TTrueTypeFontManager& fFontManager;
   TFontContainer& fFontContainer;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TOpticalMetrics> fOpticalMetrics;
