@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -338,7 +339,9 @@ bool TAutoMetricsForm::event(QEvent* aEvent) {
 void TAutoMetricsForm::DrawPreview() {
   const int factor = seOpticalFactor->value();
   lblPreviewExplanation->setText(Format(GlobalText(GlobalTexts::PreviewBasedOn), {factor}));
-  const int ppi = FormPPI(this);
+  // Drawn in device pixels, so a scaled screen gets a sharp picture.
+  const double ratio = std::max(1.0, devicePixelRatioF());
+  const int ppi = int(std::lround(FormPPI(this) * ratio));
   TOutlineDrawOptions options;
   fFontContainer.InitOutlineDrawOptions(options, ppi, TGlyphDrawMode::gdmMonochrome, TGlyphOutlineMode::gomWinding,
                                         true, false);
@@ -360,7 +363,7 @@ void TAutoMetricsForm::DrawPreview() {
   const int upm = std::max(1, int(fFontContainer.GlobalMetrics().fUnitsPerEm));
   const double scale = points * 96 / (upm * 72.0);
 
-  const QSize size = imPreview->size();
+  const QSize size = imPreview->size() * ratio;
   fPreview = QImage(size, QImage::Format_ARGB32_Premultiplied);
   fPreview.fill(palette().color(QPalette::Window));
   {
@@ -405,7 +408,9 @@ void TAutoMetricsForm::DrawPreview() {
                       metrics->Metrics(), true, false, options.GlyphDrawMode);
     DrawGlyphRunOnBitmap(fPreview, run, nullptr, scale, options, colors);
   }
-  imPreview->setPixmap(QPixmap::fromImage(fPreview));
+  QPixmap picture = QPixmap::fromImage(fPreview);
+  picture.setDevicePixelRatio(ratio);
+  imPreview->setPixmap(picture);
   imPreview->update();
 }
 

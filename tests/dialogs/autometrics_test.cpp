@@ -310,7 +310,9 @@ TEST_F(AutoMetricsDialog, ThePreviewsSecondLineSpacesPairsByTheOpticalValue) {
   const TOutlineMetrics* h = Glyph('H')->DefaultMetrics();
   ASSERT_NE(h, nullptr);
   const QImage& image = form.PreviewImage();
-  const double scale = ScaleByPPIFloat(28, FormPPI(&form)) * 96 / (2048 * 72.0);
+  // The picture is in device pixels.
+  const double ratio = std::max(1.0, form.devicePixelRatioF());
+  const double scale = ScaleByPPIFloat(28, int(std::lround(FormPPI(&form) * ratio))) * 96 / (2048 * 72.0);
   const int firstGap = WidestGap(InkColumns(image, 0, middle));
   const int secondGap = WidestGap(InkColumns(image, middle, image.height()));
   // First line: the font's own bearings (DejaVu Sans has no H H kerning).
