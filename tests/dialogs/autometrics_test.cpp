@@ -127,7 +127,8 @@ TEST_F(AutoMetricsDialog, TheStoredChoicesOpenTheWizardAndFinalizeStoresThem) {
     // DejaVu Sans: typo ascender 1556, descender -492.
     EXPECT_EQ(form.edVerticalOffset->value(), 1556);
     EXPECT_EQ(form.edAdvanceHeight->value(), 2048);
-    EXPECT_TRUE(form.lblCurrentAdvanceWidth->text().startsWith(QStringLiteral("Current Average: ")));
+    // fontTools' OS/2 recalcAvgCharWidth of DejaVu Sans: the mean of the non-zero advances.
+    EXPECT_EQ(form.lblCurrentAdvanceWidth->text(), QStringLiteral("Current Average: 1454"));
     EXPECT_EQ(form.cbRangeGlyphs->currentText(), QStringLiteral("Selected"));
     EXPECT_EQ(form.pcPages->currentWidget(), form.tsParameters);
     EXPECT_FALSE(form.btnBack->isVisible());
