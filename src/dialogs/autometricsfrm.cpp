@@ -131,8 +131,9 @@ TAutoMetricsForm::TAutoMetricsForm(QWidget* aOwner, TTrueTypeFontManager& aManag
   height->addRow(QStringLiteral("&Vertical Offset:"), edVerticalOffset);
   height->addRow(QStringLiteral("Advance &Height:"), edAdvanceHeight);
 
-  for (auto [radio, panel] : {std::pair<QRadioButton*, QWidget*>{rbOptical, pnOptical}, {rbFixedBearings, pnlFixedBearings},
-                              {rbFixed, pnFixed}, {rbFixedHeight, pnlFixedHeight}}) {
+  const std::pair<QRadioButton*, QWidget*> options[] = {
+      {rbOptical, pnOptical}, {rbFixedBearings, pnlFixedBearings}, {rbFixed, pnFixed}, {rbFixedHeight, pnlFixedHeight}};
+  for (auto [radio, panel] : options) {
     parameters->addWidget(radio);
     panel->setContentsMargins(ScaleByPPI(16, FormPPI(this)), 0, 0, 0);
     parameters->addWidget(panel);
@@ -378,35 +379,40 @@ void TAutoMetricsForm::DrawPreview() {
   colors.GlyphColor = colors.SelectedColor = colors.BaseColor = colors.MarkColor = 0xFF000000u;
 
   TBaseLayer* layer = fLayerInstance->Layer();
+  // A preview that cannot be made keeps what was drawn; it never ends the dialog.
   if (layer && fFontContainer.Count() > 0) {
-    TGlyphRun run(&fFontContainer);
-    run.AddString(text, layer);
-    run.Prepare(2000);
-    for (int s = 0; s < run.Count(); ++s) fFontContainer.FeatureSet().ApplyToRun(run.Items(s), fFeatureTags, 0, false);
-    std::unique_ptr<TMetricsInstance> metrics = fFontContainer.FontMasters().MetricsNeeded(*layer);
-    run.CalcPositions(rect, scale, TPointF{16, 12}, true, false, TWritingMode::wmHorizontalTB, metrics->Metrics(),
-                      true, false, options.GlyphDrawMode);
-    DrawGlyphRunOnBitmap(fPreview, run, nullptr, scale, options, colors);
+    try {
+      TGlyphRun run(&fFontContainer);
+      run.AddString(text, layer);
+      run.Prepare(2000);
+      for (int s = 0; s < run.Count(); ++s)
+        fFontContainer.FeatureSet().ApplyToRun(run.Items(s), fFeatureTags, 0, false);
+      std::unique_ptr<TMetricsInstance> metrics = fFontContainer.FontMasters().MetricsNeeded(*layer);
+      run.CalcPositions(rect, scale, TPointF{16, 12}, true, false, TWritingMode::wmHorizontalTB, metrics->Metrics(),
+                        true, false, options.GlyphDrawMode);
+      DrawGlyphRunOnBitmap(fPreview, run, nullptr, scale, options, colors);
 
-    run.ResetPositions();
-    for (int s = 0; s < run.Count(); ++s) {
-      TScriptSegment* segment = run.Items(s);
-      for (int j = 0; j + 1 < segment->Count(); ++j) {
-        TGlyphPositioning* left = segment->Items(j);
-        TGlyphPositioning* right = segment->Items(j + 1);
-        const TKernPair* pair =
-            fOpticalMetrics->KernValueOfChars(left->fOriginalCodepoint, right->fOriginalCodepoint);
-        if (!pair || !pair->Found) continue;
-        left->fXAdvance = Clamp16(int64_t(left->fXAdvance) + pair->Value - RightSideBearing(*left) -
-                                  right->LeftSideBearing());
-        ++fPairAdjustments;
+      run.ResetPositions();
+      for (int s = 0; s < run.Count(); ++s) {
+        TScriptSegment* segment = run.Items(s);
+        for (int j = 0; j + 1 < segment->Count(); ++j) {
+          TGlyphPositioning* left = segment->Items(j);
+          TGlyphPositioning* right = segment->Items(j + 1);
+          const TKernPair* pair =
+              fOpticalMetrics->KernValueOfChars(left->fOriginalCodepoint, right->fOriginalCodepoint);
+          if (!pair || !pair->Found) continue;
+          left->fXAdvance = Clamp16(int64_t(left->fXAdvance) + pair->Value - RightSideBearing(*left) -
+                                    right->LeftSideBearing());
+          ++fPairAdjustments;
+        }
       }
+      run.TabularFigures(cbFigures->currentIndex(), fOpticalMetrics->UpemPerc());
+      const double top = std::nearbyint(metrics->Metrics().WinAscent * 1.25 * scale) + 12;
+      run.CalcPositions(rect, scale, TPointF{16, float(top)}, true, false, TWritingMode::wmHorizontalTB,
+                        metrics->Metrics(), true, false, options.GlyphDrawMode);
+      DrawGlyphRunOnBitmap(fPreview, run, nullptr, scale, options, colors);
+    } catch (const std::exception&) {
     }
-    run.TabularFigures(cbFigures->currentIndex(), fOpticalMetrics->UpemPerc());
-    const double top = std::nearbyint(metrics->Metrics().WinAscent * 1.25 * scale) + 12;
-    run.CalcPositions(rect, scale, TPointF{16, float(top)}, true, false, TWritingMode::wmHorizontalTB,
-                      metrics->Metrics(), true, false, options.GlyphDrawMode);
-    DrawGlyphRunOnBitmap(fPreview, run, nullptr, scale, options, colors);
   }
   QPixmap picture = QPixmap::fromImage(fPreview);
   picture.setDevicePixelRatio(ratio);
