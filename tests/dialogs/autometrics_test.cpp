@@ -396,6 +396,34 @@ TEST_F(AutoMetricsDialog, TheCommandMakesOkOneStepAndCancelNothing) {
   EXPECT_TRUE(H.FontBytes() == after);
 }
 
+TEST_F(AutoMetricsDialog, TheRangeBoxDecidesTheGlyphsOfAFixedWidth) {
+  TAutoMetricsService service;
+  H.Manager.SetUIService(&service);
+  TGlyphContainer* a = Glyph('A');
+  TGlyphContainer* b = Glyph('B');
+  const int widthB = b->DefaultMetrics()->IntValueAW();
+  H.Select({a->GlyphIndex()});
+  struct Case {
+    int Range;
+    int Width;
+    int ExpectedB;
+  };
+  const Case cases[] = {{1, 900, widthB}, {0, 800, 800}};
+  for (const Case& c : cases) {
+    service.Work = [&c](TAutoMetricsForm& aForm) {
+      aForm.rbFixed->click();
+      aForm.edAdvanceWidth->setValue(c.Width);
+      aForm.btnNext->click();
+      aForm.cbRangeGlyphs->setCurrentIndex(c.Range);
+      aForm.btnNext->click();
+    };
+    EXPECT_TRUE(H.Manager.ShowAutoMetrics());
+    EXPECT_EQ(a->DefaultMetrics()->IntValueAW(), c.Width) << c.Range;
+    EXPECT_EQ(b->DefaultMetrics()->IntValueAW(), c.ExpectedB) << c.Range;
+  }
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 2);
+}
+
 TEST_F(AutoMetricsDialog, OpticalSpacingFromTheCommandIsOneStepOverTheWholeFont) {
   TAutoMetricsService service;
   H.Manager.SetUIService(&service);
