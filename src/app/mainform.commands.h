@@ -24,6 +24,8 @@ class TGlyphPropertiesFrame;
 class TFontPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
+class TFramePalette;
+class TAnchorManagerFrame;
 class TTrueTypeFontManager;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
@@ -54,6 +56,8 @@ struct TCommandState {
   TFontPropertiesFrame* FontProperties = nullptr;
   TTransformPanel* Transform = nullptr;
   TFrameValidation* Validation = nullptr;
+  TFramePalette* Palette = nullptr;
+  TAnchorManagerFrame* Anchors = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

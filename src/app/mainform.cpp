@@ -53,6 +53,7 @@
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/quillmarkproject.h"
+#include "document/quillmarkprojectfile.h"
 #include "document/quillmarkprojectsettings.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.glyphproperties.h"
@@ -166,6 +167,16 @@ QString CleanStatusText(const QString& aText) {
   return text;
 }
 
+// A project of a newer format asks before it is opened (or says it cannot be); without this every such file
+// would be refused without a word.
+void TMainFormQuillmark::InstallNewVersionPrompt() {
+  projectfile::SetDefaultNewVersionPrompt([](const QString& aMessage, bool aCanContinue) {
+    const TMsgDlgButtons buttons = aCanContinue ? Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel})
+                                                : Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo});
+    return int(LocalizedMessageDlg(aMessage, aCanContinue ? TMsgDlgType::mtWarning : TMsgDlgType::mtError, buttons, 0));
+  });
+}
+
 TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal* aGlobal, QWidget* aParent)
     : QMainWindow(aParent), fGlobal(aGlobal) {
   setObjectName(QString::fromLatin1(cMainWindowId));
@@ -174,6 +185,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
   InstallGlyphEditWindows();
+  InstallNewVersionPrompt();
   RegisterProgramCursors();
   // Glyph validation reads these process-wide copies of the settings; they stay 0 (nothing validated) until copied.
   CopyOutlineIssueSettingsFromApplication();
@@ -433,6 +445,20 @@ void TMainFormQuillmark::CreateActions() {
   on("acFontTestTTFOTF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }));
   on("acFontTestWOFF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }));
   on("acFontInstall", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }));
+  // The wizard's fixes change outlines and the glyphs' issue flags.
+  on("acFontValidate", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       {
+         TBusyBracket busy(*this);
+         try {
+           aManager.ShowProblemReport();
+         } catch (const std::exception& e) {
+           ShowError(QString::fromUtf8(e.what()));
+         }
+       }
+       aPanel.Frame().UpdateTheOverview();
+       aPanel.Frame().RepaintGlyphWindows();
+       ModelChanged({TModelChange::mcAny});
+     }));
   // The glyph windows draw anchors by class: they redraw after the manager closes.
   on("acFontAnchorManager", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        const bool changed = aManager.ShowAnchorManager();

@@ -37,6 +37,7 @@ class TBaseLayer;
 class TDesktopThemeWatcher;
 class TDockPanelFont;
 class TFontMaster;
+class TVarInstance;
 class TFrameFont;
 class TFrameGlyph;
 class TGlyphPropertiesFrame;
@@ -176,6 +177,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void SetAllGenericKeyPress(QWidget* aOwner);
   void UpdatePanels(TModelChanges aChanges);
   void UpdatePanelCaptions(const TActiveWindow& aWindow);
+  // The anchors panel after a change of the document or of the selection.
+  void UpdateAnchorsPanel(TModelChanges aChanges);
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
@@ -187,7 +190,11 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Masters and layers.
   void FillAddMasterPopup(QMenu& aMenu);
   void FillAddOutlineLayerPopup(QMenu& aMenu);
+  // Installs the question a project of a newer format asks (process-wide).
+  static void InstallNewVersionPrompt();
   void SetMaster(TFontMaster* aMaster);
+  // Moves the active window to an instance's coordinates: to the master there, else to the location.
+  void SetVarInstance(TVarInstance* aInstance);
   void LayerChanged(TBaseLayer* aLayer);
   void ToggleCompatibility(TCompatibilityOption aOption);
   // View options.

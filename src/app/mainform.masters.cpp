@@ -15,6 +15,7 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -125,6 +126,21 @@ void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
 }
 
 void TMainFormQuillmark::SetMaster(TFontMaster* aMaster) { LayerChanged(aMaster); }
+
+void TMainFormQuillmark::SetVarInstance(TVarInstance* aInstance) {
+  const TActiveWindow w = ActiveWindow();
+  if (w.Manager == nullptr || aInstance == nullptr) return;
+  TFontContainer& font = w.Manager->FontContainer();
+  TVarTuple tuple;
+  font.VariationAxes().SetTuple(tuple, aInstance->Coordinates);
+  if (TFontMaster* master = nullptr; font.FontMasters().FindByTuple(tuple, master)) {
+    LayerChanged(master);
+    return;
+  }
+  if (w.Glyph != nullptr) w.Glyph->UpdateTupleEx(tuple);
+  if (w.Font != nullptr) w.Font->UpdateTupleEx(tuple);
+  UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
+}
 
 void TMainFormQuillmark::ToggleCompatibility(TCompatibilityOption aOption) {
   TTrueTypeFontManager* m = ActiveWindow().Manager;

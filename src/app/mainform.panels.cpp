@@ -37,8 +37,11 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "app/optionsfrm.h"
 #include "panels/activeforminfo.h"
+#include "platform/localization.h"
 #include "panels/advancededitfrm.h"
+#include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
@@ -166,6 +169,7 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->FontProperties->ForceProcessControl = [this] { ForceProcessControl(); };
   fCmd->FontProperties->FillAddMasterPopup = [this](QMenu& aMenu) { FillAddMasterPopup(aMenu); };
   fCmd->FontProperties->SetMaster = [this](TFontMaster* aMaster) { SetMaster(aMaster); };
+  fCmd->FontProperties->SetVarInstance = [this](TVarInstance* aInstance) { SetVarInstance(aInstance); };
   fCmd->FontProperties->SaveDetectionReport = [this](const QString& aPrefix, const QStringList& aReport) {
     SaveDetectionReport(aPrefix, aReport);
   };
@@ -184,6 +188,23 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  fCmd->Palette = TBVBaseFrame::Make<TFramePalette>();
+  place("dpPalette", fCmd->Palette);
+  // A pick in a glyph window's colour mode takes up the paint bucket.
+  fCmd->Palette->OnPaletteColorIndexChanged = [this](int32_t) {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr || !glyph->ValidGlyph() || !glyph->ControllerGlyph().InColorEditMode()) return;
+    if (QToolButton* bucket = ToolButton(QStringLiteral("btnPaintBucket")); bucket != nullptr && bucket->isEnabled())
+      bucket->click();
+  };
+  // The anchor list scrolls on its own.
+  QDockWidget* anchors = fPanels[QStringLiteral("dpAnchors")];
+  fCmd->Anchors = TBVBaseFrame::Make<TAnchorManagerFrame>(anchors);
+  fCmd->Anchors->setMinimumSize(1, 1);
+  delete anchors->widget();
+  anchors->setWidget(fCmd->Anchors);
+  fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
+  fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -208,7 +229,7 @@ bool TMainFormQuillmark::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (ActiveWindow().Manager != nullptr) {
       // The typed value goes: the field shows the stored one and commits nothing.
       fCmd->ActiveControlInfo.Control = nullptr;
-      ModelChanged({TModelChange::mcFontProperties});
+      ModelChanged({TModelChange::mcFontProperties, TModelChange::mcGlyph});
       if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
     }
     return true;
@@ -246,11 +267,14 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
       TFontCommands(manager).ActionFontPropertyChange(fontData);
     } else if (panel.Glyph() != nullptr && panel.isAncestorOf(c0)) {
       TGlyphListCommands list(manager);
+      // The name, the code points and the component count are the shown
+      // glyph's alone, whatever else is selected.
+      TActiveFormInfo& tracker = TActiveFormInfo::Instance();
       if (c0 == panel.edName) {
-        SyncSelection(window);
+        tracker.SyncSelectedGlyph();
         list.ActionGlyphPropertyChange(TGlyphProperty::gpName, panel.edName->text());
       } else if (c0 == panel.edCodePoints) {
-        SyncSelection(window);
+        tracker.SyncSelectedGlyph();
         list.ActionGlyphCodepointsChange(panel.edCodePoints->text());
       } else if (c0 == panel.cbGlyphType) {
         SyncSelection(window);
@@ -259,19 +283,17 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
             !AllSelected(manager, [type](TGlyphContainer& g) { return g.OTType() == type; }))
           list.ActionGlyphType(type);
       } else if (c0 == panel.seLigaCompCount) {
-        SyncSelection(window);
-        list.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, panel.seLigaCompCount->value());
+        // Below the range: the selection's counts differ and none was chosen.
+        if (panel.seLigaCompCount->value() >= 0) {
+          tracker.SyncSelectedGlyph();
+          list.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, panel.seLigaCompCount->value());
+        }
       } else if (const TGlyphProperty metric = panel.MetricOf(c0); metric != TGlyphProperty::gpUndefined) {
         SyncSelection(window);
         const QString text = panel.MetricField(metric)->text();
         const auto [glyph, layer] = ShownGlyph(window);
         if (layer != nullptr && layer->LayerKind() == TGlyphLayerKind::glkSmart) {
-          static const std::map<TGlyphProperty, TExpressionDestination> kDestination = {
-              {TGlyphProperty::gpLSB, TExpressionDestination::edLSB}, {TGlyphProperty::gpRSB, TExpressionDestination::edRSB},
-              {TGlyphProperty::gpAW, TExpressionDestination::edAW},   {TGlyphProperty::gpTSB, TExpressionDestination::edTSB},
-              {TGlyphProperty::gpBSB, TExpressionDestination::edBSB}, {TGlyphProperty::gpAH, TExpressionDestination::edAH}};
-          if (text.trimmed() != MetricText(layer->Metrics(), kDestination.at(metric)))
-            list.ActionSmartLayerMetricChange(metric, text);
+          if (text.trimmed() != MetricValueText(*layer, metric)) list.ActionSmartLayerMetricChange(metric, text);
         } else {
           TGlyphCommands(manager).ActionLayerPropertyChange(metric, text);
         }
@@ -286,7 +308,9 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
           list.ActionGlyphTagIndex(tag, false, glyphTag ? TSelectionTarget::stGlyphs : TSelectionTarget::stAllLayers);
       } else if (c0 == panel.mmGlyphNote) {
         SyncSelection(window);
-        list.ActionGlyphPropertyChange(TGlyphProperty::gpNote, panel.mmGlyphNote->toPlainText());
+        // A blank note over differing ones changes none of them.
+        if (!panel.Combined().fNote.IgnoreUpdate(panel.mmGlyphNote->toPlainText()))
+          list.ActionGlyphPropertyChange(TGlyphProperty::gpNote, panel.mmGlyphNote->toPlainText());
       }
     }
     if (window.Glyph != nullptr && fCmd->Transform->IsTransformBox(c0)) {
@@ -323,13 +347,20 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->FontProperties->SetData(&tracker);
   else
     fCmd->FontProperties->RefreshData();
+  // The glyph panels follow the glyphs, their positions and the selection;
+  // a font property or a point selected leaves them as they are.
   if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
-      aChanges.Contains(TModelChange::mcGlyphSelection))
+      aChanges.Contains(TModelChange::mcGlyphSelection)) {
     fCmd->Validation->SetData(&tracker);
+    fCmd->GlyphProperties->SetData(&tracker);
+  }
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Palette->SetData(&tracker);
+  // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
-  const auto [glyph, layer] = ShownGlyph(window);
-  fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
+  UpdateAnchorsPanel(aChanges);
   UpdateTransformPanel();
   fCmd->UpdatingPanels = false;
 }
@@ -343,6 +374,23 @@ void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
   const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
   glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
                                                    : QStringLiteral("Glyph Properties"));
+}
+
+void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
+  if (!fCmd || fCmd->Anchors == nullptr) return;
+  using C = TModelChange;
+  bool wanted = false;
+  for (C change : {C::mcAny, C::mcFontProperties, C::mcGlyph, C::mcCoordinates, C::mcMaster, C::mcGlyphSelection,
+                   C::mcElementSelection})
+    wanted = wanted || aChanges.Contains(change);
+  if (!wanted) return;
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  const QString caption =
+      TLocalizationManager::Instance().Text(QStringLiteral("Panels.Anchors"), QStringLiteral("Anchors"));
+  const TGlyphContainer* glyph = tracker.SelectedGlyph();
+  fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(
+      glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
+  fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {

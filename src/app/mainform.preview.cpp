@@ -73,15 +73,6 @@ int LimitFeatureListWidth(int aWidth, int aPPI) {
   return aWidth;
 }
 
-QString GlyphRunOutputText(const TGlyphRun& aRun) {
-  QString text;
-  for (int s = 0; s < aRun.Count(); ++s) {
-    const TScriptSegment* segment = aRun.Items(s);
-    for (int i = 0; i < segment->Count(); ++i) text += QLatin1Char('/') + segment->Items(i)->GlyphName();
-  }
-  return text;
-}
-
 // The drawing: the pane's picture, mouse and wheel.
 class TPreviewPane::TPaintBox : public QWidget {
  public:

@@ -47,8 +47,6 @@ TPreviewMargins PreviewMargins(double aSizePt, int aPPI);
 // The feature list's width while its splitter moves: at most 500 px, below
 // 120 px the minimum, below half of that collapsed to 0 (all at 96 PPI).
 int LimitFeatureListWidth(int aWidth, int aPPI);
-// "/A/V/A" for the positioned glyphs of every segment in order.
-QString GlyphRunOutputText(const TGlyphRun& aRun);
 
 // The preview's text: the pane's width and at least two lines, a line break
 // a line of the preview; the stored preview texts are offered in its menu

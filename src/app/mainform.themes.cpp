@@ -12,6 +12,7 @@
 #include "app/dm.media.h"
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.validation.h"
 #include "foundation/applicationsettings.h"
@@ -64,6 +65,8 @@ void TMainFormQuillmark::ApplyStyleColors() {
   fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
   if (fCmd && fCmd->FontProperties) fCmd->FontProperties->StyleChanged();
   if (fCmd && fCmd->Validation) fCmd->Validation->StyleChanged();
+  if (fCmd && fCmd->Palette) fCmd->Palette->StyleChanged();
+  if (fCmd && fCmd->Anchors) fCmd->Anchors->StyleChanged();
   UpdateAllOverviewForms();
 }
 

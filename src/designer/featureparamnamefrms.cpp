@@ -111,7 +111,7 @@ TAddFPStylisticSetNameForm::TAddFPStylisticSetNameForm(QWidget* aOwner) : TBVBas
 
 void TAddFPStylisticSetNameForm::Initialize() {
   cmbSet->clear();
-  if (FeatureParamType == TFeatureParamType::fptCharacterVariant) {
+  if (FeatureParamType == TFeatureParamNameType::fptCharacterVariant) {
     SetCaption(QStringLiteral("Add Variant Description"));
     setWindowTitle(Caption());
     lblSet->setText(QStringLiteral("Variant"));
@@ -134,7 +134,7 @@ QString TAddFPStylisticSetNameForm::Content() const { return edContent->text(); 
 
 void TAddFPStylisticSetNameForm::done(int aResult) {
   if (aResult == QDialog::Accepted) {
-    const bool variant = FeatureParamType == TFeatureParamType::fptCharacterVariant;
+    const bool variant = FeatureParamType == TFeatureParamNameType::fptCharacterVariant;
     const int32_t language = LanguageID();
     if (language < 0) return DesignerError(DesignerText("FPStylisticSetName.InvalidLanguageId"));
     const int32_t key = NameID();

@@ -48,7 +48,8 @@ class TAddFPSizeNameForm : public TBVBaseForm {
   TFPLanguageBox fLanguage;
 };
 
-enum class TFeatureParamType { fptStylisticSet, fptCharacterVariant };
+// Which names the dialog edits (the layout model has its own TFeatureParamType).
+enum class TFeatureParamNameType { fptStylisticSet, fptCharacterVariant };
 
 class TAddFPStylisticSetNameForm : public TBVBaseForm {
   Q_OBJECT
@@ -64,7 +65,7 @@ class TAddFPStylisticSetNameForm : public TBVBaseForm {
 
   TNameInfoList* Names = nullptr;
   TOpenTypeFeatureList* Features = nullptr;
-  TFeatureParamType FeatureParamType = TFeatureParamType::fptStylisticSet;
+  TFeatureParamNameType FeatureParamType = TFeatureParamNameType::fptStylisticSet;
   QComboBox* cmbLanguage = nullptr;
   QLabel* lblSet = nullptr;
   QComboBox* cmbSet = nullptr;

@@ -15,6 +15,7 @@
 #include "dialogs/transformfrm.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "dialogs/usedbyfrm.h"
+#include "dialogs/validationwizardfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -61,8 +62,8 @@ int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aU
 bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
+  // The form starts from the stored choices and stores them again on OK.
   TGlyphPropertiesExportForm form(QApplication::activeWindow());
-  form.SetOptions(aOptions);
   if (!RunGlyphPropertiesExport(form)) return false;
   aOptions = form.Options();
   return true;
@@ -152,5 +153,16 @@ bool TFontDialogsRequests::ShowAutoMetrics(TTrueTypeFontManager& aManager, TAuto
 }
 
 bool TFontDialogsRequests::RunAutoMetrics(TAutoMetricsForm& aForm) { return aForm.exec() == int(TModalResult::mrOk); }
+
+void TFontDialogsRequests::ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) {
+  TValidationWizardForm form(QApplication::activeWindow());
+  form.TheFontManager = &aManager;
+  form.TheFileName = aFileName;
+  form.Initialize();
+  RunValidationWizard(form);
+  form.Finalize();
+}
+
+void TFontDialogsRequests::RunValidationWizard(TValidationWizardForm& aForm) { aForm.exec(); }
 
 }  // namespace qm

@@ -17,6 +17,7 @@ class TGlyphPropertiesExportForm;
 class TUsedByForm;
 class TTransformForm;
 class TAutoMetricsForm;
+class TValidationWizardForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
                              public IGlyphTransformerDialog {
@@ -34,6 +35,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
   bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
   std::unique_ptr<ITransformationRun> ShowGlyphTransformer(TTrueTypeFontManager& aManager) override;
+  void ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -48,6 +50,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
   virtual bool RunGlyphTransformer(TTransformForm& aForm);
   virtual bool RunAutoMetrics(TAutoMetricsForm& aForm);
+  virtual void RunValidationWizard(TValidationWizardForm& aForm);
 };
 
 }  // namespace qm

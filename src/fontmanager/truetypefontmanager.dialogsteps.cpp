@@ -10,6 +10,8 @@
 #include "document/glyphnameanalysis.h"
 #include "document/selectedglyphlist.h"
 #include "document/univarsequences.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
@@ -20,6 +22,10 @@
 #include "layout/featureset.h"
 #include "layout/otlf.lookupclasses.h"
 #include "outline/glyphanchors.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
+#include "variations/variations.stat.h"
 
 namespace qm {
 
@@ -36,6 +42,108 @@ void ReplaceFeatureSet(TFontContainer& aFont, const std::function<void()>& aRepl
   RestoreLayerAnchorClasses(aFont, *capture);
   aFont.ClearAnchorSelections();
   aFont.OpenTypeFeaturesChanged();
+}
+
+// One part of the document values: its byte count, then what aWrite wrote.
+template <class F>
+void WriteSizedPart(TStream& aStream, F&& aWrite) {
+  TMemoryStream part;
+  aWrite(part);
+  WriteInt32(aStream, int32_t(part.Size()));
+  aStream.WriteBuffer(part.Bytes().constData(), part.Size());
+}
+
+// The next part of the step; the reader raises when a part runs short.
+std::unique_ptr<TMemoryStream> ReadSizedPart(TStream& aStream) {
+  const int32_t size = ReadInt32(aStream);
+  if (size < 0) throw EReadError(QStringLiteral("Compile Feature Code: a damaged undo step"));
+  aStream.RequireRemaining(size, "Compile Feature Code");
+  QByteArray bytes(size, '\0');
+  aStream.ReadBuffer(bytes.data(), size);
+  auto part = std::make_unique<TMemoryStream>();
+  part->SetBytes(std::move(bytes));
+  part->SetPosition(0);
+  return part;
+}
+
+void SaveDocumentValues(TFontContainer& aFont, TStream& aStream) {
+  WriteSizedPart(aStream, [&](TStream& s) { aFont.GlobalMetrics().SaveToStream(s); });
+  WriteSizedPart(aStream, [&](TStream& s) {
+    TVarInstances& instances = aFont.VarInstances();
+    WriteInt32(s, instances.Count());
+    for (int i = 0; i < instances.Count(); ++i) instances.Items(i)->SaveToProjectStream(s);
+    instances.Dummy().SaveToProjectStream(s);
+  });
+  WriteSizedPart(aStream, [&](TStream& s) { aFont.StyleAttributes().SaveToProjectStream(s); });
+  WriteSizedPart(aStream, [&](TStream& s) {
+    TVariationAxes& axes = aFont.VariationAxes();
+    WriteInt32(s, axes.Count());
+    for (int i = 0; i < axes.Count(); ++i) axes.Items(i)->SaveToProjectStream(s);
+  });
+  WriteSizedPart(aStream, [&](TStream& s) {
+    TFontMasters& masters = aFont.FontMasters();
+    WriteInt32(s, masters.Count());
+    for (int i = 0; i < masters.Count(); ++i) masters.Items(i)->SaveToProjectStream(s);
+  });
+  WriteSizedPart(aStream, [&](TStream& s) {
+    WriteInt32(s, aFont.Count());
+    for (TGlyphContainer* glyph : aFont) {
+      WriteUnicodeString(s, glyph->Name());
+      WriteInt32(s, int32_t(glyph->OTType()));
+      WriteInt32(s, glyph->LigaCompCount());
+    }
+  });
+}
+
+// Counts that differ from the document's mean the step belongs to another
+// state: it is refused before anything changes.
+void CheckCount(int32_t aStored, int32_t aCurrent, const char* aWhat) {
+  if (aStored != aCurrent)
+    throw EReadError(QStringLiteral("Compile Feature Code: the undo step holds %1 %2, the font %3")
+                   .arg(aStored)
+                   .arg(QLatin1String(aWhat))
+                   .arg(aCurrent));
+}
+
+void LoadDocumentValues(TFontContainer& aFont, TStream& aStream) {
+  std::unique_ptr<TMemoryStream> metrics = ReadSizedPart(aStream);
+  std::unique_ptr<TMemoryStream> instances = ReadSizedPart(aStream);
+  std::unique_ptr<TMemoryStream> style = ReadSizedPart(aStream);
+  std::unique_ptr<TMemoryStream> axes = ReadSizedPart(aStream);
+  std::unique_ptr<TMemoryStream> masters = ReadSizedPart(aStream);
+  std::unique_ptr<TMemoryStream> glyphs = ReadSizedPart(aStream);
+  const int32_t instanceCount = ReadInt32(*instances);
+  const int32_t axisCount = ReadInt32(*axes);
+  const int32_t masterCount = ReadInt32(*masters);
+  const int32_t glyphCount = ReadInt32(*glyphs);
+  CheckCount(instanceCount, aFont.VarInstances().Count(), "instances");
+  CheckCount(axisCount, aFont.VariationAxes().Count(), "axes");
+  CheckCount(glyphCount, aFont.Count(), "glyphs");
+  if (masterCount < 1) throw EReadError(QStringLiteral("Compile Feature Code: the undo step holds no master"));
+
+  aFont.GlobalMetrics().LoadFromStream(*metrics, int32_t(TFontContainer::kProjectStreamVersion));
+  for (int i = 0; i < instanceCount; ++i)
+    aFont.VarInstances().Items(i)->LoadFromProjectStream(*instances, TVarInstance::ProjectStreamVersion);
+  aFont.VarInstances().Dummy().LoadFromProjectStream(*instances, TVarInstance::ProjectStreamVersion);
+  aFont.StyleAttributes().LoadFromProjectStream(*style);
+  for (int i = 0; i < axisCount; ++i)
+    aFont.VariationAxes().Items(i)->LoadFromProjectStream(*axes, TVariationAxes::ProjectStreamVersion);
+  // A compile adds masters at the end; undo removes them, redo adds them again.
+  TFontMasters& fontMasters = aFont.FontMasters();
+  while (fontMasters.Count() > masterCount) fontMasters.DeleteMaster(fontMasters.Count() - 1);
+  while (fontMasters.Count() < masterCount) fontMasters.AddMaster();
+  for (int i = 0; i < masterCount; ++i)
+    fontMasters.Items(i)->LoadFromProjectStream(*masters, TFontMasters::ProjectStreamVersion);
+  fontMasters.RebuildIds();
+  fontMasters.InvalidateInstance();
+  for (TGlyphContainer* glyph : aFont) {
+    const QString name = ReadUnicodeString(*glyphs);
+    if (name != glyph->Name()) glyph->SetName(name);
+    glyph->SetOTType(TGlyphOpenTypeType(ReadInt32(*glyphs)));
+    glyph->SetLigaCompCount(ReadInt32(*glyphs));
+  }
+  aFont.MastersChanged();
+  aFont.FontSettingsChanged();
 }
 
 }  // namespace
@@ -127,6 +235,29 @@ bool TDialogStepCommands::ChangeGlyphNames(const std::vector<std::pair<int32_t, 
     font.FontSettingsChanged();
   });
   return true;
+}
+
+bool TDialogStepCommands::ApplyDocumentValueChanges(const std::function<void()>& aChange) {
+  TFontContainer& font = fManager.FontContainer();
+  TMemoryStream before, after;
+  SaveDocumentValues(font, before);
+  aChange();
+  SaveDocumentValues(font, after);
+  if (before.Bytes() == after.Bytes()) return false;
+  RunUndoStep(fManager, QStringLiteral("Compile Feature Code"), [&] {
+    TMemoryStream& item = AddReplayStep(fManager, &TDialogStepCommands::RestoreDocumentValues);
+    item.WriteBuffer(before.Bytes().constData(), before.Size());
+    font.MastersChanged();
+    font.FontSettingsChanged();
+  });
+  return true;
+}
+
+void TDialogStepCommands::RestoreDocumentValues(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  SaveDocumentValues(font, AddReplayStep(aManager, &TDialogStepCommands::RestoreDocumentValues));
+  aStream.SetPosition(0);
+  LoadDocumentValues(font, aStream);
 }
 
 // ---- the dialogs behind those steps

@@ -8,11 +8,19 @@
 //   "Unicode Variation Sequences": the sequences in their stream form;
 //   "Change Tags": the tag settings in their stream form;
 //   "Change Glyph Names": the glyph list, then per glyph its name before
-//     (UInt16 byte count big-endian, UTF-16BE).
+//     (UInt16 byte count big-endian, UTF-16BE);
+//   "Compile Feature Code": the document's values a compiled source sets,
+//     each part sized (Int32 byte count, then its bytes): the global metrics
+//     with the font-wide names; the instances (Int32 count, each in its
+//     project form), the placeholder instance last; the style attributes;
+//     the axes (Int32 count, each in its project form); the masters (Int32
+//     count, each in its project form); the glyphs (Int32 count, per glyph
+//     its name, Int32 OpenType class and Int32 ligature component count).
 // The kept tables a dialog deletes are TFontCommands::DeleteKeptTables.
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -40,10 +48,15 @@ class TDialogStepCommands {
   // New names for glyphs (index, name), cut at a line break; nothing for
   // names that stay.
   bool ChangeGlyphNames(const std::vector<std::pair<int32_t, QString>>& aNewNames);
+  // Runs aChange, which edits names, table values, masters or glyph data in
+  // its own document bracket, and records the values from before as one
+  // step; false, recording nothing, when they are the same afterwards.
+  bool ApplyDocumentValueChanges(const std::function<void()>& aChange);
 
   static void RestoreFeatureSet(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void RestoreUnicodeVariationSequences(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void RestoreTagSettings(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+  static void RestoreDocumentValues(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
 
  private:
   TTrueTypeFontManager& fManager;

@@ -43,6 +43,7 @@
 #include "overview/glyphlistview/bvcpanel.h"
 #include "panels/previewchoice.h"
 #include "panels/activeforminfo.h"
+#include "panels/anchordialogs.h"
 #include "panels/guidelinedialogs.h"
 #include "variations/variations.layers.h"
 
@@ -321,6 +322,11 @@ QWidget* TFrameGlyph::ChromeTab() const {
 TGlyphContainer* TFrameGlyph::GlyphContainer() const { return fControllerGlyph->GlyphContainer(); }
 int32_t TFrameGlyph::GlyphIndex() const { return fControllerGlyph->GlyphIndex(); }
 bool TFrameGlyph::ValidGlyph() const { return fControllerGlyph->ValidGlyph(); }
+
+int32_t TFrameGlyph::GetSelectedPaletteIndex() {
+  TFontContainer& font = FontManager().FontContainer();
+  return font.Palettes().IsEmpty() ? -1 : font.ColorPaletteEntryIndex();
+}
 bool TFrameGlyph::AutoCenterAndZoomGlyph() const { return fControllerGlyph->AutoCenterAndZoomGlyph(); }
 void TFrameGlyph::SetAutoCenterAndZoomGlyph(bool aValue) { fControllerGlyph->SetAutoCenterAndZoomGlyph(aValue); }
 
@@ -705,6 +711,8 @@ TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFon
     };
     controller.OnSetPreviewText = [aHost](const QString& aText, bool aAdd) { aHost->SetPreviewText(aText, aAdd); };
     controller.OnSelectionChanged = [aHost] { aHost->GlyphWindowSelectionChanged(); };
+    // The anchors panel's dialogs: a double-click on an anchor edits it.
+    controller.AnchorDialogs = &TAnchorDialogs::Instance();
   }
   fFrameGlyph->OnActivate = [](TFrameGlyph& aFrame) {
     TActiveFormInfo::Instance().BeginActivate(&aFrame, TActiveForm::tafGlyph);

@@ -199,7 +199,8 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   TCoordinatePoint GetScrollPosition() override;
   void SetEditorCursor(TEditorCursor aCursor, bool aScreenOnly) override;
   void RefreshMouseCursor() override;
-  int32_t GetSelectedPaletteIndex() override { return -1; }
+  // The palette panel's entry, which the document keeps; -1 without palettes.
+  int32_t GetSelectedPaletteIndex() override;
   void ApplyGuidelineSettings() override;
   void ShowContextInfoPanel(int32_t aKind) override;
   void HideContextInfoPanel() override;

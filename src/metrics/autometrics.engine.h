@@ -118,6 +118,11 @@ class TOpticalMetrics {
                    const TCharList& aCharsRight, int32_t aAvgLSB, double aProgressStart, double aProgressEnd);
   void CalculateTabularFigures(TCharMetricsObjectList& aCharMetricsList);
 
+  // Solves, on several threads, the pairs of one row of a loop that are not
+  // cached yet; KernValueOfGlyphIndexes takes them from there in the
+  // loop's own order, so the caches end as the plain loop leaves them.
+  void SolveAhead(const std::vector<std::pair<int32_t, int32_t>>& aCodePairs);
+
   void DoProgress(const QString& aText, double aPercent);
   bool DoCheckTerminated();
 
@@ -133,10 +138,6 @@ class TOpticalMetrics {
   // The glyphs KernValueOfChars measures for two code points; false when
   // it answers null.
   bool PairGlyphs(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyph1, int32_t& aGlyph2);
-  // Solves, on several threads, the pairs of one row of a loop that are not
-  // cached yet; KernValueOfGlyphIndexes takes them from there in the
-  // loop's own order, so the caches end as the plain loop leaves them.
-  void SolveAhead(const std::vector<std::pair<int32_t, int32_t>>& aCodePairs);
   void ProgressFor(int32_t aCodePoint, double aStart, double aEnd, int64_t aDone, int64_t aTotal);
   // Outer over aOuter, inner over aInner; aLeftIsOuter: the outer character
   // is the pair's left one. aStore writes one bearing.

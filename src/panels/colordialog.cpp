@@ -26,12 +26,26 @@ QList<QColor> CustomColorsFromText(const QString& aText) {
   return colors;
 }
 
+namespace {
+
+// The stored colours in the dialog's shared slots, white where none is stored.
+void OfferStoredColors(const QList<QColor>& aStored) {
+  for (int i = 0; i < QColorDialog::customCount(); ++i)
+    QColorDialog::setCustomColor(i, i < aStored.size() && aStored[i].isValid() ? aStored[i] : QColor(Qt::white));
+}
+
+}  // namespace
+
 bool ExecuteColorDialog(QColorDialog& aDialog, QColor& aColor) {
   const QList<QColor> stored = CustomColorsFromText(AppSettings().CustomColors);
-  for (int i = 0; i < QColorDialog::customCount(); ++i)
-    QColorDialog::setCustomColor(i, i < stored.size() && stored[i].isValid() ? stored[i] : QColor(Qt::white));
+  OfferStoredColors(stored);
   aDialog.setCurrentColor(aColor);
-  if (aDialog.exec() != QDialog::Accepted) return false;
+  if (aDialog.exec() != QDialog::Accepted) {
+    // The dialog changes the shared colours as the user adds them: Cancel
+    // gives the other dialogs of this run the stored ones back.
+    OfferStoredColors(stored);
+    return false;
+  }
   aColor = aDialog.selectedColor().isValid() ? aDialog.selectedColor() : aDialog.currentColor();
   QList<QColor> custom;
   for (int i = 0; i < QColorDialog::customCount(); ++i) custom << QColorDialog::customColor(i);

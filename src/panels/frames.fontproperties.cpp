@@ -23,6 +23,7 @@
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -167,6 +168,23 @@ QTreeView* ListView(QWidget* aParent, const QString& aObjectName) {
   tree->setModel(new QStandardItemModel(tree));
   tree->setMinimumHeight(80);
   return tree;
+}
+
+// Rows of one fixed height, whatever the font of the item.
+class TFixedRowHeightDelegate : public QStyledItemDelegate {
+ public:
+  TFixedRowHeightDelegate(QObject* aParent, int aHeight) : QStyledItemDelegate(aParent), fHeight(aHeight) {}
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), fHeight);
+  }
+
+ private:
+  int fHeight;
+};
+
+void SetRowHeight(QTreeView* aTree, int aHeight) {
+  aTree->setItemDelegate(new TFixedRowHeightDelegate(aTree, aHeight));
+  aTree->setUniformRowHeights(true);
 }
 
 }  // namespace
@@ -603,6 +621,7 @@ void TFontPropertiesFrame::BuildAxesPage() {
   BuildAxisValuesSections(page);
   page->addStretch(1);
   fTrees.insert(fTrees.end(), {vstAxes, vstAxisValues, vstAxisValuesMulti});
+  for (QTreeView* tree : {vstAxes, vstAxisValues, vstAxisValuesMulti}) SetRowHeight(tree, kAxisRowHeight);
 }
 
 void TFontPropertiesFrame::BuildMastersPage() {
@@ -1996,6 +2015,11 @@ void TFontPropertiesFrame::BuildMasterFields() {
   btnMastersAdd->setMenu(mnuMastersAdd);
   btnMastersAdd->setPopupMode(QToolButton::InstantPopup);
   tbMasters->addWidget(btnMastersAdd);
+  acMastersAdd_NoMore = new QAction(QStringLiteral("Add Master"), tbMasters);
+  acMastersAdd_NoMore->setObjectName(QStringLiteral("acMastersAdd_NoMore"));
+  acMastersAdd_NoMore->setVisible(false);
+  acMastersAdd_NoMore->setEnabled(false);
+  tbMasters->addAction(acMastersAdd_NoMore);
   acMastersDelete = tbMasters->addAction(QStringLiteral("Delete Masters"));
   acMastersDelete->setObjectName(QStringLiteral("acMastersDelete"));
   connect(acMastersDelete, &QAction::triggered, this,
@@ -2231,6 +2255,9 @@ void TFontPropertiesFrame::BuildInstanceFields() {
   connect(vstInstances->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (!IsUpdatingUI()) UpdateInstancesSelection(1);
   });
+  connect(vstInstances, &QTreeView::doubleClicked, this, [this] {
+    if (TVarInstance* instance = GetSelectedInstance(); instance != nullptr && SetVarInstance) SetVarInstance(instance);
+  });
   auto tool = [this](QAction*& aAction, const char* aName, const char* aText, std::function<void(TFontCommands&)> aRun) {
     aAction = tbInstances->addAction(QString::fromLatin1(aText));
     aAction->setObjectName(QString::fromLatin1(aName));
@@ -2298,6 +2325,11 @@ QWidget* TFontPropertiesFrame::InstanceNameField(TUniversalFontProperty aPropert
   for (const TInstanceNameField& field : fInstanceNameFields)
     if (field.Property == aProperty) return field.Edit != nullptr ? static_cast<QWidget*>(field.Edit) : field.Combo;
   return nullptr;
+}
+
+TVarInstance* TFontPropertiesFrame::GetSelectedInstance() {
+  TFontContainer* font = GetFontContainer();
+  return font != nullptr ? font->VarInstances().SingleSelected() : nullptr;
 }
 
 int TFontPropertiesFrame::InstanceOfRow(int aRow) const {

@@ -54,6 +54,7 @@ class TComboBoxAdv;
 class TFontCommands;
 class TFontContainer;
 class TFontMaster;
+class TVarInstance;
 class TQuillmarkProject;
 class TSingleNameList;
 class TTrueTypeFontManager;
@@ -71,6 +72,9 @@ struct TFontPropertiesSection {
 
 class TFontPropertiesFrame : public TBVBaseFrame {
  public:
+  // Row height of the axis and axis value lists.
+  static constexpr int kAxisRowHeight = 23;
+
   explicit TFontPropertiesFrame(QWidget* aOwner = nullptr);
   ~TFontPropertiesFrame() override;
 
@@ -251,6 +255,8 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QToolButton* btnMastersAdd = nullptr;
   QMenu* mnuMastersAdd = nullptr;
   QAction* acMastersDelete = nullptr;
+  // Kept for menus that name it; hidden and never enabled: adding goes through the Add Master menu.
+  QAction* acMastersAdd_NoMore = nullptr;
   QAction* acMastersSetAsDefault = nullptr;
   QLineEdit* edMasterName = nullptr;
   QCheckBox* cbMasterIncludeMetrics = nullptr;
@@ -291,6 +297,10 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   QCheckBox* cbInstanceInclude = nullptr;
   QComboBox* cbInstanceWeightClass = nullptr;
   QComboBox* cbInstanceWidthClass = nullptr;
+  // Moves the active window to an instance's location (a double click in the list).
+  std::function<void(TVarInstance*)> SetVarInstance;
+  // The one selected instance, or null.
+  TVarInstance* GetSelectedInstance();
   // Sorts the instance list by a column (-1: model order), as a header click does.
   void SortInstances(int aColumn, bool aAscending);
   // The instance of a list row.

@@ -332,7 +332,18 @@ void TFontPropertiesFrame::ModifyAlignmentMetric() {
                                                               : TUniversalFontProperty::ufpMasterCapHeight;
       data.PropertyType = TFontPropertyType::fptInteger;
       data.ValueInteger = form.Value.Position;
+      // The master property change works on the selected masters; with none selected the target is the
+      // default master, which is selected for the change alone so the step is not empty.
+      TFontMasters& masters = font->FontMasters();
+      std::vector<TFontMaster*> selectedForChange;
+      for (TFontMaster* master : targets)
+        if (!master->Selected()) {
+          master->SetSelected(true);
+          selectedForChange.push_back(master);
+        }
       RunFontPropertyChange(data);
+      for (TFontMaster* master : selectedForChange)
+        if (masters.IndexOf(master) >= 0) master->SetSelected(false);
     }
     return;
   }

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -19,6 +18,7 @@
 #include <cmath>
 
 #include "document/guidelinesettings.h"
+#include "panels/colorbutton.h"
 #include "panels/controlgroups.h"
 
 namespace qm {
@@ -180,14 +180,10 @@ TGuideLinesForm::TGuideLinesForm(QWidget* aOwner, TGuideLineSettings& aSettings)
   auto* options = new QVBoxLayout(fOptions);
   auto* color = new QGroupBox(QStringLiteral(" &Color "), fOptions);
   auto* colorLayout = new QHBoxLayout(color);
-  fColorButton = new QPushButton(QStringLiteral("..."), color);
+  fColorButton = new TSpTBXColorButton(color);
   fColorButton->setObjectName(QStringLiteral("btnColorGuideLines"));
-  connect(fColorButton, &QPushButton::clicked, this, [this] {
-    const QColor start(fColor & 0xFF, (fColor >> 8) & 0xFF, (fColor >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(start, this);
-    if (chosen.isValid()) fColor = chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16);
-  });
   colorLayout->addWidget(fColorButton);
+  colorLayout->addStretch(1);
   options->addWidget(color);
   fList = new QListWidget(fOptions);
   fList->setObjectName(QStringLiteral("lbGuidelines"));
@@ -255,7 +251,7 @@ TGuideline* TGuideLinesForm::ItemGuideline(int aRow) const {
 
 void TGuideLinesForm::Initialize() {
   TGuideLineSettings& work = *fGUISettings;
-  fColor = work.GuideColor();
+  SetColor(work.GuideColor());
   fSolid->setChecked(work.GuideLineStyle() == TGuideLineStyle::glsLine);
   fDots->setChecked(work.GuideLineStyle() == TGuideLineStyle::glsDots);
   fShow->setChecked(work.ShowGuideLines());
@@ -327,13 +323,17 @@ void TGuideLinesForm::ClearClicked() {
   UpdateButtons();
 }
 
+TColor TGuideLinesForm::Color() const { return fColorButton->ColorActive(); }
+
+void TGuideLinesForm::SetColor(TColor aColor) { fColorButton->SetColorActive(aColor); }
+
 void TGuideLinesForm::Apply() {
   TGuideLineSettings& work = *fGUISettings;
   work.SetShowGuideLines(fShow->isChecked());
   work.SetSnapGuideLines(fSnap->isChecked());
   work.SetLockGuideLines(fLock->isChecked());
   work.SetGuideLineStyle(fSolid->isChecked() ? TGuideLineStyle::glsLine : TGuideLineStyle::glsDots);
-  work.SetGuideColor(fColor);
+  work.SetGuideColor(Color());
   fSettings.Assign(work);
 }
 

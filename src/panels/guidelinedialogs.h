@@ -25,6 +25,7 @@ namespace qm {
 
 class TGuideline;
 class TGuideLineSettings;
+class TSpTBXColorButton;
 
 // A guideline's values as the single-guideline dialog edits them.
 struct TGuidelineValues {
@@ -89,8 +90,9 @@ class TGuideLinesForm : public TBVBaseForm {
   QPushButton& DeleteButton() const { return *fDelete; }
   QPushButton& ClearButton() const { return *fClear; }
   QWidget& OptionsPanel() const { return *fOptions; }
-  TColor Color() const { return fColor; }
-  void SetColor(TColor aColor) { fColor = aColor; }
+  TColor Color() const;
+  void SetColor(TColor aColor);
+  TSpTBXColorButton& ColorButton() const { return *fColorButton; }
 
  private:
   void AddItem(TGuideline* aGuideline, int aRow);
@@ -98,11 +100,11 @@ class TGuideLinesForm : public TBVBaseForm {
 
   TGuideLineSettings& fSettings;
   std::unique_ptr<TGuideLineSettings> fGUISettings;
-  TColor fColor = 0;
   QCheckBox *fShow, *fSnap, *fLock;
   QRadioButton *fSolid, *fDots;
   QListWidget* fList;
-  QPushButton *fNew, *fModify, *fDelete, *fClear, *fColorButton;
+  QPushButton *fNew, *fModify, *fDelete, *fClear;
+  TSpTBXColorButton* fColorButton;
   QWidget* fOptions;
 };
 

@@ -910,6 +910,9 @@ class TGlyphRun {
   std::vector<std::unique_ptr<TScriptSegment>> fSegments;
 };
 
+// "/A/V/A" for the positioned glyphs of every segment in order.
+QString GlyphRunOutputText(const TGlyphRun& aRun);
+
 inline bool TScriptSegment::AtBreakPoint() const { return fRoot && fRoot->AtBreakPoint(); }
 inline bool TScriptSegment::OutOfTime() const { return fRoot && fRoot->OutOfTime(); }
 

@@ -635,6 +635,15 @@ QString TScriptSegment::ToText() const {
   return GlyphRunText(glyphs);
 }
 
+QString GlyphRunOutputText(const TGlyphRun& aRun) {
+  QString text;
+  for (int s = 0; s < aRun.Count(); ++s) {
+    const TScriptSegment* segment = aRun.Items(s);
+    for (int i = 0; i < segment->Count(); ++i) text += QLatin1Char('/') + segment->Items(i)->GlyphName();
+  }
+  return text;
+}
+
 QString TGlyphRun::ToText() const {
   std::vector<const TGlyphPositioning*> glyphs;
   for (const auto& segment : fSegments)

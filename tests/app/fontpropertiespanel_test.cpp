@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTest>
@@ -26,8 +27,12 @@
 #include "overview/fontwindow.h"
 #include "panels/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
+#include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
+#include "variations/variations.instances.h"
 
 namespace qm {
 namespace {
@@ -196,6 +201,79 @@ TEST_F(FontPropertiesPanel, AVariableFontsAxesFillTheAxesPageAndAnAddedAxisIsOne
   Form->Tabs().setCurrentIndex(0);
   QApplication::processEvents();
   EXPECT_EQ(P().pcFontProperties->tabText(1), QStringLiteral("0 Axes"));
+}
+
+// The two-master font in the real program: the Masters page lists both masters, a Latin zone detection from the
+// Detect submenu is one undo item that brings the zones back, and a double click on an instance moves the font
+// window to the master there, or to the instance's location between the masters.
+TEST_F(FontPropertiesPanel, TheMastersPageDetectsZonesInOneStepAndInstancesMoveTheWindow) {
+  const QString path = qmtest::TestOutputPath(QStringLiteral("panel_masters_zones.ttf"));
+  QProcess::execute(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), path});
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "the two-master fixture needs python3-fonttools";
+  ASSERT_TRUE(Form->OpenFontFile(path, -1));
+  QApplication::processEvents();
+  TFontContainer& font = Manager().FontContainer();
+  const QAbstractItemModel* masters = P().vstMasters->model();
+  ASSERT_EQ(masters->rowCount(), 2);
+  QStringList names;
+  for (int row = 0; row < 2; ++row) names << masters->index(row, 1).data().toString() + QLatin1Char('@') +
+                                               masters->index(row, 2).data().toString();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Bold@700"), QStringLiteral("Regular@400")}));
+
+  const QByteArray before = qmtest::FontBlockBytes(font);
+  const QStringList undoItems = Form->UndoMenuItems(false);
+  emit P().miAlignmentDetect->aboutToShow();
+  QAction* latin = nullptr;
+  for (QAction* item : P().miAlignmentDetect->actions())
+    if (item->text() == QStringLiteral("Latin (latn)")) latin = item;
+  ASSERT_NE(latin, nullptr);
+  latin->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(Form->UndoMenuItems(false).size(), undoItems.size() + 1);
+  EXPECT_NE(qmtest::FontBlockBytes(font), before) << "detection changed the zones";
+  Manager().PerformUndo();
+  QApplication::processEvents();
+  EXPECT_TRUE(qmtest::FontBlockBytes(font) == before) << "undo brings the zones back";
+
+  // Instances: "Bold" sits on the Bold master; one at 550 lies between the masters.
+  font.BeginUpdate();
+  TVarInstance* between = font.VarInstances().AddInstance();
+  between->StyleName.SetDefaultName(QStringLiteral("Medium"));
+  between->Coordinates.Clear();
+  between->Coordinates.Add(550.0f);
+  font.EndUpdate(false);
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  QTreeView* list = P().vstInstances;
+  for (QWidget* page = list; page != nullptr; page = page->parentWidget())
+    if (const int tab = P().pcFontProperties->indexOf(page); tab >= 0) P().pcFontProperties->setCurrentIndex(tab);
+  QApplication::processEvents();
+  ASSERT_TRUE(list->isVisible());
+  auto doubleClick = [&](const QString& aStyle) {
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+      if (list->model()->index(row, 1).data().toString() == aStyle) {
+        const QRect cell = list->visualRect(list->model()->index(row, 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QApplication::processEvents();
+        return true;
+      }
+    return false;
+  };
+  TFontMaster* bold = nullptr;
+  for (int i = 0; i < font.FontMasters().Count(); ++i)
+    if (!font.FontMasters().Items(i)->IsDefault()) bold = font.FontMasters().Items(i);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(doubleClick(QStringLiteral("Bold")));
+  EXPECT_EQ(font.LayerInstance().Layer(), bold);
+  ASSERT_TRUE(doubleClick(QStringLiteral("Medium")));
+  TBaseLayer* shown = font.LayerInstance().Layer();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_NE(shown, bold);
+  TVarCoordinates at;
+  font.VariationAxes().SetCoordinates(at, shown->GetTuple(), false);
+  ASSERT_EQ(at.Count(), 1);
+  EXPECT_NEAR(at.Items(0), 550.0, 0.01);
 }
 
 }  // namespace

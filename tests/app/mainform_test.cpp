@@ -406,8 +406,8 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       owner[text] = action->objectName();
     }
   }
-  // The window's own and the validation panel's eleven.
-  EXPECT_EQ(ownActions, 189 + 11);
+  // The window's own, the validation panel's eleven and the anchors panel's six.
+  EXPECT_EQ(ownActions, 189 + 11 + 6);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})
@@ -481,7 +481,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS",
-                           "acFontInsertGlyphs", "acToolsAutoMetrics"})
+                           "acFontInsertGlyphs", "acFontValidate", "acToolsAutoMetrics"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "foundation/gui/widewarningfrm.h"
 #include "foundation/ravl.recentfiles.h"
 #include "overview/fontwindow.h"
+#include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
@@ -99,6 +101,82 @@ TEST(OpenDialogFilter, EachEntryShowsItsOwnPatternsBlankSeparated) {
       {"Plain|*.a;*.b", {"Plain (*.a *.b)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(OpenDialogNameFilters(QString::fromLatin1(c.Filter)), c.Expected) << c.Filter;
+}
+
+// A project of a newer format asks first: a newer minor version opens on No (and not on Cancel), a newer major
+// version says it cannot be opened.
+TEST_F(MainFormOpen, AProjectOfANewerFormatAsksBeforeItOpens) {
+  ASSERT_TRUE(Form->LoadFontFile(kDejaVu, -1));
+  QTemporaryDir dir;
+  const QString project = dir.filePath(QStringLiteral("dejavu.qmp"));
+  {
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    qmtest::TRecordingUIService ui;
+    frame.FontManager()->SetUIService(&ui);
+    ui.Choices = {project};
+    ASSERT_TRUE(Form->SaveToProject(&frame, false));
+  }
+  Form->CloseAllFontPanels(false, true);
+  QFile file(project);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  file.close();
+  ASSERT_GT(saved.size(), 20);
+  ASSERT_EQ(uint8_t(saved[12]), 21) << "the format's major version";
+  const struct {
+    uint8_t Major, Minor;
+    TModalResult Answer;
+    bool Opens;
+    TMsgDlgType Type;
+    int ButtonCount;
+  } cases[] = {{21, 1, TModalResult::mrNo, true, TMsgDlgType::mtWarning, 3},
+               {21, 1, TModalResult::mrCancel, false, TMsgDlgType::mtWarning, 3},
+               {22, 0, TModalResult::mrNo, false, TMsgDlgType::mtError, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.Major) << "." << int(c.Minor));
+    QByteArray bytes = saved;
+    bytes[12] = char(c.Major);
+    bytes[14] = char(c.Minor);
+    const QString newer = dir.filePath(QStringLiteral("newer-%1-%2.qmp").arg(c.Major).arg(c.Minor));
+    QFile out(newer);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QStringList asked;
+    TMsgDlgType type = TMsgDlgType::mtInformation;
+    int buttons = 0;
+    SetMessageDialogHook([&](const TMessageDialogRequest& aRequest) {
+      if (!aRequest.Message.startsWith(QStringLiteral("This project was created with a newer version")))
+        return TModalResult::mrOk;
+      asked << aRequest.Message;
+      type = aRequest.Type;
+      buttons = int(aRequest.Captions.size());
+      return c.Answer;
+    });
+    // A refused project ends its load with the failure shown in the progress window; close it as the user would.
+    QString failure;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* error = top->findChild<QPlainTextEdit*>(QStringLiteral("memError"));
+        auto* close = top->findChild<QPushButton*>(QStringLiteral("btnCancel"));
+        if (error == nullptr || close == nullptr || !error->isVisible() || !close->isEnabled()) continue;
+        failure = error->toPlainText();
+        close->click();
+      }
+    });
+    closer.start(20);
+    const bool opened = Form->LoadFontFile(newer, -1);
+    closer.stop();
+    EXPECT_EQ(failure.startsWith(QStringLiteral("Could not open font project")), !c.Opens) << failure.toStdString();
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+    EXPECT_EQ(opened, c.Opens);
+    EXPECT_EQ(Form->FontPanelCount(), c.Opens ? 1 : 0);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(type, c.Type);
+    EXPECT_EQ(buttons, c.ButtonCount);
+    Form->CloseAllFontPanels(false, true);
+  }
 }
 
 TEST_F(MainFormOpen, EveryOutcomeKeepsTheRecentListsAndTheReopenMenuInStep) {

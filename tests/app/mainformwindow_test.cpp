@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <cmath>
@@ -49,6 +52,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/applicationsettings.h"
+#include "panels/frames.anchormanager.h"
 #include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
@@ -68,6 +72,7 @@
 #include "platform/widgets/messagedialog.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -77,6 +82,7 @@ using qmtest::kDejaVu;
 using qmtest::kNoto;
 
 using qmtest::TMessages;
+using qmtest::WhenModalShown;
 
 // A form with DejaVu Sans open; glyph windows on request.
 struct MainCommands : ::testing::Test {
@@ -1093,8 +1099,14 @@ TEST_F(MainCommands, GlyphPropertiesShowTheActiveGlyphAndOnlyItsRows) {
   EXPECT_EQ(Props().edName->text(), QStringLiteral("R"));
   EXPECT_EQ(Props().edAW->text(),
             QString::number(Glyph(U'R')->Layers().DefaultMaster()->Metrics().ValueAW()));
-  EXPECT_EQ(qobject_cast<QLabel*>(static_cast<QFormLayout*>(Props().layout())->labelForField(Props().cbGlyphType))->text(),
-            QStringLiteral("OT Class"));
+  auto* form = static_cast<QFormLayout*>(Props().layout());
+  // The class box shares its row with the computed class.
+  QString caption;
+  for (int i = 0; i < form->rowCount() && caption.isEmpty(); ++i)
+    if (QLayoutItem* field = form->itemAt(i, QFormLayout::FieldRole); field && field->layout() &&
+        field->layout()->indexOf(Props().cbGlyphType) >= 0)
+      caption = qobject_cast<QLabel*>(form->itemAt(i, QFormLayout::LabelRole)->widget())->text();
+  EXPECT_EQ(caption, QStringLiteral("OT Class"));
   EXPECT_TRUE(Props().pnlVertMet->isHidden()) << "DejaVu Sans has no vertical metrics";
   EXPECT_TRUE(Props().seLigaCompCount->isHidden());
   Props().cbGlyphType->setCurrentIndex(3);  // Ligature
@@ -1178,6 +1190,53 @@ TEST_F(MainCommands, TheValidationDockFollowsTheActiveGlyphWindow) {
   EXPECT_EQ(panel.vstGlyphValidation->topLevelItem(0)->text(0),
             QStringLiteral("Active layer (%1)").arg(Font().GetLayerName(master)));
   EXPECT_EQ(panel.FileName(), QStringLiteral("Validation_Report_GlyphIndex_%1.txt").arg(glyph->GlyphIndex()));
+}
+
+// The Anchors dock follows the glyph selected in the overview, lists its
+// anchors as fontTools reads them and takes the glyph's name into its caption.
+TEST(AnchorsDock, ListsTheAnchorsOfTheGlyphSelectedInTheOverview) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  QProcess script;
+  script.start(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("glyph_anchors_oracle.py")), kNoto, QStringLiteral("A")});
+  ASSERT_TRUE(script.waitForFinished(60000));
+  const QStringList oracle = QString::fromUtf8(script.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (oracle.isEmpty()) GTEST_SKIP() << "fontTools read no anchors: " << script.readAllStandardError().toStdString();
+  qmtest::TSavedAppSettings saved;
+  AppSettings().FactoryDefaults = true;
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().OnStartupShowWelcome = false;
+  AppSettings().FilesFromLastTime2.clear();
+  auto form = std::make_unique<TMainFormQuillmark>(QStringList{});
+  form->resize(1200, 900);
+  form->show();
+  QDockWidget* dock = form->Panel(QStringLiteral("dpAnchors"));
+  form->addDockWidget(Qt::RightDockWidgetArea, dock);
+  dock->show();
+  ASSERT_TRUE(form->OpenFontFile(kNoto, -1));
+  QApplication::processEvents();
+  TAnchorManagerFrame& panel = *form->CommandState().Anchors;
+  EXPECT_EQ(dock->widget(), &panel);
+  TFrameFont& font = form->ActiveFontPanel()->Frame();
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(font.FontManager()->FontContainer().GlyphByName(QStringLiteral("A"), a));
+  font.SelectGlyph(a->GlyphIndex());
+  form->UpdateMenuAndToolWindows({TModelChange::mcGlyphSelection});
+  QApplication::processEvents();
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Anchors (#36 A)")) << "the glyph's display name";
+  QAbstractItemModel& model = *panel.vstAnchors->model();
+  QStringList rows;
+  for (int r = 0; r < model.rowCount(); ++r)
+    rows << QStringLiteral("%1 %2 %3")
+                .arg(model.index(r, 1).data().toString().toLower(), model.index(r, 2).data().toString(),
+                     model.index(r, 3).data().toString());
+  rows.sort();
+  EXPECT_EQ(rows, oracle);
+  EXPECT_TRUE(panel.acAnchorsShow->isEnabled());
+  const bool shown = AppSettings().ShowAnchors;
+  panel.acAnchorsShow->trigger();
+  EXPECT_EQ(AppSettings().ShowAnchors, !shown) << "the View menu's Show Anchors";
+  panel.acAnchorsShow->trigger();
+  form->CloseAllFontPanels(false, true);
 }
 
 }  // namespace

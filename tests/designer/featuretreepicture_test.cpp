@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "designer/featuretree.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 

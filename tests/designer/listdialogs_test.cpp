@@ -221,7 +221,7 @@ TEST(ParameterNameDialogs, CharacterVariantsOfferAThousandKeysFromOneHundred) {
   TNameInfoList names;
   TAddFPStylisticSetNameForm form;
   form.Names = &names;
-  form.FeatureParamType = TFeatureParamType::fptCharacterVariant;
+  form.FeatureParamType = TFeatureParamNameType::fptCharacterVariant;
   form.Initialize();
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Add Variant Description"));
   EXPECT_EQ(form.lblSet->text(), QStringLiteral("Variant"));

@@ -47,4 +47,5 @@ TEST(ColorDialog, OkStoresTheCustomColoursAndCancelChangesNothing) {
   }
   EXPECT_EQ(AppSettings().CustomColors, stored);
   EXPECT_EQ(color, QColor(0x40, 0x50, 0x60));
+  EXPECT_EQ(QColorDialog::customColor(0), QColor(0x10, 0x10, 0x10)) << "a cancelled change leaves the shared colours";
 }

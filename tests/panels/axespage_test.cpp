@@ -13,7 +13,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStandardItemModel>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -150,6 +153,30 @@ TEST_F(AxesPage, TheListShowsEachAxisAndTheSelectionComesFromTheAxesFlags) {
   EXPECT_EQ(data.ValueInteger, 3);
 }
 
+TEST_F(AxesPage, AxisRowsAreOneHeightAndARightClickSelectsTheRow) {
+  Panel->acAxisAdd[1]->trigger();
+  Refresh();
+  ASSERT_EQ(Panel->vstAxes->model()->rowCount(), 2);
+  Panel->resize(600, 900);
+  Panel->pcFontProperties->setCurrentIndex(1);
+  Panel->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Panel.get()));
+  QTreeView* list = Panel->vstAxes;
+  for (int row = 0; row < 2; ++row)
+    EXPECT_EQ(list->visualRect(list->model()->index(row, 1)).height(), TFontPropertiesFrame::kAxisRowHeight) << row;
+  EXPECT_EQ(TFontPropertiesFrame::kAxisRowHeight, 23);
+  for (QTreeView* tree : {Panel->vstAxisValues, Panel->vstAxisValuesMulti})
+    EXPECT_EQ(tree->itemDelegate()->sizeHint(QStyleOptionViewItem(), QModelIndex()).height(), 23)
+        << tree->objectName().toStdString();
+  // A right click on an unselected row selects it alone, before its menu opens.
+  SelectRows({0});
+  QTest::mouseClick(list->viewport(), Qt::RightButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+  EXPECT_FALSE(list->selectionModel()->isRowSelected(0, QModelIndex()));
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(1, QModelIndex()));
+  EXPECT_FALSE(Axes().Items(0)->Selected());
+  EXPECT_TRUE(Axes().Items(1)->Selected());
+}
+
 TEST_F(AxesPage, AddAxisOffersWhatTheFontLacksAndEachCommandIsOneStep) {
   // Opening the menu: only "Weight (wght)" is off.
   emit Panel->mnuAxisAdd->aboutToShow();
@@ -282,7 +309,7 @@ namespace {
 class MastersPage : public AxesPage {
  protected:
   TFontMasters& Masters() { return Manager().FontContainer().FontMasters(); }
-  void SelectMasters(std::initializer_list<int> aRows) {
+  void SelectMasters(const std::vector<int>& aRows) {
     for (int i = 0; i < Masters().Count(); ++i) Masters().Items(i)->SetSelected(false);
     for (int row : aRows) Masters().Items(row)->SetSelected(true);
     Refresh();
@@ -294,6 +321,10 @@ class MastersPage : public AxesPage {
 TEST_F(MastersPage, TheListMarksTheDefaultAndTheCommandsFollowTheSelection) {
   ASSERT_EQ(Masters().Count(), 2);
   EXPECT_EQ(Panel->pcFontProperties->tabText(2), QStringLiteral("2 Masters"));
+  ASSERT_NE(Panel->acMastersAdd_NoMore, nullptr);
+  EXPECT_EQ(Panel->acMastersAdd_NoMore->text(), QStringLiteral("Add Master"));
+  EXPECT_FALSE(Panel->acMastersAdd_NoMore->isVisible());
+  EXPECT_FALSE(Panel->acMastersAdd_NoMore->isEnabled()) << "adding goes through the Add Master menu";
   const QAbstractItemModel* model = Panel->vstMasters->model();
   ASSERT_EQ(model->columnCount(), 3) << "mark, name and the wght axis";
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("wght"));
@@ -741,26 +772,46 @@ TEST_F(ZonesAndStems, TheDetectSubmenuNamesEachScriptWithItsTag) {
   EXPECT_EQ(Panel->miAlignmentDetect->actions().size(), items.size());
 }
 
+TEST_F(ZonesAndStems, AFontWithoutReferenceGlyphsOffersNoScriptToDetect) {
+  TFontContainer& font = Manager().FontContainer();
+  font.BeginUpdate();
+  for (int i = 0; i < font.Count(); ++i) font.Items(i)->ClearCodePoints();
+  font.EndUpdate(false);
+  Refresh();
+  emit Panel->miAlignmentDetect->aboutToShow();
+  const QList<QAction*> items = Panel->miAlignmentDetect->actions();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), QStringLiteral("No script with enough reference glyphs in this font"));
+  EXPECT_FALSE(items[0]->isEnabled());
+}
+
 // The x-height zone's position lives in the master's metrics: the zone copy
 // and the metric change are two steps.
 TEST_F(ZonesAndStems, ModifyingTheXHeightZoneMakesTwoSteps) {
-  SelectMasters({Default()});
-  const int row = Zones().Defs().IndexOf(Zones().Defs().FindProxy(TAlignmentProxy::apXHeight));
-  ASSERT_GE(row, 0);
-  TFontMaster* master = Masters().DefaultMaster();
-  const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
-  const int undos = Undos();
-  Select(Panel->lvAlignmentMetrics, row);
-  Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
-    aForm.sePosition->setText(QStringLiteral("523"));
-    aForm.seOvershoot->setText(QStringLiteral("11"));
-    return true;
-  };
-  Panel->acAlignmentModify->trigger();
-  EXPECT_EQ(Undos(), undos + 2);
-  EXPECT_EQ(Zones().ProxyPosition(TAlignmentProxy::apXHeight, master), 523);
-  EXPECT_EQ(Zones().GetValue(Zones().Defs().Item(row), master).Overshoot, 11);
-  Manager().PerformUndo();
-  Manager().PerformUndo();
-  EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+  // With no master selected the edit aims at the default master; its x-height step must not come out empty.
+  for (const bool selected : {true, false}) {
+    SCOPED_TRACE(selected ? "default master selected" : "no master selected");
+    SelectMasters(selected ? std::vector<int>{Default()} : std::vector<int>{});
+    const int row = Zones().Defs().IndexOf(Zones().Defs().FindProxy(TAlignmentProxy::apXHeight));
+    ASSERT_GE(row, 0);
+    TFontMaster* master = Masters().DefaultMaster();
+    const QByteArray before = qmtest::FontBlockBytes(Manager().FontContainer());
+    const int undos = Undos();
+    Select(Panel->lvAlignmentMetrics, row);
+    Panel->ExecuteAlignmentMetricForm = [](TAlignmentMetricForm& aForm) {
+      aForm.sePosition->setText(QStringLiteral("523"));
+      aForm.seOvershoot->setText(QStringLiteral("11"));
+      return true;
+    };
+    Panel->acAlignmentModify->trigger();
+    EXPECT_EQ(Undos(), undos + 2);
+    EXPECT_EQ(Zones().ProxyPosition(TAlignmentProxy::apXHeight, master), 523);
+    EXPECT_EQ(Zones().GetValue(Zones().Defs().Item(row), master).Overshoot, 11);
+    for (int i = 0; i < Masters().Count(); ++i)
+      EXPECT_EQ(Masters().Items(i)->Selected(), selected && Masters().Items(i) == master) << "master " << i;
+    Manager().PerformUndo();
+    EXPECT_NE(Zones().ProxyPosition(TAlignmentProxy::apXHeight, master), 523);
+    Manager().PerformUndo();
+    EXPECT_TRUE(qmtest::FontBlockBytes(Manager().FontContainer()) == before);
+  }
 }

@@ -681,6 +681,18 @@ class FontPropertiesVariablePages : public FontPropertiesTest {
           qmtest::SaveScreenshot(Panel.get(), QString::fromLatin1(pages[page]) + QLatin1Char('-') + PanelScaleName());
       EXPECT_FALSE(QImage(shot).isNull()) << pages[page];
     }
+    // The Masters page's zone and stem sections lie below the list: scrolled into view for their pictures.
+    Panel->pcFontProperties->setCurrentIndex(2);
+    for (const char* section : {"Alignment", "Stems"}) {
+      QWidget* panel = Panel->findChild<QWidget*>(QStringLiteral("pnlMasters") + QString::fromLatin1(section));
+      EXPECT_NE(panel, nullptr) << section;
+      if (panel == nullptr) continue;
+      Panel->sbMasters->ensureWidgetVisible(panel, 0, 0);
+      QApplication::processEvents();
+      const QString shot = qmtest::SaveScreenshot(
+          Panel.get(), QStringLiteral("masters-") + QString::fromLatin1(section).toLower() + QLatin1Char('-') + PanelScaleName());
+      EXPECT_FALSE(QImage(shot).isNull()) << section;
+    }
     QStringList layout;
     for (TFontPropertiesSection* section : Panel->Sections())
       layout << QStringLiteral("%1 %2").arg(section->Panel->objectName()).arg(section->Panel->width());

@@ -7,8 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "document/guidelinesettings.h"
+#include "panels/colorbutton.h"
 #include "panels/guidelinedialogs.h"
 
 using namespace qm;
@@ -111,6 +113,21 @@ TEST_F(GuidelinesForm, ListsAllGuidelinesAndWritesBackOnlyOnApply) {
   form->Apply();
   EXPECT_EQ(settings.GuidelinesHorizontal().Count(), 0);
   EXPECT_EQ(settings.GuidelinesVertical().Count(), 1);
+}
+
+TEST_F(GuidelinesForm, TheColourButtonShowsTheGuideColourAndApplyStoresTheChosenOne) {
+  settings.SetGuideColor(MakeRGB(0x10, 0x20, 0x30));
+  form = std::make_unique<TGuideLinesForm>(nullptr, settings);
+  form->Initialize();
+  EXPECT_EQ(form->ColorButton().objectName(), QStringLiteral("btnColorGuideLines"));
+  EXPECT_EQ(form->ColorButton().ColorActive(), MakeRGB(0x10, 0x20, 0x30));
+  const int yellow = TColorPaletteItem::IndexOf(MakeRGB(0xFF, 0xFF, 0));
+  TColorPaletteItem& grid = *form->ColorButton().ColorPalette;
+  grid.resize(grid.sizeHint());
+  QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.CellRect(yellow).center());
+  EXPECT_EQ(settings.GuideColor(), MakeRGB(0x10, 0x20, 0x30)) << "the caller's copy waits for Apply";
+  form->Apply();
+  EXPECT_EQ(settings.GuideColor(), MakeRGB(0xFF, 0xFF, 0));
 }
 
 TEST_F(GuidelinesForm, TheShowBoxDisablesTheOptionsAndApplyKeepsTheGuidelines) {

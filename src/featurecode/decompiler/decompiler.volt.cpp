@@ -502,7 +502,10 @@ void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, boo
     WriteLookupFlags(aLookup);
     EndLine();
     for (const TContextRule* rule : group.Rules) {
-      if (rule->BackTrack().Count() == 0 && rule->LookAhead().Count() == 0) continue;
+      // The called lookup carries the first input position only; the positions after it must still match, so
+      // they are written as right context ahead of the look-ahead.
+      const bool moreInput = rule->Input().Count() > 1;
+      if (rule->BackTrack().Count() == 0 && rule->LookAhead().Count() == 0 && !moreInput) continue;
       AddLine(rule->SubstTables().Count() == 0 ? QStringLiteral("EXCEPT_CONTEXT") : QStringLiteral("IN_CONTEXT"));
       // The sides' ClassDefs of the rule's own subtable, for a class 0.
       TAbstractContextBaseLookupSub::TClassDefs defs;
@@ -515,6 +518,12 @@ void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, boo
         BeginLine();
         AddText(QStringLiteral("LEFT"));
         WriteContextClassRef(rule->BackTrack().Items(i), defs.BackTrack);
+        EndLine();
+      }
+      for (int32_t i = 1; i < rule->Input().Count(); ++i) {
+        BeginLine();
+        AddText(QStringLiteral("RIGHT"));
+        WriteContextClassRef(rule->Input().Items(i), defs.Input);
         EndLine();
       }
       for (const TGlyphClass* c : rule->LookAhead()) {

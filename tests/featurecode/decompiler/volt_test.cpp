@@ -141,6 +141,32 @@ TEST(VoltWriter, WhatVoltCannotHoldIsLeftOutWithAWarning) {
   EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
 }
 
+// VOLT's substitution block holds the first input position only: the positions after it stay conditions of the
+// rule as right context, ahead of the look-ahead, with or without other context.
+TEST(VoltWriter, InputPositionsAfterTheFirstBecomeRightContext) {
+  const struct {
+    const char* Source;
+    const char* Context;
+  } cases[] = {
+      {"lookup S { sub a by c; } S; feature calt { sub a' lookup S b'; } calt;",
+       "IN_CONTEXT\r\nRIGHT GLYPH \"b\"\r\nEND_CONTEXT\r\nAS_SUBSTITUTION\r\nSUB GLYPH \"a\"\r\n"},
+      {"lookup S { sub a by c; } S; feature calt { sub x a' lookup S b' y; } calt;",
+       "IN_CONTEXT\r\nLEFT GLYPH \"x\"\r\nRIGHT GLYPH \"b\"\r\nRIGHT GLYPH \"y\"\r\nEND_CONTEXT\r\n"},
+      {"lookup S { sub a by c; } S; feature calt { ignore sub x a' b'; sub a' lookup S b' y; } calt;",
+       "EXCEPT_CONTEXT\r\nLEFT GLYPH \"x\"\r\nRIGHT GLYPH \"b\"\r\nEND_CONTEXT\r\nIN_CONTEXT\r\n"
+       "RIGHT GLYPH \"b\"\r\nRIGHT GLYPH \"y\"\r\nEND_CONTEXT\r\n"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    TOpenTypeFeatureSet& set = Compiled(f, QString::fromLatin1(c.Source));
+    QString warnings;
+    const QString text = Volt(set, &warnings);
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.Context))) << c.Source << "\n" << text.toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << c.Source << "\n" << warnings.toStdString();
+    EXPECT_EQ(VoltCheck(text), "OK") << c.Source << "\n" << text.toStdString();
+  }
+}
+
 // An anchor definition names its glyph unquoted: a glyph name that cannot
 // stand so is written in plain characters, unlike every glyph name of the
 // font, and read back by the glyph id beside it.
