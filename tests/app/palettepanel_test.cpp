@@ -6,7 +6,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +27,7 @@
 #include "panels/colorgrid.h"
 #include "panels/frames.palette.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 
 namespace qm {
 namespace {
@@ -37,9 +37,10 @@ struct PalettePanelInMainWindow : qmtest::TPanelWindowTest {
     StartSettings();
     const QString colr = qmtest::TestOutputPath(QStringLiteral("colr.ttf"));
     const QString svg = qmtest::TestOutputPath(QStringLiteral("svg.ttf"));
-    const int made = QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                       {qmtest::FixturePath(QStringLiteral("make_color_fonts.py")), colr, svg});
-    if (made != 0 || !QFileInfo::exists(colr)) GTEST_SKIP() << "make_color_fonts.py made no font (fontTools?)";
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, svg}, skip);
+    if (!skip.isEmpty() || !QFileInfo::exists(colr))
+      GTEST_SKIP() << "make_color_fonts.py made no font: " << skip.toStdString();
     OpenWindow(colr, 1200, 900, QStringLiteral("dpPalette"));
   }
   TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
