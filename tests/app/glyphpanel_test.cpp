@@ -226,14 +226,9 @@ TEST_F(GlyphPanelWindow, ASmartLayersUnchangedValueCommitsNothing) {
   smart->Outline().Changed();
   Font().EndUpdate(true);
   Manager().UndoRedoRepeat().Clear();
-  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(o, Form->ActiveFontPanel(), 0);
+  TFrameGlyph* opened = OpenGlyphWindow(o);
   ASSERT_NE(opened, nullptr);
-  auto& panel = dynamic_cast<TDockPanelGlyph&>(*opened->Panel());
-  Form->Tabs().setCurrentWidget(&panel);
-  QApplication::processEvents();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  TFrameGlyph& window = panel.FrameGlyph();
+  TFrameGlyph& window = *opened;
   window.ControllerGlyph().SetAuxiliaryLayer(smart);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   QApplication::processEvents();
@@ -259,10 +254,7 @@ TEST_F(GlyphPanelWindow, ASmartLayersUnchangedValueCommitsNothing) {
 // In a glyph window the custom colour tags the edited layer, not the glyph.
 TEST_F(GlyphPanelWindow, AGlyphWindowsCustomColourTagsItsLayer) {
   TGlyphContainer* a = Glyph("A");
-  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(a, Form->ActiveFontPanel(), 0);
-  ASSERT_NE(opened, nullptr);
-  Form->Tabs().setCurrentWidget(dynamic_cast<TDockPanelGlyph*>(opened->Panel()));
-  QApplication::processEvents();
+  ASSERT_NE(OpenGlyphWindow(a), nullptr);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   ASSERT_EQ(Props().Glyph(), a);
   const QByteArray before = qmtest::FontBlockBytes(Font());

@@ -59,15 +59,9 @@ TEST_F(PalettePanelInMainWindow, AnEntryPickedInAColourGlyphWindowIsThePaintBuck
   EXPECT_FALSE(Form->ToolButton(QStringLiteral("btnPaintBucket"))->isChecked()) << "no glyph window: no bucket";
   EXPECT_TRUE(P().fColorGrid->Highlights().IsEmpty());
   TFontContainer& font = Manager().FontContainer();
-  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-  IGlyphEditWindow* window = frame.OpenGlyphEditWindow(font.Items(font.GlyphIndexByCodepoint(U'A')), Form->ActiveFontPanel(), 0);
-  ASSERT_NE(window, nullptr);
-  auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-  Form->Tabs().setCurrentWidget(&panel);
-  QApplication::processEvents();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  TFrameGlyph& glyph = panel.FrameGlyph();
+  TFrameGlyph* opened = OpenGlyphWindow(font.Items(font.GlyphIndexByCodepoint(U'A')));
+  ASSERT_NE(opened, nullptr);
+  TFrameGlyph& glyph = *opened;
   glyph.ControllerGlyph().SetSelectionMode(TElementSelectionMode::smColorCOLR);
   ASSERT_TRUE(glyph.ControllerGlyph().InColorEditMode());
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});

@@ -14,6 +14,9 @@
 #include "app/apptest.h"
 #include "app/mainform.h"
 #include "foundation/applicationsettings.h"
+#include "glyphedit/frames.glyph.h"
+#include "overview/fontwindow.h"
+#include "panels/glypheditwindow.h"
 
 namespace qmtest {
 
@@ -46,6 +49,19 @@ struct TPanelWindowTest : ::testing::Test {
     if (Form) Form->CloseAllFontPanels(false, true);
     Form.reset();
     Saved.reset();
+  }
+  // aGlyph's window opened from the active font window as the current tab,
+  // the main window active again; null when it did not open or activate.
+  qm::TFrameGlyph* OpenGlyphWindow(qm::TGlyphContainer* aGlyph) {
+    qm::TDockPanelFont* font = Form->ActiveFontPanel();
+    qm::IGlyphEditWindow* opened = font->Frame().OpenGlyphEditWindow(aGlyph, font, 0);
+    if (!opened) return nullptr;
+    auto& panel = dynamic_cast<qm::TDockPanelGlyph&>(*opened->Panel());
+    Form->Tabs().setCurrentWidget(&panel);
+    QApplication::processEvents();
+    Form->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form.get())) return nullptr;
+    return &panel.FrameGlyph();
   }
   // The window active again first: a dialog or a test before may have taken it.
   void Focus(QWidget* aWidget) {
