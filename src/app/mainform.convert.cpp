@@ -258,6 +258,11 @@ void TMainFormQuillmark::InstallConvertCommands() {
     aFrame.UpdateTheOverview();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
+  on("acToolsAutoMetrics", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
+    if (!aManager.ShowAutoMetrics()) return;
+    aFrame.UpdateTheOverview();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
   on("acToolsGlyphTransformer", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
     TTransformerCommands(aManager).Transform();
     aFrame.UpdateTheOverview();

@@ -102,18 +102,9 @@ void TOpticalKerningThread::ExecuteWork() {
 void TOpticalKerningThread::KernNewLookup() {
   TOpticalMetrics& engine = *OpticalMetrics;
   engine.SetRasterHeight(100);
-  engine.ProgressEvent = [this](void*, const QString& aAction, double aProgress) {
-    ReportProgress(aAction, Percent(aProgress));
-  };
-  engine.CheckTerminatedEvent = [this](void*, bool& aDoTerminate) { aDoTerminate = StopRequested(); };
-  // The handlers point at this thread; they go when the pass ends.
-  struct TDisconnect {
-    TOpticalMetrics& Engine;
-    ~TDisconnect() {
-      Engine.ProgressEvent = nullptr;
-      Engine.CheckTerminatedEvent = nullptr;
-    }
-  } disconnect{engine};
+  const TOpticalMetricsHandlers handlers(
+      engine, [this](void*, const QString& aAction, double aProgress) { ReportProgress(aAction, Percent(aProgress)); },
+      [this] { return StopRequested(); });
   engine.Clear();
 
   TFontContainer& font = engine.FontContainer();

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "dialogs/addcharactersfrm.h"
+#include "dialogs/autometricsfrm.h"
 #include "dialogs/convertbitmaptocontoursfrm.h"
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontpropertiesfrm.h"
@@ -195,6 +196,20 @@ std::unique_ptr<ITransformationRun> TFontDialogsRequests::ShowGlyphTransformer(T
 }
 
 bool TFontDialogsRequests::RunGlyphTransformer(TTransformForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowAutoMetrics(TTrueTypeFontManager& aManager, TAutoMetricsChoice& aChoice) {
+  TAutoMetricsForm form(QApplication::activeWindow(), aManager);
+  form.Initialize();
+  if (!RunAutoMetrics(form)) return false;
+  form.Finalize();
+  aChoice.WholeFont = form.WholeFont();
+  aChoice.Target = form.GetTarget();
+  aChoice.Option = form.AutoMetricsOption();
+  aChoice.Data = form.AutoMetricsData();
+  return true;
+}
+
+bool TFontDialogsRequests::RunAutoMetrics(TAutoMetricsForm& aForm) { return aForm.exec() == int(TModalResult::mrOk); }
 
 void TFontDialogsRequests::ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) {
   TValidationWizardForm form(QApplication::activeWindow());

@@ -20,6 +20,7 @@ class TGlyphPropertiesExportForm;
 class TUsedByForm;
 class TSelectCompositeGlyphMemberForm;
 class TTransformForm;
+class TAutoMetricsForm;
 class TValidationWizardForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
@@ -35,6 +36,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
                                    const QString& aNameFilter, TSelectedGlyphList& aGlyphs) override;
   bool HasGlyphMemberPicker() const override { return true; }
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
+  bool ShowAutoMetrics(TTrueTypeFontManager& aManager, TAutoMetricsChoice& aChoice) override;
   bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
   bool ShowTags(TFontContainer& aFont, TTagSettings& aTags) override;
@@ -59,6 +61,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
   virtual bool RunGlyphTransformer(TTransformForm& aForm);
+  virtual bool RunAutoMetrics(TAutoMetricsForm& aForm);
   virtual void RunValidationWizard(TValidationWizardForm& aForm);
   virtual bool RunFontProperties(TFontPropertiesForm& aForm);
   virtual bool RunAddCharacters(TAddCharactersForm& aForm);

@@ -17,6 +17,7 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/lists.integerlist.h"
 #include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.requests.h"
@@ -305,6 +306,14 @@ bool TTrueTypeFontManager::ShowTagsForm() {
   tags.Assign(fFontContainer->Tags());
   if (!dialogs->ShowTags(*fFontContainer, tags)) return false;
   return TDialogStepCommands(*this).ApplyTagSettings(tags);
+}
+
+bool TTrueTypeFontManager::ShowAutoMetrics() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  TAutoMetricsChoice choice;
+  if (!dialogs || !dialogs->ShowAutoMetrics(*this, choice)) return false;
+  TFontCommands(*this).ActionFontAutoMetrics(choice.WholeFont, choice.Target, choice.Option, choice.Data);
+  return true;
 }
 
 void TTrueTypeFontManager::ShowInsertGlyphs(int32_t aUnicodeCodepoint) {

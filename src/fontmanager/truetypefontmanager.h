@@ -222,6 +222,9 @@ class TTrueTypeFontManager : public TObjectEx {
   // The tags dialog; after OK a changed list becomes one "Change Tags" step.
   // True when a step was recorded.
   bool ShowTagsForm();
+  // The auto metrics wizard; after OK its choice runs the auto metrics
+  // action as one step. True when the wizard was confirmed.
+  bool ShowAutoMetrics();
   // The insert glyphs dialog; after OK the names are inserted (those the
   // font has are left out) or the count of empty glyphs is created, at the
   // dialog's target, as one step.

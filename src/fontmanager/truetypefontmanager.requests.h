@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/fontoptions.h"
 
@@ -37,6 +38,14 @@ struct TInsertGlyphsChoice {
   TInsertGlyphTarget Target = TInsertGlyphTarget::igtLast;
   QStringList GlyphNames;
   int32_t Count = 0;
+};
+
+// What the auto metrics wizard chose.
+struct TAutoMetricsChoice {
+  bool WholeFont = true;
+  TSelectionTarget Target = TSelectionTarget::stActiveLayer;
+  TAutoMetricsOption Option = TAutoMetricsOption::amoOpticalMetrics;
+  TAutoMetricsData Data;
 };
 
 class IFontManagerDialogs {
@@ -106,6 +115,12 @@ class IFontManagerDialogs {
   // The insert glyphs dialog for aFont, modal; false when cancelled.
   virtual bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) {
     (void)aFont;
+    (void)aChoice;
+    return false;
+  }
+  // The auto metrics wizard on aManager's font, modal; false when cancelled.
+  virtual bool ShowAutoMetrics(TTrueTypeFontManager& aManager, TAutoMetricsChoice& aChoice) {
+    (void)aManager;
     (void)aChoice;
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -49,6 +50,20 @@ TOpticalMetrics::TOpticalMetrics(TFontContainer& aFontContainer, const TBaseLaye
 }
 
 TOpticalMetrics::~TOpticalMetrics() = default;
+
+TOpticalMetricsHandlers::TOpticalMetricsHandlers(TOpticalMetrics& aEngine, TOpticalProgressEvent aProgress,
+                                                 std::function<bool()> aStopRequested)
+    : fEngine(aEngine) {
+  fEngine.ProgressEvent = std::move(aProgress);
+  fEngine.CheckTerminatedEvent = [stop = std::move(aStopRequested)](void*, bool& aDoTerminate) {
+    aDoTerminate = stop();
+  };
+}
+
+TOpticalMetricsHandlers::~TOpticalMetricsHandlers() {
+  fEngine.ProgressEvent = nullptr;
+  fEngine.CheckTerminatedEvent = nullptr;
+}
 
 int32_t TOpticalMetrics::UnitsPerEm() const { return fFontContainer.GlobalMetrics().fUnitsPerEm; }
 

@@ -164,4 +164,19 @@ class TOpticalMetrics {
   QImage fBitmap;
 };
 
+// A run's progress and stop handlers on the engine, cleared when the run
+// ends however it ends: they point at the thread that runs it, and the
+// engine outlives that thread.
+class TOpticalMetricsHandlers {
+ public:
+  TOpticalMetricsHandlers(TOpticalMetrics& aEngine, TOpticalProgressEvent aProgress,
+                          std::function<bool()> aStopRequested);
+  ~TOpticalMetricsHandlers();
+  TOpticalMetricsHandlers(const TOpticalMetricsHandlers&) = delete;
+  TOpticalMetricsHandlers& operator=(const TOpticalMetricsHandlers&) = delete;
+
+ private:
+  TOpticalMetrics& fEngine;
+};
+
 }  // namespace qm

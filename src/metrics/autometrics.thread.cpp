@@ -45,20 +45,14 @@ void TOpticalMetricsThread::Compute() {
   TOpticalMetrics& engine = *OpticalMetrics;
   TCharMetricsObjectList& list = *vCharMetricsList;
   QString lastTitle;
-  engine.ProgressEvent = [this, &lastTitle](void*, const QString& aAction, double aProgress) {
-    lastTitle = aAction;
-    ReportProgress(aAction, int32_t(std::nearbyint(aProgress)));
-  };
-  engine.CheckTerminatedEvent = [this](void*, bool& aDoTerminate) { aDoTerminate = StopRequested(); };
+  const TOpticalMetricsHandlers handlers(
+      engine,
+      [this, &lastTitle](void*, const QString& aAction, double aProgress) {
+        lastTitle = aAction;
+        ReportProgress(aAction, int32_t(std::nearbyint(aProgress)));
+      },
+      [this] { return StopRequested(); });
   engine.Clear();
-  // The handlers point into this run; they go when it ends.
-  struct TDisconnect {
-    TOpticalMetrics& Engine;
-    ~TDisconnect() {
-      Engine.ProgressEvent = nullptr;
-      Engine.CheckTerminatedEvent = nullptr;
-    }
-  } disconnect{engine};
 
   // The font's letters by their first code point, in glyph order.
   TFontContainer& doc = engine.FontContainer();

@@ -28,6 +28,19 @@ QSpinBox* CoordinateBox(const char* aName, QWidget* aParent) {
   return box;
 }
 
+// The anchor's X and Y, as both dialogs show them.
+QGroupBox* ValueGroup(QWidget* aParent, QSpinBox*& aX, QSpinBox*& aY) {
+  auto* value = new QGroupBox(QStringLiteral(" Value "), aParent);
+  auto* valueLayout = new QGridLayout(value);
+  aX = CoordinateBox("seXValue", value);
+  aY = CoordinateBox("seYValue", value);
+  valueLayout->addWidget(new QLabel(QStringLiteral("X"), value), 0, 0);
+  valueLayout->addWidget(aX, 0, 1);
+  valueLayout->addWidget(new QLabel(QStringLiteral("Y"), value), 1, 0);
+  valueLayout->addWidget(aY, 1, 1);
+  return value;
+}
+
 void AddOkCancel(QDialog* aForm, QBoxLayout* aLayout, QPushButton*& aOK, QPushButton*& aCancel, const QString& aOkText,
                  const QString& aCancelText) {
   auto* buttons = new QHBoxLayout;
@@ -67,15 +80,7 @@ TFormAddAnchor::TFormAddAnchor(QWidget* aOwner) : TBVBaseForm(aOwner) {
   typeLayout->addWidget(rbTypeFirst);
   typeLayout->addWidget(rbTypeSecond);
   side->addWidget(rgAnchorType);
-  auto* value = new QGroupBox(QStringLiteral(" Value "), this);
-  auto* valueLayout = new QGridLayout(value);
-  seXValue = CoordinateBox("seXValue", value);
-  seYValue = CoordinateBox("seYValue", value);
-  valueLayout->addWidget(new QLabel(QStringLiteral("X"), value), 0, 0);
-  valueLayout->addWidget(seXValue, 0, 1);
-  valueLayout->addWidget(new QLabel(QStringLiteral("Y"), value), 1, 0);
-  valueLayout->addWidget(seYValue, 1, 1);
-  side->addWidget(value);
+  side->addWidget(ValueGroup(this, seXValue, seYValue));
   gbLigature = new QGroupBox(QStringLiteral(" Component "), this);
   gbLigature->setObjectName(QStringLiteral("gbLigature"));
   auto* ligatureLayout = new QVBoxLayout(gbLigature);
@@ -180,15 +185,7 @@ TFormEditAnchor::TFormEditAnchor(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setWindowTitle(QStringLiteral("Edit Anchor"));
   SetupFormFontAndColor(this);
   auto* layout = new QVBoxLayout(this);
-  auto* value = new QGroupBox(QStringLiteral(" Value "), this);
-  auto* valueLayout = new QGridLayout(value);
-  seXValue = CoordinateBox("seXValue", value);
-  seYValue = CoordinateBox("seYValue", value);
-  valueLayout->addWidget(new QLabel(QStringLiteral("X"), value), 0, 0);
-  valueLayout->addWidget(seXValue, 0, 1);
-  valueLayout->addWidget(new QLabel(QStringLiteral("Y"), value), 1, 0);
-  valueLayout->addWidget(seYValue, 1, 1);
-  layout->addWidget(value);
+  layout->addWidget(ValueGroup(this, seXValue, seYValue));
   AddOkCancel(this, layout, btnOK, btnCancel, QStringLiteral("&OK"), QStringLiteral("&Cancel"));
 }
 

@@ -20,6 +20,7 @@
 #include "app/apptest.h"
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "app/panelwindowtest.h"
 #include "document/fontcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -38,51 +39,21 @@ namespace qm {
 namespace {
 
 // DejaVu Sans open, the panel docked beside the tabs.
-struct FontPropertiesPanel : ::testing::Test {
+struct FontPropertiesPanel : qmtest::TPanelWindowTest {
   void SetUp() override {
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
+    StartSettings();
     if (!QFileInfo::exists(qmtest::kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->resize(1200, 900);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QDockWidget* dock = Form->Panel(QStringLiteral("dpFontProperties"));
-    Form->addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->setFloating(false);
-    dock->show();
-    ASSERT_TRUE(Form->OpenFontFile(qmtest::kDejaVu, -1));
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
-    Saved.reset();
+    OpenWindow(qmtest::kDejaVu, 1200, 900, QStringLiteral("dpFontProperties"));
   }
   TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
   TGlobalMetrics& Metrics() const { return Manager().FontContainer().GlobalMetrics(); }
   int Undos() const { return Manager().UndoRedoRepeat().UndoCount(); }
   TFontPropertiesFrame& P() const { return *Form->CommandState().FontProperties; }
-  void Focus(QWidget* aWidget) {
-    if (QApplication::activeWindow() != Form.get()) {
-      Form->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-    aWidget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), aWidget) << aWidget->objectName().toStdString();
-  }
   void Type(QLineEdit* aField, const QString& aText) {
     Focus(aField);
     aField->selectAll();
     QTest::keyClicks(aField, aText);
   }
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
 };
 
 TEST_F(FontPropertiesPanel, TheFamilyNameCommitsOnceOnTabAndEnterAndNotOnEscape) {

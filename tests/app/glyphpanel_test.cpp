@@ -22,6 +22,7 @@
 
 #include "app/apptest.h"
 #include "app/mainform.h"
+#include "app/panelwindowtest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -53,31 +54,17 @@ using qmtest::kNoto;
 // 2026-01-01 12:00, the stamp of every glyph and every edit.
 constexpr TDateTime kEditTime = 46023.5;
 
-struct GlyphPanelWindow : ::testing::Test {
+struct GlyphPanelWindow : qmtest::TPanelWindowTest {
   void SetUp() override {
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
+    StartSettings();
     CurrentCodePointNotation = cpnHexadecimalDollar;
     if (!QFileInfo::exists(FontPath())) GTEST_SKIP() << FontPath() << " is not installed";
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->resize(1100, 800);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    ASSERT_TRUE(Form->OpenFontFile(FontPath(), -1));
-    QApplication::processEvents();
+    OpenWindow(FontPath(), 1100, 800);
+    if (HasFatalFailure()) return;
     Manager().SetClock([] { return kEditTime; });
     for (int32_t i = 0; i < Font().Count(); ++i) Font().Items(i)->SetLastChange(kEditTime);
     Manager().UndoRedoRepeat().Clear();
     Form->Panel(QStringLiteral("dpGlyphProperties"))->show();
-  }
-  void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
-    Saved.reset();
   }
   virtual QString FontPath() const { return kDejaVu; }
   TFrameFont& Frame() const { return Form->ActiveFontPanel()->Frame(); }
@@ -99,15 +86,6 @@ struct GlyphPanelWindow : ::testing::Test {
     Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
     QApplication::processEvents();
   }
-  void Focus(QWidget* aWidget) {
-    if (QApplication::activeWindow() != Form.get()) {
-      Form->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-    aWidget->setFocus(Qt::OtherFocusReason);
-    QApplication::processEvents();
-    ASSERT_EQ(QApplication::focusWidget(), aWidget) << aWidget->objectName();
-  }
   // Types into a field and leaves it, as the user would.
   void Enter(QLineEdit* aField, const QString& aText) {
     Focus(aField);
@@ -118,8 +96,6 @@ struct GlyphPanelWindow : ::testing::Test {
       QTest::keyClicks(aField, aText);
     Focus(&Frame().Grid());
   }
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
 };
 
 TEST_F(GlyphPanelWindow, ANameOfAnotherGlyphOrNoneIsStoredUnique) {
@@ -250,14 +226,9 @@ TEST_F(GlyphPanelWindow, ASmartLayersUnchangedValueCommitsNothing) {
   smart->Outline().Changed();
   Font().EndUpdate(true);
   Manager().UndoRedoRepeat().Clear();
-  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(o, Form->ActiveFontPanel(), 0);
+  TFrameGlyph* opened = OpenGlyphWindow(o);
   ASSERT_NE(opened, nullptr);
-  auto& panel = dynamic_cast<TDockPanelGlyph&>(*opened->Panel());
-  Form->Tabs().setCurrentWidget(&panel);
-  QApplication::processEvents();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  TFrameGlyph& window = panel.FrameGlyph();
+  TFrameGlyph& window = *opened;
   window.ControllerGlyph().SetAuxiliaryLayer(smart);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   QApplication::processEvents();
@@ -283,10 +254,7 @@ TEST_F(GlyphPanelWindow, ASmartLayersUnchangedValueCommitsNothing) {
 // In a glyph window the custom colour tags the edited layer, not the glyph.
 TEST_F(GlyphPanelWindow, AGlyphWindowsCustomColourTagsItsLayer) {
   TGlyphContainer* a = Glyph("A");
-  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(a, Form->ActiveFontPanel(), 0);
-  ASSERT_NE(opened, nullptr);
-  Form->Tabs().setCurrentWidget(dynamic_cast<TDockPanelGlyph*>(opened->Panel()));
-  QApplication::processEvents();
+  ASSERT_NE(OpenGlyphWindow(a), nullptr);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   ASSERT_EQ(Props().Glyph(), a);
   const QByteArray before = qmtest::FontBlockBytes(Font());

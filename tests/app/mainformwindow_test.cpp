@@ -37,6 +37,7 @@
 
 #include "app/mainform.commands.h"
 #include "dialogs/addcharactersfrm.h"
+#include "dialogs/autometricsfrm.h"
 #include "dialogs/fontpropertiesfrm.h"
 #include "dialogs/glyphnamefrm.h"
 #include "dialogs/insertglyphfrm.h"
@@ -603,6 +604,54 @@ TEST_F(MainCommands, TheSmallFontDialogsChangeTheFontThroughTheirCommands) {
   ASSERT_EQ(Font().Count(), glyphs + 2);
   EXPECT_EQ(Undos(), ++undos);
   EXPECT_EQ(AppSettings().PasteSpecialDestination, 3);
+}
+
+// Tools > AutoMetrics shown for real: Cancel leaves no step, a fixed width
+// for the selected glyph is one step.
+TEST_F(MainCommands, AutoMetricsGivesTheSelectedGlyphAFixedWidthAsOneStep) {
+  struct TKept {
+    TAppSettings& s = AppSettings();
+    int32_t Option = s.AutoMetricsOptionIndex, Width = s.AutoMetricsFixedAW, Factor = s.AutoMetricsOpticalFactor,
+            Figures = s.AutoMetricsOpticalFigures, Before = s.AutoMetricsWhiteSpaceBefore,
+            After = s.AutoMetricsWhiteSpaceAfter;
+    QString Preview = s.AutoMetricsOpticalPreview;
+    ~TKept() {
+      s.AutoMetricsOptionIndex = Option, s.AutoMetricsFixedAW = Width, s.AutoMetricsOpticalFactor = Factor;
+      s.AutoMetricsOpticalFigures = Figures, s.AutoMetricsWhiteSpaceBefore = Before;
+      s.AutoMetricsWhiteSpaceAfter = After, s.AutoMetricsOpticalPreview = Preview;
+    }
+  } kept;
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  frame.SelectGlyph(Glyph(U'A')->GlyphIndex());
+  Form->UpdateMenuItems();
+  QAction* action = Form->Action(QStringLiteral("acToolsAutoMetrics"));
+  ASSERT_TRUE(action->isEnabled());
+  const int undos = Undos();
+  const int widthB = Glyph(U'B')->DefaultMetrics()->IntValueAW();
+  const int widthA = Glyph(U'A')->DefaultMetrics()->IntValueAW();
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TAutoMetricsForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    form->rbFixed->click();
+    form->btnCancel->click();
+  });
+  action->trigger();
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(Glyph(U'A')->DefaultMetrics()->IntValueAW(), widthA);
+  WhenModalShown([](QWidget* aModal) {
+    auto* form = dynamic_cast<TAutoMetricsForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    form->rbFixed->click();
+    form->edAdvanceWidth->setValue(1000);
+    form->btnNext->click();
+    form->cbRangeGlyphs->setCurrentIndex(1);
+    form->btnNext->click();
+  });
+  action->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Glyph(U'A')->DefaultMetrics()->IntValueAW(), 1000);
+  EXPECT_EQ(Glyph(U'B')->DefaultMetrics()->IntValueAW(), widthB);
+  EXPECT_EQ(AppSettings().AutoMetricsFixedAW, 1000);
 }
 
 TEST_F(MainCommands, OverviewSelectionCommandsAndTheTagEntries) {

@@ -6,7 +6,6 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +17,7 @@
 #include "app/apptest.h"
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "app/panelwindowtest.h"
 #include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
@@ -27,44 +27,24 @@
 #include "panels/colorgrid.h"
 #include "panels/frames.palette.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 
 namespace qm {
 namespace {
 
-struct PalettePanelInMainWindow : ::testing::Test {
+struct PalettePanelInMainWindow : qmtest::TPanelWindowTest {
   void SetUp() override {
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
+    StartSettings();
     const QString colr = qmtest::TestOutputPath(QStringLiteral("colr.ttf"));
     const QString svg = qmtest::TestOutputPath(QStringLiteral("svg.ttf"));
-    const int made = QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                       {qmtest::FixturePath(QStringLiteral("make_color_fonts.py")), colr, svg});
-    if (made != 0 || !QFileInfo::exists(colr)) GTEST_SKIP() << "make_color_fonts.py made no font (fontTools?)";
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->resize(1200, 900);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    QDockWidget* dock = Form->Panel(QStringLiteral("dpPalette"));
-    Form->addDockWidget(Qt::RightDockWidgetArea, dock);
-    dock->setFloating(false);
-    dock->show();
-    ASSERT_TRUE(Form->OpenFontFile(colr, -1));
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
-    Saved.reset();
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, svg}, skip);
+    if (!skip.isEmpty() || !QFileInfo::exists(colr))
+      GTEST_SKIP() << "make_color_fonts.py made no font: " << skip.toStdString();
+    OpenWindow(colr, 1200, 900, QStringLiteral("dpPalette"));
   }
   TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
   TFramePalette& P() const { return *Form->CommandState().Palette; }
-
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
 };
 
 }  // namespace
@@ -79,15 +59,9 @@ TEST_F(PalettePanelInMainWindow, AnEntryPickedInAColourGlyphWindowIsThePaintBuck
   EXPECT_FALSE(Form->ToolButton(QStringLiteral("btnPaintBucket"))->isChecked()) << "no glyph window: no bucket";
   EXPECT_TRUE(P().fColorGrid->Highlights().IsEmpty());
   TFontContainer& font = Manager().FontContainer();
-  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-  IGlyphEditWindow* window = frame.OpenGlyphEditWindow(font.Items(font.GlyphIndexByCodepoint(U'A')), Form->ActiveFontPanel(), 0);
-  ASSERT_NE(window, nullptr);
-  auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-  Form->Tabs().setCurrentWidget(&panel);
-  QApplication::processEvents();
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  TFrameGlyph& glyph = panel.FrameGlyph();
+  TFrameGlyph* opened = OpenGlyphWindow(font.Items(font.GlyphIndexByCodepoint(U'A')));
+  ASSERT_NE(opened, nullptr);
+  TFrameGlyph& glyph = *opened;
   glyph.ControllerGlyph().SetSelectionMode(TElementSelectionMode::smColorCOLR);
   ASSERT_TRUE(glyph.ControllerGlyph().InColorEditMode());
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});

@@ -99,7 +99,11 @@ class OpticalKerningThread : public qmtest::FontDataSuite {
     aThread.OpticalMetrics = &aEngine;
     aThread.PerformOnExistingLookup = aExisting;
     TSilentUIService ui;
-    return ui.RunWithProgress(aThread, QString());
+    const TActionStatus status = ui.RunWithProgress(aThread, QString());
+    // The engine outlives the thread: no handler of the run is left on it.
+    EXPECT_FALSE(aEngine.ProgressEvent);
+    EXPECT_FALSE(aEngine.CheckTerminatedEvent);
+    return status;
   }
   std::vector<TGlyphClass*> KernClasses(const char* aPrefix) {
     std::vector<TGlyphClass*> classes;

@@ -408,6 +408,9 @@ class OpticalThread : public OpticalEngine {
     aThread.OpticalMetrics = engine.get();
     aThread.vCharMetricsList = &aList;
     aThread.ExecuteByPenscribe();
+    // The engine outlives the thread: no handler of the run is left on it.
+    EXPECT_FALSE(engine->ProgressEvent);
+    EXPECT_FALSE(engine->CheckTerminatedEvent);
   }
   int32_t Advance(const TCharMetricsObjectList& aList, int32_t aCodePoint) {
     const TCharMetrics* m = aList.CharMetricsByCodePoint(aCodePoint);

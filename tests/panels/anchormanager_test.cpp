@@ -42,6 +42,7 @@
 #include "panels/mainwindow.calls.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/actionharness.h"
+#include "support/quietmainwindow.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.layers.h"
@@ -50,13 +51,6 @@
 using namespace qm;
 
 namespace {
-
-class TQuietMainWindow : public IMainWindowCalls {
- public:
-  void DockAsTabbedDoc(QWidget*) override {}
-  void QueueDockPanelClose(QWidget*) override {}
-  void ModelChanged(TModelChanges) override {}
-};
 
 // What a glyph window opened by the program has: its host.
 class TQuietHost : public IGlyphEditWindowHost {
@@ -147,7 +141,7 @@ class AnchorsPanel : public ::testing::Test {
   }
 
   qmtest::TRecordingUIService UI;
-  TQuietMainWindow Main;
+  qmtest::TQuietMainWindow Main;
   TQuietHost Host;
   std::unique_ptr<TDockPanelFont> Font;
   std::unique_ptr<QTabWidget> Tabs;

@@ -40,6 +40,7 @@
 #include "support/actionharness.h"
 #include "support/fontdatasuite.h"
 #include "support/fontfiles.h"
+#include "support/quietmainwindow.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
@@ -49,13 +50,6 @@
 using namespace qm;
 
 namespace {
-
-class TGlyphPanelMainWindow : public IMainWindowCalls {
- public:
-  void DockAsTabbedDoc(QWidget*) override {}
-  void QueueDockPanelClose(QWidget*) override {}
-  void ModelChanged(TModelChanges) override {}
-};
 
 // DejaVu Sans in a font window; the panel fed by a tracker of it.
 class GlyphPanel : public qmtest::FontDataSuite {
@@ -118,7 +112,7 @@ class GlyphPanel : public qmtest::FontDataSuite {
   QString Hint(QAction* aIndicator) { return aIndicator->isVisible() ? aIndicator->toolTip() : QString(); }
 
   qmtest::TRecordingUIService UI;
-  TGlyphPanelMainWindow Main;
+  qmtest::TQuietMainWindow Main;
   std::unique_ptr<TDockPanelFont> Window;
   TActiveFormInfo Tracker;
   std::unique_ptr<TGlyphPropertiesFrame> Panel;
