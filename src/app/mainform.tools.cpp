@@ -103,8 +103,7 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
   on("acGlyphInsertComponent", {}, [](G& g) { TGlyphFrameCommands(g).AddCompositeGlyphMember(); });
-  // Custom Formula has no dialog yet: without a handler it stays disabled
-  // rather than do nothing when chosen.
+  on("acGlyphCustomFormula", [](F& f) { f.Selection().CustomFormula(); }, [](G& g) { TGlyphFrameCommands(g).CustomFormula(); });
   on("acToolsImportImage",
      [this](F& f) {
        TBusyBracket busy(*this);

@@ -7,6 +7,7 @@
 #include "dialogs/convertbitmaptocontoursfrm.h"
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontpropertiesfrm.h"
+#include "dialogs/formulafrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
 #include "dialogs/glyphnamefrm.h"
@@ -95,6 +96,18 @@ bool TFontDialogsRequests::ShowAddCharacters(TTrueTypeFontManager& aManager, int
 }
 
 bool TFontDialogsRequests::RunAddCharacters(TAddCharactersForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ShowCustomFormula(QString& aFormula) {
+  TFormulaForm form(QApplication::activeWindow());
+  form.edFormula->setText(aFormula);
+  form.Initialize();
+  if (!RunFormula(form)) return false;
+  form.Finalize();
+  aFormula = form.edFormula->text();
+  return true;
+}
+
+bool TFontDialogsRequests::RunFormula(TFormulaForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 bool TFontDialogsRequests::SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer,
                                                        TOpenContours aOpenContours, TGlyphMemberFormStyle aStyle,

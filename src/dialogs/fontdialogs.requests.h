@@ -10,6 +10,7 @@
 namespace qm {
 
 class TAddCharactersForm;
+class TFormulaForm;
 class TFontPropertiesForm;
 class TFontTestForm;
 class TGlyphNameForm;
@@ -36,6 +37,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
                                    const QString& aNameFilter, TSelectedGlyphList& aGlyphs) override;
   bool HasGlyphMemberPicker() const override { return true; }
   bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
+  bool ShowCustomFormula(QString& aFormula) override;
   bool ShowAutoMetrics(TTrueTypeFontManager& aManager, TAutoMetricsChoice& aChoice) override;
   bool ShowGlyphNames(TFontContainer& aFont, const TSelectedGlyphList& aSelection, bool aUseFreeText,
                       std::vector<std::pair<int32_t, QString>>& aNewNames) override;
@@ -65,6 +67,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual void RunValidationWizard(TValidationWizardForm& aForm);
   virtual bool RunFontProperties(TFontPropertiesForm& aForm);
   virtual bool RunAddCharacters(TAddCharactersForm& aForm);
+  virtual bool RunFormula(TFormulaForm& aForm);
 };
 
 }  // namespace qm

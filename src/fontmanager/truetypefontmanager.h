@@ -263,6 +263,9 @@ class TTrueTypeFontManager : public TObjectEx {
   // glyph the user picks, as one step; without exactly one selected
   // element the default beep sounds and nothing is asked.
   void ShowReplaceCompositeGlyphMember();
+  // Rebuilds the selected glyphs from a formula the user edits, starting from
+  // the one selected glyph's (empty unless exactly one is selected); one step.
+  void CustomFormula();
   void ReplaceGlyphMember(int32_t aMemberIndex, int32_t aGlyphIndex);
   // The last desktop test: its file and family (kept for the caller to
   // check; the file is gone once TestFontDesktop returns).

@@ -6,6 +6,7 @@
 #include "document/glyphlists.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.clipboard.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "fontmanager/truetypefontmanager.requests.h"
@@ -57,6 +58,21 @@ void TTrueTypeFontManager::ShowAddCompositeGlyphMember() {
   action->SetName(QStringLiteral("Add Composite Glyph Members"));
   for (int32_t i = 0; i < chosen.Count(); ++i) action->GlyphList.push_back(chosen.GetItems(i));
   PerformSelectionAction(*action);
+}
+
+void TTrueTypeFontManager::CustomFormula() {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return;
+  TSelectedGlyphList& selected = SelectedGlyphList();
+  TFontContainer& font = FontContainer();
+  QString formula;
+  if (selected.Count() == 1 && font.ValidGlyphId(selected.GetItems(0))) formula = font.Items(selected.GetItems(0))->ToFormula();
+  if (!dialogs->ShowCustomFormula(formula)) return;
+  // "name=parts" is taken as its parts: the glyphs rebuilt keep their own names.
+  if (const int equals = formula.indexOf(QLatin1Char('=')); equals >= 0) formula = formula.mid(equals + 1);
+  formula = formula.trimmed();
+  if (formula.isEmpty()) return;
+  TGlyphListCommands(*this).ActionGlyphCustomFormula(formula);
 }
 
 void TTrueTypeFontManager::ShowAddColorGlyphMember(const TBaseLayerInstance& aLayerInstance, int32_t aGlyphIndex) {

@@ -149,6 +149,12 @@ class IFontManagerDialogs {
     (void)aChosen;
     return false;
   }
+  // "Formula for Constructing Composite Glyph (anchor based)" with aFormula
+  // in its edit, modal; true on OK, aFormula then the edited text.
+  virtual bool ShowCustomFormula(QString& aFormula) {
+    (void)aFormula;
+    return false;
+  }
   // The options of "Export Glyph Properties", modal; false when cancelled.
   virtual bool ExecuteExportGlyphProperties(TExportOptions& aOptions) {
     (void)aOptions;

@@ -69,6 +69,7 @@ void TGlyphFrameCommands::ChangeSelectedContoursDirection() { fFrame.Selection()
 void TGlyphFrameCommands::ImportImage() { fFrame.Selection().ImportImage(); }
 void TGlyphFrameCommands::AddSelectedPoints() { fFrame.Selection().AddSelectedPoints(); }
 void TGlyphFrameCommands::AddCompositeGlyphMember() { fFrame.Selection().ShowAddCompositeGlyphMember(); }
+void TGlyphFrameCommands::CustomFormula() { fFrame.Selection().CustomFormula(); }
 void TGlyphFrameCommands::ReplaceComponent() { fFrame.Selection().ShowReplaceCompositeGlyphMember(); }
 void TGlyphFrameCommands::AddColorGlyphMember() { fFrame.Selection().ShowAddColorGlyphMember(); }
 void TGlyphFrameCommands::DecomposeComponents() { fFrame.Selection().ActionDecomposeComponents(); }

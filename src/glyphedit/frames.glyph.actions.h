@@ -38,6 +38,7 @@ class TGlyphFrameCommands {
   void ImportImage();
   void AddSelectedPoints();
   void AddCompositeGlyphMember();
+  void CustomFormula();
   void ReplaceComponent();
   void AddColorGlyphMember();
   void DecomposeComponents();

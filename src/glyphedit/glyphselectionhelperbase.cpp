@@ -323,9 +323,12 @@ void TGlyphSelectionHelper::ShowAddColorGlyphMember() {
   if (SyncNeeded()) fFontManager.ShowAddColorGlyphMember(fFontManager.SelectedLayerInstance(), fGlyph->GlyphIndex());
 }
 
-// ---- the manager has no operation for these yet: the selection is written
+void TGlyphSelectionHelper::CustomFormula() {
+  if (SyncNeeded()) fFontManager.CustomFormula();
+}
+
+// ---- the manager has no operation for this yet: the selection is written
 // and nothing else happens.
-void TGlyphSelectionHelper::CustomFormula() { SyncNeeded(); }
 void TGlyphSelectionHelper::Transform() { SyncNeeded(); }
 
 }  // namespace qm

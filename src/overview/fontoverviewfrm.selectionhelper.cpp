@@ -211,6 +211,11 @@ void TFontOverViewFrmSelectionHelper::ImportImage() {
   Run(QStringLiteral("Import Image"), [this] { TVectorImportCommands(fFontManager).ImportImage(); });
 }
 
+void TFontOverViewFrmSelectionHelper::CustomFormula() {
+  if (Count() == 0) return;
+  Run(QStringLiteral("Custom Formula"), [this] { fFontManager.CustomFormula(); });
+}
+
 void TFontOverViewFrmSelectionHelper::PasteSpecial() {
   if (fFontManager.UI().ClipboardHasFormat(kClipboardGlyphData))
     Run(QStringLiteral("Paste Special"), [this] { TClipboardCommands(fFontManager).PasteSelectedGlyphs(true); });

@@ -64,6 +64,8 @@ class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCo
   void PasteSpecial();
   // The open-image dialog for exactly one selected glyph; nothing otherwise.
   void ImportImage();
+  // The selected glyphs rebuilt from a formula the user edits.
+  void CustomFormula();
   void ClearBackground();
   void Colorize();
   void ColrToMono();

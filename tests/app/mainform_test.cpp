@@ -489,6 +489,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
         "acEditSelectTaggedGlyphs0", "acEditSelectTaggedGlyphs1", "acEditSelectTaggedGlyphs2",
         "acEditSelectTaggedGlyphs3", "acEditSelectTaggedGlyphs4", "acEditSelectTaggedGlyphs5", "acGlyphClearGlyph",
         "acGlyphCompositesAnchorEx", "acGlyphCompositesAnchor", "acGlyphCompositesAuto", "acGlyphCompositesCC",
+        "acGlyphCustomFormula",
         "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphDecomposeComponents",
         "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines", "acGlyphMSIContoursExclusion",
         "acGlyphMSIContoursIntersect", "acGlyphMSIContoursMerge", "acGlyphOptimizeContours", "acGlyphRoundCorners",

@@ -984,17 +984,15 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   EXPECT_EQ(Undos(), undos + 1);
   TFrameGlyph& window = OpenGlyph(U'H');
   // Which window each kind of command needs.
-  const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn"};
+  const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn",
+                        "acGlyphCustomFormula"};
   const char* glyphOnly[] = {"acGlyphChangeDirection", "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
                              "acViewZoomToSelection", "acViewModePoint", "acGlyphInsertComponent"};
-  // No dialog yet: disabled in every window rather than doing nothing.
-  const char* withoutDialog[] = {"acGlyphCustomFormula"};
   const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
   for (bool glyph : {true, false}) {
     for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;
     for (const char* name : glyphOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), glyph) << name;
     for (const char* name : overviewOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), !glyph) << name;
-    for (const char* name : withoutDialog) EXPECT_FALSE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_EQ(Form->ToolButton(QStringLiteral("btnFlip"))->isEnabled(), glyph);
     Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
     QApplication::processEvents();
