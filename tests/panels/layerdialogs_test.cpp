@@ -10,12 +10,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "actions/fontactions.layerstructure.h"
 #include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontmanager/truetypefontmanager.layercommands.h"
 #include "document/referenceartwork.h"
 #include "outline/glyphlayer.h"
 #include "panels/artworkpropertiesdialog.h"
 #include "panels/layerpropertiesdialogs.h"
 #include "panels/palettepicker.h"
+#include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "variations/variations.locations.h"
 
@@ -297,4 +302,53 @@ TEST_F(SmartLayerDialog, Screenshots) {
   const QString shot = SaveScreenshot(&artwork, QStringLiteral("artwork-") + Scale());
   ASSERT_FALSE(shot.isEmpty());
   EXPECT_GT(DistinctColors(QImage(shot)), 4);
+}
+
+// What the layers panel does with the smart dialogs: the glyph's smart state
+// is taken first, the dialogs edit in place, and the edit becomes one step.
+TEST(SmartDialogsInTheFont, AnAxisAndALayerEditedOnOKAreOneUndoStep) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  TLayerCommands commands(h.Manager);
+  h.Doc().BeginUpdate();
+  TGlyphContainer* glyph = h.Doc().InsertGlyphEx(h.Doc().Count());
+  glyph->EditSmartAxes().Add(Axis("Width", 0, 50, 100));
+  auto* smart = static_cast<TGlyphLayerSmart*>(glyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&glyph->Layers())));
+  smart->SetMaster(h.Doc().FontMasters()[0]);
+  smart->SetName(QStringLiteral("Wide"));
+  smart->SmartTuple().Add(1.0);
+  h.Doc().EndUpdate();
+  const int32_t index = glyph->GlyphIndex();
+  const QByteArray before = h.GlyphBytes(index);
+  const int undo = h.Manager.UndoRedoRepeat().UndoCount();
+
+  auto state = std::make_unique<TMemoryStream>();
+  TActionSmartStructure::StaticSaveSmartState(glyph, *state);
+  AnswerModal("btnOK", [](QWidget* modal) {
+    modal->findChild<QLineEdit*>(QStringLiteral("edMaxValue"))->setText(QStringLiteral("200"));
+  });
+  ASSERT_TRUE(ExecuteSmartAxisDialog(nullptr, *glyph->EditSmartAxes().Items(0)));
+  AnswerModal("btnOK", [](QWidget* modal) {
+    auto* form = static_cast<TFormSmartLayerProperties*>(modal);
+    EXPECT_EQ(form->AxisEditors()[0]->TrackBar->value(), 200);  // the new maximum, at tuple 1
+    form->AxisEditors()[0]->TrackBar->setValue(125);
+  });
+  ASSERT_TRUE(ExecuteSmartLayerPropertiesDialog(nullptr, *smart, glyph->EditSmartAxes()));
+  commands.ActionSmartEditProperties(index, std::move(state));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + 1);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Smart Properties"));
+  const QByteArray after = h.GlyphBytes(index);
+  EXPECT_NE(after, before);
+
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.GlyphBytes(index), before);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(h.GlyphBytes(index), after);
+  glyph = h.Doc().Items(index);
+  EXPECT_DOUBLE_EQ(glyph->SmartAxes().Items(0)->MaxValue, 200);
+  std::vector<double> tuples;
+  for (const auto& layer : glyph->Layers())
+    if (auto* s = dynamic_cast<TGlyphLayerSmart*>(layer.get())) tuples.push_back(s->SmartTuple()[0]);
+  EXPECT_EQ(tuples, std::vector<double>{0.5});  // (125 - 50) / (200 - 50)
 }
