@@ -180,7 +180,9 @@ TFormSmartAxis::TFormSmartAxis(QWidget* aOwner) : TBVBaseForm(aOwner) {
   lblMaxValue = LayerDialogLabel(this, "lblMaxValue", "Maximum value:");
   edMaxValue = LayerDialogEdit(this, "edMaxValue", "100");
   int row = 0;
-  for (auto [label, edit] : {std::pair{lblName, edName}, {lblMinValue, edMinValue}, {lblDefaultValue, edDefaultValue},
+  for (auto [label, edit] : {std::pair{lblName, edName},
+                             {lblMinValue, edMinValue},
+                             {lblDefaultValue, edDefaultValue},
                              {lblMaxValue, edMaxValue}}) {
     label->setBuddy(edit);
     grid->addWidget(label, row, 0);
@@ -251,9 +253,9 @@ void TFormSmartLayerProperties::BuildAxisEditors() {
   int y = 48;
   const int count = fSmartAxes != nullptr ? fSmartAxes->Count() : 0;
   if (count > 0) {
-    lblAxisValues = new QLabel(
-        TLocalizationManager::Instance().Text(QStringLiteral("SmartLayerProperties.AxisValues"), QStringLiteral("Axis values:")),
-        this);
+    lblAxisValues = new QLabel(TLocalizationManager::Instance().Text(QStringLiteral("SmartLayerProperties.AxisValues"),
+                                                                     QStringLiteral("Axis values:")),
+                               this);
     lblAxisValues->setObjectName(QStringLiteral("lblAxisValues"));
     QFont bold = lblAxisValues->font();
     bold.setBold(true);
@@ -278,7 +280,8 @@ void TFormSmartLayerProperties::BuildAxisEditors() {
     editor->ValueLabel = new QLabel(QString::number(editor->TrackBar->value()), this);
     editor->ValueLabel->setGeometry(s(280), s(y + 6), s(40), editor->ValueLabel->sizeHint().height());
     QLabel* value = editor->ValueLabel;
-    connect(editor->TrackBar, &QSlider::valueChanged, value, [value](int aValue) { value->setText(QString::number(aValue)); });
+    connect(editor->TrackBar, &QSlider::valueChanged, value,
+            [value](int aValue) { value->setText(QString::number(aValue)); });
     for (QWidget* w : {static_cast<QWidget*>(editor->AxisLabel), static_cast<QWidget*>(editor->TrackBar),
                        static_cast<QWidget*>(editor->ValueLabel)})
       w->show();

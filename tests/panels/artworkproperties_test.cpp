@@ -1,5 +1,7 @@
 // "Artwork Properties", driven through its controls: the item changes only
 // when the dialog is finished with OK.
+#include <gtest/gtest.h>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFrame>
@@ -8,7 +10,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "document/referenceartwork.h"
 #include "panels/artworkpropertiesdialog.h"
@@ -24,7 +25,7 @@ TEST(ArtworkProperties, OpacityIsShownInWholePercentsHalvesToEven) {
     const char* Label;
     double Saved;
   } cases[] = {{0.375, 38, "38%", 0.38}, {0.125, 12, "12%", 0.12}, {0.625, 62, "62%", 0.62},
-               {1.0, 100, "100%", 1.0},  {0.0, 0, "0%", 0.0},       {0.004, 0, "0%", 0.0}};
+               {1.0, 100, "100%", 1.0},  {0.0, 0, "0%", 0.0},      {0.004, 0, "0%", 0.0}};
   for (const Case& c : cases) {
     TReferenceArtworkItem item(nullptr);
     item.SetOpacity(c.Opacity);

@@ -1,5 +1,7 @@
 // The helper layer, smart axis and smart layer dialogs, and the palette
 // picker, driven through their controls offscreen.
+#include <gtest/gtest.h>
+
 #include <QColorDialog>
 #include <QFrame>
 #include <QLabel>
@@ -8,14 +10,13 @@
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include "actions/fontactions.layerstructure.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "fontmanager/truetypefontmanager.layercommands.h"
 #include "document/referenceartwork.h"
+#include "fontmanager/truetypefontmanager.layercommands.h"
 #include "outline/glyphlayer.h"
 #include "panels/artworkpropertiesdialog.h"
 #include "panels/layerpropertiesdialogs.h"
@@ -123,9 +124,7 @@ TEST(SmartAxisDialog, ValuesAreShownShortestAndUnreadableTextGivesTheDefaults) {
     const char *Min, *Default, *Max;
     double WantMin, WantDefault, WantMax;
   } cases[] = {
-      {"0", "abc", "100", 0, 50, 100},
-      {"", "", "", 0, 50, 100},
-      {"x", "7", "y", 0, 7, 100},
+      {"0", "abc", "100", 0, 50, 100},          {"", "", "", 0, 50, 100}, {"x", "7", "y", 0, 7, 100},
       {" 80 ", "20", "10", 80, 20, 10},  // no order between them is enforced
       {"-3.25", "1e2", "2.5", -3.25, 100, 2.5},
   };
@@ -235,9 +234,9 @@ TEST_F(SmartLayerDialog, TickSpacingAndRangesRoundHalvesToEven) {
   struct Case {
     double Min, Default, Max;
     int WantMin, WantMax, WantTick, WantPosition;
-  } cases[] = {{0, 0, 25, 0, 25, 2, 0},        // 2.5 ticks to 2
-               {0, 0, 35, 0, 35, 4, 0},        // 3.5 to 4
-               {0, 2, 5, 0, 5, 1, 2},          // 0.5 to 0, then at least 1
+  } cases[] = {{0, 0, 25, 0, 25, 2, 0},  // 2.5 ticks to 2
+               {0, 0, 35, 0, 35, 4, 0},  // 3.5 to 4
+               {0, 2, 5, 0, 5, 1, 2},    // 0.5 to 0, then at least 1
                {-0.5, 12.5, 99.5, 0, 100, 10, 12}};
   for (const Case& c : cases) {
     TSmartAxes one;
@@ -314,7 +313,8 @@ TEST(SmartDialogsInTheFont, AnAxisAndALayerEditedOnOKAreOneUndoStep) {
   h.Doc().BeginUpdate();
   TGlyphContainer* glyph = h.Doc().InsertGlyphEx(h.Doc().Count());
   glyph->EditSmartAxes().Add(Axis("Width", 0, 50, 100));
-  auto* smart = static_cast<TGlyphLayerSmart*>(glyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&glyph->Layers())));
+  auto* smart =
+      static_cast<TGlyphLayerSmart*>(glyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&glyph->Layers())));
   smart->SetMaster(h.Doc().FontMasters()[0]);
   smart->SetName(QStringLiteral("Wide"));
   smart->SmartTuple().Add(1.0);

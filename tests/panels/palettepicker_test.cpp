@@ -1,14 +1,16 @@
 // The palette picker: its cell grid, what a click answers, and its drawing.
+#include "panels/palettepicker.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
 #include "document/colorglyphs.h"
-#include "panels/palettepicker.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -37,8 +39,8 @@ int LargestChannelDifference(const QImage& aA, const QImage& aB) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))});
+      largest = std::max(
+          {largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
     }
   return largest;
 }
@@ -63,8 +65,8 @@ TEST(PalettePicker, SixteenEntriesMakeSeventeenCellsInThreeRows) {
   struct Hit {
     QPoint At;
     int Cell;
-  } hits[] = {{{6, 6}, 0},    {{27, 27}, 0},  {{28, 10}, -1}, {{30, 10}, 1},  {{5, 10}, -1},
-              {{40, 60}, -1},  // the third row holds one cell
+  } hits[] = {{{6, 6}, 0},    {{27, 27}, 0},  {{28, 10}, -1}, {{30, 10}, 1},
+              {{5, 10}, -1},  {{40, 60}, -1},  // the third row holds one cell
               {{10, 75}, 16}, {{10, 76}, -1}, {{195, 27}, 7}, {{196, 27}, -1}};
   for (const Hit& h : hits) EXPECT_EQ(picker->CellAtPos(h.At), h.Cell) << h.At.x() << "," << h.At.y();
   struct Map {
@@ -162,8 +164,8 @@ TEST(PalettePicker, DrawsEntriesTheCurrentAndHoveredCellAndTheForegroundMark) {
   auto at = [&](int aX, int aY) { return QColor(image.pixel(int(aX * ratio), int(aY * ratio))).rgb() & 0xFFFFFFu; };
   const QRgb shadow = picker->palette().color(QPalette::Dark).rgb() & 0xFFFFFFu;
   const QRgb highlight = picker->palette().color(QPalette::Highlight).rgb() & 0xFFFFFFu;
-  EXPECT_EQ(at(0, 0), shadow);          // the frame
-  EXPECT_EQ(at(3, 3), 0xFFFFFFu);       // the palette's background
+  EXPECT_EQ(at(0, 0), shadow);     // the frame
+  EXPECT_EQ(at(3, 3), 0xFFFFFFu);  // the palette's background
   const QRect entry0 = picker->CellRect(1), current = picker->CellRect(4);
   EXPECT_EQ(at(entry0.center().x(), entry0.center().y()), 0x00FF40u);
   EXPECT_EQ(at(entry0.left() + 5, entry0.top() + 5), 0x00FF40u);
