@@ -257,7 +257,9 @@ TEST_F(SmartLayerDialog, WithoutAxesThereIsNoHeadingAndNoRow) {
   form.LoadFromLayer(layer, none);
   EXPECT_EQ(form.lblAxisValues, nullptr);
   EXPECT_TRUE(form.AxisEditors().empty());
-  if (FormPPI(&form) == 96) EXPECT_EQ(form.height(), 48 + 45);
+  if (FormPPI(&form) == 96) {
+    EXPECT_EQ(form.height(), 48 + 45);
+  }
   layer.SmartTuple() = TVarTuple{0.5};
   form.SaveToLayer(layer);
   EXPECT_EQ(layer.SmartTuple().Count(), 0);

@@ -82,7 +82,9 @@ TEST(PalettePicker, WithoutPaletteThereIsOneCellAndNothingIsShown) {
   EXPECT_EQ(picker->CellCount(), 1);
   EXPECT_EQ(picker->Rows(), 1);
   EXPECT_EQ(picker->CellOfIndex(0), -1);
-  if (FormPPI(picker.get()) == 96) EXPECT_EQ(picker->size(), QSize(202, 34));
+  if (FormPPI(picker.get()) == 96) {
+    EXPECT_EQ(picker->size(), QSize(202, 34));
+  }
   int chosen = 7;
   EXPECT_FALSE(ExecutePalettePicker(nullptr, 2, 10, 10, chosen));
   EXPECT_EQ(chosen, 2);
@@ -226,6 +228,8 @@ TEST(LayerDialogScreenshots, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
     const QImage one(OutputPath(QString::fromLatin1(name) + QStringLiteral("-1.png")));
     const QImage scaled(OutputPath(QString::fromLatin1(name) + QStringLiteral("-1.5.png")));
     ASSERT_FALSE(scaled.isNull()) << name;
-    if (!one.isNull()) EXPECT_NEAR(scaled.width(), one.width() * 1.5, 3) << name;
+    if (!one.isNull()) {
+      EXPECT_NEAR(scaled.width(), one.width() * 1.5, 3) << name;
+    }
   }
 }
