@@ -522,6 +522,44 @@ TEST(LayersModelMasters, DeletingAMasterNeedsAnother) {
   }
 }
 
+// The colour font of the colour import tests: A is painted with B (entry
+// 0), C (entry 2) and D (the foreground); B keeps one of its three layers
+// (D, entry 1), the others name an entry or a glyph the font lacks.
+TEST(LayersModelColor, ColourMembersOfAnImportedFont) {
+  const QString colr = qmtest::TestOutputPath(QStringLiteral("layers_colr.ttf"));
+  const QString svg = qmtest::TestOutputPath(QStringLiteral("layers_svg.ttf"));
+  QString skip;
+  qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, svg}, skip);
+  TActionHarness h;
+  if (!h.OpenFont(colr, skip)) GTEST_SKIP() << skip.toStdString();
+  const QString master = h.Doc().FontMasters().First()->Name();
+  TLayersPanelModel model;
+  model.BuildTree(&h.Doc(), h.Glyph(QStringLiteral("A")), false);
+  EXPECT_EQ(Dump(model).toStdString(),
+            (master + QStringLiteral("\n  Contour 1 (3 pts)\nColor Layers\n  B\n  C\n  D")).toStdString());
+  const TFontPalette* palette = h.Doc().Palettes().Items(0);
+  const TLayerNode* group = model.RootChildren().Last();
+  ASSERT_EQ(group->Children().Count(), 3);
+  const auto member = [&](int i) { return static_cast<const TLayerNodeColorGlyph*>(group->Children().Items(i)); };
+  EXPECT_EQ(member(0)->PaletteColor(), 0x80302010u);
+  EXPECT_EQ(member(1)->PaletteColor(), 0xFF0000FFu);
+  EXPECT_EQ(member(2)->PaletteColor(), palette->ForegroundColor());
+  EXPECT_EQ(member(2)->GlyphName().toStdString(), "D");
+  EXPECT_EQ(member(2)->ColorGlyph(), &h.Glyph(QStringLiteral("A"))->ColorGlyphs());
+  EXPECT_EQ(member(2)->MemberIndex(), 2);
+  EXPECT_TRUE(group->Expanded());
+
+  model.SetColorGroupExpanded(false);
+  model.BuildTree(&h.Doc(), h.Glyph(QStringLiteral("B")), false);
+  EXPECT_EQ(Dump(model).toStdString(), (master + QStringLiteral("\n  Contour 1 (3 pts)\nColor Layers\n  D")).toStdString());
+  EXPECT_FALSE(model.RootChildren().Last()->Expanded());
+  EXPECT_EQ(static_cast<const TLayerNodeColorGlyph*>(model.RootChildren().Last()->Children().First())->PaletteColor(),
+            0xFFFF0000u);
+  // C has a record without layers: no group.
+  model.BuildTree(&h.Doc(), h.Glyph(QStringLiteral("C")), false);
+  EXPECT_EQ(Dump(model).toStdString(), (master + QStringLiteral("\n  Contour 1 (3 pts)")).toStdString());
+}
+
 // ---- the flat list
 
 TEST_F(LayersModel, TheFlatListIsDepthFirstAndBounded) {
