@@ -410,9 +410,17 @@ TEST_F(LayersModel, CompatibilityLettersReadTheLayerAfresh) {
   // built before the change, reports without a rebuild.
   Elements(glyph, bold).Delete(1);
   glyph->Layers().InvalidateCompatibility();
-  EXPECT_EQ(b->CompatibilityText().left(1).toStdString(), "O");
+  EXPECT_EQ(b->CompatibilityText().toStdString(), "O");
   const TInterpolationIssues issues = b->OutlineLayer()->CompatibilityIssues();
   EXPECT_TRUE(issues.Contains(TLayerCompatibilityIssue::lciOutlines));
+  // Bold's first contour runs the other way: an extended problem.
+  glyph = Glyph("square");
+  model.BuildTree(&h.Doc(), glyph, false);
+  b = static_cast<const TLayerNodeMaster*>(model.RootChildren().Items(1));
+  Elements(glyph, bold).Items(0)->ChangeContourDirection();
+  glyph->Layers().InvalidateCompatibility();
+  EXPECT_EQ(b->CompatibilityText().toStdString(), "D");
+  EXPECT_EQ(static_cast<const TLayerNodeMaster*>(model.RootChildren().Items(0))->CompatibilityText().toStdString(), "");
   // The model never fills the node's own sets.
   EXPECT_TRUE(b->CompatibilityIssues().IsEmpty());
   EXPECT_TRUE(b->CompatibilityIssuesExtended().IsEmpty());
