@@ -587,7 +587,9 @@ TEST_F(LayersModel, TheFlatListIsDepthFirstAndBounded) {
   for (int i = 0; i < model.FlatCount(); ++i) {
     TLayerNode* node = model.NodeAtFlatIndex(i);
     EXPECT_EQ(model.FlatIndexOf(node), i);
-    if (node->Parent()) EXPECT_LT(model.FlatIndexOf(node->Parent()), i);
+    if (node->Parent()) {
+      EXPECT_LT(model.FlatIndexOf(node->Parent()), i);
+    }
     const TLayerNodeList& siblings = node->Parent() ? node->Parent()->Children() : model.RootChildren();
     EXPECT_EQ(siblings.Items(node->RowIn(model.RootChildren())), node);
   }
@@ -836,8 +838,9 @@ TEST_F(LayersModel, ARebuildDropsFocusOnObjectsThatAreGone) {
     for (int i = 0; i < model.FlatCount(); ++i) {
       const TLayerNode* node = model.NodeAtFlatIndex(i);
       EXPECT_NE(node->DataObject(), sketch);
-      if (node->Kind() == TLayerNodeKind::lnkMaster)
+      if (node->Kind() == TLayerNodeKind::lnkMaster) {
         EXPECT_TRUE(h.Doc().FontMasters().Contains(static_cast<const TLayerNodeMaster*>(node)->FontMaster()));
+      }
     }
     EXPECT_FALSE(static_cast<const TLayerNodeMaster*>(model.RootChildren().First())->CanDeleteMaster());
   }
