@@ -433,6 +433,20 @@ void TMainFormQuillmark::CreateActions() {
   on("acFontTestTTFOTF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }));
   on("acFontTestWOFF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }));
   on("acFontInstall", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }));
+  // The wizard's fixes change outlines and the glyphs' issue flags.
+  on("acFontValidate", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       {
+         TBusyBracket busy(*this);
+         try {
+           aManager.ShowProblemReport();
+         } catch (const std::exception& e) {
+           ShowError(QString::fromUtf8(e.what()));
+         }
+       }
+       aPanel.Frame().UpdateTheOverview();
+       aPanel.Frame().RepaintGlyphWindows();
+       ModelChanged({TModelChange::mcAny});
+     }));
   // The glyph windows draw anchors by class: they redraw after the manager closes.
   on("acFontAnchorManager", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        const bool changed = aManager.ShowAnchorManager();

@@ -14,6 +14,7 @@
 #include "dialogs/transformfrm.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "dialogs/usedbyfrm.h"
+#include "dialogs/validationwizardfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -137,5 +138,16 @@ std::unique_ptr<ITransformationRun> TFontDialogsRequests::ShowGlyphTransformer(T
 }
 
 bool TFontDialogsRequests::RunGlyphTransformer(TTransformForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+void TFontDialogsRequests::ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) {
+  TValidationWizardForm form(QApplication::activeWindow());
+  form.TheFontManager = &aManager;
+  form.TheFileName = aFileName;
+  form.Initialize();
+  RunValidationWizard(form);
+  form.Finalize();
+}
+
+void TFontDialogsRequests::RunValidationWizard(TValidationWizardForm& aForm) { aForm.exec(); }
 
 }  // namespace qm

@@ -16,6 +16,7 @@ class TPasteSpecialForm;
 class TGlyphPropertiesExportForm;
 class TUsedByForm;
 class TTransformForm;
+class TValidationWizardForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog, public IPasteSpecialDialog,
                              public IGlyphTransformerDialog {
@@ -32,6 +33,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   bool ShowInsertGlyphs(TFontContainer& aFont, TInsertGlyphsChoice& aChoice) override;
   bool ShowPasteSpecial(bool aSourceIsVariable, TPasteSpecialChoice& aChoice) override;
   std::unique_ptr<ITransformationRun> ShowGlyphTransformer(TTrueTypeFontManager& aManager) override;
+  void ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
@@ -45,6 +47,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   virtual bool RunInsertGlyphs(TFormInsertGlyphs& aForm);
   virtual bool RunPasteSpecial(TPasteSpecialForm& aForm);
   virtual bool RunGlyphTransformer(TTransformForm& aForm);
+  virtual void RunValidationWizard(TValidationWizardForm& aForm);
 };
 
 }  // namespace qm

@@ -204,6 +204,8 @@ class TTrueTypeFontManager : public TObjectEx {
   TActionStatus TestFontWOFF();
   void InstallFont();
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning);
+  // The font validation wizard on this font.
+  void ShowProblemReport();
   // The anchor manager on a copy of the feature set; after "&Close" a
   // changed copy becomes one "OpenType Designer Changes" step. True when a
   // step was recorded.

@@ -22,6 +22,7 @@ class TOpenTypeFeatureSet;
 class TQuillmarkProject;
 class TSelectedGlyphList;
 class TTagSettings;
+class TTrueTypeFontManager;
 class TUniVarSequences;
 struct TExportOptions;
 class IUIService;
@@ -87,6 +88,12 @@ class IFontManagerDialogs {
     (void)aFont;
     (void)aChoice;
     return false;
+  }
+  // The font validation wizard on the manager's font, modal; it runs and
+  // records the validation itself. aFileName only names the saved report.
+  virtual void ShowProblemReport(TTrueTypeFontManager& aManager, const QString& aFileName) {
+    (void)aManager;
+    (void)aFileName;
   }
   // The options of "Export Glyph Properties", modal; false when cancelled.
   virtual bool ExecuteExportGlyphProperties(TExportOptions& aOptions) {

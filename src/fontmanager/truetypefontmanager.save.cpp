@@ -132,6 +132,12 @@ void TTrueTypeFontManager::ShowTestForm(const QString& aCaption, const QString& 
   if (IFontManagerDialogs* dialogs = Dialogs()) dialogs->ShowTestForm(aCaption, aFontName, aColorWarning);
 }
 
+void TTrueTypeFontManager::ShowProblemReport() {
+  if (fUndoRedoRepeat->UndoRedoRepeatState() != TUndoRedoRepeatState::urrsNone)
+    throw FontException(QStringLiteral("A dialog cannot open while an undo step is being written (validation)"));
+  if (IFontManagerDialogs* dialogs = Dialogs()) dialogs->ShowProblemReport(*this, fFileName);
+}
+
 void TTrueTypeFontManager::InstallFont() {
   if (fUndoRedoRepeat->UndoRedoRepeatState() != TUndoRedoRepeatState::urrsNone)
     throw FontException(QStringLiteral("A dialog cannot open while an undo step is being written (install)"));

@@ -1,7 +1,6 @@
 #include "panels/frames.validation.h"
 
 #include <QAction>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -56,13 +55,6 @@ class TValidationTree : public QTreeWidget {
  private:
   std::function<QString()> fText;
 };
-
-void AppendLines(const TRecurReportList& aNode, int aDepth, QStringList& aLines) {
-  for (const auto& child : aNode.TheList) {
-    aLines << QString(aDepth * 2, QLatin1Char(' ')) + child->DisplayString();
-    AppendLines(*child, aDepth + 1, aLines);
-  }
-}
 
 void FillItems(const TRecurReportList& aNode, QTreeWidgetItem* aParent, QTreeWidget& aTree) {
   for (const auto& child : aNode.TheList) {
@@ -340,27 +332,10 @@ void TFrameValidation::FillTree() {
   vstGlyphValidation->setUpdatesEnabled(true);
 }
 
-QStringList TFrameValidation::ReportToStrings() const {
-  QStringList lines;
-  AppendLines(*fProblemReport, 0, lines);
-  return lines;
-}
+QStringList TFrameValidation::ReportToStrings() const { return ValidationReportLines(*fProblemReport); }
 
 bool TFrameValidation::SaveReportTo(const QString& aPath, QString& aError) const {
-  QByteArray bytes("\xFF\xFE", 2);
-  for (const QString& line : ReportToStrings()) {
-    const QString text = line + QStringLiteral("\r\n");
-    for (const QChar c : text) {
-      bytes.append(static_cast<char>(c.unicode() & 0xFF));
-      bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-  }
-  QFile file(aPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-    aError = QStringLiteral("Cannot write \"%1\": %2").arg(aPath, file.errorString());
-    return false;
-  }
-  return true;
+  return SaveValidationReport(*fProblemReport, aPath, aError);
 }
 
 void TFrameValidation::Save() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,6 +17,8 @@
 #include "app/mainform.h"
 #include "app/newtruetypefontfrm.h"
 #include "dialogs/glyphpropertiesexportfrm.h"
+#include "dialogs/validationwizardfrm.h"
+#include "document/glyphcontainer.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
@@ -24,6 +27,10 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/gridfrm.h"
 #include "glyphedit/metricsfrm.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineissues.h"
+#include "variations/variations.masters.h"
 #include "overview/fontwindow.h"
 #include "support/testsupport.h"
 
@@ -137,6 +144,55 @@ TEST(MainDialogCommandsTest, ExportGlyphPropertiesWritesTheChosenFile) {
   }
   const QByteArray bytes = ReadFile(path);
   EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFGlyph index,Code-point,Character,Glyph name,")) << bytes.left(80).toStdString();
+}
+
+// Font > Validate on a font with one wrong-direction contour: the wizard
+// fixes it behind the real progress dialog, the Edit menu offers the run as
+// one step, and its undo turns the contour back.
+TEST(MainDialogCommandsTest, FontValidateFixesAsOneUndoStep) {
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().OnStartupShowWelcome = false;
+  const bool fixSetting = AppSettings().TestFixDetectedProblems;
+  QFile::remove(TMainFormQuillmark::LayoutFileName());
+  TMainFormQuillmark form({});
+  form.show();
+  QApplication::processEvents();
+  form.UpdateMenuItems();
+  EXPECT_FALSE(form.Action(QStringLiteral("acFontValidate"))->isEnabled()) << "no font";
+  ASSERT_TRUE(form.OpenFontFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/validation/wrong_direction.ttf"), 0));
+  form.UpdateMenuItems();
+  ASSERT_TRUE(form.Action(QStringLiteral("acFontValidate"))->isEnabled());
+  TTrueTypeFontManager& manager = *form.ActiveFontPanel()->Frame().FontManager();
+  TGlyphContainer* o = nullptr;
+  ASSERT_TRUE(manager.FontContainer().GlyphByName(QStringLiteral("o"), o));
+  auto wrongContours = [&] {
+    return o->Layers().FindByMaster(manager.FontContainer().FontMasters().DefaultMaster())
+        ->Issues()
+        .ContoursWrongDirection()
+        .Count();
+  };
+  ASSERT_EQ(wrongContours(), 1);
+
+  QString info;
+  qmtest::WhenModalShown([&info](QWidget* aModal) {
+    auto* wizard = qobject_cast<TValidationWizardForm*>(aModal);
+    ASSERT_NE(wizard, nullptr);
+    wizard->btnNext->click();
+    wizard->cbFixDetectedProblems->setChecked(true);
+    wizard->btnNext->click();  // the run, behind its own modal progress dialog
+    info = wizard->lblValidationInfo->text();
+    wizard->btnNext->click();
+  });
+  form.Action(QStringLiteral("acFontValidate"))->trigger();
+  AppSettings().TestFixDetectedProblems = fixSetting;
+  EXPECT_EQ(info, QStringLiteral("1 glyphs have been (partially) fixed. 0 glyphs still have problems."));
+  EXPECT_EQ(wrongContours(), 0);
+  EXPECT_EQ(form.UndoMenuItems(false), QStringList{QStringLiteral("Font Validation")});
+  EXPECT_EQ(form.Action(QStringLiteral("acEditUndo"))->text(), QStringLiteral("&Undo Font Validation"));
+  form.Action(QStringLiteral("acEditUndo"))->trigger();
+  EXPECT_EQ(wrongContours(), 1) << "the undo turns the contour back";
+  EXPECT_TRUE(form.UndoMenuItems(false).isEmpty());
+  form.CloseAllFontPanels(false, true);
 }
 
 }  // namespace qm

@@ -481,7 +481,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS",
-                           "acFontInsertGlyphs"})
+                           "acFontInsertGlyphs", "acFontValidate"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :

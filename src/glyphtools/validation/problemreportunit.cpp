@@ -1,5 +1,7 @@
 #include "glyphtools/validation/problemreportunit.h"
 
+#include <QFile>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.tuples.h"
@@ -496,6 +498,40 @@ bool TProblemReportBuilder::FixKinks(TGlyphContainer* aGlyphContainer) {
   if (!aGlyphContainer || aGlyphContainer->Layers().Count() < 2) return false;
   // A move taken back keeps the smooth flag it gave the node.
   return aGlyphContainer->Layers().FixKinks(true);
+}
+
+namespace {
+
+void AppendReportLines(const TRecurReportList& aNode, int aDepth, QStringList& aLines) {
+  for (const auto& child : aNode.TheList) {
+    aLines << QString(aDepth * 2, QLatin1Char(' ')) + child->DisplayString();
+    AppendReportLines(*child, aDepth + 1, aLines);
+  }
+}
+
+}  // namespace
+
+QStringList ValidationReportLines(const TRecurReportList& aRoot) {
+  QStringList lines;
+  AppendReportLines(aRoot, 0, lines);
+  return lines;
+}
+
+bool SaveValidationReport(const TRecurReportList& aRoot, const QString& aPath, QString& aError) {
+  QByteArray bytes("\xFF\xFE", 2);
+  for (const QString& line : ValidationReportLines(aRoot)) {
+    const QString text = line + QStringLiteral("\r\n");
+    for (const QChar c : text) {
+      bytes.append(static_cast<char>(c.unicode() & 0xFF));
+      bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+  }
+  QFile file(aPath);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+    aError = QStringLiteral("Cannot write \"%1\": %2").arg(aPath, file.errorString());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qm

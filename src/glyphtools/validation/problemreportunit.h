@@ -6,6 +6,7 @@
 // applies the automatic fixes. The validation panel and the font validation
 // run use it; the captions are fixed English texts.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -158,6 +159,13 @@ class TProblemReportBuilder {
   TRecurReportList* fReportItemActive = nullptr;         // not owned
   TRecurReportList* fReportItemInterpolation = nullptr;  // not owned
 };
+
+// The report as text: one line per node below aRoot, depth first, two
+// blanks per level before its DisplayString.
+QStringList ValidationReportLines(const TRecurReportList& aRoot);
+// Those lines written as UTF-16 LE with a byte-order mark and CR LF; false
+// with aError set when the file cannot be written.
+bool SaveValidationReport(const TRecurReportList& aRoot, const QString& aPath, QString& aError);
 
 // The compatibility problems' report texts.
 QString CompatibilityIssueText(TLayerCompatibilityIssue aIssue);
