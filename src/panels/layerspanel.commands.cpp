@@ -18,6 +18,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/referenceartwork.h"
+#include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.glyphcommands.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
@@ -27,6 +28,8 @@
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/utils.dialogs.h"
+#include "geometry/geometry.composites.h"
+#include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "panels/artworkpropertiesdialog.h"
@@ -174,8 +177,7 @@ std::vector<TLayersPanelMenuItem> TLayersPanelCommands::ContextMenu() const {
   add("miCtxAddRefArtworkFromFile", QStringLiteral("Add Reference Artwork From File..."), artwork, glyph);
   add("miCtxAddRefArtworkFromClipboard", QStringLiteral("Add Reference Artwork From Clipboard"), artwork,
       glyph && !fHost.ClipboardImage().isNull());
-  // Drawing a glyph's outline into artwork is not built yet.
-  add("miCtxAddRefArtworkFromGlyph", QStringLiteral("Add Reference Artwork From Glyph"), artwork, false);
+  add("miCtxAddRefArtworkFromGlyph", QStringLiteral("Add Reference Artwork From Glyph"), artwork, glyph);
   const auto* artworkNode = node && node->Kind() == TLayerNodeKind::lnkReferenceArtwork
                                 ? static_cast<const TLayerNodeReferenceArtwork*>(node)
                                 : nullptr;
@@ -343,6 +345,47 @@ void TLayersPanelCommands::AddRefArtworkFromClipboard() {
   item->SetName(QStringLiteral("Clipboard"));
   item->SetFormat(TReferenceArtworkFormat::rafPNG);
   item->ImageData().SetBytes(png);
+  glyph->EditReferenceArtwork().Add(std::move(item));
+  Rebuilt();
+  fHost.RepaintEditor();
+}
+
+void TLayersPanelCommands::AddRefArtworkFromGlyph() {
+  TGlyphContainer* glyph = Glyph();
+  TFontMaster* master = FocusedMaster();
+  TBaseGlyphLayer* layer = fHost.HasGlyphWindow() ? fHost.ActiveLayer() : nullptr;
+  if (!glyph || !master || !layer || !fState.FontManager || layer->Outline().Elements().Count() == 0) return;
+  TOutlineDrawOptions options;
+  fState.FontManager->FontContainer().InitOutlineDrawOptions(options, 96, TGlyphDrawMode::gdmMonochrome,
+                                                             TGlyphOutlineMode::gomWinding, true, false);
+  options.FillBackground = false;
+  options.FillColor = 0xFF808080u;
+  options.LineColor = 0xFF808080u;
+  // The box's bottom holds its highest y, its top the lowest.
+  const TDoubleRect box = layer->Outline().BoundingBox();
+  const double w = box.Right - box.Left;
+  const double h = box.Bottom - box.Top;
+  const double scale = ArtworkFromGlyphScale(w, h);
+  if (scale <= 0) return;
+  QImage bitmap(static_cast<int>(std::nearbyint(w * scale)), static_cast<int>(std::nearbyint(h * scale)),
+                QImage::Format_ARGB32_Premultiplied);
+  bitmap.fill(Qt::transparent);
+  TOutlinePositionScaleTransformData data;
+  data.Layer = layer->BaseLayer();
+  data.Origin = {static_cast<float>(-box.Left * scale), static_cast<float>(box.Bottom * scale)};
+  data.Scale = scale;
+  DrawLayerOnBitmap(bitmap, *layer, options, data);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!bitmap.save(&buffer, "PNG")) return;
+  auto item = std::make_unique<TReferenceArtworkItem>(master);
+  item->SetName(QStringLiteral("From Glyph"));
+  item->SetFormat(TReferenceArtworkFormat::rafPNG);
+  item->SetOpacity(0.5);
+  item->ImageData().SetBytes(png);
+  // Image pixels (y up from the bottom edge) to font units.
+  item->SetMatrix({1 / scale, 0, box.Left, 0, 1 / scale, box.Top, 0, 0, 1});
   glyph->EditReferenceArtwork().Add(std::move(item));
   Rebuilt();
   fHost.RepaintEditor();

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace qm {
 
+class TBaseGlyphLayer;
 class TFontMaster;
 class TGlyphContainer;
 class TLayerNode;
@@ -37,6 +38,8 @@ class TLayersPanelHost {
   virtual void PushColorMemberSelection() {}
   virtual void ClearAuxiliaryLayer() {}
   virtual bool HasGlyphWindow() const { return false; }
+  // The glyph window controller's active layer, null without a window.
+  virtual TBaseGlyphLayer* ActiveLayer() const { return nullptr; }
   // The file chosen in a picture open dialog, empty on Cancel.
   virtual QString ChoosePictureFile(const QString& aTitle);
   // A null image when the clipboard offers no bitmap.
@@ -102,6 +105,7 @@ class TLayersPanelCommands {
 
   void AddRefArtworkFromFile();
   void AddRefArtworkFromClipboard();
+  void AddRefArtworkFromGlyph();
   void ConvertArtworkToContours();
   void Properties();
 

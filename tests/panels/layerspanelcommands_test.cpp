@@ -43,6 +43,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
     if (OnRebuild) OnRebuild();
   }
   bool HasGlyphWindow() const override { return GlyphWindow; }
+  TBaseGlyphLayer* ActiveLayer() const override { return Active; }
   QString ChoosePictureFile(const QString& aTitle) override {
     Titles << aTitle;
     return PictureFile;
@@ -57,6 +58,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
   int Rebuilds = 0;
   std::function<void()> OnRebuild;
   bool GlyphWindow = true;
+  TBaseGlyphLayer* Active = nullptr;
   QString PictureFile;
   QStringList Titles;
   QImage Clipboard;
@@ -592,4 +594,27 @@ TEST_F(LayerPanelCommands, ConvertingArtworkTracesItAtItsPlaceAndRefusesSVG) {
   ASSERT_EQ(host.Errors.size(), 1);
   EXPECT_TRUE(host.Errors[0].startsWith(QStringLiteral("Could not decode reference-artwork image data: ")));
   EXPECT_TRUE(host.Traced.isNull());
+}
+
+TEST_F(LayerPanelCommands, ArtworkFromTheGlyphIsItsOutlineInGreyPlacedOverIt) {
+  index = h.Glyph(QStringLiteral("twosquares"))->GlyphIndex();  // 50..500 x 0..200: scale 4
+  Build();
+  FocusRow(TLayerNodeKind::lnkMaster);
+  commands.AddRefArtworkFromGlyph();  // no active layer: nothing
+  EXPECT_EQ(glyph->ReferenceArtwork().Count(), 0);
+  host.Active = glyph->Layers().FindByMaster(regular);
+  commands.AddRefArtworkFromGlyph();
+  ASSERT_EQ(glyph->ReferenceArtwork().Count(), 1);
+  const TReferenceArtworkItem* item = glyph->ReferenceArtwork().Items(0);
+  EXPECT_EQ(item->Name(), QStringLiteral("From Glyph"));
+  EXPECT_EQ(item->Format(), TReferenceArtworkFormat::rafPNG);
+  EXPECT_DOUBLE_EQ(item->Opacity(), 0.5);
+  EXPECT_EQ(item->MasterRef(), regular);
+  const TCM expected{0.25, 0, 50, 0, 0.25, 0, 0, 0, 1};
+  EXPECT_EQ(item->Matrix(), expected);
+  const QImage image = QImage::fromData(item->ImageData().Bytes(), "PNG");
+  ASSERT_EQ(image.size(), QSize(1800, 800));
+  EXPECT_EQ(image.pixel(400, 400), 0xFF808080u);  // inside the left square
+  EXPECT_EQ(qAlpha(image.pixel(900, 400)), 0);    // between the squares
+  EXPECT_EQ(UndoCount(), 0);
 }
