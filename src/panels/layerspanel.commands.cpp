@@ -17,6 +17,7 @@
 #include "actions/fontactions.layerstructure.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
@@ -26,6 +27,7 @@
 #include "fontmanager/truetypefontmanager.layercommands.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "fontmanager/truetypefontmanager.palettes.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "geometry/geometry.composites.h"
@@ -132,6 +134,16 @@ TLayersPanelActionStates TLayersPanelCommands::ActionStates() const {
     s.AddLayer = missing && !colourFocus;
     s.Delete = node && fState.Model && node->CanDeleteInContext(fState.Model->IsFullFont());
     s.MakeCompatible = variable && !colourFocus;
+  }
+  s.EditAcrossLayersChecked = AppSettings().EditAcrossLayers;
+  if (fState.FontManager) {
+    const uint64_t bits = fState.FontManager->Project().ShowCompatibilityBits();
+    auto on = [bits](TCompatibilityOption aOption) { return (bits & (uint64_t{1} << static_cast<int>(aOption))) != 0; };
+    s.ShowCompatibilityChecked = on(TCompatibilityOption::copVisible);
+    s.CompOffsetChecked = on(TCompatibilityOption::copOffset);
+    s.CompShowAllMastersChecked = on(TCompatibilityOption::copAllMasters);
+    s.CompShowIncompatibleChecked = on(TCompatibilityOption::copIncompatible);
+    s.CompShowAllConnectionsChecked = on(TCompatibilityOption::copAllConnections);
   }
   const TLayerNodeActions acts = ActionsOf(node);
   s.BringToFront = Has(acts, TLayerNodeAction::lnaBringToFront);
@@ -289,6 +301,13 @@ void TLayersPanelCommands::MakeCompatible() {
 void TLayersPanelCommands::FixKinks() {
   if (fState.FontManager) TFontCommands(*fState.FontManager).ActionFontMastersFixKinks();
 }
+
+void TLayersPanelCommands::EditAcrossLayers() {
+  AppSettings().EditAcrossLayers = !AppSettings().EditAcrossLayers;
+  fHost.EditAcrossLayersChanged();
+}
+
+void TLayersPanelCommands::ToggleCompatibility(TCompatibilityOption aOption) { fHost.ToggleCompatibility(aOption); }
 
 std::vector<TFontMaster*> TLayersPanelCommands::AddLayerMasters() const {
   std::vector<TFontMaster*> masters;

@@ -48,8 +48,10 @@ class TLayersPanelHost {
   virtual void ShowError(const QString& aMessage);
   // Traces aImage into the glyph window's layer at aPosition (font units).
   virtual void ImportFromBackground(const QImage& /*aImage*/, int /*aX*/, int /*aY*/) {}
+  // Inverts the option of the project (the main window's rules).
   virtual void ToggleCompatibility(TCompatibilityOption /*aOption*/) {}
-  virtual void ToggleEditAcrossLayers() {}
+  // Every glyph window redrawn after the setting changed.
+  virtual void EditAcrossLayersChanged() {}
   virtual void EditSVG() {}
   virtual void SyncGlyphWindow() {}
 };
@@ -76,6 +78,13 @@ struct TLayersPanelActionStates {
   bool SendToBack = false;
   // Present and disabled until adding colour members by dialog exists.
   bool AddColorMember = false;
+  // Check marks.
+  bool EditAcrossLayersChecked = false;
+  bool ShowCompatibilityChecked = false;
+  bool CompOffsetChecked = false;
+  bool CompShowAllMastersChecked = false;
+  bool CompShowIncompatibleChecked = false;
+  bool CompShowAllConnectionsChecked = false;
 };
 
 struct TLayersPanelMenuItem {
@@ -99,6 +108,8 @@ class TLayersPanelCommands {
   void Interpolate();
   void MakeCompatible();
   void FixKinks();
+  void EditAcrossLayers();
+  void ToggleCompatibility(TCompatibilityOption aOption);
   // Every master of the document, in list order: the "Add Layer" submenu.
   std::vector<TFontMaster*> AddLayerMasters() const;
   void AddLayer(TFontMaster* aMaster);

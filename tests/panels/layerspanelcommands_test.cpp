@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "document/colorglyphs.h"
+#include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
+#include "foundation/applicationsettings.h"
 #include "outline/glyphlayer.h"
 #include "panels/layerspanel.commands.h"
 #include "panels/layerspanel.model.h"
@@ -43,6 +45,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
     if (OnRebuild) OnRebuild();
   }
   bool HasGlyphWindow() const override { return GlyphWindow; }
+  void PushColorMemberSelection() override { ++ColourPushes; }
   TBaseGlyphLayer* ActiveLayer() const override { return Active; }
   QString ChoosePictureFile(const QString& aTitle) override {
     Titles << aTitle;
@@ -56,6 +59,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
   }
 
   int Rebuilds = 0;
+  int ColourPushes = 0;
   std::function<void()> OnRebuild;
   bool GlyphWindow = true;
   TBaseGlyphLayer* Active = nullptr;
@@ -267,6 +271,31 @@ TEST_F(LayerPanelCommands, TheToolbarEnablesByVariationSelectionAndFocus) {
   EXPECT_FALSE(s.Interpolate || s.AddLayer || s.Delete || s.MakeCompatible);
 }
 
+TEST_F(LayerPanelCommands, ChecksFollowTheSettingAndTheProjectsCompatibilityOptions) {
+  const bool was = AppSettings().EditAcrossLayers;
+  AppSettings().EditAcrossLayers = false;
+  commands.EditAcrossLayers();
+  EXPECT_TRUE(commands.ActionStates().EditAcrossLayersChecked);
+  commands.EditAcrossLayers();
+  EXPECT_FALSE(commands.ActionStates().EditAcrossLayersChecked);
+  AppSettings().EditAcrossLayers = was;
+
+  auto bit = [](TCompatibilityOption aOption) { return uint64_t{1} << static_cast<int>(aOption); };
+  h.Manager.Project().SetShowCompatibilityBits(bit(TCompatibilityOption::copOffset) |
+                                               bit(TCompatibilityOption::copAllConnections));
+  TLayersPanelActionStates s = commands.ActionStates();
+  EXPECT_FALSE(s.ShowCompatibilityChecked);
+  EXPECT_TRUE(s.CompOffsetChecked);
+  EXPECT_FALSE(s.CompShowAllMastersChecked);
+  EXPECT_FALSE(s.CompShowIncompatibleChecked);
+  EXPECT_TRUE(s.CompShowAllConnectionsChecked);
+  h.Manager.Project().SetShowCompatibilityBits(bit(TCompatibilityOption::copVisible) |
+                                               bit(TCompatibilityOption::copAllMasters));
+  s = commands.ActionStates();
+  EXPECT_TRUE(s.ShowCompatibilityChecked && s.CompShowAllMastersChecked);
+  EXPECT_FALSE(s.CompOffsetChecked || s.CompShowIncompatibleChecked || s.CompShowAllConnectionsChecked);
+}
+
 TEST_F(LayerPanelCommands, ColourMembersInFocusStopInterpolation) {
   TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
   glyph->EditColorGlyphs().Add(tall, 0);
@@ -340,6 +369,48 @@ TEST_F(LayerPanelCommands, EachCommandIsOneStepThatUndoTakesBackByteForByte) {
     g->EditSmartAxes().Clear();
     g->EditReferenceArtwork().Clear();
     Build();
+  }
+}
+
+// Colour members and outline elements: the commands act on the editor's
+// selection (the panel pushes its colour rows into it first).
+TEST_F(LayerPanelCommands, MembersAndElementsAreDeletedAndReorderedInOneStep) {
+  struct Case {
+    const char* Name;
+    TLayerNodeKind Row;
+    std::function<void()> Run;
+    int Pushes;
+  };
+  const Case cases[] = {
+      {"colour to front", TLayerNodeKind::lnkColorGlyph, [this] { commands.Order(TOrderAction::oaBringToFront); }, 1},
+      {"colour delete", TLayerNodeKind::lnkColorGlyph, [this] { commands.Delete(); }, 1},
+      {"contour to back", TLayerNodeKind::lnkContour, [this] { commands.Order(TOrderAction::oaSendToBack); }, 0},
+      {"contour delete", TLayerNodeKind::lnkContour, [this] { commands.Delete(); }, 0},
+  };
+  index = h.Glyph(QStringLiteral("twosquares"))->GlyphIndex();
+  h.Select({index});
+  h.Doc().BeginUpdate();
+  h.Doc().Items(index)->EditColorGlyphs().Add(h.Glyph(QStringLiteral("square")), 0);
+  h.Doc().Items(index)->EditColorGlyphs().Add(h.Glyph(QStringLiteral("tall")), 1);
+  h.Doc().EndUpdate();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Build();
+    h.Manager.UndoRedoRepeat().Clear();
+    host.ColourPushes = 0;
+    glyph->EditColorGlyphs().Selection().Clear();
+    glyph->EditColorGlyphs().Selection().AddSelection(0);
+    TGlyphLayerMaster* layer = glyph->Layers().FindByMaster(regular);
+    layer->Selection().ElementSelection().Clear();
+    layer->Selection().ElementSelection().AddSelection(0);
+    const QByteArray before = DocumentBytes();
+    ASSERT_NE(FocusRow(c.Row), nullptr);
+    c.Run();
+    EXPECT_EQ(UndoCount(), 1);
+    EXPECT_EQ(host.ColourPushes, c.Pushes);
+    EXPECT_TRUE(DocumentBytes() != before);
+    h.Manager.PerformUndo();
+    EXPECT_TRUE(DocumentBytes() == before) << TActionHarness::Difference(before, DocumentBytes());
   }
 }
 
