@@ -461,6 +461,48 @@ TEST_F(LayerPanelCommands, DeletingTheSVGDocumentIsOneStep) {
   EXPECT_TRUE(DocumentBytes() == before);
 }
 
+TEST_F(LayerPanelCommands, ColourLayersBecomeAnSVGDocumentInOneStep) {
+  h.Doc().BeginUpdate();
+  glyph->EditColorGlyphs().Add(h.Glyph(QStringLiteral("tall")), 0);
+  h.Doc().EndUpdate();
+  Build();
+  h.Manager.UndoRedoRepeat().Clear();
+  const QByteArray before = DocumentBytes();
+  commands.ConvertCOLRtoSVG();
+  EXPECT_TRUE(h.Doc().Items(index)->HasColorSVG());
+  EXPECT_EQ(UndoCount(), 1);
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(DocumentBytes() == before);
+}
+
+TEST_F(LayerPanelCommands, CommandsOutsideTheRowsActionsDoNothing) {
+  Decorate();
+  h.Manager.UndoRedoRepeat().Clear();
+  const QByteArray before = DocumentBytes();
+  FocusRow(TLayerNodeKind::lnkContour);
+  commands.Duplicate();  // a contour cannot be duplicated here
+  commands.Properties();
+  commands.CopyToBackground();  // off a helper row: a new helper, the only step
+  EXPECT_EQ(UndoCount(), 1);
+  h.Manager.PerformUndo();
+  Build();
+  FocusRow(TLayerNodeKind::lnkSmartAxis);
+  commands.Order(TOrderAction::oaBringToFront);
+  commands.SwapWithBackground();
+  commands.ClearBackground();
+  commands.ConvertArtworkToContours();
+  EXPECT_TRUE(DocumentBytes() == before);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_TRUE(host.Errors.isEmpty());
+
+  commands.State().FontManager = nullptr;  // without a font manager nothing runs
+  FocusRow(TLayerNodeKind::lnkHelperLayer);
+  commands.Delete();
+  commands.Duplicate();
+  commands.AddHelperLayer();
+  EXPECT_TRUE(DocumentBytes() == before);
+}
+
 // ---- dialogs
 
 TEST_F(LayerPanelCommands, ASecondSmartAxisIsProposedAsAxisTwoAndCancelAddsNothing) {
@@ -536,6 +578,7 @@ TEST_F(LayerPanelCommands, SmartPropertiesAreOneStepOnOKAndNothingOnCancel) {
   EXPECT_DOUBLE_EQ(h.Doc().Items(index)->SmartAxes().Items(0)->MaxValue, 300);
   h.Manager.PerformUndo();
   EXPECT_TRUE(DocumentBytes() == before);
+  Build();
 
   // Helper layer properties change the layer directly, without a step.
   FocusRow(TLayerNodeKind::lnkHelperLayer);
