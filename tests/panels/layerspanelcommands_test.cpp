@@ -664,10 +664,10 @@ TEST_F(LayerPanelCommands, ArtworkIsDuplicatedReorderedAndDeletedWithoutUndo) {
   FocusRow(TLayerNodeKind::lnkReferenceArtwork, 1);
   commands.Order(TOrderAction::oaBringToFront);
   EXPECT_EQ(glyph->ReferenceArtwork().Items(0)->Name(), QStringLiteral("Sketch copy"));
-  FocusRow(TLayerNodeKind::lnkReferenceArtwork, 0);
+  FocusRow(TLayerNodeKind::lnkReferenceArtwork, 1);
   commands.Delete();
   ASSERT_EQ(glyph->ReferenceArtwork().Count(), 1);
-  EXPECT_EQ(glyph->ReferenceArtwork().Items(0)->Name(), QStringLiteral("Sketch"));
+  EXPECT_EQ(glyph->ReferenceArtwork().Items(0)->Name(), QStringLiteral("Sketch copy"));
   EXPECT_EQ(UndoCount(), 0);
   EXPECT_EQ(model.FocusState().Kind, TLayerFocusKind::lfkMaster);
   EXPECT_EQ(model.FocusState().MasterRef, regular);
