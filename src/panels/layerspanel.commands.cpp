@@ -1,5 +1,6 @@
 #include "panels/layerspanel.commands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "actions/fontactions.layerstructure.h"
@@ -664,6 +666,110 @@ void TLayersPanelCommands::DeleteSVG() {
   TPaletteCommands(*fState.FontManager).ColorSVGLoadFromStream(glyph->GlyphIndex(), empty);
   Rebuilt();
   fHost.RepaintEditor();
+}
+
+// ---- the action list
+
+TLayersPanelActions::TLayersPanelActions(QObject* aParent, TLayersPanelCommands& aCommands)
+    : QObject(aParent), fCommands(aCommands) {
+  auto make = [this](QAction*& aField, const char* aName, const char* aCategory, const char* aCaption,
+                     const char* aHint, const char* aImage, std::function<void()> aRun, bool aCheckable = false) {
+    auto* action = new QAction(QString::fromUtf8(aCaption), this);
+    action->setObjectName(QString::fromLatin1(aName));
+    action->setToolTip(QString::fromUtf8(aHint));
+    action->setStatusTip(QString::fromUtf8(aHint));
+    action->setProperty("category", QString::fromLatin1(aCategory));
+    action->setProperty("imageName", QString::fromLatin1(aImage));
+    action->setCheckable(aCheckable);
+    QObject::connect(action, &QAction::triggered, this, [run = std::move(aRun)] { run(); });
+    aField = action;
+    fActions.push_back(action);
+  };
+  TLayersPanelCommands* c = &fCommands;
+  auto toggle = [this, c](TCompatibilityOption aOption) {
+    return [this, c, aOption] {
+      c->ToggleCompatibility(aOption);
+      Update();
+    };
+  };
+  make(acLayerInterpolate, "acLayerInterpolate", "Layers", "Interpolate", "Re-interpolate", "Refresh",
+       [c] { c->Interpolate(); });
+  make(acLayerDeleteLayer, "acLayerDeleteLayer", "Layers", "Delete", "Delete selected item", "Minus",
+       [c] { c->Delete(); });
+  make(
+      acLayerEditAcrossLayers, "acLayerEditAcrossLayers", "Layers", "Edit Across Layers", "Edit across layers", "Share",
+      [this, c] {
+        c->EditAcrossLayers();
+        Update();
+      },
+      true);
+  make(acLayerShowCompatibility, "acLayerShowCompatibility", "Layers", "Show Compatibility",
+       "Show compatibility issues", "Warn", toggle(TCompatibilityOption::copVisible), true);
+  make(acLayerCompShowIncompatible, "acLayerCompShowIncompatible", "Layers", "Show Incompatible Masters",
+       "Show incompatible masters", "", toggle(TCompatibilityOption::copIncompatible), true);
+  make(acLayerCompShowAllMasters, "acLayerCompShowAllMasters", "Layers", "Show All Masters", "Show all masters", "",
+       toggle(TCompatibilityOption::copAllMasters), true);
+  make(acLayerCompShowAllConnections, "acLayerCompShowAllConnections", "Layers", "Show All Connections",
+       "Show all connections", "", toggle(TCompatibilityOption::copAllConnections), true);
+  make(acLayerCompOffset, "acLayerCompOffset", "Layers", "Offset Masters", "Use offset", "",
+       toggle(TCompatibilityOption::copOffset), true);
+  make(acLayerMakeCompatible, "acLayerMakeCompatible", "Layers", "Make Compatible", "Make layers compatible", "Wizard",
+       [c] { c->MakeCompatible(); });
+  make(acLayerFixKinks, "acLayerFixKinks", "Layers", "Fix Kinks", "Fix interpolation kinks", "",
+       [c] { c->FixKinks(); });
+  make(acAddRefArtworkFromFile, "acAddRefArtworkFromFile", "Add", "Add Reference Artwork From File...",
+       "Add reference artwork from file", "", [c] { c->AddRefArtworkFromFile(); });
+  make(acAddRefArtworkFromClipboard, "acAddRefArtworkFromClipboard", "Add", "Add Reference Artwork From Clipboard",
+       "Add reference artwork from clipboard", "", [c] { c->AddRefArtworkFromClipboard(); });
+  make(acAddRefArtworkFromGlyph, "acAddRefArtworkFromGlyph", "Add", "Add Reference Artwork From Glyph",
+       "Create reference artwork from current glyph outline", "", [c] { c->AddRefArtworkFromGlyph(); });
+  make(acConvertArtworkToContours, "acConvertArtworkToContours", "Artwork", "Convert to Contours",
+       "Convert reference artwork to outline contours", "", [c] { c->ConvertArtworkToContours(); });
+  make(acArtworkProperties, "acArtworkProperties", "Artwork", "Properties...",
+       "Edit artwork properties (opacity, single color)", "", [c] { c->Properties(); });
+  make(acAddHelperLayer, "acAddHelperLayer", "Add", "Add Helper Layer", "Add helper layer", "",
+       [c] { c->AddHelperLayer(); });
+  make(acAddColorMember, "acAddColorMember", "Add", "Add Color Member", "Add color glyph member", "",
+       [c] { c->AddColorMember(); });
+  make(acCopyToBackground, "acCopyToBackground", "Background", "Copy to Background", "", "",
+       [c] { c->CopyToBackground(); });
+  make(acSwapWithBackground, "acSwapWithBackground", "Background", "Swap with Background", "", "",
+       [c] { c->SwapWithBackground(); });
+  make(acClearBackground, "acClearBackground", "Background", "Clear Background", "", "", [c] { c->ClearBackground(); });
+  make(acDuplicate, "acDuplicate", "Item", "Duplicate", "Duplicate selected item", "", [c] { c->Duplicate(); });
+  make(acOrderBringToFront, "acOrderBringToFront", "Order", "Bring to Front", "", "",
+       [c] { c->Order(TOrderAction::oaBringToFront); });
+  make(acOrderBringForward, "acOrderBringForward", "Order", "Bring Forward", "Bring item forward", "Arrow-Up-Blue",
+       [c] { c->Order(TOrderAction::oaBringForward); });
+  make(acOrderSendBackward, "acOrderSendBackward", "Order", "Send Backward", "Send item backward", "Arrow-Down-Blue",
+       [c] { c->Order(TOrderAction::oaSendBackward); });
+  make(acOrderSendToBack, "acOrderSendToBack", "Order", "Send to Back", "", "",
+       [c] { c->Order(TOrderAction::oaSendToBack); });
+  Update();
+}
+
+QAction* TLayersPanelActions::Action(const QString& aName) const {
+  for (QAction* action : fActions)
+    if (action->objectName() == aName) return action;
+  return nullptr;
+}
+
+void TLayersPanelActions::Update() {
+  const TLayersPanelActionStates s = fCommands.ActionStates();
+  acLayerInterpolate->setEnabled(s.Interpolate);
+  acLayerDeleteLayer->setEnabled(s.Delete);
+  acLayerMakeCompatible->setEnabled(s.MakeCompatible);
+  acOrderBringToFront->setEnabled(s.BringToFront);
+  acOrderBringForward->setEnabled(s.BringForward);
+  acOrderSendBackward->setEnabled(s.SendBackward);
+  acOrderSendToBack->setEnabled(s.SendToBack);
+  acAddColorMember->setEnabled(s.AddColorMember);
+  acLayerEditAcrossLayers->setChecked(s.EditAcrossLayersChecked);
+  acLayerShowCompatibility->setChecked(s.ShowCompatibilityChecked);
+  acLayerCompOffset->setChecked(s.CompOffsetChecked);
+  acLayerCompShowAllMasters->setChecked(s.CompShowAllMastersChecked);
+  acLayerCompShowIncompatible->setChecked(s.CompShowIncompatibleChecked);
+  acLayerCompShowAllConnections->setChecked(s.CompShowAllConnectionsChecked);
 }
 
 }  // namespace qm

@@ -9,11 +9,13 @@
 // files, the clipboard, tracing). A command whose needs are not met does
 // nothing and says nothing. Main thread only.
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
 
+class QAction;
 class QWidget;
 
 namespace qm {
@@ -151,6 +153,51 @@ class TLayersPanelCommands {
 
   TLayersPanelHost& fHost;
   TLayersPanelState fState;
+};
+
+// The panel's action list over the commands: each action has the object
+// name, caption, hint, category ("category" property) and image name
+// ("imageName" property) of its command, and runs it when triggered.
+// Update sets what ActionStates answers; the actions it does not name stay
+// enabled, their commands check their own needs.
+class TLayersPanelActions : public QObject {
+ public:
+  TLayersPanelActions(QObject* aParent, TLayersPanelCommands& aCommands);
+
+  void Update();
+  // Null for a name that is not in the list.
+  QAction* Action(const QString& aName) const;
+  const std::vector<QAction*>& Actions() const { return fActions; }
+
+  QAction* acLayerInterpolate = nullptr;
+  QAction* acLayerDeleteLayer = nullptr;
+  QAction* acLayerEditAcrossLayers = nullptr;
+  QAction* acLayerShowCompatibility = nullptr;
+  QAction* acLayerCompShowIncompatible = nullptr;
+  QAction* acLayerCompShowAllMasters = nullptr;
+  QAction* acLayerCompShowAllConnections = nullptr;
+  QAction* acLayerCompOffset = nullptr;
+  QAction* acLayerMakeCompatible = nullptr;
+  QAction* acLayerFixKinks = nullptr;
+  QAction* acAddRefArtworkFromFile = nullptr;
+  QAction* acAddRefArtworkFromClipboard = nullptr;
+  QAction* acAddRefArtworkFromGlyph = nullptr;
+  QAction* acConvertArtworkToContours = nullptr;
+  QAction* acArtworkProperties = nullptr;
+  QAction* acAddHelperLayer = nullptr;
+  QAction* acAddColorMember = nullptr;
+  QAction* acCopyToBackground = nullptr;
+  QAction* acSwapWithBackground = nullptr;
+  QAction* acClearBackground = nullptr;
+  QAction* acDuplicate = nullptr;
+  QAction* acOrderBringToFront = nullptr;
+  QAction* acOrderBringForward = nullptr;
+  QAction* acOrderSendBackward = nullptr;
+  QAction* acOrderSendToBack = nullptr;
+
+ private:
+  TLayersPanelCommands& fCommands;
+  std::vector<QAction*> fActions;
 };
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 // whose Cancel changes nothing, and the artwork commands without undo.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -294,6 +295,51 @@ TEST_F(LayerPanelCommands, ChecksFollowTheSettingAndTheProjectsCompatibilityOpti
   s = commands.ActionStates();
   EXPECT_TRUE(s.ShowCompatibilityChecked && s.CompShowAllMastersChecked);
   EXPECT_FALSE(s.CompOffsetChecked || s.CompShowIncompatibleChecked || s.CompShowAllConnectionsChecked);
+}
+
+TEST_F(LayerPanelCommands, TheActionListRunsTheCommandsAndFollowsTheirStates) {
+  TLayersPanelActions actions(nullptr, commands);
+  struct Case {
+    const char* Name;
+    const char* Category;
+    const char* Caption;
+    const char* Hint;
+    const char* Image;
+  };
+  const Case cases[] = {
+      {"acLayerInterpolate", "Layers", "Interpolate", "Re-interpolate", "Refresh"},
+      {"acLayerDeleteLayer", "Layers", "Delete", "Delete selected item", "Minus"},
+      {"acLayerEditAcrossLayers", "Layers", "Edit Across Layers", "Edit across layers", "Share"},
+      {"acLayerMakeCompatible", "Layers", "Make Compatible", "Make layers compatible", "Wizard"},
+      {"acArtworkProperties", "Artwork", "Properties...", "Edit artwork properties (opacity, single color)", ""},
+      {"acClearBackground", "Background", "Clear Background", "", ""},
+      {"acOrderSendBackward", "Order", "Send Backward", "Send item backward", "Arrow-Down-Blue"},
+  };
+  EXPECT_EQ(actions.Actions().size(), 25u);
+  for (const Case& c : cases) {
+    QAction* action = actions.Action(QString::fromLatin1(c.Name));
+    ASSERT_NE(action, nullptr) << c.Name;
+    EXPECT_EQ(action->property("category").toString(), QString::fromLatin1(c.Category)) << c.Name;
+    EXPECT_EQ(action->text(), QString::fromLatin1(c.Caption)) << c.Name;
+    EXPECT_EQ(action->toolTip(), c.Hint[0] ? QString::fromLatin1(c.Hint) : action->text()) << c.Name;
+    EXPECT_EQ(action->property("imageName").toString(), QString::fromLatin1(c.Image)) << c.Name;
+  }
+
+  commands.State().TrackerHasGlyph = false;
+  actions.Update();
+  EXPECT_FALSE(actions.acLayerInterpolate->isEnabled());
+  EXPECT_FALSE(actions.acAddColorMember->isEnabled());
+  EXPECT_TRUE(actions.acAddHelperLayer->isEnabled());  // checks its own needs
+  commands.State().TrackerHasGlyph = true;
+  FocusRow(TLayerNodeKind::lnkContour);
+  actions.Update();
+  EXPECT_TRUE(actions.acLayerInterpolate->isEnabled());
+  EXPECT_TRUE(actions.acOrderBringForward->isEnabled());
+
+  FocusRow(TLayerNodeKind::lnkMaster);
+  actions.acCopyToBackground->trigger();
+  EXPECT_EQ(HelperNames(), std::vector<QString>{QStringLiteral("Background")});
+  EXPECT_EQ(UndoCount(), 1);
 }
 
 TEST_F(LayerPanelCommands, ColourMembersInFocusStopInterpolation) {
