@@ -32,6 +32,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/utils.dialogs.h"
+#include "foundation/utils.format.h"
 #include "geometry/geometry.composites.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
@@ -318,6 +319,8 @@ std::vector<TFontMaster*> TLayersPanelCommands::AddLayerMasters() const {
   for (int i = 0; i < list.Count(); ++i) masters.push_back(list.Items(i));
   return masters;
 }
+
+QString TLayersPanelCommands::AddLayerCaption(const TFontMaster& aMaster) { return Trim(aMaster.Name()); }
 
 void TLayersPanelCommands::AddLayer(TFontMaster* aMaster) {
   if (fState.FontManager && aMaster) TFontCommands(*fState.FontManager).ActionFontMastersAddLayer(aMaster);

@@ -114,6 +114,8 @@ class TLayersPanelCommands {
   void ToggleCompatibility(TCompatibilityOption aOption);
   // Every master of the document, in list order: the "Add Layer" submenu.
   std::vector<TFontMaster*> AddLayerMasters() const;
+  // A submenu item's caption: the master's name without surrounding blanks.
+  static QString AddLayerCaption(const TFontMaster& aMaster);
   void AddLayer(TFontMaster* aMaster);
 
   void AddRefArtworkFromFile();

@@ -266,6 +266,8 @@ TEST_F(LayerPanelCommands, TheToolbarEnablesByVariationSelectionAndFocus) {
   EXPECT_TRUE(commands.ActionStates().AddLayer);
   const std::vector<TFontMaster*> offered = commands.AddLayerMasters();
   EXPECT_EQ(offered, (std::vector<TFontMaster*>{regular, bold}));  // also the one the glyph has
+  bold->SetName(QStringLiteral("\t Bold  "));
+  EXPECT_EQ(TLayersPanelCommands::AddLayerCaption(*bold), QStringLiteral("Bold"));
 
   commands.State().TrackerHasGlyph = false;
   s = commands.ActionStates();
