@@ -471,6 +471,7 @@ void TLayersPanelCommands::Properties() {
     case TLayerNodeKind::lnkReferenceArtwork:
       if (auto* item = dynamic_cast<TReferenceArtworkItem*>(node->DataObject());
           item && ExecuteArtworkPropertiesDialog(fState.DialogParent, *item)) {
+        fHost.RepaintRow(node);
         fHost.RepaintEditor();
       }
       break;

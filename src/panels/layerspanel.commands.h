@@ -33,6 +33,8 @@ class TLayersPanelHost {
   virtual ~TLayersPanelHost() = default;
   virtual void RebuildLayerTree() {}
   virtual void RepaintEditor() {}
+  // One row drawn anew, the tree kept.
+  virtual void RepaintRow(TLayerNode* /*aNode*/) {}
   virtual void RepaintFontGlyphWindows() {}
   virtual void PushFocusToEditor() {}
   virtual void DeriveFocusFromEditor() {}

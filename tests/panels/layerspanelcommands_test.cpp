@@ -636,6 +636,17 @@ TEST_F(LayerPanelCommands, SmartPropertiesAreOneStepOnOKAndNothingOnCancel) {
   commands.Properties();
   EXPECT_EQ(HelperNames(), std::vector<QString>{QStringLiteral("Renamed")});
   EXPECT_EQ(UndoCount(), 0);
+
+  // So do an artwork item's, and the tree is not rebuilt for them.
+  const int rebuilds = host.Rebuilds;
+  FocusRow(TLayerNodeKind::lnkReferenceArtwork);
+  AnswerCommandDialog("btnOK", [](QWidget* modal) {
+    modal->findChild<QLineEdit*>(QStringLiteral("edName"))->setText(QStringLiteral("Traced"));
+  });
+  commands.Properties();
+  EXPECT_EQ(h.Doc().Items(index)->ReferenceArtwork().Items(0)->Name(), QStringLiteral("Traced"));
+  EXPECT_EQ(host.Rebuilds, rebuilds);
+  EXPECT_EQ(UndoCount(), 0);
 }
 
 // ---- reference artwork, changed without undo
