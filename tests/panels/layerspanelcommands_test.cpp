@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
