@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTransform>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>

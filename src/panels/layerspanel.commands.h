@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+
 #include <vector>
 
 #include "fontdata/fontdata.types.h"

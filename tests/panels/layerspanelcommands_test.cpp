@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+
 #include <functional>
 
 #include "document/colorglyphs.h"
