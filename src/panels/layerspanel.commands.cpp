@@ -449,10 +449,14 @@ void TLayersPanelCommands::ConvertArtworkToContours() {
     minY = i == 0 ? y : std::min(minY, y);
     maxY = i == 0 ? y : std::max(maxY, y);
   }
+  // A matrix that blows the picture up past what a bitmap can hold makes none.
+  constexpr double kLargest = 1 << 15;
+  if (!(maxX - minX < kLargest && maxY - minY < kLargest)) return;
   const int outW = static_cast<int>(std::nearbyint(maxX - minX));
   const int outH = static_cast<int>(std::nearbyint(maxY - minY));
   if (outW <= 0 || outH <= 0) return;
   QImage out(outW, outH, QImage::Format_ARGB32_Premultiplied);
+  if (out.isNull()) return;
   out.fill(Qt::transparent);
   {
     QPainter painter(&out);

@@ -55,6 +55,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
   QImage ClipboardImage() const override { return Clipboard; }
   void ShowError(const QString& aMessage) override { Errors << aMessage; }
   void ImportFromBackground(const QImage& aImage, int aX, int aY) override {
+    ++Traces;
     Traced = aImage;
     TracedAt = QPoint(aX, aY);
   }
@@ -68,6 +69,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
   QStringList Titles;
   QImage Clipboard;
   QStringList Errors;
+  int Traces = 0;
   QImage Traced;
   QPoint TracedAt{-1, -1};
 };
@@ -748,6 +750,15 @@ TEST_F(LayerPanelCommands, ConvertingArtworkTracesItAtItsPlaceAndRefusesSVG) {
   EXPECT_EQ(qAlpha(host.Traced.pixel(0, 0)), 255);
   EXPECT_EQ(qAlpha(host.Traced.pixel(15, 7)), 255);
   EXPECT_TRUE(host.Errors.isEmpty());
+
+  // A matrix blowing the picture up past any bitmap, or flattening it, traces nothing.
+  const int traces = host.Traces;
+  for (const TCM& m :
+       {TCM{1e4, 0, 0, 0, 1e4, 0, 0, 0, 1}, TCM{1e12, 0, 0, 0, 1, 0, 0, 0, 1}, TCM{0, 0, 0, 0, 0, 0, 0, 0, 1}}) {
+    item->SetMatrix(m);
+    commands.ConvertArtworkToContours();
+  }
+  EXPECT_EQ(host.Traces, traces);
 
   host.Traced = QImage();
   item->SetFormat(TReferenceArtworkFormat::rafSVG);
