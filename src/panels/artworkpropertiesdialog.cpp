@@ -2,92 +2,90 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QSlider>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
+#include <memory>
 
 #include "document/referenceartwork.h"
+#include "fontdata/fontdata.geometry.h"
 #include "panels/colordialog.h"
+#include "panels/layerpropertiesdialogs.h"
 
 namespace qm {
 
-TArtworkPropertiesForm::TArtworkPropertiesForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
-  setObjectName(QStringLiteral("ArtworkPropertiesForm"));
+TFormArtworkProperties::TFormArtworkProperties(QWidget* aOwner) : TBVBaseForm(aOwner) {
+  setObjectName(QStringLiteral("FormArtworkProperties"));
   setWindowTitle(QStringLiteral("Artwork Properties"));
   auto* layout = new QVBoxLayout(this);
-  auto* form = new QFormLayout();
-  fName = new QLineEdit(this);
-  fName->setObjectName(QStringLiteral("edName"));
-  form->addRow(QStringLiteral("&Name"), fName);
-  fOpacity = new QSpinBox(this);
-  fOpacity->setObjectName(QStringLiteral("seOpacity"));
-  fOpacity->setRange(0, 100);
-  fOpacity->setSuffix(QStringLiteral(" %"));
-  form->addRow(QStringLiteral("&Opacity"), fOpacity);
-  layout->addLayout(form);
-  fVisible = new QCheckBox(QStringLiteral("&Visible"), this);
-  fVisible->setObjectName(QStringLiteral("cbVisible"));
-  layout->addWidget(fVisible);
-  fLocked = new QCheckBox(QStringLiteral("&Locked"), this);
-  fLocked->setObjectName(QStringLiteral("cbLocked"));
-  layout->addWidget(fLocked);
-  auto* colorRow = new QHBoxLayout();
-  fSingleColor = new QCheckBox(QStringLiteral("Draw in a &single color"), this);
-  fSingleColor->setObjectName(QStringLiteral("cbSingleColor"));
-  colorRow->addWidget(fSingleColor);
-  fColorButton = new QPushButton(QStringLiteral("..."), this);
-  fColorButton->setObjectName(QStringLiteral("btnSingleColor"));
-  connect(fColorButton, &QPushButton::clicked, this, [this] {
-    QColor color = QColor::fromRgba(fColor);
-    QColorDialog dialog(this);
-    if (ExecuteColorDialog(dialog, color)) SetSingleColor(color.rgba());
-  });
-  connect(fSingleColor, &QCheckBox::toggled, fColorButton, &QWidget::setEnabled);
-  colorRow->addWidget(fColorButton);
-  layout->addLayout(colorRow);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  auto* grid = new QGridLayout();
+  lblName = new QLabel(QStringLiteral("Name:"), this);
+  lblName->setObjectName(QStringLiteral("lblName"));
+  edName = new QLineEdit(this);
+  edName->setObjectName(QStringLiteral("edName"));
+  lblName->setBuddy(edName);
+  grid->addWidget(lblName, 0, 0);
+  grid->addWidget(edName, 0, 1, 1, 2);
+  lblOpacity = new QLabel(QStringLiteral("Opacity:"), this);
+  lblOpacity->setObjectName(QStringLiteral("lblOpacity"));
+  lblOpacityValue = new QLabel(this);
+  lblOpacityValue->setObjectName(QStringLiteral("lblOpacityValue"));
+  trbOpacity = NewOpacityTrackBar(this, lblOpacityValue);
+  grid->addWidget(lblOpacity, 1, 0);
+  grid->addWidget(trbOpacity, 1, 1);
+  grid->addWidget(lblOpacityValue, 1, 2);
+  cbUseSingleColor = new QCheckBox(QStringLiteral("Use single color"), this);
+  cbUseSingleColor->setObjectName(QStringLiteral("cbUseSingleColor"));
+  grid->addWidget(cbUseSingleColor, 2, 0, 1, 3);
+  pnlColor = NewColorPanel(this);
+  btnChooseColor = new QPushButton(QStringLiteral("Choose..."), this);
+  btnChooseColor->setObjectName(QStringLiteral("btnChooseColor"));
+  grid->addWidget(pnlColor, 3, 1);
+  grid->addWidget(btnChooseColor, 3, 2);
+  layout->addLayout(grid);
+  layout->addStretch(1);
+  layout->addWidget(NewOKCancelRow(this, btnOK, btnCancel));
+  fColorDialog = new QColorDialog(this);
+  connect(btnChooseColor, &QPushButton::clicked, this, &TFormArtworkProperties::ChooseColorClick);
+  const int ppi = FormPPI(this);
+  resize(ScaleByPPI(330, ppi), ScaleByPPI(185, ppi));
 }
 
-void TArtworkPropertiesForm::SetSingleColor(TAlphaColor aColor) {
-  fColor = aColor;
-  fColorButton->setStyleSheet(QStringLiteral("background-color: %1").arg(QColor::fromRgba(aColor).name()));
+QColor TFormArtworkProperties::PanelColor() const { return ColorPanelColor(pnlColor); }
+
+void TFormArtworkProperties::SetPanelColor(const QColor& aColor) { SetColorPanel(pnlColor, aColor); }
+
+void TFormArtworkProperties::ChooseColorClick() {
+  QColor color = PanelColor();
+  if (ExecuteColorDialog(*fColorDialog, color)) SetPanelColor(color);
 }
 
-void TArtworkPropertiesForm::Initialize(const TReferenceArtworkItem& aItem) {
-  fName->setText(aItem.Name());
-  fOpacity->setValue(int(std::lround(std::clamp(aItem.Opacity(), 0.0, 1.0) * 100)));
-  fVisible->setChecked(aItem.Visible());
-  fLocked->setChecked(aItem.Locked());
-  fSingleColor->setChecked(aItem.UseSingleColor());
-  fColorButton->setEnabled(aItem.UseSingleColor());
-  SetSingleColor(aItem.SingleColor());
+void TFormArtworkProperties::LoadFromItem(const TReferenceArtworkItem& aItem) {
+  edName->setText(aItem.Name());
+  trbOpacity->setValue(RoundToInt(aItem.Opacity() * 100));
+  lblOpacityValue->setText(QString::number(trbOpacity->value()) + QLatin1Char('%'));
+  cbUseSingleColor->setChecked(aItem.UseSingleColor());
+  SetPanelColor(QColor::fromRgb(aItem.SingleColor() & 0x00FFFFFFu));
 }
 
-void TArtworkPropertiesForm::Finalize(TReferenceArtworkItem& aItem) const {
-  aItem.SetName(fName->text());
-  aItem.SetOpacity(fOpacity->value() / 100.0);
-  aItem.SetVisible(fVisible->isChecked());
-  aItem.SetLocked(fLocked->isChecked());
-  aItem.SetUseSingleColor(fSingleColor->isChecked());
-  aItem.SetSingleColor(fColor);
+void TFormArtworkProperties::SaveToItem(TReferenceArtworkItem& aItem) const {
+  aItem.SetName(edName->text());
+  aItem.SetOpacity(trbOpacity->value() / 100.0);
+  aItem.SetUseSingleColor(cbUseSingleColor->isChecked());
+  aItem.SetSingleColor(0xFF000000u | (PanelColor().rgb() & 0x00FFFFFFu));
 }
 
 bool ExecuteArtworkPropertiesDialog(QWidget* aOwner, TReferenceArtworkItem& aItem) {
-  TArtworkPropertiesForm* form = TBVBaseForm::Make<TArtworkPropertiesForm>(aOwner);
-  form->Initialize(aItem);
-  const bool ok = form->exec() == QDialog::Accepted;
-  if (ok) form->Finalize(aItem);
-  delete form;
-  return ok;
+  std::unique_ptr<TFormArtworkProperties> form(TBVBaseForm::Make<TFormArtworkProperties>(aOwner));
+  form->LoadFromItem(aItem);
+  if (form->exec() != QDialog::Accepted) return false;
+  form->SaveToItem(aItem);
+  return true;
 }
 
 }  // namespace qm
