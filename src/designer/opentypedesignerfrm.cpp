@@ -19,6 +19,8 @@
 #include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
+#include "designer/codeeditorsettings.h"
+#include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "document/fontcontainer.h"
@@ -76,6 +78,17 @@ QByteArray SetContent(TOpenTypeFeatureSet& aSet) {
   return stream.Bytes();
 }
 
+// The code editor's "Settings" opens the designer settings on their code page.
+bool RunCodeEditorSettings(QWidget* aOwner, TOpenTypeFeatureEditorSettings& aSettings) {
+  TFormOpenTypeDesignerSettings form(aOwner);
+  form.Initialize(1);
+  if (form.exec() != QDialog::Accepted) return false;
+  form.Finalize();
+  aSettings.Assign(form.CodeSettings());
+  aSettings.ForceQuickPick(form.CodeSettings().QuickPick());
+  return true;
+}
+
 }  // namespace
 
 int EditorPageOfLookupKind(int aKind) {
@@ -112,6 +125,7 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
   setMinimumSize(600, 500);
   SetupFormFontAndColor(this);
+  TCodeEditorForm::SetSettingsDialogRunner(&RunCodeEditorSettings);
   TFontMaster* master = fFontContainer->FontMasters().DefaultMaster();
   fBaseLayerInstance->SetLayer(master);
   fActiveGPOSSingle = std::make_unique<TActiveGPOSSingleData>(master);

@@ -35,6 +35,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.lookuptypes.h"
 #include "support/actionharness.h"
