@@ -379,14 +379,17 @@ QWidget* TOpenTypeDesignerForm::BuildLookupBar() {
   cbPairPosFormat1 = new QCheckBox(QStringLiteral("Pair Pos Format 1"), pnlVisualDesignerTop);
   cbPairPosFormat1->setObjectName(QStringLiteral("cbPairPosFormat1"));
   cbPairPosFormat1->setEnabled(false);
-  second->addWidget(filterLabel);
-  second->addWidget(cbMarkFilter);
-  second->addWidget(lblMarkAttachNM);
-  second->addWidget(cbMarkAttachNM);
-  second->addWidget(cbPairPosFormat1);
   second->addStretch(1);
+  auto* third = new QHBoxLayout;
+  third->addWidget(filterLabel);
+  third->addWidget(cbMarkFilter);
+  third->addWidget(lblMarkAttachNM);
+  third->addWidget(cbMarkAttachNM);
+  third->addWidget(cbPairPosFormat1);
+  third->addStretch(1);
   rows->addLayout(first);
   rows->addLayout(second);
+  rows->addLayout(third);
   return pnlVisualDesignerTop;
 }
 
@@ -419,6 +422,8 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
     // A negative height means nothing was stored: the designed sizes stay.
     const int32_t previewHeight = AppSettings().OpenTypeDesignerPreviewHeight;
     if (previewHeight >= 0) {
+      // The splitters get their sizes from the laid-out window.
+      layout()->activate();
       const int total = splContent->height() > 0 ? splContent->height() : height();
       splContent->setSizes({std::max(0, total - previewHeight), previewHeight});
       const int treeWidth = AppSettings().OpenTypeDesignerTreeWidth;

@@ -20,9 +20,12 @@
 #include <stdexcept>
 
 #include "designer/activedata.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/featuresframe.h"
+#include "designer/featuretree.h"
+#include "designer/featuretree.nodes.h"
 #include "layout/otlf.lookupclasses.h"
 #include "designertestsupport.h"
 #include "document/glyphcontainer.h"
@@ -459,8 +462,21 @@ TEST_F(OpenTypeDesigner, Screenshots) {
     QApplication::processEvents();
     TAbstractFeatureSetLookup* lookup = FontLookup(*f.FeatureSet(), lookuptype::PairAdjustment);
     ASSERT_NE(lookup, nullptr);
-    f.LookupChanged(nullptr, lookup);
+    // Chosen in the tree, as the user does: the tree routes it to the pair page.
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    TFeatureTreeNode* node = nullptr;
+    for (TFeatureTreeNode* candidate : tree.AllNodes()) {
+      const auto* data = dynamic_cast<const TLookupNodeData*>(candidate->Data);
+      if (data && data->Lookup() == lookup) {
+        node = candidate;
+        break;
+      }
+    }
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
     QApplication::processEvents();
+    EXPECT_EQ(f.ActiveLookup(), lookup);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depPair);
     shot = qmtest::SaveScreenshot(&f, QStringLiteral("designer-pair-") + name);
     QTest::mouseClick(f.btnCancel, Qt::LeftButton);
   });
@@ -476,3 +492,57 @@ TEST_F(OpenTypeDesigner, ScreenshotsAtOneAndAHalf) {
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("OpenTypeDesigner.Screenshots")));
 }
 
+
+TEST_F(OpenTypeDesigner, StoredPanelSizesComeBackAndGoBackOnClose) {
+  AppSettings().OpenTypeDesignerPreviewHeight = 123;
+  AppSettings().OpenTypeDesignerTreeWidth = 250;
+  Open([](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    EXPECT_EQ(f.pnlPreview->height(), 123);
+    EXPECT_EQ(f.pnlLeft->width(), 250);
+    const QList<int> sizes = f.splContent->sizes();
+    f.splContent->setSizes({sizes[0] - 40, sizes[1] + 40});
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_EQ(AppSettings().OpenTypeDesignerPreviewHeight, 163);
+  EXPECT_EQ(AppSettings().OpenTypeDesignerTreeWidth, 250);
+  // Nothing stored: the designed sizes stay, and are what the close stores.
+  AppSettings().OpenTypeDesignerPreviewHeight = -1;
+  int designed = -1;
+  Open([&designed](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    designed = f.pnlPreview->height();
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+  });
+  EXPECT_GT(designed, 0);
+  EXPECT_NE(designed, 163);
+  EXPECT_EQ(AppSettings().OpenTypeDesignerPreviewHeight, designed);
+}
+
+TEST_F(OpenTypeDesigner, TheCodeEditorsCompiledSetReplacesTheCopy) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    const int32_t lookups = set.Lookups().Count();
+    TAbstractFeatureSetLookup* shown = FontLookup(set, lookuptype::PairAdjustment);
+    ASSERT_NE(shown, nullptr);
+    const QString caption = f.windowTitle();
+    f.LookupChanged(nullptr, shown);
+    ASSERT_NE(f.windowTitle(), caption);
+    bool ran = false;
+    f.RunCodeEditor = [&ran](TCodeEditorForm& aEditor) {
+      ran = true;
+      return aEditor.Compile();
+    };
+    QTest::mouseClick(f.btnCodeEditor, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+    // The editors let go of the replaced lookups.
+    EXPECT_EQ(f.ActiveLookup(), nullptr);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depNone);
+    EXPECT_EQ(f.windowTitle(), caption);
+    EXPECT_EQ(set.Lookups().Count(), lookups);
+    AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+    f.reject();
+  });
+}
