@@ -21,6 +21,7 @@
 
 #include "designer/activedata.h"
 #include "designer/codeeditorfrm.h"
+#include "designer/designersettingsfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/featuresframe.h"
@@ -99,6 +100,7 @@ class OpenTypeDesigner : public ::testing::Test {
     AppSettings().WarnBeforeCloseOpenTypeDesigner = fWarn;
     AppSettings().OpenTypeDesignerPreviewHeight = fPreviewHeight;
     AppSettings().OpenTypeDesignerTreeWidth = fTreeWidth;
+    TCodeEditorForm::SetSettingsDialogRunner(nullptr);
   }
   int32_t Undos() { return H.Manager.UndoRedoRepeat().UndoCount(); }
   // Runs aBody on the window the manager opens; the window then closes the
@@ -544,5 +546,25 @@ TEST_F(OpenTypeDesigner, TheCodeEditorsCompiledSetReplacesTheCopy) {
     EXPECT_EQ(set.Lookups().Count(), lookups);
     AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
     f.reject();
+  });
+}
+
+TEST_F(OpenTypeDesigner, TheCodeEditorsSettingsOpenTheDesignerSettingsOnTheCodePage) {
+  Open([](TOpenTypeDesignerForm& f) {
+    int page = -1;
+    bool enabled = false;
+    f.RunCodeEditor = [&](TCodeEditorForm& aEditor) {
+      enabled = aEditor.acSettings->isEnabled();
+      designertest::AnswerNextDialog<TFormOpenTypeDesignerSettings>([&page](TFormOpenTypeDesignerSettings& aForm) {
+        page = aForm.pcSettings->currentIndex();
+        aForm.reject();
+      });
+      aEditor.acSettings->trigger();
+      return false;
+    };
+    QTest::mouseClick(f.btnCodeEditor, Qt::LeftButton);
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(page, 1);
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
   });
 }
