@@ -21,6 +21,7 @@
 
 #include "designer/activedata.h"
 #include "designer/codeeditorfrm.h"
+#include "designer/deletefeaturelookupfrm.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/opentypedesignerfrm.h"
@@ -566,5 +567,39 @@ TEST_F(OpenTypeDesigner, TheCodeEditorsSettingsOpenTheDesignerSettingsOnTheCodeP
     EXPECT_TRUE(enabled);
     EXPECT_EQ(page, 1);
     QTest::mouseClick(f.btnCancel, Qt::LeftButton);
+  });
+}
+
+TEST_F(OpenTypeDesigner, DeletingTheShownLookupInTheTreeLeavesNoEditorOnIt) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* lookup = FontLookup(set, lookuptype::PairAdjustment);
+    ASSERT_NE(lookup, nullptr);
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    // The lookup's node in the lookups category: deleting it takes it out of the set.
+    TFeatureTreeNode* node = nullptr;
+    for (TFeatureTreeNode* candidate : tree.AllNodes()) {
+      const auto* data = dynamic_cast<const TLookupNodeData*>(candidate->Data);
+      if (data && data->Lookup() == lookup && !data->Feature()) node = candidate;
+    }
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
+    QApplication::processEvents();
+    ASSERT_EQ(f.ActiveLookup(), lookup);
+    ASSERT_EQ(f.pcEditor->currentIndex(), depPair);
+    designertest::AnswerNextDialog<TDeleteFeatureLookupForm>([](TDeleteFeatureLookupForm& aForm) { aForm.accept(); });
+    tree.DoDelete();
+    QApplication::processEvents();
+    EXPECT_EQ(set.Lookups().IndexOf(lookup), -1);
+    EXPECT_NE(f.ActiveLookup(), lookup);
+    if (TActiveData* editor = f.ActiveData()) EXPECT_NE(editor->Lookup(), lookup);
+    for (int i = 0; i < f.cmbSubTable->count(); ++i)
+      EXPECT_EQ(f.ActiveLookup()->SubTables().IndexOf(
+                    static_cast<TAbstractFeatureSetLookupSub*>(f.cmbSubTable->itemData(i).value<void*>())),
+                i);
+    AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+    f.reject();
   });
 }
