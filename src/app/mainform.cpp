@@ -475,6 +475,12 @@ void TMainFormQuillmark::CreateActions() {
        aPanel.Frame().RepaintGlyphWindows();
        if (changed) UpdateMenuItems();
      }));
+  // The designer changes kerning and anchors the glyph windows draw.
+  on("acFontOpenTypeDesigner", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       const bool changed = aManager.ShowOpenTypeDesigner(false);
+       aPanel.Frame().RepaintGlyphWindows();
+       if (changed) UpdateMenuItems();
+     }));
   on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
        if (aManager.ShowUVS()) UpdateMenuItems();
      }));

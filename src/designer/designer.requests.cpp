@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "designer/anchormanagerfrm.h"
+#include "designer/opentypedesignerfrm.h"
 #include "designer/uvsfrm.h"
 #include "document/univarsequences.h"
 
@@ -29,5 +30,20 @@ bool TDesignerDialogsRequests::ShowUVS(TFontContainer& aFont, TUniVarSequences& 
 }
 
 bool TDesignerDialogsRequests::RunUVS(TUVSForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TDesignerDialogsRequests::ShowOpenTypeDesigner(TTrueTypeFontManager& aManager, TOpenTypeFeatureSet& aFeatureSet,
+                                                    bool aStartAutoKern) {
+  TOpenTypeDesignerForm form(QApplication::activeWindow(), &aManager, &aFeatureSet);
+  form.SetStartAutoKern(aStartAutoKern);
+  form.Initialize();
+  // A copy only looked at is not handed back: the tree's ordering is no edit.
+  if (!RunOpenTypeDesigner(form) || !form.HasChanges()) return false;
+  form.Finalize();
+  return true;
+}
+
+bool TDesignerDialogsRequests::RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) {
+  return aForm.exec() == QDialog::Accepted;
+}
 
 }  // namespace qm

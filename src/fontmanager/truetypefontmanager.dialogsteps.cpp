@@ -279,6 +279,40 @@ bool TTrueTypeFontManager::ShowAnchorManager() {
   return TDialogStepCommands(*this).ApplyChangesOpenTypeDesigner(copy);
 }
 
+bool TTrueTypeFontManager::ShowOpenTypeDesigner(bool aStartAutoKern) {
+  IFontManagerDialogs* dialogs = Dialogs();
+  if (!dialogs) return false;
+  TFontContainer& font = *fFontContainer;
+  // The designer finds glyphs by name; the renaming lasts only while it is open.
+  TMemoryStream names;
+  font.SaveGlyphNamesToStream(names);
+  font.BeginUpdate();
+  font.ForceBasicUniqueGlyphNames();
+  font.EndUpdate(false);
+  const auto restoreNames = [&] {
+    font.BeginUpdate();
+    names.SetPosition(0);
+    font.LoadGlyphNamesFromStream(names);
+    font.FontSettingsChanged();
+    font.EndUpdate(false);
+  };
+  bool changed = false;
+  try {
+    TOpenTypeFeatureSet& own = font.FeatureSet();
+    TOpenTypeFeatureSet copy(&font);
+    RegisterDefaultLookupClasses(copy);
+    copy.SetVariationModel(own.FontMasters(), own.ItemVariationStore());
+    copy.AssignQM14(own);
+    if (dialogs->ShowOpenTypeDesigner(*this, copy, aStartAutoKern))
+      changed = TDialogStepCommands(*this).ApplyChangesOpenTypeDesigner(copy);
+  } catch (...) {
+    restoreNames();
+    throw;
+  }
+  restoreNames();
+  return changed;
+}
+
 bool TTrueTypeFontManager::ShowUVS() {
   IFontManagerDialogs* dialogs = Dialogs();
   if (!dialogs) return false;

@@ -211,6 +211,12 @@ class TTrueTypeFontManager : public TObjectEx {
   // changed copy becomes one "OpenType Designer Changes" step. True when a
   // step was recorded.
   bool ShowAnchorManager();
+  // The designer window on a copy of the feature set, the glyph names made
+  // unique for its life and given back afterwards on every path (never a
+  // step); after OK a changed copy becomes one "OpenType Designer Changes"
+  // step. aStartAutoKern opens the kerning wizard once the window shows.
+  // True when a step was recorded.
+  bool ShowOpenTypeDesigner(bool aStartAutoKern);
   // The sequence dialog on the font's sequences, sorted by base first;
   // after OK a changed list becomes one "Unicode Variation Sequences" step.
   // True when a step was recorded.

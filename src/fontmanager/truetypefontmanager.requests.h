@@ -87,6 +87,16 @@ class IFontManagerDialogs {
     (void)aFeatureSet;
     return false;
   }
+  // The designer window on aFeatureSet, the working copy of aManager's
+  // font, modal; true when it was closed with OK holding an edit (and
+  // finalized).
+  virtual bool ShowOpenTypeDesigner(TTrueTypeFontManager& aManager, TOpenTypeFeatureSet& aFeatureSet,
+                                    bool aStartAutoKern) {
+    (void)aManager;
+    (void)aFeatureSet;
+    (void)aStartAutoKern;
+    return false;
+  }
   // The sequence dialog of aFont, modal, starting from aSequences; true on
   // OK, with the dialog's list in aSequences.
   virtual bool ShowUVS(TFontContainer& aFont, TUniVarSequences& aSequences) {

@@ -480,8 +480,9 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsGlyphTransformer", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
-                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager", "acFontUVS",
-                           "acFontInsertGlyphs", "acFontValidate", "acFontInformation", "acFontInsertCharacter", "acFilePrint", "acToolsAutoMetrics"})
+                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager",
+                           "acFontOpenTypeDesigner", "acFontUVS", "acFontInsertGlyphs", "acFontValidate",
+                           "acFontInformation", "acFontInsertCharacter", "acFilePrint", "acToolsAutoMetrics"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :

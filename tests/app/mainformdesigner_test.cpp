@@ -1,7 +1,8 @@
 // The program's Font menu opens the sequence dialog and the anchor manager
 // over NotoSans-Regular in the offscreen window: OK after adding a sequence
 // is one step the Edit menu names, and closing the anchor manager after a
-// rename redraws an open glyph window.
+// rename redraws an open glyph window; Ctrl+F8 opens the designer window,
+// whose edit and OK make one step.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -19,6 +20,7 @@
 #include "app/mainform.h"
 #include "apptest.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/opentypedesignerfrm.h"
 #include "designer/uvsfrm.h"
 #include "document/fontcontainer.h"
 #include "document/univarsequences.h"
@@ -26,6 +28,10 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "overview/fontwindow.h"
 #include "panels/glypheditwindow.h"
@@ -174,6 +180,28 @@ TEST_F(MainFormDesigner, ClosingTheAnchorManagerAfterARenameRedrawsAnOpenGlyphWi
   EXPECT_NE(window->Panel()->grab().toImage(), before);
   Action("acEditUndo")->trigger();
   EXPECT_EQ(font.FeatureSet().AnchorClasses().Items(row)->Name(), QStringLiteral("top"));
+}
+
+TEST_F(MainFormDesigner, CtrlF8OpensTheDesignerAndAnEditWithOkIsOneStep) {
+  ASSERT_TRUE(Action("acFontOpenTypeDesigner")->isEnabled());
+  EXPECT_EQ(Action("acFontOpenTypeDesigner")->shortcut(), QKeySequence(QStringLiteral("Ctrl+F8")));
+  QString caption;
+  WhenModalIs<TOpenTypeDesignerForm>([&caption](TOpenTypeDesignerForm& aForm) {
+    caption = aForm.windowTitle();
+    TOpenTypeFeatureSet& set = *aForm.FeatureSet();
+    for (int32_t i = 0; i < set.Lookups().Count(); ++i) {
+      TAbstractFeatureSetLookup* lookup = set.Lookups().Items(i);
+      if (lookup->GetInternalLookupType() != lookuptype::PairAdjustment || lookup->SubTables().Count() == 0) continue;
+      aForm.LookupChanged(nullptr, lookup);
+      aForm.cbIgnoreLigatures->setChecked(!aForm.cbIgnoreLigatures->isChecked());
+      break;
+    }
+    QTest::mouseClick(aForm.btnOK, Qt::LeftButton);
+  });
+  Action("acFontOpenTypeDesigner")->trigger();
+  EXPECT_TRUE(caption.startsWith(QStringLiteral("OpenType Designer - ")));
+  ASSERT_EQ(Undos(), 1);
+  EXPECT_EQ(Action("acEditUndo")->text(), QStringLiteral("&Undo OpenType Designer Changes"));
 }
 
 }  // namespace qm
