@@ -811,12 +811,12 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   d.Layer = aLayer.BaseLayer();
   d.Scale = scale;
   d.Origin = TPointF{float(s / 2.0 - scale * (box.Left + box.Right) / 2), float(0.7 * s)};
-  const QRect place(aSquare.left(), aSquare.top() + 1, s, s);
-  aPainter.save();
-  aPainter.setClipRect(place);
-  aPainter.translate(place.topLeft());
-  aLayer.DrawFlattenedCanvas(aPainter, QRect(0, 0, s, s), o, d);
-  aPainter.restore();
+  // Drawn on a transparent square of its own and laid over the row, whose
+  // background (plain or selected) stays.
+  QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::transparent);
+  aLayer.DrawFlattenedAlpha(square, o, d);
+  aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
 }
 
 void TFrameLayers::DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare) {

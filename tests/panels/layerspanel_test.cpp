@@ -1,0 +1,333 @@
+// The layers panel over a real glyph window and font manager: the rows it
+// shows, a row chosen in the tree becoming the editor's editing target and
+// the changes it reports, the editor's selection shown as the tree's, the
+// eye and lock clicks, rows left unpainted while the tracker moves on, and
+// grabs of the panel.
+#include <QApplication>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.layers.h"
+#include "panels/mainwindow.calls.h"
+#include "support/actionharness.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+class TLayersMainWindow : public IMainWindowCalls {
+ public:
+  void DockAsTabbedDoc(QWidget*) override {}
+  void QueueDockPanelClose(QWidget*) override {}
+  void ModelChanged(TModelChanges) override {}
+};
+
+// The two-master font (Regular and Bold) in a font window, a glyph window
+// on "twosquares" (two contours) and the panel fed from the tracker.
+class LayersPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("layers_panel_masters.ttf"));
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << skip.toStdString();
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(&UI);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(path);
+    manager->UndoRedoRepeat().Clear();
+    Font = std::make_unique<TDockPanelFont>();
+    Font->Frame().SetMainWindow(&Main);
+    Font->Frame().SetFontManager(std::move(manager));
+    Font->Frame().Initialize();
+    Tabs = std::make_unique<QTabWidget>();
+    Tabs->addTab(new QWidget(), QStringLiteral("font"));
+    Regular = Doc().FontMasters().Items(0);
+    Bold = Doc().FontMasters().Items(1);
+    TGlyphContainer* glyph = nullptr;
+    Doc().GlyphByName(QStringLiteral("twosquares"), glyph);
+    ASSERT_NE(glyph, nullptr);
+    Window = std::make_unique<TDockPanelGlyph>(&Font->Frame(), Manager());
+    Frame().UpdateLayer(Regular);
+    Frame().SetGlyphContainer(glyph);
+    Frame().Initialize(Tabs.get(), Tabs->widget(0), 0);
+    Tabs->show();
+    Panel.reset(TBVBaseFrame::Make<TFrameLayers>());
+    Panel->OnModelChanged = [this](TModelChanges aChanges) { Reported.push_back(aChanges); };
+    Panel->OnUpdateActiveGlyphForms = [this] { ++Repaints; };
+    Panel->resize(491, 400);
+    Panel->show();
+    ASSERT_TRUE(Tracker().Activate(&Frame()));
+    Panel->SetData(&Tracker());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Panel.reset();
+    // The tracker forgets the windows as they close.
+    Window.reset();
+    Tabs.reset();
+    Font.reset();
+  }
+  TTrueTypeFontManager& Manager() { return *Font->Frame().FontManager(); }
+  TFontContainer& Doc() { return Manager().FontContainer(); }
+  TFrameGlyph& Frame() { return Window->FrameGlyph(); }
+  TActiveFormInfo& Tracker() { return TActiveFormInfo::Instance(); }
+  QTreeView& Tree() { return *Panel->vstMasters; }
+
+  // The row whose name (column 0 as drawn) is aName, below the row aParent
+  // names (a root when empty).
+  QModelIndex Row(const QString& aName, const QString& aParent = {}, int aColumn = 0) {
+    TLayersItemModel& m = Panel->ItemModel();
+    QModelIndex parent;
+    if (!aParent.isEmpty()) parent = Row(aParent);
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+      const QModelIndex i = m.index(r, 0, parent);
+      if (m.data(i, Qt::DisplayRole).toString() == aName) return i.siblingAtColumn(aColumn);
+    }
+    ADD_FAILURE() << "no row " << aName.toStdString() << " below " << aParent.toStdString();
+    return {};
+  }
+  void Click(const QModelIndex& aIndex, Qt::KeyboardModifiers aModifiers = Qt::NoModifier) {
+    Tree().scrollTo(aIndex);
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, aModifiers, Tree().visualRect(aIndex).center());
+    QApplication::processEvents();
+  }
+  // The selected rows' names, in tree order.
+  QStringList SelectedRows() {
+    QStringList out;
+    TLayersPanelModel& model = Panel->Model();
+    for (int i = 0; i < model.FlatCount(); ++i) {
+      const QModelIndex index = Panel->ItemModel().IndexOf(model.NodeAtFlatIndex(i));
+      if (Tree().selectionModel()->isSelected(index)) out << Panel->NameText(*model.NodeAtFlatIndex(i));
+    }
+    return out;
+  }
+  std::vector<int> EditorSelection() {
+    std::vector<int> out;
+    TBaseGlyphLayer* active = Frame().ControllerGlyph().ActiveLayer();
+    if (active == nullptr) return out;
+    const TElementSelection& s = active->Selection().ElementSelection();
+    for (int i = 0; i < s.Count(); ++i) out.push_back(s.Items(i).ElementIndex);
+    return out;
+  }
+  // The dark pixels of a root row's column 0 (thumbnail and name).
+  int InkInRow(const QString& aName) {
+    const QImage image = Tree().viewport()->grab().toImage();
+    const QRect row = Tree().visualRect(Row(aName));
+    const qreal dpr = image.devicePixelRatio();
+    int ink = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x)
+        if (qGray(image.pixel(int(x * dpr), int(y * dpr))) < 96) ++ink;
+    return ink;
+  }
+  QString Reports() {
+    QStringList out;
+    for (TModelChanges c : Reported) out << ModelChangesText(c);
+    return out.join(QLatin1Char(' '));
+  }
+
+  qmtest::TRecordingUIService UI;
+  TLayersMainWindow Main;
+  std::unique_ptr<TDockPanelFont> Font;
+  std::unique_ptr<QTabWidget> Tabs;
+  std::unique_ptr<TDockPanelGlyph> Window;
+  std::unique_ptr<TFrameLayers> Panel;
+  TFontMaster* Regular = nullptr;
+  TFontMaster* Bold = nullptr;
+  std::vector<TModelChanges> Reported;
+  int Repaints = 0;
+};
+
+TEST_F(LayersPanel, TheTreeHasFiveFixedColumnsNoHeaderAndRowsOfTwentyThree) {
+  EXPECT_TRUE(Tree().isHeaderHidden());
+  const int widths[5] = {327, 64, 20, 20, 20};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Tree().columnWidth(i), widths[i]) << i;
+  EXPECT_EQ(Tree().visualRect(Row(QStringLiteral("Bold"))).height(), 23);
+  EXPECT_EQ(Tree().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(LayersPanel, BothMastersAreListedTheDefaultOneMarkedAndBold) {
+  TLayersPanelModel& model = Panel->Model();
+  QStringList roots;
+  for (int i = 0; i < model.RootChildren().Count(); ++i) roots << Panel->NameText(*model.RootChildren().Items(i));
+  EXPECT_EQ(roots, (QStringList{QStringLiteral("Regular (default)"), QStringLiteral("Bold")}));
+  EXPECT_EQ(Panel->IsBoldRow(*model.RootChildren().Items(0)), Regular->IsPrimary());
+  EXPECT_TRUE(Regular->IsPrimary());
+  // The two contours under each master; the window's layer is focused.
+  EXPECT_EQ(Panel->ItemModel().rowCount(Row(QStringLiteral("Bold"))), 2);
+  EXPECT_EQ(SelectedRows(), QStringList{QStringLiteral("Regular (default)")});
+  // Compatible masters have no letters.
+  EXPECT_EQ(Panel->StatusText(*model.RootChildren().Items(1)), QString());
+}
+
+TEST_F(LayersPanel, ChoosingTheSecondMasterMakesItTheEditedLayer) {
+  Click(Row(QStringLiteral("Bold")));
+  EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(), Bold);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+  EXPECT_EQ(Panel->FocusedMaster(), Bold);
+  EXPECT_EQ(Reports(), QStringLiteral("{mcMaster}"));
+  EXPECT_GE(Repaints, 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+}
+
+// Element rows: what the editor then selects and what is reported.
+TEST_F(LayersPanel, ElementRowsSelectTheirElementsInTheEditor) {
+  struct Case {
+    const char* Name;
+    const char* Master;  // the master row the contours are below
+    bool SecondToo;      // control-click the second contour as well
+    std::vector<int> Selection;
+    const char* Reports;
+  };
+  const Case cases[] = {
+      {"one contour of the window's master", "Regular (default)", false, {0}, "{mcElementSelection}"},
+      // The row clicked last comes first.
+      {"both contours", "Regular (default)", true, {1, 0}, "{mcElementSelection} {mcElementSelection}"},
+      {"a contour below the other master", "Bold", false, {0}, "{mcMaster, mcElementSelection}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Frame().UpdateLayer(Regular);
+    Frame().ControllerGlyph().ActiveLayer()->Selection().ClearElementSelection();
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    Reported.clear();
+    const QString master = QString::fromLatin1(c.Master);
+    Click(Row(QStringLiteral("Contour 1 (4 pts)"), master));
+    if (c.SecondToo) Click(Row(QStringLiteral("Contour 2 (4 pts)"), master), Qt::ControlModifier);
+    EXPECT_EQ(EditorSelection(), c.Selection);
+    EXPECT_EQ(Panel->Model().SelectedElementIndices(), c.Selection);
+    EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkContour);
+    EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(),
+              master == QStringLiteral("Bold") ? Bold : Regular);
+    EXPECT_EQ(Reports(), QString::fromLatin1(c.Reports));
+  }
+}
+
+TEST_F(LayersPanel, DeselectingTheOnlyElementRowFocusesTheMasterAgain) {
+  const QModelIndex contour = Row(QStringLiteral("Contour 2 (4 pts)"), QStringLiteral("Regular (default)"));
+  Click(contour);
+  ASSERT_EQ(EditorSelection(), std::vector<int>{1});
+  Click(contour, Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+  EXPECT_EQ(Panel->FocusedMaster(), Regular);
+  EXPECT_TRUE(EditorSelection().empty());
+}
+
+TEST_F(LayersPanel, TheEditorsSelectionIsShownAsTheTreesSelection) {
+  Frame().ControllerGlyph().SelectAll();
+  Panel->SyncSelection();
+  EXPECT_EQ(SelectedRows(), (QStringList{QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Contour 2 (4 pts)")}));
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Tree().currentIndex())->DisplayName(), QStringLiteral("Contour 1 (4 pts)"));
+  // Showing it reports nothing back to the editor.
+  EXPECT_TRUE(Reported.empty());
+  EXPECT_EQ(EditorSelection(), (std::vector<int>{0, 1}));
+}
+
+TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContourDoesNothing) {
+  const bool before = Bold->Visible();
+  ASSERT_FALSE(Manager().Project().FontDirty());
+  Click(Row(QStringLiteral("Bold"), {}, 2));
+  EXPECT_EQ(Bold->Visible(), !before);
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Row(QStringLiteral("Bold")))->Visible(), !before);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_TRUE(Manager().Project().FontDirty());
+  // The click is the eye's, not a row choice.
+  EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(), Regular);
+  EXPECT_TRUE(Reported.empty());
+  EXPECT_EQ(Repaints, 1);
+
+  const QModelIndex contour = Row(QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Bold"), 3);
+  EXPECT_FALSE(Panel->MouseToggle(contour));
+  EXPECT_FALSE(Panel->ItemModel().NodeOf(contour)->Locked());
+  EXPECT_EQ(Repaints, 1);
+}
+
+TEST_F(LayersPanel, TheColourSwatchTakesTheChosenColourOpaqueOnlyOnOk) {
+  const TAlphaColor before = Bold->Color();
+  Panel->ChooseColor = [](QColor& aColor) {
+    aColor = QColor(0x12, 0x34, 0x56, 0x40);
+    return false;
+  };
+  Click(Row(QStringLiteral("Bold"), {}, 4));
+  EXPECT_EQ(Bold->Color(), before);
+  EXPECT_FALSE(Manager().Project().FontDirty());
+  Panel->ChooseColor = [](QColor& aColor) {
+    aColor = QColor(0x12, 0x34, 0x56, 0x40);
+    return true;
+  };
+  Click(Row(QStringLiteral("Bold"), {}, 4));
+  EXPECT_EQ(Bold->Color(), 0xFF123456u);
+  EXPECT_TRUE(Manager().Project().FontDirty());
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+}
+
+TEST_F(LayersPanel, RowsAreNotPaintedWhileTheTrackerIsInTransitionOrMovedOn) {
+  ASSERT_GT(InkInRow(QStringLiteral("Bold")), 10) << "thumbnail and name";
+  // Another window being activated: the rows name the old document state.
+  ASSERT_TRUE(Tracker().BeginActivate(&Font->Frame()));
+  EXPECT_EQ(InkInRow(QStringLiteral("Bold")), 0);
+  Tracker().CommitActivate();
+  ASSERT_TRUE(Tracker().Activate(&Frame()));
+  Panel->SetData(&Tracker());
+  ASSERT_GT(InkInRow(QStringLiteral("Bold")), 10);
+  // The document changed since the tree was filled.
+  Tracker().Invalidate();
+  EXPECT_EQ(InkInRow(QStringLiteral("Bold")), 0);
+  Panel->RefreshData();
+  EXPECT_GT(InkInRow(QStringLiteral("Bold")), 10);
+}
+
+TEST_F(LayersPanel, TheSecondMasterStepsByTheLayerChange) {
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcPrevious), nullptr);
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcNext), Bold);
+  EXPECT_EQ(SelectedRows(), QStringList{QStringLiteral("Bold")});
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcNext), nullptr);
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcPrevious), Regular);
+}
+
+TEST_F(LayersPanel, ThePanelIsGrabbed) {
+  Panel->resize(491, 260);
+  QApplication::processEvents();
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString shot =
+      qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-") + (scale.isEmpty() ? "1" : scale.constData()));
+  EXPECT_FALSE(shot.isEmpty());
+  // The master rows' thumbnails are drawn in the ink colour.
+  const QImage image = Tree().viewport()->grab().toImage();
+  const QRect thumb = Tree().visualRect(Row(QStringLiteral("Bold")));
+  int ink = 0;
+  const qreal dpr = image.devicePixelRatio();
+  for (int y = thumb.top(); y <= thumb.bottom(); ++y)
+    for (int x = thumb.left(); x < thumb.left() + thumb.height(); ++x)
+      if (qGray(image.pixel(int(x * dpr), int(y * dpr))) < 96) ++ink;
+  EXPECT_GT(ink, 10) << "the Bold row's thumbnail";
+}
+
+TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("LayersPanel.ThePanelIsGrabbed")));
+}
+
+}  // namespace
