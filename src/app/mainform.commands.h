@@ -24,6 +24,7 @@ class TGlyphPropertiesFrame;
 class TFontPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
+class TFrameLayers;
 class TTrueTypeFontManager;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
@@ -54,6 +55,7 @@ struct TCommandState {
   TFontPropertiesFrame* FontProperties = nullptr;
   TTransformPanel* Transform = nullptr;
   TFrameValidation* Validation = nullptr;
+  TFrameLayers* Layers = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

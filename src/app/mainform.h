@@ -42,6 +42,7 @@ class TFrameGlyph;
 class TGlyphPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
+class TFrameLayers;
 struct TCommandState;
 class TdmGlobal;
 class TOpenTypeFeatureSet;
@@ -180,6 +181,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
   TFrameValidation& ValidationFrame() const;
+  TFrameLayers& LayersFrame() const;
   // Edit, paste and drops.
   void SelectGlyph(int32_t aGlyphIndex);
   void FrameGlyphPaste();

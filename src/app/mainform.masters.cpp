@@ -15,6 +15,7 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
+#include "panels/frames.layers.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -121,6 +122,7 @@ void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
   if (w.Manager == nullptr || aLayer == nullptr) return;
   if (w.Glyph != nullptr) w.Glyph->UpdateLayer(aLayer);
   if (w.Font != nullptr) w.Font->UpdateLayer(aLayer);
+  if (fCmd && fCmd->Layers) fCmd->Layers->LayerChanged(aLayer);
   UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
 }
 

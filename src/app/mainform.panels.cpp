@@ -39,6 +39,7 @@
 #include "panels/activeforminfo.h"
 #include "panels/advancededitfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.layers.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "variations/variations.layers.h"
@@ -122,6 +123,7 @@ TMainFormQuillmark::TActiveWindow TMainFormQuillmark::ActiveWindow() const {
 TGlyphPropertiesFrame& TMainFormQuillmark::GlyphPropertiesFrame1() const { return *fCmd->GlyphProperties; }
 TTransformPanel& TMainFormQuillmark::TransformPanel() const { return *fCmd->Transform; }
 TFrameValidation& TMainFormQuillmark::ValidationFrame() const { return *fCmd->Validation; }
+TFrameLayers& TMainFormQuillmark::LayersFrame() const { return *fCmd->Layers; }
 
 void TMainFormQuillmark::InstallCommandUnits() {
   fCmd = std::make_unique<TCommandState>();
@@ -184,6 +186,14 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Validation->OnCaptionChanged = [validation](const QString& aCaption) { validation->setWindowTitle(aCaption); };
   fCmd->Validation->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
   fCmd->Validation->OnError = [this](const QString& aMessage) { ShowError(aMessage); };
+  // The layers tree scrolls on its own.
+  QDockWidget* masters = fPanels[QStringLiteral("dpMasters")];
+  fCmd->Layers = TBVBaseFrame::Make<TFrameLayers>(masters);
+  fCmd->Layers->setMinimumSize(1, 1);
+  delete masters->widget();
+  masters->setWidget(fCmd->Layers);
+  fCmd->Layers->OnModelChanged = [this](TModelChanges aChanges) { UpdateMenuAndToolWindows(aChanges); };
+  fCmd->Layers->OnUpdateActiveGlyphForms = [this] { UpdateActiveGlyphForms(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -327,6 +337,13 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
       aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
       aChanges.Contains(TModelChange::mcGlyphSelection))
     fCmd->Validation->SetData(&tracker);
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcGlyphSelection))
+    fCmd->Layers->SetData(&tracker);
+  else
+    fCmd->Layers->RefreshData();
+  if (aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Layers->SyncSelection();
   UpdatePanelCaptions(window);
   const auto [glyph, layer] = ShownGlyph(window);
   fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);

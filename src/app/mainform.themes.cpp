@@ -13,6 +13,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.layers.h"
 #include "panels/frames.validation.h"
 #include "foundation/applicationsettings.h"
 #include "platform/widgets/desktoptheme.h"
@@ -64,6 +65,7 @@ void TMainFormQuillmark::ApplyStyleColors() {
   fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
   if (fCmd && fCmd->FontProperties) fCmd->FontProperties->StyleChanged();
   if (fCmd && fCmd->Validation) fCmd->Validation->StyleChanged();
+  if (fCmd && fCmd->Layers) fCmd->Layers->StyleChanged();
   UpdateAllOverviewForms();
 }
 
