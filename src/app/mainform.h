@@ -191,6 +191,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void FillAddOutlineLayerPopup(QMenu& aMenu);
   void SetMaster(TFontMaster* aMaster);
   void LayerChanged(TBaseLayer* aLayer);
+  // The active glyph or font window shows aLayer; nothing is refreshed.
+  void MoveActiveWindowToLayer(TBaseLayer* aLayer);
   void ToggleCompatibility(TCompatibilityOption aOption);
   // View options.
   void ToggleShowBackground();

@@ -15,6 +15,7 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
 #include "panels/frames.layers.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -117,11 +118,17 @@ void TMainFormQuillmark::FillAddOutlineLayerPopup(QMenu& aMenu) {
   aMenu.setUpdatesEnabled(true);
 }
 
-void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
+void TMainFormQuillmark::MoveActiveWindowToLayer(TBaseLayer* aLayer) {
   const TActiveWindow w = ActiveWindow();
   if (w.Manager == nullptr || aLayer == nullptr) return;
   if (w.Glyph != nullptr) w.Glyph->UpdateLayer(aLayer);
   if (w.Font != nullptr) w.Font->UpdateLayer(aLayer);
+  TActiveFormInfo::Instance().Invalidate();
+}
+
+void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
+  if (ActiveWindow().Manager == nullptr || aLayer == nullptr) return;
+  MoveActiveWindowToLayer(aLayer);
   if (fCmd && fCmd->Layers) fCmd->Layers->LayerChanged(aLayer);
   UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
 }

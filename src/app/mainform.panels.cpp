@@ -194,6 +194,7 @@ void TMainFormQuillmark::CreatePanelFrames() {
   masters->setWidget(fCmd->Layers);
   fCmd->Layers->OnModelChanged = [this](TModelChanges aChanges) { UpdateMenuAndToolWindows(aChanges); };
   fCmd->Layers->OnUpdateActiveGlyphForms = [this] { UpdateActiveGlyphForms(); };
+  fCmd->Layers->OnMoveToLayer = [this](TBaseLayer* aLayer) { MoveActiveWindowToLayer(aLayer); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {

@@ -594,7 +594,10 @@ void TFrameLayers::TreeSelectionChanged(const QItemSelection& aSelected, const Q
     bool masterChanged = false;
     if (m != nullptr) {
       masterChanged = m != fActiveFormInfo->BaseLayer();
-      fActiveFormInfo->UpdateLayer(m);
+      if (OnMoveToLayer)
+        OnMoveToLayer(m);
+      else
+        fActiveFormInfo->UpdateLayer(m);
     }
     PushFocusToEditor();
     if (!element)

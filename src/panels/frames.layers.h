@@ -117,6 +117,9 @@ class TFrameLayers : public TBVBaseFrame {
   std::function<void(TModelChanges)> OnModelChanged;
   std::function<void()> OnUpdateActiveGlyphForms;
   std::function<bool(QColor& aColor)> ChooseColor;
+  // Moves the active window to a master chosen in the tree; without it the
+  // tracker moves it.
+  std::function<void(TBaseLayer*)> OnMoveToLayer;
 
   QToolBar* tbMasters = nullptr;
   TLayersTreeView* vstMasters = nullptr;
