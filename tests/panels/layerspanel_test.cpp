@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "geometry/outlinecontours.h"
+#include "outline/outlineelements.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -106,6 +108,22 @@ class LayersPanel : public ::testing::Test {
     }
     ADD_FAILURE() << "no row " << aName.toStdString() << " below " << aParent.toStdString();
     return {};
+  }
+  // The row at the end of a path of names from a root.
+  QModelIndex RowAt(const QStringList& aPath) {
+    TLayersItemModel& m = Panel->ItemModel();
+    QModelIndex at;
+    for (const QString& name : aPath) {
+      QModelIndex next;
+      for (int r = 0; r < m.rowCount(at) && !next.isValid(); ++r)
+        if (m.data(m.index(r, 0, at), Qt::DisplayRole).toString() == name) next = m.index(r, 0, at);
+      if (!next.isValid()) {
+        ADD_FAILURE() << "no row " << aPath.join('/').toStdString();
+        return {};
+      }
+      at = next;
+    }
+    return at;
   }
   void Click(const QModelIndex& aIndex, Qt::KeyboardModifiers aModifiers = Qt::NoModifier) {
     Tree().scrollTo(aIndex);
@@ -243,6 +261,55 @@ TEST_F(LayersPanel, TheEditorsSelectionIsShownAsTheTreesSelection) {
   // Showing it reports nothing back to the editor.
   EXPECT_TRUE(Reported.empty());
   EXPECT_EQ(EditorSelection(), (std::vector<int>{0, 1}));
+}
+
+// A helper layer's contour is another layer's element: selecting it with
+// the master's own contour focuses it alone and makes the helper layer the
+// editor's auxiliary layer; another glyph drops that layer again.
+TEST_F(LayersPanel, AHelperLayersContourKeepsApartFromTheMastersAndGoesWithTheGlyph) {
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  TGlyphLayerDesignHelper* sketch = glyph->Layers().AddHelper(Regular, QStringLiteral("Sketch"));
+  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  for (auto [x, y] : {std::pair{0, 0}, {0, 90}, {90, 90}, {90, 0}}) contour->AddNewPointDouble(x, y, true);
+  sketch->Outline().Elements().AddPath(std::move(contour));
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  const QString regular = QStringLiteral("Regular (default)");
+  Click(RowAt({regular, QStringLiteral("Contour 2 (4 pts)")}));
+  ASSERT_EQ(EditorSelection(), std::vector<int>{1});
+  Click(RowAt({regular, QStringLiteral("Sketch"), QStringLiteral("Contour 1 (4 pts)")}), Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().ParentLayerObject, sketch);
+  EXPECT_EQ(Panel->Model().SelectedElementIndices(), std::vector<int>{0});
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), sketch);
+  EXPECT_EQ(EditorSelection(), std::vector<int>{0}) << "the helper layer is the one edited";
+  // The master's contour row alone again: the master's own layer, both rows.
+  Click(RowAt({regular, QStringLiteral("Contour 1 (4 pts)")}), Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().ParentLayerObject, nullptr);
+  EXPECT_EQ(Panel->Model().SelectedElementIndices(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), nullptr);
+
+  Click(RowAt({regular, QStringLiteral("Sketch")}));
+  ASSERT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), sketch);
+  TGlyphContainer* other = nullptr;
+  Doc().GlyphByName(QStringLiteral("tall"), other);
+  Frame().ControllerGlyph().SelectGlyph(other);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), nullptr);
+  EXPECT_EQ(Panel->Glyph(), other);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+}
+
+// "(+)" marks a master the glyph has no layer for, only in a glyph window.
+TEST_F(LayersPanel, AMasterWithoutALayerShowsThePlusOnlyInAGlyphWindow) {
+  TLayersPanelModel& model = Panel->Model();
+  TLayerNodeMaster node(nullptr, Bold);
+  EXPECT_EQ(Panel->StatusText(node), QStringLiteral("(+)"));
+  node.SetOutlineLayer(model.Glyph()->Layers().FindByMaster(Bold));
+  EXPECT_EQ(Panel->StatusText(node), QString());
+  node.SetOutlineLayer(nullptr);
+  ASSERT_TRUE(Tracker().Activate(&Font->Frame()));
+  EXPECT_EQ(Panel->StatusText(node), QString());
 }
 
 TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContourDoesNothing) {
