@@ -7,10 +7,13 @@
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
+#include <QPainter>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "panels/frames.layers.h"
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
+#include "support/imagecompare.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.layers.h"
@@ -75,7 +79,12 @@ class LayersPanel : public ::testing::Test {
     Frame().Initialize(Tabs.get(), Tabs->widget(0), 0);
     Tabs->show();
     Panel.reset(TBVBaseFrame::Make<TFrameLayers>());
-    Panel->OnModelChanged = [this](TModelChanges aChanges) { Reported.push_back(aChanges); };
+    // As the main window does: the changes refresh the panel.
+    Panel->OnModelChanged = [this](TModelChanges aChanges) {
+      Reported.push_back(aChanges);
+      Panel->RefreshData();
+      if (aChanges.Contains(TModelChange::mcElementSelection)) Panel->SyncSelection();
+    };
     Panel->OnUpdateActiveGlyphForms = [this] { ++Repaints; };
     Panel->resize(491, 400);
     Panel->show();
@@ -374,21 +383,59 @@ TEST_F(LayersPanel, TheSecondMasterStepsByTheLayerChange) {
   EXPECT_EQ(Panel->LayerChange(TLayerChange::lcPrevious), Regular);
 }
 
+// The master rows' pictures (thumbnail, eye, swatch) against committed
+// PNGs, one per screen scale; the text, which depends on the machine's
+// fonts, is left out. Regular is shown and selected, Bold hidden. After a
+// deliberate change of the drawing, QM_UPDATE_GOLDEN=1 writes the pictures
+// anew (tests/fixtures/layers/); look at them before committing.
 TEST_F(LayersPanel, ThePanelIsGrabbed) {
   Panel->resize(491, 260);
+  Regular->SetVisible(true);
+  Bold->SetVisible(false);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
   QApplication::processEvents();
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  const QString shot =
-      qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-") + (scale.isEmpty() ? "1" : scale.constData()));
+  const QString ratio = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  const QString shot = qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-") + ratio);
   EXPECT_FALSE(shot.isEmpty());
-  // The master rows' thumbnails are drawn in the ink colour.
   const QImage image = Tree().viewport()->grab().toImage();
-  const QRect thumb = Tree().visualRect(Row(QStringLiteral("Bold")));
-  int ink = 0;
   const qreal dpr = image.devicePixelRatio();
-  for (int y = thumb.top(); y <= thumb.bottom(); ++y)
-    for (int x = thumb.left(); x < thumb.left() + thumb.height(); ++x)
-      if (qGray(image.pixel(int(x * dpr), int(y * dpr))) < 96) ++ink;
+  auto device = [dpr](const QRect& aRect) {
+    return QRect(int(std::lround(aRect.left() * dpr)), int(std::lround(aRect.top() * dpr)),
+                 int(std::lround(aRect.width() * dpr)), int(std::lround(aRect.height() * dpr)));
+  };
+  // Per master row: the thumbnail square, then the eye, lock and colour cells.
+  std::vector<QImage> parts;
+  for (const QString& name : {QStringLiteral("Regular (default)"), QStringLiteral("Bold")}) {
+    const QRect name0 = Tree().visualRect(Row(name));
+    const QRect square(name0.left(), name0.top(), name0.height(), name0.height());
+    const QRect columns = Tree().visualRect(Row(name, {}, 2)).united(Tree().visualRect(Row(name, {}, 4)));
+    parts.push_back(image.copy(device(square)));
+    parts.push_back(image.copy(device(columns)));
+  }
+  int width = 0, height = 0;
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    width = std::max(width, parts[i].width() + parts[i + 1].width());
+    height += std::max(parts[i].height(), parts[i + 1].height());
+  }
+  QImage strip(width, height, QImage::Format_ARGB32);
+  strip.fill(Qt::white);
+  {
+    QPainter p(&strip);
+    int y = 0;
+    for (size_t i = 0; i < parts.size(); i += 2) {
+      p.drawImage(0, y, parts[i]);
+      p.drawImage(parts[i].width(), y, parts[i + 1]);
+      y += std::max(parts[i].height(), parts[i + 1].height());
+    }
+  }
+  EXPECT_TRUE(qmtest::MatchesCommittedPicture(strip, QStringLiteral("layers/masters@%1x.png").arg(ratio), 8));
+  // The thumbnails are drawn in the ink colour.
+  int ink = 0;
+  for (int y = 0; y < parts[2].height(); ++y)
+    for (int x = 0; x < parts[2].width(); ++x)
+      if (qGray(parts[2].pixel(x, y)) < 96) ++ink;
   EXPECT_GT(ink, 10) << "the Bold row's thumbnail";
 }
 
