@@ -27,7 +27,9 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "outline/drawitdirect.h"
 #include "outline/outlineelements.h"
+#include "geometry/outlinecontours.h"
 #include "panels/activeforminfo.h"
 #include "panels/colordialog.h"
 #include "variations/variations.masters.h"
@@ -714,9 +716,11 @@ void TFrameLayers::PaintCell(QPainter& aPainter, const QStyleOptionViewItem& aOp
   const TLayerNode* node = fItemModel->NodeOf(aIndex);
   if (node == nullptr) return;
   const bool selected = aOption.state.testFlag(QStyle::State_Selected);
+  QColor background = aOption.palette.color(QPalette::Base);
   if (selected) {
-    aPainter.fillRect(aOption.rect, aOption.palette.brush(vstMasters->hasFocus() ? QPalette::Active : QPalette::Inactive,
-                                                          QPalette::Highlight));
+    background = aOption.palette.color(vstMasters->hasFocus() ? QPalette::Active : QPalette::Inactive,
+                                       QPalette::Highlight);
+    aPainter.fillRect(aOption.rect, background);
   }
   const QRect cell = aOption.rect.adjusted(0, 0, -1, -1);
   QFont font = vstMasters->font();
@@ -729,7 +733,7 @@ void TFrameLayers::PaintCell(QPainter& aPainter, const QStyleOptionViewItem& aOp
     case 0: {
       if (fGlyph != nullptr) {
         const QRect square(cell.left(), cell.top(), cell.height(), cell.height());
-        DrawThumbnail(aPainter, *node, square);
+        DrawThumbnail(aPainter, *node, square, background);
         textRect.setLeft(square.right() + 1 + 2);
       }
       text = NameText(*node);
@@ -772,7 +776,8 @@ void TFrameLayers::PaintCell(QPainter& aPainter, const QStyleOptionViewItem& aOp
   aPainter.restore();
 }
 
-void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare) {
+void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare,
+                                 const QColor& aBackground) {
   if (aSquare.height() - 2 <= 0 || fModel->FontContainer() == nullptr || fGlyph == nullptr) return;
   try {
     switch (aNode.Kind()) {
@@ -787,6 +792,8 @@ void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, co
         if (auto* layer = dynamic_cast<TGlyphLayerNew*>(aNode.DataObject())) DrawLayerThumbnail(aPainter, *layer, aSquare);
         break;
       case TLayerNodeKind::lnkReferenceArtwork: DrawArtworkThumbnail(aPainter, aNode, aSquare); break;
+      case TLayerNodeKind::lnkContour:
+      case TLayerNodeKind::lnkComponent: DrawElementThumbnail(aPainter, aNode, aSquare, aBackground); break;
       default: break;
     }
   } catch (const std::exception&) {
@@ -800,9 +807,7 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   const int upm = font.GlobalMetrics().fUnitsPerEm;
   if (upm <= 0 || aLayer.Outline().Elements().IsEmpty()) return;
   TOutlineDrawOptions o;
-  font.InitOutlineDrawOptions(o, 96, TGlyphDrawMode::gdmMonochrome, TGlyphOutlineMode::gomWinding, true, false);
-  o.ShowNodes = false;
-  o.FillBackground = false;
+  ThumbnailOptions(o);
   o.FillOutline = true;
   o.DrawLine = true;
   const QColor ink = InkColor();
@@ -820,6 +825,87 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   square.fill(Qt::transparent);
   aLayer.DrawFlattenedAlpha(square, o, d);
   aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
+}
+
+void TFrameLayers::ThumbnailOptions(TOutlineDrawOptions& aOptions) const {
+  fModel->FontContainer()->InitOutlineDrawOptions(aOptions, 96, TGlyphDrawMode::gdmMonochrome,
+                                                  TGlyphOutlineMode::gomWinding, true, false);
+  aOptions.ShowNodes = false;
+  aOptions.FillBackground = false;
+}
+
+QColor TFrameLayers::TintColor() const {
+  const QColor ink = InkColor();
+  const QColor back = AppSettings().ForceLightGlyphBackground ? QColor(Qt::white) : palette().color(QPalette::Window);
+  auto mix = [](int aInk, int aBack) { return (16 * aInk + 84 * aBack) / 100; };
+  return QColor(mix(ink.red(), back.red()), mix(ink.green(), back.green()), mix(ink.blue(), back.blue()), 255);
+}
+
+// The element alone, outlined in ink over its whole layer in the tint,
+// framed as the layer so that it keeps its place; drawn at twice the size
+// and brought back down, so thin outlines stay visible.
+void TFrameLayers::DrawElementThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare,
+                                        const QColor& aBackground) {
+  TFontContainer& font = *fModel->FontContainer();
+  const int s = aSquare.height() - 2;
+  const int upm = font.GlobalMetrics().fUnitsPerEm;
+  const TLayerNode* parent = aNode.Parent();
+  if (upm <= 0 || parent == nullptr) return;
+  TGlyphLayerNew* source = nullptr;
+  if (const auto* master = dynamic_cast<const TLayerNodeMaster*>(parent))
+    source = master->OutlineLayer();
+  else
+    source = dynamic_cast<TGlyphLayerNew*>(ElementParentLayer(&aNode));
+  if (source == nullptr) return;
+  const TBaseLayer* base = source->BaseLayer();
+  TFontMaster* hint = const_cast<TFontMaster*>(dynamic_cast<const TFontMaster*>(base));
+  if (base == nullptr) {
+    hint = font.FontMasters().DefaultMaster();
+    base = hint;
+  }
+  if (base == nullptr) return;
+  TOutlineElements& elements = source->Outline().Elements();
+  const int index = aNode.Kind() == TLayerNodeKind::lnkContour
+                        ? static_cast<const TLayerNodeContour&>(aNode).ElementIndex()
+                        : static_cast<const TLayerNodeComponent&>(aNode).ElementIndex();
+  if (!elements.ValidIndex(index)) return;
+  auto temp = std::make_unique<TGlyphLayerTemp>(&fGlyph->Layers(), base->GetTuple(), hint);
+  TOutlineElement* element = elements.Items(index);
+  if (element->ElementType() == TElementType::etComponent) {
+    temp->Outline().Elements().AddComponent()->Component().AssignEx(element->AsComponent()->Component());
+  } else {
+    auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    contour->Assign(static_cast<TOutlinePath*>(element)->Contour());
+    temp->Outline().Elements().AddPath(std::move(contour));
+  }
+  const int big = 2 * s;
+  const double scale = big * 0.7 / upm;
+  const TDoubleRect box = source->Outline().BoundingBox();
+  TOutlinePositionScaleTransformData d;
+  d.Layer = base;
+  d.Scale = scale;
+  d.Origin = TPointF{float(big / 2.0 - scale * (box.Left + box.Right) / 2), float(0.7 * big)};
+  QImage large(big, big, QImage::Format_ARGB32_Premultiplied);
+  // The resampling blends opaque pixels: both squares start as the row.
+  large.fill(aBackground);
+  TOutlineDrawOptions whole;
+  ThumbnailOptions(whole);
+  whole.FillOutline = true;
+  whole.DrawLine = false;
+  whole.FillColor = TintColor().rgba();
+  source->DrawFlattenedAlpha(large, whole, d);
+  TOutlineDrawOptions alone;
+  ThumbnailOptions(alone);
+  alone.FillOutline = false;
+  alone.DrawLine = true;
+  alone.LineColor = InkColor().rgba();
+  // The renderer widens pens by 4 × scale at small scales.
+  alone.PenWidth = scale < 0.25 ? float(2 / (4 * scale)) : 2.0f;
+  temp->DrawFlattenedAlpha(large, alone, d);
+  QImage small(s, s, QImage::Format_ARGB32_Premultiplied);
+  small.fill(aBackground);
+  ResampleBitmap(small, large);
+  aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), small);
 }
 
 void TFrameLayers::DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare) {

@@ -32,6 +32,7 @@ class TFrameGlyph;
 class TFrameLayers;
 class TGlyphContainer;
 class TTrueTypeFontManager;
+struct TOutlineDrawOptions;
 
 // The tree view's model over the layers model: an item is a node, its
 // internal pointer the node, its user data the node's flat index. Reset
@@ -129,8 +130,14 @@ class TFrameLayers : public TBVBaseFrame {
   void StoreExpansion(const QModelIndex& aIndex, bool aExpanded);
   void ExpandAsModel(const QModelIndex& aParent);
   void RepaintGlyphForms();
-  void DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare);
+  // aBackground: the row's colour under the square.
+  void DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare, const QColor& aBackground);
   void DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer, const QRect& aSquare);
+  void DrawElementThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare,
+                            const QColor& aBackground);
+  // The outline options of every thumbnail, filled or not.
+  void ThumbnailOptions(TOutlineDrawOptions& aOptions) const;
+  QColor TintColor() const;
   void DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare);
   QColor InkColor() const;
 

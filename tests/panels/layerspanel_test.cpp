@@ -437,6 +437,26 @@ TEST_F(LayersPanel, ThePanelIsGrabbed) {
     for (int x = 0; x < parts[2].width(); ++x)
       if (qGray(parts[2].pixel(x, y)) < 96) ++ink;
   EXPECT_GT(ink, 10) << "the Bold row's thumbnail";
+  // An element's thumbnail keeps its place in the layer: the first square
+  // of "twosquares" is drawn left of the second.
+  auto inkCentre = [&](const QString& aContour) {
+    const QRect cell = Tree().visualRect(RowAt({QStringLiteral("Regular (default)"), aContour}));
+    const QImage square = image.copy(device(QRect(cell.left(), cell.top(), cell.height(), cell.height())));
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < square.height(); ++y)
+      for (int x = 0; x < square.width(); ++x)
+        if (qGray(square.pixel(x, y)) < 128) {
+          sum += x;
+          ++count;
+        }
+    EXPECT_GT(count, 0) << aContour.toStdString();
+    return count > 0 ? sum / count / square.width() : -1.0;
+  };
+  const double first = inkCentre(QStringLiteral("Contour 1 (4 pts)"));
+  const double second = inkCentre(QStringLiteral("Contour 2 (4 pts)"));
+  EXPECT_LT(first, 0.5);
+  EXPECT_GT(second, first + 0.1) << first;
 }
 
 TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {
