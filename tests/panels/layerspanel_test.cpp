@@ -58,9 +58,12 @@ class LayersPanel : public ::testing::Test {
     const QString path = qmtest::TestOutputPath(QStringLiteral("layers_panel_masters.ttf"));
     qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
     if (!QFileInfo::exists(path)) GTEST_SKIP() << skip.toStdString();
+    Open(path, QStringLiteral("twosquares"));
+  }
+  void Open(const QString& aPath, const QString& aGlyph) {
     auto manager = std::make_unique<TTrueTypeFontManager>();
     manager->SetUIService(&UI);
-    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(path);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(aPath);
     manager->UndoRedoRepeat().Clear();
     Font = std::make_unique<TDockPanelFont>();
     Font->Frame().SetMainWindow(&Main);
@@ -69,9 +72,9 @@ class LayersPanel : public ::testing::Test {
     Tabs = std::make_unique<QTabWidget>();
     Tabs->addTab(new QWidget(), QStringLiteral("font"));
     Regular = Doc().FontMasters().Items(0);
-    Bold = Doc().FontMasters().Items(1);
+    Bold = Doc().FontMasters().Count() > 1 ? Doc().FontMasters().Items(1) : nullptr;
     TGlyphContainer* glyph = nullptr;
-    Doc().GlyphByName(QStringLiteral("twosquares"), glyph);
+    Doc().GlyphByName(aGlyph, glyph);
     ASSERT_NE(glyph, nullptr);
     Window = std::make_unique<TDockPanelGlyph>(&Font->Frame(), Manager());
     Frame().UpdateLayer(Regular);
@@ -319,6 +322,50 @@ TEST_F(LayersPanel, AMasterWithoutALayerShowsThePlusOnlyInAGlyphWindow) {
   node.SetOutlineLayer(nullptr);
   ASSERT_TRUE(Tracker().Activate(&Font->Frame()));
   EXPECT_EQ(Panel->StatusText(node), QString());
+}
+
+// The colour font: A is painted with B, C and D.
+class LayersPanelColor : public LayersPanel {
+ protected:
+  void SetUp() override {
+    const QString colr = qmtest::TestOutputPath(QStringLiteral("layers_panel_colr.ttf"));
+    const QString svg = qmtest::TestOutputPath(QStringLiteral("layers_panel_svg.ttf"));
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, svg}, skip);
+    if (!QFileInfo::exists(colr)) GTEST_SKIP() << skip.toStdString();
+    Open(colr, QStringLiteral("A"));
+  }
+};
+
+TEST_F(LayersPanelColor, ThreeMembersSelectedInTheEditorAreThreeRowsAndAnotherGlyphLeavesColourMode) {
+  TControllerGlyph& controller = Frame().ControllerGlyph();
+  controller.SetSelectionMode(TElementSelectionMode::smColorCOLR);
+  ASSERT_TRUE(controller.InColorEditMode());
+  TElementSelection& members = controller.ActiveLayer()->Selection().ColorGlyphSelection();
+  for (int i : {1, 0, 2}) members.AddSelection(i);
+  Panel->SyncSelection();
+  EXPECT_EQ(SelectedRows(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Tree().currentIndex())->Kind(), TLayerNodeKind::lnkColorGlyph);
+  // The current row is the first in tree order; the focus keeps the editor's order.
+  EXPECT_EQ(Panel->NameText(*Panel->ItemModel().NodeOf(Tree().currentIndex())), QStringLiteral("B"));
+  EXPECT_EQ(Panel->Model().SelectedColorIndices(), (std::vector<int>{1, 0, 2}));
+
+  // The group row: colour mode stays, no member is selected.
+  Click(RowAt({QStringLiteral("Color Layers")}));
+  EXPECT_EQ(controller.SelectionMode(), TElementSelectionMode::smColorCOLR);
+  EXPECT_TRUE(members.IsEmpty());
+  // A member row selects that member in the editor.
+  Click(RowAt({QStringLiteral("Color Layers"), QStringLiteral("D")}));
+  EXPECT_EQ(members.Count(), 1);
+  EXPECT_EQ(members.Items(0).ElementIndex, 2);
+
+  // C has no colour members: element selection again.
+  TGlyphContainer* c = nullptr;
+  Doc().GlyphByName(QStringLiteral("C"), c);
+  controller.SelectGlyph(c);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_EQ(controller.SelectionMode(), TElementSelectionMode::smElement);
 }
 
 TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContourDoesNothing) {
