@@ -792,6 +792,17 @@ void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, co
         if (auto* layer = dynamic_cast<TGlyphLayerNew*>(aNode.DataObject())) DrawLayerThumbnail(aPainter, *layer, aSquare);
         break;
       case TLayerNodeKind::lnkReferenceArtwork: DrawArtworkThumbnail(aPainter, aNode, aSquare); break;
+      case TLayerNodeKind::lnkColorGlyph: {
+        const auto& member = static_cast<const TLayerNodeColorGlyph&>(aNode);
+        const TColorGlyphs* stack = member.ColorGlyph();
+        TGlyphContainer* glyph = stack && stack->ValidIndex(member.MemberIndex())
+                                     ? stack->Items(member.MemberIndex()).fGlyph
+                                     : nullptr;
+        TFontMaster* master = fModel->FontContainer()->FontMasters().DefaultMaster();
+        if (glyph == nullptr || master == nullptr) break;
+        if (TGlyphLayerMaster* layer = glyph->Layers().FindByMaster(master)) DrawLayerThumbnail(aPainter, *layer, aSquare);
+        break;
+      }
       case TLayerNodeKind::lnkContour:
       case TLayerNodeKind::lnkComponent: DrawElementThumbnail(aPainter, aNode, aSquare, aBackground); break;
       default: break;
