@@ -158,6 +158,10 @@ void TMainFormQuillmark::InstallMasterCommands() {
     return [this, aNext] {
       const TActiveWindow w = ActiveWindow();
       if (w.Glyph != nullptr) {
+        // The layers panel's master rows first; the window's own order when
+        // the panel has no row to step from.
+        if (TFontMaster* master = fCmd->Layers->LayerChange(aNext ? TLayerChange::lcNext : TLayerChange::lcPrevious))
+          return LayerChanged(master);
         aNext ? w.Glyph->LayerNext() : w.Glyph->LayerPrevious();
         UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
         return;

@@ -1180,6 +1180,17 @@ TEST_F(MainCommands, TheLayersDockFollowsTheGlyphWindowAndMovesItToAChosenMaster
   EXPECT_EQ(panel.FocusedMaster(), regular);
   EXPECT_TRUE(tree.selectionModel()->isSelected(model.index(0, 0)));
   EXPECT_FALSE(tree.selectionModel()->isSelected(model.index(1, 0)));
+
+  // Next Layer steps through the panel's master rows; past the last one the
+  // window's own order takes over.
+  Form->Action(QStringLiteral("acLayerNext"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), bold);
+  EXPECT_EQ(panel.FocusedMaster(), bold);
+  Form->Action(QStringLiteral("acLayerPrevious"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), regular);
+  EXPECT_EQ(panel.FocusedMaster(), regular);
 }
 
 }  // namespace
