@@ -4,6 +4,7 @@
 // eye and lock clicks, rows left unpainted while the tracker moves on, and
 // grabs of the panel.
 #include <QApplication>
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTabWidget>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "document/referenceartwork.h"
 #include "geometry/outlinecontours.h"
 #include "outline/outlineelements.h"
 #include "document/glyphcontainer.h"
@@ -310,6 +312,58 @@ TEST_F(LayersPanel, AHelperLayersContourKeepsApartFromTheMastersAndGoesWithTheGl
   EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), nullptr);
   EXPECT_EQ(Panel->Glyph(), other);
   EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+}
+
+// Artwork thumbnails are decoded from the bytes, whatever the name says; an
+// undecodable item and an SVG item have none.
+TEST_F(LayersPanel, ArtworkThumbnailsComeFromTheBytesAndSVGItemsHaveNone) {
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    TReferenceArtworkFormat Format;
+    bool Shown;
+  };
+  const Case cases[] = {
+      {"scan.gif", png, TReferenceArtworkFormat::rafPNG, true},
+      {"broken.png", QByteArray("not a picture"), TReferenceArtworkFormat::rafPNG, false},
+      {"drawing.svg", png, TReferenceArtworkFormat::rafSVG, false},
+  };
+  for (const Case& c : cases) {
+    auto item = std::make_unique<TReferenceArtworkItem>(Bold);
+    item->SetName(QString::fromLatin1(c.Name));
+    item->SetFormat(c.Format);
+    item->ImageData().MutableBytes() = c.Bytes;
+    glyph->EditReferenceArtwork().Add(std::move(item));
+  }
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  Panel->resize(491, 400);
+  QApplication::processEvents();
+  const QImage image = Tree().viewport()->grab().toImage();
+  const qreal dpr = image.devicePixelRatio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QRect cell = Tree().visualRect(RowAt({QStringLiteral("Bold"), QString::fromLatin1(c.Name)}));
+    ASSERT_TRUE(cell.isValid());
+    int redPixels = 0;
+    for (int y = cell.top(); y < cell.top() + cell.height(); ++y)
+      for (int x = cell.left(); x < cell.left() + cell.height(); ++x) {
+        const QRgb p = image.pixel(int(x * dpr), int(y * dpr));
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ++redPixels;
+      }
+    // 40 × 20 scaled into the 21-pixel square: about 21 × 10 red pixels.
+    if (c.Shown)
+      EXPECT_GT(redPixels, 150);
+    else
+      EXPECT_EQ(redPixels, 0);
+  }
 }
 
 // "(+)" marks a master the glyph has no layer for, only in a glyph window.
