@@ -543,6 +543,8 @@ std::vector<int> TFrameLayers::CollectSelectedElements(const TFontMaster* aMaste
 
 void TFrameLayers::TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected) {
   if (fDerivingSelection || fActiveFormInfo == nullptr || !fActiveFormInfo->IsAvailable()) return;
+  // A glyph window closed or left since the last fill is not written to.
+  if (fFrameGlyph != fActiveFormInfo->FrameGlyph()) return;
   const QModelIndexList picked = aSelected.indexes().isEmpty() ? aDeselected.indexes() : aSelected.indexes();
   if (picked.isEmpty()) return;
   const QModelIndex n = picked.front().siblingAtColumn(0);
@@ -639,6 +641,8 @@ void TFrameLayers::StoreExpansion(const QModelIndex& aIndex, bool aExpanded) {
 // ---- mouse toggles
 
 bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
+  // Rows that are not drawn (an older document state) take no clicks.
+  if (fActiveFormInfo == nullptr || !fActiveFormInfo->IsAvailableAt(fViewCounter)) return false;
   TLayerNode* node = fItemModel->NodeOf(aIndex);
   if (node == nullptr) return false;
   const TLayerNodeActions actions = node->AvailableActions();

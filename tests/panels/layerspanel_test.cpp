@@ -465,6 +465,10 @@ TEST_F(LayersPanel, RowsAreNotPaintedWhileTheTrackerIsInTransitionOrMovedOn) {
   // Another window being activated: the rows name the old document state.
   ASSERT_TRUE(Tracker().BeginActivate(&Font->Frame()));
   EXPECT_EQ(InkInRow(QStringLiteral("Bold")), 0);
+  // Nor do such rows take a click on the eye.
+  const bool visible = Bold->Visible();
+  EXPECT_FALSE(Panel->MouseToggle(Row(QStringLiteral("Bold"), {}, 2)));
+  EXPECT_EQ(Bold->Visible(), visible);
   Tracker().CommitActivate();
   ASSERT_TRUE(Tracker().Activate(&Frame()));
   Panel->SetData(&Tracker());
