@@ -260,6 +260,7 @@ void TFrameLayers::SetData(TActiveFormInfo* aActiveFormInfo) {
   fGlyph = glyph;
   fFontManager = aActiveFormInfo ? aActiveFormInfo->FontManager() : nullptr;
   if (aActiveFormInfo == nullptr || !aActiveFormInfo->SameFont()) {
+    ++fRebuilds;
     fItemModel->BeginRebuild();
     fModel->BuildTree(nullptr, nullptr, false);
     fItemModel->EndRebuild();
@@ -358,6 +359,7 @@ void TFrameLayers::RebuildLayerTree() {
   TGuard deriving(fDerivingSelection);
   TGuard expanding(fProgrammaticExpand);
   setEnabled(fActiveFormInfo != nullptr && fActiveFormInfo->ActiveKind() != TActiveForm::tafNone);
+  ++fRebuilds;
   fItemModel->BeginRebuild();
   try {
     if (fFontManager != nullptr)
@@ -675,6 +677,7 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
     case 4:
       if (node->HasSwatch()) {
         QColor color = Opaque(node->Color());
+        const int rebuilds = fRebuilds;
         bool ok = false;
         if (ChooseColor) {
           ok = ChooseColor(color);
@@ -682,6 +685,8 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
           QColorDialog dialog(this);
           ok = ExecuteColorDialog(dialog, color);
         }
+        // The tree was rebuilt while the dialog was open: the node is gone.
+        if (fRebuilds != rebuilds) return true;
         if (ok) {
           const TAlphaColor chosen = color.rgb() | 0xFF000000u;
           if (auto* master = dynamic_cast<TLayerNodeMaster*>(node)) master->FontMaster()->SetColor(chosen);

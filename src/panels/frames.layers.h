@@ -152,6 +152,9 @@ class TFrameLayers : public TBVBaseFrame {
   TGlyphContainer* fGlyph = nullptr;             // not owned
   int fViewCounter = 0;
   int fViewActivation = 0;
+  // Counts the rebuilds: a node kept across a modal dialog is used only
+  // when none happened meanwhile.
+  int fRebuilds = 0;
 };
 
 }  // namespace qm

@@ -458,6 +458,16 @@ TEST_F(LayersPanel, TheColourSwatchTakesTheChosenColourOpaqueOnlyOnOk) {
   EXPECT_EQ(Bold->Color(), 0xFF123456u);
   EXPECT_TRUE(Manager().Project().FontDirty());
   EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  // The document changes while the dialog is open: the row it was opened
+  // for is gone, and the choice is dropped.
+  Panel->ChooseColor = [this](QColor& aColor) {
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    aColor = QColor(0x65, 0x43, 0x21);
+    return true;
+  };
+  EXPECT_TRUE(Panel->MouseToggle(Row(QStringLiteral("Bold"), {}, 4)));
+  EXPECT_EQ(Bold->Color(), 0xFF123456u);
 }
 
 TEST_F(LayersPanel, RowsAreNotPaintedWhileTheTrackerIsInTransitionOrMovedOn) {
