@@ -26,6 +26,7 @@ class TTransformPanel;
 class TFrameValidation;
 class TFramePalette;
 class TAnchorManagerFrame;
+class TFrameLayers;
 class TTrueTypeFontManager;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
@@ -58,6 +59,7 @@ struct TCommandState {
   TFrameValidation* Validation = nullptr;
   TFramePalette* Palette = nullptr;
   TAnchorManagerFrame* Anchors = nullptr;
+  TFrameLayers* Layers = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

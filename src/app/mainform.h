@@ -43,6 +43,7 @@ class TFrameGlyph;
 class TGlyphPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
+class TFrameLayers;
 struct TCommandState;
 class TdmGlobal;
 class TOpenTypeFeatureSet;
@@ -183,6 +184,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
   TFrameValidation& ValidationFrame() const;
+  TFrameLayers& LayersFrame() const;
   // Edit, paste and drops.
   void SelectGlyph(int32_t aGlyphIndex);
   void FrameGlyphPaste();
@@ -196,6 +198,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Moves the active window to an instance's coordinates: to the master there, else to the location.
   void SetVarInstance(TVarInstance* aInstance);
   void LayerChanged(TBaseLayer* aLayer);
+  // The active glyph or font window shows aLayer; nothing is refreshed.
+  void MoveActiveWindowToLayer(TBaseLayer* aLayer);
   void ToggleCompatibility(TCompatibilityOption aOption);
   // View options.
   void ToggleShowBackground();

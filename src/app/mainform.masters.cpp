@@ -15,6 +15,8 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.layers.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -117,11 +119,18 @@ void TMainFormQuillmark::FillAddOutlineLayerPopup(QMenu& aMenu) {
   aMenu.setUpdatesEnabled(true);
 }
 
-void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
+void TMainFormQuillmark::MoveActiveWindowToLayer(TBaseLayer* aLayer) {
   const TActiveWindow w = ActiveWindow();
   if (w.Manager == nullptr || aLayer == nullptr) return;
   if (w.Glyph != nullptr) w.Glyph->UpdateLayer(aLayer);
   if (w.Font != nullptr) w.Font->UpdateLayer(aLayer);
+  TActiveFormInfo::Instance().Invalidate();
+}
+
+void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
+  if (ActiveWindow().Manager == nullptr || aLayer == nullptr) return;
+  MoveActiveWindowToLayer(aLayer);
+  if (fCmd && fCmd->Layers) fCmd->Layers->LayerChanged(aLayer);
   UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
 }
 
@@ -165,6 +174,10 @@ void TMainFormQuillmark::InstallMasterCommands() {
     return [this, aNext] {
       const TActiveWindow w = ActiveWindow();
       if (w.Glyph != nullptr) {
+        // The layers panel's master rows first; the window's own order when
+        // the panel has no row to step from.
+        if (TFontMaster* master = fCmd->Layers->LayerChange(aNext ? TLayerChange::lcNext : TLayerChange::lcPrevious))
+          return LayerChanged(master);
         aNext ? w.Glyph->LayerNext() : w.Glyph->LayerPrevious();
         UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
         return;

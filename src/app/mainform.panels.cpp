@@ -41,6 +41,7 @@
 #include "panels/advancededitfrm.h"
 #include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.layers.h"
 #include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
@@ -125,6 +126,7 @@ TMainFormQuillmark::TActiveWindow TMainFormQuillmark::ActiveWindow() const {
 TGlyphPropertiesFrame& TMainFormQuillmark::GlyphPropertiesFrame1() const { return *fCmd->GlyphProperties; }
 TTransformPanel& TMainFormQuillmark::TransformPanel() const { return *fCmd->Transform; }
 TFrameValidation& TMainFormQuillmark::ValidationFrame() const { return *fCmd->Validation; }
+TFrameLayers& TMainFormQuillmark::LayersFrame() const { return *fCmd->Layers; }
 
 void TMainFormQuillmark::InstallCommandUnits() {
   fCmd = std::make_unique<TCommandState>();
@@ -205,6 +207,15 @@ void TMainFormQuillmark::CreatePanelFrames() {
   anchors->setWidget(fCmd->Anchors);
   fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
   fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
+  // The layers tree scrolls on its own.
+  QDockWidget* masters = fPanels[QStringLiteral("dpMasters")];
+  fCmd->Layers = TBVBaseFrame::Make<TFrameLayers>(masters);
+  fCmd->Layers->setMinimumSize(1, 1);
+  delete masters->widget();
+  masters->setWidget(fCmd->Layers);
+  fCmd->Layers->OnModelChanged = [this](TModelChanges aChanges) { UpdateMenuAndToolWindows(aChanges); };
+  fCmd->Layers->OnUpdateActiveGlyphForms = [this] { UpdateActiveGlyphForms(); };
+  fCmd->Layers->OnMoveToLayer = [this](TBaseLayer* aLayer) { MoveActiveWindowToLayer(aLayer); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -358,6 +369,13 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
       aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
     fCmd->Palette->SetData(&tracker);
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcGlyphSelection))
+    fCmd->Layers->SetData(&tracker);
+  else
+    fCmd->Layers->RefreshData();
+  if (aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    fCmd->Layers->SyncSelection();
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
   UpdateAnchorsPanel(aChanges);

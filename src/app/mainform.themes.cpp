@@ -14,6 +14,7 @@
 #include "app/mainform.h"
 #include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
+#include "panels/frames.layers.h"
 #include "panels/frames.validation.h"
 #include "foundation/applicationsettings.h"
 #include "platform/widgets/desktoptheme.h"
@@ -67,6 +68,7 @@ void TMainFormQuillmark::ApplyStyleColors() {
   if (fCmd && fCmd->Validation) fCmd->Validation->StyleChanged();
   if (fCmd && fCmd->Palette) fCmd->Palette->StyleChanged();
   if (fCmd && fCmd->Anchors) fCmd->Anchors->StyleChanged();
+  if (fCmd && fCmd->Layers) fCmd->Layers->StyleChanged();
   UpdateAllOverviewForms();
 }
 

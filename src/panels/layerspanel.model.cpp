@@ -349,6 +349,12 @@ void TLayersPanelModel::SetFocusToColorGlyph(int aIndex) {
   Notify(TLayersPanelChangeKind::lpckSelectionChanged);
 }
 
+void TLayersPanelModel::AddFocusedColorIndex(int aIndex) {
+  if (fFocusState.Kind != TLayerFocusKind::lfkColorGlyph) return;
+  if (std::find(fSelectedColorIndices.begin(), fSelectedColorIndices.end(), aIndex) == fSelectedColorIndices.end())
+    fSelectedColorIndices.push_back(aIndex);
+}
+
 void TLayersPanelModel::SetFocusToColorGroup() {
   ResetFocus();
   fFocusState.Kind = TLayerFocusKind::lfkColorGroup;

@@ -90,6 +90,8 @@ class TLayersPanelModel : public TObjectEx {
   void SetFocusToElements(TFontMaster* aMaster, TObjectEx* aParentLayer, const std::vector<int>& aIndices,
                           TLayerFocusKind aKind);
   void SetFocusToColorGlyph(int aIndex);
+  // One more focused colour member, after the first; raises nothing.
+  void AddFocusedColorIndex(int aIndex);
   void SetFocusToColorGroup();
   void SetFocusToSVG();
   void SetFocusToSmartLayer(TFontMaster* aMaster, TObjectEx* aLayer);

@@ -71,6 +71,8 @@
 #include "fontdata/tagsettings.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.layers.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "platform/widgets/messagedialog.h"
@@ -1294,6 +1296,65 @@ TEST_F(MainCommands, FontInformationGoesToTheGlyphOfADoubleClickedFigure) {
   EXPECT_EQ(Manager().SelectedGlyphList().Count(), 1);
   EXPECT_TRUE(Manager().SelectedGlyphList().GetSelected(chosen));
   EXPECT_EQ(Undos(), 0);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The two-master font in a glyph window: the Masters and Layers dock lists
+// both masters, and choosing the second one's row makes it the window's
+// edited layer; a layer change elsewhere moves the panel's focus.
+TEST_F(MainCommands, TheLayersDockFollowsTheGlyphWindowAndMovesItToAChosenMaster) {
+  const QString path = qmtest::TestOutputPath(QStringLiteral("layers_dock_masters.ttf"));
+  QProcess::execute(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), path});
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "the two-master fixture needs python3-fonttools";
+  ASSERT_TRUE(Form->OpenFontFile(path, -1));
+  QApplication::processEvents();
+  QDockWidget* dock = Form->Panel(QStringLiteral("dpMasters"));
+  TFrameLayers& panel = Form->LayersFrame();
+  ASSERT_EQ(dock->widget(), &panel);
+  dock->show();
+  TFrameGlyph& frame = OpenGlyph(U'C', false);
+  Form->resizeDocks({dock}, {300}, Qt::Vertical);
+  QApplication::processEvents();
+  TFontMaster* regular = Font().FontMasters().Items(0);
+  TFontMaster* bold = Font().FontMasters().Items(1);
+  QTreeView& tree = *panel.vstMasters;
+  QAbstractItemModel& model = *tree.model();
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.index(0, 0).data().toString(), QStringLiteral("Regular (default)"));
+  EXPECT_EQ(model.index(1, 0).data().toString(), QStringLiteral("Bold"));
+  EXPECT_EQ(panel.FocusedMaster(), frame.ControllerGlyph().BaseLayerInstance().Layer());
+
+  const QModelIndex boldRow = model.index(1, 0);
+  tree.scrollTo(boldRow);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(boldRow).center());
+  QApplication::processEvents();
+  EXPECT_EQ(panel.FocusedMaster(), bold);
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), bold);
+  EXPECT_EQ(Undos(), 0);
+
+  // The main window's own layer change reaches the panel.
+  Form->LayerChanged(regular);
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), regular);
+  EXPECT_EQ(panel.FocusedMaster(), regular);
+  EXPECT_TRUE(tree.selectionModel()->isSelected(model.index(0, 0)));
+  EXPECT_FALSE(tree.selectionModel()->isSelected(model.index(1, 0)));
+
+  // Next Layer steps through the panel's master rows; past the last one the
+  // window's own order takes over.
+  Form->Action(QStringLiteral("acLayerNext"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), bold);
+  EXPECT_EQ(panel.FocusedMaster(), bold);
+  Form->Action(QStringLiteral("acLayerPrevious"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), regular);
+  EXPECT_EQ(panel.FocusedMaster(), regular);
 }
 
 }  // namespace

@@ -56,28 +56,7 @@ inline QString GoldenName(const char* aScene, double aRatio) {
 // raster engine's blending routines: no channel apart by more than 2. On a
 // difference the frame is written beside the test's output for a look.
 inline ::testing::AssertionResult MatchesGolden(const QImage& aFrame, const char* aScene, double aRatio) {
-  const QString name = GoldenName(aScene, aRatio);
-  const QString path = FixturePath(QStringLiteral("glyphedit/golden/") + name);
-  const QImage frame = aFrame.convertToFormat(QImage::Format_ARGB32);
-  if (qEnvironmentVariableIsSet("QM_UPDATE_GOLDEN")) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!frame.save(path, "PNG")) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-    return ::testing::AssertionSuccess();
-  }
-  const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
-  if (golden.isNull())
-    return ::testing::AssertionFailure() << "no golden picture " << path.toStdString()
-                                         << " (QM_UPDATE_GOLDEN=1 makes it)";
-  if (golden.size() != frame.size())
-    return ::testing::AssertionFailure() << name.toStdString() << ": size " << frame.width() << "x" << frame.height()
-                                         << ", golden " << golden.width() << "x" << golden.height();
-  const TPixelDifference diff = ComparePixels(frame, golden, 2);
-  if (diff.Count == 0) return ::testing::AssertionSuccess();
-  const QString actual = TestOutputPath(QStringLiteral("actual_") + name);
-  frame.save(actual, "PNG");
-  return ::testing::AssertionFailure() << name.toStdString() << ": " << diff.Count << " pixels differ, worst by " << diff.Worst
-                                       << ", first at (" << diff.FirstX << ", " << diff.FirstY << "); this frame is "
-                                       << actual.toStdString();
+  return MatchesCommittedPicture(aFrame, QStringLiteral("glyphedit/golden/") + GoldenName(aScene, aRatio), 2);
 }
 
 }  // namespace qmtest

@@ -3,10 +3,15 @@
 // than a tolerance, by how much at worst, and where the first one is.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "support/testsupport.h"
 
 namespace qmtest {
 
@@ -41,6 +46,36 @@ inline ::testing::AssertionResult SameWithin(const QImage& aA, const QImage& aB,
   if (diff.Count == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << diff.Count << " pixels apart, worst by " << diff.Worst << ", first at "
                                        << diff.FirstX << ", " << diff.FirstY;
+}
+
+// Equal to the committed picture at aFixture (a path below tests/fixtures/)
+// but for aTolerance per channel. With QM_UPDATE_GOLDEN set the picture is
+// written there instead, to be looked at before it is committed; on a
+// difference the frame is written beside the test's output for a look.
+inline ::testing::AssertionResult MatchesCommittedPicture(const QImage& aFrame, const QString& aFixture,
+                                                          int aTolerance) {
+  const QString path = FixturePath(aFixture);
+  const QString name = QFileInfo(path).fileName();
+  const QImage frame = aFrame.convertToFormat(QImage::Format_ARGB32);
+  if (qEnvironmentVariableIsSet("QM_UPDATE_GOLDEN")) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!frame.save(path, "PNG")) return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    return ::testing::AssertionSuccess();
+  }
+  const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
+  if (golden.isNull())
+    return ::testing::AssertionFailure() << "no golden picture " << path.toStdString()
+                                         << " (QM_UPDATE_GOLDEN=1 makes it)";
+  if (golden.size() != frame.size())
+    return ::testing::AssertionFailure() << name.toStdString() << ": size " << frame.width() << "x" << frame.height()
+                                         << ", golden " << golden.width() << "x" << golden.height();
+  const TPixelDifference diff = ComparePixels(frame, golden, aTolerance);
+  if (diff.Count == 0) return ::testing::AssertionSuccess();
+  const QString actual = TestOutputPath(QStringLiteral("actual_") + name);
+  frame.save(actual, "PNG");
+  return ::testing::AssertionFailure() << name.toStdString() << ": " << diff.Count << " pixels differ, worst by "
+                                       << diff.Worst << ", first at (" << diff.FirstX << ", " << diff.FirstY
+                                       << "); this frame is " << actual.toStdString();
 }
 
 }  // namespace qmtest

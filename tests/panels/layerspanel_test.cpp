@@ -1,0 +1,582 @@
+// The layers panel over a real glyph window and font manager: the rows it
+// shows, a row chosen in the tree becoming the editor's editing target and
+// the changes it reports, the editor's selection shown as the tree's, the
+// eye and lock clicks, rows left unpainted while the tracker moves on, and
+// grabs of the panel.
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QTest>
+#include <QPainter>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/referenceartwork.h"
+#include "geometry/outlinecontours.h"
+#include "outline/outlineelements.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.layers.h"
+#include "panels/mainwindow.calls.h"
+#include "support/actionharness.h"
+#include "support/imagecompare.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+class TLayersMainWindow : public IMainWindowCalls {
+ public:
+  void DockAsTabbedDoc(QWidget*) override {}
+  void QueueDockPanelClose(QWidget*) override {}
+  void ModelChanged(TModelChanges) override {}
+};
+
+// The two-master font (Regular and Bold) in a font window, a glyph window
+// on "twosquares" (two contours) and the panel fed from the tracker.
+class LayersPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("layers_panel_masters.ttf"));
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << skip.toStdString();
+    Open(path, QStringLiteral("twosquares"));
+  }
+  void Open(const QString& aPath, const QString& aGlyph) {
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(&UI);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(aPath);
+    manager->UndoRedoRepeat().Clear();
+    Font = std::make_unique<TDockPanelFont>();
+    Font->Frame().SetMainWindow(&Main);
+    Font->Frame().SetFontManager(std::move(manager));
+    Font->Frame().Initialize();
+    Tabs = std::make_unique<QTabWidget>();
+    Tabs->addTab(new QWidget(), QStringLiteral("font"));
+    Regular = Doc().FontMasters().Items(0);
+    Bold = Doc().FontMasters().Count() > 1 ? Doc().FontMasters().Items(1) : nullptr;
+    TGlyphContainer* glyph = nullptr;
+    Doc().GlyphByName(aGlyph, glyph);
+    ASSERT_NE(glyph, nullptr);
+    Window = std::make_unique<TDockPanelGlyph>(&Font->Frame(), Manager());
+    Frame().UpdateLayer(Regular);
+    Frame().SetGlyphContainer(glyph);
+    Frame().Initialize(Tabs.get(), Tabs->widget(0), 0);
+    Tabs->show();
+    Panel.reset(TBVBaseFrame::Make<TFrameLayers>());
+    // As the main window does: the changes refresh the panel.
+    Panel->OnModelChanged = [this](TModelChanges aChanges) {
+      Reported.push_back(aChanges);
+      Panel->RefreshData();
+      if (aChanges.Contains(TModelChange::mcElementSelection)) Panel->SyncSelection();
+    };
+    Panel->OnUpdateActiveGlyphForms = [this] { ++Repaints; };
+    Panel->resize(491, 400);
+    Panel->show();
+    ASSERT_TRUE(Tracker().Activate(&Frame()));
+    Panel->SetData(&Tracker());
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Panel.reset();
+    // The tracker forgets the windows as they close.
+    Window.reset();
+    Tabs.reset();
+    Font.reset();
+  }
+  TTrueTypeFontManager& Manager() { return *Font->Frame().FontManager(); }
+  TFontContainer& Doc() { return Manager().FontContainer(); }
+  TFrameGlyph& Frame() { return Window->FrameGlyph(); }
+  TActiveFormInfo& Tracker() { return TActiveFormInfo::Instance(); }
+  QTreeView& Tree() { return *Panel->vstMasters; }
+
+  // The row whose name (column 0 as drawn) is aName, below the row aParent
+  // names (a root when empty).
+  QModelIndex Row(const QString& aName, const QString& aParent = {}, int aColumn = 0) {
+    TLayersItemModel& m = Panel->ItemModel();
+    QModelIndex parent;
+    if (!aParent.isEmpty()) parent = Row(aParent);
+    for (int r = 0; r < m.rowCount(parent); ++r) {
+      const QModelIndex i = m.index(r, 0, parent);
+      if (m.data(i, Qt::DisplayRole).toString() == aName) return i.siblingAtColumn(aColumn);
+    }
+    ADD_FAILURE() << "no row " << aName.toStdString() << " below " << aParent.toStdString();
+    return {};
+  }
+  // The row at the end of a path of names from a root.
+  QModelIndex RowAt(const QStringList& aPath) {
+    TLayersItemModel& m = Panel->ItemModel();
+    QModelIndex at;
+    for (const QString& name : aPath) {
+      QModelIndex next;
+      for (int r = 0; r < m.rowCount(at) && !next.isValid(); ++r)
+        if (m.data(m.index(r, 0, at), Qt::DisplayRole).toString() == name) next = m.index(r, 0, at);
+      if (!next.isValid()) {
+        ADD_FAILURE() << "no row " << aPath.join('/').toStdString();
+        return {};
+      }
+      at = next;
+    }
+    return at;
+  }
+  void Click(const QModelIndex& aIndex, Qt::KeyboardModifiers aModifiers = Qt::NoModifier) {
+    Tree().scrollTo(aIndex);
+    QTest::mouseClick(Tree().viewport(), Qt::LeftButton, aModifiers, Tree().visualRect(aIndex).center());
+    QApplication::processEvents();
+  }
+  // The selected rows' names, in tree order.
+  QStringList SelectedRows() {
+    QStringList out;
+    TLayersPanelModel& model = Panel->Model();
+    for (int i = 0; i < model.FlatCount(); ++i) {
+      const QModelIndex index = Panel->ItemModel().IndexOf(model.NodeAtFlatIndex(i));
+      if (Tree().selectionModel()->isSelected(index)) out << Panel->NameText(*model.NodeAtFlatIndex(i));
+    }
+    return out;
+  }
+  std::vector<int> EditorSelection() {
+    std::vector<int> out;
+    TBaseGlyphLayer* active = Frame().ControllerGlyph().ActiveLayer();
+    if (active == nullptr) return out;
+    const TElementSelection& s = active->Selection().ElementSelection();
+    for (int i = 0; i < s.Count(); ++i) out.push_back(s.Items(i).ElementIndex);
+    return out;
+  }
+  // The dark pixels of a root row's column 0 (thumbnail and name).
+  int InkInRow(const QString& aName) {
+    const QImage image = Tree().viewport()->grab().toImage();
+    const QRect row = Tree().visualRect(Row(aName));
+    const qreal dpr = image.devicePixelRatio();
+    int ink = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x)
+        if (qGray(image.pixel(int(x * dpr), int(y * dpr))) < 96) ++ink;
+    return ink;
+  }
+  QString Reports() {
+    QStringList out;
+    for (TModelChanges c : Reported) out << ModelChangesText(c);
+    return out.join(QLatin1Char(' '));
+  }
+
+  qmtest::TRecordingUIService UI;
+  TLayersMainWindow Main;
+  std::unique_ptr<TDockPanelFont> Font;
+  std::unique_ptr<QTabWidget> Tabs;
+  std::unique_ptr<TDockPanelGlyph> Window;
+  std::unique_ptr<TFrameLayers> Panel;
+  TFontMaster* Regular = nullptr;
+  TFontMaster* Bold = nullptr;
+  std::vector<TModelChanges> Reported;
+  int Repaints = 0;
+};
+
+TEST_F(LayersPanel, TheTreeHasFiveFixedColumnsNoHeaderAndRowsOfTwentyThree) {
+  EXPECT_TRUE(Tree().isHeaderHidden());
+  const int widths[5] = {327, 64, 20, 20, 20};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Tree().columnWidth(i), widths[i]) << i;
+  EXPECT_EQ(Tree().visualRect(Row(QStringLiteral("Bold"))).height(), 23);
+  EXPECT_EQ(Tree().verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(LayersPanel, BothMastersAreListedTheDefaultOneMarkedAndBold) {
+  TLayersPanelModel& model = Panel->Model();
+  QStringList roots;
+  for (int i = 0; i < model.RootChildren().Count(); ++i) roots << Panel->NameText(*model.RootChildren().Items(i));
+  EXPECT_EQ(roots, (QStringList{QStringLiteral("Regular (default)"), QStringLiteral("Bold")}));
+  EXPECT_EQ(Panel->IsBoldRow(*model.RootChildren().Items(0)), Regular->IsPrimary());
+  EXPECT_TRUE(Regular->IsPrimary());
+  // The two contours under each master; the window's layer is focused.
+  EXPECT_EQ(Panel->ItemModel().rowCount(Row(QStringLiteral("Bold"))), 2);
+  EXPECT_EQ(SelectedRows(), QStringList{QStringLiteral("Regular (default)")});
+  // Compatible masters have no letters.
+  EXPECT_EQ(Panel->StatusText(*model.RootChildren().Items(1)), QString());
+}
+
+TEST_F(LayersPanel, ChoosingTheSecondMasterMakesItTheEditedLayer) {
+  Click(Row(QStringLiteral("Bold")));
+  EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(), Bold);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+  EXPECT_EQ(Panel->FocusedMaster(), Bold);
+  EXPECT_EQ(Reports(), QStringLiteral("{mcMaster}"));
+  EXPECT_GE(Repaints, 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+}
+
+// Element rows: what the editor then selects and what is reported.
+TEST_F(LayersPanel, ElementRowsSelectTheirElementsInTheEditor) {
+  struct Case {
+    const char* Name;
+    const char* Master;  // the master row the contours are below
+    bool SecondToo;      // control-click the second contour as well
+    std::vector<int> Selection;
+    const char* Reports;
+  };
+  const Case cases[] = {
+      {"one contour of the window's master", "Regular (default)", false, {0}, "{mcElementSelection}"},
+      // The row clicked last comes first.
+      {"both contours", "Regular (default)", true, {1, 0}, "{mcElementSelection} {mcElementSelection}"},
+      {"a contour below the other master", "Bold", false, {0}, "{mcMaster, mcElementSelection}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Frame().UpdateLayer(Regular);
+    Frame().ControllerGlyph().ActiveLayer()->Selection().ClearElementSelection();
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    Reported.clear();
+    const QString master = QString::fromLatin1(c.Master);
+    Click(Row(QStringLiteral("Contour 1 (4 pts)"), master));
+    if (c.SecondToo) Click(Row(QStringLiteral("Contour 2 (4 pts)"), master), Qt::ControlModifier);
+    EXPECT_EQ(EditorSelection(), c.Selection);
+    EXPECT_EQ(Panel->Model().SelectedElementIndices(), c.Selection);
+    EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkContour);
+    EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(),
+              master == QStringLiteral("Bold") ? Bold : Regular);
+    EXPECT_EQ(Reports(), QString::fromLatin1(c.Reports));
+  }
+}
+
+TEST_F(LayersPanel, DeselectingTheOnlyElementRowFocusesTheMasterAgain) {
+  const QModelIndex contour = Row(QStringLiteral("Contour 2 (4 pts)"), QStringLiteral("Regular (default)"));
+  Click(contour);
+  ASSERT_EQ(EditorSelection(), std::vector<int>{1});
+  Click(contour, Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+  EXPECT_EQ(Panel->FocusedMaster(), Regular);
+  EXPECT_TRUE(EditorSelection().empty());
+}
+
+TEST_F(LayersPanel, TheEditorsSelectionIsShownAsTheTreesSelection) {
+  Frame().ControllerGlyph().SelectAll();
+  Panel->SyncSelection();
+  EXPECT_EQ(SelectedRows(), (QStringList{QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Contour 2 (4 pts)")}));
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Tree().currentIndex())->DisplayName(), QStringLiteral("Contour 1 (4 pts)"));
+  // Showing it reports nothing back to the editor.
+  EXPECT_TRUE(Reported.empty());
+  EXPECT_EQ(EditorSelection(), (std::vector<int>{0, 1}));
+}
+
+// A helper layer's contour is another layer's element: selecting it with
+// the master's own contour focuses it alone and makes the helper layer the
+// editor's auxiliary layer; another glyph drops that layer again.
+TEST_F(LayersPanel, AHelperLayersContourKeepsApartFromTheMastersAndGoesWithTheGlyph) {
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  TGlyphLayerDesignHelper* sketch = glyph->Layers().AddHelper(Regular, QStringLiteral("Sketch"));
+  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  for (auto [x, y] : {std::pair{0, 0}, {0, 90}, {90, 90}, {90, 0}}) contour->AddNewPointDouble(x, y, true);
+  sketch->Outline().Elements().AddPath(std::move(contour));
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  const QString regular = QStringLiteral("Regular (default)");
+  Click(RowAt({regular, QStringLiteral("Contour 2 (4 pts)")}));
+  ASSERT_EQ(EditorSelection(), std::vector<int>{1});
+  Click(RowAt({regular, QStringLiteral("Sketch"), QStringLiteral("Contour 1 (4 pts)")}), Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().ParentLayerObject, sketch);
+  EXPECT_EQ(Panel->Model().SelectedElementIndices(), std::vector<int>{0});
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), sketch);
+  EXPECT_EQ(EditorSelection(), std::vector<int>{0}) << "the helper layer is the one edited";
+  // The master's contour row alone again: the master's own layer, both rows.
+  Click(RowAt({regular, QStringLiteral("Contour 1 (4 pts)")}), Qt::ControlModifier);
+  EXPECT_EQ(Panel->Model().FocusState().ParentLayerObject, nullptr);
+  EXPECT_EQ(Panel->Model().SelectedElementIndices(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), nullptr);
+
+  Click(RowAt({regular, QStringLiteral("Sketch")}));
+  ASSERT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), sketch);
+  TGlyphContainer* other = nullptr;
+  Doc().GlyphByName(QStringLiteral("tall"), other);
+  Frame().ControllerGlyph().SelectGlyph(other);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_EQ(Frame().ControllerGlyph().AuxiliaryLayer(), nullptr);
+  EXPECT_EQ(Panel->Glyph(), other);
+  EXPECT_EQ(Panel->Model().FocusState().Kind, TLayerFocusKind::lfkMaster);
+}
+
+// Artwork thumbnails are decoded from the bytes, whatever the name says; an
+// undecodable item and an SVG item have none.
+TEST_F(LayersPanel, ArtworkThumbnailsComeFromTheBytesAndSVGItemsHaveNone) {
+  QImage red(40, 20, QImage::Format_RGB32);
+  red.fill(QColor(255, 0, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(red.save(&buffer, "PNG"));
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    TReferenceArtworkFormat Format;
+    bool Shown;
+  };
+  const Case cases[] = {
+      {"scan.gif", png, TReferenceArtworkFormat::rafPNG, true},
+      {"broken.png", QByteArray("not a picture"), TReferenceArtworkFormat::rafPNG, false},
+      {"drawing.svg", png, TReferenceArtworkFormat::rafSVG, false},
+  };
+  for (const Case& c : cases) {
+    auto item = std::make_unique<TReferenceArtworkItem>(Bold);
+    item->SetName(QString::fromLatin1(c.Name));
+    item->SetFormat(c.Format);
+    item->ImageData().MutableBytes() = c.Bytes;
+    glyph->EditReferenceArtwork().Add(std::move(item));
+  }
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  Panel->resize(491, 400);
+  QApplication::processEvents();
+  const QImage image = Tree().viewport()->grab().toImage();
+  const qreal dpr = image.devicePixelRatio();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QRect cell = Tree().visualRect(RowAt({QStringLiteral("Bold"), QString::fromLatin1(c.Name)}));
+    ASSERT_TRUE(cell.isValid());
+    int redPixels = 0;
+    for (int y = cell.top(); y < cell.top() + cell.height(); ++y)
+      for (int x = cell.left(); x < cell.left() + cell.height(); ++x) {
+        const QRgb p = image.pixel(int(x * dpr), int(y * dpr));
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ++redPixels;
+      }
+    // 40 × 20 scaled into the 21-pixel square: about 21 × 10 red pixels.
+    if (c.Shown)
+      EXPECT_GT(redPixels, 150);
+    else
+      EXPECT_EQ(redPixels, 0);
+  }
+}
+
+// "(+)" marks a master the glyph has no layer for, only in a glyph window.
+TEST_F(LayersPanel, AMasterWithoutALayerShowsThePlusOnlyInAGlyphWindow) {
+  TLayersPanelModel& model = Panel->Model();
+  TLayerNodeMaster node(nullptr, Bold);
+  EXPECT_EQ(Panel->StatusText(node), QStringLiteral("(+)"));
+  node.SetOutlineLayer(model.Glyph()->Layers().FindByMaster(Bold));
+  EXPECT_EQ(Panel->StatusText(node), QString());
+  node.SetOutlineLayer(nullptr);
+  ASSERT_TRUE(Tracker().Activate(&Font->Frame()));
+  EXPECT_EQ(Panel->StatusText(node), QString());
+}
+
+// The colour font: A is painted with B, C and D.
+class LayersPanelColor : public LayersPanel {
+ protected:
+  void SetUp() override {
+    const QString colr = qmtest::TestOutputPath(QStringLiteral("layers_panel_colr.ttf"));
+    const QString svg = qmtest::TestOutputPath(QStringLiteral("layers_panel_svg.ttf"));
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, svg}, skip);
+    if (!QFileInfo::exists(colr)) GTEST_SKIP() << skip.toStdString();
+    Open(colr, QStringLiteral("A"));
+  }
+};
+
+TEST_F(LayersPanelColor, ThreeMembersSelectedInTheEditorAreThreeRowsAndAnotherGlyphLeavesColourMode) {
+  TControllerGlyph& controller = Frame().ControllerGlyph();
+  controller.SetSelectionMode(TElementSelectionMode::smColorCOLR);
+  ASSERT_TRUE(controller.InColorEditMode());
+  TElementSelection& members = controller.ActiveLayer()->Selection().ColorGlyphSelection();
+  for (int i : {1, 0, 2}) members.AddSelection(i);
+  Panel->SyncSelection();
+  EXPECT_EQ(SelectedRows(), (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Tree().currentIndex())->Kind(), TLayerNodeKind::lnkColorGlyph);
+  // The current row is the first in tree order; the focus keeps the editor's order.
+  EXPECT_EQ(Panel->NameText(*Panel->ItemModel().NodeOf(Tree().currentIndex())), QStringLiteral("B"));
+  EXPECT_EQ(Panel->Model().SelectedColorIndices(), (std::vector<int>{1, 0, 2}));
+
+  // The group row: colour mode stays, no member is selected.
+  Click(RowAt({QStringLiteral("Color Layers")}));
+  EXPECT_EQ(controller.SelectionMode(), TElementSelectionMode::smColorCOLR);
+  EXPECT_TRUE(members.IsEmpty());
+  // A member row selects that member in the editor.
+  Click(RowAt({QStringLiteral("Color Layers"), QStringLiteral("D")}));
+  EXPECT_EQ(members.Count(), 1);
+  EXPECT_EQ(members.Items(0).ElementIndex, 2);
+
+  // C has no colour members: element selection again.
+  TGlyphContainer* c = nullptr;
+  Doc().GlyphByName(QStringLiteral("C"), c);
+  controller.SelectGlyph(c);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_EQ(controller.SelectionMode(), TElementSelectionMode::smElement);
+}
+
+TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContourDoesNothing) {
+  const bool before = Bold->Visible();
+  ASSERT_FALSE(Manager().Project().FontDirty());
+  Click(Row(QStringLiteral("Bold"), {}, 2));
+  EXPECT_EQ(Bold->Visible(), !before);
+  EXPECT_EQ(Panel->ItemModel().NodeOf(Row(QStringLiteral("Bold")))->Visible(), !before);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_TRUE(Manager().Project().FontDirty());
+  // The click is the eye's, not a row choice.
+  EXPECT_EQ(Frame().ControllerGlyph().BaseLayerInstance().Layer(), Regular);
+  EXPECT_TRUE(Reported.empty());
+  EXPECT_EQ(Repaints, 1);
+
+  const QModelIndex contour = Row(QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Bold"), 3);
+  EXPECT_FALSE(Panel->MouseToggle(contour));
+  EXPECT_FALSE(Panel->ItemModel().NodeOf(contour)->Locked());
+  EXPECT_EQ(Repaints, 1);
+}
+
+TEST_F(LayersPanel, TheColourSwatchTakesTheChosenColourOpaqueOnlyOnOk) {
+  const TAlphaColor before = Bold->Color();
+  Panel->ChooseColor = [](QColor& aColor) {
+    aColor = QColor(0x12, 0x34, 0x56, 0x40);
+    return false;
+  };
+  Click(Row(QStringLiteral("Bold"), {}, 4));
+  EXPECT_EQ(Bold->Color(), before);
+  EXPECT_FALSE(Manager().Project().FontDirty());
+  Panel->ChooseColor = [](QColor& aColor) {
+    aColor = QColor(0x12, 0x34, 0x56, 0x40);
+    return true;
+  };
+  Click(Row(QStringLiteral("Bold"), {}, 4));
+  EXPECT_EQ(Bold->Color(), 0xFF123456u);
+  EXPECT_TRUE(Manager().Project().FontDirty());
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  // The document changes while the dialog is open: the row it was opened
+  // for is gone, and the choice is dropped.
+  Panel->ChooseColor = [this](QColor& aColor) {
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    aColor = QColor(0x65, 0x43, 0x21);
+    return true;
+  };
+  EXPECT_TRUE(Panel->MouseToggle(Row(QStringLiteral("Bold"), {}, 4)));
+  EXPECT_EQ(Bold->Color(), 0xFF123456u);
+}
+
+TEST_F(LayersPanel, RowsAreNotPaintedWhileTheTrackerIsInTransitionOrMovedOn) {
+  ASSERT_GT(InkInRow(QStringLiteral("Bold")), 10) << "thumbnail and name";
+  // Another window being activated: the rows name the old document state.
+  ASSERT_TRUE(Tracker().BeginActivate(&Font->Frame()));
+  EXPECT_EQ(InkInRow(QStringLiteral("Bold")), 0);
+  // Nor do such rows take a click on the eye.
+  const bool visible = Bold->Visible();
+  EXPECT_FALSE(Panel->MouseToggle(Row(QStringLiteral("Bold"), {}, 2)));
+  EXPECT_EQ(Bold->Visible(), visible);
+  Tracker().CommitActivate();
+  ASSERT_TRUE(Tracker().Activate(&Frame()));
+  Panel->SetData(&Tracker());
+  ASSERT_GT(InkInRow(QStringLiteral("Bold")), 10);
+  // The document changed since the tree was filled.
+  Tracker().Invalidate();
+  EXPECT_EQ(InkInRow(QStringLiteral("Bold")), 0);
+  Panel->RefreshData();
+  EXPECT_GT(InkInRow(QStringLiteral("Bold")), 10);
+}
+
+TEST_F(LayersPanel, TheSecondMasterStepsByTheLayerChange) {
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcPrevious), nullptr);
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcNext), Bold);
+  EXPECT_EQ(SelectedRows(), QStringList{QStringLiteral("Bold")});
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcNext), nullptr);
+  EXPECT_EQ(Panel->LayerChange(TLayerChange::lcPrevious), Regular);
+}
+
+// The master rows' pictures (thumbnail, eye, swatch) against committed
+// PNGs, one per screen scale; the text, which depends on the machine's
+// fonts, is left out. Regular is shown and selected, Bold hidden. After a
+// deliberate change of the drawing, QM_UPDATE_GOLDEN=1 writes the pictures
+// anew (tests/fixtures/layers/); look at them before committing.
+TEST_F(LayersPanel, ThePanelIsGrabbed) {
+  Panel->resize(491, 260);
+  Regular->SetVisible(true);
+  Bold->SetVisible(false);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  QApplication::processEvents();
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString ratio = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  const QString shot = qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-") + ratio);
+  EXPECT_FALSE(shot.isEmpty());
+  const QImage image = Tree().viewport()->grab().toImage();
+  const qreal dpr = image.devicePixelRatio();
+  auto device = [dpr](const QRect& aRect) {
+    return QRect(int(std::lround(aRect.left() * dpr)), int(std::lround(aRect.top() * dpr)),
+                 int(std::lround(aRect.width() * dpr)), int(std::lround(aRect.height() * dpr)));
+  };
+  // Per master row: the thumbnail square, then the eye, lock and colour cells.
+  std::vector<QImage> parts;
+  for (const QString& name : {QStringLiteral("Regular (default)"), QStringLiteral("Bold")}) {
+    const QRect name0 = Tree().visualRect(Row(name));
+    const QRect square(name0.left(), name0.top(), name0.height(), name0.height());
+    const QRect columns = Tree().visualRect(Row(name, {}, 2)).united(Tree().visualRect(Row(name, {}, 4)));
+    parts.push_back(image.copy(device(square)));
+    parts.push_back(image.copy(device(columns)));
+  }
+  int width = 0, height = 0;
+  for (size_t i = 0; i < parts.size(); i += 2) {
+    width = std::max(width, parts[i].width() + parts[i + 1].width());
+    height += std::max(parts[i].height(), parts[i + 1].height());
+  }
+  QImage strip(width, height, QImage::Format_ARGB32);
+  strip.fill(Qt::white);
+  {
+    QPainter p(&strip);
+    int y = 0;
+    for (size_t i = 0; i < parts.size(); i += 2) {
+      p.drawImage(0, y, parts[i]);
+      p.drawImage(parts[i].width(), y, parts[i + 1]);
+      y += std::max(parts[i].height(), parts[i + 1].height());
+    }
+  }
+  EXPECT_TRUE(qmtest::MatchesCommittedPicture(strip, QStringLiteral("layers/masters@%1x.png").arg(ratio), 8));
+  // The thumbnails are drawn in the ink colour.
+  int ink = 0;
+  for (int y = 0; y < parts[2].height(); ++y)
+    for (int x = 0; x < parts[2].width(); ++x)
+      if (qGray(parts[2].pixel(x, y)) < 96) ++ink;
+  EXPECT_GT(ink, 10) << "the Bold row's thumbnail";
+  // An element's thumbnail keeps its place in the layer: the first square
+  // of "twosquares" is drawn left of the second.
+  auto inkCentre = [&](const QString& aContour) {
+    const QRect cell = Tree().visualRect(RowAt({QStringLiteral("Regular (default)"), aContour}));
+    const QImage square = image.copy(device(QRect(cell.left(), cell.top(), cell.height(), cell.height())));
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < square.height(); ++y)
+      for (int x = 0; x < square.width(); ++x)
+        if (qGray(square.pixel(x, y)) < 128) {
+          sum += x;
+          ++count;
+        }
+    EXPECT_GT(count, 0) << aContour.toStdString();
+    return count > 0 ? sum / count / square.width() : -1.0;
+  };
+  const double first = inkCentre(QStringLiteral("Contour 1 (4 pts)"));
+  const double second = inkCentre(QStringLiteral("Contour 2 (4 pts)"));
+  EXPECT_LT(first, 0.5);
+  EXPECT_GT(second, first + 0.1) << first;
+}
+
+TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("LayersPanel.ThePanelIsGrabbed")));
+}
+
+}  // namespace
