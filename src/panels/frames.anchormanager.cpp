@@ -303,7 +303,11 @@ TAnchorManagerFrame::TAnchorManagerFrame(QWidget* aOwner) : TBVBaseFrame(aOwner)
   UpdateActions();
 }
 
-TAnchorManagerFrame::~TAnchorManagerFrame() = default;
+// The list's model reads this frame: it is taken off the list while the frame
+// is whole, before the widget base closes a top-level frame and lays the list out.
+TAnchorManagerFrame::~TAnchorManagerFrame() {
+  if (vstAnchors != nullptr) vstAnchors->setModel(nullptr);
+}
 
 void TAnchorManagerFrame::SetColumnCaptions() {
   TLocalizationManager& texts = TLocalizationManager::Instance();

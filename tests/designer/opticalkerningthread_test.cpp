@@ -397,7 +397,9 @@ TEST_F(OpticalKerningThread, AnExistingLookupGetsEveryPairRecomputedAndClampedTo
   TGlyphClass* rounds = set.GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("rounds"));
   rounds->AddGlyph(glyph('o'));
   rounds->AddGlyph(glyph('e'));
+  set.GlyphClasses().Add(rounds);
   TGlyphClass* empty = set.GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("empty"));
+  set.GlyphClasses().Add(empty);
   TGPOSPair* to = add(0, single('T'), rounds, 0);
   TGPOSPair* av = add(0, single('A'), single('V'), 5);
   TGPOSPair* none = add(0, empty, single('o'), 7);
