@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -214,6 +215,24 @@ TEST_F(GlyphMemberPicker, ADoubleClickOnAGlyphChoosesItOnAnEmptyAreaKeepsTheDial
   form.GetMultiGlyphSelection(chosen);
   ASSERT_EQ(chosen.Count(), 1);
   EXPECT_EQ(chosen.GetItems(0), 3);
+}
+
+// Pictures of the picker, at this run's scale and in a child run at 1.5.
+TEST_F(GlyphMemberPicker, TheDialogIsGrabbed) {
+  TSelectCompositeGlyphMemberForm form(nullptr);
+  Prepare(form, TGlyphMemberFormStyle::gmfsCompositeMemberMultiple);
+  form.resize(520, 420);
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString shot = qmtest::SaveScreenshot(
+      &form, QStringLiteral("glyph-member-picker-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
+  EXPECT_FALSE(QImage(shot).isNull());
+}
+
+TEST_F(GlyphMemberPicker, TheDialogIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GlyphMemberPicker.TheDialogIsGrabbed")));
+  EXPECT_FALSE(QImage(qmtest::OutputPath(QStringLiteral("GlyphMemberPicker.TheDialogIsGrabbed.glyph-member-picker-1.5.png")))
+                   .isNull());
 }
 
 TEST_F(GlyphMemberPicker, TheCaptionMenuAndTheZoomAreStored) {

@@ -1,5 +1,6 @@
 // The "Used By" list answered by the dialogs' request.
 #include <QFontMetrics>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "foundation/gui/forms.bvbase.h"
 #include "fontmanager/truetypefontmanager.usedby.h"
 #include "support/actionharness.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -139,4 +141,23 @@ TEST(UsedBy, ALongNameIsCutAtItsEndToFit) {
   EXPECT_EQ(TUsedByForm::FitName(name, metrics, metrics.horizontalAdvance(QStringLiteral("uni0041_uni")), 10),
             QStringLiteral("uni0041_uni"));
   EXPECT_EQ(TUsedByForm::FitName(name, metrics, 10000, 10), name);
+}
+
+// Pictures of the list, at this run's scale and in a child run at 1.5.
+TEST(UsedBy, TheDialogIsGrabbed) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  h.Select({h.Glyph(QStringLiteral("acute"))->GlyphIndex()});
+  TUsedByForm form(nullptr, UsingGlyphs(h.Manager, h.Manager.SelectedGlyphList()));
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString shot =
+      qmtest::SaveScreenshot(&form, QStringLiteral("used-by-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
+  EXPECT_FALSE(QImage(shot).isNull());
+}
+
+TEST(UsedBy, TheDialogIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("UsedBy.TheDialogIsGrabbed")));
+  EXPECT_FALSE(QImage(qmtest::OutputPath(QStringLiteral("UsedBy.TheDialogIsGrabbed.used-by-1.5.png"))).isNull());
 }
