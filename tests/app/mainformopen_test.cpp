@@ -58,6 +58,17 @@ struct MainFormOpen : ::testing::Test {
     AppSettings().Recents().Clear();
     AppSettings().WarnWhenOpening10OrMoreFonts = true;
   }
+  // DejaVu Sans opened and saved as a project of our own at aPath, its window closed again.
+  bool SaveDejaVuProject(const QString& aPath) {
+    if (!Form->LoadFontFile(kDejaVu, -1)) return false;
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    qmtest::TRecordingUIService ui;
+    frame.FontManager()->SetUIService(&ui);
+    ui.Choices = {aPath};
+    const bool saved = Form->SaveToProject(&frame, false);
+    Form->CloseAllFontPanels(false, true);
+    return saved;
+  }
   // The menu as the user sees it: visible items, "-" for a separator.
   QStringList ReopenItems() const {
     QStringList items;
@@ -106,17 +117,9 @@ TEST(OpenDialogFilter, EachEntryShowsItsOwnPatternsBlankSeparated) {
 // A project of a newer format asks first: a newer minor version opens on No (and not on Cancel), a newer major
 // version says it cannot be opened.
 TEST_F(MainFormOpen, AProjectOfANewerFormatAsksBeforeItOpens) {
-  ASSERT_TRUE(Form->LoadFontFile(kDejaVu, -1));
   QTemporaryDir dir;
   const QString project = dir.filePath(QStringLiteral("dejavu.qmp"));
-  {
-    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-    qmtest::TRecordingUIService ui;
-    frame.FontManager()->SetUIService(&ui);
-    ui.Choices = {project};
-    ASSERT_TRUE(Form->SaveToProject(&frame, false));
-  }
-  Form->CloseAllFontPanels(false, true);
+  ASSERT_TRUE(SaveDejaVuProject(project));
   QFile file(project);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray saved = file.readAll();
@@ -182,17 +185,9 @@ TEST_F(MainFormOpen, AProjectOfANewerFormatAsksBeforeItOpens) {
 TEST_F(MainFormOpen, EveryOutcomeKeepsTheRecentListsAndTheReopenMenuInStep) {
   TMessages messages;
   // A project of our own, saved from an opened font.
-  ASSERT_TRUE(Form->LoadFontFile(kDejaVu, -1));
   QTemporaryDir dir;
   const QString project = dir.filePath(QStringLiteral("dejavu.qmp"));
-  {
-    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-    qmtest::TRecordingUIService ui;
-    frame.FontManager()->SetUIService(&ui);
-    ui.Choices = {project};
-    ASSERT_TRUE(Form->SaveToProject(&frame, false));
-  }
-  Form->CloseAllFontPanels(false, true);
+  ASSERT_TRUE(SaveDejaVuProject(project));
   Form->ClearRecent();
   EXPECT_EQ(ReopenItems(), QStringList{QStringLiteral("Clear recent file lists")});
 
