@@ -1,6 +1,7 @@
 #include "dialogs/fontdialogs.requests.h"
 
 #include <QApplication>
+#include <QLineEdit>
 
 #include "dialogs/addcharactersfrm.h"
 #include "dialogs/autometricsfrm.h"

@@ -9,6 +9,7 @@
 
 #include "document/glyphlists.h"
 #include "fontdata/fontdata.types.h"
+#include "foundation/fontoptions.h"
 #include "foundation/gui/forms.bvbase.h"
 
 class QAction;

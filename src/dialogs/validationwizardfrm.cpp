@@ -1,6 +1,7 @@
 #include "dialogs/validationwizardfrm.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
