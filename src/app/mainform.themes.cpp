@@ -15,6 +15,7 @@
 #include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.layers.h"
+#include "panels/frames.palette.h"
 #include "panels/frames.validation.h"
 #include "foundation/applicationsettings.h"
 #include "platform/widgets/desktoptheme.h"

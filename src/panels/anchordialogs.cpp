@@ -15,6 +15,7 @@
 #include "foundation/gui/utils.dialogs.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
