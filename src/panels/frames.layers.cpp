@@ -464,6 +464,8 @@ void TFrameLayers::RefreshData() {
   if (fActiveFormInfo->ActivationSerial() == fViewActivation) {
     fViewCounter = fActiveFormInfo->Counter();
     vstMasters->viewport()->update();
+    // A step may have given or taken a master's layer.
+    UpdateLayerActions();
   } else if (fActiveFormInfo->IsAvailable()) {
     SetData(fActiveFormInfo);
   }
