@@ -693,6 +693,25 @@ TEST_F(LayersPanel, ThePanelIsGrabbed) {
   const double second = inkCentre(QStringLiteral("Contour 2 (4 pts)"));
   EXPECT_LT(first, 0.5);
   EXPECT_GT(second, first + 0.1) << first;
+
+  // The toolbar sits above the tree, and a button's look follows the row in
+  // focus: Send Backward is off for a master and on for a contour.
+  const QImage whole = Panel->grab().toImage();
+  EXPECT_EQ(whole.width(), int(std::lround(491 * dpr)));
+  ASSERT_TRUE(Panel->tbMasters->isVisible());
+  EXPECT_EQ(Panel->tbMasters->geometry().top(), 0);
+  EXPECT_LE(Panel->tbMasters->geometry().bottom(), Tree().geometry().top());
+  QWidget* backward = Panel->tbMasters->widgetForAction(Panel->Actions().acOrderSendBackward);
+  ASSERT_NE(backward, nullptr);
+  Click(Row(QStringLiteral("Regular (default)")));
+  ASSERT_FALSE(backward->isEnabled());
+  const QImage off = backward->grab().toImage();
+  Click(RowAt({QStringLiteral("Regular (default)"), QStringLiteral("Contour 1 (4 pts)")}));
+  ASSERT_TRUE(backward->isEnabled());
+  const QImage on = backward->grab().toImage();
+  EXPECT_EQ(on.size(), off.size());
+  EXPECT_NE(on, off);
+  qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-contour-") + ratio);
 }
 
 TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {
