@@ -26,6 +26,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayer.h"
@@ -213,7 +214,6 @@ TFrameLayers::TFrameLayers(QWidget* aOwner) : TBVBaseFrame(aOwner), fModel(std::
   layout->setSpacing(0);
   tbMasters = new QToolBar(this);
   tbMasters->setObjectName(QStringLiteral("tbMasters"));
-  tbMasters->setIconSize(QSize(16, 16));
   layout->addWidget(tbMasters);
   vstMasters = new TLayersTreeView(*this, this);
   vstMasters->setObjectName(QStringLiteral("vstMasters"));
@@ -252,6 +252,21 @@ TFrameLayers::TFrameLayers(QWidget* aOwner) : TBVBaseFrame(aOwner), fModel(std::
 
 void TFrameLayers::BuildToolbar() {
   TLayersPanelActions& a = *fActions;
+  // The toolbar's pictures from the shared 24-pixel list, by image name.
+  const std::vector<std::pair<const char*, int>> images = {
+      {"Plus", iiAdd},          {"Minus", iiRemove},    {"Share", iiShowLayers},
+      {"Warn", iiValidationWarning}, {"Wizard", iiFixIssue}, {"Refresh", iiRefresh},
+      {"Arrow-Up-Blue", iiMoveUp}, {"Arrow-Down-Blue", iiMoveDown}};
+  auto iconOf = [&images](const QString& aName) {
+    for (const auto& [name, index] : images)
+      if (aName == QLatin1String(name)) return dm().ilIcons24.Icon(index);
+    return QIcon();
+  };
+  for (QAction* action : a.Actions()) {
+    const QString image = action->property("imageName").toString();
+    if (!image.isEmpty()) action->setIcon(iconOf(image));
+  }
+  tbMasters->setIconSize(QSize(24, 24));
   auto* add = new QMenu(QStringLiteral("Add"), this);
   add->setObjectName(QStringLiteral("miToolbarAdd"));
   miAddLayer = add->addMenu(QStringLiteral("Add Layer"));
@@ -268,6 +283,7 @@ void TFrameLayers::BuildToolbar() {
   addItem->setToolTip(QStringLiteral("Add item"));
   addItem->setStatusTip(QStringLiteral("Add item"));
   addItem->setProperty("imageName", QStringLiteral("Plus"));
+  addItem->setIcon(iconOf(QStringLiteral("Plus")));
   tbMasters->addAction(addItem);
   if (auto* button = qobject_cast<QToolButton*>(tbMasters->widgetForAction(addItem)))
     button->setPopupMode(QToolButton::InstantPopup);
