@@ -1368,6 +1368,7 @@ TEST_F(MainCommands, TheLayersDocksAddLayerIsOneUndoItem) {
   TFrameLayers& panel = Form->LayersFrame();
   dock->show();
   OpenGlyph(U'C', false);
+  Form->resizeDocks({dock}, {300}, Qt::Vertical);
   QApplication::processEvents();
   QTreeView& tree = *panel.vstMasters;
   const QModelIndex boldRow = tree.model()->index(1, 0);
