@@ -1049,6 +1049,7 @@ void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, co
       }
       case TLayerNodeKind::lnkContour:
       case TLayerNodeKind::lnkComponent: DrawElementThumbnail(aPainter, aNode, aSquare, aBackground); break;
+      case TLayerNodeKind::lnkColorGroup: DrawColorGroupThumbnail(aPainter, aSquare); break;
       default: break;
     }
   } catch (const std::exception&) {
@@ -1079,6 +1080,63 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
   square.fill(Qt::transparent);
   aLayer.DrawFlattenedAlpha(square, o, d);
+  aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
+}
+
+void TFrameLayers::DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare) {
+  TFontContainer& font = *fModel->FontContainer();
+  const int s = aSquare.height() - 2;
+  const int upm = font.GlobalMetrics().fUnitsPerEm;
+  TFontMaster* master = font.FontMasters().DefaultMaster();
+  if (upm < 1 || master == nullptr || fGlyph->ColorGlyphs().IsEmpty()) return;
+  const TFontPalette* palette = nullptr;
+  if (font.Palettes().Count() > 0) {
+    const int index = font.ColorPaletteIndex();
+    palette = font.Palettes().Items(index >= 0 && index < font.Palettes().Count() ? index : 0);
+  }
+  // The members' default-master layers, framed on the union of their boxes.
+  std::vector<std::pair<TGlyphLayerMaster*, int32_t>> layers;
+  TDoubleRect box{};
+  bool any = false;
+  for (const TColorGlyph& member : fGlyph->ColorGlyphs()) {
+    TGlyphLayerMaster* layer = member.fGlyph ? member.fGlyph->Layers().FindByMaster(master) : nullptr;
+    if (layer == nullptr || layer->Outline().Elements().IsEmpty()) continue;
+    const TDoubleRect b = layer->Outline().BoundingBox();
+    if (!any) {
+      box = b;
+      any = true;
+    } else {
+      box.Left = std::min(box.Left, b.Left);
+      box.Right = std::max(box.Right, b.Right);
+      box.Top = std::max(box.Top, b.Top);
+      box.Bottom = std::min(box.Bottom, b.Bottom);
+    }
+    layers.emplace_back(layer, member.fPaletteEntryIndex);
+  }
+  if (!any) return;
+  const double scale = s * 0.7 / upm;
+  QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
+  square.fill(QColor::fromRgba(palette ? (palette->BackgroundColor() | 0xFF000000u) : 0xFFFFFFFFu));
+  QPainter over(&square);
+  for (const auto& [layer, entry] : layers) {
+    TOutlineDrawOptions o;
+    ThumbnailOptions(o);
+    o.FillOutline = true;
+    o.DrawLine = false;
+    const TAlphaColor color = palette ? palette->GetColor(entry) : 0xFF000000u;
+    o.FillColor = color;
+    o.LineColor = color;
+    TOutlinePositionScaleTransformData d;
+    d.Layer = layer->BaseLayer();
+    d.Scale = scale;
+    d.Origin = TPointF{float(s / 2.0 - scale * (box.Left + box.Right) / 2), float(0.7 * s)};
+    // The renderer copies its square: each member on its own, laid over the others.
+    QImage member(s, s, QImage::Format_ARGB32_Premultiplied);
+    member.fill(Qt::transparent);
+    layer->DrawFlattenedAlpha(member, o, d);
+    over.drawImage(0, 0, member);
+  }
+  over.end();
   aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
 }
 

@@ -165,6 +165,7 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   // The outline options of every thumbnail, filled or not.
   void ThumbnailOptions(TOutlineDrawOptions& aOptions) const;
   QColor TintColor() const;
+  void DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare);
   void DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare);
   QColor InkColor() const;
 

@@ -28,6 +28,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayer.h"
@@ -511,6 +512,41 @@ TEST_F(LayersPanel, TheContextMenuOfAMasterCopiesItsForegroundToABackgroundHelpe
   Panel->PrepareContextMenu();
   EXPECT_EQ(copy->text(), QStringLiteral("Copy Foreground Here"));
   EXPECT_TRUE(swap->isVisible());
+}
+
+// The group row's square shows the members in their palette colours on the
+// palette's background, stacked in order: the fixture's members share one
+// outline, so only the last one's colour is seen.
+TEST_F(LayersPanelColor, TheGroupThumbnailPaintsTheMembersInTheirPaletteColoursInOrder) {
+  const TColorGlyphs& members = Panel->Glyph()->ColorGlyphs();
+  ASSERT_EQ(members.Count(), 3);
+  // The last member red (entry 1), the one below it blue (entry 2).
+  TPaletteCommands(Manager()).ApplyColorPaletteIndex(Panel->Glyph()->GlyphIndex(), 2, 1);
+  ASSERT_EQ(members.Items(1).fPaletteEntryIndex, 2);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  const QModelIndex group = RowAt({QStringLiteral("Color Layers")});
+  Tree().scrollTo(group);
+  QApplication::processEvents();
+  const QImage image = Tree().viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const qreal dpr = image.devicePixelRatio();
+  const QRect cell = Tree().visualRect(group);
+  const QRect square(int(cell.left() * dpr), int((cell.top() + 1) * dpr), int((cell.height() - 2) * dpr),
+                     int((cell.height() - 2) * dpr));
+  const TFontPalette* palette = Doc().Palettes().Items(0);
+  auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+  };
+  auto count = [&](QRgb aColor) {
+    int n = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y)
+      for (int x = square.left(); x <= square.right(); ++x)
+        if (near(image.pixel(x, y), aColor)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(near(image.pixel(square.topLeft()), palette->BackgroundColor() | 0xFF000000u));
+  EXPECT_GT(count(qRgb(255, 0, 0)), 5);
+  EXPECT_EQ(count(qRgb(0, 0, 255)), 0);
 }
 
 // Column 1 of a colour member opens the palette picker; only another entry
