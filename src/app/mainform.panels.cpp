@@ -216,6 +216,8 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Layers->OnModelChanged = [this](TModelChanges aChanges) { UpdateMenuAndToolWindows(aChanges); };
   fCmd->Layers->OnUpdateActiveGlyphForms = [this] { UpdateActiveGlyphForms(); };
   fCmd->Layers->OnMoveToLayer = [this](TBaseLayer* aLayer) { MoveActiveWindowToLayer(aLayer); };
+  fCmd->Layers->OnToggleCompatibility = [this](TCompatibilityOption aOption) { ToggleCompatibility(aOption); };
+  fCmd->Layers->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {

@@ -5,6 +5,9 @@
 #include <QColorDialog>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QMenu>
+#include <QToolButton>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,7 +24,9 @@
 #include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayer.h"
@@ -32,6 +37,7 @@
 #include "geometry/outlinecontours.h"
 #include "panels/activeforminfo.h"
 #include "panels/colordialog.h"
+#include "panels/palettepicker.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -208,7 +214,6 @@ TFrameLayers::TFrameLayers(QWidget* aOwner) : TBVBaseFrame(aOwner), fModel(std::
   layout->setSpacing(0);
   tbMasters = new QToolBar(this);
   tbMasters->setObjectName(QStringLiteral("tbMasters"));
-  tbMasters->setIconSize(QSize(16, 16));
   layout->addWidget(tbMasters);
   vstMasters = new TLayersTreeView(*this, this);
   vstMasters->setObjectName(QStringLiteral("vstMasters"));
@@ -233,9 +238,209 @@ TFrameLayers::TFrameLayers(QWidget* aOwner) : TBVBaseFrame(aOwner), fModel(std::
   layout->addWidget(vstMasters);
   connect(vstMasters->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TFrameLayers::TreeSelectionChanged);
+  connect(vstMasters->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { UpdateLayerActions(); });
   connect(vstMasters, &QTreeView::expanded, this, [this](const QModelIndex& aIndex) { StoreExpansion(aIndex, true); });
   connect(vstMasters, &QTreeView::collapsed, this,
           [this](const QModelIndex& aIndex) { StoreExpansion(aIndex, false); });
+  fCommands = std::make_unique<TLayersPanelCommands>(*this);
+  fActions = new TLayersPanelActions(this, *fCommands);
+  BuildToolbar();
+  BuildContextMenu();
+  UpdateLayerActions();
+}
+
+void TFrameLayers::BuildToolbar() {
+  TLayersPanelActions& a = *fActions;
+  // The toolbar's pictures from the shared 24-pixel list, by image name.
+  const std::vector<std::pair<const char*, int>> images = {
+      {"Plus", iiAdd},          {"Minus", iiRemove},    {"Share", iiShowLayers},
+      {"Warn", iiValidationWarning}, {"Wizard", iiFixIssue}, {"Refresh", iiRefresh},
+      {"Arrow-Up-Blue", iiMoveUp}, {"Arrow-Down-Blue", iiMoveDown}};
+  auto iconOf = [&images](const QString& aName) {
+    for (const auto& [name, index] : images)
+      if (aName == QLatin1String(name)) return dm().ilIcons24.Icon(index);
+    return QIcon();
+  };
+  for (QAction* action : a.Actions()) {
+    const QString image = action->property("imageName").toString();
+    if (!image.isEmpty()) action->setIcon(iconOf(image));
+  }
+  tbMasters->setIconSize(QSize(24, 24));
+  auto* add = new QMenu(QStringLiteral("Add"), this);
+  add->setObjectName(QStringLiteral("miToolbarAdd"));
+  miAddLayer = add->addMenu(QStringLiteral("Add Layer"));
+  miAddLayer->setObjectName(QStringLiteral("miAddLayer"));
+  miAddLayer->menuAction()->setToolTip(QStringLiteral("Add outline layer"));
+  connect(miAddLayer, &QMenu::aboutToShow, this, [this] { FillAddLayerMenu(); });
+  add->addSeparator();
+  add->addAction(a.acAddRefArtworkFromFile);
+  add->addAction(a.acAddRefArtworkFromClipboard);
+  add->addAction(a.acAddHelperLayer);
+  add->addSeparator();
+  add->addAction(a.acAddColorMember);
+  QAction* addItem = add->menuAction();
+  addItem->setToolTip(QStringLiteral("Add item"));
+  addItem->setStatusTip(QStringLiteral("Add item"));
+  addItem->setProperty("imageName", QStringLiteral("Plus"));
+  addItem->setIcon(iconOf(QStringLiteral("Plus")));
+  tbMasters->addAction(addItem);
+  if (auto* button = qobject_cast<QToolButton*>(tbMasters->widgetForAction(addItem)))
+    button->setPopupMode(QToolButton::InstantPopup);
+  tbMasters->addAction(a.acLayerDeleteLayer);
+  tbMasters->addSeparator();
+  tbMasters->addAction(a.acLayerEditAcrossLayers);
+  // Split buttons: the action itself, with the related ones in the drop-down.
+  auto split = [this](QAction* aMain, const QString& aName, std::initializer_list<QAction*> aItems) {
+    auto* menu = new QMenu(this);
+    for (QAction* item : aItems) menu->addAction(item);
+    tbMasters->addAction(aMain);
+    auto* button = qobject_cast<QToolButton*>(tbMasters->widgetForAction(aMain));
+    if (button != nullptr) {
+      button->setObjectName(aName);
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+  };
+  split(a.acLayerShowCompatibility, QStringLiteral("miLayerShowCompatibility"),
+        {a.acLayerCompOffset, a.acLayerCompShowAllMasters, a.acLayerCompShowIncompatible,
+         a.acLayerCompShowAllConnections});
+  split(a.acLayerMakeCompatible, QStringLiteral("miLayerMakeCompatible"), {a.acLayerMakeCompatible, a.acLayerFixKinks});
+  miLayerMakeCompatible = a.acLayerMakeCompatible;
+  tbMasters->addAction(a.acOrderBringForward);
+  tbMasters->addAction(a.acOrderSendBackward);
+  tbMasters->addAction(a.acLayerInterpolate);
+}
+
+void TFrameLayers::FillAddLayerMenu() {
+  miAddLayer->clear();
+  UpdateCommandState();
+  for (TFontMaster* master : fCommands->AddLayerMasters()) {
+    QAction* item = miAddLayer->addAction(TLayersPanelCommands::AddLayerCaption(*master));
+    connect(item, &QAction::triggered, this, [this, master] {
+      UpdateCommandState();
+      // The list may have changed while the menu was open.
+      const std::vector<TFontMaster*> masters = fCommands->AddLayerMasters();
+      if (std::find(masters.begin(), masters.end(), master) != masters.end()) fCommands->AddLayer(master);
+    });
+  }
+}
+
+void TFrameLayers::BuildContextMenu() {
+  pmContextMenu = new QMenu(this);
+  pmContextMenu->setObjectName(QStringLiteral("pmContextMenu"));
+  vstMasters->setContextMenuPolicy(Qt::CustomContextMenu);
+  UpdateCommandState();
+  TLayersPanelActions& a = *fActions;
+  TLayersPanelCommands& c = *fCommands;
+  const std::vector<std::pair<const char*, std::function<void()>>> runs = {
+      {"miCtxCopyToBackground", [&a] { a.acCopyToBackground->trigger(); }},
+      {"miCtxSwapWithBackground", [&a] { a.acSwapWithBackground->trigger(); }},
+      {"miCtxClearBackground", [&a] { a.acClearBackground->trigger(); }},
+      {"miCtxAddHelperLayer", [&a] { a.acAddHelperLayer->trigger(); }},
+      {"miCtxAddColorMember", [&a] { a.acAddColorMember->trigger(); }},
+      {"miCtxAddSmartAxis", [&c] { c.AddSmartAxis(); }},
+      {"miCtxAddSmartLayer", [&c] { c.AddSmartLayer(); }},
+      {"miCtxAddRefArtworkFromFile", [&a] { a.acAddRefArtworkFromFile->trigger(); }},
+      {"miCtxAddRefArtworkFromClipboard", [&a] { a.acAddRefArtworkFromClipboard->trigger(); }},
+      {"miCtxAddRefArtworkFromGlyph", [&a] { a.acAddRefArtworkFromGlyph->trigger(); }},
+      {"miCtxConvertArtworkToContours", [&a] { a.acConvertArtworkToContours->trigger(); }},
+      {"miCtxDuplicate", [&a] { a.acDuplicate->trigger(); }},
+      {"miCtxDelete", [&a] { a.acLayerDeleteLayer->trigger(); }},
+      {"miCtxBringToFront", [&a] { a.acOrderBringToFront->trigger(); }},
+      {"miCtxBringForward", [&a] { a.acOrderBringForward->trigger(); }},
+      {"miCtxSendBackward", [&a] { a.acOrderSendBackward->trigger(); }},
+      {"miCtxSendToBack", [&a] { a.acOrderSendToBack->trigger(); }},
+      {"miCtxArtworkProperties", [&a] { a.acArtworkProperties->trigger(); }},
+      {"miCtxSVGAdd", [&c] { c.LoadSVG(); }},
+      {"miCtxSVGEdit", [&c] { c.EditSVG(); }},
+      {"miCtxSVGLoad", [&c] { c.LoadSVG(); }},
+      {"miCtxSVGSave", [&c] { c.SaveSVG(); }},
+      {"miCtxSVGConvertCOLR", [&c] { c.ConvertCOLRtoSVG(); }},
+      {"miCtxSVGDelete", [&c] { c.DeleteSVG(); }},
+  };
+  for (const TLayersPanelMenuItem& item : fCommands->ContextMenu()) {
+    QAction* entry = nullptr;
+    if (item.Caption == QStringLiteral("-")) {
+      entry = pmContextMenu->addSeparator();
+    } else {
+      entry = pmContextMenu->addAction(item.Caption);
+      for (const auto& [name, run] : runs)
+        if (item.Name == QLatin1String(name)) {
+          connect(entry, &QAction::triggered, this, [this, run = run] {
+            UpdateCommandState();
+            run();
+          });
+        }
+    }
+    entry->setObjectName(item.Name);
+  }
+  connect(vstMasters, &QWidget::customContextMenuRequested, this, [this](const QPoint& aPos) {
+    PrepareContextMenu();
+    pmContextMenu->popup(vstMasters->viewport()->mapToGlobal(aPos));
+  });
+}
+
+void TFrameLayers::PrepareContextMenu() {
+  UpdateCommandState();
+  for (const TLayersPanelMenuItem& item : fCommands->ContextMenu()) {
+    QAction* entry = pmContextMenu->findChild<QAction*>(item.Name, Qt::FindDirectChildrenOnly);
+    if (entry == nullptr) continue;
+    if (!entry->isSeparator()) entry->setText(item.Caption);
+    entry->setVisible(item.Visible);
+    entry->setEnabled(item.Enabled);
+  }
+}
+
+void TFrameLayers::UpdateCommandState() {
+  TLayersPanelState& state = fCommands->State();
+  state.FontManager = fFontManager;
+  state.Model = fModel.get();
+  state.FocusedNode = fItemModel->NodeOf(vstMasters->currentIndex());
+  state.SelectedRowCount = static_cast<int>(vstMasters->selectionModel()->selectedRows(0).size());
+  state.TrackerHasGlyph = fActiveFormInfo != nullptr && fActiveFormInfo->IsAvailable() &&
+                          fActiveFormInfo->SelectedGlyph() != nullptr;
+  state.DialogParent = this;
+}
+
+void TFrameLayers::UpdateLayerActions() {
+  if (!fCommands) return;
+  UpdateCommandState();
+  fActions->Update();
+  miAddLayer->menuAction()->setEnabled(fCommands->ActionStates().AddLayer);
+}
+
+void TFrameLayers::RepaintEditor() {
+  if (fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr)
+    fActiveFormInfo->FrameGlyph()->PublicInvalidateGlyph();
+}
+
+void TFrameLayers::RepaintRow(TLayerNode* /*aNode*/) { vstMasters->viewport()->update(); }
+
+void TFrameLayers::RepaintFontGlyphWindows() { RepaintGlyphForms(); }
+
+void TFrameLayers::ClearAuxiliaryLayer() {
+  if (fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr)
+    fActiveFormInfo->FrameGlyph()->ControllerGlyph().ClearAuxiliaryLayer();
+}
+
+bool TFrameLayers::HasGlyphWindow() const {
+  return fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr;
+}
+
+TBaseGlyphLayer* TFrameLayers::ActiveLayer() const {
+  return HasGlyphWindow() ? fActiveFormInfo->FrameGlyph()->ControllerGlyph().ActiveLayer() : nullptr;
+}
+
+void TFrameLayers::ToggleCompatibility(TCompatibilityOption aOption) {
+  if (OnToggleCompatibility) OnToggleCompatibility(aOption);
+  if (aOption == TCompatibilityOption::copVisible) vstMasters->viewport()->update();
+  UpdateLayerActions();
+}
+
+void TFrameLayers::EditAcrossLayersChanged() {
+  if (OnUpdateAllGlyphForms) OnUpdateAllGlyphForms();
+  if (OnModelChanged) OnModelChanged({TModelChange::mcMaster});
 }
 
 TFrameLayers::~TFrameLayers() {
@@ -275,6 +480,8 @@ void TFrameLayers::RefreshData() {
   if (fActiveFormInfo->ActivationSerial() == fViewActivation) {
     fViewCounter = fActiveFormInfo->Counter();
     vstMasters->viewport()->update();
+    // A step may have given or taken a master's layer.
+    UpdateLayerActions();
   } else if (fActiveFormInfo->IsAvailable()) {
     SetData(fActiveFormInfo);
   }
@@ -284,6 +491,7 @@ void TFrameLayers::SyncSelection() {
   if (fDerivingSelection || fSyncingFromPanel) return;
   DeriveFocusFromEditor();
   ApplyFocusToTree();
+  UpdateLayerActions();
 }
 
 void TFrameLayers::LayerChanged(TBaseLayer* aLayer) {
@@ -292,6 +500,7 @@ void TFrameLayers::LayerChanged(TBaseLayer* aLayer) {
   if (kind != TLayerFocusKind::lfkNone && kind != TLayerFocusKind::lfkMaster) return;
   fModel->SetFocusToMaster(dynamic_cast<TFontMaster*>(aLayer));
   ApplyFocusToTree();
+  UpdateLayerActions();
 }
 
 TFontMaster* TFrameLayers::LayerChange(TLayerChange aLayerChange) {
@@ -378,6 +587,7 @@ void TFrameLayers::RebuildLayerTree() {
     fViewCounter = fActiveFormInfo->Counter();
     fViewActivation = fActiveFormInfo->ActivationSerial();
   }
+  UpdateLayerActions();
 }
 
 void TFrameLayers::ExpandAsModel(const QModelIndex& aParent) {
@@ -625,6 +835,7 @@ void TFrameLayers::TreeSelectionChanged(const QItemSelection& aSelected, const Q
     }
     if (OnModelChanged) OnModelChanged(changes);
   }
+  UpdateLayerActions();
 }
 
 void TFrameLayers::StoreExpansion(const QModelIndex& aIndex, bool aExpanded) {
@@ -651,6 +862,30 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
   bool handled = false;
   bool changed = false;
   switch (aIndex.column()) {
+    case 1:
+      if (auto* member = dynamic_cast<TLayerNodeColorGlyph*>(node);
+          member != nullptr && fFontManager != nullptr && fGlyph != nullptr &&
+          fFontManager->FontContainer().Palettes().Count() > 0 &&
+          fGlyph->ColorGlyphs().ValidIndex(member->MemberIndex())) {
+        const TFontPalette* palette = fFontManager->FontContainer().Palettes().Items(0);
+        const int memberIndex = member->MemberIndex();
+        int index = fGlyph->ColorGlyphs().Items(memberIndex).fPaletteEntryIndex;
+        const int rebuilds = fRebuilds;
+        bool chosen = false;
+        if (ChoosePaletteIndex) {
+          chosen = ChoosePaletteIndex(palette, index);
+        } else {
+          const QPoint at = QCursor::pos();
+          chosen = ExecutePalettePicker(palette, index, at.x(), at.y(), index);
+        }
+        // The document may have moved on while the picker was open.
+        if (!chosen || fRebuilds != rebuilds) return false;
+        TPaletteCommands(*fFontManager).ApplyColorPaletteIndex(fGlyph->GlyphIndex(), memberIndex, index);
+        RebuildLayerTree();
+        RepaintGlyphForms();
+        return true;
+      }
+      break;
     case 2:
       if (actions.Contains(TLayerNodeAction::lnaToggleVisibility)) {
         node->SetVisible(!node->Visible());
@@ -814,6 +1049,7 @@ void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, co
       }
       case TLayerNodeKind::lnkContour:
       case TLayerNodeKind::lnkComponent: DrawElementThumbnail(aPainter, aNode, aSquare, aBackground); break;
+      case TLayerNodeKind::lnkColorGroup: DrawColorGroupThumbnail(aPainter, aSquare); break;
       default: break;
     }
   } catch (const std::exception&) {
@@ -844,6 +1080,63 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
   square.fill(Qt::transparent);
   aLayer.DrawFlattenedAlpha(square, o, d);
+  aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
+}
+
+void TFrameLayers::DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare) {
+  TFontContainer& font = *fModel->FontContainer();
+  const int s = aSquare.height() - 2;
+  const int upm = font.GlobalMetrics().fUnitsPerEm;
+  TFontMaster* master = font.FontMasters().DefaultMaster();
+  if (upm < 1 || master == nullptr || fGlyph->ColorGlyphs().IsEmpty()) return;
+  const TFontPalette* palette = nullptr;
+  if (font.Palettes().Count() > 0) {
+    const int index = font.ColorPaletteIndex();
+    palette = font.Palettes().Items(index >= 0 && index < font.Palettes().Count() ? index : 0);
+  }
+  // The members' default-master layers, framed on the union of their boxes.
+  std::vector<std::pair<TGlyphLayerMaster*, int32_t>> layers;
+  TDoubleRect box{};
+  bool any = false;
+  for (const TColorGlyph& member : fGlyph->ColorGlyphs()) {
+    TGlyphLayerMaster* layer = member.fGlyph ? member.fGlyph->Layers().FindByMaster(master) : nullptr;
+    if (layer == nullptr || layer->Outline().Elements().IsEmpty()) continue;
+    const TDoubleRect b = layer->Outline().BoundingBox();
+    if (!any) {
+      box = b;
+      any = true;
+    } else {
+      box.Left = std::min(box.Left, b.Left);
+      box.Right = std::max(box.Right, b.Right);
+      box.Top = std::max(box.Top, b.Top);
+      box.Bottom = std::min(box.Bottom, b.Bottom);
+    }
+    layers.emplace_back(layer, member.fPaletteEntryIndex);
+  }
+  if (!any) return;
+  const double scale = s * 0.7 / upm;
+  QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
+  square.fill(QColor::fromRgba(palette ? (palette->BackgroundColor() | 0xFF000000u) : 0xFFFFFFFFu));
+  QPainter over(&square);
+  for (const auto& [layer, entry] : layers) {
+    TOutlineDrawOptions o;
+    ThumbnailOptions(o);
+    o.FillOutline = true;
+    o.DrawLine = false;
+    const TAlphaColor color = palette ? palette->GetColor(entry) : 0xFF000000u;
+    o.FillColor = color;
+    o.LineColor = color;
+    TOutlinePositionScaleTransformData d;
+    d.Layer = layer->BaseLayer();
+    d.Scale = scale;
+    d.Origin = TPointF{float(s / 2.0 - scale * (box.Left + box.Right) / 2), float(0.7 * s)};
+    // The renderer copies its square: each member on its own, laid over the others.
+    QImage member(s, s, QImage::Format_ARGB32_Premultiplied);
+    member.fill(Qt::transparent);
+    layer->DrawFlattenedAlpha(member, o, d);
+    over.drawImage(0, 0, member);
+  }
+  over.end();
   aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
 }
 

@@ -17,8 +17,10 @@
 
 #include "fontdata/fontdata.types.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "panels/layerspanel.commands.h"
 #include "panels/layerspanel.model.h"
 
+class QMenu;
 class QPainter;
 class QStyleOptionViewItem;
 class QToolBar;
@@ -26,6 +28,7 @@ class QToolBar;
 namespace qm {
 
 class TActiveFormInfo;
+class TFontPalette;
 class TBaseLayer;
 class TFontMaster;
 class TFrameGlyph;
@@ -73,7 +76,7 @@ class TLayersTreeView : public QTreeView {
   TFrameLayers& fFrame;
 };
 
-class TFrameLayers : public TBVBaseFrame {
+class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   Q_OBJECT
  public:
   explicit TFrameLayers(QWidget* aOwner = nullptr);
@@ -97,11 +100,17 @@ class TFrameLayers : public TBVBaseFrame {
   QString StatusText(const TLayerNode& aNode) const;
   bool IsBoldRow(const TLayerNode& aNode) const;
 
-  void RebuildLayerTree();
+  void RebuildLayerTree() override;
   void ApplyFocusToTree();
-  void DeriveFocusFromEditor();
-  void PushFocusToEditor();
-  void PushColorMemberSelection();
+  void DeriveFocusFromEditor() override;
+  void PushFocusToEditor() override;
+  void PushColorMemberSelection() override;
+  // Enables and checks the toolbar's actions for the focused row.
+  void UpdateLayerActions();
+  TLayersPanelCommands& Commands() { return *fCommands; }
+  TLayersPanelActions& Actions() { return *fActions; }
+  // Shows and captions the context menu's items for the focused row.
+  void PrepareContextMenu();
   TFontMaster* FocusedMaster() const { return fModel->FocusState().MasterRef; }
   TFontMaster* OwningMaster(const TLayerNode* aNode) const;
   static TObjectEx* ElementParentLayer(const TLayerNode* aNode);
@@ -118,12 +127,30 @@ class TFrameLayers : public TBVBaseFrame {
   std::function<void(TModelChanges)> OnModelChanged;
   std::function<void()> OnUpdateActiveGlyphForms;
   std::function<bool(QColor& aColor)> ChooseColor;
+  // The palette picker (true with aIndex changed when another entry was chosen).
+  std::function<bool(const TFontPalette* aPalette, int& aIndex)> ChoosePaletteIndex;
+  // The main window's compatibility option toggle and refresh of every font's glyph windows.
+  std::function<void(TCompatibilityOption)> OnToggleCompatibility;
+  std::function<void()> OnUpdateAllGlyphForms;
   // Moves the active window to a master chosen in the tree; without it the
   // tracker moves it.
   std::function<void(TBaseLayer*)> OnMoveToLayer;
 
   QToolBar* tbMasters = nullptr;
   TLayersTreeView* vstMasters = nullptr;
+  QMenu* pmContextMenu = nullptr;
+  QMenu* miAddLayer = nullptr;
+  QAction* miLayerMakeCompatible = nullptr;
+
+  // TLayersPanelHost
+  void RepaintEditor() override;
+  void RepaintRow(TLayerNode* aNode) override;
+  void RepaintFontGlyphWindows() override;
+  void ClearAuxiliaryLayer() override;
+  bool HasGlyphWindow() const override;
+  TBaseGlyphLayer* ActiveLayer() const override;
+  void ToggleCompatibility(TCompatibilityOption aOption) override;
+  void EditAcrossLayersChanged() override;
 
  private:
   void TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected);
@@ -138,10 +165,18 @@ class TFrameLayers : public TBVBaseFrame {
   // The outline options of every thumbnail, filled or not.
   void ThumbnailOptions(TOutlineDrawOptions& aOptions) const;
   QColor TintColor() const;
+  void DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare);
   void DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare);
   QColor InkColor() const;
 
+  void BuildToolbar();
+  void BuildContextMenu();
+  void FillAddLayerMenu();
+  void UpdateCommandState();
+
   std::unique_ptr<TLayersPanelModel> fModel;
+  std::unique_ptr<TLayersPanelCommands> fCommands;
+  TLayersPanelActions* fActions = nullptr;
   TLayersItemModel* fItemModel = nullptr;
   bool fDerivingSelection = false;
   bool fSyncingFromPanel = false;

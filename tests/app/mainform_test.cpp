@@ -406,8 +406,9 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       owner[text] = action->objectName();
     }
   }
-  // The window's own, the validation panel's eleven and the anchors panel's six.
-  EXPECT_EQ(ownActions, 189 + 11 + 6);
+  // The window's own, the validation panel's eleven, the anchors panel's six
+  // and the layers panel's twenty-five.
+  EXPECT_EQ(ownActions, 189 + 11 + 6 + 25);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})

@@ -1357,5 +1357,51 @@ TEST_F(MainCommands, TheLayersDockFollowsTheGlyphWindowAndMovesItToAChosenMaster
   EXPECT_EQ(panel.FocusedMaster(), regular);
 }
 
+// Add Layer from the dock's toolbar is one step, named in the Edit menu.
+TEST_F(MainCommands, TheLayersDocksAddLayerIsOneUndoItem) {
+  const QString path = qmtest::TestOutputPath(QStringLiteral("layers_dock_add_layer.ttf"));
+  QProcess::execute(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), path});
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "the two-master fixture needs python3-fonttools";
+  ASSERT_TRUE(Form->OpenFontFile(path, -1));
+  QApplication::processEvents();
+  QDockWidget* dock = Form->Panel(QStringLiteral("dpMasters"));
+  TFrameLayers& panel = Form->LayersFrame();
+  dock->show();
+  OpenGlyph(U'C', false);
+  Form->resizeDocks({dock}, {300}, Qt::Vertical);
+  QApplication::processEvents();
+  QTreeView& tree = *panel.vstMasters;
+  const QModelIndex boldRow = tree.model()->index(1, 0);
+  tree.scrollTo(boldRow);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(boldRow).center());
+  QApplication::processEvents();
+  TFontMaster* bold = Font().FontMasters().Items(1);
+  ASSERT_EQ(panel.FocusedMaster(), bold);
+  // Without the Bold layer the toolbar offers it back.
+  panel.Actions().acLayerDeleteLayer->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(Undos(), 1);
+  ASSERT_LT(panel.Glyph()->Layers().IndexByLayer(bold), 0);
+  ASSERT_TRUE(panel.miAddLayer->menuAction()->isEnabled());
+  emit panel.miAddLayer->aboutToShow();
+  ASSERT_EQ(panel.miAddLayer->actions().size(), 2);
+  EXPECT_EQ(panel.miAddLayer->actions().at(1)->text(), QStringLiteral("Bold"));
+  panel.miAddLayer->actions().at(1)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Undos(), 2);
+  EXPECT_GE(panel.Glyph()->Layers().IndexByLayer(bold), 0);
+  QAction* undo = Form->Action(QStringLiteral("acEditUndo"));
+  EXPECT_TRUE(undo->isEnabled());
+  const QString added = undo->text();
+  EXPECT_EQ(added, QStringLiteral("&Undo Glyph 3 (twosquares) - Add Layer"));
+  EXPECT_FALSE(panel.miAddLayer->menuAction()->isEnabled());
+  // One Undo takes the layer away again, and the panel offers it back.
+  undo->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_NE(undo->text(), added);
+  EXPECT_TRUE(panel.miAddLayer->menuAction()->isEnabled());
+}
+
 }  // namespace
 }  // namespace qm

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMenu>
+#include <QToolBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QPainter>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/referenceartwork.h"
 #include "geometry/outlinecontours.h"
@@ -25,6 +28,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayer.h"
@@ -422,6 +426,159 @@ TEST_F(LayersPanelColor, ThreeMembersSelectedInTheEditorAreThreeRowsAndAnotherGl
   EXPECT_EQ(controller.SelectionMode(), TElementSelectionMode::smElement);
 }
 
+TEST_F(LayersPanel, TheToolbarHoldsThePanelsActionsInOrder) {
+  QStringList names;
+  for (QAction* a : Panel->tbMasters->actions())
+    names << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+  EXPECT_EQ(names.join(' '),
+            QStringLiteral("miToolbarAdd acLayerDeleteLayer - acLayerEditAcrossLayers acLayerShowCompatibility "
+                           "acLayerMakeCompatible acOrderBringForward acOrderSendBackward acLayerInterpolate"));
+  QStringList add;
+  for (QAction* a : Panel->tbMasters->actions().front()->menu()->actions())
+    add << (a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
+  EXPECT_EQ(add.join(' '), QStringLiteral("miAddLayer - acAddRefArtworkFromFile acAddRefArtworkFromClipboard "
+                                          "acAddHelperLayer - acAddColorMember"));
+}
+
+// What the toolbar offers follows the row in focus: the order buttons only
+// for elements, Interpolate only for one row, Add Layer only while a master
+// lacks the glyph's layer.
+TEST_F(LayersPanel, TheToolbarFollowsTheFocusedRow) {
+  TLayersPanelActions& a = Panel->Actions();
+  struct State {
+    bool Delete, Forward, Backward, Interpolate, MakeCompatible, AddLayer;
+  };
+  auto state = [&] {
+    return State{a.acLayerDeleteLayer->isEnabled(), a.acOrderBringForward->isEnabled(),
+                 a.acOrderSendBackward->isEnabled(), a.acLayerInterpolate->isEnabled(),
+                 a.acLayerMakeCompatible->isEnabled(), Panel->miAddLayer->menuAction()->isEnabled()};
+  };
+  auto expect = [&](const char* aWhere, State aExpected) {
+    const State s = state();
+    EXPECT_EQ(s.Delete, aExpected.Delete) << aWhere;
+    EXPECT_EQ(s.Forward, aExpected.Forward) << aWhere;
+    EXPECT_EQ(s.Backward, aExpected.Backward) << aWhere;
+    EXPECT_EQ(s.Interpolate, aExpected.Interpolate) << aWhere;
+    EXPECT_EQ(s.MakeCompatible, aExpected.MakeCompatible) << aWhere;
+    EXPECT_EQ(s.AddLayer, aExpected.AddLayer) << aWhere;
+  };
+  Click(Row(QStringLiteral("Bold")));
+  expect("master", {true, false, false, true, true, false});
+  Click(Row(QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Bold")));
+  expect("contour", {true, true, true, true, true, false});
+  // Two rows: nothing to interpolate one by one.
+  Click(Row(QStringLiteral("Contour 1 (4 pts)"), QStringLiteral("Bold")), Qt::ControlModifier);
+  EXPECT_FALSE(a.acLayerInterpolate->isEnabled());
+  EXPECT_TRUE(a.acLayerMakeCompatible->isEnabled());
+
+  // The Bold layer deleted through the toolbar: Add Layer lists both masters
+  // and gives the layer back in one step.
+  Click(Row(QStringLiteral("Bold")));
+  const int undos = Manager().UndoRedoRepeat().UndoCount();
+  a.acLayerDeleteLayer->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(Manager().UndoRedoRepeat().UndoCount(), undos + 1);
+  // As the main window does after a step.
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_TRUE(Panel->miAddLayer->menuAction()->isEnabled());
+  emit Panel->miAddLayer->aboutToShow();
+  ASSERT_EQ(Panel->miAddLayer->actions().size(), 2);
+  EXPECT_EQ(Panel->miAddLayer->actions().at(1)->text(), QStringLiteral("Bold"));
+  Panel->miAddLayer->actions().at(1)->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), undos + 2);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  EXPECT_FALSE(Panel->miAddLayer->menuAction()->isEnabled());
+}
+
+TEST_F(LayersPanel, TheContextMenuOfAMasterCopiesItsForegroundToABackgroundHelper) {
+  Click(Row(QStringLiteral("Bold")));
+  Panel->PrepareContextMenu();
+  QAction* copy = Panel->pmContextMenu->findChild<QAction*>(QStringLiteral("miCtxCopyToBackground"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->isVisible());
+  EXPECT_EQ(copy->text(), QStringLiteral("Copy Foreground to New Layer"));
+  QAction* swap = Panel->pmContextMenu->findChild<QAction*>(QStringLiteral("miCtxSwapWithBackground"));
+  ASSERT_NE(swap, nullptr);
+  EXPECT_FALSE(swap->isVisible());
+  copy->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_TRUE(Row(QStringLiteral("Background"), QStringLiteral("Bold")).isValid());
+  // The new helper is the focused row; its menu offers the helper's items.
+  EXPECT_EQ(Panel->NameText(*Panel->ItemModel().NodeOf(Tree().currentIndex())), QStringLiteral("Background"));
+  Panel->PrepareContextMenu();
+  EXPECT_EQ(copy->text(), QStringLiteral("Copy Foreground Here"));
+  EXPECT_TRUE(swap->isVisible());
+}
+
+// The group row's square shows the members in their palette colours on the
+// palette's background, stacked in order: the fixture's members share one
+// outline, so only the last one's colour is seen.
+TEST_F(LayersPanelColor, TheGroupThumbnailPaintsTheMembersInTheirPaletteColoursInOrder) {
+  const TColorGlyphs& members = Panel->Glyph()->ColorGlyphs();
+  ASSERT_EQ(members.Count(), 3);
+  // The last member red (entry 1), the one below it blue (entry 2).
+  TPaletteCommands(Manager()).ApplyColorPaletteIndex(Panel->Glyph()->GlyphIndex(), 2, 1);
+  ASSERT_EQ(members.Items(1).fPaletteEntryIndex, 2);
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  const QModelIndex group = RowAt({QStringLiteral("Color Layers")});
+  Tree().scrollTo(group);
+  QApplication::processEvents();
+  const QImage image = Tree().viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const qreal dpr = image.devicePixelRatio();
+  const QRect cell = Tree().visualRect(group);
+  const QRect square(int(cell.left() * dpr), int((cell.top() + 1) * dpr), int((cell.height() - 2) * dpr),
+                     int((cell.height() - 2) * dpr));
+  const TFontPalette* palette = Doc().Palettes().Items(0);
+  auto near = [](QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 && std::abs(qBlue(a) - qBlue(b)) <= 8;
+  };
+  auto count = [&](QRgb aColor) {
+    int n = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y)
+      for (int x = square.left(); x <= square.right(); ++x)
+        if (near(image.pixel(x, y), aColor)) ++n;
+    return n;
+  };
+  EXPECT_TRUE(near(image.pixel(square.topLeft()), palette->BackgroundColor() | 0xFF000000u));
+  EXPECT_GT(count(qRgb(255, 0, 0)), 5);
+  EXPECT_EQ(count(qRgb(0, 0, 255)), 0);
+}
+
+// Column 1 of a colour member opens the palette picker; only another entry
+// is an undo step.
+TEST_F(LayersPanelColor, TheStatusColumnOfAMemberChoosesItsPaletteEntry) {
+  ASSERT_GT(Doc().Palettes().Count(), 0);
+  TGlyphContainer* glyph = Panel->Glyph();
+  const QModelIndex member = RowAt({QStringLiteral("Color Layers"), QStringLiteral("C")}).siblingAtColumn(1);
+  const int memberIndex = static_cast<TLayerNodeColorGlyph*>(Panel->ItemModel().NodeOf(member))->MemberIndex();
+  const int before = glyph->ColorGlyphs().Items(memberIndex).fPaletteEntryIndex;
+  int offered = -2;
+  Panel->ChoosePaletteIndex = [&](const TFontPalette* aPalette, int& aIndex) {
+    EXPECT_EQ(aPalette, Doc().Palettes().Items(0));
+    offered = aIndex;
+    return false;
+  };
+  EXPECT_FALSE(Panel->MouseToggle(member));
+  EXPECT_EQ(offered, before);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  const int chosen = before == 0 ? 1 : 0;
+  Panel->ChoosePaletteIndex = [&](const TFontPalette*, int& aIndex) {
+    aIndex = chosen;
+    return true;
+  };
+  EXPECT_TRUE(Panel->MouseToggle(RowAt({QStringLiteral("Color Layers"), QStringLiteral("C")}).siblingAtColumn(1)));
+  EXPECT_EQ(glyph->ColorGlyphs().Items(memberIndex).fPaletteEntryIndex, chosen);
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+  // Column 1 of the group row is no palette choice.
+  EXPECT_FALSE(Panel->MouseToggle(RowAt({QStringLiteral("Color Layers")}).siblingAtColumn(1)));
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+}
+
 TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContourDoesNothing) {
   const bool before = Bold->Visible();
   ASSERT_FALSE(Manager().Project().FontDirty());
@@ -572,6 +729,25 @@ TEST_F(LayersPanel, ThePanelIsGrabbed) {
   const double second = inkCentre(QStringLiteral("Contour 2 (4 pts)"));
   EXPECT_LT(first, 0.5);
   EXPECT_GT(second, first + 0.1) << first;
+
+  // The toolbar sits above the tree, and a button's look follows the row in
+  // focus: Send Backward is off for a master and on for a contour.
+  const QImage whole = Panel->grab().toImage();
+  EXPECT_EQ(whole.width(), int(std::lround(491 * dpr)));
+  ASSERT_TRUE(Panel->tbMasters->isVisible());
+  EXPECT_EQ(Panel->tbMasters->geometry().top(), 0);
+  EXPECT_LE(Panel->tbMasters->geometry().bottom(), Tree().geometry().top());
+  QWidget* backward = Panel->tbMasters->widgetForAction(Panel->Actions().acOrderSendBackward);
+  ASSERT_NE(backward, nullptr);
+  Click(Row(QStringLiteral("Regular (default)")));
+  ASSERT_FALSE(backward->isEnabled());
+  const QImage off = backward->grab().toImage();
+  Click(RowAt({QStringLiteral("Regular (default)"), QStringLiteral("Contour 1 (4 pts)")}));
+  ASSERT_TRUE(backward->isEnabled());
+  const QImage on = backward->grab().toImage();
+  EXPECT_EQ(on.size(), off.size());
+  EXPECT_NE(on, off);
+  qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-contour-") + ratio);
 }
 
 TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {
