@@ -14,6 +14,14 @@
 
 namespace qm {
 
+// The item that takes the place of the one deleted at aIndex: the next one,
+// else the new last one, else none.
+template <class TList>
+auto ItemAfterDelete(const TList& aList, int32_t aIndex) -> decltype(aList.Items(0)) {
+  if (aIndex < aList.Count()) return aList.Items(aIndex);
+  return aList.Count() > 0 ? aList.Last() : nullptr;
+}
+
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TBaseLayer;

@@ -175,7 +175,7 @@ void TActiveGPOSPairData::DeletePair() {
   // The deleted rule is freed: nothing may compare with it afterwards.
   fPair = nullptr;
   pairs.Delete(index);
-  TGPOSPair* next = index < pairs.Count() ? pairs.Items(index) : (pairs.Count() > 0 ? pairs.Last() : nullptr);
+  TGPOSPair* next = ItemAfterDelete(pairs, index);
   fGlyphFirst = fGlyphSecond = nullptr;
   if (next) {
     SetPair(next);
@@ -372,8 +372,7 @@ void TActiveGPOSSingleData::DeleteSingle() {
   if (index < 0) return;
   fSingle = nullptr;
   singles.Delete(index);
-  TGPOSSingle* next =
-      index < singles.Count() ? singles.Items(index) : (singles.Count() > 0 ? singles.Last() : nullptr);
+  TGPOSSingle* next = ItemAfterDelete(singles, index);
   fGlyph = nullptr;
   if (next) {
     SetSingle(next);

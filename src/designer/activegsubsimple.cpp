@@ -83,7 +83,7 @@ void TActiveGSUBSimpleData::DeleteSelectedItem() {
   // The deleted rule is freed: nothing may compare with it afterwards.
   fSelectedItem = nullptr;
   items.Delete(index);
-  Select(index < items.Count() ? items.Items(index) : (items.Count() > 0 ? items.Last() : nullptr));
+  Select(ItemAfterDelete(items, index));
   Require(TSubSingleDataChange::dcRebuildListBox);
   ForceInvalidateTree();
 }

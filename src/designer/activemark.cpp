@@ -208,7 +208,7 @@ void TActiveGPOSMarkData::DeleteBase() {
   if (index < 0) return;
   bases.Delete(index);
   fGroupLeft = nullptr;
-  SetGroupLeft(index < bases.Count() ? bases.Items(index) : (bases.Count() > 0 ? bases.Last() : nullptr));
+  SetGroupLeft(ItemAfterDelete(bases, index));
   Require(TMarkDataChange::mdcRebuildMarkListBox);
   ForceInvalidateTree();
 }
@@ -222,7 +222,7 @@ void TActiveGPOSMarkData::DeleteMark() {
   if (TMarkBaseSetAnchorPairList* pairs = Pairs(); pairs && index < pairs->Count()) pairs->Delete(index);
   marks.Delete(index);
   fGroupRight = nullptr;
-  SetGroupRight(index < marks.Count() ? marks.Items(index) : (marks.Count() > 0 ? marks.Last() : nullptr));
+  SetGroupRight(ItemAfterDelete(marks, index));
   Require(TMarkDataChange::mdcRebuildMarkListBox);
   ForceInvalidateTree();
 }
