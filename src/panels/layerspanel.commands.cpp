@@ -154,6 +154,7 @@ TLayersPanelActionStates TLayersPanelCommands::ActionStates() const {
   s.BringForward = Has(acts, TLayerNodeAction::lnaBringForward);
   s.SendBackward = Has(acts, TLayerNodeAction::lnaSendBackward);
   s.SendToBack = Has(acts, TLayerNodeAction::lnaSendToBack);
+  s.AddColorMember = fState.TrackerHasGlyph && CanAddColorMember();
   return s;
 }
 
@@ -185,8 +186,7 @@ std::vector<TLayersPanelMenuItem> TLayersPanelCommands::ContextMenu() const {
   separator("miCtxSep1", {"miCtxCopyToBackground", "miCtxSwapWithBackground", "miCtxClearBackground"});
 
   add("miCtxAddHelperLayer", QStringLiteral("Add Helper Layer"), Has(acts, A::lnaAddHelperLayer), glyph);
-  // Adding colour members by dialog does not exist yet.
-  add("miCtxAddColorMember", QStringLiteral("Add Color Member"), Has(acts, A::lnaAddColorMember), false);
+  add("miCtxAddColorMember", QStringLiteral("Add Color Member"), Has(acts, A::lnaAddColorMember), CanAddColorMember());
   add("miCtxAddSmartAxis", QStringLiteral("Add Smart Axis..."), Has(acts, A::lnaAddSmartAxis), glyph);
   add("miCtxAddSmartLayer", QStringLiteral("Add Smart Layer..."), Has(acts, A::lnaAddSmartLayer), glyph);
   const bool artwork = Has(acts, A::lnaAddReferenceArtwork);
@@ -510,6 +510,17 @@ void TLayersPanelCommands::Properties() {
     default:
       break;
   }
+}
+
+bool TLayersPanelCommands::CanAddColorMember() const {
+  return fState.FontManager && Glyph() && fState.FontManager->HasGlyphMemberPicker() &&
+         Has(ActionsOf(fState.FocusedNode), TLayerNodeAction::lnaAddColorMember);
+}
+
+void TLayersPanelCommands::AddColorMember() {
+  if (!CanAddColorMember()) return;
+  fState.FontManager->ShowAddColorGlyphMember(fState.FontManager->SelectedLayerInstance(), Glyph()->GlyphIndex());
+  Rebuilt();
 }
 
 void TLayersPanelCommands::AddHelperLayer() {

@@ -81,7 +81,7 @@ struct TLayersPanelActionStates {
   bool BringForward = false;
   bool SendBackward = false;
   bool SendToBack = false;
-  // Present and disabled until adding colour members by dialog exists.
+  // Only where the row offers it and the font manager has its glyph picker.
   bool AddColorMember = false;
   // Check marks.
   bool EditAcrossLayersChecked = false;
@@ -133,7 +133,8 @@ class TLayersPanelCommands {
   void ClearBackground();
   void Duplicate();
   void Order(TOrderAction aOrderAction);
-  void AddColorMember() {}
+  // Colour members picked for the panel's glyph, one step.
+  void AddColorMember();
   void AddSmartAxis();
   void AddSmartLayer();
 
@@ -150,6 +151,7 @@ class TLayersPanelCommands {
   static double ArtworkFromGlyphScale(double aWidth, double aHeight);
 
  private:
+  bool CanAddColorMember() const;
   TGlyphContainer* Glyph() const;
   TFontMaster* FocusedMaster() const;
   // The helper's position in the glyph's layer list, -1 when not there.

@@ -16,12 +16,15 @@
 #include "document/colorglyphs.h"
 #include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/applicationsettings.h"
 #include "outline/glyphlayer.h"
 #include "panels/layerspanel.commands.h"
 #include "panels/layerspanel.model.h"
 #include "panels/layerspanel.types.h"
 #include "support/actionharness.h"
+#include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
@@ -227,7 +230,7 @@ TEST_F(LayerPanelCommands, MenuItemsAreEnabledOnlyWhereTheyCanWork) {
   Decorate();
   FocusRow(TLayerNodeKind::lnkMaster);
   EXPECT_TRUE(MenuEnabled("miCtxAddHelperLayer"));
-  EXPECT_FALSE(MenuEnabled("miCtxAddColorMember"));  // no dialog to pick members yet
+  EXPECT_FALSE(MenuEnabled("miCtxAddColorMember"));  // no glyph picker behind this font manager
   EXPECT_FALSE(MenuEnabled("miCtxAddRefArtworkFromClipboard"));
   host.Clipboard = QImage(4, 4, QImage::Format_ARGB32);
   EXPECT_TRUE(MenuEnabled("miCtxAddRefArtworkFromClipboard"));
@@ -344,6 +347,44 @@ TEST_F(LayerPanelCommands, TheActionListRunsTheCommandsAndFollowsTheirStates) {
   actions.acCopyToBackground->trigger();
   EXPECT_EQ(HelperNames(), std::vector<QString>{QStringLiteral("Background")});
   EXPECT_EQ(UndoCount(), 1);
+}
+
+// With a glyph picker behind the font manager, Add Color Member is offered
+// and adds the picked glyph as a colour member in one step.
+TEST_F(LayerPanelCommands, AddColorMemberAddsThePickedGlyphAsOneStep) {
+  struct TPickerUI : qmtest::TRecordingUIService, IFontManagerDialogs {
+    int32_t Pick = -1;
+    int Asked = 0;
+    bool RegisterTemporaryFont(const QString&, bool) override { return false; }
+    void ShowTestForm(const QString&, const QString&, bool) override {}
+    void InstallFont(TQuillmarkProject&, IUIService&) override {}
+    bool HasGlyphMemberPicker() const override { return true; }
+    bool SelectCompositeGlyphMembers(TFontContainer&, TBaseLayer*, TOpenContours, TGlyphMemberFormStyle,
+                                     const TGlyphContainerList&, const QString&, TSelectedGlyphList& aGlyphs) override {
+      ++Asked;
+      if (Pick < 0) return false;
+      aGlyphs.SetSelected(Pick, true);
+      return true;
+    }
+  } picker;
+  h.Manager.SetUIService(&picker);
+  FocusRow(TLayerNodeKind::lnkMaster);
+  EXPECT_TRUE(MenuEnabled("miCtxAddColorMember"));
+  EXPECT_TRUE(commands.ActionStates().AddColorMember);
+  const QByteArray before = DocumentBytes();
+  commands.AddColorMember();  // cancelled
+  EXPECT_EQ(picker.Asked, 1);
+  EXPECT_EQ(UndoCount(), 0);
+  EXPECT_EQ(DocumentBytes(), before);
+  picker.Pick = h.Glyph(QStringLiteral("tall"))->GlyphIndex();
+  FocusRow(TLayerNodeKind::lnkMaster);  // the rebuild after the question dropped the old row
+  commands.AddColorMember();
+  EXPECT_EQ(picker.Asked, 2);
+  ASSERT_EQ(h.Doc().Items(index)->ColorGlyphs().Count(), 1);
+  EXPECT_EQ(UndoCount(), 1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(DocumentBytes(), before);
+  h.Manager.SetUIService(&h.UI);
 }
 
 TEST_F(LayerPanelCommands, ColourMembersInFocusStopInterpolation) {
