@@ -974,6 +974,35 @@ TEST_F(MainCommands, RoundCornersStoresThePromptOnlyOnOk) {
   EXPECT_GT(window.ControllerGlyph().NumberOfPoints(), points) << "the H's corners are rounded";
 }
 
+// Glyph ▸ Custom Formula… in the real program: the dialog opens with the
+// selected glyph's formula, and its OK rebuilds the glyph as one undo item.
+TEST_F(MainCommands, CustomFormulaRebuildsTheSelectedGlyphAsOneUndoItem) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  TGlyphContainer* aacute = Glyph(U'\u00C1');
+  ASSERT_NE(aacute, nullptr);
+  const QString formula = aacute->ToFormula();
+  ASSERT_FALSE(formula.isEmpty());
+  Manager().SelectedGlyphList().Clear();
+  Manager().SelectedGlyphList().SetSelected(aacute->GlyphIndex(), true);
+  frame.ShowManagerSelection();
+  QAction* action = Form->Action(QStringLiteral("acGlyphCustomFormula"));
+  ASSERT_TRUE(action->isEnabled());
+  const QStringList before = Form->UndoMenuItems(false);
+  QString shown;
+  qmtest::WhenModalShown([&shown](QWidget* aModal) {
+    auto* edit = aModal->findChild<QLineEdit*>(QStringLiteral("edFormula"));
+    ASSERT_NE(edit, nullptr);
+    shown = edit->text();
+    edit->setText(QStringLiteral("A+grave"));
+    aModal->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+  });
+  action->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(shown, formula);
+  EXPECT_EQ(aacute->ToFormula(), QStringLiteral("A+grave"));
+  EXPECT_EQ(Form->UndoMenuItems(false).size(), before.size() + 1);
+}
+
 TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Two overlapping squares in two glyphs: the overview unites both.
   TFrameFont& frame = Form->ActiveFontPanel()->Frame();
