@@ -105,9 +105,16 @@ tsan_times="$root/build/tsan-tests.times"
 ) >"$tsan_log" 2>&1 &
 tsan_pid=$!
 
-begin "build (ASan+UBSan)"
+# The ASan tree is built and tested a few test folders at a time. Each test
+# program links the whole model statically (some 300 MB with both
+# sanitizers), so on CI, where QM_PRUNE_BUILDS=1, a group's programs are
+# removed once its tests have run: the disk then holds the libraries and one
+# group's programs, not the whole tree's tens of GB. Every top-level folder
+# of tests/ is in exactly one group (their tests carry its label "folder:<name>").
 build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" "${unity[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
+begin "build (ASan+UBSan, libraries)"
+cmake -S "$root" -B "$build" -G Ninja "${san_flags[@]}" "${unity[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --parallel "$jobs" --target src/all tests/libqm_testsupport.a
 end
 
 echo "== tests (TSan)"
@@ -119,9 +126,43 @@ if [ "$tsan_rc" -ne 0 ]; then stage_name="tests (TSan)"; exit "$tsan_rc"; fi
 stages+=("$(cat "$tsan_times")")
 rm -f "$tsan_log" "$tsan_times"
 
-begin "tests (ASan+UBSan)"
-(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE fontsweep)
+# Removes the programs a group built, once its tests have run (CI only).
+prune_programs() {
+  if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then
+    for dir in "$@"; do find "$dir" -type f -perm -u+x -delete; done
+  fi
+}
+# The ninja targets that build every program under <tree>/<prefix>/<folder>.
+folder_targets() {
+  local tree=$1 prefix=$2 folder=$3
+  grep -oE "^build $prefix/$folder(/[^/: ]+)*/all:" "$tree/build.ninja" | sed -E 's/^build //; s/:$//'
+}
+mapfile -t test_folders < <(cd "$root/tests" && ls -d */ | tr -d / | while read -r f; do
+  [ -n "$(find "$f" -name CMakeLists.txt -print -quit)" ] && echo "$f"; done)
+group_size=${QM_TEST_GROUP_SIZE:-6}
+for ((i = 0; i < ${#test_folders[@]}; i += group_size)); do
+  group=("${test_folders[@]:i:group_size}")
+  targets=()
+  dirs=()
+  for folder in "${group[@]}"; do
+    mapfile -t found < <(folder_targets "$build" tests "$folder")
+    if [ "${#found[@]}" -eq 0 ]; then echo "tests/$folder has a CMakeLists.txt but builds nothing" >&2; exit 1; fi
+    targets+=("${found[@]}")
+    dirs+=("$build/tests/$folder")
+  done
+  begin "ASan+UBSan: ${group[*]}"
+  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+  labels=$(IFS='|'; echo "${group[*]}")
+  (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L "^folder:($labels)\$" -LE fontsweep)
+  end
+  prune_programs "${dirs[@]}"
+done
+
+begin "ASan+UBSan: fuzz corpora"
+cmake --build "$build" --parallel "$jobs" --target fuzz/all
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L '^fuzzreplay$')
 end
+prune_programs "$build/fuzz"
 
 if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
 # The libFuzzer targets, as the README builds them (clang), and the
@@ -132,6 +173,14 @@ if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
 begin "build (fuzz preset, benchmarks)"
 fuzz="$root/build/fuzz-check"
 (cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" -DQM_BUILD_BENCH=ON >/dev/null)
-cmake --build "$fuzz" --parallel "$jobs"
+cmake --build "$fuzz" --parallel "$jobs" --target src/all fuzz/all
+prune_programs "$fuzz/fuzz" "$fuzz/src"
+# Each benchmark links the model with the fuzz preset's sanitizers: a chunk
+# at a time, removed once linked on CI.
+mapfile -t benches < <(grep -oE '^build bench/bench_[A-Za-z0-9_]+:' "$fuzz/build.ninja" | sed -E 's/^build //; s/:$//')
+for ((i = 0; i < ${#benches[@]}; i += 12)); do
+  cmake --build "$fuzz" --parallel "$jobs" --target "${benches[@]:i:12}"
+  prune_programs "$fuzz/bench"
+done
 end
 if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$fuzz"; fi
