@@ -31,6 +31,11 @@ int32_t ComponentFlagsEntry(const TCompositeMember& aMember);
 // above are left to the outline.
 void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry);
 
+// The font lib key cu2qu and ufo2ft read for the font's curve kind:
+// "quadratic" says the outlines need no conversion (so no turning round) to
+// build a TrueType font; outlines with lines only say nothing by themselves.
+inline constexpr const char* kCurveTypeLibKey = "com.github.googlei18n.cu2qu.curve_type";
+
 enum class TKeyFontInfo : uint8_t {
   kfi_unknown,
   kfi_familyName,

@@ -244,6 +244,7 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
     RaiseError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir(target).filePath(QStringLiteral("glyphs"))));
 
   PrepareGlyphFileNames();
+  fWroteQuadratic = fWroteCubic = false;
   ExportMetaInfo();
   ExportFontInfo();
   ExportContents();
@@ -650,7 +651,10 @@ void TUFOExporter::ExportGlyphOutline(QStringList& aLines, TGlyphLayerNew& aLaye
       Warn(QStringLiteral("%1: a component without its glyph is left out").arg(aLayer.Glyph()->Name()));
       continue;
     }
-    if (const TOutlinePath* path = element->AsPath(); path && path->Contour().Count() == 0) continue;
+    if (const TOutlinePath* path = element->AsPath()) {
+      if (path->Contour().Count() == 0) continue;
+      (path->Contour().BezierCurve() == TBezierCurve::bcQuadraticTTF ? fWroteQuadratic : fWroteCubic) = true;
+    }
     element->ExportToUFO(aLines);
   }
   aLines << QStringLiteral("  </outline>");
@@ -737,6 +741,11 @@ void TUFOExporter::ExportLib() {
     }
     uvs->Key = QStringLiteral("public.unicodeVariationSequences");
     if (!uvs->Entries.empty()) list.Add(std::move(uvs));
+  }
+  if (fWroteQuadratic && !fWroteCubic) {
+    auto curves = std::make_unique<TUFOFontInfoString>(QStringLiteral("quadratic"));
+    curves->Key = QLatin1String(kCurveTypeLibKey);
+    list.Add(std::move(curves));
   }
   // Colour glyphs (the COLR and CPAL tables) in the keys ufo2ft builds them from.
   const TPalettesList& palettes = fCopy->Palettes();

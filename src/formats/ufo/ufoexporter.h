@@ -119,6 +119,9 @@ class TUFOExporter : public TBaseExporter {
   };
   std::vector<TGlyphFile> fGlyphFiles;
   QStringList fWarnings;
+  // The curve kinds of the paths written.
+  bool fWroteQuadratic = false;
+  bool fWroteCubic = false;
 };
 
 }  // namespace qm

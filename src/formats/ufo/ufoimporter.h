@@ -257,6 +257,7 @@ class TUFOImporter : public TBaseXML {
   void ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap);
   void ReadFontInfoPair(const QDomElement& aKey, const QDomElement& aValue);
   void ReadLibPair(const QString& aKey, const QDomElement& aValue);
+  void ReadEarlyLibPair(const QString& aKey, const QDomElement& aValue);
   void ReadGlyphOrder(const QDomElement& aValue);
   void ReadGroupsPair(const QString& aKey, const QDomElement& aValue);
   void ReadKerningPair(const QString& aKey, const QDomElement& aValue);
@@ -297,6 +298,8 @@ class TUFOImporter : public TBaseXML {
   QString fFileName;
   TUFOGlyphOutlines fOutlines;
   bool fFullImport = true;
+  // Set while lib.plist is read for the keys the glyphs and features need.
+  bool fEarlyLib = false;
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;
   TKeyFontInfos fProcessedKeys;

@@ -266,6 +266,9 @@ void TUFOImporter::DoImport() {
   }
   ReadPlist(pkContents);
   if (CheckAbort()) return;
+  fEarlyLib = true;
+  ReadPlist(pkLib);
+  fEarlyLib = false;
   ProcessGlyphs();
   if (CheckAbort()) return;
   if (!fDirNameMasks.isEmpty()) {
@@ -655,6 +658,10 @@ void TUFOImporter::BuildAnchorFeatures() {
 // ---- lib.plist
 
 void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
+  if (fEarlyLib) {
+    ReadEarlyLibPair(aKey, aValue);
+    return;
+  }
   if (aKey == QLatin1String("public.glyphOrder")) {
     ReadGlyphOrder(aValue);
     return;
@@ -672,6 +679,17 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
     ReadColorPalettes(aValue);
   else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorLayers"))
     ReadColorLayers(aValue);
+}
+
+// Read before the glyphs: the curve kind of contours that have no curve.
+void TUFOImporter::ReadEarlyLibPair(const QString& aKey, const QDomElement& aValue) {
+  if (aKey == QLatin1String(kCurveTypeLibKey) && !fOutlines.BezierCurveIsKnown) {
+    const QString kind = ReadString(aValue);
+    if (kind == QLatin1String("quadratic"))
+      SetPreferredBezierCurve(TBezierCurve::bcQuadraticTTF);
+    else if (kind == QLatin1String("cubic"))
+      SetPreferredBezierCurve(TBezierCurve::bcCubicCFF);
+  }
 }
 
 // Palettes of [red, green, blue, alpha] colours from 0 to 1; a document that

@@ -823,20 +823,22 @@ TEST_F(UfoExport, LibAndGlyphLib) {
     std::function<void(TFontContainer&)> Edit;
     QStringList Keys;
   };
+  // The document's outlines are quadratic.
+  const char* const kCurves = kCurveTypeLibKey;
   const TCase cases[] = {
-      {"nothing but the order", [](TFontContainer&) {}, {"public.glyphOrder"}},
+      {"nothing but the order", [](TFontContainer&) {}, {kCurves, "public.glyphOrder"}},
       {"a glyph not exported",
        [](TFontContainer& d) { d.Items(1)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone}); },
-       {"public.glyphOrder", "public.skipExportGlyphs"}},
+       {kCurves, "public.glyphOrder", "public.skipExportGlyphs"}},
       {"meta and a variation sequence",
        [](TFontContainer& d) {
          d.GlobalMetrics().fDataDlng = QStringLiteral("Latn");
          d.GlobalMetrics().fDataSlng = QStringLiteral("Latn,Grek");
          d.UniVarSequences().AddSequence(0x20, 0xFE00, d.Items(1));
        },
-       {"public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
+       {kCurves, "public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
       {"meta needs both texts", [](TFontContainer& d) { d.GlobalMetrics().fDataDlng = QStringLiteral("Latn"); },
-       {"public.glyphOrder"}},
+       {kCurves, "public.glyphOrder"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -964,6 +966,65 @@ TEST_F(UfoExport, ComponentFlagsGoThroughTheGlyphLib) {
   }
 }
 
+// The font lib says "quadratic" when every path written is quadratic, as
+// cu2qu marks the UFOs it converts: ufo2ft, called in place as fontmake
+// calls it, then builds the TrueType outlines as they stand, and the import
+// reads paths without curves as quadratic. The colour fixture's triangles
+// have lines only: turned into cubic and back, they would come out turned
+// round, (100,0) (500,700) (100,700). A cubic font says nothing: its UFO is
+// converted, as any cubic UFO.
+TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
+  const QString colr = qmtest::TestOutputPath(QStringLiteral("COLR.ttf"));
+  QString skip;
+  qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colr, qmtest::TestOutputPath(QStringLiteral("SVG.ttf"))}, skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  struct TCase {
+    const char* Name;
+    QString Font;
+    QString Key;       // the lib's value, empty without the key
+    QString Points;    // glyph A of ufo2ft's TrueType build, empty: not built
+    TBezierCurve Back;  // the kind of A's paths after the import
+  };
+  const TCase cases[] = {
+      {"lines only, quadratic", colr, QStringLiteral("quadratic"), QStringLiteral("[(100, 0), (100, 700), (500, 700)]"),
+       TBezierCurve::bcQuadraticTTF},
+      {"cubic", QLatin1String(kCantarell), QString(), QString(), TBezierCurve::bcCubicCFF},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_TRUE(QFileInfo::exists(c.Font)) << c.Font.toStdString();
+    TFontContainer doc;
+    TOpenTypeImporter(doc).ImportFromFile(c.Font);
+    const QString folder = ExportFolder(QStringLiteral("curves.ufo"));
+    Export(doc, folder);
+    const auto lib = PlistDict(folder + QStringLiteral("/lib.plist"));
+    const auto key = lib.find(QLatin1String(kCurveTypeLibKey));
+    EXPECT_EQ(key == lib.end() ? QString() : key->second.tagName() + QLatin1Char(':') + key->second.text(),
+              c.Key.isEmpty() ? QString() : QStringLiteral("string:") + c.Key);
+    if (!c.Points.isEmpty()) {
+      QString output;
+      EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("import sys, ufoLib2, ufo2ft; f = ufo2ft.compileTTF(ufoLib2.Font.open(sys.argv[1]), inplace=True); "
+                                                   "print(list(f['glyf']['A'].coordinates))"),
+                                    folder},
+                                   &output),
+                0)
+          << output.toStdString();
+      EXPECT_EQ(output.trimmed(), c.Points);
+    }
+    TFontContainer back;
+    TUFOImporter(&back, folder).Import(false, false);
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByName(QStringLiteral("A"), a) && a);
+    QStringList kinds;
+    for (const TOutlineElement* e : a->Layers().DefaultMaster()->Outline().Elements())
+      if (const TOutlinePath* path = e->AsPath()) kinds << QString::number(int(path->Contour().BezierCurve()));
+    ASSERT_FALSE(kinds.isEmpty());
+    EXPECT_EQ(kinds.join(QLatin1Char(' ')), QStringList(kinds.size(), QString::number(int(c.Back))).join(QLatin1Char(' ')));
+  }
+}
+
 // A font opened, written as UFO and opened again exports as the font opened
 // directly does, table by table (fontTools compares the two dumps): OS/2's
 // fsSelection with its typo-metrics and WWS bits, head's flags and macStyle,
@@ -1029,9 +1090,7 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
-    // The fixture's outlines are straight lines only, which a UFO cannot mark
-    // as quadratic: read back as cubic, they are written turned round.
-    const QString ignored = c.Font == colr ? QStringLiteral("GDEF,GPOS,GSUB,glyf") : QStringLiteral("GDEF,GPOS,GSUB");
+    const QString ignored = QStringLiteral("GDEF,GPOS,GSUB");
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
                                   QStringLiteral("--ignore"), ignored},

@@ -300,6 +300,45 @@ TEST_F(UfoImport, FormatTwoBackgroundAndCommentedPlists) {
   }
 }
 
+// Contours without curves take the kind cu2qu's font lib key names; without
+// it (or with a value it does not know) the font's first curve decides, here
+// the cubic one of "b". A curve decides for itself: "b" stays cubic in a
+// font the key calls quadratic.
+TEST_F(UfoImport, TheFontLibGivesTheCurveKindOfLines) {
+  struct TCase {
+    const char* Name;
+    QString Lib;
+    TBezierCurve Lines;
+  };
+  const TCase cases[] = {
+      {"no key", QString(), TBezierCurve::bcCubicCFF},
+      {"quadratic", QStringLiteral("quadratic"), TBezierCurve::bcQuadraticTTF},
+      {"cubic", QStringLiteral("cubic"), TBezierCurve::bcCubicCFF},
+      {"unknown", QStringLiteral("mixed"), TBezierCurve::bcCubicCFF},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUfoWriter ufo(QStringLiteral("curvekind"));
+    ufo.Plain();
+    ufo.File(QStringLiteral("glyphs/b.glif"),
+             QStringLiteral("<?xml version=\"1.0\"?><glyph name=\"b\" format=\"2\"><advance width=\"500\"/>"
+                            "<outline><contour><point x=\"0\" y=\"0\" type=\"line\"/><point x=\"30\" y=\"100\"/>"
+                            "<point x=\"70\" y=\"100\"/><point x=\"100\" y=\"0\" type=\"curve\"/></contour></outline></glyph>"));
+    if (!c.Lib.isEmpty())
+      ufo.Lib(QStringLiteral("<key>%1</key><string>%2</string>").arg(QLatin1String(kCurveTypeLibKey), c.Lib));
+    TFontContainer font;
+    TUFOImporter(&font, ufo.Folder()).Import(false, false);
+    const auto kind = [&font](const char* aGlyph) {
+      TGlyphContainer* glyph = nullptr;
+      if (!font.GlyphByName(QLatin1String(aGlyph), glyph) || !glyph) return -1;
+      const TOutlineElement* e = glyph->Layers().DefaultMaster()->Outline().Elements()[0];
+      return e->AsPath() ? int(e->AsPath()->Contour().BezierCurve()) : -1;
+    };
+    EXPECT_EQ(kind("a"), int(c.Lines));
+    EXPECT_EQ(kind("b"), int(TBezierCurve::bcCubicCFF));
+  }
+}
+
 TEST_F(UfoImport, EveryMessageFromABadUfo) {
   const QString glifPath = QDir::cleanPath(qmtest::TestOutputPath(QStringLiteral("bad.ufo")) + QStringLiteral("/glyphs/b.glif"));
   struct TCase {
