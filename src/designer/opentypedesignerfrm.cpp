@@ -21,6 +21,7 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designer.texts.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -176,7 +177,8 @@ void TOpenTypeDesignerForm::BuildControls() {
     EndLookupChange();
     FeaturesFrame1->FeaturesUpdateActions();
   };
-  tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup*) { OpenCodeEditor(); };
+  tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); };
+  tree.OnDoGenerateAndUpdate = [this](QObject*) { GenerateAndUpdateFeatures(); };
 
   pnlLeft = new QWidget(this);
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
@@ -280,9 +282,17 @@ void TOpenTypeDesignerForm::BuildControls() {
   button(btnClear, "btnClear", "Clear");
   button(btnCodeEditor, "btnCodeEditor", "Co&de Editor...");
   button(btnKernWizard, "btnKernWizard", "Kern Wizard...");
-  // Import, export, clearing and the wizard come with the tree commands.
-  for (QPushButton* waiting : {btnImport, btnExport, btnClear, btnKernWizard}) waiting->setEnabled(false);
+  connect(btnImport, &QPushButton::clicked, this, [this] { ImportScript(); });
+  connect(btnExport, &QPushButton::clicked, this, [this] { ExportScript(); });
+  connect(btnClear, &QPushButton::clicked, this, [this] { ClearFeatureSet(); });
   connect(btnCodeEditor, &QPushButton::clicked, this, [this] { OpenCodeEditor(); });
+  connect(btnKernWizard, &QPushButton::clicked, this, [this] { ShowKernWizard(); });
+  tmrOpenFiles = new QTimer(this);
+  tmrOpenFiles->setObjectName(QStringLiteral("tmrOpenFiles"));
+  tmrOpenFiles->setSingleShot(true);
+  tmrOpenFiles->setInterval(0);
+  connect(tmrOpenFiles, &QTimer::timeout, this, [this] { OpenFilesTimer(); });
+  setAcceptDrops(true);
   buttons->addStretch(1);
   const TDialogButtonRow row = AddDialogButtonRow(this, [] { return HelpContext; });
   btnOK = row.OK;
@@ -302,7 +312,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
-  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -438,7 +448,10 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
-void TOpenTypeDesignerForm::DeferredStart() { fReadyToRock = true; }
+void TOpenTypeDesignerForm::DeferredStart() {
+  fReadyToRock = true;
+  if (fStartAutoKern) ShowKernWizard();
+}
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -682,6 +695,7 @@ void TOpenTypeDesignerForm::ApplyLookupFlags() {
 void TOpenTypeDesignerForm::ClearSubtable() {
   TActiveData* editor = ActiveData();
   if (!editor || !editor->Valid()) return;
+  if (!DesignerConfirm(QStringLiteral("Are you sure you want to clear the subtable?"))) return;
   BeginUpdate();
   try {
     editor->ClearLookupSub();
@@ -748,25 +762,6 @@ void TOpenTypeDesignerForm::ToggleTopSplitter() {
     splContent->setSizes(fTopSizes.size() == 2 ? fTopSizes : QList<int>{sizes[1] / 2, sizes[1] / 2});
     splContent->setChildrenCollapsible(false);
   }
-}
-
-void TOpenTypeDesignerForm::OpenCodeEditor() {
-  TCodeEditorForm form(this, fFontManager, fFeatureSet);
-  form.Initialize();
-  const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
-  if (!accepted || !form.FeatureSetOutput()) return;
-  form.Finalize();
-  // The editors and the tree hold the copy's lookups: they let go first.
-  BeginLookupChange();
-  try {
-    LookupChanged(this, nullptr);
-    fFeatureSet->AssignQM14(*form.FeatureSetOutput());
-    RebuildTree(false, true);
-  } catch (...) {
-    EndLookupChange();
-    throw;
-  }
-  EndLookupChange();
 }
 
 }  // namespace qm
