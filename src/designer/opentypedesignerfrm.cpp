@@ -21,6 +21,7 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designercontextpages.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -235,9 +236,11 @@ void TOpenTypeDesignerForm::BuildControls() {
     rows->insertLayout(0, row);
   }
   pcEditor->addWidget(tsMarkToBase);
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsChainedContext"), QStringLiteral("Chained Context")));
+  tsChainedContext = new TChainedContextPage(*this, *fActiveChain);
+  pcEditor->addWidget(tsChainedContext);
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSimple"), QStringLiteral("Simple Subst")));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsRevChainContext"), QStringLiteral("RevChainContext")));
+  tsRevChainContext = new TRevChainContextPage(*this, *fActiveReverse);
+  pcEditor->addWidget(tsRevChainContext);
 
   pnlRight = new QWidget(this);
   pnlRight->setObjectName(QStringLiteral("pnlRight"));
@@ -602,6 +605,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     ++fUpdatingViewCount;
     try {
       UpdateCommonView(*editor);
+      UpdatePageView();
     } catch (...) {
       editor->ClearChanges();
       --fUpdatingViewCount;
@@ -611,6 +615,14 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+}
+
+void TOpenTypeDesignerForm::UpdatePageView() {
+  switch (pcEditor->currentIndex()) {
+    case depChainedContext: tsChainedContext->UpdateViewChain(); break;
+    case depRevChainContext: tsRevChainContext->UpdateViewReverse(); break;
+    default: break;
+  }
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

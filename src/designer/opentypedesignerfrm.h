@@ -31,6 +31,8 @@ class TActiveGPOSPairData;
 class TActiveGPOSSingleData;
 class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
+class TChainedContextPage;
+class TRevChainContextPage;
 class TBaseLayerInstance;
 class TCodeEditorForm;
 class TFeaturesFrame;
@@ -69,6 +71,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // True once the window has been shown and its deferred start ran.
   bool ReadyToRock() const { return fReadyToRock; }
   TFeaturesFrame* FeaturesFrame() const { return FeaturesFrame1; }
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  // Inside a BeginUpdate ... EndUpdate bracket.
+  bool IsUpdating() const { return fIsUpdating; }
 
   void RebuildTree(bool aStoreStates, bool aScrollIntoView);
   // The tree's selection notifications.
@@ -142,6 +147,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  // The rule-based pages.
+  TChainedContextPage* tsChainedContext = nullptr;
+  TRevChainContextPage* tsRevChainContext = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -158,6 +166,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void SelectEditorPage();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
+  // The current editor page's own refresh.
+  void UpdatePageView();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void RebuildSubTables();
   void RebuildSubTableCombo();
