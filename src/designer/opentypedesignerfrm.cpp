@@ -22,6 +22,7 @@
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
 #include "designer/designercontextpages.h"
+#include "designer/designersimplepage.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -238,7 +239,8 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor->addWidget(tsMarkToBase);
   tsChainedContext = new TChainedContextPage(*this, *fActiveChain);
   pcEditor->addWidget(tsChainedContext);
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSimple"), QStringLiteral("Simple Subst")));
+  tsSimple = new TSimpleSubstPage(*this, *fActiveGSUBSimple);
+  pcEditor->addWidget(tsSimple);
   tsRevChainContext = new TRevChainContextPage(*this, *fActiveReverse);
   pcEditor->addWidget(tsRevChainContext);
 
@@ -621,6 +623,7 @@ void TOpenTypeDesignerForm::UpdatePageView() {
   switch (pcEditor->currentIndex()) {
     case depChainedContext: tsChainedContext->UpdateViewChain(); break;
     case depRevChainContext: tsRevChainContext->UpdateViewReverse(); break;
+    case depSimple: tsSimple->UpdateViewSimple(); break;
     default: break;
   }
 }

@@ -33,6 +33,7 @@ class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
 class TChainedContextPage;
 class TRevChainContextPage;
+class TSimpleSubstPage;
 class TBaseLayerInstance;
 class TCodeEditorForm;
 class TFeaturesFrame;
@@ -150,6 +151,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The rule-based pages.
   TChainedContextPage* tsChainedContext = nullptr;
   TRevChainContextPage* tsRevChainContext = nullptr;
+  TSimpleSubstPage* tsSimple = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
