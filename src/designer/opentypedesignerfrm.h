@@ -36,6 +36,8 @@ class TRevChainContextPage;
 class TSimpleSubstPage;
 class TBaseLayerInstance;
 class TCodeEditorForm;
+class TDesignerListMenu;
+class TFeatureParamPages;
 class TFeaturesFrame;
 class TFontContainer;
 class TOpenTypeFeatureSet;
@@ -75,6 +77,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TFontContainer* FontContainer() const { return fFontContainer; }
   // Inside a BeginUpdate ... EndUpdate bracket.
   bool IsUpdating() const { return fIsUpdating; }
+  // The size, stylistic set, character variant and variation pages.
+  TFeatureParamPages* ParamPages() const { return fParamPages; }
+  // The context menu of the editor pages' lists.
+  TDesignerListMenu* ListMenu() const { return fListMenu; }
 
   void RebuildTree(bool aStoreStates, bool aScrollIntoView);
   // The tree's selection notifications.
@@ -90,6 +96,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void BeginUpdateFeature();
   void EndUpdateFeature();
   bool IsUpdatingView() const { return fUpdatingViewCount > 0; }
+  bool IsUpdatingFeature() const { return fIsUpdatingFeature; }
 
   // True when the copy was edited since it was opened or last applied. The
   // tree orders the copy's scripts and lookups when it is built, so a copy
@@ -181,6 +188,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
   TOpenTypeFeatureSet* fFeatureSet;
+  TFeatureParamPages* fParamPages = nullptr;  // owned by the window as its child
+  TDesignerListMenu* fListMenu = nullptr;     // likewise
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
   std::unique_ptr<TActiveGPOSSingleData> fActiveGPOSSingle;
   std::unique_ptr<TActiveGPOSPairData> fActiveGPOSPair;
