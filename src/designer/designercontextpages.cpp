@@ -15,6 +15,7 @@
 
 #include "designer/activecontext.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/designerlistmenu.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/glyphpainters.h"
@@ -177,26 +178,13 @@ void ExcludeForReverseTables(TSelectLookupTableForm& aForm, const TContextSubstT
   }
 }
 
-bool PickContextClass(QWidget* aOwner, TOpenTypeDesignerForm& aForm, TGlyphClass*& aClass, bool aAllowClass0,
-                      const std::function<bool(QDialog&)>& aRun) {
-  TKerningNewSingleForm form(aOwner, aForm.FontContainer(), aForm.FeatureSet());
-  form.SetGlyphType(TFilterGlyphType::fgtAll);
-  form.Initialize(TKerningNewSingleFormStyle::knsfItemSelect, false, aAllowClass0);
-  form.SetSelected(aClass);
-  aClass = nullptr;
-  if (!RunModal(aRun, form)) return false;
-  form.Finalize();
-  aClass = ClassOfItem(form.GetSelected(), aForm.FeatureSet(), true);
-  return aClass != nullptr;
-}
-
 // ---- chained context page
 
 TChainedContextPage::TChainedContextPage(TOpenTypeDesignerForm& aForm, TActiveChainedContextData& aEditor)
     : QWidget(&aForm), fForm(aForm), fEditor(aEditor) {
   setObjectName(QStringLiteral("tsChainedContext"));
   Hooks.PickClass = [this](TGlyphClass*& aClass, bool aAllowClass0) {
-    return PickContextClass(this, fForm, aClass, aAllowClass0, Hooks.RunDialog);
+    return SelectGlyphOrClass(this, fForm.FontContainer(), fForm.FeatureSet(), aClass, aAllowClass0);
   };
   Build();
   UpdateActions();
@@ -381,6 +369,10 @@ void TChainedContextPage::Build() {
   onClassEdit(Input, &TActiveChainedContextData::Input, &TActiveChainedContextData::SelectedInput);
   onClassEdit(Ahead, &TActiveChainedContextData::LookAhead, &TActiveChainedContextData::SelectedLookAhead);
   connect(spbManageChainRules, &QToolButton::clicked, this, [this] { ManageRules(); });
+  if (TDesignerListMenu* menu = fForm.ListMenu()) {
+    for (TContextClassList* list : {&Back, &Input, &Ahead, &BackExcl, &InputExcl, &AheadExcl}) menu->AttachList(list->List);
+    menu->AttachList(lbChainSubst);
+  }
 }
 
 void TChainedContextPage::AddTo(TContextClassList& aList, bool aAllowClass0,
@@ -530,7 +522,7 @@ TRevChainContextPage::TRevChainContextPage(TOpenTypeDesignerForm& aForm, TActive
     : QWidget(&aForm), fForm(aForm), fEditor(aEditor) {
   setObjectName(QStringLiteral("tsRevChainContext"));
   Hooks.PickClass = [this](TGlyphClass*& aClass, bool aAllowClass0) {
-    return PickContextClass(this, fForm, aClass, aAllowClass0, Hooks.RunDialog);
+    return SelectGlyphOrClass(this, fForm.FontContainer(), fForm.FeatureSet(), aClass, aAllowClass0);
   };
   Build();
 }
@@ -598,6 +590,11 @@ void TRevChainContextPage::Build() {
   edit(acRevSubstMoveDown, [this] { fEditor.MoveSubst(lbRevChainSubst->currentRow(), false); });
   on(acRevSubstAdd, [this] { AddSubstTables(); });
   on(acRevSubstSelect, [this] { GoToLookup(fForm, TableOfRow(lbRevChainSubst)); });
+  if (TDesignerListMenu* menu = fForm.ListMenu()) {
+    menu->AttachList(Back.List);
+    menu->AttachList(Ahead.List);
+    menu->AttachList(lbRevChainSubst);
+  }
   on(acRevCodeEditor, [this] {
     if (!TableOfRow(lbRevChainSubst)) return;
     fForm.OpenCodeEditor();

@@ -53,7 +53,8 @@ struct TContextClassList {
 
 // Hooks shared by both pages; tests replace them.
 struct TContextPageHooks {
-  // Runs a prepared dialog modally; true on OK.
+  // Runs a prepared dialog (the nested-lookup choice, the rule manager)
+  // modally; true on OK.
   std::function<bool(QDialog& aDialog)> RunDialog;
   // Asks for one glyph or class (preselected aClass); a chosen glyph comes
   // back as its one-glyph class. False when cancelled.
@@ -164,10 +165,5 @@ class TRevChainContextPage : public QWidget {
 void ExcludeForContextTables(TSelectLookupTableForm& aForm, const TAbstractFeatureSetLookup* aActive);
 // For a reverse rule: all but single substitutions, and those already in it.
 void ExcludeForReverseTables(TSelectLookupTableForm& aForm, const TContextSubstTableList& aInRule);
-
-// The picker of the context pages: the new-single dialog in item selection
-// over all glyphs, run by aRun.
-bool PickContextClass(QWidget* aOwner, TOpenTypeDesignerForm& aForm, TGlyphClass*& aClass, bool aAllowClass0,
-                      const std::function<bool(QDialog&)>& aRun);
 
 }  // namespace qm

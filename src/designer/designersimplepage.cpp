@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "designer/activegsubsimple.h"
+#include "designer/designerlistmenu.h"
 #include "designer/glyphpainters.h"
 #include "designer/kerningnewfrms.h"
 #include "designer/opentypedesignerfrm.h"
@@ -202,6 +203,7 @@ void TSimpleSubstPage::Build() {
   };
   lbSubSingle->SetPainter(fSubSinglePainter.get());
   lbSubSingle->installEventFilter(this);
+  if (TDesignerListMenu* menu = fForm.ListMenu()) menu->AttachList(lbSubSingle);
   left->addWidget(tbSimple);
   left->addWidget(lbSubSingle, 1);
   columns->addLayout(left, 1);

@@ -19,12 +19,14 @@
 #include <QTest>
 
 #include <functional>
+#include <stdexcept>
 
 #include "designer/activecontext.h"
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/designercontextpages.h"
+#include "designer/designerlistmenu.h"
 #include "designer/designersimplepage.h"
 #include "designer/glyphpainters.h"
 #include "designer/kerningnewfrms.h"
@@ -139,12 +141,17 @@ class RulePages : public ::testing::Test {
     aForm.FeatureSet()->GlyphClasses().ForceFullByName(QString::fromLatin1(aGlyph), glyphClass);
     return glyphClass;
   }
+  // The shown page's editor; a test on the wrong page stops here.
+  template <class T>
+  static T& EditorOf(TOpenTypeDesignerForm& aForm) {
+    auto* editor = dynamic_cast<T*>(aForm.ActiveData());
+    if (!editor) throw std::logic_error("another page is shown");
+    return *editor;
+  }
   static TActiveChainedContextData& Chain(TOpenTypeDesignerForm& aForm) {
-    return *static_cast<TActiveChainedContextData*>(aForm.ActiveData());
+    return EditorOf<TActiveChainedContextData>(aForm);
   }
-  static TActiveGSUBSimpleData& Simple(TOpenTypeDesignerForm& aForm) {
-    return *static_cast<TActiveGSUBSimpleData*>(aForm.ActiveData());
-  }
+  static TActiveGSUBSimpleData& Simple(TOpenTypeDesignerForm& aForm) { return EditorOf<TActiveGSUBSimpleData>(aForm); }
 
   qmtest::TActionHarness H;
   TRulePagesUI UI;
@@ -374,7 +381,7 @@ TEST_F(RulePages, ReversePageListsTheRuleAndOffersOnlyUnusedSingleSubstitutions)
     ASSERT_NE(Show(f, lookuptype::ReverseChainingContext), nullptr);
     ASSERT_EQ(f.pcEditor->currentIndex(), depRevChainContext);
     TRevChainContextPage& p = *f.tsRevChainContext;
-    auto& editor = *static_cast<TActiveGSUBReverseData*>(f.ActiveData());
+    auto& editor = EditorOf<TActiveGSUBReverseData>(f);
     EXPECT_EQ(p.lbRevChainedBackTrack->Count(), 0);
     ASSERT_EQ(p.lbRevChainedLookahead->Count(), 1);
     QStringList used = Rows(p.lbRevChainSubst);
@@ -424,32 +431,51 @@ TEST_F(RulePages, ReversePageListsTheRuleAndOffersOnlyUnusedSingleSubstitutions)
   });
 }
 
-// ---- the picker both pages use
+// ---- the list menu
 
-TEST_F(RulePages, PickingAGlyphTwiceGivesItsOneGlyphClassOnce) {
+TEST_F(RulePages, SubstitutionTablesMenuOffersTheTableCommands) {
   Open([&](TOpenTypeDesignerForm& f) {
-    const int32_t classes = f.FeatureSet()->GlyphClasses().Count();
-    const auto pick = [&](bool aAccept) {
-      TGlyphClass* result = nullptr;
-      const bool ok = PickContextClass(&f, f, result, true, [&](QDialog& aDialog) {
-        auto* form = qobject_cast<TKerningNewSingleForm*>(&aDialog);
-        if (!form) return false;
-        form->Column().Filter->clear();
-        form->Column().Kind->setCurrentIndex(2);  // glyphs
-        const int row = RowOfGlyph(form->Column(), QStringLiteral("f"));
-        EXPECT_GE(row, 0);
-        form->Column().SetCurrentRow(row);
-        return aAccept;
-      });
-      return ok ? result : nullptr;
-    };
-    EXPECT_EQ(pick(false), nullptr);
-    TGlyphClass* first = pick(true);
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->IsSingleClass());
-    EXPECT_EQ(first->DisplayName(), QStringLiteral("f"));
-    EXPECT_EQ(pick(true), first);
-    EXPECT_LE(f.FeatureSet()->GlyphClasses().Count(), classes + 1);
+    // Shown first: showing selects the first lookup.
+    f.show();
+    QApplication::processEvents();
+    ASSERT_NE(Show(f, lookuptype::ChainingContext), nullptr);
+    ASSERT_NE(f.ListMenu(), nullptr);
+    TChainedContextPage& p = *f.tsChainedContext;
+    TDesignerListMenu& menu = *f.ListMenu();
+    // A right click below the last row leaves none selected.
+    QListWidget* tables = p.lbChainSubst;
+    const QPoint below(10, tables->visualItemRect(tables->item(0)).bottom() + 20);
+    QTest::mousePress(tables->viewport(), Qt::RightButton, {}, below);
+    EXPECT_EQ(Chain(f).SelectedSubstTable(), -1);
+    menu.Bind(tables);
+    const std::pair<QAction*, QAction*> bound[] = {
+        {menu.miSelectItem, p.acSubstSelect}, {menu.miCodeEditor, p.acSubstCodeEditor},
+        {menu.miAddItem, p.acSubstAdd},       {menu.miDeleteItem, p.acSubstDelete},
+        {menu.miMoveItemUp, p.acSubstMoveUp}, {menu.miMoveItemDown, p.acSubstMoveDown}};
+    for (const auto& [entry, action] : bound) {
+      EXPECT_EQ(menu.BoundAction(entry), action) << action->objectName().toStdString();
+      EXPECT_TRUE(entry->isVisible());
+    }
+    EXPECT_EQ(menu.miSelectItem->text(), QStringLiteral("Go to"));
+    EXPECT_EQ(menu.miCodeEditor->text(), QStringLiteral("Open in Code Editor"));
+    EXPECT_FALSE(menu.miSelectItem->isEnabled()) << "no table row";
+    EXPECT_TRUE(menu.miAddItem->isEnabled());
+    // Right-clicking the row selects it, and Go to follows.
+    QTest::mousePress(tables->viewport(), Qt::RightButton, {}, tables->visualItemRect(tables->item(0)).center());
+    EXPECT_EQ(Chain(f).SelectedSubstTable(), 0);
+    menu.Bind(tables);
+    EXPECT_TRUE(menu.miSelectItem->isEnabled());
+    // The backtrack list binds its class actions, the rule list nothing.
+    menu.Bind(p.lbChainBack);
+    EXPECT_EQ(menu.BoundAction(menu.miSelectItem), p.Back.ClassEdit);
+    EXPECT_EQ(menu.BoundAction(menu.miAddItem), p.Back.Add);
+    EXPECT_FALSE(menu.miCodeEditor->isVisible());
+    ASSERT_NE(Show(f, lookuptype::Ligature), nullptr);
+    menu.Bind(f.tsSimple->lbSubSingle);
+    for (QAction* entry : {menu.miSelectItem, menu.miCodeEditor, menu.miAddItem, menu.miDeleteItem,
+                           menu.miMoveItemUp, menu.miMoveItemDown})
+      EXPECT_EQ(menu.BoundAction(entry), nullptr);
+    QTest::mouseClick(f.btnCancel, Qt::LeftButton);
   });
 }
 
