@@ -27,6 +27,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.lookuptypes.h"
@@ -125,6 +126,26 @@ void GoToLookup(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup
     throw;
   }
   aForm.EndUpdate(false);
+}
+
+// The nested lookup in the code editor, without showing it; the page's
+// lists then show what took its place.
+bool CanOpenInCodeEditor(const TAbstractFeatureSetLookup* aLookup) {
+  return aLookup && aLookup->SubTables().Count() > 0;
+}
+
+void OpenInCodeEditor(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup,
+                      const std::function<void()>& aRebuild) {
+  if (!CanOpenInCodeEditor(aLookup)) return;
+  aForm.OpenLookupInCodeEditor(aLookup, false);
+  aForm.BeginUpdate();
+  try {
+    aRebuild();
+  } catch (...) {
+    aForm.EndUpdate(true);
+    throw;
+  }
+  aForm.EndUpdate(true);
 }
 
 bool RunModal(const std::function<bool(QDialog&)>& aRun, QDialog& aDialog) {
@@ -400,9 +421,7 @@ void TChainedContextPage::AddSubstTables() {
 void TChainedContextPage::GoToSubst() { GoToLookup(fForm, TableOfRow(lbChainSubst)); }
 
 void TChainedContextPage::OpenSubstInCodeEditor() {
-  if (!TableOfRow(lbChainSubst)) return;
-  fForm.OpenCodeEditor();
-  fEditor.ForceRebuildListBoxes();
+  OpenInCodeEditor(fForm, TableOfRow(lbChainSubst), [this] { fEditor.ForceRebuildListBoxes(); });
 }
 
 void TChainedContextPage::ManageRules() {
@@ -474,7 +493,7 @@ void TChainedContextPage::UpdateActions() {
   const int row = lbChainSubst->currentItem() ? lbChainSubst->currentRow() : -1;
   EnableRowActions(acSubstDelete, acSubstMoveUp, acSubstMoveDown, row, lbChainSubst->count());
   acSubstSelect->setEnabled(row >= 0);
-  acSubstCodeEditor->setEnabled(row >= 0);
+  acSubstCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbChainSubst)));
 }
 
 // -- selection handlers
@@ -596,9 +615,7 @@ void TRevChainContextPage::Build() {
     menu->AttachList(lbRevChainSubst);
   }
   on(acRevCodeEditor, [this] {
-    if (!TableOfRow(lbRevChainSubst)) return;
-    fForm.OpenCodeEditor();
-    fEditor.ForceRebuildListBoxes();
+    OpenInCodeEditor(fForm, TableOfRow(lbRevChainSubst), [this] { fEditor.ForceRebuildListBoxes(); });
   });
 }
 
@@ -640,7 +657,7 @@ void TRevChainContextPage::UpdateViewReverse() {
   EnableRowActions(acRevSubstDelete, acRevSubstMoveUp, acRevSubstMoveDown, row, lbRevChainSubst->count());
   // Go to and the code editor need a table row.
   acRevSubstSelect->setEnabled(row >= 0);
-  acRevCodeEditor->setEnabled(row >= 0);
+  acRevCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbRevChainSubst)));
 }
 
 void TRevChainContextPage::lbRevChainedBackTrackClick() {

@@ -24,6 +24,7 @@
 #include "designer/designercontextpages.h"
 #include "designer/designersimplepage.h"
 #include "designer/designerlistmenu.h"
+#include "designer/designer.texts.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
@@ -180,7 +181,8 @@ void TOpenTypeDesignerForm::BuildControls() {
     EndLookupChange();
     FeaturesFrame1->FeaturesUpdateActions();
   };
-  tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup*) { OpenCodeEditor(); };
+  tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); };
+  tree.OnDoGenerateAndUpdate = [this](QObject*) { GenerateAndUpdateFeatures(); };
   fParamPages = new TFeatureParamPages(this, fFontContainer, fFeatureSet);
   fListMenu = new TDesignerListMenu(this);
   tree.OnFeatureChange = [this](TVirtualKerningFeatureTree* aTree, TOpenTypeFeature* aFeature) {
@@ -295,9 +297,17 @@ void TOpenTypeDesignerForm::BuildControls() {
   button(btnClear, "btnClear", "Clear");
   button(btnCodeEditor, "btnCodeEditor", "Co&de Editor...");
   button(btnKernWizard, "btnKernWizard", "Kern Wizard...");
-  // Import, export, clearing and the wizard come with the tree commands.
-  for (QPushButton* waiting : {btnImport, btnExport, btnClear, btnKernWizard}) waiting->setEnabled(false);
+  connect(btnImport, &QPushButton::clicked, this, [this] { ImportScript(); });
+  connect(btnExport, &QPushButton::clicked, this, [this] { ExportScript(); });
+  connect(btnClear, &QPushButton::clicked, this, [this] { ClearFeatureSet(); });
   connect(btnCodeEditor, &QPushButton::clicked, this, [this] { OpenCodeEditor(); });
+  connect(btnKernWizard, &QPushButton::clicked, this, [this] { ShowKernWizard(); });
+  tmrOpenFiles = new QTimer(this);
+  tmrOpenFiles->setObjectName(QStringLiteral("tmrOpenFiles"));
+  tmrOpenFiles->setSingleShot(true);
+  tmrOpenFiles->setInterval(0);
+  connect(tmrOpenFiles, &QTimer::timeout, this, [this] { OpenFilesTimer(); });
+  setAcceptDrops(true);
   buttons->addStretch(1);
   const TDialogButtonRow row = AddDialogButtonRow(this, [] { return HelpContext; });
   btnOK = row.OK;
@@ -317,7 +327,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
-  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -453,7 +463,10 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
-void TOpenTypeDesignerForm::DeferredStart() { fReadyToRock = true; }
+void TOpenTypeDesignerForm::DeferredStart() {
+  fReadyToRock = true;
+  if (fStartAutoKern) ShowKernWizard();
+}
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -707,6 +720,7 @@ void TOpenTypeDesignerForm::ApplyLookupFlags() {
 void TOpenTypeDesignerForm::ClearSubtable() {
   TActiveData* editor = ActiveData();
   if (!editor || !editor->Valid()) return;
+  if (!DesignerConfirm(QStringLiteral("Are you sure you want to clear the subtable?"))) return;
   BeginUpdate();
   try {
     editor->ClearLookupSub();
@@ -773,25 +787,6 @@ void TOpenTypeDesignerForm::ToggleTopSplitter() {
     splContent->setSizes(fTopSizes.size() == 2 ? fTopSizes : QList<int>{sizes[1] / 2, sizes[1] / 2});
     splContent->setChildrenCollapsible(false);
   }
-}
-
-void TOpenTypeDesignerForm::OpenCodeEditor() {
-  TCodeEditorForm form(this, fFontManager, fFeatureSet);
-  form.Initialize();
-  const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
-  if (!accepted || !form.FeatureSetOutput()) return;
-  form.Finalize();
-  // The editors and the tree hold the copy's lookups: they let go first.
-  BeginLookupChange();
-  try {
-    LookupChanged(this, nullptr);
-    fFeatureSet->AssignQM14(*form.FeatureSetOutput());
-    RebuildTree(false, true);
-  } catch (...) {
-    EndLookupChange();
-    throw;
-  }
-  EndLookupChange();
 }
 
 }  // namespace qm

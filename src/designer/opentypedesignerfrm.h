@@ -7,6 +7,7 @@
 // otherwise.
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/gui/forms.bvbase.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 namespace qm {
@@ -42,6 +44,7 @@ class TFeaturesFrame;
 class TFontContainer;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
+struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
 enum TDesignerEditorPage : int { depNone, depSingle, depPair, depMarkToBase, depChainedContext, depSimple, depRevChainContext };
@@ -108,11 +111,38 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   bool ConfirmClose();
   void ToggleTopSplitter();
   void ApplyLookupFlags();
-  // The code editor on the whole working copy.
+  // The commands on the working copy as a whole (opentypedesignerfrm.commands.cpp).
+  // "&Import...": asks before overwriting a copy that is not empty.
+  void ImportScript();
+  // The copy replaced by the script the code editor reads from the file.
+  void OpenScriptInCodeEditor(const QString& aFileName);
+  // A dropped file, opened by tmrOpenFiles once the drop is over.
+  void OpenDroppedFile(const QString& aFileName);
+  // "&Export": a VOLT project for ".vtp" in any case, else a feature file.
+  void ExportScript();
+  // False (the reason shown) when no file was written.
+  bool ExportScriptToFile(const QString& aFileName);
+  // "Clear": Yes also removes the anchors, No keeps them, Cancel does nothing.
+  void ClearFeatureSet();
+  // The code editor on the whole working copy; its set is merged in.
   void OpenCodeEditor();
+  // The code editor on one lookup with subtables; its output takes the lookup's place.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
+  void GenerateAndUpdateFeatures();
+  // The automatic kerning wizard for a new lookup "latn_kern".
+  void ShowKernWizard();
+  // True when the run succeeded and its lookup replaced any older "latn_kern".
+  bool RunOpticalKerning(const TOpticalKerningSettings& aOptions);
+  const QString& ExportFileName() const { return fExportFileName; }
 
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
+  // The file chosen to import from (given the initial folder) or export to
+  // (given the proposed name); empty when cancelled. Tests replace them.
+  std::function<QString(const QString& aFolder)> ChooseImportFile;
+  std::function<QString(const QString& aProposed)> ChooseExportFile;
+  QString FileToBeOpened;
+  QTimer* tmrOpenFiles = nullptr;
 
   // Controls the logic relies on.
   TFeaturesFrame* FeaturesFrame1 = nullptr;
@@ -163,6 +193,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
   void keyPressEvent(QKeyEvent* aEvent) override;
 
  public:
@@ -184,6 +216,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void EnableLookupFlags(bool aEnable);
   void ClearSubtable();
   void DeferredStart();
+  void OpenFilesTimer();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -214,6 +247,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QList<int> fTopSizes;
   // The copy as opened (after the tree ordered it) or as last applied.
   QByteArray fBaseline;
+  // The export dialog's file name, without folder.
+  QString fExportFileName;
 };
 
 }  // namespace qm

@@ -24,6 +24,7 @@
 #include "designer/activecontext.h"
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/designercontextpages.h"
 #include "designer/designerlistmenu.h"
@@ -343,6 +344,24 @@ TEST_F(RulePages, GoToShowsTheNestedLookup) {
     f.tsChainedContext->acSubstSelect->trigger();
     EXPECT_EQ(f.ActiveLookup(), nested);
     EXPECT_EQ(f.pcEditor->currentIndex(), depSimple);
+  });
+}
+
+TEST_F(RulePages, OpenInCodeEditorTakesTheTableRowsLookupAndStaysOnThePage) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TAbstractFeatureSetLookup* chained = Show(f, lookuptype::ChainingContext);
+    ASSERT_NE(chained, nullptr);
+    TAbstractFeatureSetLookup* nested = Chain(f).SubstTables().Items(0)->Table;
+    TAbstractFeatureSetLookup* opened = nullptr;
+    f.RunCodeEditor = [&](TCodeEditorForm& aForm) {
+      opened = aForm.ActiveLookup();
+      return false;
+    };
+    ASSERT_TRUE(f.tsChainedContext->acSubstCodeEditor->isEnabled());
+    f.tsChainedContext->acSubstCodeEditor->trigger();
+    EXPECT_EQ(opened, nested);
+    EXPECT_EQ(f.ActiveLookup(), chained);
+    EXPECT_EQ(Rows(f.tsChainedContext->lbChainSubst), QStringList{nested->DisplayName()});
   });
 }
 
