@@ -17,6 +17,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <stdexcept>
@@ -365,6 +366,29 @@ TEST_F(RulePages, OpenInCodeEditorTakesTheTableRowsLookupAndStaysOnThePage) {
   });
 }
 
+TEST_F(RulePages, RuleManagerRefillsTheRulesWhateverItAnswers) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    ASSERT_NE(Show(f, lookuptype::ChainingContext), nullptr);
+    TChainedContextPage& p = *f.tsChainedContext;
+    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(f.ActiveLookupSub());
+    ASSERT_NE(sub, nullptr);
+    bool shown = false;
+    p.Hooks.RunDialog = [&](QDialog& aDialog) {
+      auto* manager = qobject_cast<TRuleMgr*>(&aDialog);
+      EXPECT_NE(manager, nullptr);
+      shown = manager != nullptr;
+      // The manager edits the subtable in place; a cancel keeps its edits.
+      sub->Rules().Add(new TContextRule(f.FeatureSet()));
+      return false;
+    };
+    QTest::mouseClick(p.spbManageChainRules, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(p.lblRules->text(), QStringLiteral("2 rules"));
+    EXPECT_EQ(p.cbChainRules->count(), 2);
+    EXPECT_EQ(p.cbChainRules->currentIndex(), 0);
+  });
+}
+
 TEST_F(RulePages, ListsFilledInsideAnUpdateNeverWriteBack) {
   Open([&](TOpenTypeDesignerForm& f) {
     ASSERT_NE(Show(f, lookuptype::ChainingContext), nullptr);
@@ -677,6 +701,43 @@ TEST_F(RulePages, SingleOutputChoicesPairEveryInputWithItsOutput) {
     ASSERT_EQ(item->Output().Count(), 1);
     EXPECT_EQ(item->Output().Items(0), Single(f, "l"));
     EXPECT_EQ(preselected, Single(f, "i")) << "the last output class is offered";
+  });
+}
+
+TEST_F(RulePages, AddingARuleFromTwoGlyphsMakesOneInputAndOneOutput) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    ASSERT_NE(Show(f, lookuptype::SingleSubstitution), nullptr);
+    TSimpleSubstPage& p = *f.tsSimple;
+    auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(f.ActiveLookupSub());
+    ASSERT_NE(sub, nullptr);
+    const int32_t rules = sub->Items().Count();
+    TGlyphClass* existing = Single(f, "l");
+    const int32_t classes = f.FeatureSet()->GlyphClasses().Count();
+    p.RunDialog = [&](QDialog& aDialog) {
+      auto* form = qobject_cast<TKerningNewPairForm*>(&aDialog);
+      if (!form) return false;
+      for (TPickerColumn* column : {&form->Left(), &form->Right()}) {
+        column->Filter->clear();
+        column->Kind->setCurrentIndex(2);  // glyphs
+      }
+      form->Left().SetCurrentRow(RowOfGlyph(form->Left(), QStringLiteral("l")));
+      form->Right().SetCurrentRow(RowOfGlyph(form->Right(), QStringLiteral("i")));
+      return true;
+    };
+    p.acSubSingleAdd->trigger();
+    ASSERT_EQ(sub->Items().Count(), rules + 1);
+    TGSUBSimpleItem* item = Simple(f).SelectedItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->Input().Count(), 1);
+    ASSERT_EQ(item->Output().Count(), 1);
+    EXPECT_EQ(item->Input().Items(0), existing) << "the glyph's class is reused";
+    EXPECT_EQ(item->Output().Items(0)->DisplayName(), QStringLiteral("i"));
+    EXPECT_TRUE(item->Output().Items(0)->IsSingleClass());
+    EXPECT_LE(f.FeatureSet()->GlyphClasses().Count(), classes + 1);
+    EXPECT_EQ(p.lbSubSingle->Count(), rules + 1);
+    EXPECT_EQ(SelectedRow(p.lbSubSingle), sub->Items().IndexOf(item));
+    EXPECT_EQ(p.edSubInput->text(), QStringLiteral("l"));
+    EXPECT_EQ(p.edSubOutput->text(), QStringLiteral("i"));
   });
 }
 
