@@ -50,14 +50,20 @@ QAction* MakeAction(QWidget* aOwner, QToolBar* aBar, const char* aName, const ch
   return action;
 }
 
-// A titled column: the label, the tool bar and the list below them.
+// A titled column: the label above the list and its tool bar beside it (a
+// bar above would not fit four commands in a third of the page).
 QToolBar* AddColumn(QGridLayout* aGrid, int aColumn, QWidget* aParent, const QString& aTitle, QWidget* aList) {
   auto* title = new QLabel(aTitle, aParent);
   auto* bar = new QToolBar(aParent);
+  bar->setOrientation(Qt::Vertical);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* row = new QHBoxLayout;
+  row->setSpacing(2);
+  row->addWidget(aList, 1);
+  row->addWidget(bar, 0, Qt::AlignTop);
   aGrid->addWidget(title, 0, aColumn);
-  aGrid->addWidget(bar, 1, aColumn);
-  aGrid->addWidget(aList, 2, aColumn);
+  aGrid->addLayout(row, 1, aColumn);
+  aGrid->setColumnStretch(aColumn, 1);
   return bar;
 }
 
@@ -295,11 +301,16 @@ void TChainedContextPage::Build() {
   sequenceRow->addWidget(lblSequenceIndex);
   sequenceRow->addWidget(seSequenceIndex);
   sequenceRow->addStretch(1);
-  tablesColumn->addWidget(lblChainTables);
-  tablesColumn->addWidget(tablesBar);
+  auto* tablesTitle = new QHBoxLayout;
+  tablesTitle->addWidget(lblChainTables);
+  tablesTitle->addWidget(tablesBar);
+  tablesTitle->addStretch(1);
+  tablesColumn->addLayout(tablesTitle);
   tablesColumn->addWidget(lbChainSubst, 1);
   tablesColumn->addLayout(sequenceRow);
-  grid->addLayout(tablesColumn, 0, 3, 3, 1);
+  grid->addLayout(tablesColumn, 2, 0, 1, 3);
+  grid->setRowStretch(1, 1);
+  grid->setRowStretch(2, 1);
   PageControl1->addTab(rulesPage, QStringLiteral("Rules"));
 
   // Includes
