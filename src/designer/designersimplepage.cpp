@@ -97,16 +97,19 @@ double Sum(const std::vector<TSequenceGlyph>& aGlyphs) {
   return sum;
 }
 
-// Origins of a sequence drawn from aStart, the last glyph first when reversed.
-std::vector<double> Origins(const std::vector<TSequenceGlyph>& aGlyphs, double aStart, bool aReversed) {
-  std::vector<double> origins(aGlyphs.size());
+// Origins and band starts of a sequence laid from aStart, the last glyph
+// first when reversed.
+void Lay(const std::vector<TSequenceGlyph>& aGlyphs, double aStart, bool aReversed, std::vector<double>& aOrigins,
+         std::vector<double>& aBands) {
+  aOrigins.assign(aGlyphs.size(), 0);
+  aBands.assign(aGlyphs.size(), 0);
   double x = aStart;
   for (size_t n = 0; n < aGlyphs.size(); ++n) {
     const size_t i = aReversed ? aGlyphs.size() - 1 - n : n;
-    origins[i] = x + aGlyphs[i].Lsb - aGlyphs[i].InkLeft;
+    aOrigins[i] = x + aGlyphs[i].Lsb - aGlyphs[i].InkLeft;
+    aBands[i] = x + aGlyphs[i].InkLeft - aGlyphs[i].Lsb;
     x += aGlyphs[i].Advance;
   }
-  return origins;
 }
 
 }  // namespace
@@ -139,8 +142,8 @@ TSimpleEditAreaLayout LayoutSimpleEditArea(const std::vector<TSequenceGlyph>& aI
     layout.InputStart = sumOut + gap;
     layout.ArrowX = sumOut;
   }
-  layout.InputOrigins = Origins(aInput, layout.InputStart, aRightToLeft);
-  layout.OutputOrigins = Origins(aOutput, layout.OutputStart, aRightToLeft);
+  Lay(aInput, layout.InputStart, aRightToLeft, layout.InputOrigins, layout.InputBands);
+  Lay(aOutput, layout.OutputStart, aRightToLeft, layout.OutputOrigins, layout.OutputBands);
   layout.Arrow = SubstitutionArrow(layout.ArrowX, c, aRightToLeft);
   return layout;
 }
@@ -417,7 +420,10 @@ TSimpleEditAreaLayout TSimpleSubstPage::EditAreaLayout(double aScale) const {
   for (TGlyphContainer* glyph : output) out.push_back(Measure(glyph, layer));
   const int upem = std::max(1, int(fForm.FontContainer()->GlobalMetrics().fUnitsPerEm));
   const bool rightToLeft = fEditor.Valid() && (fEditor.Flags() & 1);
-  return LayoutSimpleEditArea(in, out, upem, aScale, rightToLeft);
+  TSimpleEditAreaLayout layout = LayoutSimpleEditArea(in, out, upem, aScale, rightToLeft);
+  layout.InputGlyphs = input;
+  layout.OutputGlyphs = output;
+  return layout;
 }
 
 // ---- typing

@@ -23,6 +23,7 @@ namespace qm {
 
 class TActiveGSUBSimpleData;
 class TGlyphClass;
+class TGlyphContainer;
 class TGlyphPainterListView;
 class TListBoxGlyphPainterSubSingle;
 class TOpenTypeDesignerForm;
@@ -42,6 +43,13 @@ struct TSimpleEditAreaLayout {
   double OutputStart = 0;
   std::vector<double> InputOrigins;
   std::vector<double> OutputOrigins;
+  // Each glyph's advance band starts here and is its advance wide; bands of
+  // even glyph numbers (in drawing order) go at the top, odd ones at the bottom.
+  std::vector<double> InputBands;
+  std::vector<double> OutputBands;
+  // The glyphs at those places (set by the page; empty for a bare layout).
+  std::vector<TGlyphContainer*> InputGlyphs;
+  std::vector<TGlyphContainer*> OutputGlyphs;
   double ArrowX = 0;
   bool ArrowLeft = false;
   std::vector<QPointF> Arrow;  // seven points

@@ -550,6 +550,9 @@ TEST_F(RulePages, LigatureInputTakesTypedNamesAndRefusesAClassAsOutput) {
     EXPECT_FALSE(p.lblSimpleHintInput->isVisibleTo(&p));
     // Both inputs stand left of the arrow, the output right of it.
     const TSimpleEditAreaLayout layout = p.EditAreaLayout(1.0);
+    ASSERT_EQ(layout.InputGlyphs.size(), 2u);
+    EXPECT_EQ(layout.InputGlyphs[0]->Name(), QStringLiteral("f"));
+    EXPECT_EQ(layout.InputGlyphs[1]->Name(), QStringLiteral("i"));
     ASSERT_EQ(layout.InputOrigins.size(), 2u);
     ASSERT_EQ(layout.OutputOrigins.size(), 1u);
     EXPECT_FALSE(layout.ArrowLeft);
@@ -662,7 +665,9 @@ TEST_F(RulePages, AlternateChoicesListFourNamesAndKeepTheThird) {
     EXPECT_EQ(Rows(p.cbSubSingleOutput), names);
     EXPECT_EQ(p.cbSubSingleOutput->currentIndex(), 2);
     // The edit area draws the shown alternate.
-    EXPECT_EQ(p.EditAreaLayout(1.0).OutputOrigins.size(), 1u);
+    const TSimpleEditAreaLayout layout = p.EditAreaLayout(1.0);
+    ASSERT_EQ(layout.OutputGlyphs.size(), 1u);
+    EXPECT_EQ(layout.OutputGlyphs[0]->Name(), names[2]);
   });
 }
 
@@ -778,6 +783,7 @@ TEST(SimpleEditArea, LayoutAndArrowByDirection) {
     std::vector<double> InputOrigins, OutputOrigins;
     double ArrowX;
     QPointF Tip;
+    std::vector<double> InputBands = {};  // empty: the bands start at the origins
   };
   const TSequenceGlyph in{50, 500, 50}, out{30, 600, 30};
   const TCase cases[] = {
@@ -785,7 +791,7 @@ TEST(SimpleEditArea, LayoutAndArrowByDirection) {
       // The output's negative bearing moves everything left of it further left.
       {"ltr negative lsb", {in}, {{-150, 600, -150}}, false, {-1050}, {0}, -550, {-550 + 440, 240}},
       // Ink that does not start at the bearing shifts the origin by the difference.
-      {"ltr ink offset", {{50, 500, 80}}, {out}, false, {-1030}, {0}, -500, {-60, 240}},
+      {"ltr ink offset", {{50, 500, 80}}, {out}, false, {-1030}, {0}, -500, {-60, 240}, {-970}},
       {"rtl", {in}, {out}, true, {1000}, {0}, 600, {640, 240}},
       // Right to left, each sequence is laid from its last glyph.
       {"rtl two outputs", {in}, {{10, 300, 10}, {20, 200, 20}}, true, {900}, {200, 0}, 500, {540, 240}},
@@ -795,6 +801,8 @@ TEST(SimpleEditArea, LayoutAndArrowByDirection) {
     const TSimpleEditAreaLayout layout = LayoutSimpleEditArea(c.Input, c.Output, 1000, 1.0, c.RightToLeft);
     EXPECT_EQ(layout.InputOrigins, c.InputOrigins);
     EXPECT_EQ(layout.OutputOrigins, c.OutputOrigins);
+    EXPECT_EQ(layout.InputBands, c.InputBands.empty() ? c.InputOrigins : c.InputBands);
+    EXPECT_EQ(layout.OutputBands, c.OutputOrigins);
     EXPECT_EQ(layout.ArrowX, c.ArrowX);
     EXPECT_EQ(layout.ArrowLeft, c.RightToLeft);
     ASSERT_EQ(layout.Arrow.size(), 7u);
