@@ -116,9 +116,11 @@ void EnableRowActions(QAction* aDelete, QAction* aUp, QAction* aDown, int aRow, 
   if (aDown) aDown->setEnabled(selected && aRow < aCount - 1);
 }
 
-TAbstractFeatureSetLookup* TableOfRow(const QListWidget* aList) {
-  const QListWidgetItem* item = aList->currentItem();
-  return item ? static_cast<TAbstractFeatureSetLookup*>(item->data(Qt::UserRole).value<void*>()) : nullptr;
+// The lookup of the list's selected row, read from the rule's records (the
+// list's rows may be older than a replaced lookup).
+TAbstractFeatureSetLookup* TableOfRow(const QListWidget* aList, const TContextSubstTableList* aTables) {
+  const int row = aList->currentItem() ? aList->currentRow() : -1;
+  return aTables && aTables->ValidIndex(row) ? aTables->Items(row)->Table : nullptr;
 }
 
 void GoToLookup(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup) {
@@ -134,24 +136,24 @@ void GoToLookup(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup
   aForm.EndUpdate(false);
 }
 
-// The nested lookup in the code editor, without showing it; the page's
-// lists then show what took its place.
+// The nested lookup in the code editor, without showing it. The editors let
+// go of the shown lookup meanwhile: a replacement may take rules and
+// subtables of other lookups with it.
 bool CanOpenInCodeEditor(const TAbstractFeatureSetLookup* aLookup) {
   return aLookup && aLookup->SubTables().Count() > 0;
 }
 
-void OpenInCodeEditor(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup,
-                      const std::function<void()>& aRebuild) {
+void OpenInCodeEditor(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup) {
   if (!CanOpenInCodeEditor(aLookup)) return;
-  aForm.OpenLookupInCodeEditor(aLookup, false);
-  aForm.BeginUpdate();
+  TAbstractFeatureSetLookup* shown = aForm.ActiveLookup();
+  aForm.LookupChanged(nullptr, nullptr);
   try {
-    aRebuild();
+    aForm.OpenLookupInCodeEditor(aLookup, false);
   } catch (...) {
-    aForm.EndUpdate(true);
+    aForm.LookupChanged(nullptr, shown);
     throw;
   }
-  aForm.EndUpdate(true);
+  aForm.LookupChanged(nullptr, aForm.FeatureSet()->Lookups().IndexOf(shown) >= 0 ? shown : nullptr);
 }
 
 bool RunModal(const std::function<bool(QDialog&)>& aRun, QDialog& aDialog) {
@@ -429,10 +431,14 @@ void TChainedContextPage::AddSubstTables() {
   form.Finalize();
 }
 
-void TChainedContextPage::GoToSubst() { GoToLookup(fForm, TableOfRow(lbChainSubst)); }
+const TContextSubstTableList* TChainedContextPage::ChainTables() const {
+  return fEditor.SelectedRule() ? &fEditor.SubstTables() : nullptr;
+}
+
+void TChainedContextPage::GoToSubst() { GoToLookup(fForm, TableOfRow(lbChainSubst, ChainTables())); }
 
 void TChainedContextPage::OpenSubstInCodeEditor() {
-  OpenInCodeEditor(fForm, TableOfRow(lbChainSubst), [this] { fEditor.ForceRebuildListBoxes(); });
+  OpenInCodeEditor(fForm, TableOfRow(lbChainSubst, ChainTables()));
 }
 
 void TChainedContextPage::ManageRules() {
@@ -504,7 +510,7 @@ void TChainedContextPage::UpdateActions() {
   const int row = lbChainSubst->currentItem() ? lbChainSubst->currentRow() : -1;
   EnableRowActions(acSubstDelete, acSubstMoveUp, acSubstMoveDown, row, lbChainSubst->count());
   acSubstSelect->setEnabled(row >= 0);
-  acSubstCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbChainSubst)));
+  acSubstCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbChainSubst, ChainTables())));
 }
 
 // -- selection handlers
@@ -619,14 +625,14 @@ void TRevChainContextPage::Build() {
   edit(acRevSubstMoveUp, [this] { fEditor.MoveSubst(lbRevChainSubst->currentRow(), true); });
   edit(acRevSubstMoveDown, [this] { fEditor.MoveSubst(lbRevChainSubst->currentRow(), false); });
   on(acRevSubstAdd, [this] { AddSubstTables(); });
-  on(acRevSubstSelect, [this] { GoToLookup(fForm, TableOfRow(lbRevChainSubst)); });
+  on(acRevSubstSelect, [this] { GoToLookup(fForm, TableOfRow(lbRevChainSubst, fEditor.SubTable() ? &fEditor.SubstTables() : nullptr)); });
   if (TDesignerListMenu* menu = fForm.ListMenu()) {
     menu->AttachList(Back.List);
     menu->AttachList(Ahead.List);
     menu->AttachList(lbRevChainSubst);
   }
   on(acRevCodeEditor, [this] {
-    OpenInCodeEditor(fForm, TableOfRow(lbRevChainSubst), [this] { fEditor.ForceRebuildListBoxes(); });
+    OpenInCodeEditor(fForm, TableOfRow(lbRevChainSubst, fEditor.SubTable() ? &fEditor.SubstTables() : nullptr));
   });
 }
 
@@ -668,7 +674,7 @@ void TRevChainContextPage::UpdateViewReverse() {
   EnableRowActions(acRevSubstDelete, acRevSubstMoveUp, acRevSubstMoveDown, row, lbRevChainSubst->count());
   // Go to and the code editor need a table row.
   acRevSubstSelect->setEnabled(row >= 0);
-  acRevCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbRevChainSubst)));
+  acRevCodeEditor->setEnabled(row >= 0 && CanOpenInCodeEditor(TableOfRow(lbRevChainSubst, fEditor.SubTable() ? &fEditor.SubstTables() : nullptr)));
 }
 
 void TRevChainContextPage::lbRevChainedBackTrackClick() {

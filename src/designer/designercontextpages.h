@@ -116,6 +116,7 @@ class TChainedContextPage : public QWidget {
   void Edit(bool aHasChanged, const std::function<void()>& aEdit);
   void AddTo(TContextClassList& aList, bool aAllowClass0, const std::function<void(TGlyphClass*)>& aAdd);
   void AddSubstTables();
+  const TContextSubstTableList* ChainTables() const;
   void GoToSubst();
   void OpenSubstInCodeEditor();
   void ManageRules();
