@@ -364,20 +364,21 @@ TEST_F(RulePages, OpenInCodeEditorTakesTheTableRowsLookupAndStaysOnThePage) {
     EXPECT_EQ(f.ActiveLookup(), chained);
     EXPECT_EQ(Rows(f.tsChainedContext->lbChainSubst), QStringList{nested->DisplayName()});
     // Compiled, the lookup's output takes its place in the rule and the list.
-    f.RunCodeEditor = [](TCodeEditorForm& aForm) { return aForm.Compile(); };
+    f.RunCodeEditor = [](TCodeEditorForm& aForm) {
+      aForm.done(QDialog::Accepted);
+      return aForm.result() == QDialog::Accepted;
+    };
     f.tsChainedContext->acSubstCodeEditor->trigger();
-    // The page shows the lookup again from what it holds now, whatever the
-    // replacement took with it.
     EXPECT_EQ(f.ActiveLookup(), chained);
     EXPECT_EQ(f.FeatureSet()->Lookups().IndexOf(nested), -1);
-    EXPECT_EQ(f.ActiveLookupSub(), chained->SubTables().Count() > 0 ? chained->SubTables().Items(0) : nullptr);
-    if (TContextRule* rule = f.ActiveData() ? dynamic_cast<TActiveChainedContextData&>(*f.ActiveData()).SelectedRule()
-                                            : nullptr) {
-      QStringList names;
-      for (const TContextSubstTable* record : rule->SubstTables())
-        names << (record->Table ? record->Table->DisplayName() : QString());
-      EXPECT_EQ(Rows(f.tsChainedContext->lbChainSubst), names);
-    }
+    ASSERT_EQ(chained->SubTables().Count(), 1);
+    EXPECT_EQ(f.ActiveLookupSub(), chained->SubTables().Items(0));
+    TAbstractFeatureSetLookup* output = Chain(f).SubstTables().Items(0)->Table;
+    ASSERT_NE(output, nullptr);
+    EXPECT_NE(output, nested);
+    EXPECT_GE(f.FeatureSet()->Lookups().IndexOf(output), 0);
+    EXPECT_EQ(Rows(f.tsChainedContext->lbChainSubst), QStringList{output->DisplayName()});
+    EXPECT_TRUE(f.tsChainedContext->acSubstCodeEditor->isEnabled());
   });
 }
 
