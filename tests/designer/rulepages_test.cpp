@@ -210,6 +210,20 @@ TEST_F(RulePages, ChainedPageShowsTheRuleItsTablesAndEmptiesWithoutARule) {
     SelectRow(p.lbChainInputExcl, 0);
     EXPECT_EQ(Chain(f).SelectedInputExcl(), 0);
     EXPECT_TRUE(p.InputExcl.Delete->isEnabled());
+    // Include lists take no class 0 and append without a rule.
+    bool allowed = true;
+    p.Hooks.PickClass = [&](TGlyphClass*& aClass, bool aAllowClass0) {
+      allowed = aAllowClass0;
+      aClass = Single(f, "o");
+      return true;
+    };
+    p.BackExcl.Add->trigger();
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(Rows(p.lbChainBackExcl), QStringList{QStringLiteral("o")});
+    EXPECT_EQ(SelectedRow(p.lbChainBackExcl), 0);
+    p.BackExcl.Delete->trigger();
+    EXPECT_EQ(p.lbChainBackExcl->Count(), 0);
+    EXPECT_FALSE(p.BackExcl.Delete->isEnabled());
   });
 }
 
