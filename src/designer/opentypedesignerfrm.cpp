@@ -21,8 +21,12 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designercontextpages.h"
+#include "designer/designersimplepage.h"
+#include "designer/designerlistmenu.h"
 #include "designer/designer.texts.h"
 #include "designer/designersettingsfrm.h"
+#include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "document/fontcontainer.h"
@@ -179,6 +183,14 @@ void TOpenTypeDesignerForm::BuildControls() {
   };
   tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); };
   tree.OnDoGenerateAndUpdate = [this](QObject*) { GenerateAndUpdateFeatures(); };
+  fParamPages = new TFeatureParamPages(this, fFontContainer, fFeatureSet);
+  fListMenu = new TDesignerListMenu(this);
+  tree.OnFeatureChange = [this](TVirtualKerningFeatureTree* aTree, TOpenTypeFeature* aFeature) {
+    fParamPages->FeatureChanged(aTree, aFeature);
+  };
+  tree.OnVariationChange = [this](TVirtualKerningFeatureTree* aTree, TOpenTypeFeatureVariation* aVariation) {
+    fParamPages->VariationChanged(aTree, aVariation);
+  };
 
   pnlLeft = new QWidget(this);
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
@@ -203,10 +215,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
   pcMain->addWidget(tsDesign);
-  addMainPage("tsFPSZ", "Optical Size");
-  addMainPage("tsFPSS", "Stylistic Set Names");
-  addMainPage("tsFPCV", "Character Variant");
-  addMainPage("tsVariations", "Feature Variations");
+  pcMain->addWidget(fParamPages->tsFPSZ);
+  pcMain->addWidget(fParamPages->tsFPSS);
+  pcMain->addWidget(fParamPages->tsFPCV);
+  pcMain->addWidget(fParamPages->tsVariations);
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));
@@ -237,9 +249,12 @@ void TOpenTypeDesignerForm::BuildControls() {
     rows->insertLayout(0, row);
   }
   pcEditor->addWidget(tsMarkToBase);
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsChainedContext"), QStringLiteral("Chained Context")));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSimple"), QStringLiteral("Simple Subst")));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsRevChainContext"), QStringLiteral("RevChainContext")));
+  tsChainedContext = new TChainedContextPage(*this, *fActiveChain);
+  pcEditor->addWidget(tsChainedContext);
+  tsSimple = new TSimpleSubstPage(*this, *fActiveGSUBSimple);
+  pcEditor->addWidget(tsSimple);
+  tsRevChainContext = new TRevChainContextPage(*this, *fActiveReverse);
+  pcEditor->addWidget(tsRevChainContext);
 
   pnlRight = new QWidget(this);
   pnlRight->setObjectName(QStringLiteral("pnlRight"));
@@ -615,6 +630,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     ++fUpdatingViewCount;
     try {
       UpdateCommonView(*editor);
+      UpdatePageView();
     } catch (...) {
       editor->ClearChanges();
       --fUpdatingViewCount;
@@ -624,6 +640,15 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+}
+
+void TOpenTypeDesignerForm::UpdatePageView() {
+  switch (pcEditor->currentIndex()) {
+    case depChainedContext: tsChainedContext->UpdateViewChain(); break;
+    case depRevChainContext: tsRevChainContext->UpdateViewReverse(); break;
+    case depSimple: tsSimple->UpdateViewSimple(); break;
+    default: break;
+  }
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

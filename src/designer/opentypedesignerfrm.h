@@ -33,8 +33,13 @@ class TActiveGPOSPairData;
 class TActiveGPOSSingleData;
 class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
+class TChainedContextPage;
+class TRevChainContextPage;
+class TSimpleSubstPage;
 class TBaseLayerInstance;
 class TCodeEditorForm;
+class TDesignerListMenu;
+class TFeatureParamPages;
 class TFeaturesFrame;
 class TFontContainer;
 class TOpenTypeFeatureSet;
@@ -72,6 +77,13 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // True once the window has been shown and its deferred start ran.
   bool ReadyToRock() const { return fReadyToRock; }
   TFeaturesFrame* FeaturesFrame() const { return FeaturesFrame1; }
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  // Inside a BeginUpdate ... EndUpdate bracket.
+  bool IsUpdating() const { return fIsUpdating; }
+  // The size, stylistic set, character variant and variation pages.
+  TFeatureParamPages* ParamPages() const { return fParamPages; }
+  // The context menu of the editor pages' lists.
+  TDesignerListMenu* ListMenu() const { return fListMenu; }
 
   void RebuildTree(bool aStoreStates, bool aScrollIntoView);
   // The tree's selection notifications.
@@ -87,6 +99,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void BeginUpdateFeature();
   void EndUpdateFeature();
   bool IsUpdatingView() const { return fUpdatingViewCount > 0; }
+  bool IsUpdatingFeature() const { return fIsUpdatingFeature; }
 
   // True when the copy was edited since it was opened or last applied. The
   // tree orders the copy's scripts and lookups when it is built, so a copy
@@ -172,6 +185,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  // The rule-based pages.
+  TChainedContextPage* tsChainedContext = nullptr;
+  TRevChainContextPage* tsRevChainContext = nullptr;
+  TSimpleSubstPage* tsSimple = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -190,6 +207,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void SelectEditorPage();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
+  // The current editor page's own refresh.
+  void UpdatePageView();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void RebuildSubTables();
   void RebuildSubTableCombo();
@@ -202,6 +221,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
   TOpenTypeFeatureSet* fFeatureSet;
+  TFeatureParamPages* fParamPages = nullptr;  // owned by the window as its child
+  TDesignerListMenu* fListMenu = nullptr;     // likewise
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
   std::unique_ptr<TActiveGPOSSingleData> fActiveGPOSSingle;
   std::unique_ptr<TActiveGPOSPairData> fActiveGPOSPair;
