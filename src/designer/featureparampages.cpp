@@ -185,6 +185,7 @@ void TFeatureParamPages::BuildSizePage() {
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
   auto* values = new QFormLayout;
+  values->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   seFPSZDesignSize = MakePointBox(group, "seFPSZDesignSize");
   seFPSZSubfamilyValue = new QSpinBox(group);
   seFPSZSubfamilyValue->setObjectName(QStringLiteral("seFPSZSubfamilyValue"));
