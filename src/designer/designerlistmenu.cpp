@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
-
 #include <array>
 #include <utility>
 
@@ -49,6 +48,13 @@ bool HasListKeys(const QString& aListName) {
 }
 
 const char* const kBoundProperty = "qmBoundAction";
+const char* const kAttachedProperty = "qmListMenuAttached";
+
+// Page lists whose menu has no command entries.
+bool IsPlainPageList(const QString& aListName) {
+  return aListName == QLatin1String("lbRevChainedBackTrack") || aListName == QLatin1String("lbRevChainedLookahead") ||
+         aListName == QLatin1String("lbSubSingle");
+}
 
 }  // namespace
 
@@ -121,7 +127,18 @@ void TDesignerListMenu::Popup(QWidget* aList, const QPoint& aGlobal) {
   pmContext->popup(aGlobal);
 }
 
+void TDesignerListMenu::AttachNamedLists(QWidget* aRoot) {
+  for (QAbstractItemView* list : aRoot->findChildren<QAbstractItemView*>()) {
+    const QString name = list->objectName();
+    if (list->property(kAttachedProperty).toBool()) continue;
+    bool named = IsPlainPageList(name);
+    for (const TNamedBinding& entry : kBindings) named = named || name == QLatin1String(entry.List);
+    if (named) AttachList(list);
+  }
+}
+
 void TDesignerListMenu::AttachList(QAbstractItemView* aList, std::function<void()> aClick) {
+  aList->setProperty(kAttachedProperty, true);
   aList->setContextMenuPolicy(Qt::CustomContextMenu);
   aList->viewport()->setProperty("qmListMenuView", QVariant::fromValue(static_cast<QObject*>(aList)));
   aList->viewport()->installEventFilter(this);
@@ -141,7 +158,12 @@ bool TDesignerListMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (view && DoListRightClickSelect(view, mouse->button(), mouse->position().toPoint())) {
       // The list's click handler runs as for a left click.
       const auto click = fClicks.find(view);
-      if (click != fClicks.end()) click->second();
+      if (click != fClicks.end()) {
+        click->second();
+      } else {
+        const QModelIndex hit = view->indexAt(mouse->position().toPoint());
+        if (hit.isValid()) emit view->clicked(hit);
+      }
       return false;
     }
   } else if (aEvent->type() == QEvent::KeyPress) {

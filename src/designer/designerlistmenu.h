@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
-
 #include <functional>
 #include <map>
 
@@ -45,8 +44,13 @@ class TDesignerListMenu : public QObject {
   explicit TDesignerListMenu(QWidget* aHost);
 
   // Right click selection, the menu, and Delete/Insert on the kerning lists.
-  // aClick runs after a right click as a left click's handler would.
+  // aClick runs after a right click as a left click's handler would; without
+  // it the list's clicked signal goes out for the item hit.
   void AttachList(QAbstractItemView* aList, std::function<void()> aClick = {});
+  // Attaches every not yet attached item list below aRoot that the pages
+  // name (the table's lists, lbRevChainedBackTrack, lbRevChainedLookahead,
+  // lbSubSingle).
+  void AttachNamedLists(QWidget* aRoot);
   // Binds the entries for aList (the menu's opening step).
   void Bind(QWidget* aList);
   // Binds and opens the menu at aGlobal.

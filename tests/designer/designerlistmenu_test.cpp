@@ -2,24 +2,25 @@
 // the pointer (nothing below the last item), the entries follow the actions
 // of the list that opened the menu, the kerning lists' Delete and Insert
 // keys, and the one-glyph-or-class pick that finds its class again.
+#include "designer/designerlistmenu.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
-
 #include <map>
 
-#include "designer/designerlistmenu.h"
 #include "designer/kerningnewfrms.h"
 #include "designer/kernlistboxview.h"
+#include "designertestsupport.h"
 #include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
-#include "designertestsupport.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -114,8 +115,8 @@ TEST(DesignerListMenu, TheEntriesFollowTheActionsOfTheOpeningList) {
   QAction* pairDelete = host.Action("acPairDelete", "Delete");
 
   host.Menu->Bind(subst);
-  EXPECT_EQ(host.Shown(), (QStringList{"Go to", "Open in Code Editor", "-", "Add...", "-", "Delete", "-", "Move Up",
-                                       "Move Down"}));
+  EXPECT_EQ(host.Shown(),
+            (QStringList{"Go to", "Open in Code Editor", "-", "Add...", "-", "Delete", "-", "Move Up", "Move Down"}));
   EXPECT_FALSE(host.Menu->miDeleteItem->isEnabled());
   EXPECT_TRUE(host.Menu->miSelectItem->isEnabled());
   host.Menu->miMoveItemUp->trigger();
@@ -217,4 +218,35 @@ TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {
   TGlyphClass* cancelled = first;
   EXPECT_FALSE(SelectGlyphOrClass(&owner, &doc.Doc, &doc.Set(), cancelled, false));
   EXPECT_EQ(cancelled, nullptr);
+}
+
+TEST(DesignerListMenu, ThePagesNamedListsAreAttachedOnceAndReportTheClick) {
+  TListHost host;
+  QListWidget* subst = host.List("lbChainSubst", 2);
+  QListWidget* single = host.List("lbSubSingle", 2);
+  QListWidget* other = host.List("lvSomethingElse", 2);
+  host.Action("acSubstAdd", "Add...");
+  host.Menu->AttachNamedLists(&host.Window);
+  host.Menu->AttachNamedLists(&host.Window);
+  host.Window.show();
+  QApplication::processEvents();
+  int clicked = -1, clicks = 0;
+  QObject::connect(subst, &QAbstractItemView::clicked, subst, [&](const QModelIndex& aIndex) {
+    clicked = aIndex.row();
+    ++clicks;
+  });
+  QTest::mouseClick(subst->viewport(), Qt::RightButton, {}, RowCentre(subst, 1));
+  EXPECT_EQ(subst->currentRow(), 1);
+  // Attached twice, the click still goes out once.
+  EXPECT_EQ(clicked, 1);
+  EXPECT_EQ(clicks, 1);
+  // QTest's clicks bypass the window, which turns a right press into the menu event.
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, RowCentre(subst, 1),
+                              subst->viewport()->mapToGlobal(RowCentre(subst, 1)));
+  QApplication::sendEvent(subst->viewport(), &menuEvent);
+  EXPECT_TRUE(host.Menu->pmContext->isVisible());
+  EXPECT_EQ(host.Shown(), (QStringList{"-", "Add...", "-", "-"}));
+  host.Menu->pmContext->hide();
+  EXPECT_EQ(single->contextMenuPolicy(), Qt::CustomContextMenu);
+  EXPECT_NE(other->contextMenuPolicy(), Qt::CustomContextMenu);
 }

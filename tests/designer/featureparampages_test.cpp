@@ -4,6 +4,8 @@
 // feature shows, the guard that keeps a refresh from writing back, the
 // stored size values, the name lists and their dialogs, the code-point
 // clean-up, the condition and substitution lists, and grabs at 1 and 1.5.
+#include "designer/featureparampages.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,12 +18,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <functional>
 
 #include "designer/designer.requests.h"
 #include "designer/featureparamnamefrms.h"
-#include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/featuretree.nodes.h"
@@ -152,7 +152,7 @@ TEST_F(FeatureParamPages, AFeatureShowsThePageOfItsParameterKind) {
       int Page;
     };
     // cv00 has no character variant slot and shows the visual designer.
-    const TCase cases[] = {{"size", dmpFPSZ}, {"ss05", dmpFPSS}, {"ss01", dmpFPSS}, {"cv01", dmpFPCV},
+    const TCase cases[] = {{"size", dmpFPSZ}, {"ss05", dmpFPSS},   {"ss01", dmpFPSS},   {"cv01", dmpFPCV},
                            {"cv99", dmpFPCV}, {"cv00", dmpDesign}, {"liga", dmpDesign}, {"kern", dmpDesign}};
     for (const TCase& c : cases) {
       TOpenTypeFeature* feature = FeatureByTag(set, c.Tag);
@@ -166,8 +166,8 @@ TEST_F(FeatureParamPages, AFeatureShowsThePageOfItsParameterKind) {
     EXPECT_EQ(f.pcMain->currentIndex(), dmpDesign);
     // cv99 is the last slot.
     p.FeatureChanged(nullptr, FeatureByTag(set, "cv99"));
-    EXPECT_EQ(p.ActiveCharacterVariant(),
-              &set.FeatureParams().OTLFFeatureParamCharacterVariants().Items(TFeatureParamCharacterVariants::VariantCount - 1));
+    EXPECT_EQ(p.ActiveCharacterVariant(), &set.FeatureParams().OTLFFeatureParamCharacterVariants().Items(
+                                              TFeatureParamCharacterVariants::VariantCount - 1));
 
     // Picked in the tree, as the user does.
     ASSERT_TRUE(FocusFeature(f, FeatureByTag(set, "ss01")));
