@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
@@ -40,12 +39,6 @@ const std::array<TNamedBinding, 12> kBindings = {{
     {"lbKerningMarkLeft", {"acMarkClassEditFirst", "", "acMarkAddFirst", "acMarkDeleteFirst", "", ""}},
     {"lbKerningMarkRight", {"acMarkClassEditSecond", "", "acMarkAddSecond", "acMarkDeleteSecond", "", ""}},
 }};
-
-// The lists whose Delete and Insert keys run their delete and add commands.
-bool HasListKeys(const QString& aListName) {
-  return aListName == QLatin1String("lbKerningSingle") || aListName == QLatin1String("lbKerningPairs") ||
-         aListName == QLatin1String("lbKerningMarkLeft") || aListName == QLatin1String("lbKerningMarkRight");
-}
 
 const char* const kBoundProperty = "qmBoundAction";
 const char* const kAttachedProperty = "qmListMenuAttached";
@@ -142,7 +135,6 @@ void TDesignerListMenu::AttachList(QAbstractItemView* aList, std::function<void(
   aList->setContextMenuPolicy(Qt::CustomContextMenu);
   aList->viewport()->setProperty("qmListMenuView", QVariant::fromValue(static_cast<QObject*>(aList)));
   aList->viewport()->installEventFilter(this);
-  aList->installEventFilter(this);
   if (aClick) {
     fClicks[aList] = std::move(aClick);
     connect(aList, &QObject::destroyed, this, [this, aList] { fClicks.erase(aList); });
@@ -165,16 +157,6 @@ bool TDesignerListMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
         if (hit.isValid()) emit view->clicked(hit);
       }
       return false;
-    }
-  } else if (aEvent->type() == QEvent::KeyPress) {
-    auto* view = qobject_cast<QAbstractItemView*>(aWatched);
-    auto* key = static_cast<QKeyEvent*>(aEvent);
-    if (view && key->modifiers() == Qt::NoModifier && HasListKeys(view->objectName()) &&
-        (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
-      const TListMenuBinding binding = ListMenuBindingOf(view->objectName());
-      QAction* action = HostAction(key->key() == Qt::Key_Delete ? binding.DeleteItem : binding.AddItem);
-      if (action && action->isEnabled()) action->trigger();
-      return true;
     }
   }
   return QObject::eventFilter(aWatched, aEvent);

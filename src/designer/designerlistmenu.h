@@ -43,7 +43,8 @@ class TDesignerListMenu : public QObject {
   // The actions are looked up among aHost's descendants.
   explicit TDesignerListMenu(QWidget* aHost);
 
-  // Right click selection, the menu, and Delete/Insert on the kerning lists.
+  // Right click selection and the menu. (The kerning pages' lists take
+  // their Delete and Insert keys themselves.)
   // aClick runs after a right click as a left click's handler would; without
   // it the list's clicked signal goes out for the item hit.
   void AttachList(QAbstractItemView* aList, std::function<void()> aClick = {});

@@ -1,7 +1,7 @@
 // The designer lists' context menu: a right click selects the item under
 // the pointer (nothing below the last item), the entries follow the actions
-// of the list that opened the menu, the kerning lists' Delete and Insert
-// keys, and the one-glyph-or-class pick that finds its class again.
+// of the list that opened the menu, and the one-glyph-or-class pick that
+// finds its class again.
 #include "designer/designerlistmenu.h"
 
 #include <gtest/gtest.h>
@@ -166,25 +166,6 @@ TEST(DesignerListMenu, TheBindingTableNamesEveryListsActions) {
     EXPECT_STREQ(b.MoveItemDown, c.MoveDown) << c.List;
   }
   EXPECT_STREQ(ListMenuBindingOf(QStringLiteral("lbRevChainSubst")).CodeEditor, "acRevCodeEditor");
-}
-
-TEST(DesignerListMenu, DeleteAndInsertRunTheKerningListsCommands) {
-  TListHost host;
-  QListWidget* pairs = host.List("lbKerningPairs", 2);
-  QListWidget* back = host.List("lbChainBack", 2);
-  host.Action("acPairAdd", "Add...");
-  host.Action("acPairDelete", "Delete");
-  host.Action("acBacktrackDelete", "Delete");
-  host.Menu->AttachList(pairs);
-  host.Menu->AttachList(back);
-  QTest::keyClick(pairs, Qt::Key_Delete);
-  QTest::keyClick(pairs, Qt::Key_Insert);
-  QTest::keyClick(pairs, Qt::Key_Insert);
-  EXPECT_EQ(host.Triggered["acPairDelete"], 1);
-  EXPECT_EQ(host.Triggered["acPairAdd"], 2);
-  // Only the kerning lists take the keys.
-  QTest::keyClick(back, Qt::Key_Delete);
-  EXPECT_EQ(host.Triggered["acBacktrackDelete"], 0);
 }
 
 TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {

@@ -595,3 +595,25 @@ TEST_F(FeatureParamPages, ScreenshotsAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FeatureParamPages.Screenshots")));
 }
+
+TEST_F(FeatureParamPages, PageEditsReachTheFontOnOkAndNotOnCancel) {
+  const auto edit = [this](bool aAccept) {
+    UI.OnDesigner = [aAccept](TOpenTypeDesignerForm& aForm) {
+      TFeatureParamPages& p = *aForm.ParamPages();
+      p.FeatureChanged(nullptr, FeatureByTag(*aForm.FeatureSet(), "size"));
+      p.seFPSZDesignSize->setValue(10.5);
+      p.VariationChanged(nullptr, aForm.FeatureSet()->Variations().Items(0));
+      QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
+      if (aAccept) aForm.accept();
+      return aAccept;
+    };
+    H.Manager.ShowOpenTypeDesigner(false);
+  };
+  TOpenTypeFeatureSet& font = H.Manager.FontContainer().FeatureSet();
+  edit(false);
+  EXPECT_EQ(font.FeatureParams().OTLFFeatureParamOpticalSize().DesignSize, 100);
+  EXPECT_EQ(font.Variations().Items(0)->Conditions().Count(), 1);
+  edit(true);
+  EXPECT_EQ(font.FeatureParams().OTLFFeatureParamOpticalSize().DesignSize, 105);
+  EXPECT_EQ(font.Variations().Items(0)->Conditions().Count(), 0);
+}
