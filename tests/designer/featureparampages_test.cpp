@@ -298,6 +298,31 @@ TEST_F(FeatureParamPages, SubfamilyNamesAreAddedModifiedAndDeleted) {
     EXPECT_EQ(p.lvFPSizeNamingFields->topLevelItemCount(), 0);
     EXPECT_FALSE(p.btnFPSizeModify->isEnabled());
     EXPECT_FALSE(p.btnFPSizeDelete->isEnabled());
+    // A double click on the empty list opens nothing; on a row it edits that row.
+    bool opened = false;
+    qmtest::WhenModalShown(
+        [&opened](QWidget* aModal) {
+          opened = true;
+          static_cast<QDialog*>(aModal)->reject();
+        },
+        300);
+    QTest::mouseDClick(p.lvFPSizeNamingFields->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    qmtest::WaitUntil([] { return false; }, 350);
+    EXPECT_FALSE(opened);
+    TNameInfo* record = names.AddName(1033, 0, QStringLiteral("Caption"));
+    p.FillOpticalSizeNames();
+    p.lvFPSizeNamingFields->clearSelection();
+    qmtest::WhenModalShown([](QWidget* aModal) {
+      auto* form = qobject_cast<TBasicEditForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      form->edContent->setText(QStringLiteral("Display"));
+      form->accept();
+    });
+    const QRect rowRect = p.lvFPSizeNamingFields->visualItemRect(p.lvFPSizeNamingFields->topLevelItem(0));
+    // QTest's double click is only its second half: the first click comes before.
+    QTest::mouseClick(p.lvFPSizeNamingFields->viewport(), Qt::LeftButton, {}, rowRect.center());
+    QTest::mouseDClick(p.lvFPSizeNamingFields->viewport(), Qt::LeftButton, {}, rowRect.center());
+    EXPECT_EQ(record->NameString, QStringLiteral("Display"));
   });
 }
 
