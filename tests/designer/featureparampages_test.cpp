@@ -306,6 +306,7 @@ TEST_F(FeatureParamPages, SubfamilyNamesAreAddedModifiedAndDeleted) {
           static_cast<QDialog*>(aModal)->reject();
         },
         300);
+    QTest::mouseClick(p.lvFPSizeNamingFields->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QTest::mouseDClick(p.lvFPSizeNamingFields->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     qmtest::WaitUntil([] { return false; }, 350);
     EXPECT_FALSE(opened);
