@@ -379,7 +379,8 @@ void TFeatureParamPages::StoreOpticalSizeParams() {
 }
 
 QTreeWidgetItem* TFeatureParamPages::AddNameRow(QTreeWidget* aList, TNameInfo* aRecord, const QString& aCaption) {
-  QTreeWidgetItem* row = new TNaturalRow;
+  // Captions with numbers sort naturally; the language-only rows by plain text.
+  QTreeWidgetItem* row = aCaption.isEmpty() ? new QTreeWidgetItem : new TNaturalRow;
   row->setData(0, kRowObject, QVariant::fromValue<void*>(aRecord));
   row->setData(0, kRowLanguage, aRecord->LanguageID);
   int column = 0;
