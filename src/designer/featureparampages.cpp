@@ -44,6 +44,7 @@ namespace {
 
 constexpr int kRowObject = Qt::UserRole;
 constexpr int kRowLanguage = Qt::UserRole + 1;
+constexpr int kRowNameId = Qt::UserRole + 2;
 
 // Rows that sort by caption in natural order (digits as numbers), ordinal on a tie.
 class TNaturalRow : public QTreeWidgetItem {
@@ -361,6 +362,51 @@ void TFeatureParamPages::VariationChanged(QObject*, TOpenTypeFeatureVariation* a
   fForm->FeaturesFrame1->FeaturesUpdateActions();
 }
 
+// ---- rows of a replaced set
+
+// The code editor replaces the copy's contents under a shown page: a row
+// whose object is gone refills its list instead of acting on it.
+TNameInfo* TFeatureParamPages::LiveName(QTreeWidgetItem* aRow, const TNameInfoList& aNames,
+                                        void (TFeatureParamPages::*aRefill)()) {
+  TNameInfo* record = NameOfRow(aRow);
+  if (!record) return nullptr;
+  // A new record may sit at a freed one's address: its key must match too.
+  for (int i = 0; i < aNames.Count(); ++i)
+    if (aNames.Get(i) == record && record->LanguageID == aRow->data(0, kRowLanguage).toInt() &&
+        record->NameID == aRow->data(0, kRowNameId).toInt())
+      return record;
+  (this->*aRefill)();
+  UpdateFeatureParamButtons();
+  return nullptr;
+}
+
+bool TFeatureParamPages::LiveVariation() {
+  if (fActiveVariation && fFeatureSet->Variations().Contains(fActiveVariation)) return true;
+  fActiveVariation = nullptr;
+  lvVariationConditions->clear();
+  lvVariationSubstitutions->clear();
+  UpdateVariationButtons();
+  fForm->pcMain->setCurrentIndex(dmpDesign);
+  return false;
+}
+
+bool TFeatureParamPages::LiveRow(QTreeWidgetItem* aRow, bool aContained) {
+  // A new object may sit at a freed one's address: the row must still show it.
+  if (aContained) {
+    QTreeWidgetItem now;
+    if (aRow->treeWidget() == lvVariationConditions)
+      SetConditionRow(&now, ConditionOfRow(aRow));
+    else
+      SetSubstitutionRow(&now, SubstitutionOfRow(aRow));
+    bool same = true;
+    for (int c = 0; c < aRow->columnCount(); ++c) same = same && now.text(c) == aRow->text(c);
+    if (same) return true;
+  }
+  FillVariationLists();
+  UpdateVariationButtons();
+  return false;
+}
+
 // ---- size page
 
 void TFeatureParamPages::SizeValueChanged() {
@@ -383,6 +429,7 @@ QTreeWidgetItem* TFeatureParamPages::AddNameRow(QTreeWidget* aList, TNameInfo* a
   QTreeWidgetItem* row = aCaption.isEmpty() ? new QTreeWidgetItem : new TNaturalRow;
   row->setData(0, kRowObject, QVariant::fromValue<void*>(aRecord));
   row->setData(0, kRowLanguage, aRecord->LanguageID);
+  row->setData(0, kRowNameId, aRecord->NameID);
   int column = 0;
   if (!aCaption.isEmpty()) row->setText(column++, aCaption);
   row->setText(column++, LanguageNameFromLcid(aRecord->LanguageID));
@@ -412,7 +459,8 @@ void TFeatureParamPages::AddOpticalSizeName() {
 
 void TFeatureParamPages::ModifyOpticalSizeName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSizeNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names,
+                               &TFeatureParamPages::FillOpticalSizeNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Optical Size - Edit Subfamily Name"), text)) return;
@@ -422,7 +470,8 @@ void TFeatureParamPages::ModifyOpticalSizeName() {
 
 void TFeatureParamPages::DeleteOpticalSizeName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSizeNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names,
+                               &TFeatureParamPages::FillOpticalSizeNames);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names.DeleteByLanguageName(record->LanguageID,
                                                                                         record->NameID);
@@ -459,7 +508,8 @@ void TFeatureParamPages::AddStylisticSetName() {
 
 void TFeatureParamPages::ModifyStylisticSetName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSSNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names,
+                               &TFeatureParamPages::FillStylisticSetNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Stylistic Set %1 - Edit Description").arg(record->NameID), text)) return;
@@ -469,7 +519,8 @@ void TFeatureParamPages::ModifyStylisticSetName() {
 
 void TFeatureParamPages::DeleteStylisticSetName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSSNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names,
+                               &TFeatureParamPages::FillStylisticSetNames);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names.DeleteByLanguageName(record->LanguageID,
                                                                                           record->NameID);
@@ -541,7 +592,8 @@ void TFeatureParamPages::AddCharacterVariantName() {
 
 void TFeatureParamPages::ModifyCharacterVariantName() {
   QTreeWidgetItem* row = SelectedRow(lvFPCVNamingFieldsVariants);
-  TNameInfo* record = NameOfRow(row);
+  if (!fActiveCharacterVariant) return;
+  TNameInfo* record = LiveName(row, fActiveCharacterVariant->Names, &TFeatureParamPages::FillCharacterVariantNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Variant %1 - Edit Description").arg(record->NameID - 99), text)) return;
@@ -551,8 +603,9 @@ void TFeatureParamPages::ModifyCharacterVariantName() {
 
 void TFeatureParamPages::DeleteCharacterVariantName() {
   QTreeWidgetItem* row = SelectedRow(lvFPCVNamingFieldsVariants);
-  TNameInfo* record = NameOfRow(row);
-  if (!record || !fActiveCharacterVariant) return;
+  if (!fActiveCharacterVariant) return;
+  TNameInfo* record = LiveName(row, fActiveCharacterVariant->Names, &TFeatureParamPages::FillCharacterVariantNames);
+  if (!record) return;
   fActiveCharacterVariant->Names.DeleteByLanguageName(record->LanguageID, record->NameID);
   SelectAfterDelete(lvFPCVNamingFieldsVariants, DeleteRow(lvFPCVNamingFieldsVariants, row));
   UpdateFeatureParamButtons();
@@ -736,7 +789,7 @@ void TFeatureParamPages::FillVariationSubstitutions() {
 }
 
 void TFeatureParamPages::AddVariationCondition() {
-  if (!fActiveVariation) return;
+  if (!LiveVariation()) return;
   TAddVariationConditionForm form(fForm);
   form.VariationAxes = fFeatureSet->VariationAxes();
   form.Initialize();
@@ -753,7 +806,7 @@ void TFeatureParamPages::AddVariationCondition() {
 void TFeatureParamPages::ModifyVariationCondition() {
   QTreeWidgetItem* row = SelectedRow(lvVariationConditions);
   TVarCondition* condition = ConditionOfRow(row);
-  if (!condition) return;
+  if (!condition || !LiveVariation() || !LiveRow(row, fActiveVariation->Conditions().Contains(condition))) return;
   TAddVariationConditionForm form(fForm);
   form.VariationAxes = fFeatureSet->VariationAxes();
   form.Axis = condition->Axis;
@@ -772,14 +825,14 @@ void TFeatureParamPages::ModifyVariationCondition() {
 void TFeatureParamPages::DeleteVariationCondition() {
   QTreeWidgetItem* row = SelectedRow(lvVariationConditions);
   TVarCondition* condition = ConditionOfRow(row);
-  if (!condition || !fActiveVariation) return;
+  if (!condition || !LiveVariation() || !LiveRow(row, fActiveVariation->Conditions().Contains(condition))) return;
   fActiveVariation->Conditions().Remove(condition);
   SelectAfterDelete(lvVariationConditions, DeleteRow(lvVariationConditions, row));
   VariationsChanged();
 }
 
 void TFeatureParamPages::AddVariationSubstitution() {
-  if (!fActiveVariation) return;
+  if (!LiveVariation()) return;
   TAddVariationSubstitutionForm form(fForm);
   form.Features = &fFeatureSet->Features();
   form.Initialize();
@@ -797,7 +850,8 @@ void TFeatureParamPages::AddVariationSubstitution() {
 void TFeatureParamPages::ModifyVariationSubstitution() {
   QTreeWidgetItem* row = SelectedRow(lvVariationSubstitutions);
   TVarFeatureSubstitution* substitution = SubstitutionOfRow(row);
-  if (!substitution) return;
+  if (!substitution || !LiveVariation() || !LiveRow(row, fActiveVariation->Substitutions().Contains(substitution)))
+    return;
   TAddVariationSubstitutionForm form(fForm);
   form.Features = &fFeatureSet->Features();
   form.FeatureFrom = substitution->FeatureFrom;
@@ -814,7 +868,8 @@ void TFeatureParamPages::ModifyVariationSubstitution() {
 void TFeatureParamPages::DeleteVariationSubstitution() {
   QTreeWidgetItem* row = SelectedRow(lvVariationSubstitutions);
   TVarFeatureSubstitution* substitution = SubstitutionOfRow(row);
-  if (!substitution || !fActiveVariation) return;
+  if (!substitution || !LiveVariation() || !LiveRow(row, fActiveVariation->Substitutions().Contains(substitution)))
+    return;
   fActiveVariation->Substitutions().Remove(substitution);
   SelectAfterDelete(lvVariationSubstitutions, DeleteRow(lvVariationSubstitutions, row));
   VariationsChanged();

@@ -643,3 +643,34 @@ TEST_F(FeatureParamPages, PageEditsReachTheFontOnOkAndNotOnCancel) {
   EXPECT_EQ(font.FeatureParams().OTLFFeatureParamOpticalSize().DesignSize, 105);
   EXPECT_EQ(font.Variations().Items(0)->Conditions().Count(), 0);
 }
+
+TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
+  Open([](TOpenTypeDesignerForm& f, TFeatureParamPages& p) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TNameInfoList& names = set.FeatureParams().OTLFFeatureParamOpticalSize().Names;
+    p.FeatureChanged(nullptr, FeatureByTag(set, "size"));
+    ASSERT_EQ(p.lvFPSizeNamingFields->topLevelItemCount(), 1);
+    // The names are replaced under the shown page, as a code editor OK does.
+    TNameInfoList replaced;
+    replaced.AddName(1031, 0, QStringLiteral("Neu"));
+    names.Assign(replaced);
+    QTest::mouseClick(p.btnFPSizeDelete, Qt::LeftButton);
+    EXPECT_EQ(names.Count(), 1);
+    EXPECT_EQ(RowTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Neu")});
+
+    TOpenTypeFeatureVariation* variation = set.Variations().Items(0);
+    p.VariationChanged(nullptr, variation);
+    TVarCondition* condition = variation->Conditions().Items(0);
+    variation->Conditions().AddConditionUser(condition->Axis, 450, 500);
+    variation->Conditions().Remove(condition);
+    QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
+    EXPECT_EQ(variation->Conditions().Count(), 1);
+    EXPECT_EQ(RowTexts(p.lvVariationConditions, 1), QStringList{QStringLiteral("450")});
+    // The whole variation gone: the page is left.
+    set.Variations().Remove(variation);
+    QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
+    EXPECT_EQ(f.pcMain->currentIndex(), dmpDesign);
+    EXPECT_EQ(p.ActiveVariation(), nullptr);
+    EXPECT_EQ(p.lvVariationConditions->topLevelItemCount(), 0);
+  });
+}
