@@ -40,7 +40,6 @@ const std::array<TNamedBinding, 12> kBindings = {{
     {"lbKerningMarkRight", {"acMarkClassEditSecond", "", "acMarkAddSecond", "acMarkDeleteSecond", "", ""}},
 }};
 
-const char* const kBoundProperty = "qmBoundAction";
 const char* const kAttachedProperty = "qmListMenuAttached";
 
 // Page lists whose menu has no command entries.
@@ -86,13 +85,15 @@ QAction* TDesignerListMenu::HostAction(const char* aName) const {
 }
 
 QAction* TDesignerListMenu::BoundAction(QAction* aEntry) const {
-  return aEntry ? aEntry->property(kBoundProperty).value<QAction*>() : nullptr;
+  const auto bound = fBound.find(aEntry);
+  // A guarded pointer: an action deleted while bound reads as none.
+  return bound != fBound.end() ? bound->second.data() : nullptr;
 }
 
 void TDesignerListMenu::BindEntry(QAction* aEntry, QAction* aAction) {
   // A binding left from an earlier opening stops following its action.
   if (QAction* old = BoundAction(aEntry)) disconnect(old, &QAction::changed, aEntry, nullptr);
-  aEntry->setProperty(kBoundProperty, QVariant::fromValue(aAction));
+  fBound[aEntry] = aAction;
   const auto copy = [aEntry, aAction] {
     aEntry->setText(aAction ? aAction->text() : QString());
     aEntry->setIcon(aAction ? aAction->icon() : QIcon());

@@ -9,6 +9,7 @@
 // Also the picking step of the chained context page: one glyph or class.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -76,6 +77,7 @@ class TDesignerListMenu : public QObject {
   void BindEntry(QAction* aEntry, QAction* aAction);
   QWidget* fHost;
   std::map<const QObject*, std::function<void()>> fClicks;
+  std::map<const QAction*, QPointer<QAction>> fBound;
 };
 
 // The mouse-down step of every page list: on the right button, the item

@@ -137,9 +137,13 @@ TEST(DesignerListMenu, TheEntriesFollowTheActionsOfTheOpeningList) {
   // The substitution item list has no command entries.
   host.Menu->Bind(single);
   EXPECT_EQ(host.Shown(), (QStringList{"-", "-", "-"}));
-  // An action renamed after the menu moved on leaves the entries alone.
-  pairDelete->setText(QStringLiteral("Remove"));
-  EXPECT_FALSE(host.Menu->miDeleteItem->isVisible());
+  // An action deleted while bound leaves its entry without a command.
+  host.Menu->Bind(pairs);
+  delete pairDelete;
+  EXPECT_EQ(host.Menu->BoundAction(host.Menu->miDeleteItem), nullptr);
+  host.Menu->miDeleteItem->trigger();
+  host.Menu->Bind(single);
+  EXPECT_EQ(host.Shown(), (QStringList{"-", "-", "-"}));
 }
 
 TEST(DesignerListMenu, TheBindingTableNamesEveryListsActions) {
