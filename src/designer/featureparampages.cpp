@@ -137,7 +137,11 @@ void SelectRow(QTreeWidget* aList, QTreeWidgetItem* aRow) {
   aRow->setSelected(true);
 }
 
-void SelectFirstRow(QTreeWidget* aList) { SelectRow(aList, aList->topLevelItem(0)); }
+// Selects the first row, with every column but the last as wide as its texts.
+void SelectFirstRow(QTreeWidget* aList) {
+  for (int c = 0; c + 1 < aList->columnCount(); ++c) aList->resizeColumnToContents(c);
+  SelectRow(aList, aList->topLevelItem(0));
+}
 
 QTreeWidgetItem* SelectedRow(const QTreeWidget* aList) {
   const QList<QTreeWidgetItem*> rows = aList->selectedItems();
