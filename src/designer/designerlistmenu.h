@@ -9,8 +9,8 @@
 // Also the picking step of the chained context page: one glyph or class.
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
-
 #include <functional>
 #include <map>
 
@@ -44,9 +44,15 @@ class TDesignerListMenu : public QObject {
   // The actions are looked up among aHost's descendants.
   explicit TDesignerListMenu(QWidget* aHost);
 
-  // Right click selection, the menu, and Delete/Insert on the kerning lists.
-  // aClick runs after a right click as a left click's handler would.
+  // Right click selection and the menu. (The kerning pages' lists take
+  // their Delete and Insert keys themselves.)
+  // aClick runs after a right click as a left click's handler would; without
+  // it the list's clicked signal goes out for the item hit.
   void AttachList(QAbstractItemView* aList, std::function<void()> aClick = {});
+  // Attaches every not yet attached item list below aRoot that the pages
+  // name (the table's lists, lbRevChainedBackTrack, lbRevChainedLookahead,
+  // lbSubSingle).
+  void AttachNamedLists(QWidget* aRoot);
   // Binds the entries for aList (the menu's opening step).
   void Bind(QWidget* aList);
   // Binds and opens the menu at aGlobal.
@@ -71,6 +77,7 @@ class TDesignerListMenu : public QObject {
   void BindEntry(QAction* aEntry, QAction* aAction);
   QWidget* fHost;
   std::map<const QObject*, std::function<void()>> fClicks;
+  std::map<const QAction*, QPointer<QAction>> fBound;
 };
 
 // The mouse-down step of every page list: on the right button, the item

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +44,7 @@ namespace {
 
 constexpr int kRowObject = Qt::UserRole;
 constexpr int kRowLanguage = Qt::UserRole + 1;
+constexpr int kRowNameId = Qt::UserRole + 2;
 
 // Rows that sort by caption in natural order (digits as numbers), ordinal on a tie.
 class TNaturalRow : public QTreeWidgetItem {
@@ -137,7 +137,11 @@ void SelectRow(QTreeWidget* aList, QTreeWidgetItem* aRow) {
   aRow->setSelected(true);
 }
 
-void SelectFirstRow(QTreeWidget* aList) { SelectRow(aList, aList->topLevelItem(0)); }
+// Selects the first row, with every column but the last as wide as its texts.
+void SelectFirstRow(QTreeWidget* aList) {
+  for (int c = 0; c + 1 < aList->columnCount(); ++c) aList->resizeColumnToContents(c);
+  SelectRow(aList, aList->topLevelItem(0));
+}
 
 QTreeWidgetItem* SelectedRow(const QTreeWidget* aList) {
   const QList<QTreeWidgetItem*> rows = aList->selectedItems();
@@ -185,6 +189,7 @@ void TFeatureParamPages::BuildSizePage() {
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
   auto* values = new QFormLayout;
+  values->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   seFPSZDesignSize = MakePointBox(group, "seFPSZDesignSize");
   seFPSZSubfamilyValue = new QSpinBox(group);
   seFPSZSubfamilyValue->setObjectName(QStringLiteral("seFPSZSubfamilyValue"));
@@ -217,9 +222,9 @@ void TFeatureParamPages::BuildStylisticSetPage() {
   auto* group = new QGroupBox(QStringLiteral(" Feature Parameters - Stylistic Sets - Descriptive Names "), tsFPSS);
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
-  lvFPSSNamingFields = MakeReportList(
-      group, "lvFPSSNamingFields",
-      {QStringLiteral("Stylistic Set"), QStringLiteral("Language ID"), QStringLiteral("Content")});
+  lvFPSSNamingFields =
+      MakeReportList(group, "lvFPSSNamingFields",
+                     {QStringLiteral("Stylistic Set"), QStringLiteral("Language ID"), QStringLiteral("Content")});
   groupRows->addWidget(ListWithButtons(group, lvFPSSNamingFields, btnFPSSAdd, btnFPSSModify, btnFPSSDelete, "btnFPSS"));
   connect(lvFPSSNamingFields, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateFeatureParamButtons(); });
   connect(lvFPSSNamingFields, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyStylisticSetName(); });
@@ -235,15 +240,15 @@ void TFeatureParamPages::BuildCharacterVariantPage() {
       QStringLiteral(" Feature Parameters - Character Variant - Descriptive Names and Code-points "), tsFPCV);
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
-  lvFPCVNamingFieldsLabelTooltipSample = MakeReportList(
-      group, "lvFPCVNamingFieldsLabelTooltipSample",
-      {QStringLiteral("Language ID"), QStringLiteral("Descriptive Label"), QStringLiteral("Tooltip"),
-       QStringLiteral("Sample Text")});
+  lvFPCVNamingFieldsLabelTooltipSample =
+      MakeReportList(group, "lvFPCVNamingFieldsLabelTooltipSample",
+                     {QStringLiteral("Language ID"), QStringLiteral("Descriptive Label"), QStringLiteral("Tooltip"),
+                      QStringLiteral("Sample Text")});
   groupRows->addWidget(ListWithButtons(group, lvFPCVNamingFieldsLabelTooltipSample, btnFPCVLTSAdd, btnFPCVLTSModify,
                                        btnFPCVLTSDelete, "btnFPCVLTS"));
-  lvFPCVNamingFieldsVariants = MakeReportList(
-      group, "lvFPCVNamingFieldsVariants",
-      {QStringLiteral("Variant"), QStringLiteral("Language ID"), QStringLiteral("Variant Label")});
+  lvFPCVNamingFieldsVariants =
+      MakeReportList(group, "lvFPCVNamingFieldsVariants",
+                     {QStringLiteral("Variant"), QStringLiteral("Language ID"), QStringLiteral("Variant Label")});
   groupRows->addWidget(ListWithButtons(group, lvFPCVNamingFieldsVariants, btnFPCVVarAdd, btnFPCVVarModify,
                                        btnFPCVVarDelete, "btnFPCVVar"));
   groupRows->addWidget(
@@ -264,8 +269,7 @@ void TFeatureParamPages::BuildCharacterVariantPage() {
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateFeatureParamButtons(); });
   connect(lvFPCVNamingFieldsLabelTooltipSample, &QTreeWidget::itemDoubleClicked, this,
           [this] { ModifyCharacterVariantLabels(); });
-  connect(lvFPCVNamingFieldsVariants, &QTreeWidget::itemDoubleClicked, this,
-          [this] { ModifyCharacterVariantName(); });
+  connect(lvFPCVNamingFieldsVariants, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyCharacterVariantName(); });
   connect(btnFPCVLTSAdd, &QPushButton::clicked, this, [this] { AddCharacterVariantLabels(); });
   connect(btnFPCVLTSModify, &QPushButton::clicked, this, [this] { ModifyCharacterVariantLabels(); });
   connect(btnFPCVLTSDelete, &QPushButton::clicked, this, [this] { DeleteCharacterVariantLabels(); });
@@ -298,8 +302,7 @@ void TFeatureParamPages::BuildVariationPage() {
   for (QTreeWidget* list : {lvVariationConditions, lvVariationSubstitutions})
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateVariationButtons(); });
   connect(lvVariationConditions, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyVariationCondition(); });
-  connect(lvVariationSubstitutions, &QTreeWidget::itemDoubleClicked, this,
-          [this] { ModifyVariationSubstitution(); });
+  connect(lvVariationSubstitutions, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyVariationSubstitution(); });
   connect(btnVarConditionsAdd, &QPushButton::clicked, this, [this] { AddVariationCondition(); });
   connect(btnVarConditionsModify, &QPushButton::clicked, this, [this] { ModifyVariationCondition(); });
   connect(btnVarConditionsDelete, &QPushButton::clicked, this, [this] { DeleteVariationCondition(); });
@@ -363,6 +366,51 @@ void TFeatureParamPages::VariationChanged(QObject*, TOpenTypeFeatureVariation* a
   fForm->FeaturesFrame1->FeaturesUpdateActions();
 }
 
+// ---- rows of a replaced set
+
+// The code editor replaces the copy's contents under a shown page: a row
+// whose object is gone refills its list instead of acting on it.
+TNameInfo* TFeatureParamPages::LiveName(QTreeWidgetItem* aRow, const TNameInfoList& aNames,
+                                        void (TFeatureParamPages::*aRefill)()) {
+  TNameInfo* record = NameOfRow(aRow);
+  if (!record) return nullptr;
+  // A new record may sit at a freed one's address: its key must match too.
+  for (int i = 0; i < aNames.Count(); ++i)
+    if (aNames.Get(i) == record && record->LanguageID == aRow->data(0, kRowLanguage).toInt() &&
+        record->NameID == aRow->data(0, kRowNameId).toInt())
+      return record;
+  (this->*aRefill)();
+  UpdateFeatureParamButtons();
+  return nullptr;
+}
+
+bool TFeatureParamPages::LiveVariation() {
+  if (fActiveVariation && fFeatureSet->Variations().Contains(fActiveVariation)) return true;
+  fActiveVariation = nullptr;
+  lvVariationConditions->clear();
+  lvVariationSubstitutions->clear();
+  UpdateVariationButtons();
+  fForm->pcMain->setCurrentIndex(dmpDesign);
+  return false;
+}
+
+bool TFeatureParamPages::LiveRow(QTreeWidgetItem* aRow, bool aContained) {
+  // A new object may sit at a freed one's address: the row must still show it.
+  if (aContained) {
+    QTreeWidgetItem now;
+    if (aRow->treeWidget() == lvVariationConditions)
+      SetConditionRow(&now, ConditionOfRow(aRow));
+    else
+      SetSubstitutionRow(&now, SubstitutionOfRow(aRow));
+    bool same = true;
+    for (int c = 0; c < aRow->columnCount(); ++c) same = same && now.text(c) == aRow->text(c);
+    if (same) return true;
+  }
+  FillVariationLists();
+  UpdateVariationButtons();
+  return false;
+}
+
 // ---- size page
 
 void TFeatureParamPages::SizeValueChanged() {
@@ -381,9 +429,11 @@ void TFeatureParamPages::StoreOpticalSizeParams() {
 }
 
 QTreeWidgetItem* TFeatureParamPages::AddNameRow(QTreeWidget* aList, TNameInfo* aRecord, const QString& aCaption) {
-  QTreeWidgetItem* row = new TNaturalRow;
+  // Captions with numbers sort naturally; the language-only rows by plain text.
+  QTreeWidgetItem* row = aCaption.isEmpty() ? new QTreeWidgetItem : new TNaturalRow;
   row->setData(0, kRowObject, QVariant::fromValue<void*>(aRecord));
   row->setData(0, kRowLanguage, aRecord->LanguageID);
+  row->setData(0, kRowNameId, aRecord->NameID);
   int column = 0;
   if (!aCaption.isEmpty()) row->setText(column++, aCaption);
   row->setText(column++, LanguageNameFromLcid(aRecord->LanguageID));
@@ -413,7 +463,8 @@ void TFeatureParamPages::AddOpticalSizeName() {
 
 void TFeatureParamPages::ModifyOpticalSizeName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSizeNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names,
+                               &TFeatureParamPages::FillOpticalSizeNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Optical Size - Edit Subfamily Name"), text)) return;
@@ -423,10 +474,11 @@ void TFeatureParamPages::ModifyOpticalSizeName() {
 
 void TFeatureParamPages::DeleteOpticalSizeName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSizeNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names,
+                               &TFeatureParamPages::FillOpticalSizeNames);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names.DeleteByLanguageName(record->LanguageID,
-                                                                                      record->NameID);
+                                                                                        record->NameID);
   SelectAfterDelete(lvFPSizeNamingFields, DeleteRow(lvFPSizeNamingFields, row));
   UpdateFeatureParamButtons();
 }
@@ -460,7 +512,8 @@ void TFeatureParamPages::AddStylisticSetName() {
 
 void TFeatureParamPages::ModifyStylisticSetName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSSNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names,
+                               &TFeatureParamPages::FillStylisticSetNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Stylistic Set %1 - Edit Description").arg(record->NameID), text)) return;
@@ -470,10 +523,11 @@ void TFeatureParamPages::ModifyStylisticSetName() {
 
 void TFeatureParamPages::DeleteStylisticSetName() {
   QTreeWidgetItem* row = SelectedRow(lvFPSSNamingFields);
-  TNameInfo* record = NameOfRow(row);
+  TNameInfo* record = LiveName(row, fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names,
+                               &TFeatureParamPages::FillStylisticSetNames);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names.DeleteByLanguageName(record->LanguageID,
-                                                                                        record->NameID);
+                                                                                          record->NameID);
   SelectAfterDelete(lvFPSSNamingFields, DeleteRow(lvFPSSNamingFields, row));
   UpdateFeatureParamButtons();
 }
@@ -535,14 +589,15 @@ void TFeatureParamPages::AddCharacterVariantName() {
   if (form.exec() != QDialog::Accepted) return;
   form.Finalize();
   TNameInfo* record = names.AddName(form.LanguageID(), form.NameID(), form.Content());
-  SelectRow(lvFPCVNamingFieldsVariants, AddNameRow(lvFPCVNamingFieldsVariants, record,
-                                                   QStringLiteral("Variant %1").arg(record->NameID - 99)));
+  SelectRow(lvFPCVNamingFieldsVariants,
+            AddNameRow(lvFPCVNamingFieldsVariants, record, QStringLiteral("Variant %1").arg(record->NameID - 99)));
   UpdateFeatureParamButtons();
 }
 
 void TFeatureParamPages::ModifyCharacterVariantName() {
   QTreeWidgetItem* row = SelectedRow(lvFPCVNamingFieldsVariants);
-  TNameInfo* record = NameOfRow(row);
+  if (!fActiveCharacterVariant) return;
+  TNameInfo* record = LiveName(row, fActiveCharacterVariant->Names, &TFeatureParamPages::FillCharacterVariantNames);
   if (!record) return;
   QString text = record->NameString;
   if (!EditNamingField(QStringLiteral("Variant %1 - Edit Description").arg(record->NameID - 99), text)) return;
@@ -552,8 +607,9 @@ void TFeatureParamPages::ModifyCharacterVariantName() {
 
 void TFeatureParamPages::DeleteCharacterVariantName() {
   QTreeWidgetItem* row = SelectedRow(lvFPCVNamingFieldsVariants);
-  TNameInfo* record = NameOfRow(row);
-  if (!record || !fActiveCharacterVariant) return;
+  if (!fActiveCharacterVariant) return;
+  TNameInfo* record = LiveName(row, fActiveCharacterVariant->Names, &TFeatureParamPages::FillCharacterVariantNames);
+  if (!record) return;
   fActiveCharacterVariant->Names.DeleteByLanguageName(record->LanguageID, record->NameID);
   SelectAfterDelete(lvFPCVNamingFieldsVariants, DeleteRow(lvFPCVNamingFieldsVariants, row));
   UpdateFeatureParamButtons();
@@ -698,8 +754,8 @@ void TFeatureParamPages::FillVariationLists() {
 void TFeatureParamPages::SetConditionRow(QTreeWidgetItem* aRow, TVarCondition* aCondition) {
   aRow->setData(0, kRowObject, QVariant::fromValue<void*>(aCondition));
   const TVariationAxis* axis = aCondition->Axis;
-  aRow->setText(0, axis ? QStringLiteral("%1 (%2)").arg(TagToString(axis->AxisTag), axis->Names.DefaultName())
-                        : QString());
+  aRow->setText(
+      0, axis ? QStringLiteral("%1 (%2)").arg(TagToString(axis->AxisTag), axis->Names.DefaultName()) : QString());
   aRow->setText(1, FloatToStrLocal(aCondition->MinValue, true));
   aRow->setText(2, FloatToStrLocal(aCondition->MaxValue, true));
 }
@@ -737,7 +793,7 @@ void TFeatureParamPages::FillVariationSubstitutions() {
 }
 
 void TFeatureParamPages::AddVariationCondition() {
-  if (!fActiveVariation) return;
+  if (!LiveVariation()) return;
   TAddVariationConditionForm form(fForm);
   form.VariationAxes = fFeatureSet->VariationAxes();
   form.Initialize();
@@ -754,7 +810,7 @@ void TFeatureParamPages::AddVariationCondition() {
 void TFeatureParamPages::ModifyVariationCondition() {
   QTreeWidgetItem* row = SelectedRow(lvVariationConditions);
   TVarCondition* condition = ConditionOfRow(row);
-  if (!condition) return;
+  if (!condition || !LiveVariation() || !LiveRow(row, fActiveVariation->Conditions().Contains(condition))) return;
   TAddVariationConditionForm form(fForm);
   form.VariationAxes = fFeatureSet->VariationAxes();
   form.Axis = condition->Axis;
@@ -773,14 +829,14 @@ void TFeatureParamPages::ModifyVariationCondition() {
 void TFeatureParamPages::DeleteVariationCondition() {
   QTreeWidgetItem* row = SelectedRow(lvVariationConditions);
   TVarCondition* condition = ConditionOfRow(row);
-  if (!condition || !fActiveVariation) return;
+  if (!condition || !LiveVariation() || !LiveRow(row, fActiveVariation->Conditions().Contains(condition))) return;
   fActiveVariation->Conditions().Remove(condition);
   SelectAfterDelete(lvVariationConditions, DeleteRow(lvVariationConditions, row));
   VariationsChanged();
 }
 
 void TFeatureParamPages::AddVariationSubstitution() {
-  if (!fActiveVariation) return;
+  if (!LiveVariation()) return;
   TAddVariationSubstitutionForm form(fForm);
   form.Features = &fFeatureSet->Features();
   form.Initialize();
@@ -798,7 +854,8 @@ void TFeatureParamPages::AddVariationSubstitution() {
 void TFeatureParamPages::ModifyVariationSubstitution() {
   QTreeWidgetItem* row = SelectedRow(lvVariationSubstitutions);
   TVarFeatureSubstitution* substitution = SubstitutionOfRow(row);
-  if (!substitution) return;
+  if (!substitution || !LiveVariation() || !LiveRow(row, fActiveVariation->Substitutions().Contains(substitution)))
+    return;
   TAddVariationSubstitutionForm form(fForm);
   form.Features = &fFeatureSet->Features();
   form.FeatureFrom = substitution->FeatureFrom;
@@ -815,7 +872,8 @@ void TFeatureParamPages::ModifyVariationSubstitution() {
 void TFeatureParamPages::DeleteVariationSubstitution() {
   QTreeWidgetItem* row = SelectedRow(lvVariationSubstitutions);
   TVarFeatureSubstitution* substitution = SubstitutionOfRow(row);
-  if (!substitution || !fActiveVariation) return;
+  if (!substitution || !LiveVariation() || !LiveRow(row, fActiveVariation->Substitutions().Contains(substitution)))
+    return;
   fActiveVariation->Substitutions().Remove(substitution);
   SelectAfterDelete(lvVariationSubstitutions, DeleteRow(lvVariationSubstitutions, row));
   VariationsChanged();

@@ -22,6 +22,7 @@ namespace qm {
 class TCharacterVariant;
 class TFontContainer;
 class TNameInfo;
+class TNameInfoList;
 class TOpenTypeDesignerForm;
 class TOpenTypeFeature;
 class TOpenTypeFeatureSet;
@@ -138,6 +139,12 @@ class TFeatureParamPages : public QObject {
   void SetConditionRow(QTreeWidgetItem* aRow, TVarCondition* aCondition);
   void SetSubstitutionRow(QTreeWidgetItem* aRow, TVarFeatureSubstitution* aSubstitution);
   void VariationsChanged();
+  // The row's record while aNames still holds it; else aRefill runs.
+  TNameInfo* LiveName(QTreeWidgetItem* aRow, const TNameInfoList& aNames, void (TFeatureParamPages::*aRefill)());
+  // False, with the page left, when the active variation is gone.
+  bool LiveVariation();
+  // False, with both lists refilled, when the row's object is gone.
+  bool LiveRow(QTreeWidgetItem* aRow, bool aContained);
 
   TOpenTypeDesignerForm* fForm;
   TFontContainer* fFontContainer;
