@@ -1,6 +1,8 @@
 #include "formats/ufo/ufodatatypes.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include "fontdata/fontdata.glyfflags.h"
 #include "geometry/geometry.composites.h"
@@ -31,6 +33,28 @@ void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry) {
   aMember.OverlapCompound = aEntry & kOverlapCompound;
   aMember.ScaledComponentOffset = aEntry & kScaledComponentOffset;
   aMember.UnscaledComponentOffset = aEntry & kUnscaledComponentOffset;
+}
+
+QString LayoutAnchorLine(const QString& aGlyph, const QString& aName, double aX, double aY) {
+  return aGlyph + QLatin1Char('\t') + aName + QLatin1Char('\t') + QString::number(aX, 'g', 17) + QLatin1Char('\t') +
+         QString::number(aY, 'g', 17);
+}
+
+QString LayoutSourceDigest(const TLayoutSources& aSources) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  // Each part with its length, so no two sets of parts run together.
+  const auto part = [&hash](const QByteArray& aBytes) {
+    hash.addData(QByteArray::number(aBytes.size()) + ':');
+    hash.addData(aBytes);
+  };
+  part(aSources.Features);
+  part(aSources.Groups);
+  part(aSources.Kerning);
+  part(aSources.GlyphNames.join(QLatin1Char('\n')).toUtf8());
+  QStringList anchors = aSources.Anchors;
+  anchors.sort();
+  part(anchors.join(QLatin1Char('\n')).toUtf8());
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 namespace {

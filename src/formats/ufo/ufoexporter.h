@@ -24,6 +24,8 @@
 
 namespace qm {
 
+class TUFOLibKeptLayout;
+
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
@@ -46,6 +48,9 @@ class TUFOExporter : public TBaseExporter {
 
   // False: glyphs without a layer of the exported master are left out.
   bool IncludeAll = true;
+  // False: lib.plist keeps no layout (a designspace's masters, whose import
+  // compiles the feature files).
+  bool KeepLayout = true;
 
   // aLayer: a master (matched by name in the copy) or another layer of
   // aDocument. aDocument is only read, while it is copied.
@@ -93,6 +98,8 @@ class TUFOExporter : public TBaseExporter {
   void ExportLib();
   void ExportLayerContents();
   void ExportFeatures();
+  // The layout key of lib.plist, or null for a font without lookups.
+  std::unique_ptr<TUFOLibKeptLayout> KeptLayout(const QStringList& aGlyphOrder);
   void ExportGroupsAndKerning();
   // Removes a file an older export left that this export does not write.
   void RemoveStale(const QString& aPath);
@@ -120,6 +127,10 @@ class TUFOExporter : public TBaseExporter {
   std::vector<TGlyphFile> fGlyphFiles;
   QStringList fWarnings;
   // The curve kinds of the paths written.
+  // The feature set as a project stream, before the feature file's clean-up.
+  QByteArray fKeptLayout, fKeptLayoutSide;
+  // The anchors written, as LayoutAnchorLine.
+  QStringList fAnchorLines;
   bool fWroteQuadratic = false;
   bool fWroteCubic = false;
 };

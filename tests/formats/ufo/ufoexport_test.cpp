@@ -1025,6 +1025,88 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
   }
 }
 
+// lib.plist keeps the layout features.fea was written from, which a feature
+// file cannot say (NotoSans's chain lookups come before the lookups they
+// call), and the import takes it only while the files it stands for are as
+// written: an edit by another tool to features.fea, an anchor of a .glif or
+// the glyph order leaves the features as the file compiles them, the same
+// as a lib without the key. A damaged key says so and is left aside.
+TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
+  ASSERT_TRUE(QFileInfo::exists(QLatin1String(kNoto)));
+  const auto lookupNames = [](TFontContainer& aDoc) {
+    QStringList names;
+    TFeatureSetLookupList& lookups = aDoc.FeatureSet().Lookups();
+    for (int32_t i = 0; i < lookups.Count(); ++i) names << lookups.Items(i)->Name();
+    return names;
+  };
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QLatin1String(kNoto));
+  const QStringList source = lookupNames(doc);
+  const QString folder = ExportFolder(QStringLiteral("kept.ufo"));
+  Export(doc, folder);
+  const QString lib = folder + QStringLiteral("/lib.plist");
+  const QByteArray libBytes = qmtest::ReadFile(lib);
+  const auto import = [&folder](QStringList* aWarnings = nullptr) {
+    auto back = std::make_unique<TFontContainer>();
+    TUFOImporter importer(back.get(), folder);
+    importer.Import(false, false);
+    if (aWarnings) *aWarnings = importer.Warnings();
+    return back;
+  };
+  EXPECT_EQ(lookupNames(*import()), source);
+  // The key's own value, and the file's order without it.
+  const int keyAt = int(libBytes.indexOf("<key>com.quillmark.editor.layout</key>"));
+  ASSERT_GE(keyAt, 0);
+  const int dataAt = int(libBytes.indexOf("<data>", keyAt));
+  ASSERT_GE(dataAt, 0);
+  QByteArray withoutKey = libBytes;
+  withoutKey.remove(keyAt, int(libBytes.indexOf("</dict>", keyAt)) + 7 - keyAt);
+  qmtest::WriteFile(lib, withoutKey);
+  const QStringList fileOrder = lookupNames(*import());
+  qmtest::WriteFile(lib, libBytes);
+  EXPECT_EQ(fileOrder.size(), source.size());
+  EXPECT_NE(fileOrder, source);
+
+  const QString glifA = folder + QStringLiteral("/glyphs/A_.glif");
+  struct TCase {
+    const char* Name;
+    QString File;
+    std::function<QByteArray(QByteArray)> Edit;
+    QString Warning;  // empty: none about the key
+  };
+  const TCase cases[] = {
+      {"features.fea edited", folder + QStringLiteral("/features.fea"),
+       [](QByteArray a) { return a + "\r\n# edited elsewhere"; }, QString()},
+      {"an anchor moved", glifA,
+       [](QByteArray a) { return a.replace("<anchor x=\"324\" y=\"0\" name=\"bottom\"/>", "<anchor x=\"325\" y=\"0\" name=\"bottom\"/>"); },
+       QString()},
+      {"the glyph order changed", lib,
+       [](QByteArray a) {
+         const int first = int(a.indexOf("<string>", a.indexOf("public.glyphOrder")));
+         const int second = int(a.indexOf("<string>", first + 1));
+         const QByteArray one = a.mid(first, second - first);
+         const int end = int(a.indexOf("\n", second)) + 1;
+         const QByteArray two = a.mid(second, end - second);
+         return a.left(first) + two + one + a.mid(end);
+       },
+       QString()},
+      {"a damaged key", lib, [dataAt](QByteArray a) { return a.insert(dataAt + 6, "!"); },
+       QStringLiteral("lib.plist: com.quillmark.editor.layout is damaged and left aside")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray before = qmtest::ReadFile(c.File);
+    const QByteArray edited = c.Edit(before);
+    ASSERT_NE(edited, before);
+    qmtest::WriteFile(c.File, edited);
+    QStringList warnings;
+    std::unique_ptr<TFontContainer> back = import(&warnings);
+    qmtest::WriteFile(c.File, before);
+    EXPECT_EQ(lookupNames(*back), fileOrder);
+    EXPECT_EQ(warnings.filter(QStringLiteral("com.quillmark")), c.Warning.isEmpty() ? QStringList() : QStringList{c.Warning});
+  }
+}
+
 // A font opened, written as UFO and opened again exports as the font opened
 // directly does, table by table (fontTools compares the two dumps): OS/2's
 // fsSelection with its typo-metrics and WWS bits, head's flags and macStyle,
@@ -1038,8 +1120,9 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
 // too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
 // through an explicit name record, and the full name through
 // postscriptFullName; glyf with the components' TrueType flags, through the
-// glyph lib. GDEF's mark attachment classes, GSUB and GPOS come back as the
-// feature file gives them, and are not compared.
+// glyph lib. GDEF, GSUB and GPOS come back whole through the layout the
+// lib keeps (lookup order and subtables, required features, mark attachment
+// classes no lookup uses, anchors at contour points).
 TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   struct TCase {
     const char* Name;
@@ -1090,7 +1173,7 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
-    const QString ignored = QStringLiteral("GDEF,GPOS,GSUB");
+    const QString ignored = c.Font == colr ? QStringLiteral("GDEF") : QString();
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
                                   QStringLiteral("--ignore"), ignored},
