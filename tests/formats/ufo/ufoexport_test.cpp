@@ -1137,7 +1137,8 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   for (const TCase& c : {TCase{"NotoSans", QLatin1String(kNoto)},
                          TCase{"DejaVuSans", QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")},
                          TCase{"LiberationSerif", QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf")},
-                         TCase{"COLR", colr}}) {
+                         TCase{"COLR", colr}, TCase{"Cantarell", QLatin1String(kCantarell)},
+                         TCase{"NimbusSans", QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}}) {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(QFileInfo::exists(c.Font)) << c.Font.toStdString();
     TFontContainer doc;
