@@ -1030,7 +1030,8 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
 // call), and the import takes it only while the files it stands for are as
 // written: an edit by another tool to features.fea, an anchor of a .glif or
 // the glyph order leaves the features as the file compiles them, the same
-// as a lib without the key. A damaged key says so and is left aside.
+// as a lib without the key. A damaged key or a stream that cannot be read
+// says so and is left aside.
 TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
   ASSERT_TRUE(QFileInfo::exists(QLatin1String(kNoto)));
   const auto lookupNames = [](TFontContainer& aDoc) {
@@ -1092,6 +1093,14 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
        QString()},
       {"a damaged key", lib, [dataAt](QByteArray a) { return a.insert(dataAt + 6, "!"); },
        QStringLiteral("lib.plist: com.quillmark.editor.layout is damaged and left aside")},
+      // The files still match: the stream itself is refused (version 99).
+      {"a stream of an unknown version", lib,
+       [dataAt](QByteArray a) {
+         const int end = int(a.indexOf("</data>", dataAt));
+         return a.replace(dataAt + 6, end - dataAt - 6, "YwAAAA==");
+       },
+       QStringLiteral("lib.plist: com.quillmark.editor.layout cannot be read (Unsupported OpenType feature format "
+                      "00000063); the features come from features.fea")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
