@@ -43,9 +43,10 @@ inline constexpr const char* kCurveTypeLibKey = "com.github.googlei18n.cu2qu.cur
 // carry. Read back only while the digest of what the layout was made of
 // still matches, so a UFO another tool edited keeps its own features.
 inline constexpr const char* kKeptLayoutLibKey = "com.quillmark.editor.layout";
-// The digest the layout key holds: SHA-256 of features.fea, groups.plist and
-// kerning.plist as bytes (empty when missing), the glyph names in font order
-// and each glyph's anchors "name x y" as the .glif files give them.
+// The digest the layout key holds: SHA-256 of features.fea as bytes, the
+// content of groups.plist and kerning.plist (however a tool lays them out;
+// empty when missing), the glyph names in font order and each glyph's
+// anchors as the .glif files give them.
 struct TLayoutSources {
   QByteArray Features, Groups, Kerning;
   QStringList GlyphNames;

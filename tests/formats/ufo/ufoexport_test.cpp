@@ -131,6 +131,56 @@ class UfoExport : public qmtest::FontDataSuite {
 
 }  // namespace
 
+// The kept layout's digest follows what the files say, not how a tool lays
+// them out: property lists by content, anchors in any order; a changed
+// value, name or feature file byte changes it.
+TEST(UfoExportForms, TheLayoutDigestFollowsContent) {
+  const auto plist = [](const char* aBody) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + aBody + "</plist>";
+  };
+  const TLayoutSources base{
+      "feature kern {} kern;\r\n",
+      plist("<dict>\r\n  <key>public.kern1.A</key>\r\n  <array>\r\n    <string>A</string>\r\n  </array>\r\n"
+            "  <key>public.kern2.V</key>\r\n  <array>\r\n    <string>V</string>\r\n  </array>\r\n</dict>"),
+      plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><integer>-50</integer></dict></dict>"),
+      {QStringLiteral("A"), QStringLiteral("V")},
+      {LayoutAnchorLine(QStringLiteral("A"), QStringLiteral("top"), 300, 700),
+       LayoutAnchorLine(QStringLiteral("V"), QStringLiteral("top"), 310, 700)}};
+  struct TCase {
+    const char* Name;
+    std::function<void(TLayoutSources&)> Edit;
+    bool Same;
+  };
+  const TCase cases[] = {
+      {"groups laid out with tabs, keys in another order",
+       [&](TLayoutSources& a) {
+         a.Groups = plist("<dict>\n\t<key>public.kern2.V</key>\n\t<array>\n\t\t<string>V</string>\n\t</array>\n"
+                          "\t<key>public.kern1.A</key>\n\t<array>\n\t\t<string>A</string>\n\t</array>\n</dict>\n");
+       },
+       true},
+      {"a kerning value as a real", [&](TLayoutSources& a) {
+         a.Kerning = plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><real>-50.0</real></dict></dict>");
+       }, true},
+      {"anchors in another order", [](TLayoutSources& a) { std::swap(a.Anchors[0], a.Anchors[1]); }, true},
+      {"a kerning value changed", [&](TLayoutSources& a) {
+         a.Kerning = plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><integer>-40</integer></dict></dict>");
+       }, false},
+      {"a group member renamed", [](TLayoutSources& a) { a.Groups.replace("<string>V</string>", "<string>W</string>"); }, false},
+      {"the feature file's line ends", [](TLayoutSources& a) { a.Features.replace("\r\n", "\n"); }, false},
+      {"an anchor moved",
+       [](TLayoutSources& a) { a.Anchors[1] = LayoutAnchorLine(QStringLiteral("V"), QStringLiteral("top"), 311, 700); },
+       false},
+      {"the glyph order", [](TLayoutSources& a) { std::swap(a.GlyphNames[0], a.GlyphNames[1]); }, false},
+      {"kerning.plist gone", [](TLayoutSources& a) { a.Kerning.clear(); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLayoutSources edited = base;
+    c.Edit(edited);
+    EXPECT_EQ(LayoutSourceDigest(edited) == LayoutSourceDigest(base), c.Same);
+  }
+}
+
 TEST(UfoExportForms, PlistEntries) {
   struct TCase {
     const char* Name;
@@ -1031,7 +1081,7 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
 // written: an edit by another tool to features.fea, an anchor of a .glif or
 // the glyph order leaves the features as the file compiles them, the same
 // as a lib without the key. A damaged key or a stream that cannot be read
-// says so and is left aside.
+// says so and is left aside. ufoLib2 saving the UFO again keeps it.
 TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
   ASSERT_TRUE(QFileInfo::exists(QLatin1String(kNoto)));
   const auto lookupNames = [](TFontContainer& aDoc) {
@@ -1114,6 +1164,19 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
     EXPECT_EQ(lookupNames(*back), fileOrder);
     EXPECT_EQ(warnings.filter(QStringLiteral("com.quillmark")), c.Warning.isEmpty() ? QStringList() : QStringList{c.Warning});
   }
+  // ufoLib2 opening and saving the UFO changes none of it: the layout stays.
+  const QString resaved = ExportFolder(QStringLiteral("kept-resaved.ufo"));
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2; ufoLib2.Font.open(sys.argv[1]).save(sys.argv[2])"),
+                                folder, resaved},
+                               &output),
+            0)
+      << output.toStdString();
+  TFontContainer back;
+  TUFOImporter(&back, resaved).Import(false, false);
+  EXPECT_EQ(lookupNames(back), source);
 }
 
 // A font opened, written as UFO and opened again exports as the font opened
