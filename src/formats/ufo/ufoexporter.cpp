@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "document/colorglyphs.h"
-#include "document/fontcontainer.sidedata.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"

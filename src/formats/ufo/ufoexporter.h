@@ -24,8 +24,6 @@
 
 namespace qm {
 
-class TUFOLibKeptLayout;
-
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
@@ -33,6 +31,7 @@ class TGlyphLayerNew;
 class TGPOSPairLookup;
 class TMetricsInstance;
 class TUFOFontInfoList;
+class TUFOLibKeptLayout;
 
 // The glyph names of a document made fit for UFO files: trimmed, unique, and
 // without the characters XML cannot hold; each renaming noted in aWarnings.
@@ -126,11 +125,12 @@ class TUFOExporter : public TBaseExporter {
   };
   std::vector<TGlyphFile> fGlyphFiles;
   QStringList fWarnings;
-  // The curve kinds of the paths written.
-  // The feature set as a project stream, before the feature file's clean-up.
+  // The feature set as a project stream and its side records, before the
+  // feature file's clean-up.
   QByteArray fKeptLayout, fKeptLayoutSide;
   // The anchors written, as LayoutAnchorLine.
   QStringList fAnchorLines;
+  // The curve kinds of the paths written.
   bool fWroteQuadratic = false;
   bool fWroteCubic = false;
 };

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "document/colorglyphs.h"
-#include "document/fontcontainer.sidedata.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
 #include "featurecode/otlf.compiler.h"
@@ -32,8 +32,8 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
-#include "layout/otlf.lookupclasses.h"
 #include "layout/otlf.gpos.values.h"
+#include "layout/otlf.lookupclasses.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
 #include "metrics/alignmentmetrics.font.h"
