@@ -788,6 +788,19 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   attachPoints.WriteTo(aStream, kAttachPoints);
 }
 
+void SaveLayoutToStream(TFontContainer& aFont, TStream& aStream) {
+  WriteUInt32(aStream, cVersion);
+  TRecord points, required, listings, markClasses;
+  SaveAnchorPoints(aFont, points);
+  SaveRequiredFeatures(aFont, required);
+  SaveScriptListings(aFont, listings);
+  SaveMarkClasses(aFont, markClasses);
+  points.WriteTo(aStream, kAnchorPoints);
+  required.WriteTo(aStream, kRequiredFeatures);
+  listings.WriteTo(aStream, kScriptListings);
+  markClasses.WriteTo(aStream, kMarkClasses);
+}
+
 namespace {
 
 // Reads sub-records up to aEnd; aOnly binds them to one glyph's record.

@@ -40,6 +40,12 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream);
 // naming it and its position; the others still apply.
 void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings);
 
+// Only the sub-records of the layout (anchors at contour points, required
+// features, the tables that listed a script, the mark attachment classes and
+// mark glyph sets), for a feature set kept apart from its font; read back
+// by LoadFromStream once that set is in place.
+void SaveLayoutToStream(TFontContainer& aFont, TStream& aStream);
+
 // The same data of one glyph (components' flags, miter limits, the contour
 // points of its layers' own anchors, its attachment points) closes its glyph record in undo steps
 // and copies, where no font block follows: a tag and a byte length after the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/fontdata.text.h"
@@ -239,6 +240,22 @@ void TUFOLibMeta::ExportValue() {
   Indent();
   ExportStringArray(QStringLiteral("dlng"), Dlng);
   ExportStringArray(QStringLiteral("slng"), Slng);
+  Outdent();
+  AddLine(QStringLiteral("</dict>"));
+}
+
+void TUFOLibKeptLayout::ExportValue() {
+  AddLine(QStringLiteral("<dict>"));
+  Indent();
+  ExportKeyString(QStringLiteral("digest"), Digest, false);
+  for (const auto& [key, bytes] : {std::pair{QStringLiteral("featureSet"), &FeatureSet},
+                                   std::pair{QStringLiteral("sideData"), &SideData}}) {
+    ExportKey(key);
+    AddLine(QStringLiteral("<data>"));
+    const QByteArray text = bytes->toBase64();
+    for (qsizetype i = 0; i < text.size(); i += 76) AddLine(QString::fromLatin1(text.mid(i, 76)));
+    AddLine(QStringLiteral("</data>"));
+  }
   Outdent();
   AddLine(QStringLiteral("</dict>"));
 }

@@ -243,6 +243,18 @@ class TUFOLibColorLayers : public TUFOFontInfoBase {
   void ExportValue() override;
 };
 
+// The layout the feature file was written from, as a project stream and
+// the layout's side records, with the digest of the sources it stands for
+// (see LayoutSourceDigest).
+class TUFOLibKeptLayout : public TUFOFontInfoBase {
+ public:
+  QString Digest;
+  QByteArray FeatureSet, SideData;
+
+ protected:
+  void ExportValue() override;
+};
+
 // The entries of one root dict, written sorted by key (UTF-16 code units).
 class TUFOFontInfoList {
  public:

@@ -1,8 +1,15 @@
 #include "formats/ufo/ufodatatypes.h"
 
+#include <QCryptographicHash>
+#include <QDomDocument>
+#include <QDomElement>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <map>
 
 #include "fontdata/fontdata.glyfflags.h"
+#include "foundation/utils.xml.h"
 #include "geometry/geometry.composites.h"
 
 namespace qm {
@@ -31,6 +38,77 @@ void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry) {
   aMember.OverlapCompound = aEntry & kOverlapCompound;
   aMember.ScaledComponentOffset = aEntry & kScaledComponentOffset;
   aMember.UnscaledComponentOffset = aEntry & kUnscaledComponentOffset;
+}
+
+QString LayoutAnchorLine(const QString& aGlyph, const QString& aName, double aX, double aY) {
+  return aGlyph + QLatin1Char('\t') + aName + QLatin1Char('\t') + QString::number(aX, 'g', 17) + QLatin1Char('\t') +
+         QString::number(aY, 'g', 17);
+}
+
+namespace {
+
+// A property list's content in one form whatever its layout: dict keys
+// sorted, numbers by value. A text that is no property list stays its bytes.
+void CanonicalPlistValue(const QDomElement& aValue, QByteArray& aOut) {
+  const QString tag = aValue.tagName();
+  if (tag == QLatin1String("dict")) {
+    std::map<QString, QDomElement> entries;
+    for (QDomElement key = aValue.firstChildElement(); !key.isNull(); key = key.nextSiblingElement()) {
+      const QDomElement value = key.nextSiblingElement();
+      if (value.isNull()) break;
+      entries[key.text()] = value;
+      key = value;
+    }
+    aOut += "{";
+    for (const auto& [key, value] : entries) {
+      aOut += QByteArray::number(key.toUtf8().size()) + ':' + key.toUtf8() + '=';
+      CanonicalPlistValue(value, aOut);
+      aOut += ';';
+    }
+    aOut += "}";
+  } else if (tag == QLatin1String("array")) {
+    aOut += "[";
+    for (QDomElement item = aValue.firstChildElement(); !item.isNull(); item = item.nextSiblingElement()) {
+      CanonicalPlistValue(item, aOut);
+      aOut += ',';
+    }
+    aOut += "]";
+  } else if (tag == QLatin1String("integer") || tag == QLatin1String("real")) {
+    aOut += 'n' + QString::number(aValue.text().trimmed().toDouble(), 'g', 17).toLatin1();
+  } else {
+    const QByteArray text = aValue.text().toUtf8();
+    aOut += tag.toUtf8() + QByteArray::number(text.size()) + ':' + text;
+  }
+}
+
+QByteArray CanonicalPlist(const QByteArray& aBytes) {
+  if (aBytes.isEmpty()) return aBytes;
+  QDomDocument document;
+  if (!SetXMLContent(document, aBytes)) return aBytes;
+  const QDomElement root = document.documentElement().firstChildElement();
+  if (document.documentElement().tagName() != QLatin1String("plist") || root.isNull()) return aBytes;
+  QByteArray out("plist:");
+  CanonicalPlistValue(root, out);
+  return out;
+}
+
+}  // namespace
+
+QString LayoutSourceDigest(const TLayoutSources& aSources) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  // Each part with its length, so no two sets of parts run together.
+  const auto part = [&hash](const QByteArray& aBytes) {
+    hash.addData(QByteArray::number(aBytes.size()) + ':');
+    hash.addData(aBytes);
+  };
+  part(aSources.Features);
+  part(CanonicalPlist(aSources.Groups));
+  part(CanonicalPlist(aSources.Kerning));
+  part(aSources.GlyphNames.join(QLatin1Char('\n')).toUtf8());
+  QStringList anchors = aSources.Anchors;
+  anchors.sort();
+  part(anchors.join(QLatin1Char('\n')).toUtf8());
+  return QString::fromLatin1(hash.result().toHex());
 }
 
 namespace {

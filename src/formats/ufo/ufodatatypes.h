@@ -1,7 +1,9 @@
 #pragma once
 // What the UFO reader and writer share: their exception class and the table
 // of the fontinfo.plist keys, in the order the format lists them.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <bitset>
 #include <cstdint>
@@ -35,6 +37,24 @@ void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry);
 // "quadratic" says the outlines need no conversion (so no turning round) to
 // build a TrueType font; outlines with lines only say nothing by themselves.
 inline constexpr const char* kCurveTypeLibKey = "com.github.googlei18n.cu2qu.curve_type";
+
+// The font lib key that keeps the layout features.fea was written from:
+// lookup order, subtables and mark attachment classes a feature file cannot
+// carry. Read back only while the digest of what the layout was made of
+// still matches, so a UFO another tool edited keeps its own features.
+inline constexpr const char* kKeptLayoutLibKey = "com.quillmark.editor.layout";
+// The digest the layout key holds: SHA-256 of features.fea as bytes, the
+// content of groups.plist and kerning.plist (however a tool lays them out;
+// empty when missing), the glyph names in font order and each glyph's
+// anchors as the .glif files give them.
+struct TLayoutSources {
+  QByteArray Features, Groups, Kerning;
+  QStringList GlyphNames;
+  QStringList Anchors;  // LayoutAnchorLine each, in any order
+};
+QString LayoutSourceDigest(const TLayoutSources& aSources);
+// One anchor of the digest: glyph, anchor name, x and y, tab-separated.
+QString LayoutAnchorLine(const QString& aGlyph, const QString& aName, double aX, double aY);
 
 enum class TKeyFontInfo : uint8_t {
   kfi_unknown,

@@ -11,6 +11,7 @@
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
@@ -245,13 +246,15 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
 
   PrepareGlyphFileNames();
   fWroteQuadratic = fWroteCubic = false;
+  fAnchorLines.clear();
   ExportMetaInfo();
   ExportFontInfo();
   ExportContents();
   ExportGlyphs();
-  ExportLib();
   ExportLayerContents();
   ExportFeatures();
+  // After the files the kept layout's digest reads.
+  ExportLib();
   if (Aborting()) return;
   DoProgress(QStringLiteral("Saving UFO"), 99);
   staging.Commit();
@@ -633,6 +636,7 @@ void TUFOExporter::ExportGlyphAnchors(QStringList& aLines, TGlyphContainer& aGly
         name.prepend(QLatin1Char('_'));
       else if (ligature)
         name += QStringLiteral("_ligComponent_%1").arg(i + 1);
+      fAnchorLines << LayoutAnchorLine(aGlyph.Name(), name, anchor->XCoord, anchor->YCoord);
       aLines << QStringLiteral("  <anchor x=\"%1\" y=\"%2\" name=\"%3\"/>")
                     .arg(anchor->XCoord)
                     .arg(anchor->YCoord)
@@ -747,6 +751,10 @@ void TUFOExporter::ExportLib() {
     curves->Key = QLatin1String(kCurveTypeLibKey);
     list.Add(std::move(curves));
   }
+  if (std::unique_ptr<TUFOLibKeptLayout> layout = KeptLayout(order)) {
+    layout->Key = QLatin1String(kKeptLayoutLibKey);
+    list.Add(std::move(layout));
+  }
   // Colour glyphs (the COLR and CPAL tables) in the keys ufo2ft builds them from.
   const TPalettesList& palettes = fCopy->Palettes();
   auto layers = std::make_unique<TUFOLibColorLayers>();
@@ -772,10 +780,38 @@ void TUFOExporter::ExportLib() {
   SavePlist(list, QStringLiteral("lib.plist"));
 }
 
+std::unique_ptr<TUFOLibKeptLayout> TUFOExporter::KeptLayout(const QStringList& aGlyphOrder) {
+  if (fKeptLayout.isEmpty()) return nullptr;
+  const auto written = [this](const char* aName) {
+    QFile file(Path(QLatin1String(aName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  auto layout = std::make_unique<TUFOLibKeptLayout>();
+  layout->Digest = LayoutSourceDigest(
+      {written("features.fea"), written("groups.plist"), written("kerning.plist"), aGlyphOrder, fAnchorLines});
+  layout->FeatureSet = fKeptLayout;
+  layout->SideData = fKeptLayoutSide;
+  return layout;
+}
+
 void TUFOExporter::ExportFeatures() {
   if (Aborting()) return;
   DoProgress(QStringLiteral("Exporting OpenType features"), 90);
   TOpenTypeFeatureSet& features = fCopy->FeatureSet();
+  // Kept as it stands: the clean-up below drops what no lookup uses, which
+  // the font's own export keeps (mark attachment classes, for one). The
+  // stream names glyphs by index: those of the glyph order written.
+  fKeptLayout.clear();
+  fKeptLayoutSide.clear();
+  if (KeepLayout && (features.Lookups().Count() > 0 || features.AttachClasses().Count() > 0)) {
+    fCopy->UpdateIndexes();
+    TMemoryStream kept;
+    features.SaveToProjectStreamEx(kept);
+    fKeptLayout = kept.Bytes().left(qsizetype(kept.Size()));
+    TMemoryStream side;
+    fontsidedata::SaveLayoutToStream(*fCopy, side);
+    fKeptLayoutSide = side.Bytes().left(qsizetype(side.Size()));
+  }
   features.CleanUp();
   QString warnings;
   const QString text =

@@ -31,6 +31,7 @@ class TGlyphLayerNew;
 class TGPOSPairLookup;
 class TMetricsInstance;
 class TUFOFontInfoList;
+class TUFOLibKeptLayout;
 
 // The glyph names of a document made fit for UFO files: trimmed, unique, and
 // without the characters XML cannot hold; each renaming noted in aWarnings.
@@ -46,6 +47,9 @@ class TUFOExporter : public TBaseExporter {
 
   // False: glyphs without a layer of the exported master are left out.
   bool IncludeAll = true;
+  // False: lib.plist keeps no layout (a designspace's masters, whose import
+  // compiles the feature files).
+  bool KeepLayout = true;
 
   // aLayer: a master (matched by name in the copy) or another layer of
   // aDocument. aDocument is only read, while it is copied.
@@ -93,6 +97,8 @@ class TUFOExporter : public TBaseExporter {
   void ExportLib();
   void ExportLayerContents();
   void ExportFeatures();
+  // The layout key of lib.plist, or null for a font without lookups.
+  std::unique_ptr<TUFOLibKeptLayout> KeptLayout(const QStringList& aGlyphOrder);
   void ExportGroupsAndKerning();
   // Removes a file an older export left that this export does not write.
   void RemoveStale(const QString& aPath);
@@ -119,6 +125,11 @@ class TUFOExporter : public TBaseExporter {
   };
   std::vector<TGlyphFile> fGlyphFiles;
   QStringList fWarnings;
+  // The feature set as a project stream and its side records, before the
+  // feature file's clean-up.
+  QByteArray fKeptLayout, fKeptLayoutSide;
+  // The anchors written, as LayoutAnchorLine.
+  QStringList fAnchorLines;
   // The curve kinds of the paths written.
   bool fWroteQuadratic = false;
   bool fWroteCubic = false;

@@ -339,6 +339,7 @@ TGlyphLayerNew* TUFOGlyphOutlines::TargetLayer(int32_t aGlyphIndex) const {
 void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName, double aX, double aY) {
   if (aGlyphIndex < 0 || aGlyphIndex >= fFontContainer->Count()) return;
   TGlyphContainer* glyph = fFontContainer->Items(aGlyphIndex);
+  AnchorLines << LayoutAnchorLine(glyph->Name(), aName, aX, aY);
   QString className = aName;
   bool mark = false;
   int32_t component = 0;

@@ -152,6 +152,8 @@ class TUFOGlyphOutlines {
   void PreProcess();
   void CheckRecursion() {}
   void AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName, double aX, double aY);
+  // Every anchor added, as LayoutAnchorLine, for the kept layout's digest.
+  QStringList AnchorLines;
   // The glyph's default master layer, or its background in the background pass.
   TGlyphLayerNew* TargetLayer(int32_t aGlyphIndex) const;
 
@@ -258,6 +260,10 @@ class TUFOImporter : public TBaseXML {
   void ReadFontInfoPair(const QDomElement& aKey, const QDomElement& aValue);
   void ReadLibPair(const QString& aKey, const QDomElement& aValue);
   void ReadEarlyLibPair(const QString& aKey, const QDomElement& aValue);
+  void ReadKeptLayout(const QDomElement& aValue);
+  // The kept layout in place of the one features.fea compiled to, while its
+  // digest matches the files and glyphs read.
+  void ApplyKeptLayout();
   void ReadGlyphOrder(const QDomElement& aValue);
   void ReadGroupsPair(const QString& aKey, const QDomElement& aValue);
   void ReadKerningPair(const QString& aKey, const QDomElement& aValue);
@@ -300,6 +306,8 @@ class TUFOImporter : public TBaseXML {
   bool fFullImport = true;
   // Set while lib.plist is read for the keys the glyphs and features need.
   bool fEarlyLib = false;
+  QString fKeptLayoutDigest;
+  QByteArray fKeptLayout, fKeptLayoutSide;
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;
   TKeyFontInfos fProcessedKeys;

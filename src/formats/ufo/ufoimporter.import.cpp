@@ -4,14 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
 #include "featurecode/otlf.compiler.h"
@@ -30,10 +33,12 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.values.h"
+#include "layout/otlf.lookupclasses.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
@@ -293,6 +298,7 @@ void TUFOImporter::DoImport() {
   ImportStemSnap(false, fStemSnapV);
   if (CheckAbort()) return;
   ReadPlist(pkLib);
+  ApplyKeptLayout();
   ApplyColorLayers();
   fFontContainer->InitPalette();
   if (fAutoNameGlyphs) fFontContainer->AutoNameGlyphs();
@@ -675,6 +681,8 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
     TSkipExportGlyphs(fFontContainer).Process(aValue);
   else if (aKey == QLatin1String("public.unicodeVariationSequences"))
     TDictUnicodeVariationSequences(this).Process(aValue);
+  else if (aKey == QLatin1String(kKeptLayoutLibKey) && !fDesignSpace)
+    ReadKeptLayout(aValue);
   else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorPalettes"))
     ReadColorPalettes(aValue);
   else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorLayers"))
@@ -690,6 +698,83 @@ void TUFOImporter::ReadEarlyLibPair(const QString& aKey, const QDomElement& aVal
     else if (kind == QLatin1String("cubic"))
       SetPreferredBezierCurve(TBezierCurve::bcCubicCFF);
   }
+}
+
+// A damaged key is left aside: the features then come from features.fea.
+void TUFOImporter::ReadKeptLayout(const QDomElement& aValue) {
+  fKeptLayoutDigest.clear();
+  fKeptLayout.clear();
+  fKeptLayoutSide.clear();
+  QString digest;
+  QByteArray data, side;
+  bool valid = aValue.tagName() == QLatin1String("dict");
+  const QList<QDomElement> children = ChildElements(aValue);
+  for (int i = 0; valid && i + 1 < children.size(); i += 2) {
+    const QString key = children[i].text();
+    if (key == QLatin1String("digest") && children[i + 1].tagName() == QLatin1String("string")) {
+      digest = children[i + 1].text();
+    } else if ((key == QLatin1String("featureSet") || key == QLatin1String("sideData")) &&
+               children[i + 1].tagName() == QLatin1String("data")) {
+      QString text = children[i + 1].text();
+      text.remove(QRegularExpression(QStringLiteral("\\s")));
+      const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+      valid = bool(decoded);
+      if (valid) (key == QLatin1String("featureSet") ? data : side) = *decoded;
+    }
+  }
+  if (!valid || children.size() % 2 != 0 || digest.isEmpty() || data.isEmpty()) {
+    Warn(QStringLiteral("lib.plist: %1 is damaged and left aside").arg(QLatin1String(kKeptLayoutLibKey)));
+    return;
+  }
+  fKeptLayoutDigest = digest;
+  fKeptLayout = data;
+  fKeptLayoutSide = side;
+}
+
+void TUFOImporter::ApplyKeptLayout() {
+  if (fKeptLayout.isEmpty()) return;
+  const QByteArray kept = std::exchange(fKeptLayout, QByteArray());
+  const auto read = [this](const char* aName) {
+    QFile file(QDir(fFileName).filePath(QLatin1String(aName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QStringList names;
+  for (const TGlyphContainer* glyph : *fFontContainer) names << glyph->Name();
+  if (LayoutSourceDigest({read("features.fea"), read("groups.plist"), read("kerning.plist"), names,
+                          fOutlines.AnchorLines}) != fKeptLayoutDigest)
+    return;
+  // Read whole before it replaces anything: a stream that fails to read
+  // leaves the features the file compiled to.
+  TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
+  fFontContainer->UpdateIndexes();
+  TOpenTypeFeatureSet layout(fFontContainer);
+  RegisterDefaultLookupClasses(layout);
+  layout.SetVariationModel(features.FontMasters(), features.ItemVariationStore());
+  try {
+    TMemoryStream stream;
+    stream.WriteBuffer(kept.constData(), kept.size());
+    stream.SetPosition(0);
+    layout.LoadFromProjectStreamEx(stream);
+  } catch (...) {
+    Warn(QStringLiteral("lib.plist: %1 cannot be read (%2); the features come from features.fea")
+             .arg(QLatin1String(kKeptLayoutLibKey), DescribeException(std::current_exception()).Message));
+    return;
+  }
+  std::unique_ptr<TLayerAnchorClassCapture> capture = CaptureLayerAnchorClasses(*fFontContainer);
+  features.AssignQM14(layout);
+  RestoreLayerAnchorClasses(*fFontContainer, *capture);
+  if (fKeptLayoutSide.isEmpty()) return;
+  TMemoryStream side;
+  side.WriteBuffer(fKeptLayoutSide.constData(), fKeptLayoutSide.size());
+  side.SetPosition(0);
+  QStringList warnings;
+  try {
+    fontsidedata::LoadFromStream(*fFontContainer, side, warnings);
+  } catch (...) {
+    warnings << DescribeException(std::current_exception()).Message;
+  }
+  for (const QString& line : warnings)
+    Warn(QStringLiteral("lib.plist: %1: %2").arg(QLatin1String(kKeptLayoutLibKey), line));
 }
 
 // Palettes of [red, green, blue, alpha] colours from 0 to 1; a document that

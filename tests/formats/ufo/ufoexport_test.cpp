@@ -131,6 +131,56 @@ class UfoExport : public qmtest::FontDataSuite {
 
 }  // namespace
 
+// The kept layout's digest follows what the files say, not how a tool lays
+// them out: property lists by content, anchors in any order; a changed
+// value, name or feature file byte changes it.
+TEST(UfoExportForms, TheLayoutDigestFollowsContent) {
+  const auto plist = [](const char* aBody) {
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + aBody + "</plist>";
+  };
+  const TLayoutSources base{
+      "feature kern {} kern;\r\n",
+      plist("<dict>\r\n  <key>public.kern1.A</key>\r\n  <array>\r\n    <string>A</string>\r\n  </array>\r\n"
+            "  <key>public.kern2.V</key>\r\n  <array>\r\n    <string>V</string>\r\n  </array>\r\n</dict>"),
+      plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><integer>-50</integer></dict></dict>"),
+      {QStringLiteral("A"), QStringLiteral("V")},
+      {LayoutAnchorLine(QStringLiteral("A"), QStringLiteral("top"), 300, 700),
+       LayoutAnchorLine(QStringLiteral("V"), QStringLiteral("top"), 310, 700)}};
+  struct TCase {
+    const char* Name;
+    std::function<void(TLayoutSources&)> Edit;
+    bool Same;
+  };
+  const TCase cases[] = {
+      {"groups laid out with tabs, keys in another order",
+       [&](TLayoutSources& a) {
+         a.Groups = plist("<dict>\n\t<key>public.kern2.V</key>\n\t<array>\n\t\t<string>V</string>\n\t</array>\n"
+                          "\t<key>public.kern1.A</key>\n\t<array>\n\t\t<string>A</string>\n\t</array>\n</dict>\n");
+       },
+       true},
+      {"a kerning value as a real", [&](TLayoutSources& a) {
+         a.Kerning = plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><real>-50.0</real></dict></dict>");
+       }, true},
+      {"anchors in another order", [](TLayoutSources& a) { std::swap(a.Anchors[0], a.Anchors[1]); }, true},
+      {"a kerning value changed", [&](TLayoutSources& a) {
+         a.Kerning = plist("<dict><key>public.kern1.A</key><dict><key>public.kern2.V</key><integer>-40</integer></dict></dict>");
+       }, false},
+      {"a group member renamed", [](TLayoutSources& a) { a.Groups.replace("<string>V</string>", "<string>W</string>"); }, false},
+      {"the feature file's line ends", [](TLayoutSources& a) { a.Features.replace("\r\n", "\n"); }, false},
+      {"an anchor moved",
+       [](TLayoutSources& a) { a.Anchors[1] = LayoutAnchorLine(QStringLiteral("V"), QStringLiteral("top"), 311, 700); },
+       false},
+      {"the glyph order", [](TLayoutSources& a) { std::swap(a.GlyphNames[0], a.GlyphNames[1]); }, false},
+      {"kerning.plist gone", [](TLayoutSources& a) { a.Kerning.clear(); }, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TLayoutSources edited = base;
+    c.Edit(edited);
+    EXPECT_EQ(LayoutSourceDigest(edited) == LayoutSourceDigest(base), c.Same);
+  }
+}
+
 TEST(UfoExportForms, PlistEntries) {
   struct TCase {
     const char* Name;
@@ -1025,6 +1075,110 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
   }
 }
 
+// lib.plist keeps the layout features.fea was written from, which a feature
+// file cannot say (NotoSans's chain lookups come before the lookups they
+// call), and the import takes it only while the files it stands for are as
+// written: an edit by another tool to features.fea, an anchor of a .glif or
+// the glyph order leaves the features as the file compiles them, the same
+// as a lib without the key. A damaged key or a stream that cannot be read
+// says so and is left aside. ufoLib2 saving the UFO again keeps it.
+TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
+  ASSERT_TRUE(QFileInfo::exists(QLatin1String(kNoto)));
+  const auto lookupNames = [](TFontContainer& aDoc) {
+    QStringList names;
+    TFeatureSetLookupList& lookups = aDoc.FeatureSet().Lookups();
+    for (int32_t i = 0; i < lookups.Count(); ++i) names << lookups.Items(i)->Name();
+    return names;
+  };
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QLatin1String(kNoto));
+  const QStringList source = lookupNames(doc);
+  const QString folder = ExportFolder(QStringLiteral("kept.ufo"));
+  Export(doc, folder);
+  const QString lib = folder + QStringLiteral("/lib.plist");
+  const QByteArray libBytes = qmtest::ReadFile(lib);
+  const auto import = [&folder](QStringList* aWarnings = nullptr) {
+    auto back = std::make_unique<TFontContainer>();
+    TUFOImporter importer(back.get(), folder);
+    importer.Import(false, false);
+    if (aWarnings) *aWarnings = importer.Warnings();
+    return back;
+  };
+  EXPECT_EQ(lookupNames(*import()), source);
+  // The key's own value, and the file's order without it.
+  const int keyAt = int(libBytes.indexOf("<key>com.quillmark.editor.layout</key>"));
+  ASSERT_GE(keyAt, 0);
+  const int dataAt = int(libBytes.indexOf("<data>", keyAt));
+  ASSERT_GE(dataAt, 0);
+  QByteArray withoutKey = libBytes;
+  withoutKey.remove(keyAt, int(libBytes.indexOf("</dict>", keyAt)) + 7 - keyAt);
+  qmtest::WriteFile(lib, withoutKey);
+  const QStringList fileOrder = lookupNames(*import());
+  qmtest::WriteFile(lib, libBytes);
+  EXPECT_EQ(fileOrder.size(), source.size());
+  EXPECT_NE(fileOrder, source);
+
+  const QString glifA = folder + QStringLiteral("/glyphs/A_.glif");
+  struct TCase {
+    const char* Name;
+    QString File;
+    std::function<QByteArray(QByteArray)> Edit;
+    QString Warning;  // empty: none about the key
+  };
+  const TCase cases[] = {
+      {"features.fea edited", folder + QStringLiteral("/features.fea"),
+       [](QByteArray a) { return a + "\r\n# edited elsewhere"; }, QString()},
+      {"an anchor moved", glifA,
+       [](QByteArray a) { return a.replace("<anchor x=\"324\" y=\"0\" name=\"bottom\"/>", "<anchor x=\"325\" y=\"0\" name=\"bottom\"/>"); },
+       QString()},
+      {"the glyph order changed", lib,
+       [](QByteArray a) {
+         const int first = int(a.indexOf("<string>", a.indexOf("public.glyphOrder")));
+         const int second = int(a.indexOf("<string>", first + 1));
+         const QByteArray one = a.mid(first, second - first);
+         const int end = int(a.indexOf("\n", second)) + 1;
+         const QByteArray two = a.mid(second, end - second);
+         return a.left(first) + two + one + a.mid(end);
+       },
+       QString()},
+      {"a damaged key", lib, [dataAt](QByteArray a) { return a.insert(dataAt + 6, "!"); },
+       QStringLiteral("lib.plist: com.quillmark.editor.layout is damaged and left aside")},
+      // The files still match: the stream itself is refused (version 99).
+      {"a stream of an unknown version", lib,
+       [dataAt](QByteArray a) {
+         const int end = int(a.indexOf("</data>", dataAt));
+         return a.replace(dataAt + 6, end - dataAt - 6, "YwAAAA==");
+       },
+       QStringLiteral("lib.plist: com.quillmark.editor.layout cannot be read (Unsupported OpenType feature format "
+                      "00000063); the features come from features.fea")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray before = qmtest::ReadFile(c.File);
+    const QByteArray edited = c.Edit(before);
+    ASSERT_NE(edited, before);
+    qmtest::WriteFile(c.File, edited);
+    QStringList warnings;
+    std::unique_ptr<TFontContainer> back = import(&warnings);
+    qmtest::WriteFile(c.File, before);
+    EXPECT_EQ(lookupNames(*back), fileOrder);
+    EXPECT_EQ(warnings.filter(QStringLiteral("com.quillmark")), c.Warning.isEmpty() ? QStringList() : QStringList{c.Warning});
+  }
+  // ufoLib2 opening and saving the UFO changes none of it: the layout stays.
+  const QString resaved = ExportFolder(QStringLiteral("kept-resaved.ufo"));
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2; ufoLib2.Font.open(sys.argv[1]).save(sys.argv[2])"),
+                                folder, resaved},
+                               &output),
+            0)
+      << output.toStdString();
+  TFontContainer back;
+  TUFOImporter(&back, resaved).Import(false, false);
+  EXPECT_EQ(lookupNames(back), source);
+}
+
 // A font opened, written as UFO and opened again exports as the font opened
 // directly does, table by table (fontTools compares the two dumps): OS/2's
 // fsSelection with its typo-metrics and WWS bits, head's flags and macStyle,
@@ -1038,8 +1192,9 @@ TEST_F(UfoExport, TheCurveKindGoesThroughTheFontLib) {
 // too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
 // through an explicit name record, and the full name through
 // postscriptFullName; glyf with the components' TrueType flags, through the
-// glyph lib. GDEF's mark attachment classes, GSUB and GPOS come back as the
-// feature file gives them, and are not compared.
+// glyph lib. GDEF, GSUB and GPOS come back whole through the layout the
+// lib keeps (lookup order and subtables, required features, mark attachment
+// classes no lookup uses, anchors at contour points).
 TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   struct TCase {
     const char* Name;
@@ -1054,7 +1209,8 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
   for (const TCase& c : {TCase{"NotoSans", QLatin1String(kNoto)},
                          TCase{"DejaVuSans", QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")},
                          TCase{"LiberationSerif", QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf")},
-                         TCase{"COLR", colr}}) {
+                         TCase{"COLR", colr}, TCase{"Cantarell", QLatin1String(kCantarell)},
+                         TCase{"NimbusSans", QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")}}) {
     SCOPED_TRACE(c.Name);
     ASSERT_TRUE(QFileInfo::exists(c.Font)) << c.Font.toStdString();
     TFontContainer doc;
@@ -1090,7 +1246,7 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
-    const QString ignored = QStringLiteral("GDEF,GPOS,GSUB");
+    const QString ignored = c.Font == colr ? QStringLiteral("GDEF") : QString();
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
                                  {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
                                   QStringLiteral("--ignore"), ignored},
