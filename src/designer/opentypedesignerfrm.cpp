@@ -294,7 +294,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(tmrOpenFiles, &QTimer::timeout, this, [this] { OpenFilesTimer(); });
   setAcceptDrops(true);
   buttons->addStretch(1);
-  const TDialogButtonRow row = AddDialogButtonRow(this, [] { return HelpContext; });
+  const TDialogButtonRow row = AddDialogButtonRow(this, [this] { return CurrentHelpContext(); });
   btnOK = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;

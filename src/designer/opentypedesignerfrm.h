@@ -49,6 +49,9 @@ enum TDesignerMainPage : int { dmpNone, dmpDesign, dmpFPSZ, dmpFPSS, dmpFPCV, dm
 
 // The editor page of a lookup kind (its internal type number).
 int EditorPageOfLookupKind(int aKind);
+// The Help button's topic: a feature-parameter page's, else the active
+// lookup kind's (0: none), else the control's own.
+int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage);
 
 class TOpenTypeDesignerForm : public TBVBaseForm {
   Q_OBJECT
@@ -121,6 +124,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // True when the run succeeded and its lookup replaced any older "latn_kern".
   bool RunOpticalKerning(const TOpticalKerningSettings& aOptions);
   const QString& ExportFileName() const { return fExportFileName; }
+  // What Help opens for the window as it stands.
+  int CurrentHelpContext() const;
 
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;

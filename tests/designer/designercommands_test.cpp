@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -555,4 +556,39 @@ TEST_F(DesignerCommands, ShowAutoKernOpensTheWizardOnceTheDesignerIsVisible) {
   EXPECT_FALSE(H.Manager.ShowAutoKern());
   EXPECT_EQ(wizards, 1);
   EXPECT_TRUE(designerVisible);
+}
+
+TEST(DesignerHelp, TheLookupKindChoosesThePageAndFeatureParametersWin) {
+  const struct {
+    int Kind;
+    int Topic;
+  } cases[] = {{0, 335},  {1, 339},  {2, 340},  {3, 341},  {4, 341},  {5, 342},  {6, 341},  {7, 352},
+               {8, 342},  {9, 335},  {10, 335}, {11, 335}, {14, 335}, {15, 342}, {16, 342}, {17, 342}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(DesignerHelpContext(335, c.Kind, false), c.Topic) << c.Kind;
+    EXPECT_EQ(DesignerHelpContext(335, c.Kind, true), 353) << c.Kind;
+  }
+}
+
+TEST_F(DesignerCommands, HelpFollowsTheActiveLookupAndTheFeatureParameterPages) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    EXPECT_EQ(f.CurrentHelpContext(), TOpenTypeDesignerForm::HelpContext);
+    const struct {
+      int Kind;
+      int Topic;
+    } lookups[] = {{lookuptype::PairAdjustment, 340}, {lookuptype::MarkToLigature, 341},
+                   {lookuptype::CursiveAttachment, 352}, {lookuptype::ReverseChainingContext, 342},
+                   {lookuptype::Ligature, 335}};
+    for (const auto& c : lookups) {
+      f.LookupChanged(nullptr, FirstOfKind(*f.FeatureSet(), c.Kind));
+      EXPECT_EQ(f.CurrentHelpContext(), c.Topic) << c.Kind;
+    }
+    f.LookupChanged(nullptr, FirstOfKind(*f.FeatureSet(), lookuptype::PairAdjustment));
+    for (const int page : {dmpFPSZ, dmpFPSS, dmpFPCV}) {
+      f.pcMain->setCurrentIndex(page);
+      EXPECT_EQ(f.CurrentHelpContext(), 353) << page;
+    }
+    f.pcMain->setCurrentIndex(dmpVariations);
+    EXPECT_EQ(f.CurrentHelpContext(), 340);
+  });
 }
