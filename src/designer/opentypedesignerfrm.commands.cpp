@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "designer/autokernexfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/featuresettingsfrm.h"
 #include "designer/featuresframe.h"
@@ -300,6 +301,23 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures() {
   LookupChanged(this, nullptr);
   GenerateFeatures(fFontContainer, fFeatureSet, options);
   RebuildTree(false, true);
+  tree.RestoreState();
+}
+
+// ---- classes
+
+void TOpenTypeDesignerForm::ShowClassManager(TGlyphClass* aClass) {
+  TClassManagerForm form(*fFontManager, *fFeatureSet);
+  form.SetActiveGroup(aClass);
+  form.Initialize();
+  if (form.exec() != QDialog::Accepted) return;
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
+  tree.StoreState();
+  TLookupChangeScope change(*this);
+  // The classes come back with the whole set: no editor may keep a lookup of the old one.
+  LookupChanged(this, nullptr);
+  form.Finalize();
+  RebuildTree(false, false);
   tree.RestoreState();
 }
 

@@ -313,6 +313,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
   connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
+  acClassManager = new QAction(QStringLiteral("&Class Manager"), this);
+  acClassManager->setObjectName(QStringLiteral("acClassManager"));
+  connect(acClassManager, &QAction::triggered, this, [this] { ShowClassManager(nullptr); });
+  addAction(acClassManager);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);

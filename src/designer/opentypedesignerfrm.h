@@ -37,6 +37,7 @@ class TBaseLayerInstance;
 class TCodeEditorForm;
 class TFeaturesFrame;
 class TFontContainer;
+class TGlyphClass;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
 struct TOpticalKerningSettings;
@@ -119,6 +120,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The code editor on one lookup with subtables; its output takes the lookup's place.
   void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
   void GenerateAndUpdateFeatures();
+  // The class manager on the copy, opened on aClass when given.
+  void ShowClassManager(TGlyphClass* aClass);
   // The automatic kerning wizard for a new lookup "latn_kern".
   void ShowKernWizard();
   // True when the run succeeded and its lookup replaced any older "latn_kern".
@@ -177,6 +180,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  QAction* acClassManager = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;

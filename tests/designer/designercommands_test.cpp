@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "designer/autokernexfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/featuresettingsfrm.h"
@@ -34,6 +35,8 @@
 #include "featurecode/otlf.featurebuilder.run.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
@@ -590,5 +593,37 @@ TEST_F(DesignerCommands, HelpFollowsTheActiveLookupAndTheFeatureParameterPages) 
     }
     f.pcMain->setCurrentIndex(dmpVariations);
     EXPECT_EQ(f.CurrentHelpContext(), 340);
+  });
+}
+
+TEST_F(DesignerCommands, TheClassManagersOkHandsItsClassesToTheCopyCancelLeavesIt) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    f.LookupChanged(nullptr, FirstOfKind(set, lookuptype::PairAdjustment));
+    const QStringList lookups = LookupNames(set);
+    const auto hasClass = [&set](const QString& aName) {
+      for (int32_t i = 0; i < set.GlyphClasses().Count(); ++i)
+        if (set.GlyphClasses().Items(i)->Name() == aName) return true;
+      return false;
+    };
+    for (const bool ok : {false, true}) {
+      SCOPED_TRACE(ok ? "OK" : "Cancel");
+      bool shown = false;
+      designertest::AnswerNextDialog<TClassManagerForm>([&](TClassManagerForm& aForm) {
+        shown = true;
+        aForm.FeatureSet().GlyphClasses().ForceByName(QStringLiteral("Made_In_Manager"));
+        if (ok)
+          aForm.accept();
+        else
+          aForm.reject();
+      });
+      f.acClassManager->trigger();
+      EXPECT_TRUE(shown);
+      EXPECT_EQ(hasClass(QStringLiteral("Made_In_Manager")), ok);
+      EXPECT_EQ(f.HasChanges(), ok);
+      EXPECT_EQ(LookupNames(set), lookups);
+    }
+    // The editors let go of the lookups the set replaced.
+    EXPECT_EQ(f.ActiveLookup(), nullptr);
   });
 }
