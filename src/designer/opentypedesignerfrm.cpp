@@ -723,8 +723,8 @@ bool TOpenTypeDesignerForm::ConfirmClose() {
   if (!AppSettings().WarnBeforeCloseOpenTypeDesigner) return true;
   if (!HasChanges() || !TDialogStepCommands(*fFontManager).OpenTypeDesignerChanges(*fFeatureSet)) return true;
   const TWideWarningAnswer answer =
-      ShowWideWarningDialog(this, QStringLiteral("Confirm close"),
-                            QStringLiteral("Are you sure you want to close this dialog without saving changes?"), true);
+      ShowWideWarningDialog(this, DesignerText("Dialogs.ConfirmCloseCaption"),
+                            DesignerText("Dialogs.ConfirmCloseMessage"), true);
   if (answer.Result != TModalResult::mrYes) return false;
   AppSettings().WarnBeforeCloseOpenTypeDesigner = answer.ShowAgain;
   return true;
