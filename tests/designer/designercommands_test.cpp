@@ -32,6 +32,7 @@
 #include "designer/opticalkerningthread.h"
 #include "designertestsupport.h"
 #include "document/fontcontainer.h"
+#include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/otlf.featurebuilder.run.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -402,6 +403,20 @@ TEST_F(DesignerCommands, TheLookupCodeEditorPutsItsLookupInTheOldOnesPlace) {
       if (feature->Lookups().IndexOf(now) >= 0) ++referencing;
     }
     EXPECT_GT(referencing, 0);
+
+    // A lookup a contextual lookup calls: the call goes to the new lookup.
+    TAbstractFeatureSetLookup* called = FirstOfKind(set, lookuptype::SingleSubstitution);
+    TAbstractFeatureSetLookup* chain = FirstOfKind(set, lookuptype::ChainingContext);
+    ASSERT_NE(called, nullptr);
+    ASSERT_NE(chain, nullptr);
+    const QString callsBefore = TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA, chain);
+    ASSERT_TRUE(callsBefore.contains(QStringLiteral("lookup ") + called->Name())) << callsBefore.toStdString();
+    f.OpenLookupInCodeEditor(called, false);
+    TAbstractFeatureSetLookup* replacement = FirstOfKind(set, lookuptype::SingleSubstitution);
+    ASSERT_NE(replacement, called);
+    replacement->SetName(QStringLiteral("Replacement_Single"));
+    const QString callsAfter = TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA, chain);
+    EXPECT_TRUE(callsAfter.contains(QStringLiteral("lookup Replacement_Single"))) << callsAfter.toStdString();
 
     // A lookup without subtables is not opened.
     TAbstractFeatureSetLookup* empty = set.AddLookup(lookuptype::SingleSubstitution);
