@@ -55,21 +55,28 @@ constexpr int kContextualLookupHelpContext = 342;
 constexpr int kCursiveAttachmentHelpContext = 352;
 constexpr int kFeatureParametersHelpContext = 353;
 
-// The brackets of a change that may replace lookups, closed on every path.
+// The brackets of a change that may replace lookups: End closes them (and
+// lets the view update's errors out); on an error before, the destructor.
 class TLookupChangeScope {
  public:
   explicit TLookupChangeScope(TOpenTypeDesignerForm& aForm) : fForm(aForm) { fForm.BeginLookupChange(); }
   ~TLookupChangeScope() {
+    if (!fOpen) return;
     try {
       fForm.EndLookupChange();
-    } catch (...) {  // a destructor lets nothing out
+    } catch (...) {  // a destructor lets nothing out; the first error is on its way
     }
+  }
+  void End() {
+    fOpen = false;
+    fForm.EndLookupChange();
   }
   TLookupChangeScope(const TLookupChangeScope&) = delete;
   TLookupChangeScope& operator=(const TLookupChangeScope&) = delete;
 
  private:
   TOpenTypeDesignerForm& fForm;
+  bool fOpen = true;
 };
 
 // The words of aText holding a character ASCII cannot hold, in order, each once.
@@ -154,6 +161,7 @@ void TOpenTypeDesignerForm::OpenScriptInCodeEditor(const QString& aFileName) {
   fFeatureSet->AssignQM14(*form.FeatureSetOutput());
   RebuildTree(false, true);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 void TOpenTypeDesignerForm::OpenDroppedFile(const QString& aFileName) {
@@ -248,6 +256,7 @@ void TOpenTypeDesignerForm::ClearFeatureSet() {
   fFeatureSet->Clear(answer == TModalResult::mrYes);
   RebuildTree(false, true);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 // ---- the code editor
@@ -264,6 +273,7 @@ void TOpenTypeDesignerForm::OpenCodeEditor() {
   fFeatureSet->Merge(*form.FeatureSetOutput());
   RebuildTree(false, false);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect) {
@@ -284,6 +294,7 @@ void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aL
   fFeatureSet->DeleteLookup(aLookup);
   FeaturesFrame1->Tree().viewport()->update();
   if (aSelect || wasActive) LookupChanged(this, output);
+  change.End();
 }
 
 // ---- generation
@@ -302,6 +313,7 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures() {
   GenerateFeatures(fFontContainer, fFeatureSet, options);
   RebuildTree(false, true);
   tree.RestoreState();
+  change.End();
 }
 
 // ---- classes
@@ -319,6 +331,7 @@ void TOpenTypeDesignerForm::ShowClassManager(TGlyphClass* aClass) {
   form.Finalize();
   RebuildTree(false, false);
   tree.RestoreState();
+  change.End();
 }
 
 // ---- automatic kerning
@@ -359,6 +372,7 @@ bool TOpenTypeDesignerForm::RunOpticalKerning(const TOpticalKerningSettings& aOp
     fFeatureSet->UpdateReferenceCounters();
     RebuildTree(true, true);
     LookupChanged(this, nullptr);
+    change.End();
   }
   BeginUpdate();
   try {
