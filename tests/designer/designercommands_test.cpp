@@ -35,6 +35,7 @@
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/otlf.featurebuilder.run.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -641,4 +642,24 @@ TEST_F(DesignerCommands, TheClassManagersOkHandsItsClassesToTheCopyCancelLeavesI
     // The editors let go of the lookups the set replaced.
     EXPECT_EQ(f.ActiveLookup(), nullptr);
   });
+}
+
+TEST_F(DesignerCommands, ShowAutoKernFinishedAndOkGivesTheFontItsLatnKernInOneStep) {
+  const int32_t undos = H.Manager.UndoRedoRepeat().UndoCount();
+  UI.OnDesigner = [&](TOpenTypeDesignerForm& aForm) {
+    WhenModalIs<TAutoKernExForm>([&aForm](TAutoKernExForm& aWizard) {
+      aWizard.btnNextClick();
+      aWizard.btnNextClick();
+      QTimer::singleShot(0, &aForm, [&aForm] { QTest::mouseClick(aForm.btnOK, Qt::LeftButton); });
+    });
+    aForm.exec();
+  };
+  EXPECT_TRUE(H.Manager.ShowAutoKern());
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), undos + 1);
+  TOpenTypeFeatureSet& own = H.Doc().FeatureSet();
+  TAbstractFeatureSetLookup* kern = LookupNamed(own, QStringLiteral("latn_kern"));
+  ASSERT_NE(kern, nullptr);
+  TOpenTypeFeature* feature = own.FindFeature(ScriptTag("latn"), DefaultLanguageTag, FeatureTag("kern"));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_GE(feature->Lookups().IndexOf(kern), 0);
 }
