@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 #include "designer/autokernexfrm.h"
@@ -275,7 +276,8 @@ TEST_F(DesignerCommands, ExportWritesVoltForVtpInAnyCaseAndAFeatureFileOtherwise
       EXPECT_EQ(f.ExportFileName(), QString::fromLatin1(c.File));
       QString skip;
       if (c.Volt) {
-        for (const char byte : bytes) EXPECT_GE(byte, 0) << "ASCII only";
+        EXPECT_EQ(std::count_if(bytes.begin(), bytes.end(), [](char aByte) { return aByte < 0; }), 0)
+            << "ASCII only";
         const QStringList parsed = RunFixtureScript(QStringLiteral("fea/volt/volt_parse.py"), {path}, skip);
         EXPECT_EQ(parsed, QStringList{path + QStringLiteral(": ok")}) << skip.toStdString();
       } else {
