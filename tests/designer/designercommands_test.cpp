@@ -281,7 +281,8 @@ TEST_F(DesignerCommands, ExportWritesVoltForVtpInAnyCaseAndAFeatureFileOtherwise
         const QStringList parsed = RunFixtureScript(QStringLiteral("fea/volt/volt_parse.py"), {path}, skip);
         EXPECT_EQ(parsed, QStringList{path + QStringLiteral(": ok")}) << skip.toStdString();
       } else {
-        // The script drops the named locations no value uses: feaLib 4.38 has no locationDef.
+        // No value of the font varies, so no named location either: feaLib has no locationDef.
+        EXPECT_FALSE(bytes.contains("locationDef"));
         const QStringList counts =
             RunFixtureScript(QStringLiteral("designer/fea_lookup_counts.py"), {kFixture, path}, skip);
         EXPECT_EQ(counts, QStringList({QStringLiteral("font GSUB 12 GPOS 7"), QStringLiteral("fea GSUB 12 GPOS 7")}))
