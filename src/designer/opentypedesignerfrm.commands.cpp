@@ -8,12 +8,14 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 #include "designer/autokernexfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/featuresettingsfrm.h"
 #include "designer/featuresframe.h"
@@ -45,21 +47,36 @@ const QString kFeaFilter = QStringLiteral("AFDKO Feature file (*.fea)");
 const QString kVtpFilter = QStringLiteral("VOLT Project file (*.vtp)");
 const QString kKernLookupName = QStringLiteral("latn_kern");
 
-// The brackets of a change that may replace lookups, closed on every path.
+// The help pages of the lookup kinds and of the feature parameters.
+constexpr int kSingleAdjustmentHelpContext = 339;
+constexpr int kPairAdjustmentHelpContext = 340;
+constexpr int kMarkAttachmentHelpContext = 341;
+constexpr int kContextualLookupHelpContext = 342;
+constexpr int kCursiveAttachmentHelpContext = 352;
+constexpr int kFeatureParametersHelpContext = 353;
+
+// The brackets of a change that may replace lookups: End closes them (and
+// lets the view update's errors out); on an error before, the destructor.
 class TLookupChangeScope {
  public:
   explicit TLookupChangeScope(TOpenTypeDesignerForm& aForm) : fForm(aForm) { fForm.BeginLookupChange(); }
   ~TLookupChangeScope() {
+    if (!fOpen) return;
     try {
       fForm.EndLookupChange();
-    } catch (...) {  // a destructor lets nothing out
+    } catch (...) {  // a destructor lets nothing out; the first error is on its way
     }
+  }
+  void End() {
+    fOpen = false;
+    fForm.EndLookupChange();
   }
   TLookupChangeScope(const TLookupChangeScope&) = delete;
   TLookupChangeScope& operator=(const TLookupChangeScope&) = delete;
 
  private:
   TOpenTypeDesignerForm& fForm;
+  bool fOpen = true;
 };
 
 // The words of aText holding a character ASCII cannot hold, in order, each once.
@@ -84,6 +101,32 @@ QStringList NonAsciiWords(const QString& aText, int aMax) {
 }
 
 }  // namespace
+
+// ---- help
+
+int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage) {
+  if (aFeatureParamsPage) return kFeatureParametersHelpContext;
+  switch (aLookupKind) {
+    case 1: return kSingleAdjustmentHelpContext;
+    case 2: return kPairAdjustmentHelpContext;
+    case 3:
+    case 4:
+    case 6: return kMarkAttachmentHelpContext;
+    case 5:
+    case 8:
+    case 15:
+    case 16:
+    case 17: return kContextualLookupHelpContext;
+    case 7: return kCursiveAttachmentHelpContext;
+    default: return aControlContext;
+  }
+}
+
+int TOpenTypeDesignerForm::CurrentHelpContext() const {
+  const int page = pcMain->currentIndex();
+  const bool parameters = page == dmpFPSZ || page == dmpFPSS || page == dmpFPCV;
+  return DesignerHelpContext(HelpContext, fActiveLookup ? fActiveLookup->GetInternalLookupType() : 0, parameters);
+}
 
 // ---- import
 
@@ -118,6 +161,7 @@ void TOpenTypeDesignerForm::OpenScriptInCodeEditor(const QString& aFileName) {
   fFeatureSet->AssignQM14(*form.FeatureSetOutput());
   RebuildTree(false, true);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 void TOpenTypeDesignerForm::OpenDroppedFile(const QString& aFileName) {
@@ -212,6 +256,7 @@ void TOpenTypeDesignerForm::ClearFeatureSet() {
   fFeatureSet->Clear(answer == TModalResult::mrYes);
   RebuildTree(false, true);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 // ---- the code editor
@@ -228,6 +273,7 @@ void TOpenTypeDesignerForm::OpenCodeEditor() {
   fFeatureSet->Merge(*form.FeatureSetOutput());
   RebuildTree(false, false);
   LookupChanged(this, nullptr);
+  change.End();
 }
 
 void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect) {
@@ -248,6 +294,7 @@ void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aL
   fFeatureSet->DeleteLookup(aLookup);
   FeaturesFrame1->Tree().viewport()->update();
   if (aSelect || wasActive) LookupChanged(this, output);
+  change.End();
 }
 
 // ---- generation
@@ -266,6 +313,25 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures() {
   GenerateFeatures(fFontContainer, fFeatureSet, options);
   RebuildTree(false, true);
   tree.RestoreState();
+  change.End();
+}
+
+// ---- classes
+
+void TOpenTypeDesignerForm::ShowClassManager(TGlyphClass* aClass) {
+  TClassManagerForm form(*fFontManager, *fFeatureSet);
+  form.SetActiveGroup(aClass);
+  form.Initialize();
+  if (form.exec() != QDialog::Accepted) return;
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
+  tree.StoreState();
+  TLookupChangeScope change(*this);
+  // The classes come back with the whole set: no editor may keep a lookup of the old one.
+  LookupChanged(this, nullptr);
+  form.Finalize();
+  RebuildTree(false, false);
+  tree.RestoreState();
+  change.End();
 }
 
 // ---- automatic kerning
@@ -306,6 +372,7 @@ bool TOpenTypeDesignerForm::RunOpticalKerning(const TOpticalKerningSettings& aOp
     fFeatureSet->UpdateReferenceCounters();
     RebuildTree(true, true);
     LookupChanged(this, nullptr);
+    change.End();
   }
   BeginUpdate();
   try {

@@ -308,6 +308,10 @@ TEST(FeaVariations, AnchorsPerMaster) {
       {"<anchor (@heavy:170 wght=400:150) 500>", 150, 500, 170, 500},
       {"<anchor (<10 20> @heavy:<30 40>)>", 10, 20, 30, 40},
       {"<anchor (wght=400:12 @heavy:14) (wght=400:22 @heavy:24)>", 12, 22, 14, 24},
+      // The default master's number without location, as the writer puts it.
+      {"<anchor 150 (500 @heavy:540)>", 150, 500, 150, 540},
+      {"<anchor (150 @heavy:170) (-500 @heavy:-540)>", 150, -500, 170, -540},
+      {"<anchor (@heavy:170 150) 500>", 150, 500, 170, 500},
   };
   for (const auto& c : cases) {
     TWeightFont f;

@@ -65,6 +65,9 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   void AddLcidComment(int32_t aLanguageId);
   void ClearOutput() { fOutput.clear(); }
   const QString& Output() const { return fOutput; }
+  bool EmptyLinePending() const { return fPendingEmptyLine; }
+  // Takes back text already written, such as lines that nothing came to need.
+  void RemoveOutput(qsizetype aPosition, qsizetype aLength) { fOutput.remove(aPosition, aLength); }
   // Also from the const notation routines: the warnings are a record beside the text.
   void AddWarning(const QString& aText) const;
 

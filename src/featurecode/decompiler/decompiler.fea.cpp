@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -354,6 +355,7 @@ QString TFEADecompiler::VariableAnchorText(const TVarAnchorLayers& aLayers, int3
 
 QString TFEADecompiler::LocationName(const TFontMaster* aMaster) const {
   if (IsDefaultMaster(aMaster)) return QString();
+  ++fLocationReferences;
   return fLocations.ByMaster(aMaster);
 }
 
@@ -378,8 +380,10 @@ void TFEADecompiler::AddMasterLocation(TFontMaster* aMaster) {
 }
 
 void TFEADecompiler::WriteLocations(bool aWithHeader) {
+  fLocationLines = TLocationLines();
   TFontContainer* font = fFeatureSet->FontContainer();
   if (!font || !font->IsVariable()) return;
+  const TLocationLines before{Output().size(), -1, EmptyLinePending(), fLocationReferences};
   if (aWithHeader) {
     AddEmptyLine();
     AddLine(QStringLiteral("#"));
@@ -398,7 +402,20 @@ void TFEADecompiler::WriteLocations(bool aWithHeader) {
                 .arg(location.Location(), location.Name(),
                      IsDefaultMaster(location.Master()) ? QStringLiteral(" # Default") : QString()));
   }
+  if (Output().size() > before.Start) {
+    fLocationLines = before;
+    fLocationLines.End = Output().size();
+  }
   AddEmptyLine();
+}
+
+void TFEADecompiler::DropUnusedLocations() {
+  const TLocationLines lines = std::exchange(fLocationLines, TLocationLines());
+  if (lines.Start < 0 || fLocationReferences > lines.References) return;
+  RemoveOutput(lines.Start, lines.End - lines.Start);
+  // The lines left an empty line behind them that the text before them did not ask for.
+  if (!lines.EmptyLinePending && QStringView(Output()).mid(lines.Start, 4) == u"\r\n\r\n")
+    RemoveOutput(lines.Start, 2);
 }
 
 // ---------------------------------------------------------------- usage

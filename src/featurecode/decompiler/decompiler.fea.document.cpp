@@ -41,6 +41,7 @@ void TFEADecompiler::WriteFeatureSet() {
   WriteFeatureVariations();
   WriteGDEF();
   FinishOutput();
+  DropUnusedLocations();
 }
 
 void TFEADecompiler::WriteSectionTitle(const QString& aTitle) {

@@ -120,6 +120,9 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   QString VariableAnchorText(const TVarAnchorLayers& aLayers, int32_t aComponent, int32_t aWhat) const;
   QString LocationName(const TFontMaster* aMaster) const;
   void AddMasterLocation(TFontMaster* aMaster);
+  // The locationDef lines; a whole file or a single lookup keeps them only
+  // when one of its values names a location (DropUnusedLocations), since
+  // not every reader of feature files knows the statement.
   void WriteLocations(bool aWithHeader);
 
   // ---- usage
@@ -228,8 +231,21 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   void WriteFeatureVariation(TOpenTypeFeatureVariation* aVariation, int32_t aIndex);
   void WriteGDEF();
   void OpenGDEF();
+  // Takes the last locationDef lines out again when no value written after
+  // them names a location.
+  void DropUnusedLocations();
+
+  // Where the last locationDef lines stand in the output.
+  struct TLocationLines {
+    qsizetype Start = -1;
+    qsizetype End = -1;
+    bool EmptyLinePending = false;  // before them
+    int32_t References = 0;         // location names written before them
+  };
 
   TFontLocations fLocations;
+  TLocationLines fLocationLines;
+  mutable int32_t fLocationReferences = 0;  // location names written into values
   std::vector<TOpenTypeFeatureLanguage*> fLanguageSystems;
   std::vector<std::unique_ptr<TFeatureUsage>> fFeaturesAll;
   std::vector<TOpenTypeFeatureTagRec> fFeaturesGPOS;

@@ -107,14 +107,14 @@ void TFEADecompiler::EndLookup(TAbstractFeatureSetLookup* aLookup) {
     AddLine(QStringLiteral("} ") + LookupName(aLookup) + QLatin1Char(';'));
   }
   AddEmptyLine();
+  if (fDecompilerMode != TDecompilerMode::dmLookup) return;
   // A lookup written alone carries the lookups its marks are split into.
-  if (fDecompilerMode == TDecompilerMode::dmLookup) {
-    auto found = fContinuations.find(aLookup);
-    if (found == fContinuations.end()) return;
+  if (auto found = fContinuations.find(aLookup); found != fContinuations.end()) {
     for (const TContinuation& c : found->second)
       if (!c.Def->Written) WriteMarkClass(*c.Def);
     WriteContinuations(aLookup, false);
   }
+  DropUnusedLocations();
 }
 
 void TFEADecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,

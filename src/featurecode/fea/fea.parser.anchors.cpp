@@ -47,8 +47,9 @@ void TFEAParser::CopyAnchors(TVarAnchorLayers& aTarget, const TVarAnchorLayers& 
 }
 
 // An x and a y, each plain or per master in parentheses ("(" located numbers
-// ")"), or per master complete pairs: "(<x y> @loc:<x y> ...)". A coordinate
-// a master is not given keeps the default master's plain value.
+// ")", a number without location the default master's), or per master
+// complete pairs: "(<x y> @loc:<x y> ...)". A coordinate a master is not
+// given keeps the default master's plain value.
 void TFEAParser::ReadAnchorCoordinates(TVarAnchorLayers& aLayers) {
   TFontMaster* defaultMaster = DefaultMaster();
   std::vector<std::pair<TFontMaster*, uint8_t>> given;  // bit 0 x, bit 1 y
@@ -92,6 +93,14 @@ void TFEAParser::ReadAnchorCoordinates(TVarAnchorLayers& aLayers) {
           (coordinate == 0 ? anchor->XCoord : anchor->YCoord) = int16_t(value);
         } else if (IsType(Pivot(), T::ttLesserThan)) {
           pair(defaultMaster);
+        } else if (StartsValue() && !IsType(Pivot(), T::ttParenthesisOpen)) {
+          // A number without location is the default master's, as in
+          // "(500 @Bold:520)", the form the feature-file writer uses.
+          if (state == 0) state = 1;
+          if (state == 3) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
+          const int32_t value = ReadSignedValue();
+          TOTGPOSAnchor* anchor = anchorOf(defaultMaster, uint8_t(1u << coordinate));
+          (coordinate == 0 ? anchor->XCoord : anchor->YCoord) = int16_t(value);
         }
         // any other token is passed over
       }

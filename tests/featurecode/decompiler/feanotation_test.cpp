@@ -40,6 +40,45 @@ QString Rewritten(TFeaFont& aFont, const QString& aSource, QString* aWarnings = 
   return text;
 }
 
+// feaLib's parser on the text with the font's glyph names: "OK", or its
+// message with the place.
+std::string FeaLibParse(TFontContainer& aFont, const QString& aText) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) return "no temporary folder";
+  QStringList names;
+  for (int32_t i = 0; i < aFont.Count(); ++i) names << aFont.Items(i)->Name();
+  qmtest::WriteTextFile(dir.filePath(QStringLiteral("features.fea")), aText.toUtf8());
+  qmtest::WriteTextFile(dir.filePath(QStringLiteral("names.txt")), names.join(QLatin1Char('\n')).toUtf8());
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys\nfrom fontTools.feaLib.parser import Parser\n"
+                               "names = open(sys.argv[2], encoding='utf-8').read().split('\\n')\n"
+                               "Parser(sys.argv[1], glyphNames=names).parse()\nprint('OK')"),
+                dir.filePath(QStringLiteral("features.fea")), dir.filePath(QStringLiteral("names.txt"))});
+  if (!python.waitForStarted(30000)) return "python did not start";
+  python.waitForFinished(120000);
+  return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed().toStdString();
+}
+
+// A weight axis 400..700: the default master Regular and a master "Bold 2"
+// at 700, whose location is written as Bold.
+void MakeVariable(TFontContainer& aFont) {
+  TVariationAxis* axis = aFont.VariationAxes().AddVariationAxis();
+  axis->AxisTag = TTag("wght");
+  axis->minValue = 400;
+  axis->defaultValue = 400;
+  axis->maxValue = 700;
+  aFont.VariationAxes().RebuildIds();
+  TFontMaster* regular = aFont.FontMasters().DefaultMaster();
+  regular->SetName(QStringLiteral("Regular"));
+  regular->SetCoordinates(TVarCoordinates({400}));
+  TFontMaster* bold = aFont.FontMasters().AddMaster(TVarTuple({1}));
+  bold->SetName(QStringLiteral("Bold 2"));
+  bold->SetCoordinates(TVarCoordinates({700}));
+  aFont.FontMasters().RebuildIds();
+}
+
 }  // namespace
 
 TEST(FeaNotation, LinesBreakLazily) {
@@ -131,24 +170,7 @@ TEST(FeaNotation, GlyphNamesReadBackInFeaLibAndOurReader) {
   ASSERT_TRUE(text.contains(QStringLiteral("\\-x"))) << text.toStdString();
   ASSERT_TRUE(text.contains(QStringLiteral("a.x-y - c.x-y"))) << text.toStdString();
 
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  QStringList names;
-  for (int32_t i = 0; i < f.Font.Count(); ++i) names << f.Font.Items(i)->Name();
-  qmtest::WriteTextFile(dir.filePath(QStringLiteral("features.fea")), text.toUtf8());
-  qmtest::WriteTextFile(dir.filePath(QStringLiteral("names.txt")), names.join(QLatin1Char('\n')).toUtf8());
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral("-c"),
-                QStringLiteral("import sys\nfrom fontTools.feaLib.parser import Parser\n"
-                               "names = open(sys.argv[2], encoding='utf-8').read().split('\\n')\n"
-                               "Parser(sys.argv[1], glyphNames=names).parse()\nprint('OK')"),
-                dir.filePath(QStringLiteral("features.fea")), dir.filePath(QStringLiteral("names.txt"))});
-  ASSERT_TRUE(python.waitForStarted(30000));
-  python.waitForFinished(120000);
-  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed().toStdString(),
-            "OK")
-      << text.toStdString();
+  EXPECT_EQ(FeaLibParse(f.Font, text), "OK") << text.toStdString();
 
   // Our reader: nothing missing, and the same rules on the same glyphs.
   qmtest::TFeaRun back = qmtest::CompileFea(f.Font, text);
@@ -220,19 +242,9 @@ TEST(FeaNotation, VariableAnchorsAndLocations) {
   TFeaFont f;
   TFontContainer& font = f.Font;
   TOpenTypeFeatureSet& set = font.FeatureSet();
-  TVariationAxis* axis = font.VariationAxes().AddVariationAxis();
-  axis->AxisTag = TTag("wght");
-  axis->minValue = 400;
-  axis->defaultValue = 400;
-  axis->maxValue = 700;
-  font.VariationAxes().RebuildIds();
+  MakeVariable(font);
   TFontMaster* regular = font.FontMasters().DefaultMaster();
-  regular->SetName(QStringLiteral("Regular"));
-  regular->SetCoordinates(TVarCoordinates({400}));
-  TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple({1}));
-  bold->SetName(QStringLiteral("Bold 2"));
-  bold->SetCoordinates(TVarCoordinates({700}));
-  font.FontMasters().RebuildIds();
+  TFontMaster* bold = font.FontMasters().Items(1);
   TAnchorClass* top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
   TGlyphContainer* a = f.G("a");
   for (TFontMaster* m : {regular, bold}) {
@@ -246,6 +258,67 @@ TEST(FeaNotation, VariableAnchorsAndLocations) {
   EXPECT_EQ(writer.AnchorText(&set.Anchors().FindAnchorSetBase(a, top)->AnchorsLayers(), 0),
             QStringLiteral("<anchor 250 (500 @Bold:520)>"));
   EXPECT_EQ(writer.AnchorText(nullptr, 0), QStringLiteral("<anchor NULL>"));
+}
+
+// A variable font's file and single lookup name the masters' locations only
+// when a value refers to one: otherwise the text is that of the same rules in
+// a font of one master, and feaLib, which knows no locationDef, parses it.
+// Where a value does vary, the locations stand before it and our reader
+// compiles the text back to the same values.
+TEST(FeaNotation, LocationLinesOnlyWhereAValueNamesALocation) {
+  const QString locations = QStringLiteral("locationDef wght=400d @Regular; # Default\r\nlocationDef wght=700d @Bold;");
+  const struct {
+    const char* Source;
+    const char* Varying;  // the varying value as written, or nothing
+  } cases[] = {
+      {"feature kern { pos A B -50; pos a [b c] <0 0 -20 0>; } kern;", ""},
+      {"feature kern { pos A B (-50 wght=700d:-70); } kern;", "(-50 @Bold:-70)"},
+      {"markClass acutecomb <anchor 0 500> @top;\n"
+       "feature mark { pos base a <anchor 250 450> mark @top; } mark;",
+       ""},
+      {"markClass acutecomb <anchor 0 500> @top;\n"
+       "feature mark { pos base a <anchor 250 (450 wght=700d:520)> mark @top; } mark;",
+       "<anchor 250 (450 @Bold:520)>"},
+      {"feature liga { sub f i by fi; } liga;", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source);
+    const QString source = QString::fromUtf8(c.Source);
+    const QString varying = QString::fromUtf8(c.Varying);
+    TFeaFont f;
+    MakeVariable(f.Font);
+    const QString text = Rewritten(f, source);
+    TAbstractFeatureSetLookup* lookup = f.Font.FeatureSet().Lookups().Items(0);
+    const QString single = TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA, lookup);
+    if (varying.isEmpty()) {
+      TFeaFont plain;
+      EXPECT_EQ(text, Rewritten(plain, source));
+      EXPECT_EQ(single, TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA,
+                                                             plain.Font.FeatureSet().Lookups().Items(0)));
+      EXPECT_FALSE(text.contains(QStringLiteral("location"), Qt::CaseInsensitive)) << text.toStdString();
+      EXPECT_EQ(FeaLibParse(f.Font, text), "OK") << text.toStdString();
+      continue;
+    }
+    const qsizetype defined = text.indexOf(QStringLiteral("#\r\n# Named locations\r\n#\r\n\r\n") + locations +
+                                           QStringLiteral("\r\n\r\n"));
+    EXPECT_GT(defined, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf(varying), defined) << text.toStdString();
+    // The single lookup: its header, then the locations, then its rules.
+    const QStringList lines = single.split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5) << single.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("lookup "))) << single.toStdString();
+    EXPECT_EQ(lines.mid(1, 3).join(QStringLiteral("\r\n")),
+              QStringLiteral("    locationDef wght=400d @Regular; # Default\r\n    locationDef wght=700d @Bold;\r\n"));
+    EXPECT_GT(single.indexOf(varying), single.indexOf(QStringLiteral("@Bold;"))) << single.toStdString();
+    // Read back, the value varies as before and still names its location.
+    qmtest::TFeaRun back = qmtest::CompileFea(f.Font, text);
+    ASSERT_EQ(back.Status, TCompileStatus::csSucceeded) << back.All() << text.toStdString();
+    f.Font.BeginUpdate();
+    f.Font.FeatureSet().AssignQM14(*back.Set);
+    f.Font.EndUpdate();
+    const QString again = Rewritten(f, text);
+    EXPECT_TRUE(again.contains(locations) && again.contains(varying)) << again.toStdString();
+  }
 }
 
 TEST(FeaNotation, Statements) {
