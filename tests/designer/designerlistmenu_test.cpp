@@ -235,3 +235,28 @@ TEST(DesignerListMenu, ThePagesNamedListsAreAttachedOnceAndReportTheClick) {
   EXPECT_EQ(single->contextMenuPolicy(), Qt::CustomContextMenu);
   EXPECT_NE(other->contextMenuPolicy(), Qt::CustomContextMenu);
 }
+
+TEST(DesignerListMenu, ThePickOffersClassZeroOnlyWhenAllowed) {
+  designertest::TSetDocument doc;
+  QWidget owner;
+  TGlyphClass* zero = doc.Set().GlyphClasses().Class0();
+  ASSERT_NE(zero, nullptr);
+  for (const bool allow : {false, true}) {
+    bool offered = true;
+    qmtest::WhenModalShown([&offered, zero](QWidget* aModal) {
+      auto* form = qobject_cast<TKerningNewSingleForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      TPickerColumn& column = form->Column();
+      offered = column.View.IndexOfClass(zero) >= 0;
+      if (offered) column.SetCurrentRow(column.View.IndexOfClass(zero));
+      form->accept();
+    });
+    TGlyphClass* picked = nullptr;
+    const bool ok = SelectGlyphOrClass(&owner, &doc.Doc, &doc.Set(), picked, allow);
+    EXPECT_EQ(offered, allow);
+    if (allow) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(picked, zero);
+    }
+  }
+}
