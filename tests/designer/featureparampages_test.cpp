@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -52,6 +54,15 @@ class TParamPagesUI : public qmtest::TRecordingUIService, public TDesignerDialog
  protected:
   bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) override { return OnDesigner && OnDesigner(aForm); }
 };
+
+// What the peer script prints for the file; "failed: …" when it fails.
+QString RunPeerScript(const QString& aScript, const QString& aFile) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), aScript, aFile});
+  if (!python.waitForFinished(120000) || python.exitCode() != 0)
+    return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError()).right(400);
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
 
 QStringList RowTexts(const QTreeWidget* aList, int aColumn) {
   QStringList texts;
@@ -673,4 +684,44 @@ TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
     EXPECT_EQ(p.ActiveVariation(), nullptr);
     EXPECT_EQ(p.lvVariationConditions->topLevelItemCount(), 0);
   });
+}
+
+TEST_F(FeatureParamPages, ThePagesEditsReachTheExportedFontAsFontToolsReadsIt) {
+  UI.OnDesigner = [](TOpenTypeDesignerForm& aForm) {
+    TFeatureParamPages& p = *aForm.ParamPages();
+    TOpenTypeFeatureSet& set = *aForm.FeatureSet();
+    p.FeatureChanged(nullptr, FeatureByTag(set, "size"));
+    p.seFPSZDesignSize->setValue(10.5);
+    p.seFPSZRangeStartAfter->setValue(-2);
+    p.seFPSZRangeEndAt->setValue(7000);
+    p.FeatureChanged(nullptr, FeatureByTag(set, "cv01"));
+    p.edFPCVCodepoints->setText(QStringLiteral("65, 42, 63, 65"));
+    p.edFPCVCodepointsExit();
+    p.VariationChanged(nullptr, set.Variations().Items(0));
+    TVarCondition* condition = ConditionOfRow(p.lvVariationConditions->topLevelItem(0));
+    condition->MinValue = 650;
+    p.FillVariationConditions();
+    aForm.accept();
+    return true;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  const QString file = qmtest::OutputPath(QStringLiteral("featureparampages_export.ttf"));
+  QFile::remove(file);
+  H.Manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), file);
+  ASSERT_TRUE(H.Manager.ExportFontDesktop());
+  const QString script = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "def params(table, tag):\n"
+      "    for r in f[table].table.FeatureList.FeatureRecord:\n"
+      "        if r.FeatureTag == tag and r.Feature.FeatureParams is not None: return r.Feature.FeatureParams\n"
+      "s = params('GPOS', 'size')\n"
+      "print(s.DesignSize, s.RangeStart, s.RangeEnd)\n"
+      "print(params('GSUB', 'cv01').Character)\n"
+      "c = f['GSUB'].table.FeatureVariations.FeatureVariationRecord[0].ConditionSet.ConditionTable[0]\n"
+      "print(round(c.FilterRangeMinValue, 3), round(c.FilterRangeMaxValue, 3))\n");
+  // fontTools reads the tenths as points: 10.5, the range limited to 0 and
+  // 65535 tenths; e and c (B is not mapped); 650 of wght 400..900 is 0.5
+  // normalised.
+  EXPECT_EQ(RunPeerScript(script, file), QStringLiteral("10.5 0.0 6553.5\n[101, 99]\n0.5 1.0"));
 }
