@@ -725,3 +725,35 @@ TEST_F(FeatureParamPages, ThePagesEditsReachTheExportedFontAsFontToolsReadsIt) {
   // normalised.
   EXPECT_EQ(RunPeerScript(script, file), QStringLiteral("10.5 0.0 6553.5\n[101, 99]\n0.5 1.0"));
 }
+
+TEST_F(FeatureParamPages, AStylisticSetNameIsAddedForAnExistingSetFeature) {
+  Open([](TOpenTypeDesignerForm& f, TFeatureParamPages& p) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TNameInfoList& names = set.FeatureParams().OTLFFeatureParamStylisticSets().Names;
+    names.Clear();
+    set.AddFeature(FeatureTag("ss12"));
+    p.FeatureChanged(nullptr, FeatureByTag(set, "ss01"));
+    EXPECT_FALSE(p.btnFPSSDelete->isEnabled());
+    QStringList offered;
+    qmtest::WhenModalShown([&offered](QWidget* aModal) {
+      auto* form = qobject_cast<TAddFPStylisticSetNameForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      for (int i = 0; i < form->cmbSet->count(); ++i) offered << form->cmbSet->itemText(i);
+      form->cmbSet->setCurrentIndex(1);
+      form->edContent->setText(QStringLiteral("Swash caps"));
+      form->accept();
+    });
+    QTest::mouseClick(p.btnFPSSAdd, Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Stylistic Set 1"), QStringLiteral("Stylistic Set 12")}));
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Get(0)->NameID, 12);
+    EXPECT_EQ(names.Get(0)->LanguageID, 1033);
+    EXPECT_EQ(
+        RowLine(p.lvFPSSNamingFields, 0),
+        (QStringList{QStringLiteral("Stylistic Set 12"), LanguageNameFromLcid(1033), QStringLiteral("Swash caps")}));
+    EXPECT_EQ(SelectedRowIndex(p.lvFPSSNamingFields), 0);
+    EXPECT_TRUE(p.btnFPSSDelete->isEnabled());
+    QTest::mouseClick(p.btnFPSSDelete, Qt::LeftButton);
+    EXPECT_EQ(names.Count(), 0);
+  });
+}
