@@ -177,11 +177,16 @@ TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {
   QWidget owner;
   TGlyphContainer* glyph = doc.Doc.Items(3);
   const int32_t classes = doc.Set().GlyphClasses().Count();
+  // The row current when the dialog opened: the given class is preselected.
+  TGlyphClass* preselected = nullptr;
   const auto pick = [&](TGlyphClass*& aClass) {
-    qmtest::WhenModalShown([glyph](QWidget* aModal) {
+    preselected = nullptr;
+    qmtest::WhenModalShown([glyph, &preselected, &doc](QWidget* aModal) {
       auto* form = qobject_cast<TKerningNewSingleForm*>(aModal);
       ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Glyph or Class"));
       TPickerColumn& column = form->Column();
+      preselected = ClassOfItem(column.Current(), &doc.Set(), false);
       for (int32_t i = 0; i < column.View.Count(); ++i)
         if (column.View.Items(i)->Glyph() == glyph) column.SetCurrentRow(i);
       form->accept();
@@ -195,6 +200,7 @@ TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {
   EXPECT_EQ(doc.Set().GlyphClasses().Count(), classes + 1);
   TGlyphClass* second = first;
   ASSERT_TRUE(pick(second));
+  EXPECT_EQ(preselected, first);
   EXPECT_EQ(second, first);
   EXPECT_EQ(doc.Set().GlyphClasses().Count(), classes + 1);
 
