@@ -724,7 +724,7 @@ void TFeatureParamPages::btnValidateCodepointsClick() {
   TCharacterSelection selection;
   for (int32_t codepoint : codepoints) selection.Add(codepoint);
   edFPCVCodepoints->setText(selection.ToStringEx(false));
-  LocalizedMessageDlg(QStringLiteral("Number of characters after validating and clean-up: %1").arg(codepoints.size()),
+  LocalizedMessageDlg(DesignerText("FeatureParams.CodepointsValidated") + QString::number(codepoints.size()),
                       TMsgDlgType::mtInformation, Buttons({TMsgDlgBtn::mbOK}), 0);
   StoreCharacterVariantCodepoints();
 }
