@@ -54,16 +54,6 @@ TAlphaColor Opaque(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 
 
 }  // namespace
 
-TPreviewMargins PreviewMargins(double aSizePt, int aPPI) {
-  TPreviewMargins m{4 * aPPI / 96, 3 * aPPI / 96};
-  if (aSizePt > 12) {
-    const int grow = static_cast<int>(std::nearbyint(aSizePt / 12));
-    m.X += grow;
-    m.Y += grow;
-  }
-  return m;
-}
-
 int LimitFeatureListWidth(int aWidth, int aPPI) {
   const int most = 500 * aPPI / 96;
   const int least = 120 * aPPI / 96;
@@ -546,7 +536,7 @@ void TPreviewPane::PaintBoxMouseMove(const QPoint& aPos) {
 void TPreviewPane::PaintBoxWheel(int aDelta) {
   const int step = sbPreview->pageStep() / 3;
   const int position = sbPreview->value() + (aDelta < 0 ? step : -step);
-  sbPreview->setValue(ClampScrollPosition(sbPreview, position));
+  sbPreview->setValue(ScrollBarClampPosition(sbPreview, position));
 }
 
 TScriptLanguageInfo TPreviewPane::GetScriptLanguageInfo(TOpenTypeFeatureSet& aFeatureSet) const {
