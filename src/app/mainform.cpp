@@ -826,6 +826,10 @@ void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
   });
 }
 
+TOpenTypeFeatureTagRecList* TMainFormQuillmark::PreviewFeatureTags() {
+  return fPreview ? &fPreview->FeatureTags() : nullptr;
+}
+
 void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {
   // Queued: a burst of focus changes ends on the last window, once.
   QTimer::singleShot(0, this, [this] {
