@@ -185,6 +185,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   if (fCaptionBase.isEmpty()) fCaptionBase = QStringLiteral("Quillmark");
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
+  fUI->SetMainWindow(this);
   InstallGlyphEditWindows();
   InstallNewVersionPrompt();
   RegisterProgramCursors();
