@@ -643,6 +643,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
   spbManageSubtables->setEnabled(fActiveLookup != nullptr);
+  btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
   UpdatePreview(true, true);
 }
 

@@ -158,6 +158,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   int PreviewMarginY() const { return fPreviewMarginY; }
   // The tree and editor jump to what a trace node names (its lookup).
   void GoToTraceAction(TOTLFDebugBase* aNode);
+  // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
+  std::function<void(TGlyphRun&)> OnShaped;
   double ActualZoomFactor() const { return fActualZoomFactor; }
   void SetActualZoomFactor(double aZoom) { fActualZoomFactor = aZoom; }
 
@@ -252,6 +254,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void FeatureItemChanged();
   void SetLayoutMode(bool aShapingEngine);
   void CopyInputAsText();
+  void AddSelectionToPreview();
   void FitColumns();
   void PaintPreview(QPainter& aPainter);
   void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);

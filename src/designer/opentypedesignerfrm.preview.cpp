@@ -157,8 +157,8 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   btnAddSelectionToPreview->setObjectName(QStringLiteral("btnAddSelectionToPreview"));
   btnAddSelectionToPreview->setText(QStringLiteral("+"));
   btnAddSelectionToPreview->setToolTip(QStringLiteral("Add Selected Input to Preview"));
-  // The editors' selection as preview text comes with their pages.
   btnAddSelectionToPreview->setEnabled(false);
+  connect(btnAddSelectionToPreview, &QToolButton::clicked, this, [this] { AddSelectionToPreview(); });
   header->addWidget(btnAddSelectionToPreview);
   rows->addWidget(pnlPreviewHeader);
 
@@ -388,6 +388,11 @@ void TOpenTypeDesignerForm::SetLayoutMode(bool aShapingEngine) {
   UpdatePreview(true, true);
 }
 
+void TOpenTypeDesignerForm::AddSelectionToPreview() {
+  if (TActiveData* editor = ActiveData()) edPreviewText->setEditText(edPreviewText->currentText() + editor->SelectionToPreviewText());
+  UpdatePreview(true, true);
+}
+
 void TOpenTypeDesignerForm::CopyInputAsText() {
   TGlyphRun run(fFontContainer);
   run.AddText(edPreviewText->currentText(), nullptr, fBaseLayerInstance->Layer());
@@ -429,6 +434,7 @@ void TOpenTypeDesignerForm::ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, co
       else
         fFeatureSet->ApplyToRun(aRun.Items(s), tags, alternate, layoutMode);
     }
+    if (OnShaped) OnShaped(aRun);
   } catch (...) {
     // A failed shaping leaves an empty run, never an error.
     aRun.ClearAndInit(aEnableBreakPoint);

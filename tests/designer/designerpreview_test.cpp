@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -24,7 +25,9 @@
 
 #include <cmath>
 #include <functional>
+#include <stdexcept>
 
+#include "designer/activegpos.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/featuresframe.h"
@@ -604,4 +607,104 @@ TEST_F(DesignerPreview, Screenshots) {
 TEST_F(DesignerPreview, ScreenshotsAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("DesignerPreview.Screenshots")));
+}
+
+TEST_F(DesignerPreview, EditsAndTheAddButtonRefreshThePreview) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e/space/A/V/A/T/A/R"));
+    // The ligatures emptied in the copy: the view update reshapes.
+    TAbstractFeatureSetLookup* ligatures = nullptr;
+    TAbstractFeatureSetLookup* pairs = nullptr;
+    for (int32_t i = 0; i < f.FeatureSet()->Lookups().Count(); ++i) {
+      TAbstractFeatureSetLookup* lookup = f.FeatureSet()->Lookups().Items(i);
+      if (lookup->GetInternalLookupType() == lookuptype::Ligature && !ligatures) ligatures = lookup;
+      if (lookup->GetInternalLookupType() == lookuptype::PairAdjustment && !pairs) pairs = lookup;
+    }
+    ASSERT_TRUE(ligatures && pairs);
+    ligatures->SubTables().Items(0)->Clear();
+    f.BeginUpdate();
+    f.EndUpdate(true);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f/f/i/c/e/space/A/V/A/T/A/R"));
+    // "+" appends the pair page's two glyphs; enabled only with both chosen.
+    f.LookupChanged(nullptr, pairs);
+    ASSERT_EQ(f.pcEditor->currentIndex(), depPair);
+    auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(f.btnAddSelectionToPreview->isEnabled(), !editor->SelectionToPreviewText().isEmpty());
+    f.BeginUpdate();
+    editor->SetGlyphs(H.Glyph(QStringLiteral("T")), H.Glyph(QStringLiteral("o")));
+    f.EndUpdate(true);
+    ASSERT_TRUE(f.btnAddSelectionToPreview->isEnabled());
+    QTest::mouseClick(f.btnAddSelectionToPreview, Qt::LeftButton);
+    EXPECT_EQ(f.edPreviewText->currentText(), kText + QStringLiteral("/T/o"));
+    EXPECT_TRUE(f.edPreviewOutput->text().endsWith(QStringLiteral("/R/T/o")));
+  });
+}
+
+TEST_F(DesignerPreview, AShapingErrorLeavesAnEmptyPreview) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.edPreviewText->setEditText(QStringLiteral("AV"));
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    const QImage before = f.PreviewPicture();
+    ASSERT_GT(qmtest::DistinctColors(before), 1);
+    f.OnShaped = [](TGlyphRun&) { throw std::runtime_error("shaping failed"); };
+    f.edPreviewText->setEditText(QStringLiteral("TA"));
+    EXPECT_EQ(f.GlyphRunComplete().Count(), 0);
+    EXPECT_EQ(f.edPreviewOutput->text(), QString());
+    EXPECT_EQ(qmtest::DistinctColors(f.PreviewPicture()), 1);
+    // The next refresh tries again.
+    f.OnShaped = nullptr;
+    f.sePreviewSize->setValue(40);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/T/A"));
+  });
+}
+
+TEST_F(DesignerPreview, HoverNamesTheGlyphAndTheMenuFollowsTheLayoutMode) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    const auto glyphs = Glyphs(f.GlyphRunComplete());
+    ASSERT_EQ(glyphs.size(), 11u);
+    const auto over = [&](int aIndex) {
+      const TGlyphPositioning* g = glyphs[size_t(aIndex)];
+      return QPoint(int((g->fLeft + g->fRight) / 2), int(g->fBase) - 5);
+    };
+    QTest::mouseMove(f.pbPreview, over(1));
+    EXPECT_EQ(f.pbPreview->toolTip(), QStringLiteral("f_f_i"));
+    EXPECT_EQ(f.pbPreview->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(f.pbPreview, over(2));
+    EXPECT_EQ(f.pbPreview->toolTip(), QStringLiteral("c"));
+    EXPECT_EQ(f.pbPreview->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(f.pbPreview, QPoint(f.pbPreview->width() - 3, f.pbPreview->height() - 3));
+    EXPECT_EQ(f.pbPreview->toolTip(), QString());
+    // The menu shows the mode; "Basic" switches it off and unticks "_shaper".
+    emit f.pmPreview->aboutToShow();
+    EXPECT_TRUE(f.miPreviewLayoutModeShapingEngine->isChecked());
+    EXPECT_FALSE(f.miPreviewLayoutModeBasic->isChecked());
+    EXPECT_FALSE(f.miPreviewLayoutModeNone->isVisible());
+    f.miPreviewLayoutModeBasic->trigger();
+    EXPECT_FALSE(AppSettings().OpenTypeDesignerLayoutMode);
+    EXPECT_EQ(f.clbFeatures->item(0)->checkState(), Qt::Unchecked);
+    emit f.pmPreview->aboutToShow();
+    EXPECT_TRUE(f.miPreviewLayoutModeBasic->isChecked());
+    f.miPreviewLayoutModeShapingEngine->trigger();
+    EXPECT_TRUE(AppSettings().OpenTypeDesignerLayoutMode);
+    EXPECT_EQ(f.clbFeatures->item(0)->checkState(), Qt::Checked);
+  });
+}
+
+TEST_F(DesignerPreview, TheWheelOverTheTextBoxLeavesItsText) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.edPreviewText->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+    f.edPreviewText->setCurrentIndex(1);
+    const QPoint at = f.edPreviewText->rect().center();
+    for (int delta : {-120, 120}) {
+      QWheelEvent event(at, f.edPreviewText->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QApplication::sendEvent(f.edPreviewText, &event);
+      EXPECT_TRUE(event.isAccepted());
+      EXPECT_EQ(f.edPreviewText->currentIndex(), 1);
+      EXPECT_EQ(f.edPreviewText->currentText(), QStringLiteral("two"));
+    }
+  });
 }
