@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "app/ui.routines.h"
+#include "designer/opentypedesignerfrm.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -540,17 +541,7 @@ void TPreviewPane::PaintBoxWheel(int aDelta) {
 }
 
 TScriptLanguageInfo TPreviewPane::GetScriptLanguageInfo(TOpenTypeFeatureSet& aFeatureSet) const {
-  TScriptLanguageInfo info;
-  if (cbOTLFScripts->currentIndex() <= 0) return info;
-  info.Script = aFeatureSet.Scripts().FindByDisplayName(cbOTLFScripts->currentText());
-  if (!info.Script) return info;
-  const QString language = cbOTLFLanguages->currentText();
-  if (info.Script->DefaultLanguage() && info.Script->DefaultLanguage()->DisplayName() == language)
-    info.Language = info.Script->DefaultLanguage();
-  else
-    info.Language = info.Script->Languages().FindByDisplayName(language);
-  if (!info.Language) info.Script = nullptr;
-  return info;
+  return ScriptLanguageFromCombos(cbOTLFScripts, cbOTLFLanguages, aFeatureSet);
 }
 
 int TPreviewPane::AlternateIndex() const { return seAlternates->value() - 1; }
