@@ -155,15 +155,21 @@ class DesignerPreview : public ::testing::Test {
   // The run shaped directly as the preview should: the copy's features, the
   // text at the designer's default master, no script chosen.
   void ShapeDirectly(TOpenTypeDesignerForm& aForm, TGlyphRun& aRun, const TOpenTypeFeatureTagRecList& aTags,
-                     bool aLayoutMode) {
+                     bool aLayoutMode, const TScriptLanguageInfo& aInfo = {}) {
     TFontContainer& aFont = H.Doc();
     aRun.ClearAndInit(false);
+    if (aInfo.Script) aRun.fDefaultScript = aInfo.Script->Tag();
     TBaseLayer* layer = aFont.FontMasters().DefaultMaster();
     aRun.AddText(kText, nullptr, layer);
     aRun.Prepare(5000);
     TOpenTypeFeatureTagRecList tags;
     tags.Assign(aTags);
-    for (int s = 0; s < aRun.Count(); ++s) aForm.FeatureSet()->ApplyToRun(aRun.Items(s), tags, 0, aLayoutMode);
+    for (int s = 0; s < aRun.Count(); ++s) {
+      if (aInfo.IsValid())
+        aForm.FeatureSet()->ApplyToRunSL(aInfo.Script, aInfo.Language, aRun.Items(s), tags, 0, aLayoutMode);
+      else
+        aForm.FeatureSet()->ApplyToRun(aRun.Items(s), tags, 0, aLayoutMode);
+    }
     // Laid out as the preview is at 32 points, 96 PPI: margins 7 and 6.
     const QSize box = aForm.pbPreview->size();
     const double scale = 32 * 96.0 / (1000 * 72.0);
@@ -310,19 +316,27 @@ TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
     ASSERT_DOUBLE_EQ(f.pbPreview->devicePixelRatioF(), 1.0);
     struct TCase {
       int Choice;
+      const char* Script;
       const char* Output;
     };
     const TCase cases[] = {
-        {pfcDefault, "/o/f_f_i/c/e/space/A/V/A/T/A/R"},
-        {pfcKerning, "/o/f/f/i/c/e/space/A/V/A/T/A/R"},
-        {pfcNone, "/o/f/f/i/c/e/space/A/V/A/T/A/R"},
+        {pfcDefault, "Auto", "/o/f_f_i/c/e/space/A/V/A/T/A/R"},
+        {pfcKerning, "Auto", "/o/f/f/i/c/e/space/A/V/A/T/A/R"},
+        {pfcNone, "Auto", "/o/f/f/i/c/e/space/A/V/A/T/A/R"},
+        // Latin and its default language chosen: shaped for that system.
+        {pfcDefault, "Latin (latn)", "/o/f_f_i/c/e/space/A/V/A/T/A/R"},
+        {pfcKerning, "Latin (latn)", "/o/f/f/i/c/e/space/A/V/A/T/A/R"},
     };
     for (const TCase& c : cases) {
-      SCOPED_TRACE(c.Choice);
+      SCOPED_TRACE(std::to_string(c.Choice) + " " + c.Script);
+      f.cbOTLFScripts->setCurrentIndex(f.cbOTLFScripts->findText(QString::fromLatin1(c.Script)));
+      ASSERT_EQ(f.cbOTLFScripts->currentText(), QString::fromLatin1(c.Script));
+      const TScriptLanguageInfo info = ScriptLanguageFromCombos(f.cbOTLFScripts, f.cbOTLFLanguages, *f.FeatureSet());
+      ASSERT_EQ(info.IsValid(), c.Script != std::string("Auto"));
       f.cbFeatures->setCurrentIndex(c.Choice);
       EXPECT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.Output));
       TGlyphRun direct(&H.Doc());
-      ShapeDirectly(f, direct, f.PreviewFeatureTags(), AppSettings().OpenTypeDesignerLayoutMode);
+      ShapeDirectly(f, direct, f.PreviewFeatureTags(), AppSettings().OpenTypeDesignerLayoutMode, info);
       EXPECT_EQ(GlyphRunOutputText(direct), f.edPreviewOutput->text());
       const auto shown = Glyphs(f.GlyphRunComplete());
       const auto expected = Glyphs(direct);
@@ -336,7 +350,7 @@ TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
         QString names = f.edPreviewOutput->text().mid(1);
         names.replace(QLatin1Char('/'), QLatin1Char('|'));
         EXPECT_EQ(QLatin1Char('[') + names + QLatin1Char(']'), hb);
-      } else {
+      } else if (!info.IsValid()) {
         // A at index 7, V at 8 without the ligature.
         gapAV[c.Choice] = shown[8]->fLeft - shown[7]->fLeft;
       }
@@ -690,7 +704,12 @@ TEST_F(DesignerPreview, HoverNamesTheGlyphAndTheMenuFollowsTheLayoutMode) {
     f.miPreviewLayoutModeShapingEngine->trigger();
     EXPECT_TRUE(AppSettings().OpenTypeDesignerLayoutMode);
     EXPECT_EQ(f.clbFeatures->item(0)->checkState(), Qt::Checked);
+    // "Copy Input as Text" puts the text the run reads back on the clipboard.
+    f.edPreviewText->setEditText(QStringLiteral("AV/newline TA"));
+    ASSERT_EQ(f.pmPreview->actions().value(0)->text(), QStringLiteral("Copy Input as Text"));
+    f.pmPreview->actions().value(0)->trigger();
   });
+  EXPECT_EQ(QString::fromUtf8(UI.Clipboard.value(QStringLiteral("text/plain"))), QStringLiteral("AV\nTA"));
 }
 
 TEST_F(DesignerPreview, TheWheelOverTheTextBoxLeavesItsText) {
