@@ -411,9 +411,11 @@ TEST_F(DesignerPreview, ClickingASubstitutedGlyphSelectsItsLookup) {
     f.cbFeatures->setCurrentIndex(pfcDefault);
     ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e/space/A/V/A/T/A/R"));
     const auto glyphs = Glyphs(f.GlyphRunComplete());
+    // The run is laid out in device pixels; the mouse is in logical ones.
+    const qreal ratio = f.pbPreview->devicePixelRatioF();
     const auto centre = [&](int aIndex) {
       const TGlyphPositioning* g = glyphs[size_t(aIndex)];
-      return QPoint(int((g->fLeft + g->fRight) / 2), int(g->fBase) - 5);
+      return QPoint(int((g->fLeft + g->fRight) / 2 / ratio), int((g->fBase - 5) / ratio));
     };
     TAbstractFeatureSetLookup* before = f.ActiveLookup();
     // "c" was changed by no lookup: nothing happens.
@@ -620,7 +622,10 @@ TEST_F(DesignerPreview, Screenshots) {
 
 TEST_F(DesignerPreview, ScreenshotsAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("DesignerPreview.Screenshots")));
+  // The picture, and the mouse over a run laid out in device pixels.
+  EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
+      "DesignerPreview.Screenshots:DesignerPreview.ClickingASubstitutedGlyphSelectsItsLookup:"
+      "DesignerPreview.HoverNamesTheGlyphAndTheMenuFollowsTheLayoutMode")));
 }
 
 TEST_F(DesignerPreview, EditsAndTheAddButtonRefreshThePreview) {
@@ -679,17 +684,24 @@ TEST_F(DesignerPreview, HoverNamesTheGlyphAndTheMenuFollowsTheLayoutMode) {
     f.cbFeatures->setCurrentIndex(pfcDefault);
     const auto glyphs = Glyphs(f.GlyphRunComplete());
     ASSERT_EQ(glyphs.size(), 11u);
+    const qreal ratio = f.pbPreview->devicePixelRatioF();
     const auto over = [&](int aIndex) {
       const TGlyphPositioning* g = glyphs[size_t(aIndex)];
-      return QPoint(int((g->fLeft + g->fRight) / 2), int(g->fBase) - 5);
+      return QPoint(int((g->fLeft + g->fRight) / 2 / ratio), int((g->fBase - 5) / ratio));
     };
-    QTest::mouseMove(f.pbPreview, over(1));
+    // A move without a button, delivered at once.
+    const auto hover = [&](const QPoint& aAt) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(aAt), QPointF(f.pbPreview->mapToGlobal(aAt)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(f.pbPreview, &move);
+    };
+    hover(over(1));
     EXPECT_EQ(f.pbPreview->toolTip(), QStringLiteral("f_f_i"));
     EXPECT_EQ(f.pbPreview->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(f.pbPreview, over(2));
+    hover(over(2));
     EXPECT_EQ(f.pbPreview->toolTip(), QStringLiteral("c"));
     EXPECT_EQ(f.pbPreview->cursor().shape(), Qt::ArrowCursor);
-    QTest::mouseMove(f.pbPreview, QPoint(f.pbPreview->width() - 3, f.pbPreview->height() - 3));
+    hover(QPoint(f.pbPreview->width() - 3, f.pbPreview->height() - 3));
     EXPECT_EQ(f.pbPreview->toolTip(), QString());
     // The menu shows the mode; "Basic" switches it off and unticks "_shaper".
     emit f.pmPreview->aboutToShow();
