@@ -168,7 +168,8 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   main->setContentsMargins(0, 0, 0, 0);
   clbFeatures = new QListWidget(pnlPreviewMain);
   clbFeatures->setObjectName(QStringLiteral("clbFeatures"));
-  clbFeatures->setFlow(QListView::LeftToRight);
+  // Columns filled top to bottom, as many as the width holds.
+  clbFeatures->setFlow(QListView::TopToBottom);
   clbFeatures->setWrapping(true);
   clbFeatures->setResizeMode(QListView::Adjust);
   clbFeatures->setFixedWidth(ScaleByPPI(150, FormPPI(this)));
@@ -336,7 +337,8 @@ void TOpenTypeDesignerForm::FitColumns() {
   const int column = ScaleByPPI(70, FormPPI(this));
   const int width = clbFeatures->viewport()->width();
   const int columns = std::max(1, width / std::max(1, column));
-  clbFeatures->setGridSize(QSize(std::max(1, width / columns), clbFeatures->fontMetrics().height() + 6));
+  const QSize cell(std::max(1, width / columns), clbFeatures->fontMetrics().height() + 6);
+  for (int i = 0; i < clbFeatures->count(); ++i) clbFeatures->item(i)->setSizeHint(cell);
 }
 
 void TOpenTypeDesignerForm::FeatureChoiceChanged(int aIndex) {
