@@ -739,3 +739,18 @@ TEST_F(DesignerPreview, TheWheelOverTheTextBoxLeavesItsText) {
     }
   });
 }
+
+TEST_F(DesignerPreview, TheAlternateNumberPicksTheAlternate) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.cbFeatures->setCurrentIndex(pfcNone);
+    for (int i = 0; i < f.clbFeatures->count(); ++i)
+      if (f.clbFeatures->item(i)->text() == QStringLiteral("salt")) f.clbFeatures->item(i)->setCheckState(Qt::Checked);
+    ASSERT_EQ(TagTexts(f.PreviewFeatureTags()), QStringList{QStringLiteral("salt")});
+    f.edPreviewText->setEditText(QStringLiteral("a"));
+    // Number n is the n-th of the four alternates, as hb-shape --features=salt=n gives.
+    for (int n = 1; n <= 4; ++n) {
+      f.seAlternates->setValue(n);
+      EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/a.alt%1").arg(n)) << n;
+    }
+  });
+}
