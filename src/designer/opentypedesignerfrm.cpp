@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "designer/activecontext.h"
@@ -21,6 +22,8 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -40,6 +43,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -136,6 +140,9 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   fActiveGSUBSimple = std::make_unique<TActiveGSUBSimpleData>(master);
   fActiveReverse = std::make_unique<TActiveGSUBReverseData>(master);
   BuildControls();
+  HookTreeCommands();
+  CreateToolWindows();
+  BuildMasters();
   resize(1127, 604);
   AfterConstruction();
 }
@@ -611,6 +618,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+  vstMasters->viewport()->update();
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

@@ -19,6 +19,7 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QTreeWidget;
 
 namespace qm {
 
@@ -35,8 +36,16 @@ class TBaseLayerInstance;
 class TCodeEditorForm;
 class TFeaturesFrame;
 class TFontContainer;
+class TGlyphRun;
+class TOTLFDebugBase;
+class TOTLFExplorerBase;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
+class TVarCoordinates;
+class TVariationBox;
+struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
 enum TDesignerEditorPage : int { depNone, depSingle, depPair, depMarkToBase, depChainedContext, depSimple, depRevChainContext };
@@ -98,6 +107,36 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The code editor on the whole working copy.
   void OpenCodeEditor();
 
+  // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
+  // Every editor reads the copy again after it changed behind them.
+  void ReinitActiveData();
+  void TreeAutoClass(TAbstractFeatureSetLookup* aLookup);
+  void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
+  void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
+  void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
+  void ToggleProofing();
+  void ToggleExplorer();
+  // Both runs stop at the node's number, or at none (-1) for nil.
+  void ProofingBreakPoint(TOTLFDebugBase* aNode);
+  // The tree and the editor jump to what the trace node names.
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  void GoToExplorerItem(TOTLFExplorerBase* aNode);
+  TOpenTypeDesignerProofingForm* ProofingForm() const { return fProofingForm.get(); }
+  TOpenTypeDesignerSearchForm* SearchForm() const { return fSearchForm.get(); }
+  TGlyphRun& GlyphRunComplete() const { return *fGlyphRunComplete; }
+  TGlyphRun& GlyphRunBreakpoint() const { return *fGlyphRunBreakpoint; }
+
+  // ---- masters and location (opentypedesignerfrm.masters.cpp)
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  // Selects the master at the current location, or none.
+  void SelectMaster();
+  // Hands the current layer to every editor.
+  void UpdateLayerTuple();
+  void VariationBoxChanged(const TVarCoordinates& aCoordinates);
+  // The text of a cell of the masters list.
+  QString MasterCellText(int aMasterIndex, int aColumn) const;
+
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
 
@@ -142,6 +181,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  // Masters and sliders; hidden for a font without variations.
+  QWidget* pnlVariations = nullptr;
+  QTreeWidget* vstMasters = nullptr;
+  QWidget* pnlSliders = nullptr;
+  TVariationBox* fVariationBox = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -165,6 +209,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void EnableLookupFlags(bool aEnable);
   void ClearSubtable();
   void DeferredStart();
+  void HookTreeCommands();
+  void CreateToolWindows();
+  void RefreshBreakPointRun();
+  void BuildMasters();
+  void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -193,6 +242,12 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QList<int> fTopSizes;
   // The copy as opened (after the tree ordered it) or as last applied.
   QByteArray fBaseline;
+  std::unique_ptr<TGlyphRun> fGlyphRunComplete;
+  std::unique_ptr<TGlyphRun> fGlyphRunBreakpoint;
+  std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
+  std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
+  // While above zero the masters list's selection writes nothing back.
+  int32_t fMastersUpdateCount = 0;
 };
 
 }  // namespace qm
