@@ -141,10 +141,11 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   fActiveReverse = std::make_unique<TActiveGSUBReverseData>(master);
   BuildControls();
   HookTreeCommands();
-  CreateToolWindows();
   BuildMasters();
   resize(1127, 604);
   AfterConstruction();
+  // After the window's own localisation, which would retitle them.
+  CreateToolWindows();
 }
 
 TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {

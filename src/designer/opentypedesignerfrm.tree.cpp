@@ -71,7 +71,7 @@ void TOpenTypeDesignerForm::CreateToolWindows() {
   fGlyphRunComplete = std::make_unique<TGlyphRun>(fFontContainer);
   fGlyphRunBreakpoint = std::make_unique<TGlyphRun>(fFontContainer);
   fProofingForm = std::make_unique<TOpenTypeDesignerProofingForm>(this, *fFontManager, fBaseLayerInstance.get());
-  fProofingForm->setWindowTitle(QStringLiteral("OpenType Layout Feature Proofing - ") +
+  fProofingForm->SetCaption(QStringLiteral("OpenType Layout Feature Proofing - ") +
                                 fFontManager->Project().GetName());
   fProofingForm->fDebugDataOnSelectItem = [this](TOpenTypeDesignerProofingForm*, TOTLFDebugBase* aNode, int) {
     GoToTraceAction(aNode);
