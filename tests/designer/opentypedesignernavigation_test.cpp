@@ -1,0 +1,469 @@
+// The designer window on the designer fixture (two masters on wght, pair
+// kerning left to right and right to left): the tree's commands on the
+// working copy, the jumps from proofing trace and explorer nodes, break
+// points, the proofing and explorer toggles, and the masters list with the
+// axis sliders.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "designer/activegpos.h"
+#include "designer/designer.requests.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
+#include "designer/featuresframe.h"
+#include "designer/featuretree.h"
+#include "designer/featuretree.nodes.h"
+#include "designer/opentypedesignerfrm.h"
+#include "designertestsupport.h"
+#include "document/glyphcontainer.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.apply.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/otlf.explorer.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/otlf.lookuptypes.h"
+#include "panels/variationaxis.h"
+#include "shaping/shaping.debug.h"
+#include "shaping/shaping.glyphrun.h"
+#include "support/actionharness.h"
+#include "support/messagerecorder.h"
+#include "support/testsupport.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+class TNavigationUI : public qmtest::TRecordingUIService, public TDesignerDialogsRequests {
+ public:
+  std::function<void(TOpenTypeDesignerForm&)> OnDesigner;
+
+ protected:
+  bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) override {
+    if (OnDesigner) OnDesigner(aForm);
+    return false;
+  }
+};
+
+QByteArray SetBytes(TOpenTypeFeatureSet& aSet) {
+  TMemoryStream stream;
+  aSet.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+// The fixture's pair lookups by what they hold (a compiled font keeps no
+// lookup names): "KERN_PAIRS" glyph pairs left to right, "KERN_CLASSES"
+// class pairs, "KERN_RTL" right to left.
+TAbstractFeatureSetLookup* LookupNamed(TOpenTypeFeatureSet& aSet, const QString& aName) {
+  for (int32_t i = 0; i < aSet.Lookups().Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = aSet.Lookups().Items(i);
+    if (lookup->GetInternalLookupType() != lookuptype::PairAdjustment || lookup->SubTables().Count() == 0) continue;
+    const auto* sub = dynamic_cast<const TGPOSPairLookupSub*>(lookup->SubTables().Items(0));
+    if (!sub || sub->Items().Count() == 0) continue;
+    const bool rightToLeft = lookup->Flags() & 1;
+    const bool glyphs = sub->Items().Items(0)->ClassFirst()->IsSingleClass();
+    if (aName == QLatin1String("KERN_RTL") && rightToLeft) return lookup;
+    if (aName == QLatin1String("KERN_PAIRS") && !rightToLeft && glyphs) return lookup;
+    if (aName == QLatin1String("KERN_CLASSES") && !rightToLeft && !glyphs) return lookup;
+  }
+  return nullptr;
+}
+
+// The lookup's node in the Lookups category.
+TFeatureTreeNode* LookupNode(TVirtualKerningFeatureTree& aTree, TAbstractFeatureSetLookup* aLookup) {
+  for (TFeatureTreeNode* node : aTree.AllNodes()) {
+    const auto* data = dynamic_cast<const TLookupNodeData*>(node->Data);
+    if (data && data->Lookup() == aLookup && !data->Feature()) return node;
+  }
+  return nullptr;
+}
+
+// Every node of the trace below aNode, depth first.
+void CollectTrace(TOTLFDebugBase* aNode, std::vector<TOTLFDebugBase*>& aNodes) {
+  aNodes.push_back(aNode);
+  if (auto* actions = dynamic_cast<TOTLFDebugActions*>(aNode))
+    for (int32_t i = 0; i < actions->Count(); ++i) CollectTrace(actions->Items(i), aNodes);
+}
+
+template <class T>
+T* FirstOf(const std::vector<TOTLFDebugBase*>& aNodes) {
+  for (TOTLFDebugBase* node : aNodes)
+    if (auto* found = dynamic_cast<T*>(node)) return found;
+  return nullptr;
+}
+
+class OpenTypeDesignerNavigation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+    AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+    QString skip;
+    if (!H.OpenFont(qmtest::FixturePath(QStringLiteral("designer/designer.ttf")), skip))
+      GTEST_SKIP() << skip.toStdString();
+    H.Manager.SetUIService(&UI);
+  }
+  void TearDown() override { AppSettings().WarnBeforeCloseOpenTypeDesigner = fWarn; }
+
+  // Runs aBody on the window the manager opens, then drops the copy.
+  void Open(const std::function<void(TOpenTypeDesignerForm&)>& aBody) {
+    bool ran = false;
+    UI.OnDesigner = [&](TOpenTypeDesignerForm& aForm) {
+      ran = true;
+      aForm.show();
+      QApplication::processEvents();
+      aBody(aForm);
+      aForm.reject();
+    };
+    H.Manager.ShowOpenTypeDesigner(false);
+    EXPECT_TRUE(ran);
+  }
+
+  // Shapes aText on the working copy with its trace, as the preview does.
+  static void Shape(TOpenTypeDesignerForm& aForm, TGlyphRun& aRun, const QString& aText) {
+    aRun.ClearAndInit(false);
+    aRun.AddText(aText, nullptr, aForm.BaseLayerInstance().Layer());
+    aRun.Prepare(5000);
+    TOpenTypeFeatureTagRecList tags;
+    for (int32_t s = 0; s < aRun.Count(); ++s) ApplyFeatureSetToRun(*aForm.FeatureSet(), aRun.Items(s), tags, 0, true);
+  }
+  static std::vector<TOTLFDebugBase*> Trace(TGlyphRun& aRun) {
+    std::vector<TOTLFDebugBase*> nodes;
+    for (int32_t s = 0; s < aRun.Count(); ++s)
+      if (TOTLFDebugData* data = aRun.Items(s)->DebugData()) CollectTrace(data, nodes);
+    return nodes;
+  }
+
+  qmtest::TActionHarness H;
+  TNavigationUI UI;
+
+ private:
+  bool fWarn = true;
+};
+
+}  // namespace
+
+TEST_F(OpenTypeDesignerNavigation, APairTraceNodeSelectsLookupPairAndBothGlyphs) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    TGlyphRun run(&H.Doc());
+    Shape(f, run, QStringLiteral("AV"));
+    const std::vector<TOTLFDebugBase*> trace = Trace(run);
+    TOTLFDebugActionPair* pair = nullptr;
+    for (TOTLFDebugBase* node : trace)
+      if (auto* candidate = dynamic_cast<TOTLFDebugActionPair*>(node)) {
+        TDesignerNodeContext context;
+        context.FromTraceNode(candidate);
+        if (context.Lookup == kern) pair = candidate;
+      }
+    ASSERT_NE(pair, nullptr) << "AV is kerned by KERN_PAIRS";
+    ASSERT_EQ(pair->fGlyphFirst->Name(), QStringLiteral("A"));
+    // Chosen in the proofing window, as the user does.
+    f.ProofingForm()->fDebugDataOnSelectItem(f.ProofingForm(), pair, 0);
+    EXPECT_EQ(f.ActiveLookup(), kern);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depPair);
+    auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Lookup(), kern);
+    EXPECT_EQ(static_cast<const TAbstractFeatureSetObject*>(editor->Pair()), pair->fGPOSPair);
+    ASSERT_NE(editor->GlyphLeft(), nullptr);
+    ASSERT_NE(editor->GlyphRight(), nullptr);
+    EXPECT_EQ(editor->GlyphLeft()->Name(), QStringLiteral("A"));
+    EXPECT_EQ(editor->GlyphRight()->Name(), QStringLiteral("V"));
+    EXPECT_EQ(f.cmbSubTable->currentIndex(), kern->SubTables().IndexOf(editor->LookupSub()));
+    const auto* selected = dynamic_cast<const TLookupNodeData*>(f.FeaturesFrame()->Tree().SelectedNode()->Data);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Lookup(), kern);
+
+    // A feature node selects the feature only; the shown lookup stays.
+    auto* feature = FirstOf<TOTLFDebugFeature>(trace);
+    ASSERT_NE(feature, nullptr);
+    TDesignerNodeContext featureContext;
+    featureContext.FromTraceNode(feature);
+    f.GoToTraceAction(feature);
+    const auto* featureNode = dynamic_cast<const TFeatureNodeData*>(f.FeaturesFrame()->Tree().SelectedNode()->Data);
+    ASSERT_NE(featureNode, nullptr);
+    EXPECT_EQ(featureNode->Feature(), featureContext.Feature);
+    // Nothing to select leaves the selection as it was.
+    TFeatureTreeNode* before = f.FeaturesFrame()->Tree().SelectedNode();
+    TGlyphRun bare(nullptr);
+    TScriptSegment* segment = bare.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+    segment->Start();
+    TOTLFDebugData& data = *segment->DebugData();
+    data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("kern").Signature}, {});
+    f.GoToTraceAction(&data);
+    EXPECT_EQ(f.FeaturesFrame()->Tree().SelectedNode(), before);
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, ABreakPointGoesToBothRunsAndNilGivesMinusOne) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    TGlyphRun run(&H.Doc());
+    Shape(f, run, QStringLiteral("office"));
+    const std::vector<TOTLFDebugBase*> trace = Trace(run);
+    auto* lookup = FirstOf<TOTLFDebugLookup>(trace);
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_GT(lookup->InternalIndex(), 0);
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    proofing.fDebugDataOnSetBreakPoint(&proofing, lookup);
+    EXPECT_EQ(f.GlyphRunComplete().BreakPointIndex(), lookup->InternalIndex());
+    EXPECT_EQ(f.GlyphRunBreakpoint().BreakPointIndex(), lookup->InternalIndex());
+    proofing.fDebugDataOnSetBreakPoint(&proofing, nullptr);
+    EXPECT_EQ(f.GlyphRunComplete().BreakPointIndex(), -1);
+    EXPECT_EQ(f.GlyphRunBreakpoint().BreakPointIndex(), -1);
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, TheToolWindowTogglesShowAndHide) {
+  Open([](TOpenTypeDesignerForm& f) {
+    struct TCase {
+      const char* Action;
+      std::function<QWidget*()> Window;
+      const char* Title;
+    };
+    const TCase cases[] = {
+        {"acProofing", [&f] { return static_cast<QWidget*>(f.ProofingForm()); },
+         "OpenType Layout Feature Proofing - "},
+        {"acExplorer", [&f] { return static_cast<QWidget*>(f.SearchForm()); }, "OpenType Explorer"},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Action);
+      QWidget* window = c.Window();
+      ASSERT_NE(window, nullptr);
+      EXPECT_TRUE(window->windowTitle().startsWith(QString::fromLatin1(c.Title))) << window->windowTitle().toStdString();
+      EXPECT_FALSE(window->isVisible());
+      QAction* action = f.FeaturesFrame()->Action(QString::fromLatin1(c.Action));
+      ASSERT_NE(action, nullptr);
+      action->trigger();
+      EXPECT_TRUE(window->isVisible());
+      action->trigger();
+      EXPECT_FALSE(window->isVisible());
+    }
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, AnExplorerPairNodeSelectsItsLookupAndPair) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    TOpenTypeDesignerSearchForm& explorer = *f.SearchForm();
+    explorer.show();
+    QApplication::processEvents();
+    explorer.edSearch->setCurrentText(QStringLiteral("T"));
+    explorer.UpdateExplorer();
+    TOTLFExplorerGPOSPair* found = nullptr;
+    for (TOTLFExplorerBase* node : explorer.VisibleNodes()) {
+      auto* pair = dynamic_cast<TOTLFExplorerGPOSPair*>(node);
+      if (!pair) continue;
+      TDesignerNodeContext context;
+      context.FromExplorerNode(pair);
+      if (context.Lookup == kern) found = pair;
+    }
+    ASSERT_NE(found, nullptr) << "T o is a pair of KERN_PAIRS";
+    explorer.fExplorerDataOnSelectItem(&explorer, found, 0);
+    EXPECT_EQ(f.ActiveLookup(), kern);
+    auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Pair(), found->GPOSPair());
+    const auto* selected = dynamic_cast<const TLookupNodeData*>(f.FeaturesFrame()->Tree().SelectedNode()->Data);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Lookup(), kern);
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, ClearingALookupAsksAndLeavesOneEmptySelectedSubtable) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_CLASSES"));
+    ASSERT_NE(kern, nullptr);
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    TFeatureTreeNode* node = LookupNode(tree, kern);
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
+    QApplication::processEvents();
+    ASSERT_EQ(f.ActiveLookup(), kern);
+    QAction* clear = f.FeaturesFrame()->Action(QStringLiteral("acClearLookup"));
+    ASSERT_TRUE(clear->isEnabled());
+    const QByteArray before = SetBytes(set);
+    {
+      qmtest::TMessages messages;
+      messages.Answers = {TModalResult::mrNo};
+      clear->trigger();
+      ASSERT_EQ(messages.Seen, QStringList{QStringLiteral("Are you sure you want to clear this lookup table?")});
+      EXPECT_EQ(messages.Buttons.first(), Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    }
+    EXPECT_EQ(SetBytes(set), before);
+    {
+      qmtest::TMessages messages;
+      messages.Answers = {TModalResult::mrYes};
+      clear->trigger();
+    }
+    ASSERT_EQ(kern->SubTables().Count(), 1);
+    TAbstractFeatureSetLookupSub* sub = kern->SubTables().Items(0);
+    EXPECT_TRUE(sub->GetEmpty());
+    EXPECT_EQ(f.ActiveLookupSub(), sub);
+    EXPECT_EQ(f.cmbSubTable->count(), 1);
+    EXPECT_EQ(f.cmbSubTable->currentIndex(), 0);
+    ASSERT_NE(f.ActiveData(), nullptr);
+    EXPECT_EQ(f.ActiveData()->LookupSub(), sub);
+    EXPECT_NE(SetBytes(set), before);
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, BreakingAndMakingClassesReadTheLookupAgain) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_CLASSES"));
+    ASSERT_NE(kern, nullptr);
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    TFeatureTreeNode* node = LookupNode(tree, kern);
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
+    QApplication::processEvents();
+    const auto pairCount = [kern] {
+      int32_t count = 0;
+      for (int32_t i = 0; i < kern->SubTables().Count(); ++i) count += kern->SubTables().Items(i)->GetItemCount();
+      return count;
+    };
+    // [R T] x [A V]: one class pair, four glyph pairs.
+    ASSERT_EQ(pairCount(), 1);
+    QAction* breakClasses = f.FeaturesFrame()->Action(QStringLiteral("acBreakClasses"));
+    ASSERT_TRUE(breakClasses->isEnabled());
+    breakClasses->trigger();
+    EXPECT_EQ(pairCount(), 4);
+    ASSERT_NE(f.ActiveData(), nullptr);
+    EXPECT_GE(kern->SubTables().IndexOf(f.ActiveData()->LookupSub()), 0);
+    EXPECT_EQ(f.cmbSubTable->count(), kern->SubTables().Count());
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, ASliderOnAMasterSelectsItAndOneStepOffClearsIt) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    ASSERT_FALSE(f.pnlVariations->isHidden());
+    TFontMasters& masters = H.Doc().FontMasters();
+    ASSERT_EQ(f.vstMasters->topLevelItemCount(), masters.Count());
+    ASSERT_EQ(masters.Count(), 2);
+    const auto selectedNames = [&f] {
+      QStringList names;
+      for (QTreeWidgetItem* item : f.vstMasters->selectedItems()) names << item->text(2);
+      return names;
+    };
+    // Opened on the default master.
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Regular")});
+    EXPECT_EQ(f.BaseLayerInstance().Layer(), masters.DefaultMaster());
+    QSlider& slider = f.fVariationBox->Rows().at(0)->Trackbar();
+    EXPECT_EQ(slider.value(), 400);
+    struct TCase {
+      int Position;
+      const char* Selected;  // "" for none
+    };
+    const TCase cases[] = {{900, "Black"}, {899, ""}, {400, "Regular"}, {401, ""}, {650, ""}, {900, "Black"}};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Position);
+      slider.setValue(c.Position);
+      const QString name = QString::fromLatin1(c.Selected);
+      EXPECT_EQ(selectedNames(), name.isEmpty() ? QStringList() : QStringList{name});
+      if (name.isEmpty()) {
+        EXPECT_TRUE(f.BaseLayerInstance().OwnsLayer()) << "an interpolated location";
+      } else {
+        TFontMaster* master = masters.Items(name == QLatin1String("Black") ? 1 : 0);
+        ASSERT_EQ(master->GetName(), name);
+        EXPECT_EQ(f.BaseLayerInstance().Layer(), master);
+      }
+    }
+    // Choosing a master in the list moves the slider to it.
+    QTreeWidgetItem* regular = f.vstMasters->topLevelItem(0);
+    const QRect row = f.vstMasters->visualItemRect(regular);
+    QTest::mouseClick(f.vstMasters->viewport(), Qt::LeftButton, {}, row.center());
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Regular")});
+    EXPECT_EQ(slider.value(), 400);
+    EXPECT_EQ(f.BaseLayerInstance().Layer(), masters.DefaultMaster());
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, TheMastersListMarksOwnValuesAndShowsAnAmpersand) {
+  TFontMasters& masters = H.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  masters.Items(1)->SetName(QStringLiteral("Black & Tan"));
+  Open([&masters](TOpenTypeDesignerForm& f) {
+    EXPECT_EQ(f.vstMasters->topLevelItem(1)->text(2), QStringLiteral("Black & Tan"));
+    EXPECT_EQ(f.MasterCellText(1, 2), QStringLiteral("Black & Tan"));
+    EXPECT_EQ(f.vstMasters->headerItem()->text(0), QStringLiteral("First"));
+    EXPECT_EQ(f.vstMasters->headerItem()->text(2), QStringLiteral("Name"));
+    // Both sides of the font's pairs have values on the default master
+    // only; a value of the first side on Black shows in the first column,
+    // in the second for a right-to-left lookup.
+    struct TCase {
+      const char* Lookup;
+      const char* Black;  // columns 0 and 1
+    };
+    const TCase cases[] = {{"KERN_PAIRS", "V."}, {"KERN_RTL", ".V"}};
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Lookup);
+      TAbstractFeatureSetLookup* lookup = LookupNamed(*f.FeatureSet(), QString::fromLatin1(c.Lookup));
+      ASSERT_NE(lookup, nullptr);
+      f.LookupChanged(nullptr, lookup);
+      auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+      ASSERT_NE(editor, nullptr);
+      auto* sub = dynamic_cast<TGPOSPairLookupSub*>(editor->LookupSub());
+      ASSERT_NE(sub, nullptr);
+      ASSERT_GT(sub->Items().Count(), 0);
+      TGPOSPair* pair = sub->Items().Items(0);
+      editor->SetPair(pair);
+      const auto marks = [&f](int aMaster) {
+        QString text;
+        for (int column : {0, 1}) {
+          const QString cell = f.MasterCellText(aMaster, column);
+          text += cell.isEmpty() ? QStringLiteral(".") : cell;
+        }
+        return text;
+      };
+      const int regular = masters.IndexOf(masters.DefaultMaster());
+      const int black = 1 - regular;
+      EXPECT_EQ(marks(regular), QStringLiteral("VV"));
+      EXPECT_EQ(marks(black), QStringLiteral(".."));
+      ASSERT_EQ(pair->LayersFirst().FindByLayer(masters.Items(black)), nullptr);
+      pair->LayersFirst().AddMaster(masters.Items(black));
+      EXPECT_EQ(marks(black), QString::fromLatin1(c.Black));
+    }
+    // No page with values: no marks.
+    f.LookupChanged(nullptr, nullptr);
+    EXPECT_EQ(f.MasterCellText(0, 0), QString());
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, AFontWithoutVariationsShowsNoMastersList) {
+  qmtest::TActionHarness plain;
+  QString skip;
+  if (!plain.OpenFont(QString::fromLatin1(qmtest::kNotoSans), skip)) GTEST_SKIP() << skip.toStdString();
+  TNavigationUI ui;
+  plain.Manager.SetUIService(&ui);
+  bool ran = false;
+  ui.OnDesigner = [&ran](TOpenTypeDesignerForm& f) {
+    ran = true;
+    f.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.pnlVariations->isHidden());
+    EXPECT_FALSE(f.vstMasters->isVisible());
+    f.reject();
+  };
+  plain.Manager.ShowOpenTypeDesigner(false);
+  EXPECT_TRUE(ran);
+}
