@@ -114,6 +114,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
   void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
   void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  // The code editor on one lookup; on OK the compiled lookup takes its
+  // place everywhere and, with aSelectResult, is shown.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult);
   void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
   void ToggleProofing();
   void ToggleExplorer();

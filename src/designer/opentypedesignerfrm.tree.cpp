@@ -8,6 +8,7 @@
 #include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
 #include "designer/autokernexfrm.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designerproofingfrm.h"
 #include "designer/designersearchfrm.h"
 #include "designer/featuresframe.h"
@@ -65,6 +66,7 @@ void TOpenTypeDesignerForm::HookTreeCommands() {
   tree.OnDoBreakClasses = [this](TAbstractFeatureSetLookup* aLookup) { TreeBreakClasses(aLookup); };
   tree.OnDoAutoClass = [this](TAbstractFeatureSetLookup* aLookup) { TreeAutoClass(aLookup); };
   tree.OnOpenTypeDataChange = [this](QObject*) { ReinitActiveData(); };
+  tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup* aLookup) { TreeOpenInCodeEditor(aLookup); };
 }
 
 void TOpenTypeDesignerForm::CreateToolWindows() {
@@ -130,7 +132,7 @@ void TOpenTypeDesignerForm::TreeAutoKern(TAbstractFeatureSetLookup* aLookup) {
   TOpticalKerningSettings settings;
   {
     TAutoKernExForm wizard(this, *fFontManager);
-    wizard.setWindowTitle(QStringLiteral("Automatic Kerning Wizard"));
+    wizard.SetCaption(QStringLiteral("Automatic Kerning Wizard"));
     wizard.PerformOnExistingLookup = true;
     wizard.Initialize();
     if (wizard.exec() != QDialog::Accepted) return;
@@ -152,6 +154,34 @@ void TOpenTypeDesignerForm::AutoKernExistingLookup(TAbstractFeatureSetLookup* aL
   thread.OpticalMetrics = &engine;
   if (!RunOpticalKerning(this, fFontManager->UI(), thread).IsSuccess()) return;
   InUpdate(*this, true, [this] { fActiveGPOSPair->Init(); });
+}
+
+void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult) {
+  if (!aLookup || aLookup->SubTables().Count() == 0) return;
+  TCodeEditorForm form(this, fFontManager, fFeatureSet);
+  form.SetActiveLookup(aLookup);
+  form.Initialize();
+  const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
+  TAbstractFeatureSetLookup* compiled = form.LookupOutput();
+  if (!accepted || !compiled) return;
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
+  BeginLookupChange();
+  try {
+    // The editors hold the old lookup's subtables: they let go before it goes.
+    LookupChanged(this, nullptr);
+    fFeatureSet->ReplaceLookup(aLookup, compiled, true, true);
+    tree.ReplaceLookup(aLookup, compiled);
+    fFeatureSet->DeleteLookup(aLookup);
+    RebuildTree(true, false);
+    if (aSelectResult) {
+      tree.SetActiveLookupInLookupsCategory(compiled);
+      LookupChanged(this, compiled);
+    }
+  } catch (...) {
+    EndLookupChange();
+    throw;
+  }
+  EndLookupChange();
 }
 
 // ---- tool windows

@@ -16,6 +16,8 @@
 #include <functional>
 
 #include "designer/activegpos.h"
+#include "designer/autokernexfrm.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/designerproofingfrm.h"
 #include "designer/designersearchfrm.h"
@@ -466,4 +468,99 @@ TEST_F(OpenTypeDesignerNavigation, AFontWithoutVariationsShowsNoMastersList) {
   };
   plain.Manager.ShowOpenTypeDesigner(false);
   EXPECT_TRUE(ran);
+}
+
+TEST_F(OpenTypeDesignerNavigation, TheCodeEditorOnALookupPutsTheCompiledOneInItsPlace) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    const int32_t index = set.Lookups().IndexOf(kern);
+    const int32_t lookups = set.Lookups().Count();
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    TFeatureTreeNode* node = LookupNode(tree, kern);
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
+    QApplication::processEvents();
+    QAction* codeEditor = f.FeaturesFrame()->Action(QStringLiteral("acCodeEditor"));
+    ASSERT_TRUE(codeEditor->isEnabled());
+    // Cancel: the copy stays as it was.
+    const QByteArray before = SetBytes(set);
+    TAbstractFeatureSetLookup* given = nullptr;
+    f.RunCodeEditor = [&given](TCodeEditorForm& aEditor) {
+      given = aEditor.ActiveLookup();
+      return false;
+    };
+    codeEditor->trigger();
+    EXPECT_EQ(given, kern);
+    EXPECT_EQ(SetBytes(set), before);
+    // OK: the compiled lookup stands where the old one stood, in the list
+    // and in its features, and is shown.
+    std::vector<TOpenTypeFeature*> features;
+    for (int32_t i = 0; i < set.Features().Count(); ++i)
+      if (set.Features().Items(i)->Lookups().IndexOf(kern) >= 0) features.push_back(set.Features().Items(i));
+    ASSERT_FALSE(features.empty());
+    f.RunCodeEditor = [](TCodeEditorForm& aEditor) {
+      aEditor.accept();
+      return aEditor.result() == QDialog::Accepted;
+    };
+    codeEditor->trigger();
+    ASSERT_EQ(set.Lookups().Count(), lookups);
+    TAbstractFeatureSetLookup* compiled = set.Lookups().Items(index);
+    EXPECT_NE(compiled, kern);
+    EXPECT_EQ(compiled->GetInternalLookupType(), lookuptype::PairAdjustment);
+    for (TOpenTypeFeature* feature : features) {
+      EXPECT_LT(feature->Lookups().IndexOf(kern), 0);
+      EXPECT_GE(feature->Lookups().IndexOf(compiled), 0);
+    }
+    EXPECT_EQ(f.ActiveLookup(), compiled);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depPair);
+    ASSERT_NE(f.ActiveData(), nullptr);
+    EXPECT_EQ(f.ActiveData()->Lookup(), compiled);
+    int32_t pairs = 0;
+    for (int32_t i = 0; i < compiled->SubTables().Count(); ++i) pairs += compiled->SubTables().Items(i)->GetItemCount();
+    EXPECT_EQ(pairs, 2);
+    const auto* selected = dynamic_cast<const TLookupNodeData*>(tree.SelectedNode()->Data);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Lookup(), compiled);
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, AutoKerningAnExistingLookupRunsOnlyAfterTheWizardsOk) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    TFeatureTreeNode* node = LookupNode(tree, kern);
+    ASSERT_NE(node, nullptr);
+    tree.FocusNode(node, true);
+    QApplication::processEvents();
+    QAction* autoKern = f.FeaturesFrame()->Action(QStringLiteral("acAutoKern"));
+    ASSERT_TRUE(autoKern->isEnabled());
+    const QByteArray before = SetBytes(set);
+    QString caption;
+    designertest::AnswerNextDialog<TAutoKernExForm>([&caption](TAutoKernExForm& w) {
+      caption = w.windowTitle();
+      w.reject();
+    });
+    autoKern->trigger();
+    EXPECT_EQ(caption, QStringLiteral("Automatic Kerning Wizard"));
+    EXPECT_EQ(SetBytes(set), before);
+    EXPECT_FALSE(UI.Log.contains(QStringLiteral("progress: Generating kerning")));
+    // Finish: the pairs get optical values, the pair editor reads them again.
+    int page = -1;
+    designertest::AnswerNextDialog<TAutoKernExForm>([&page](TAutoKernExForm& w) {
+      page = w.CurrentPage();
+      w.btnNextClick();
+    });
+    autoKern->trigger();
+    EXPECT_EQ(page, 0);
+    EXPECT_TRUE(UI.Log.contains(QStringLiteral("progress: Generating kerning")));
+    EXPECT_NE(SetBytes(set), before);
+    EXPECT_EQ(kern->SubTables().Items(0)->GetItemCount(), 2);
+    ASSERT_NE(f.ActiveData(), nullptr);
+    EXPECT_EQ(f.ActiveData()->Lookup(), kern);
+    EXPECT_EQ(f.ActiveData()->LookupSub(), kern->SubTables().Items(0));
+  });
 }
