@@ -15,7 +15,10 @@
 
 #include <functional>
 
+#include "designer/activecontext.h"
 #include "designer/activegpos.h"
+#include "designer/activegsubsimple.h"
+#include "designer/activemark.h"
 #include "designer/autokernexfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/designer.requests.h"
@@ -372,6 +375,10 @@ TEST_F(OpenTypeDesignerNavigation, ASliderOnAMasterSelectsItAndOneStepOffClearsI
     EXPECT_EQ(f.BaseLayerInstance().Layer(), masters.DefaultMaster());
     QSlider& slider = f.fVariationBox->Rows().at(0)->Trackbar();
     EXPECT_EQ(slider.value(), 400);
+    TAbstractFeatureSetLookup* kern = LookupNamed(*f.FeatureSet(), QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    f.LookupChanged(nullptr, kern);
+    ASSERT_NE(f.ActiveData(), nullptr);
     struct TCase {
       int Position;
       const char* Selected;  // "" for none
@@ -389,6 +396,8 @@ TEST_F(OpenTypeDesignerNavigation, ASliderOnAMasterSelectsItAndOneStepOffClearsI
         ASSERT_EQ(master->GetName(), name);
         EXPECT_EQ(f.BaseLayerInstance().Layer(), master);
       }
+      // The shown editor edits at the same place.
+      EXPECT_TRUE(f.ActiveData()->BaseLayerInstance().Matches(f.BaseLayerInstance().Layer()));
     }
     // Choosing a master in the list moves the slider to it.
     QTreeWidgetItem* regular = f.vstMasters->topLevelItem(0);
@@ -562,5 +571,61 @@ TEST_F(OpenTypeDesignerNavigation, AutoKerningAnExistingLookupRunsOnlyAfterTheWi
     ASSERT_NE(f.ActiveData(), nullptr);
     EXPECT_EQ(f.ActiveData()->Lookup(), kern);
     EXPECT_EQ(f.ActiveData()->LookupSub(), kern->SubTables().Items(0));
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, EachKindOfTraceActionSelectsItsItemOnItsPage) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    TGlyphRun run(&H.Doc());
+    // "Vac": the chained rule V a' c; "office": f_f_i; "é": e with acutecomb on it.
+    Shape(f, run, QStringLiteral("Vac office \u00E9"));
+    const std::vector<TOTLFDebugBase*> trace = Trace(run);
+    // The first node of the trace whose class aTest accepts, in a lookup of aKind.
+    const auto find = [&trace](int aKind, const std::function<bool(TOTLFDebugBase*)>& aTest) -> TOTLFDebugBase* {
+      for (TOTLFDebugBase* node : trace) {
+        if (!aTest(node)) continue;
+        TDesignerNodeContext context;
+        context.FromTraceNode(node);
+        if (context.Lookup && context.Lookup->GetInternalLookupType() == aKind) return node;
+      }
+      return nullptr;
+    };
+    const auto name = [](TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("-"); };
+
+    auto* ligature = dynamic_cast<TOTLFDebugActionSubstitution*>(find(lookuptype::Ligature, [](TOTLFDebugBase* aNode) {
+      return dynamic_cast<TOTLFDebugActionSubstitution*>(aNode) != nullptr;
+    }));
+    ASSERT_NE(ligature, nullptr);
+    f.GoToTraceAction(ligature);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depSimple);
+    auto* simple = dynamic_cast<TActiveGSUBSimpleData*>(f.ActiveData());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_EQ(static_cast<const TAbstractFeatureSetObject*>(simple->SelectedItem()), ligature->fGSUBSimpleItem);
+    EXPECT_EQ(name(simple->GlyphOutput()), QStringLiteral("f_f_i"));
+
+    auto* mark = dynamic_cast<TOTLFDebugActionMark*>(find(lookuptype::MarkToBase, [](TOTLFDebugBase* aNode) {
+      return dynamic_cast<TOTLFDebugActionMark*>(aNode) != nullptr;
+    }));
+    ASSERT_NE(mark, nullptr);
+    f.GoToTraceAction(mark);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depMarkToBase);
+    auto* marks = dynamic_cast<TActiveGPOSMarkData*>(f.ActiveData());
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(name(marks->GlyphLeft()), QStringLiteral("e"));
+    EXPECT_EQ(name(marks->GlyphRight()), QStringLiteral("acutecomb"));
+    EXPECT_EQ(static_cast<const TGlyphClass*>(marks->GroupRight()), mark->fGroupSecond);
+
+    auto* match = find(lookuptype::ChainingContext, [](TOTLFDebugBase* aNode) {
+      return dynamic_cast<TOTLFDebugActionRuleMatch*>(aNode) != nullptr;
+    });
+    ASSERT_NE(match, nullptr);
+    f.GoToTraceAction(match);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depChainedContext);
+    auto* chain = dynamic_cast<TActiveChainedContextData*>(f.ActiveData());
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(chain->SelectedRule(), nullptr);
+    const auto* rule = dynamic_cast<const TOTLFDebugContextRule*>(match->Parent());
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(static_cast<const TAbstractFeatureSetObject*>(chain->SelectedRule()), rule->ContextRule().Object);
   });
 }
