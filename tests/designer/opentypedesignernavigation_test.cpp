@@ -457,6 +457,30 @@ TEST_F(OpenTypeDesignerNavigation, TheMastersListMarksOwnValuesAndShowsAnAmpersa
     // No page with values: no marks.
     f.LookupChanged(nullptr, nullptr);
     EXPECT_EQ(f.MasterCellText(0, 0), QString());
+    // Drawn: "A&B" is wider than "AB" by the ampersand, where a mnemonic
+    // would draw it as an underlined "AB".
+    f.vstMasters->clearSelection();
+    const auto inkWidth = [&f, &masters](const QString& aName) {
+      masters.Items(1)->SetName(aName);
+      QTreeWidgetItem* item = f.vstMasters->topLevelItem(1);
+      const QRect row = f.vstMasters->visualItemRect(item);
+      const QImage image = f.vstMasters->viewport()->grab().toImage();
+      const int left = f.vstMasters->header()->sectionViewportPosition(2);
+      const double ratio = image.devicePixelRatio();
+      const QRgb background = image.pixel(image.width() - 2, int((row.top() + 1) * ratio));
+      int first = -1, last = -1;
+      for (int y = int(row.top() * ratio); y < int(row.bottom() * ratio); ++y)
+        for (int x = int(left * ratio); x < image.width() - 1; ++x)
+          if (image.pixel(x, y) != background) {
+            if (first < 0 || x < first) first = x;
+            last = std::max(last, x);
+          }
+      return first < 0 ? 0 : last - first;
+    };
+    const int plain = inkWidth(QStringLiteral("AB"));
+    const int ampersand = inkWidth(QStringLiteral("A&B"));
+    EXPECT_GT(plain, 0);
+    EXPECT_GT(ampersand, plain + 3);
   });
 }
 
