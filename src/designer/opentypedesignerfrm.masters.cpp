@@ -31,6 +31,7 @@ namespace qm {
 namespace {
 
 constexpr int kMasterIndexRole = Qt::UserRole;
+constexpr int kRowHeight = 17;
 
 // Draws a cell's text from the window, so the "V" marks follow the item
 // the page shows; one line, elided at the end, "&" taken literally.
@@ -55,6 +56,9 @@ class TMastersDelegate : public QStyledItemDelegate {
     aPainter->drawText(box, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                        aPainter->fontMetrics().elidedText(text, Qt::ElideRight, box.width()));
     aPainter->restore();
+  }
+  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    return QSize(QStyledItemDelegate::sizeHint(aOption, aIndex).width(), kRowHeight);
   }
 
  private:
