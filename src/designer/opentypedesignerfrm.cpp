@@ -310,7 +310,8 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
-  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  // Enabled for a lookup with subtables: the code editor on that lookup.
+  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
