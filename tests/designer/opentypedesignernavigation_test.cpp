@@ -332,7 +332,7 @@ TEST_F(OpenTypeDesignerNavigation, ClearingALookupAsksAndLeavesOneEmptySelectedS
   });
 }
 
-TEST_F(OpenTypeDesignerNavigation, BreakingAndMakingClassesReadTheLookupAgain) {
+TEST_F(OpenTypeDesignerNavigation, BreakingClassesReadsTheLookupAgain) {
   Open([](TOpenTypeDesignerForm& f) {
     TOpenTypeFeatureSet& set = *f.FeatureSet();
     TAbstractFeatureSetLookup* kern = LookupNamed(set, QStringLiteral("KERN_CLASSES"));
@@ -527,6 +527,11 @@ TEST_F(OpenTypeDesignerNavigation, TheCodeEditorOnALookupPutsTheCompiledOneInIts
     codeEditor->trigger();
     EXPECT_EQ(given, kern);
     EXPECT_EQ(SetBytes(set), before);
+    // The window's own action works on the lookup shown.
+    given = nullptr;
+    ASSERT_TRUE(f.acCodeEditor->isEnabled());
+    f.acCodeEditor->trigger();
+    EXPECT_EQ(given, kern);
     // OK: the compiled lookup stands where the old one stood, in the list
     // and in its features, and is shown.
     std::vector<TOpenTypeFeature*> features;
