@@ -217,6 +217,29 @@ TEST_F(OpenTypeDesignerNavigation, APairTraceNodeSelectsLookupPairAndBothGlyphs)
   });
 }
 
+TEST_F(OpenTypeDesignerNavigation, ANodeInAFeatureVariationSelectsTheVariation) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    // At Black the wght 700..900 variation swaps dollar for dollar.heavy.
+    f.fVariationBox->Rows().at(0)->Trackbar().setValue(900);
+    TGlyphRun run(&H.Doc());
+    Shape(f, run, QStringLiteral("$"));
+    const std::vector<TOTLFDebugBase*> trace = Trace(run);
+    TOTLFDebugBase* below = nullptr;
+    for (TOTLFDebugBase* node : trace)
+      if (dynamic_cast<TOTLFDebugVariation*>(node) && dynamic_cast<TOTLFDebugActions*>(node) &&
+          static_cast<TOTLFDebugActions*>(node)->Count() > 0)
+        below = static_cast<TOTLFDebugActions*>(node)->Items(0);
+    ASSERT_NE(below, nullptr) << "the variation is traced";
+    TDesignerNodeContext context;
+    context.FromTraceNode(below);
+    ASSERT_NE(context.Variation, nullptr);
+    f.GoToTraceAction(below);
+    const auto* selected = dynamic_cast<const TVariationNodeData*>(f.FeaturesFrame()->Tree().SelectedNode()->Data);
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->Variation(), context.Variation);
+  });
+}
+
 TEST_F(OpenTypeDesignerNavigation, ABreakPointGoesToBothRunsAndNilGivesMinusOne) {
   Open([this](TOpenTypeDesignerForm& f) {
     TGlyphRun run(&H.Doc());
