@@ -1,7 +1,6 @@
 // The designer's answers to the feature tree's commands, the proofing and
 // explorer tool windows, and the jumps from their nodes to the lookup,
 // subtable and item they name.
-#include <QTreeWidget>
 
 #include "designer/activecontext.h"
 #include "designer/activegpos.h"
