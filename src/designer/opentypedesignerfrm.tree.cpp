@@ -237,6 +237,8 @@ void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
     tree.SetActiveFeature(script, language, context.Feature);
     return;
   }
+  // A run shaped on another set names lookups the copy does not hold.
+  if (fFeatureSet->Lookups().IndexOf(context.Lookup) < 0) return;
   InUpdate(*this, false, [&] {
     if (!tree.SetActiveLookup(script, language, context.Feature, context.Lookup)) return;
     LookupChanged(nullptr, context.Lookup);
@@ -284,7 +286,7 @@ void TOpenTypeDesignerForm::GoToExplorerItem(TOTLFExplorerBase* aNode) {
   if (!aNode) return;
   TDesignerNodeContext context;
   context.FromExplorerNode(aNode);
-  if (!context.Lookup) return;
+  if (!context.Lookup || fFeatureSet->Lookups().IndexOf(context.Lookup) < 0) return;
   InUpdate(*this, false, [&] {
     TAbstractFeatureSetLookup* lookup = context.Lookup;
     FeaturesFrame1->Tree().SetActiveLookupInLookupsCategory(lookup);

@@ -214,6 +214,19 @@ TEST_F(OpenTypeDesignerNavigation, APairTraceNodeSelectsLookupPairAndBothGlyphs)
     data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("kern").Signature}, {});
     f.GoToTraceAction(&data);
     EXPECT_EQ(f.FeaturesFrame()->Tree().SelectedNode(), before);
+    // A pair traced on the font's own set is none of the copy's: nothing is shown or edited there.
+    TAbstractFeatureSetLookup* shown = f.ActiveLookup();
+    TGlyphRun own(&H.Doc());
+    own.ClearAndInit(false);
+    own.AddText(QStringLiteral("AV"), nullptr, f.BaseLayerInstance().Layer());
+    own.Prepare(5000);
+    TOpenTypeFeatureTagRecList tags;
+    for (int32_t s = 0; s < own.Count(); ++s) ApplyFeatureSetToRun(H.Doc().FeatureSet(), own.Items(s), tags, 0, true);
+    auto* foreign = FirstOf<TOTLFDebugActionPair>(Trace(own));
+    ASSERT_NE(foreign, nullptr);
+    f.GoToTraceAction(foreign);
+    EXPECT_EQ(f.ActiveLookup(), shown);
+    EXPECT_EQ(f.FeaturesFrame()->Tree().SelectedNode(), before);
   });
 }
 
