@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "designer/activecontext.h"
@@ -21,6 +22,8 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -141,8 +144,12 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   fActiveGSUBSimple = std::make_unique<TActiveGSUBSimpleData>(master);
   fActiveReverse = std::make_unique<TActiveGSUBReverseData>(master);
   BuildControls();
+  HookTreeCommands();
+  BuildMasters();
   resize(1127, 604);
   AfterConstruction();
+  // After the window's own localisation, which would retitle them.
+  CreateToolWindows();
 }
 
 TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
@@ -320,7 +327,8 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
-  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  // Enabled for a lookup with subtables: the code editor on that lookup.
+  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -645,6 +653,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
   spbManageSubtables->setEnabled(fActiveLookup != nullptr);
   btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
   UpdatePreview(true, true);
+  vstMasters->viewport()->update();
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

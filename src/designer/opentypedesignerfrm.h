@@ -33,6 +33,7 @@ class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
+class QTreeWidget;
 
 namespace qm {
 
@@ -52,8 +53,14 @@ class IMainWindowCalls;
 class TFontContainer;
 class TGlyphRun;
 class TOTLFDebugBase;
+class TOTLFExplorerBase;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
+class TVarCoordinates;
+class TVariationBox;
+struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
 enum TDesignerEditorPage : int { depNone, depSingle, depPair, depMarkToBase, depChainedContext, depSimple, depRevChainContext };
@@ -156,12 +163,42 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The margins and scale of the last complete run drawn.
   int PreviewMarginX() const { return fPreviewMarginX; }
   int PreviewMarginY() const { return fPreviewMarginY; }
-  // The tree and editor jump to what a trace node names (its lookup).
-  void GoToTraceAction(TOTLFDebugBase* aNode);
   // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
   std::function<void(TGlyphRun&)> OnShaped;
   double ActualZoomFactor() const { return fActualZoomFactor; }
   void SetActualZoomFactor(double aZoom) { fActualZoomFactor = aZoom; }
+
+  // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
+  // Every editor reads the copy again after it changed behind them.
+  void ReinitActiveData();
+  void TreeAutoClass(TAbstractFeatureSetLookup* aLookup);
+  void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
+  void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
+  void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  // The code editor on one lookup; on OK the compiled lookup takes its
+  // place everywhere and, with aSelectResult, is shown.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult);
+  void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
+  void ToggleProofing();
+  void ToggleExplorer();
+  // Both runs stop at the node's number, or at none (-1) for nil.
+  void ProofingBreakPoint(TOTLFDebugBase* aNode);
+  // The tree and the editor jump to what the trace node names.
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  void GoToExplorerItem(TOTLFExplorerBase* aNode);
+  TOpenTypeDesignerProofingForm* ProofingForm() const { return fProofingForm.get(); }
+  TOpenTypeDesignerSearchForm* SearchForm() const { return fSearchForm.get(); }
+
+  // ---- masters and location (opentypedesignerfrm.masters.cpp)
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  // Selects the master at the current location, or none.
+  void SelectMaster();
+  // Hands the current layer to every editor.
+  void UpdateLayerTuple();
+  void VariationBoxChanged(const TVarCoordinates& aCoordinates);
+  // The text of a cell of the masters list.
+  QString MasterCellText(int aMasterIndex, int aColumn) const;
 
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
@@ -217,6 +254,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QSpinBox* sePreviewSize = nullptr;
   QToolButton* btnAddSelectionToPreview = nullptr;
   QWidget* pnlPreviewMain = nullptr;
+  // Between the masters and sliders and the rest; hidden with them.
+  QSplitter* SpTBXSplitter2 = nullptr;
   QListWidget* clbFeatures = nullptr;
   QWidget* pbPreview = nullptr;
   QScrollBar* sbPreview = nullptr;
@@ -225,6 +264,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QAction* miPreviewLayoutModeNone = nullptr;
   QAction* miPreviewLayoutModeBasic = nullptr;
   QAction* miPreviewLayoutModeShapingEngine = nullptr;
+  // Masters and sliders; hidden for a font without variations.
+  QWidget* pnlVariations = nullptr;
+  QTreeWidget* vstMasters = nullptr;
+  QWidget* pnlSliders = nullptr;
+  TVariationBox* fVariationBox = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -260,6 +304,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
   void PreviewMouseMove(const QPoint& aPos);
   void PreviewWheel(int aDelta);
+  void HookTreeCommands();
+  void CreateToolWindows();
+  void RefreshBreakPointRun();
+  void BuildMasters();
+  void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -299,6 +348,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   bool fFillingPreview = false;
   bool fInPreviewUpdate = false;
   double fActualZoomFactor = 1;
+  std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
+  std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
+  // While above zero the masters list's selection writes nothing back.
+  int32_t fMastersUpdateCount = 0;
 };
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -166,15 +167,24 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   pnlPreviewMain->setObjectName(QStringLiteral("pnlPreviewMain"));
   auto* main = new QHBoxLayout(pnlPreviewMain);
   main->setContentsMargins(0, 0, 0, 0);
-  clbFeatures = new QListWidget(pnlPreviewMain);
+  // The masters and sliders go left of the handle (BuildMasters).
+  SpTBXSplitter2 = new QSplitter(Qt::Horizontal, pnlPreviewMain);
+  SpTBXSplitter2->setObjectName(QStringLiteral("SpTBXSplitter2"));
+  SpTBXSplitter2->setChildrenCollapsible(false);
+  main->addWidget(SpTBXSplitter2);
+  auto* pnlPreviewRest = new QWidget(SpTBXSplitter2);
+  auto* rest = new QHBoxLayout(pnlPreviewRest);
+  rest->setContentsMargins(0, 0, 0, 0);
+  SpTBXSplitter2->addWidget(pnlPreviewRest);
+  clbFeatures = new QListWidget(pnlPreviewRest);
   clbFeatures->setObjectName(QStringLiteral("clbFeatures"));
   // Columns filled top to bottom, as many as the width holds.
   clbFeatures->setFlow(QListView::TopToBottom);
   clbFeatures->setWrapping(true);
   clbFeatures->setResizeMode(QListView::Adjust);
   clbFeatures->setFixedWidth(ScaleByPPI(150, FormPPI(this)));
-  main->addWidget(clbFeatures);
-  auto* pnlPreviewPreview = new QWidget(pnlPreviewMain);
+  rest->addWidget(clbFeatures);
+  auto* pnlPreviewPreview = new QWidget(pnlPreviewRest);
   pnlPreviewPreview->setObjectName(QStringLiteral("pnlPreviewPreview"));
   auto* previewRows = new QVBoxLayout(pnlPreviewPreview);
   previewRows->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +205,7 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   edPreviewOutput->setObjectName(QStringLiteral("edPreviewOutput"));
   edPreviewOutput->setReadOnly(true);
   previewRows->addWidget(edPreviewOutput);
-  main->addWidget(pnlPreviewPreview, 1);
+  rest->addWidget(pnlPreviewPreview, 1);
   rows->addWidget(pnlPreviewMain, 1);
 
   pmPreview = new QMenu(this);
@@ -539,19 +549,6 @@ void TOpenTypeDesignerForm::PreviewMouseMove(const QPoint& aPos) {
 void TOpenTypeDesignerForm::PreviewWheel(int aDelta) {
   const int step = sbPreview->pageStep() / 3;
   sbPreview->setValue(ScrollBarClampPosition(sbPreview, sbPreview->value() + (aDelta < 0 ? step : -step)));
-}
-
-void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
-  // The lookup the action belongs to, shown in the tree's lookups.
-  for (TOTLFDebugBase* node = aNode; node; node = node->Parent()) {
-    const auto* lookupNode = dynamic_cast<const TOTLFDebugLookup*>(node);
-    if (!lookupNode) continue;
-    const auto* object = dynamic_cast<const TAbstractFeatureSetLookup*>(lookupNode->Lookup().Object);
-    auto* lookup = const_cast<TAbstractFeatureSetLookup*>(object);
-    if (lookup && fFeatureSet->Lookups().IndexOf(lookup) >= 0)
-      FeaturesFrame1->Tree().SetActiveLookupInLookupsCategory(lookup);
-    return;
-  }
 }
 
 bool TOpenTypeDesignerForm::eventFilter(QObject* aObject, QEvent* aEvent) {
