@@ -634,7 +634,7 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
 
 // ---- the view update
 
-void TOpenTypeDesignerForm::UpdateView(bool) {
+void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   EnableLookupFlags(pcEditor->currentIndex() != depNone);
   cbPairPosFormat1->setEnabled(false);
   if (TActiveData* editor = ActiveData()) {
@@ -652,7 +652,9 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
   spbManageSubtables->setEnabled(fActiveLookup != nullptr);
   btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
-  UpdatePreview(true, true);
+  // Only a change is shaped again: a jump from a proofing or explorer node
+  // must leave the trace and the nodes it was made from.
+  if (aHasChanged) UpdatePreview(true, true);
   vstMasters->viewport()->update();
 }
 

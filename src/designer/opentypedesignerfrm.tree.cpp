@@ -227,12 +227,13 @@ void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
   if (!context.Script || !context.Language) return;
   const TOpenTypeScriptTag script = context.Script->Tag();
   const TOpenTypeLanguageTag language = context.Language->Tag();
+  // A jump changes nothing to shape: the node's trace stays (InUpdate false).
   if (!context.Feature) {
-    tree.SetActiveLanguage(script, language);
+    InUpdate(*this, false, [&] { tree.SetActiveLanguage(script, language); });
     return;
   }
   if (!context.Lookup) {
-    tree.SetActiveFeature(script, language, context.Feature);
+    InUpdate(*this, false, [&] { tree.SetActiveFeature(script, language, context.Feature); });
     return;
   }
   // A run shaped on another set names lookups the copy does not hold.
