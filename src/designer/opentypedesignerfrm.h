@@ -306,7 +306,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void PreviewWheel(int aDelta);
   void HookTreeCommands();
   void CreateToolWindows();
-  void RefreshBreakPointRun();
   void BuildMasters();
   void MastersChanged();
 

@@ -23,6 +23,8 @@
 #include <cmath>
 
 #include "designer/activedata.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/opentypedesignerfrm.h"
@@ -485,38 +487,59 @@ void TOpenTypeDesignerForm::DoUpdatePreview(bool aComplete, bool aBreakpoint) {
     const double scale = size * 96.0 / (upm * 72.0) * ppi / 96.0;
 
     TGlyphRun& run = *fGlyphRunComplete;
-    ShapeRun(run, false, info);
-    TBaseLayer* layer = fBaseLayerInstance->Layer();
-    std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
-    run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
-                      TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
-    const int linePixels =
-        static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
-    const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
-    {
-      const QSignalBlocker quiet(sbPreview);
-      if (run.LineCount() > visible) {
-        SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
-                           pixels.height(), linePixels, pixels.height());
-        run.Scroll(0, -sbPreview->value());
-      } else {
-        SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
+    // The shaping drops the run's old trace: the tool windows take the new
+    // one, also when shaping or drawing fails.
+    const auto handOver = [this, &run, size] {
+      fProofingForm->UpdatePreviewSettings(size);
+      fProofingForm->UpdateGlyphRunComplete(&run);
+      fSearchForm->UpdateExplorer();
+    };
+    try {
+      ShapeRun(run, false, info);
+      TBaseLayer* layer = fBaseLayerInstance->Layer();
+      std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
+      run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
+                        TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
+      const int linePixels =
+          static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
+      const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
+      {
+        const QSignalBlocker quiet(sbPreview);
+        if (run.LineCount() > visible) {
+          SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
+                             pixels.height(), linePixels, pixels.height());
+          run.Scroll(0, -sbPreview->value());
+        } else {
+          SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
+        }
       }
+      QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+      bitmap.fill(QColor::fromRgba(options.BackgroundColor));
+      TGlyphRunColors colors;
+      colors.GlyphColor = options.FillColor;
+      colors.SelectedColor = options.FillColor;
+      colors.BaseColor = options.FillColor;
+      colors.MarkColor = options.FillColor;
+      DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
+      bitmap.setDevicePixelRatio(ratio);
+      fPreviewPicture = bitmap;
+      edPreviewOutput->setText(GlyphRunOutputText(run));
+      pbPreview->update();
+    } catch (...) {
+      handOver();
+      throw;
     }
-    QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(QColor::fromRgba(options.BackgroundColor));
-    TGlyphRunColors colors;
-    colors.GlyphColor = options.FillColor;
-    colors.SelectedColor = options.FillColor;
-    colors.BaseColor = options.FillColor;
-    colors.MarkColor = options.FillColor;
-    DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
-    bitmap.setDevicePixelRatio(ratio);
-    fPreviewPicture = bitmap;
-    edPreviewOutput->setText(GlyphRunOutputText(run));
-    pbPreview->update();
+    handOver();
   }
-  if (aBreakpoint) ShapeRun(*fGlyphRunBreakpoint, true, info);
+  if (aBreakpoint) {
+    try {
+      ShapeRun(*fGlyphRunBreakpoint, true, info);
+    } catch (...) {
+      fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
+      throw;
+    }
+    fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
+  }
 }
 
 void TOpenTypeDesignerForm::PaintPreview(QPainter& aPainter) {

@@ -66,6 +66,8 @@ void TOpenTypeDesignerForm::HookTreeCommands() {
   tree.OnDoAutoClass = [this](TAbstractFeatureSetLookup* aLookup) { TreeAutoClass(aLookup); };
   tree.OnOpenTypeDataChange = [this](QObject*) { ReinitActiveData(); };
   tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup* aLookup) { TreeOpenInCodeEditor(aLookup); };
+  // The boxes keep the chosen script and language where they still exist.
+  tree.OnRebuildDone = [this](QObject*) { FillScripts(QString(), QString()); };
 }
 
 void TOpenTypeDesignerForm::CreateToolWindows() {
@@ -205,12 +207,7 @@ void TOpenTypeDesignerForm::ProofingBreakPoint(TOTLFDebugBase* aNode) {
   const int32_t index = aNode ? aNode->InternalIndex() : -1;
   fGlyphRunComplete->SetBreakPoint(index);
   fGlyphRunBreakpoint->SetBreakPoint(index);
-  RefreshBreakPointRun();
-}
-
-void TOpenTypeDesignerForm::RefreshBreakPointRun() {
-  // The preview shapes the break-point run; the proofing window shows it.
-  fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
+  UpdatePreview(false, true);
 }
 
 // ---- navigation
