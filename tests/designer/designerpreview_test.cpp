@@ -4,7 +4,7 @@
 // drawn against a run shaped directly (and against hb-shape and the kerning
 // value fontTools reads), margins and the scroll range, the wheel, a click on
 // a substituted glyph, the subtable box's label, the snapping splitter, the
-// zoom on opening, and the runs handed to the proofing window.
+// zoom on opening, and the runs handed to the proofing and explorer windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,9 +28,11 @@
 #include <functional>
 #include <stdexcept>
 
+#include "designer/activedata.h"
 #include "designer/activegpos.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -43,6 +45,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.lookuptypes.h"
 #include "panels/mainwindow.calls.h"
 #include "shaping/shaping.debug.h"
@@ -883,5 +886,43 @@ TEST_F(DesignerPreview, ATreeRebuildRefillsTheScriptsKeepingTheChoiceWhereItStil
     EXPECT_EQ(f.cbOTLFScripts->findText(QStringLiteral("Latin (latn)")), -1);
     EXPECT_EQ(f.cbOTLFScripts->currentText(), QStringLiteral("Auto"));
     EXPECT_EQ(BoxTexts(f.cbOTLFLanguages), QStringList{QStringLiteral("Auto")});
+  });
+}
+
+TEST_F(DesignerPreview, AnEditRefreshesTheExplorerWindow) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeDesignerSearchForm& explorer = *f.SearchForm();
+    f.ToggleExplorer();
+    ASSERT_TRUE(explorer.isVisible());
+    explorer.edSearch->setCurrentText(QStringLiteral("T"));
+    // The pair lookups the search finds, and how many of their pairs.
+    const auto pairsOf = [&explorer](TAbstractFeatureSetLookup* aLookup) {
+      int count = 0;
+      for (TOTLFExplorerBase* node : explorer.VisibleNodes()) {
+        auto* pair = dynamic_cast<TOTLFExplorerGPOSPair*>(node);
+        if (!pair) continue;
+        TDesignerNodeContext context;
+        context.FromExplorerNode(pair);
+        if (context.Lookup == aLookup) ++count;
+      }
+      return count;
+    };
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    for (TOTLFExplorerBase* node : explorer.VisibleNodes())
+      if (auto* pair = dynamic_cast<TOTLFExplorerGPOSPair*>(node); pair && !lookup) {
+        TDesignerNodeContext context;
+        context.FromExplorerNode(pair);
+        lookup = context.Lookup;
+      }
+    ASSERT_NE(lookup, nullptr) << "a pair with T";
+    ASSERT_GT(pairsOf(lookup), 0);
+    // The lookup emptied in the copy: the preview's refresh rebuilds the
+    // explorer, which lets go of the pairs that are gone.
+    f.LookupChanged(nullptr, nullptr);
+    lookup->Clear();
+    lookup->AddSubTable();
+    f.BeginUpdate();
+    f.EndUpdate(true);
+    EXPECT_EQ(pairsOf(lookup), 0);
   });
 }
