@@ -29,6 +29,7 @@
 #include "designer/featuretree.nodes.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/variationconditionfrms.h"
+#include "document/quillmarkproject.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
@@ -64,7 +65,7 @@ QString RunPeerScript(const QString& aScript, const QString& aFile) {
   return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
 }
 
-QStringList RowTexts(const QTreeWidget* aList, int aColumn) {
+QStringList ColumnTexts(const QTreeWidget* aList, int aColumn) {
   QStringList texts;
   for (int i = 0; i < aList->topLevelItemCount(); ++i) texts << aList->topLevelItem(i)->text(aColumn);
   return texts;
@@ -261,7 +262,7 @@ TEST_F(FeatureParamPages, SubfamilyNamesAreAddedModifiedAndDeleted) {
     p.FeatureChanged(nullptr, FeatureByTag(*f.FeatureSet(), "size"));
     ASSERT_EQ(p.lvFPSizeNamingFields->topLevelItemCount(), names.Count());
     ASSERT_GE(names.Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Text")});
+    EXPECT_EQ(ColumnTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Text")});
     EXPECT_EQ(SelectedRowIndex(p.lvFPSizeNamingFields), 0);
     EXPECT_TRUE(p.btnFPSizeModify->isEnabled());
 
@@ -346,7 +347,7 @@ TEST_F(FeatureParamPages, StylisticSetNamesSortNaturallyAndEditWithTheSetNumber)
     names.AddName(1033, 2, QStringLiteral("Two"));
     names.AddName(1036, 1, QStringLiteral("Un"));
     p.FeatureChanged(nullptr, FeatureByTag(*f.FeatureSet(), "ss01"));
-    EXPECT_EQ(RowTexts(p.lvFPSSNamingFields, 0),
+    EXPECT_EQ(ColumnTexts(p.lvFPSSNamingFields, 0),
               (QStringList{QStringLiteral("Stylistic Set 1"), QStringLiteral("Stylistic Set 2"),
                            QStringLiteral("Stylistic Set 10")}));
     EXPECT_EQ(RowLine(p.lvFPSSNamingFields, 0),
@@ -379,13 +380,13 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
     const QString english = LanguageNameFromLcid(1033);
     const QString french = LanguageNameFromLcid(1036);
     ASSERT_EQ(p.lvFPCVNamingFieldsLabelTooltipSample->topLevelItemCount(), 2);
-    const int en = RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(english);
-    const int fr = RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french);
+    const int en = ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(english);
+    const int fr = ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french);
     EXPECT_EQ(RowLine(p.lvFPCVNamingFieldsLabelTooltipSample, en),
               (QStringList{english, QStringLiteral("Open e"), QString(), QString()}));
     EXPECT_EQ(RowLine(p.lvFPCVNamingFieldsLabelTooltipSample, fr),
               (QStringList{french, QString(), QString(), QStringLiteral("été")}));
-    EXPECT_EQ(RowTexts(p.lvFPCVNamingFieldsVariants, 0),
+    EXPECT_EQ(ColumnTexts(p.lvFPCVNamingFieldsVariants, 0),
               (QStringList{QStringLiteral("Variant 1"), QStringLiteral("Variant 2")}));
 
     // Modify the English row: an emptied label goes, a new tooltip comes.
@@ -409,7 +410,7 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
     cv.Names.AddName(1036, cvname::Tooltip, QStringLiteral("ouvre le e"));
     p.FillCharacterVariantLists();
     p.lvFPCVNamingFieldsLabelTooltipSample->setCurrentItem(p.lvFPCVNamingFieldsLabelTooltipSample->topLevelItem(
-        RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french)));
+        ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french)));
     const int before = cv.Names.Count();
     QTest::mouseClick(p.btnFPCVLTSDelete, Qt::LeftButton);
     EXPECT_EQ(cv.Names.Count(), before - 3);
@@ -417,7 +418,7 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
       EXPECT_EQ(cv.Names.FindByLangName(1036, id), nullptr) << id;
     EXPECT_NE(cv.Names.FindByLangName(1033, cvname::Tooltip), nullptr);
     EXPECT_NE(cv.Names.FindByLangName(1033, 100), nullptr);
-    EXPECT_EQ(RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0), QStringList{english});
+    EXPECT_EQ(ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0), QStringList{english});
     EXPECT_EQ(SelectedRowIndex(p.lvFPCVNamingFieldsLabelTooltipSample), 0);
   });
 }
@@ -553,7 +554,7 @@ TEST_F(FeatureParamPages, DeletingARowSelectsTheOneBefore) {
     for (double value : {410.0, 420.0, 430.0, 440.0}) variation->Conditions().AddConditionUser(axis, value, 900);
     p.VariationChanged(nullptr, variation);
     ASSERT_EQ(p.lvVariationConditions->topLevelItemCount(), 5);
-    const QStringList before = RowTexts(p.lvVariationConditions, 1);
+    const QStringList before = ColumnTexts(p.lvVariationConditions, 1);
     struct TCase {
       int Delete;
       int Selected;
@@ -561,12 +562,12 @@ TEST_F(FeatureParamPages, DeletingARowSelectsTheOneBefore) {
     // Row 3 of 5 selects row 2; the first row selects the new first.
     for (const TCase c : {TCase{2, 1}, TCase{0, 0}}) {
       const QString gone = p.lvVariationConditions->topLevelItem(c.Delete)->text(1);
-      const QString expected = RowTexts(p.lvVariationConditions, 1).value(c.Delete == 0 ? 1 : c.Selected);
+      const QString expected = ColumnTexts(p.lvVariationConditions, 1).value(c.Delete == 0 ? 1 : c.Selected);
       p.lvVariationConditions->setCurrentItem(p.lvVariationConditions->topLevelItem(c.Delete));
       QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
       EXPECT_EQ(SelectedRowIndex(p.lvVariationConditions), c.Selected) << c.Delete;
       EXPECT_EQ(p.lvVariationConditions->currentItem()->text(1), expected);
-      EXPECT_FALSE(RowTexts(p.lvVariationConditions, 1).contains(gone));
+      EXPECT_FALSE(ColumnTexts(p.lvVariationConditions, 1).contains(gone));
     }
     EXPECT_EQ(variation->Conditions().Count(), 3);
     EXPECT_EQ(before.size(), 5);
@@ -667,7 +668,7 @@ TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
     names.Assign(replaced);
     QTest::mouseClick(p.btnFPSizeDelete, Qt::LeftButton);
     EXPECT_EQ(names.Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Neu")});
+    EXPECT_EQ(ColumnTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Neu")});
 
     TOpenTypeFeatureVariation* variation = set.Variations().Items(0);
     p.VariationChanged(nullptr, variation);
@@ -676,7 +677,7 @@ TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
     variation->Conditions().Remove(condition);
     QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
     EXPECT_EQ(variation->Conditions().Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvVariationConditions, 1), QStringList{QStringLiteral("450")});
+    EXPECT_EQ(ColumnTexts(p.lvVariationConditions, 1), QStringList{QStringLiteral("450")});
     // The whole variation gone: the page is left.
     set.Variations().Remove(variation);
     QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
