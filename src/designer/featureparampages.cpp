@@ -894,6 +894,8 @@ void TFeatureParamPages::VariationsChanged() {
   UpdateVariationButtons();
   fFeatureSet->UpdateReferenceCounters();
   fForm->FeaturesFrame1->Tree().viewport()->update();
+  // A condition or substitution decides what the preview's layer shapes to.
+  fForm->UpdatePreview(true, true);
 }
 
 }  // namespace qm

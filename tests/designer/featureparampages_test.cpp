@@ -758,3 +758,59 @@ TEST_F(FeatureParamPages, AStylisticSetNameIsAddedForAnExistingSetFeature) {
     EXPECT_EQ(names.Count(), 0);
   });
 }
+
+TEST_F(FeatureParamPages, VariationEditsReshapeThePreviewAtTheChosenMaster) {
+  Open([](TOpenTypeDesignerForm& f, TFeatureParamPages& p) {
+    // The default features with the shaping engine, which applies rvrn's
+    // variation (dollar -> dollar.heavy from wght 700) at the layer shown.
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    f.edPreviewText->setEditText(QStringLiteral("$"));
+    const auto chooseMaster = [&f](const QString& aName) {
+      for (int i = 0; i < f.vstMasters->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = f.vstMasters->topLevelItem(i);
+        if (item->text(2) != aName) continue;
+        QTest::mouseClick(f.vstMasters->viewport(), Qt::LeftButton, {}, f.vstMasters->visualItemRect(item).center());
+        return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(chooseMaster(QStringLiteral("Black")));
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
+
+    TOpenTypeFeatureVariation* variation = f.FeatureSet()->Variations().Items(0);
+    ASSERT_TRUE(FocusVariation(f, variation));
+    ASSERT_EQ(variation->Substitutions().Count(), 1);
+    TOpenTypeFeature* from = variation->Substitutions().Items(0)->FeatureFrom;
+    TOpenTypeFeature* to = variation->Substitutions().Items(0)->FeatureTo;
+    // The row that made the heavy dollar goes: the plain one is shown.
+    QTest::mouseClick(p.btnVarSubstitutionsDelete, Qt::LeftButton);
+    ASSERT_EQ(variation->Substitutions().Count(), 0);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar"));
+
+    // Added back through the dialog, the heavy dollar returns.
+    qmtest::WhenModalShown([from, to](QWidget* aModal) {
+      auto* form = qobject_cast<TAddVariationSubstitutionForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      form->cmbFeatureFrom->setCurrentIndex(form->cmbFeatureFrom->findData(QVariant::fromValue(static_cast<void*>(from))));
+      form->cmbFeatureTo->setCurrentIndex(form->cmbFeatureTo->findData(QVariant::fromValue(static_cast<void*>(to))));
+      form->accept();
+    });
+    QTest::mouseClick(p.btnVarSubstitutionsAdd, Qt::LeftButton);
+    ASSERT_EQ(variation->Substitutions().Count(), 1);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
+
+    // At the Regular master (wght 400) the condition does not hold, until it
+    // is widened to start there.
+    ASSERT_TRUE(chooseMaster(QStringLiteral("Regular")));
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar"));
+    ASSERT_TRUE(FocusVariation(f, variation));
+    qmtest::WhenModalShown([](QWidget* aModal) {
+      auto* form = qobject_cast<TAddVariationConditionForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      form->seMinValue->setValue(400);
+      form->accept();
+    });
+    QTest::mouseClick(p.btnVarConditionsModify, Qt::LeftButton);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
+  });
+}
