@@ -585,13 +585,23 @@ TEST_F(DesignerPreview, AWindowTooSmallForThePreviewDrawsNothing) {
   Open([](TOpenTypeDesignerForm& f) {
     f.edPreviewText->setEditText(QStringLiteral("AV"));
     ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    f.ToggleProofing();
     f.splContent->setSizes({f.splContent->height(), 0});
     QApplication::processEvents();
     // The panel keeps a pixel; its paint box is hidden under the frame.
     ASSERT_LE(f.pnlPreview->height(), 1);
+    const QImage before = f.PreviewPicture();
     f.edPreviewText->setEditText(QStringLiteral("TA"));
-    // Nothing shaped for a box without area: the last output stays.
+    // Nothing drawn for a box without area: the last picture and output stay.
     EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    EXPECT_EQ(f.PreviewPicture(), before);
+    // The runs are shaped all the same: the proofing window traces the new text.
+    EXPECT_EQ(GlyphRunOutputText(f.GlyphRunComplete()), QStringLiteral("/T/A"));
+    EXPECT_EQ(proofing.edPreviewOutput->text(), QStringLiteral("/T/A"));
+    const std::vector<TOTLFDebugBase*> nodes = proofing.VisibleNodes();
+    ASSERT_FALSE(nodes.empty());
+    for (const TOTLFDebugBase* node : nodes) EXPECT_EQ(node->Root(), &f.GlyphRunComplete());
   });
 }
 
