@@ -299,6 +299,7 @@ TEST_F(DesignerPreview, AutoLeavesOnlyAutoAsLanguageAndAMissingScriptFallsBack) 
 }
 
 TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the positions are worked out at one pixel a point";
   const QString font = qmtest::FixturePath(QStringLiteral("designer/designer.ttf"));
   const QString hb = PeerOutput(QStringLiteral("hb-shape"),
                                 {QStringLiteral("--shapers=ot"), QStringLiteral("--no-positions"),
@@ -368,6 +369,7 @@ TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
 }
 
 TEST_F(DesignerPreview, MarginsAndTheScrollRangeFollowTheSizeAndTheLines) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the margins are worked out at one pixel a point";
   Open([](TOpenTypeDesignerForm& f) {
     ASSERT_DOUBLE_EQ(f.pbPreview->devicePixelRatioF(), 1.0);
     f.sePreviewSize->setValue(24);
