@@ -300,6 +300,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void DeferredStart();
   QWidget* BuildPreviewPanel();
   void DoUpdatePreview(bool aComplete, bool aBreakpoint);
+  // Positions, scrolls and draws the complete run just shaped.
+  void DrawCompleteRun(int aSize);
   void ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, const TScriptLanguageInfo& aInfo);
   void FeatureChoiceChanged(int aIndex);
   void FeatureItemChanged();

@@ -456,39 +456,14 @@ void TOpenTypeDesignerForm::ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, co
 }
 
 void TOpenTypeDesignerForm::DoUpdatePreview(bool aComplete, bool aBreakpoint) {
-  // A box without area (a collapsed panel leaves it a pixel) draws nothing.
-  if (!fReadyToRock || QCoreApplication::closingDown() || pbPreview->width() <= 0 || pbPreview->height() <= 0 ||
-      pbPreview->visibleRegion().isEmpty())
-    return;
+  if (!fReadyToRock || QCoreApplication::closingDown()) return;
   const TScriptLanguageInfo info = ScriptLanguageFromCombos(cbOTLFScripts, cbOTLFLanguages, *fFeatureSet);
   if (aComplete) {
-    // The picture is in device pixels: the density is the screen's.
-    const qreal ratio = pbPreview->devicePixelRatioF();
-    const int ppi = static_cast<int>(std::lround(96 * ratio));
-    const QSize pixels = (QSizeF(pbPreview->size()) * ratio).toSize();
-    TOutlineDrawOptions options;
-    fFontManager->InitOutlineDrawOptions(options, ppi, false);
-    options.FillOutline = true;
-    options.DrawLine = false;
-    options.FillBackground = true;
-    if (AppSettings().ForceLightGlyphBackground) {
-      options.BackgroundColor = 0xFFFFFFFFu;
-      options.FillColor = 0xFF000000u;
-    } else {
-      options.BackgroundColor = Opaque(palette().color(QPalette::Base));
-      options.FillColor = Opaque(palette().color(QPalette::Text));
-    }
-    const int size = std::clamp(sePreviewSize->value(), sePreviewSize->minimum(), sePreviewSize->maximum());
-    const TPreviewMargins margins = PreviewMargins(size, ppi);
-    fPreviewMarginX = margins.X;
-    fPreviewMarginY = margins.Y;
-    const TRect rect{margins.X, 0, pixels.width() - margins.X, pixels.height() - margins.Y};
-    const int upm = std::max(1, static_cast<int>(fFontContainer->GlobalMetrics().fUnitsPerEm));
-    const double scale = size * 96.0 / (upm * 72.0) * ppi / 96.0;
-
     TGlyphRun& run = *fGlyphRunComplete;
-    // The shaping drops the run's old trace: the tool windows take the new
-    // one, also when shaping or drawing fails.
+    const int size = std::clamp(sePreviewSize->value(), sePreviewSize->minimum(), sePreviewSize->maximum());
+    // The shaping drops the run's old trace, whose nodes name objects an edit
+    // may have freed: the tool windows take the new one, also when shaping
+    // or drawing fails and when the preview is collapsed.
     const auto handOver = [this, &run, size] {
       fProofingForm->UpdatePreviewSettings(size);
       fProofingForm->UpdateGlyphRunComplete(&run);
@@ -496,35 +471,9 @@ void TOpenTypeDesignerForm::DoUpdatePreview(bool aComplete, bool aBreakpoint) {
     };
     try {
       ShapeRun(run, false, info);
-      TBaseLayer* layer = fBaseLayerInstance->Layer();
-      std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
-      run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
-                        TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
-      const int linePixels =
-          static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
-      const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
-      {
-        const QSignalBlocker quiet(sbPreview);
-        if (run.LineCount() > visible) {
-          SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
-                             pixels.height(), linePixels, pixels.height());
-          run.Scroll(0, -sbPreview->value());
-        } else {
-          SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
-        }
-      }
-      QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
-      bitmap.fill(QColor::fromRgba(options.BackgroundColor));
-      TGlyphRunColors colors;
-      colors.GlyphColor = options.FillColor;
-      colors.SelectedColor = options.FillColor;
-      colors.BaseColor = options.FillColor;
-      colors.MarkColor = options.FillColor;
-      DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
-      bitmap.setDevicePixelRatio(ratio);
-      fPreviewPicture = bitmap;
-      edPreviewOutput->setText(GlyphRunOutputText(run));
-      pbPreview->update();
+      // A box without area (a collapsed panel leaves it a pixel) draws nothing.
+      if (pbPreview->width() > 0 && pbPreview->height() > 0 && !pbPreview->visibleRegion().isEmpty())
+        DrawCompleteRun(size);
     } catch (...) {
       handOver();
       throw;
@@ -540,6 +489,61 @@ void TOpenTypeDesignerForm::DoUpdatePreview(bool aComplete, bool aBreakpoint) {
     }
     fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
   }
+}
+
+void TOpenTypeDesignerForm::DrawCompleteRun(int aSize) {
+  TGlyphRun& run = *fGlyphRunComplete;
+  // The picture is in device pixels: the density is the screen's.
+  const qreal ratio = pbPreview->devicePixelRatioF();
+  const int ppi = static_cast<int>(std::lround(96 * ratio));
+  const QSize pixels = (QSizeF(pbPreview->size()) * ratio).toSize();
+  TOutlineDrawOptions options;
+  fFontManager->InitOutlineDrawOptions(options, ppi, false);
+  options.FillOutline = true;
+  options.DrawLine = false;
+  options.FillBackground = true;
+  if (AppSettings().ForceLightGlyphBackground) {
+    options.BackgroundColor = 0xFFFFFFFFu;
+    options.FillColor = 0xFF000000u;
+  } else {
+    options.BackgroundColor = Opaque(palette().color(QPalette::Base));
+    options.FillColor = Opaque(palette().color(QPalette::Text));
+  }
+  const TPreviewMargins margins = PreviewMargins(aSize, ppi);
+  fPreviewMarginX = margins.X;
+  fPreviewMarginY = margins.Y;
+  const TRect rect{margins.X, 0, pixels.width() - margins.X, pixels.height() - margins.Y};
+  const int upm = std::max(1, static_cast<int>(fFontContainer->GlobalMetrics().fUnitsPerEm));
+  const double scale = aSize * 96.0 / (upm * 72.0) * ppi / 96.0;
+  TBaseLayer* layer = fBaseLayerInstance->Layer();
+  std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
+  run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
+                    TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
+  const int linePixels =
+      static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
+  const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
+  {
+    const QSignalBlocker quiet(sbPreview);
+    if (run.LineCount() > visible) {
+      SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
+                         pixels.height(), linePixels, pixels.height());
+      run.Scroll(0, -sbPreview->value());
+    } else {
+      SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
+    }
+  }
+  QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+  bitmap.fill(QColor::fromRgba(options.BackgroundColor));
+  TGlyphRunColors colors;
+  colors.GlyphColor = options.FillColor;
+  colors.SelectedColor = options.FillColor;
+  colors.BaseColor = options.FillColor;
+  colors.MarkColor = options.FillColor;
+  DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
+  bitmap.setDevicePixelRatio(ratio);
+  fPreviewPicture = bitmap;
+  edPreviewOutput->setText(GlyphRunOutputText(run));
+  pbPreview->update();
 }
 
 void TOpenTypeDesignerForm::PaintPreview(QPainter& aPainter) {

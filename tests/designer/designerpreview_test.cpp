@@ -299,6 +299,7 @@ TEST_F(DesignerPreview, AutoLeavesOnlyAutoAsLanguageAndAMissingScriptFallsBack) 
 }
 
 TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the positions are worked out at one pixel a point";
   const QString font = qmtest::FixturePath(QStringLiteral("designer/designer.ttf"));
   const QString hb = PeerOutput(QStringLiteral("hb-shape"),
                                 {QStringLiteral("--shapers=ot"), QStringLiteral("--no-positions"),
@@ -368,6 +369,7 @@ TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
 }
 
 TEST_F(DesignerPreview, MarginsAndTheScrollRangeFollowTheSizeAndTheLines) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the margins are worked out at one pixel a point";
   Open([](TOpenTypeDesignerForm& f) {
     ASSERT_DOUBLE_EQ(f.pbPreview->devicePixelRatioF(), 1.0);
     f.sePreviewSize->setValue(24);
@@ -585,13 +587,23 @@ TEST_F(DesignerPreview, AWindowTooSmallForThePreviewDrawsNothing) {
   Open([](TOpenTypeDesignerForm& f) {
     f.edPreviewText->setEditText(QStringLiteral("AV"));
     ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    f.ToggleProofing();
     f.splContent->setSizes({f.splContent->height(), 0});
     QApplication::processEvents();
     // The panel keeps a pixel; its paint box is hidden under the frame.
     ASSERT_LE(f.pnlPreview->height(), 1);
+    const QImage before = f.PreviewPicture();
     f.edPreviewText->setEditText(QStringLiteral("TA"));
-    // Nothing shaped for a box without area: the last output stays.
+    // Nothing drawn for a box without area: the last picture and output stay.
     EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    EXPECT_EQ(f.PreviewPicture(), before);
+    // The runs are shaped all the same: the proofing window traces the new text.
+    EXPECT_EQ(GlyphRunOutputText(f.GlyphRunComplete()), QStringLiteral("/T/A"));
+    EXPECT_EQ(proofing.edPreviewOutput->text(), QStringLiteral("/T/A"));
+    const std::vector<TOTLFDebugBase*> nodes = proofing.VisibleNodes();
+    ASSERT_FALSE(nodes.empty());
+    for (const TOTLFDebugBase* node : nodes) EXPECT_EQ(node->Root(), &f.GlyphRunComplete());
   });
 }
 

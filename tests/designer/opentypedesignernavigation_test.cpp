@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QSlider>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -533,6 +534,10 @@ TEST_F(OpenTypeDesignerNavigation, AFontWithoutVariationsShowsNoMastersList) {
     QApplication::processEvents();
     EXPECT_TRUE(f.pnlVariations->isHidden());
     EXPECT_FALSE(f.vstMasters->isVisible());
+    // Its splitter handle goes with it: the feature list starts at the left.
+    ASSERT_EQ(f.SpTBXSplitter2->count(), 2);
+    EXPECT_FALSE(f.SpTBXSplitter2->handle(1)->isVisible());
+    EXPECT_EQ(f.SpTBXSplitter2->widget(1)->x(), 0);
     f.reject();
   };
   plain.Manager.ShowOpenTypeDesigner(false);
