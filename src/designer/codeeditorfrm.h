@@ -123,6 +123,11 @@ class TCodeEditorForm : public TBVBaseForm {
   // After OK. The lookup stands in the given set and is the opener's; the
   // feature set stays the editor's until it is freed.
   TAbstractFeatureSetLookup* LookupOutput() const { return fLookupOutput; }
+  // The compiled lookup, which the editor then no longer deletes.
+  TAbstractFeatureSetLookup* TakeLookupOutput() {
+    fLookupTaken = true;
+    return fLookupOutput;
+  }
   TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.get(); }
 
   TTrueTypeFontManager* FontManager() const { return fFontManager; }

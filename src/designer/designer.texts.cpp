@@ -63,6 +63,7 @@ TTextTable& DesignerTextTable() {
           {"VariationCondition.InvalidAxis", "Please provide a valid axis."},
           {"VariationSubstitution.NoFeatures", "Please provide features."},
           {"VariationSubstitution.SameFeature", "Feature From and Feature To can not be the same."},
+          {"FeatureParams.CodepointsValidated", "Number of characters after validating and clean-up: "},
           {"AddUVS.InvalidBase", "Please provide a valid code point for the base."},
           {"AddUVS.InvalidSelector", "Please provide a valid code point for the selector."},
           {"AddUVS.GlyphNotFound", "Glyph not found in the font. Please provide a valid glyph name."},

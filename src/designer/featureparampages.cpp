@@ -724,7 +724,7 @@ void TFeatureParamPages::btnValidateCodepointsClick() {
   TCharacterSelection selection;
   for (int32_t codepoint : codepoints) selection.Add(codepoint);
   edFPCVCodepoints->setText(selection.ToStringEx(false));
-  LocalizedMessageDlg(QStringLiteral("Number of characters after validating and clean-up: %1").arg(codepoints.size()),
+  LocalizedMessageDlg(DesignerText("FeatureParams.CodepointsValidated") + QString::number(codepoints.size()),
                       TMsgDlgType::mtInformation, Buttons({TMsgDlgBtn::mbOK}), 0);
   StoreCharacterVariantCodepoints();
 }
@@ -894,6 +894,8 @@ void TFeatureParamPages::VariationsChanged() {
   UpdateVariationButtons();
   fFeatureSet->UpdateReferenceCounters();
   fForm->FeaturesFrame1->Tree().viewport()->update();
+  // A condition or substitution decides what the preview's layer shapes to.
+  fForm->UpdatePreview(true, true);
 }
 
 }  // namespace qm

@@ -282,17 +282,20 @@ void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aL
   form.SetActiveLookup(aLookup);
   form.Initialize();
   const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
-  TAbstractFeatureSetLookup* output = form.LookupOutput();
-  if (!accepted || !output) return;
+  if (!accepted || !form.LookupOutput()) return;
+  // Ours from here on, however the editor was closed.
+  TAbstractFeatureSetLookup* output = form.TakeLookupOutput();
   form.Finalize();
   TLookupChangeScope change(*this);
   // No editor may stay on the lookup that goes.
   const bool wasActive = fActiveLookup == aLookup;
   if (wasActive) LookupChanged(this, nullptr);
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
   fFeatureSet->ReplaceLookup(aLookup, output, true, true);
-  FeaturesFrame1->Tree().ReplaceLookup(aLookup, output);
+  tree.ReplaceLookup(aLookup, output);
   fFeatureSet->DeleteLookup(aLookup);
-  FeaturesFrame1->Tree().viewport()->update();
+  RebuildTree(true, false);
+  if (aSelect) tree.SetActiveLookupInLookupsCategory(output);
   if (aSelect || wasActive) LookupChanged(this, output);
   change.End();
 }

@@ -5,22 +5,35 @@
 // set above it) and the preview panel below. Nothing touches the font's own
 // set but Apply; the opener applies the copy after OK and drops it
 // otherwise.
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
+#include "designer/snappingsplitter.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "layout/featureset.selection.h"
+#include "layout/otspec.features.h"
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPainter;
 class QPushButton;
+class QScrollBar;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 
 namespace qm {
 
@@ -41,10 +54,18 @@ class TCodeEditorForm;
 class TDesignerListMenu;
 class TFeatureParamPages;
 class TFeaturesFrame;
+class IMainWindowCalls;
 class TFontContainer;
 class TGlyphClass;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
+class TGlyphRun;
+class TOTLFDebugBase;
+class TOTLFExplorerBase;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
+class TVarCoordinates;
+class TVariationBox;
 struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
@@ -59,13 +80,30 @@ int EditorPageOfLookupKind(int aKind);
 // lookup kind's (0: none), else the control's own.
 int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage);
 
+// Entries of the preview's feature choice, in order.
+enum TPreviewFeatureChoice : int { pfcCustom, pfcDefault, pfcKerning, pfcNone, pfcAllKnown };
+
+// "1 subtable", "3 subtables": the count, a blank and the word, plural unless 1.
+QString CountText(int aCount, const QString& aWord);
+// The edit area's zoom on opening: the stored factor, or with none stored
+// (0) half the area's height per em; rounded to two decimals.
+double InitialZoomFactor(double aStored, int aEditAreaHeight, int aUnitsPerEm);
+// The script and language the two boxes choose in aSet: empty on "Auto".
+TScriptLanguageInfo ScriptLanguageFromCombos(const QComboBox* aScripts, const QComboBox* aLanguages,
+                                             TOpenTypeFeatureSet& aSet);
+
+class TDesignerPreviewBox;
+
 class TOpenTypeDesignerForm : public TBVBaseForm {
   Q_OBJECT
+  friend class TDesignerPreviewBox;
  public:
   static constexpr int HelpContext = 335;
 
   // Neither the manager nor the set is owned.
-  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet);
+  // The main window, when given, lends its list of active preview features.
+  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet,
+                        IMainWindowCalls* aMainWindow = nullptr);
   ~TOpenTypeDesignerForm() override;
 
   void Initialize();
@@ -130,7 +168,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void ClearFeatureSet();
   // The code editor on the whole working copy; its set is merged in.
   void OpenCodeEditor();
-  // The code editor on one lookup with subtables; its output takes the lookup's place.
+  // The code editor on one lookup with subtables; on OK the compiled lookup
+  // takes its place everywhere and, with aSelect, is shown.
   void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
   void GenerateAndUpdateFeatures();
   // The class manager on the copy, opened on aClass when given.
@@ -143,6 +182,64 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // What Help opens for the window as it stands.
   int CurrentHelpContext() const;
 
+  // Refills the subtable box and makes the first subtable active (label
+  // "N subtables"); the second keeps the active one ("1 subtable").
+  void RebuildSubTables();
+  void RebuildSubTableCombo();
+  // The subtable manager on the active lookup.
+  void ManageSubtables();
+  // Runs the prepared subtable manager modally (tests replace it).
+  std::function<void(QDialog& aForm)> RunSubtableManager;
+
+  // ---- the live preview
+  // The active preview features: the main window's list, else the window's own.
+  TOpenTypeFeatureTagRecList& PreviewFeatureTags();
+  // Shapes and draws the complete run and shapes the break-point run; an
+  // error is reported, never passed on.
+  void UpdatePreview(bool aComplete, bool aBreakpoint);
+  void FillScripts(const QString& aScript, const QString& aLanguage);
+  void FillLanguages(const QString& aLanguage);
+  void FillPreviewFeatures();
+  TGlyphRun& GlyphRunComplete() const { return *fGlyphRunComplete; }
+  TGlyphRun& GlyphRunBreakpoint() const { return *fGlyphRunBreakpoint; }
+  const QImage& PreviewPicture() const { return fPreviewPicture; }
+  // The margins and scale of the last complete run drawn.
+  int PreviewMarginX() const { return fPreviewMarginX; }
+  int PreviewMarginY() const { return fPreviewMarginY; }
+  // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
+  std::function<void(TGlyphRun&)> OnShaped;
+  double ActualZoomFactor() const { return fActualZoomFactor; }
+  void SetActualZoomFactor(double aZoom) { fActualZoomFactor = aZoom; }
+
+  // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
+  // Every editor reads the copy again after it changed behind them.
+  void ReinitActiveData();
+  void TreeAutoClass(TAbstractFeatureSetLookup* aLookup);
+  void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
+  void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
+  void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
+  void ToggleProofing();
+  void ToggleExplorer();
+  // Both runs stop at the node's number, or at none (-1) for nil.
+  void ProofingBreakPoint(TOTLFDebugBase* aNode);
+  // The tree and the editor jump to what the trace node names.
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  void GoToExplorerItem(TOTLFExplorerBase* aNode);
+  TOpenTypeDesignerProofingForm* ProofingForm() const { return fProofingForm.get(); }
+  TOpenTypeDesignerSearchForm* SearchForm() const { return fSearchForm.get(); }
+
+  // ---- masters and location (opentypedesignerfrm.masters.cpp)
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  // Selects the master at the current location, or none.
+  void SelectMaster();
+  // Hands the current layer to every editor.
+  void UpdateLayerTuple();
+  void VariationBoxChanged(const TVarCoordinates& aCoordinates);
+  // The text of a cell of the masters list.
+  QString MasterCellText(int aMasterIndex, int aColumn) const;
+
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
   // The file chosen to import from (given the initial folder) or export to
@@ -154,8 +251,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
 
   // Controls the logic relies on.
   TFeaturesFrame* FeaturesFrame1 = nullptr;
-  QSplitter* splTop = nullptr;
-  QSplitter* splContent = nullptr;
+  TSnappingSplitter* splTop = nullptr;
+  TSnappingSplitter* splContent = nullptr;
   QWidget* pnlLeft = nullptr;
   QWidget* pnlRight = nullptr;
   QFrame* pnlPreview = nullptr;
@@ -198,6 +295,31 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TRevChainContextPage* tsRevChainContext = nullptr;
   TSimpleSubstPage* tsSimple = nullptr;
   QAction* acClassManager = nullptr;
+  // The preview panel.
+  QWidget* pnlPreviewHeader = nullptr;
+  QComboBox* cbOTLFScripts = nullptr;
+  QComboBox* cbOTLFLanguages = nullptr;
+  QComboBox* cbFeatures = nullptr;
+  QComboBox* edPreviewText = nullptr;
+  QSpinBox* seAlternates = nullptr;
+  QSpinBox* sePreviewSize = nullptr;
+  QToolButton* btnAddSelectionToPreview = nullptr;
+  QWidget* pnlPreviewMain = nullptr;
+  // Between the masters and sliders and the rest; hidden with them.
+  QSplitter* SpTBXSplitter2 = nullptr;
+  QListWidget* clbFeatures = nullptr;
+  QWidget* pbPreview = nullptr;
+  QScrollBar* sbPreview = nullptr;
+  QLineEdit* edPreviewOutput = nullptr;
+  QMenu* pmPreview = nullptr;
+  QAction* miPreviewLayoutModeNone = nullptr;
+  QAction* miPreviewLayoutModeBasic = nullptr;
+  QAction* miPreviewLayoutModeShapingEngine = nullptr;
+  // Masters and sliders; hidden for a font without variations.
+  QWidget* pnlVariations = nullptr;
+  QTreeWidget* vstMasters = nullptr;
+  QWidget* pnlSliders = nullptr;
+  TVariationBox* fVariationBox = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -205,6 +327,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void dragEnterEvent(QDragEnterEvent* aEvent) override;
   void dropEvent(QDropEvent* aEvent) override;
   void keyPressEvent(QKeyEvent* aEvent) override;
+  bool eventFilter(QObject* aObject, QEvent* aEvent) override;
 
  public:
   void reject() override;
@@ -219,13 +342,30 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The current editor page's own refresh.
   void UpdatePageView();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
-  void RebuildSubTables();
-  void RebuildSubTableCombo();
   void ShowLookupFlags(uint16_t aFlags);
   void EnableLookupFlags(bool aEnable);
   void ClearSubtable();
   void DeferredStart();
   void OpenFilesTimer();
+  QWidget* BuildPreviewPanel();
+  void DoUpdatePreview(bool aComplete, bool aBreakpoint);
+  // Positions, scrolls and draws the complete run just shaped.
+  void DrawCompleteRun(int aSize);
+  void ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, const TScriptLanguageInfo& aInfo);
+  void FeatureChoiceChanged(int aIndex);
+  void FeatureItemChanged();
+  void SetLayoutMode(bool aShapingEngine);
+  void CopyInputAsText();
+  void AddSelectionToPreview();
+  void FitColumns();
+  void PaintPreview(QPainter& aPainter);
+  void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
+  void PreviewMouseMove(const QPoint& aPos);
+  void PreviewWheel(int aDelta);
+  void HookTreeCommands();
+  void CreateToolWindows();
+  void BuildMasters();
+  void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -258,6 +398,21 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QByteArray fBaseline;
   // The export dialog's file name, without folder.
   QString fExportFileName;
+  IMainWindowCalls* fMainWindow;  // not owned
+  // The preview features without a main window.
+  TOpenTypeFeatureTagRecList fOwnFeatureTags;
+  std::unique_ptr<TGlyphRun> fGlyphRunComplete;
+  std::unique_ptr<TGlyphRun> fGlyphRunBreakpoint;
+  QImage fPreviewPicture;
+  int fPreviewMarginX = 0;
+  int fPreviewMarginY = 0;
+  bool fFillingPreview = false;
+  bool fInPreviewUpdate = false;
+  double fActualZoomFactor = 1;
+  std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
+  std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
+  // While above zero the masters list's selection writes nothing back.
+  int32_t fMastersUpdateCount = 0;
 };
 
 }  // namespace qm

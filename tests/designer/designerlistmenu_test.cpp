@@ -177,11 +177,16 @@ TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {
   QWidget owner;
   TGlyphContainer* glyph = doc.Doc.Items(3);
   const int32_t classes = doc.Set().GlyphClasses().Count();
+  // The row current when the dialog opened: the given class is preselected.
+  TGlyphClass* preselected = nullptr;
   const auto pick = [&](TGlyphClass*& aClass) {
-    qmtest::WhenModalShown([glyph](QWidget* aModal) {
+    preselected = nullptr;
+    qmtest::WhenModalShown([glyph, &preselected, &doc](QWidget* aModal) {
       auto* form = qobject_cast<TKerningNewSingleForm*>(aModal);
       ASSERT_NE(form, nullptr);
+      EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Glyph or Class"));
       TPickerColumn& column = form->Column();
+      preselected = ClassOfItem(column.Current(), &doc.Set(), false);
       for (int32_t i = 0; i < column.View.Count(); ++i)
         if (column.View.Items(i)->Glyph() == glyph) column.SetCurrentRow(i);
       form->accept();
@@ -195,6 +200,7 @@ TEST(DesignerListMenu, PickingAGlyphTwiceGivesTheSameClass) {
   EXPECT_EQ(doc.Set().GlyphClasses().Count(), classes + 1);
   TGlyphClass* second = first;
   ASSERT_TRUE(pick(second));
+  EXPECT_EQ(preselected, first);
   EXPECT_EQ(second, first);
   EXPECT_EQ(doc.Set().GlyphClasses().Count(), classes + 1);
 
@@ -234,4 +240,29 @@ TEST(DesignerListMenu, ThePagesNamedListsAreAttachedOnceAndReportTheClick) {
   host.Menu->pmContext->hide();
   EXPECT_EQ(single->contextMenuPolicy(), Qt::CustomContextMenu);
   EXPECT_NE(other->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST(DesignerListMenu, ThePickOffersClassZeroOnlyWhenAllowed) {
+  designertest::TSetDocument doc;
+  QWidget owner;
+  TGlyphClass* zero = doc.Set().GlyphClasses().Class0();
+  ASSERT_NE(zero, nullptr);
+  for (const bool allow : {false, true}) {
+    bool offered = true;
+    qmtest::WhenModalShown([&offered, zero](QWidget* aModal) {
+      auto* form = qobject_cast<TKerningNewSingleForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      TPickerColumn& column = form->Column();
+      offered = column.View.IndexOfClass(zero) >= 0;
+      if (offered) column.SetCurrentRow(column.View.IndexOfClass(zero));
+      form->accept();
+    });
+    TGlyphClass* picked = nullptr;
+    const bool ok = SelectGlyphOrClass(&owner, &doc.Doc, &doc.Set(), picked, allow);
+    EXPECT_EQ(offered, allow);
+    if (allow) {
+      EXPECT_TRUE(ok);
+      EXPECT_EQ(picked, zero);
+    }
+  }
 }

@@ -11,7 +11,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -27,6 +29,7 @@
 #include "designer/featuretree.nodes.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/variationconditionfrms.h"
+#include "document/quillmarkproject.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
@@ -53,7 +56,16 @@ class TParamPagesUI : public qmtest::TRecordingUIService, public TDesignerDialog
   bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) override { return OnDesigner && OnDesigner(aForm); }
 };
 
-QStringList RowTexts(const QTreeWidget* aList, int aColumn) {
+// What the peer script prints for the file; "failed: …" when it fails.
+QString RunPeerScript(const QString& aScript, const QString& aFile) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), aScript, aFile});
+  if (!python.waitForFinished(120000) || python.exitCode() != 0)
+    return QStringLiteral("failed: ") + QString::fromUtf8(python.readAllStandardError()).right(400);
+  return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+QStringList ColumnTexts(const QTreeWidget* aList, int aColumn) {
   QStringList texts;
   for (int i = 0; i < aList->topLevelItemCount(); ++i) texts << aList->topLevelItem(i)->text(aColumn);
   return texts;
@@ -250,7 +262,7 @@ TEST_F(FeatureParamPages, SubfamilyNamesAreAddedModifiedAndDeleted) {
     p.FeatureChanged(nullptr, FeatureByTag(*f.FeatureSet(), "size"));
     ASSERT_EQ(p.lvFPSizeNamingFields->topLevelItemCount(), names.Count());
     ASSERT_GE(names.Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Text")});
+    EXPECT_EQ(ColumnTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Text")});
     EXPECT_EQ(SelectedRowIndex(p.lvFPSizeNamingFields), 0);
     EXPECT_TRUE(p.btnFPSizeModify->isEnabled());
 
@@ -335,7 +347,7 @@ TEST_F(FeatureParamPages, StylisticSetNamesSortNaturallyAndEditWithTheSetNumber)
     names.AddName(1033, 2, QStringLiteral("Two"));
     names.AddName(1036, 1, QStringLiteral("Un"));
     p.FeatureChanged(nullptr, FeatureByTag(*f.FeatureSet(), "ss01"));
-    EXPECT_EQ(RowTexts(p.lvFPSSNamingFields, 0),
+    EXPECT_EQ(ColumnTexts(p.lvFPSSNamingFields, 0),
               (QStringList{QStringLiteral("Stylistic Set 1"), QStringLiteral("Stylistic Set 2"),
                            QStringLiteral("Stylistic Set 10")}));
     EXPECT_EQ(RowLine(p.lvFPSSNamingFields, 0),
@@ -368,13 +380,13 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
     const QString english = LanguageNameFromLcid(1033);
     const QString french = LanguageNameFromLcid(1036);
     ASSERT_EQ(p.lvFPCVNamingFieldsLabelTooltipSample->topLevelItemCount(), 2);
-    const int en = RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(english);
-    const int fr = RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french);
+    const int en = ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(english);
+    const int fr = ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french);
     EXPECT_EQ(RowLine(p.lvFPCVNamingFieldsLabelTooltipSample, en),
               (QStringList{english, QStringLiteral("Open e"), QString(), QString()}));
     EXPECT_EQ(RowLine(p.lvFPCVNamingFieldsLabelTooltipSample, fr),
               (QStringList{french, QString(), QString(), QStringLiteral("été")}));
-    EXPECT_EQ(RowTexts(p.lvFPCVNamingFieldsVariants, 0),
+    EXPECT_EQ(ColumnTexts(p.lvFPCVNamingFieldsVariants, 0),
               (QStringList{QStringLiteral("Variant 1"), QStringLiteral("Variant 2")}));
 
     // Modify the English row: an emptied label goes, a new tooltip comes.
@@ -398,7 +410,7 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
     cv.Names.AddName(1036, cvname::Tooltip, QStringLiteral("ouvre le e"));
     p.FillCharacterVariantLists();
     p.lvFPCVNamingFieldsLabelTooltipSample->setCurrentItem(p.lvFPCVNamingFieldsLabelTooltipSample->topLevelItem(
-        RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french)));
+        ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0).indexOf(french)));
     const int before = cv.Names.Count();
     QTest::mouseClick(p.btnFPCVLTSDelete, Qt::LeftButton);
     EXPECT_EQ(cv.Names.Count(), before - 3);
@@ -406,7 +418,7 @@ TEST_F(FeatureParamPages, CharacterVariantLabelsShowOneRowPerLanguage) {
       EXPECT_EQ(cv.Names.FindByLangName(1036, id), nullptr) << id;
     EXPECT_NE(cv.Names.FindByLangName(1033, cvname::Tooltip), nullptr);
     EXPECT_NE(cv.Names.FindByLangName(1033, 100), nullptr);
-    EXPECT_EQ(RowTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0), QStringList{english});
+    EXPECT_EQ(ColumnTexts(p.lvFPCVNamingFieldsLabelTooltipSample, 0), QStringList{english});
     EXPECT_EQ(SelectedRowIndex(p.lvFPCVNamingFieldsLabelTooltipSample), 0);
   });
 }
@@ -542,7 +554,7 @@ TEST_F(FeatureParamPages, DeletingARowSelectsTheOneBefore) {
     for (double value : {410.0, 420.0, 430.0, 440.0}) variation->Conditions().AddConditionUser(axis, value, 900);
     p.VariationChanged(nullptr, variation);
     ASSERT_EQ(p.lvVariationConditions->topLevelItemCount(), 5);
-    const QStringList before = RowTexts(p.lvVariationConditions, 1);
+    const QStringList before = ColumnTexts(p.lvVariationConditions, 1);
     struct TCase {
       int Delete;
       int Selected;
@@ -550,12 +562,12 @@ TEST_F(FeatureParamPages, DeletingARowSelectsTheOneBefore) {
     // Row 3 of 5 selects row 2; the first row selects the new first.
     for (const TCase c : {TCase{2, 1}, TCase{0, 0}}) {
       const QString gone = p.lvVariationConditions->topLevelItem(c.Delete)->text(1);
-      const QString expected = RowTexts(p.lvVariationConditions, 1).value(c.Delete == 0 ? 1 : c.Selected);
+      const QString expected = ColumnTexts(p.lvVariationConditions, 1).value(c.Delete == 0 ? 1 : c.Selected);
       p.lvVariationConditions->setCurrentItem(p.lvVariationConditions->topLevelItem(c.Delete));
       QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
       EXPECT_EQ(SelectedRowIndex(p.lvVariationConditions), c.Selected) << c.Delete;
       EXPECT_EQ(p.lvVariationConditions->currentItem()->text(1), expected);
-      EXPECT_FALSE(RowTexts(p.lvVariationConditions, 1).contains(gone));
+      EXPECT_FALSE(ColumnTexts(p.lvVariationConditions, 1).contains(gone));
     }
     EXPECT_EQ(variation->Conditions().Count(), 3);
     EXPECT_EQ(before.size(), 5);
@@ -656,7 +668,7 @@ TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
     names.Assign(replaced);
     QTest::mouseClick(p.btnFPSizeDelete, Qt::LeftButton);
     EXPECT_EQ(names.Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Neu")});
+    EXPECT_EQ(ColumnTexts(p.lvFPSizeNamingFields, 1), QStringList{QStringLiteral("Neu")});
 
     TOpenTypeFeatureVariation* variation = set.Variations().Items(0);
     p.VariationChanged(nullptr, variation);
@@ -665,12 +677,140 @@ TEST_F(FeatureParamPages, RowsOfAReplacedSetRefillInsteadOfActing) {
     variation->Conditions().Remove(condition);
     QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
     EXPECT_EQ(variation->Conditions().Count(), 1);
-    EXPECT_EQ(RowTexts(p.lvVariationConditions, 1), QStringList{QStringLiteral("450")});
+    EXPECT_EQ(ColumnTexts(p.lvVariationConditions, 1), QStringList{QStringLiteral("450")});
     // The whole variation gone: the page is left.
     set.Variations().Remove(variation);
     QTest::mouseClick(p.btnVarConditionsDelete, Qt::LeftButton);
     EXPECT_EQ(f.pcMain->currentIndex(), dmpDesign);
     EXPECT_EQ(p.ActiveVariation(), nullptr);
     EXPECT_EQ(p.lvVariationConditions->topLevelItemCount(), 0);
+  });
+}
+
+TEST_F(FeatureParamPages, ThePagesEditsReachTheExportedFontAsFontToolsReadsIt) {
+  UI.OnDesigner = [](TOpenTypeDesignerForm& aForm) {
+    TFeatureParamPages& p = *aForm.ParamPages();
+    TOpenTypeFeatureSet& set = *aForm.FeatureSet();
+    p.FeatureChanged(nullptr, FeatureByTag(set, "size"));
+    p.seFPSZDesignSize->setValue(10.5);
+    p.seFPSZRangeStartAfter->setValue(-2);
+    p.seFPSZRangeEndAt->setValue(7000);
+    p.FeatureChanged(nullptr, FeatureByTag(set, "cv01"));
+    p.edFPCVCodepoints->setText(QStringLiteral("65, 42, 63, 65"));
+    p.edFPCVCodepointsExit();
+    p.VariationChanged(nullptr, set.Variations().Items(0));
+    TVarCondition* condition = ConditionOfRow(p.lvVariationConditions->topLevelItem(0));
+    condition->MinValue = 650;
+    p.FillVariationConditions();
+    aForm.accept();
+    return true;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  const QString file = qmtest::OutputPath(QStringLiteral("featureparampages_export.ttf"));
+  QFile::remove(file);
+  H.Manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), file);
+  ASSERT_TRUE(H.Manager.ExportFontDesktop());
+  const QString script = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "def params(table, tag):\n"
+      "    for r in f[table].table.FeatureList.FeatureRecord:\n"
+      "        if r.FeatureTag == tag and r.Feature.FeatureParams is not None: return r.Feature.FeatureParams\n"
+      "s = params('GPOS', 'size')\n"
+      "print(s.DesignSize, s.RangeStart, s.RangeEnd)\n"
+      "print(params('GSUB', 'cv01').Character)\n"
+      "c = f['GSUB'].table.FeatureVariations.FeatureVariationRecord[0].ConditionSet.ConditionTable[0]\n"
+      "print(round(c.FilterRangeMinValue, 3), round(c.FilterRangeMaxValue, 3))\n");
+  // fontTools reads the tenths as points: 10.5, the range limited to 0 and
+  // 65535 tenths; e and c (B is not mapped); 650 of wght 400..900 is 0.5
+  // normalised.
+  EXPECT_EQ(RunPeerScript(script, file), QStringLiteral("10.5 0.0 6553.5\n[101, 99]\n0.5 1.0"));
+}
+
+TEST_F(FeatureParamPages, AStylisticSetNameIsAddedForAnExistingSetFeature) {
+  Open([](TOpenTypeDesignerForm& f, TFeatureParamPages& p) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TNameInfoList& names = set.FeatureParams().OTLFFeatureParamStylisticSets().Names;
+    names.Clear();
+    set.AddFeature(FeatureTag("ss12"));
+    p.FeatureChanged(nullptr, FeatureByTag(set, "ss01"));
+    EXPECT_FALSE(p.btnFPSSDelete->isEnabled());
+    QStringList offered;
+    qmtest::WhenModalShown([&offered](QWidget* aModal) {
+      auto* form = qobject_cast<TAddFPStylisticSetNameForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      for (int i = 0; i < form->cmbSet->count(); ++i) offered << form->cmbSet->itemText(i);
+      form->cmbSet->setCurrentIndex(1);
+      form->edContent->setText(QStringLiteral("Swash caps"));
+      form->accept();
+    });
+    QTest::mouseClick(p.btnFPSSAdd, Qt::LeftButton);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Stylistic Set 1"), QStringLiteral("Stylistic Set 12")}));
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Get(0)->NameID, 12);
+    EXPECT_EQ(names.Get(0)->LanguageID, 1033);
+    EXPECT_EQ(
+        RowLine(p.lvFPSSNamingFields, 0),
+        (QStringList{QStringLiteral("Stylistic Set 12"), LanguageNameFromLcid(1033), QStringLiteral("Swash caps")}));
+    EXPECT_EQ(SelectedRowIndex(p.lvFPSSNamingFields), 0);
+    EXPECT_TRUE(p.btnFPSSDelete->isEnabled());
+    QTest::mouseClick(p.btnFPSSDelete, Qt::LeftButton);
+    EXPECT_EQ(names.Count(), 0);
+  });
+}
+
+TEST_F(FeatureParamPages, VariationEditsReshapeThePreviewAtTheChosenMaster) {
+  Open([](TOpenTypeDesignerForm& f, TFeatureParamPages& p) {
+    // The default features with the shaping engine, which applies rvrn's
+    // variation (dollar -> dollar.heavy from wght 700) at the layer shown.
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    f.edPreviewText->setEditText(QStringLiteral("$"));
+    const auto chooseMaster = [&f](const QString& aName) {
+      for (int i = 0; i < f.vstMasters->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = f.vstMasters->topLevelItem(i);
+        if (item->text(2) != aName) continue;
+        QTest::mouseClick(f.vstMasters->viewport(), Qt::LeftButton, {}, f.vstMasters->visualItemRect(item).center());
+        return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(chooseMaster(QStringLiteral("Black")));
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
+
+    TOpenTypeFeatureVariation* variation = f.FeatureSet()->Variations().Items(0);
+    ASSERT_TRUE(FocusVariation(f, variation));
+    ASSERT_EQ(variation->Substitutions().Count(), 1);
+    TOpenTypeFeature* from = variation->Substitutions().Items(0)->FeatureFrom;
+    TOpenTypeFeature* to = variation->Substitutions().Items(0)->FeatureTo;
+    // The row that made the heavy dollar goes: the plain one is shown.
+    QTest::mouseClick(p.btnVarSubstitutionsDelete, Qt::LeftButton);
+    ASSERT_EQ(variation->Substitutions().Count(), 0);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar"));
+
+    // Added back through the dialog, the heavy dollar returns.
+    qmtest::WhenModalShown([from, to](QWidget* aModal) {
+      auto* form = qobject_cast<TAddVariationSubstitutionForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      form->cmbFeatureFrom->setCurrentIndex(form->cmbFeatureFrom->findData(QVariant::fromValue(static_cast<void*>(from))));
+      form->cmbFeatureTo->setCurrentIndex(form->cmbFeatureTo->findData(QVariant::fromValue(static_cast<void*>(to))));
+      form->accept();
+    });
+    QTest::mouseClick(p.btnVarSubstitutionsAdd, Qt::LeftButton);
+    ASSERT_EQ(variation->Substitutions().Count(), 1);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
+
+    // At the Regular master (wght 400) the condition does not hold, until it
+    // is widened to start there.
+    ASSERT_TRUE(chooseMaster(QStringLiteral("Regular")));
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar"));
+    ASSERT_TRUE(FocusVariation(f, variation));
+    qmtest::WhenModalShown([](QWidget* aModal) {
+      auto* form = qobject_cast<TAddVariationConditionForm*>(aModal);
+      ASSERT_NE(form, nullptr);
+      form->seMinValue->setValue(400);
+      form->accept();
+    });
+    QTest::mouseClick(p.btnVarConditionsModify, Qt::LeftButton);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/dollar.heavy"));
   });
 }
