@@ -42,6 +42,7 @@
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.paint.h"
+#include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

@@ -151,7 +151,7 @@ void TOpenTypeDesignerForm::AutoKernExistingLookup(TAbstractFeatureSetLookup* aL
   thread.PerformOnExistingLookup = true;
   thread.Lookup = pairs;
   thread.OpticalMetrics = &engine;
-  if (!RunOpticalKerning(this, fFontManager->UI(), thread).IsSuccess()) return;
+  if (!qm::RunOpticalKerning(this, fFontManager->UI(), thread).IsSuccess()) return;
   InUpdate(*this, true, [this] { fActiveGPOSPair->Init(); });
 }
 
