@@ -20,12 +20,14 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "designer/activecontext.h"
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/codeeditorfrm.h"
+#include "designertestsupport.h"
 #include "designer/designer.requests.h"
 #include "designer/designercontextpages.h"
 #include "designer/designerlistmenu.h"
@@ -445,6 +447,48 @@ TEST_F(RulePages, ListsFilledInsideAnUpdateNeverWriteBack) {
     SelectRow(p.lbChainInput, 0);
     EXPECT_EQ(Chain(f).SelectedInput(), 0);
   });
+}
+
+// Which lookups the nested-lookup choice leaves out, on a set of one lookup
+// per kind (the dialog itself never lists chained context positioning).
+TEST(RulePageTables, ExclusionsFollowTheActiveLookupsTable) {
+  designertest::TSetDocument d;
+  const int kinds[] = {lookuptype::SingleAdjustment, lookuptype::PairAdjustment, lookuptype::ChainedContextPositioning,
+                       lookuptype::SingleSubstitution, lookuptype::Ligature, lookuptype::ChainingContext,
+                       lookuptype::ReverseChainingContext};
+  std::map<int, TAbstractFeatureSetLookup*> byKind;
+  for (int kind : kinds) byKind[kind] = d.Lookup(kind, QByteArray::number(kind).prepend("L").constData());
+  const auto offered = [&](auto aExclude) {
+    TSelectLookupTableForm form(nullptr, &d.Set());
+    aExclude(form);
+    form.Initialize();
+    std::vector<int> result;
+    for (int i = 0; i < form.lbLookupTables->count(); ++i)
+      result.push_back(static_cast<TAbstractFeatureSetLookup*>(
+                           form.lbLookupTables->item(i)->data(Qt::UserRole).value<void*>())
+                           ->GetInternalLookupType());
+    return result;
+  };
+  const struct {
+    int Active;
+    std::vector<int> Offered;
+  } cases[] = {
+      {lookuptype::ChainingContext, {11, 14, 17}},
+      {lookuptype::ChainedContextPositioning, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Active);
+    EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForContextTables(aForm, byKind[c.Active]); }),
+              c.Offered);
+  }
+  // A reverse rule: single substitutions only, less those it has.
+  TAbstractFeatureSetLookup* second = d.Lookup(lookuptype::SingleSubstitution, "L11b");
+  TContextSubstTableList inRule(&d.Set(), true);
+  EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForReverseTables(aForm, inRule); }),
+            (std::vector<int>{11, 11}));
+  inRule.Add(second, 0);
+  EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForReverseTables(aForm, inRule); }),
+            (std::vector<int>{11}));
 }
 
 // ---- reverse chaining
