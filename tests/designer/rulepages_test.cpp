@@ -780,6 +780,19 @@ TEST_F(RulePages, SingleOutputChoicesPairEveryInputWithItsOutput) {
     ASSERT_EQ(item->Output().Count(), 1);
     EXPECT_EQ(item->Output().Items(0), Single(f, "l"));
     EXPECT_EQ(preselected, Single(f, "i")) << "the last output class is offered";
+    // Replace on an input of three classes leaves the one chosen.
+    Refresh(f, [&] {
+      item->Input().Add(Single(f, "f"));
+      item->Input().Add(Single(f, "o"));
+      Simple(f).InputChanged();
+    });
+    ASSERT_EQ(item->Input().Count(), 3);
+    p.acSubSingleInputReplace->trigger();
+    item = Simple(f).SelectedItem();
+    ASSERT_EQ(item->Input().Count(), 1);
+    EXPECT_EQ(item->Input().Items(0), Single(f, "l"));
+    EXPECT_EQ(preselected, Single(f, "o"));
+    EXPECT_EQ(p.edSubInput->text(), QStringLiteral("l"));
   });
 }
 
