@@ -24,7 +24,10 @@
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.lookupclasses.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
@@ -219,6 +222,55 @@ TEST_F(DesignerCanvas, AnRtlAdvanceDragSetsTheSecondAdvanceAndPlacementAlike) {
   EXPECT_EQ(pair->ValueRight()->XPlacement, initial + 10);
   EXPECT_EQ(pair->ValueLeft()->XAdvance, left.XAdvance);
   EXPECT_EQ(pair->ValueLeft()->XPlacement, left.XPlacement);
+}
+
+TEST_F(DesignerCanvas, ASingleDragNeedsTheGlyphAndMovesTheAdvanceOrWithCtrlThePlacement) {
+  TOpenTypeFeatureSet& set = H.Doc().FeatureSet();
+  TGlyphContainer* a = H.Glyph(QStringLiteral("A"));
+  ASSERT_NE(a, nullptr);
+  TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleAdjustment);
+  auto* sub = static_cast<TGPOSSingleLookupSub*>(lookup->AddSubTable());
+  auto* rule = new TGPOSSingle(&set, set.GlyphClasses().ForceByGlyphId(a->GlyphIndex()));
+  rule->Layers().ForceMaster(Default)->Value().XAdvance = 40;
+  sub->Items().Add(rule);
+  TActiveGPOSSingleData single(Default);
+  single.SetLookup(lookup);
+  ASSERT_TRUE(single.ValidSingle());
+  Canvas->SetActiveData(&single);
+  Canvas->Render();
+  // A's box is (10, 0)-(640, 700).
+  const QPoint onA = At(Canvas->GlyphLeftOriginCanvas(), 325, 350);
+  const QPoint beside = At(Canvas->GlyphLeftOriginCanvas(), 700, 350);
+  EXPECT_EQ(Canvas->SingleHitTest({}, beside.x(), beside.y()), UA::UA_KerningNone);
+  const struct {
+    const char* name;
+    bool rtl;
+    Qt::KeyboardModifiers modifiers;
+    bool xAdvanceBox;
+    QPoint by;
+    UA hit;
+    int xAdvance, xPlacement, yPlacement;
+  } cases[] = {{"advance", false, {}, true, {15, 9}, UA::UA_KerningMoveLeftAdvanceStart, 55, 0, 0},
+               {"advance, right to left", true, {}, true, {15, 9}, UA::UA_KerningMoveLeftAdvanceStart, 55, 55, 0},
+               {"placement", false, Qt::ControlModifier, true, {15, 9}, UA::UA_KerningMoveLeftPlacementStart, 40, 15, -9},
+               {"x advance box disabled", false, {}, false, {15, 9}, UA::UA_KerningNone, 40, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    single.SetFlags(c.rtl ? lookupflag::RightToLeft : 0);
+    TCanvasBoxes boxes;
+    boxes.LeftXAdvance = c.xAdvanceBox;
+    Canvas->Boxes = [boxes] { return boxes; };
+    EXPECT_EQ(Canvas->SingleHitTest(c.modifiers, onA.x(), onA.y()), c.hit);
+    Drag(onA, c.by, c.modifiers);
+    EXPECT_EQ(single.Value()->XAdvance, c.xAdvance);
+    EXPECT_EQ(single.Value()->XPlacement, c.xPlacement);
+    EXPECT_EQ(single.Value()->YPlacement, c.yPlacement);
+    single.SetValueCoord(40, 0, 0, 0);
+    Canvas->Render();
+  }
+  // Pressed beside the glyph: nothing moves.
+  Drag(beside, {30, 0});
+  EXPECT_EQ(single.Value()->XAdvance, 40);
 }
 
 TEST_F(DesignerCanvas, TheMarkGlyphAndTheAnchorDragTheirAnchorsAndLocksStopThem) {
