@@ -14,11 +14,13 @@
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "document/glyphcontainer.h"
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.lookuptypes.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
@@ -35,6 +37,8 @@ using UA = TUserActionKerning;
 int Round(double aValue) { return int(std::nearbyint(aValue)); }
 
 const double kZoomEntries[] = {0.05, 0.1, 0.15, 0.2, 0.25, 0.35, 0.5, 0.75, 1, 2, 4, 10};
+
+constexpr TAlphaColor kSilver = 0xFFC0C0C0u;
 
 QColor ScreenColor(TAlphaColor aColor) { return QColor::fromRgba(aColor | 0xFF000000u); }
 
@@ -535,7 +539,7 @@ void TDesignerCanvas::DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* a
                                 TGlyphOutlineMode::gomWinding, true, false);
   o.OpenContourMode = TOpenContourMode::ocmOpen;
   o.SuperSample = false;
-  o.LineColor = 0xFF000000u;
+  o.LineColor = aOwnColors ? aFill : 0xFF000000u;
   o.DrawLine = true;
   o.PenWidth = 1.0f;
   o.FillOutline = aOwnColors || AppSettings().OTDFillGlyphOutlines;
@@ -639,6 +643,16 @@ void TDesignerCanvas::PaintMark(QImage& aImage, double aRatio) {
   fGlyphLeftOriginCanvas = QPoint(FontToCanvasX(d), FontToCanvasY(firstY));
   fGlyphRightOriginCanvas = QPoint(FontToCanvasX(d + aL.x() - aR.x()), FontToCanvasY(secondY));
   DrawLayer(aImage, aRatio, mark->LayerLeft(), fGlyphLeftOriginCanvas);
+  // On a ligature the mark shows in silver at every other component's anchor.
+  if (TVarAnchorLayerMaster* anchors = mark->AnchorLayerLeft()) {
+    const int used = mark->GlyphLeft() ? mark->GlyphLeft()->LigaCompCountUsed() : 0;
+    for (int i = 0; i < anchors->Anchors().Count() && i < used; ++i) {
+      const TOTGPOSAnchor* p = anchors->Anchors().Item(i);
+      if (i == mark->ComponentIndex() || !TOTGPOSAnchor::IsValid(p)) continue;
+      DrawLayer(aImage, aRatio, mark->LayerRight(),
+                QPoint(FontToCanvasX(d + p->XCoord - aR.x()), FontToCanvasY(p->YCoord - aR.y())), kSilver, true);
+    }
+  }
   DrawLayer(aImage, aRatio, mark->LayerRight(), fGlyphRightOriginCanvas);
   fAnchorObject.Position = QPoint(FontToCanvasX(d + aL.x()), FontToCanvasY(aL.y()));
   QPainter painter(&aImage);

@@ -468,10 +468,30 @@ TEST_F(DesignerCanvas, GlyphsAreDrawnWhereTheyAreHitAtEveryScale) {
   EXPECT_FALSE(qmtest::SaveScreenshot(Canvas.get(), QStringLiteral("mark") + scale).isEmpty());
 }
 
+TEST_F(DesignerCanvas, ALigatureShowsTheMarkInSilverOnItsOtherComponent) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToLigature1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GlyphLeft()->Name(), QStringLiteral("f_i"));
+  ASSERT_EQ(mark->ComponentIndex(), 0);
+  ASSERT_EQ(mark->ValueLeft()->XCoord, 180);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  const auto pixel = [&](QPoint p) { return image.pixelColor((QPointF(p) * ratio).toPoint()).rgb(); };
+  // The mark's middle (-100, 620) lies 100 units above its anchor (-100, 520).
+  const QPoint origin = Canvas->GlyphLeftOriginCanvas();
+  EXPECT_EQ(pixel(At(origin, 180, 840)), QColor(Qt::black).rgb());
+  EXPECT_EQ(pixel(At(origin, 430, 840)), QColor(192, 192, 192).rgb());
+  mark->SetComponentIndex(1);
+  const QImage second = Canvas->Render();
+  EXPECT_EQ(second.pixelColor((QPointF(At(origin, 430, 840)) * ratio).toPoint()).rgb(), QColor(Qt::black).rgb());
+  EXPECT_EQ(second.pixelColor((QPointF(At(origin, 180, 840)) * ratio).toPoint()).rgb(), QColor(192, 192, 192).rgb());
+}
+
 TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
-      "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*")));
+      "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*:"
+      "DesignerCanvas.ALigatureShows*")));
 }
 
 // After a drag on the working copy and the designer's OK, the exported font.
