@@ -14,12 +14,14 @@
 #include "designer/anchorobject.h"
 #include "geometry/geometry.points.h"
 
+class QAction;
 class QComboBox;
 class QScrollBar;
 
 namespace qm {
 
 class TActiveData;
+class TFormOpenTypeDesignerSettings;
 class TActiveGPOSMarkData;
 class TActiveGPOSPairData;
 class TActiveGPOSSingleData;
@@ -76,6 +78,22 @@ class TDesignerCanvas : public QWidget {
   std::function<void(bool aHasChanged)> OnEndUpdate;
   // The page's boxes at the press; unset, everything is enabled and unlocked.
   std::function<TCanvasBoxes()> Boxes;
+  // True while the window refreshes its controls (no action then).
+  std::function<bool()> IsUpdating;
+  // Runs the prepared settings dialog modally (tests replace it); true on OK.
+  std::function<bool(TFormOpenTypeDesignerSettings& aForm)> RunSettings;
+
+  // The view actions, for the window's tool bar: "&Zoom" (repaints), "Zoom
+  // Reset", "Center to anchor", "Anchor Cloud" (checked as the setting is)
+  // and "&Settings"; always enabled.
+  QAction* acZoom = nullptr;
+  QAction* acZoomReset = nullptr;
+  QAction* acZoomAnchor = nullptr;
+  QAction* acAnchorCloud = nullptr;
+  QAction* acSettings = nullptr;
+  // Rereads the canvas settings and the anchor cloud's check mark.
+  void LoadDesignerSettings();
+  void RepaintEditors(bool aHasChanged);
 
   QWidget* PaintBox() const { return pbKerningMark; }
   QScrollBar* ScrollBarWidth() const { return fScrollBarWidth; }
@@ -148,12 +166,16 @@ class TDesignerCanvas : public QWidget {
   void ZoomBoxEnter();
   void ZoomBoxSelect(int aIndex);
   void ShowZoomFactor();
+  void AnchorCloudExecute();
+  void SettingsExecute();
 
   void PaintSingle(QImage& aImage, double aRatio);
   void PaintPair(QImage& aImage, double aRatio);
   void PaintMark(QImage& aImage, double aRatio);
-  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, uint32_t aFill = 0,
-                 bool aOwnColors = false);
+  // With aLine set, outline and fill take the two colours instead of the settings'.
+  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, TAlphaColor aLine = 0,
+                 TAlphaColor aFill = 0);
+  void PaintAnchorCloud(QImage& aImage, double aRatio, double aD);
   void DrawGrid(QPainter& aPainter, int aOriginX, int aWidth, int aHeight);
   void DrawBaseLine(QPainter& aPainter, int aWidth, int aHeight);
   void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);

@@ -18,9 +18,11 @@
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
 #include "designer/designercanvas.h"
+#include "designer/designersettingsfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "foundation/applicationsettings.h"
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -485,6 +487,71 @@ TEST_F(DesignerCanvas, ALigatureShowsTheMarkInSilverOnItsOtherComponent) {
   const QImage second = Canvas->Render();
   EXPECT_EQ(second.pixelColor((QPointF(At(origin, 430, 840)) * ratio).toPoint()).rgb(), QColor(Qt::black).rgb());
   EXPECT_EQ(second.pixelColor((QPointF(At(origin, 180, 840)) * ratio).toPoint()).rgb(), QColor(192, 192, 192).rgb());
+}
+
+TEST_F(DesignerCanvas, TheAnchorCloudActionFlipsTheSettingAndShowsTheOtherMarks) {
+  const bool saved = AppSettings().KerningShowAnchorCloud;
+  AppSettings().KerningShowAnchorCloud = false;
+  Canvas->LoadDesignerSettings();
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));
+  // acutecomb moves 200 units left; gravecomb keeps the old place in the cloud.
+  mark->SetValueRightCoord(100, 520);
+  const double ratio = Box()->devicePixelRatioF();
+  const auto middle = [&](const QImage& aImage) {
+    const QPoint p = At(Canvas->GlyphLeftOriginCanvas(), 320, 820);
+    return aImage.pixelColor((QPointF(p) * ratio).toPoint());
+  };
+  EXPECT_EQ(middle(Canvas->Render()).rgb(), QColor(Qt::white).rgb());
+  int ends = 0;
+  Canvas->OnBeginUpdate = [] {};
+  Canvas->OnEndUpdate = [&ends](bool) { ++ends; };
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_TRUE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_TRUE(Canvas->acAnchorCloud->isChecked());
+  EXPECT_GT(ends, 0);
+  const QColor cloud = middle(Canvas->Render());
+  EXPECT_NE(cloud.rgb(), QColor(Qt::white).rgb());
+  EXPECT_NE(cloud.rgb(), QColor(Qt::black).rgb());
+  // While the window refreshes its controls the action does nothing.
+  Canvas->IsUpdating = [] { return true; };
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_TRUE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_TRUE(Canvas->acAnchorCloud->isChecked());
+  Canvas->IsUpdating = nullptr;
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_FALSE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_EQ(middle(Canvas->Render()).rgb(), QColor(Qt::white).rgb());
+
+  // The settings dialog: only OK rereads the settings.
+  AppSettings().KerningShowAnchorCloud = true;
+  for (bool ok : {false, true}) {
+    Canvas->RunSettings = [ok](TFormOpenTypeDesignerSettings&) { return ok; };
+    Canvas->acSettings->trigger();
+    EXPECT_EQ(Canvas->acAnchorCloud->isChecked(), ok);
+    EXPECT_EQ(Canvas->Settings().AnchorCloudEnabled(), ok);
+  }
+  AppSettings().KerningShowAnchorCloud = saved;
+}
+
+TEST_F(DesignerCanvas, CenterToAnchorNeedsASetAnchor) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  Canvas->SetZoomFactor(0.5);
+  Canvas->acZoomAnchor->trigger();
+  EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 320, 2);
+  EXPECT_NEAR(Canvas->CanvasToFontY(Box()->height() / 2), 720, 2);
+  const int x = Canvas->ScrollBarWidth()->value();
+  mark->AnchorFirstAsNull();
+  ASSERT_TRUE(mark->ValueLeft() == nullptr || mark->ValueLeft()->IsNULL);
+  Canvas->CenterOnPoint(0, 0);
+  const int centred = Canvas->ScrollBarWidth()->value();
+  EXPECT_NE(centred, x);
+  Canvas->acZoomAnchor->trigger();
+  EXPECT_EQ(Canvas->ScrollBarWidth()->value(), centred);
+  Canvas->acZoomReset->trigger();
+  EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), std::nearbyint(Box()->height() * 0.5 / 1000 * 100) / 100);
 }
 
 TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
