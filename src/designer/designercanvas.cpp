@@ -351,10 +351,25 @@ void TDesignerCanvas::CenterOnPoint(double aX, double aY) {
   SetScrollBarHeightPosition(ScrollBarHeightPosition() + centreY - aY);
 }
 
+int TDesignerCanvas::UnitsPerEm() const {
+  return fFont && fFont->GlobalMetrics().fUnitsPerEm > 0 ? fFont->GlobalMetrics().fUnitsPerEm : 1000;
+}
+
 void TDesignerCanvas::ResetZoom() {
-  const int upem = fFont && fFont->GlobalMetrics().fUnitsPerEm > 0 ? fFont->GlobalMetrics().fUnitsPerEm : 1000;
+  const int upem = UnitsPerEm();
   Begin();
   SetZoomFactor(std::nearbyint(pbKerningMark->height() * 0.5 / upem * 100) / 100);
+  CenterOnPoint(upem / 3, upem / 4);
+  End(true);
+}
+
+void TDesignerCanvas::InitializeZoom(double aStored) {
+  const int upem = UnitsPerEm();
+  Begin();
+  SetZoomFactor(1);
+  UpdateScrollBarRanges();
+  const double zoom = aStored != 0 ? aStored : pbKerningMark->height() * 0.5 / upem;
+  SetZoomFactor(std::nearbyint(zoom * 100) / 100);
   CenterOnPoint(upem / 3, upem / 4);
   End(true);
 }

@@ -107,6 +107,9 @@ class TDesignerCanvas : public QWidget {
   // Clamped; keeps the font point at the centre.
   void SetZoomFactor(double aZoom);
   void ResetZoom();
+  // The window's start: zoom 1 and its ranges, then the stored zoom (0: half
+  // the height per em), in hundredths, centred on (em / 3, em / 4).
+  void InitializeZoom(double aStored);
   void CenterOnPoint(double aX, double aY);
   // Only on a set first anchor of the mark editor.
   void CenterOnAnchor();
@@ -150,6 +153,7 @@ class TDesignerCanvas : public QWidget {
   class TPaintBox;
   friend class TPaintBox;
   int Kind() const;
+  int UnitsPerEm() const;
   bool OnMaster() const;
   TActiveGPOSSingleData* Single() const;
   TActiveGPOSPairData* Pair() const;

@@ -445,6 +445,21 @@ TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdA
   }
 }
 
+TEST_F(DesignerCanvas, TheStartZoomIsTheStoredOneOrHalfTheHeightPerEmInHundredths) {
+  const int h = Box()->height();
+  const struct {
+    double stored, zoom;
+  } cases[] = {// 0.005 rounds to 0 (half to even) and clamps.
+               {0, std::nearbyint(h * 0.5 / 1000 * 100) / 100}, {1.234, 1.23}, {0.005, 0.001}, {25, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Canvas->InitializeZoom(c.stored);
+    EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), c.zoom);
+    EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 333, 1 / c.zoom);
+    EXPECT_NEAR(Canvas->CanvasToFontY(h / 2), 250, 1 / c.zoom);
+  }
+}
+
 TEST_F(DesignerCanvas, GlyphsAreDrawnWhereTheyAreHitAtEveryScale) {
   auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
   ASSERT_NE(pair, nullptr);
