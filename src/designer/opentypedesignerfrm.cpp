@@ -21,6 +21,7 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designercanvas.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -200,6 +201,11 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor = new QStackedWidget(tsDesign);
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
+  Panel14 = new TDesignerCanvas(fFontContainer, this);
+  Panel14->OnBeginUpdate = [this] { BeginUpdate(); };
+  Panel14->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
+  Panel14->IsUpdating = [this] { return fIsUpdating; };
+  Panel14->hide();
   pcMain->addWidget(tsDesign);
   addMainPage("tsFPSZ", "Optical Size");
   addMainPage("tsFPSS", "Stylistic Set Names");
@@ -438,7 +444,10 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
-void TOpenTypeDesignerForm::DeferredStart() { fReadyToRock = true; }
+void TOpenTypeDesignerForm::DeferredStart() {
+  Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
+  fReadyToRock = true;
+}
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -586,11 +595,27 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
       if (page != depNone) pcMain->setCurrentIndex(dmpDesign);
       for (TActiveData* editor : editors) editor->SetSubTable(fActiveLookup, fActiveLookupSub);
     }
+    PlaceEditArea();
   } catch (...) {
     EndUpdate(true);
     throw;
   }
   EndUpdate(true);
+}
+
+void TOpenTypeDesignerForm::PlaceEditArea() {
+  const int page = pcEditor->currentIndex();
+  const bool visual = page == depSingle || page == depPair || page == depMarkToBase || page == depSimple;
+  QWidget* host = visual ? pcEditor->widget(page) : nullptr;
+  if (host && Panel14->parentWidget() != host) {
+    Panel14->setParent(host);
+    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+      rows->addWidget(Panel14, 1);
+    else if (host->layout())
+      host->layout()->addWidget(Panel14);
+  }
+  Panel14->setVisible(host != nullptr);
+  Panel14->SetActiveData(host ? ActiveData() : nullptr);
 }
 
 // ---- the view update
@@ -615,6 +640,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   const TCommonDataChanges changes = aEditor.RequiredUpdatesUI();
+  if (changes.Contains(TCommonDataChange::cdcRepaintEditArea)) Panel14->PaintBox()->update();
   if (changes.Contains(TCommonDataChange::cdcRebuildFilterClass)) RebuildMarkFilterCombo(aEditor);
   if (changes.Contains(TCommonDataChange::cdcFlags) && aEditor.Valid()) ShowLookupFlags(aEditor.Flags());
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {

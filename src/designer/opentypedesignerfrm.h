@@ -33,6 +33,7 @@ class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
 class TBaseLayerInstance;
 class TCodeEditorForm;
+class TDesignerCanvas;
 class TFeaturesFrame;
 class TFontContainer;
 class TOpenTypeFeatureSet;
@@ -142,6 +143,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  // The one edit area; the page shown hosts it.
+  TDesignerCanvas* Panel14 = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -156,6 +159,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QWidget* BuildLookupBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
+  // Moves the edit area into the shown page and gives it the page's editor.
+  void PlaceEditArea();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
   void RebuildMarkFilterCombo(TActiveData& aEditor);
