@@ -2,7 +2,8 @@
 // the drag threshold and the Shift lock, which value a press on a pair, an
 // RTL pair or a mark attachment drags and by how much, no drag off a master,
 // the scroll ranges and positions, the zoom box, the grid step, the reset
-// zoom, and after a drag the exported GPOS as fontTools and hb-shape read it.
+// zoom, the view actions, and after drags in the designer window and OK the
+// exported GPOS as fontTools and hb-shape read it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,25 +14,27 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "designer/designer.requests.h"
 #include "designer/designercanvas.h"
 #include "designer/designersettingsfrm.h"
+#include "designer/opentypedesignerfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "foundation/applicationsettings.h"
-#include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otlf.lookupclasses.h"
 #include "support/actionharness.h"
+#include "support/messagerecorder.h"
 #include "support/testsupport.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -113,6 +116,9 @@ class DesignerCanvas : public ::testing::Test {
     Release(aFrom + aBy, aButton);
   }
   // The canvas point of a glyph point (font units) for a glyph at aOrigin.
+  static QPoint At(QPoint aOrigin, double aX, double aY, double aZoom) {
+    return aOrigin + QPoint(int(std::nearbyint(aX * aZoom)), -int(std::nearbyint(aY * aZoom)));
+  }
   QPoint At(QPoint aOrigin, double aX, double aY) const {
     const double z = Canvas->ActualZoomFactor();
     return aOrigin + QPoint(int(std::nearbyint(aX * z)), -int(std::nearbyint(aY * z)));
@@ -576,28 +582,69 @@ TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
       "DesignerCanvas.ALigatureShows*")));
 }
 
-// After a drag on the working copy and the designer's OK, the exported font.
+namespace {
+
+class TDesignerWindowUI : public qmtest::TRecordingUIService, public TDesignerDialogsRequests {
+ public:
+  std::function<bool(TOpenTypeDesignerForm&)> OnDesigner;
+
+ protected:
+  bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) override { return OnDesigner && OnDesigner(aForm); }
+};
+
+}  // namespace
+
+// Drags in the designer window, then OK: the exported font.
 TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
   if (RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--version")}).startsWith(QStringLiteral("failed")))
     GTEST_SKIP() << "no hb-shape";
-  TFontContainer& font = H.Doc();
-  TOpenTypeFeatureSet copy(&font);
-  RegisterDefaultLookupClasses(copy);
-  copy.SetVariationModel(font.FeatureSet().FontMasters(), font.FeatureSet().ItemVariationStore());
-  copy.AssignQM14(font.FeatureSet());
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool saved = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  ui.OnDesigner = [this](TOpenTypeDesignerForm& f) {
+    f.resize(1400, 1100);
+    f.show();
+    QApplication::processEvents();
+    TDesignerCanvas* area = f.Panel14;
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "PairAdjustment1"));
+    EXPECT_EQ(area->parentWidget(), f.pcEditor->widget(depPair));
+    auto* pair = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    EXPECT_EQ(area->ActiveData(), pair);
+    if (!pair || !pair->ValidPair()) return false;
+    EXPECT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("A"));
+    area->SetZoomFactor(1);
+    area->Render();
+    QWidget* box = area->PaintBox();
+    const QPoint from(40, 40);
+    QTest::mousePress(box, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(20, 0)), box->mapToGlobal(QPointF(from + QPoint(20, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(20, 0));
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, -60);
 
-  auto pair = PairEditor(copy, "PairAdjustment1");
-  ASSERT_NE(pair, nullptr);
-  ASSERT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("A"));
-  Drag({300, 200}, {20, 0});
-  ASSERT_EQ(pair->ValueLeft()->XAdvance, -60);
-  auto mark = MarkEditor(copy, "MarkToBase1");
-  ASSERT_NE(mark, nullptr);
-  Drag(At(Canvas->GlyphRightOriginCanvas(), -100, 620), {10, 0});
-  ASSERT_EQ(mark->ValueRight()->XCoord, -110);
-  Canvas->SetActiveData(nullptr);
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "MarkToBase1"));
+    EXPECT_EQ(area->parentWidget(), f.pcEditor->widget(depMarkToBase));
+    auto* mark = dynamic_cast<TActiveGPOSMarkData*>(f.ActiveData());
+    if (!mark || !mark->ValueRight()) return false;
+    EXPECT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));
+    area->Render();
+    const QPoint onMark = At(area->GlyphRightOriginCanvas(), -100, 620, area->ActualZoomFactor());
+    QTest::mousePress(box, Qt::RightButton, {}, onMark);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(onMark + QPoint(10, 0)), box->mapToGlobal(QPointF(onMark + QPoint(10, 0))),
+                     Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(box, &drag);
+    QTest::mouseRelease(box, Qt::RightButton, {}, onMark + QPoint(10, 0));
+    EXPECT_EQ(mark->ValueRight()->XCoord, -110);
+    f.accept();
+    return true;
+  };
+  ASSERT_TRUE(H.Manager.ShowOpenTypeDesigner(false));
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = saved;
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
 
-  ASSERT_TRUE(TDialogStepCommands(H.Manager).ApplyChangesOpenTypeDesigner(copy));
   const QString file = qmtest::OutputPath(QStringLiteral("designer_canvas_drag.ttf"));
   QFile::remove(file);
   H.Manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), file);
