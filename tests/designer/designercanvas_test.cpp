@@ -158,6 +158,45 @@ TEST_F(DesignerCanvas, FourPixelsChangeNothingAndTheFifthStartsTheDrag) {
   }
 }
 
+TEST_F(DesignerCanvas, ADragPastTheSixteenBitRangeStopsAtTheLimit) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const struct {
+    int initial, by, expected;
+  } cases[] = {{32700, 100, 32767}, {-32700, -100, -32768}, {32700, 60, 32760}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.initial + c.by);
+    pair->SetValueLeftCoord(c.initial, 0, 0, 0);
+    Drag({400, 300}, {c.by, 0});
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, c.expected);
+  }
+}
+
+TEST_F(DesignerCanvas, TheAdvanceBandShowsTheKerningInRedOnlyWhenThereIsSome) {
+  const bool saved = AppSettings().KerningShowBearingLines;
+  AppSettings().KerningShowBearingLines = true;
+  Canvas->LoadDesignerSettings();
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const double ratio = Box()->devicePixelRatioF();
+  // Between A's advance end (650) and the kerned one (570), inside the top bar.
+  const int x = Canvas->FontToCanvasX(610);
+  const auto bar = [&](const QImage& aImage) { return aImage.pixelColor((QPointF(x, 4) * ratio).toPoint()).rgb(); };
+  EXPECT_EQ(bar(Canvas->Render()), QColor(Qt::red).rgb());
+  EXPECT_EQ(Canvas->Render().pixelColor((QPointF(Canvas->FontToCanvasX(300), 4) * ratio).toPoint()).rgb(),
+            QColor(0, 0, 128).rgb());
+  pair->SetValueLeftCoord(0, 0, 0, 0);
+  EXPECT_EQ(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
+  pair->SetValueLeftCoord(40, 0, 0, 0);
+  const QImage wider = Canvas->Render();
+  EXPECT_EQ(wider.pixelColor((QPointF(Canvas->FontToCanvasX(670), 4) * ratio).toPoint()).rgb(),
+            QColor(Qt::darkGreen).rgb());
+  AppSettings().KerningShowBearingLines = false;
+  Canvas->LoadDesignerSettings();
+  EXPECT_NE(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
+  AppSettings().KerningShowBearingLines = saved;
+}
+
 TEST_F(DesignerCanvas, EveryButtonDragsABasicPairFromAnywhereAndASecondPressIsIgnored) {
   auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
   ASSERT_NE(pair, nullptr);
