@@ -147,7 +147,9 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
       AppSettings().OpenTypeDesignerPreviewHeight = pnlPreview->height();
       AppSettings().OpenTypeDesignerTreeWidth = pnlLeft->width();
+      AppSettings().OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
     }
+    Panel14->SetActiveData(nullptr);
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
                                 static_cast<TActiveData*>(fActiveGPOSPair.get()),
