@@ -633,6 +633,35 @@ class TDesignerWindowUI : public qmtest::TRecordingUIService, public TDesignerDi
 
 }  // namespace
 
+TEST_F(DesignerCanvas, TheWindowKeepsItsZoomForTheNextOpening) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const double saved = AppSettings().OpenTypeDesignerZoomFactor;
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  const struct {
+    double set, shownAtStart;
+  } runs[] = {{2.5, -1}, {0.75, 2.5}};
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.set);
+    ui.OnDesigner = [&run](TOpenTypeDesignerForm& f) {
+      f.show();
+      QApplication::processEvents();
+      EXPECT_TRUE(f.ReadyToRock());
+      if (run.shownAtStart > 0) EXPECT_DOUBLE_EQ(f.Panel14->ActualZoomFactor(), run.shownAtStart);
+      f.Panel14->SetZoomFactor(run.set);
+      f.reject();
+      return false;
+    };
+    H.Manager.ShowOpenTypeDesigner(false);
+    EXPECT_DOUBLE_EQ(AppSettings().OpenTypeDesignerZoomFactor, run.set);
+  }
+  AppSettings().OpenTypeDesignerZoomFactor = saved;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+}
+
 // Drags in the designer window, then OK: the exported font.
 TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
   if (RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--version")}).startsWith(QStringLiteral("failed")))
