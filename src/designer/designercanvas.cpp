@@ -626,6 +626,12 @@ void TDesignerCanvas::DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* a
   aLayer->DrawFlattenedAlpha(aImage, o, d);
 }
 
+void TDesignerCanvas::DrawGlyph(QImage& aImage, double aRatio, TGlyphContainer* aGlyph, QPoint aOrigin) {
+  if (!aGlyph || !fEditor) return;
+  std::unique_ptr<TLayerInstance> instance = aGlyph->Layers().InstanceNeededEx(fEditor->BaseLayerInstance().Layer());
+  DrawLayer(aImage, aRatio, &instance->Layer(), aOrigin);
+}
+
 namespace {
 
 struct TLayerBand {
@@ -773,6 +779,8 @@ QImage TDesignerCanvas::Render() {
     PaintPair(image, ratio);
   else if (Mark())
     PaintMark(image, ratio);
+  else if (PaintSimple && Kind() >= lookuptype::SingleSubstitution && Kind() <= lookuptype::Ligature)
+    PaintSimple(*this, image, ratio);
   image.setDevicePixelRatio(ratio);
   return image;
 }

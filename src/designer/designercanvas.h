@@ -26,6 +26,7 @@ class TActiveGPOSMarkData;
 class TActiveGPOSPairData;
 class TActiveGPOSSingleData;
 class TFontContainer;
+class TGlyphContainer;
 class TGlyphLayerNew;
 
 enum class TUserActionKerning : uint8_t {
@@ -80,6 +81,9 @@ class TDesignerCanvas : public QWidget {
   std::function<TCanvasBoxes()> Boxes;
   // True while the window refreshes its controls (no action then).
   std::function<bool()> IsUpdating;
+  // The simple substitution page's painter (kinds 11 to 14), drawn over the
+  // background with the drawing helpers below; unset, nothing more.
+  std::function<void(TDesignerCanvas& aCanvas, QImage& aImage, double aRatio)> PaintSimple;
   // Runs the prepared settings dialog modally (tests replace it); true on OK.
   std::function<bool(TFormOpenTypeDesignerSettings& aForm)> RunSettings;
 
@@ -143,6 +147,19 @@ class TDesignerCanvas : public QWidget {
   // The canvas as it paints, at the widget's device pixel ratio.
   QImage Render();
 
+  // Drawing on the canvas image (aRatio device pixels per logical pixel;
+  // painters work in logical pixels). Guides follow the settings' switches.
+  // With aLine set, outline and fill take the two colours instead of the settings'.
+  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, TAlphaColor aLine = 0,
+                 TAlphaColor aFill = 0);
+  // The glyph at the shown master or location.
+  void DrawGlyph(QImage& aImage, double aRatio, TGlyphContainer* aGlyph, QPoint aOrigin);
+  void DrawGrid(QPainter& aPainter, int aOriginX, int aWidth, int aHeight);
+  void DrawBaseLine(QPainter& aPainter, int aWidth, int aHeight);
+  // An advance band from x0 to x1 labelled aValue, the adjustment x1 to x2
+  // green when it widens and red when it narrows (font units).
+  void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
+
  signals:
   void ZoomChanged(double aZoom);
 
@@ -176,13 +193,7 @@ class TDesignerCanvas : public QWidget {
   void PaintSingle(QImage& aImage, double aRatio);
   void PaintPair(QImage& aImage, double aRatio);
   void PaintMark(QImage& aImage, double aRatio);
-  // With aLine set, outline and fill take the two colours instead of the settings'.
-  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, TAlphaColor aLine = 0,
-                 TAlphaColor aFill = 0);
   void PaintAnchorCloud(QImage& aImage, double aRatio, double aD);
-  void DrawGrid(QPainter& aPainter, int aOriginX, int aWidth, int aHeight);
-  void DrawBaseLine(QPainter& aPainter, int aWidth, int aHeight);
-  void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
 
   TFontContainer* fFont;
   TActiveData* fEditor = nullptr;

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "designer/activegpos.h"
+#include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
 #include "designer/designer.requests.h"
 #include "designer/designercanvas.h"
@@ -612,6 +613,29 @@ TEST_F(DesignerCanvas, CenterToAnchorNeedsASetAnchor) {
   EXPECT_EQ(Canvas->ScrollBarWidth()->value(), centred);
   Canvas->acZoomReset->trigger();
   EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), std::nearbyint(Box()->height() * 0.5 / 1000 * 100) / 100);
+}
+
+TEST_F(DesignerCanvas, ASubstitutionIsDrawnByThePagesPainterWithTheCanvasHelpers) {
+  TAbstractFeatureSetLookup* lookup = Named(H.Doc().FeatureSet(), "SingleSubstitution1");
+  ASSERT_NE(lookup, nullptr);
+  TActiveGSUBSimpleData simple(Default);
+  simple.SetSubTable(lookup, lookup->SubTables().Items(0));
+  Canvas->SetActiveData(&simple);
+  TGlyphContainer* a = H.Glyph(QStringLiteral("A"));
+  int calls = 0;
+  Canvas->PaintSimple = [&](TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) {
+    ++calls;
+    aCanvas.DrawGlyph(aImage, aRatio, a, QPoint(aCanvas.FontToCanvasX(0), aCanvas.FontToCanvasY(0)));
+  };
+  const QImage image = Canvas->Render();
+  EXPECT_EQ(calls, 1);
+  const QPoint middle(Canvas->FontToCanvasX(325), Canvas->FontToCanvasY(350));
+  EXPECT_EQ(image.pixelColor((QPointF(middle) * Box()->devicePixelRatioF()).toPoint()).rgb(), QColor(Qt::black).rgb());
+  // Other kinds never reach it.
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  Canvas->Render();
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
