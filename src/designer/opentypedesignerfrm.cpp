@@ -25,6 +25,7 @@
 #include "designer/designersimplepage.h"
 #include "designer/designerlistmenu.h"
 #include "designer/designer.texts.h"
+#include "designer/designercanvas.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
@@ -151,7 +152,9 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
       AppSettings().OpenTypeDesignerPreviewHeight = pnlPreview->height();
       AppSettings().OpenTypeDesignerTreeWidth = pnlLeft->width();
+      AppSettings().OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
     }
+    Panel14->SetActiveData(nullptr);
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
                                 static_cast<TActiveData*>(fActiveGPOSPair.get()),
@@ -214,6 +217,11 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor = new QStackedWidget(tsDesign);
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
+  Panel14 = new TDesignerCanvas(fFontContainer, this);
+  Panel14->OnBeginUpdate = [this] { BeginUpdate(); };
+  Panel14->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
+  Panel14->IsUpdating = [this] { return fIsUpdating; };
+  Panel14->hide();
   pcMain->addWidget(tsDesign);
   pcMain->addWidget(fParamPages->tsFPSZ);
   pcMain->addWidget(fParamPages->tsFPSS);
@@ -464,6 +472,7 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
 }
 
 void TOpenTypeDesignerForm::DeferredStart() {
+  Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
   fReadyToRock = true;
   if (fStartAutoKern) ShowKernWizard();
 }
@@ -614,11 +623,27 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
       if (page != depNone) pcMain->setCurrentIndex(dmpDesign);
       for (TActiveData* editor : editors) editor->SetSubTable(fActiveLookup, fActiveLookupSub);
     }
+    PlaceEditArea();
   } catch (...) {
     EndUpdate(true);
     throw;
   }
   EndUpdate(true);
+}
+
+void TOpenTypeDesignerForm::PlaceEditArea() {
+  const int page = pcEditor->currentIndex();
+  const bool visual = page == depSingle || page == depPair || page == depMarkToBase || page == depSimple;
+  QWidget* host = visual ? pcEditor->widget(page) : nullptr;
+  if (host && Panel14->parentWidget() != host) {
+    Panel14->setParent(host);
+    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+      rows->addWidget(Panel14, 1);
+    else if (host->layout())
+      host->layout()->addWidget(Panel14);
+  }
+  Panel14->setVisible(host != nullptr);
+  Panel14->SetActiveData(host ? ActiveData() : nullptr);
 }
 
 // ---- the view update
@@ -653,6 +678,7 @@ void TOpenTypeDesignerForm::UpdatePageView() {
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   const TCommonDataChanges changes = aEditor.RequiredUpdatesUI();
+  if (changes.Contains(TCommonDataChange::cdcRepaintEditArea)) Panel14->PaintBox()->update();
   if (changes.Contains(TCommonDataChange::cdcRebuildFilterClass)) RebuildMarkFilterCombo(aEditor);
   if (changes.Contains(TCommonDataChange::cdcFlags) && aEditor.Valid()) ShowLookupFlags(aEditor.Flags());
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {

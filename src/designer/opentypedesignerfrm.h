@@ -40,6 +40,7 @@ class TBaseLayerInstance;
 class TCodeEditorForm;
 class TDesignerListMenu;
 class TFeatureParamPages;
+class TDesignerCanvas;
 class TFeaturesFrame;
 class TFontContainer;
 class TOpenTypeFeatureSet;
@@ -189,6 +190,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TChainedContextPage* tsChainedContext = nullptr;
   TRevChainContextPage* tsRevChainContext = nullptr;
   TSimpleSubstPage* tsSimple = nullptr;
+  // The one edit area; the page shown hosts it.
+  TDesignerCanvas* Panel14 = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -205,6 +208,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QWidget* BuildLookupBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
+  // Moves the edit area into the shown page and gives it the page's editor.
+  void PlaceEditArea();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
   // The current editor page's own refresh.
