@@ -27,6 +27,7 @@
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/codeeditorfrm.h"
+#include "designer/designercanvas.h"
 #include "designertestsupport.h"
 #include "designer/designer.requests.h"
 #include "designer/designercontextpages.h"
@@ -918,6 +919,40 @@ TEST_F(RulePages, RightToLeftLookupDrawsTheOutputLeftOfTheInput) {
     for (double x : layout.InputOrigins) EXPECT_GT(x, layout.ArrowX);
     // The first input stands rightmost.
     if (layout.InputOrigins.size() > 1) EXPECT_GT(layout.InputOrigins[0], layout.InputOrigins[1]);
+  });
+}
+
+TEST_F(RulePages, TheEditAreaDrawsTheArrowAndTheGlyphsWhereTheLayoutSays) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    f.show();
+    f.resize(980, 700);
+    QApplication::processEvents();
+    for (const bool rightToLeft : {false, true}) {
+      SCOPED_TRACE(rightToLeft);
+      ASSERT_NE(Show(f, lookuptype::Ligature), nullptr);
+      f.cbRightToLeft->setChecked(rightToLeft);
+      QApplication::processEvents();
+      TDesignerCanvas& canvas = *f.Panel14;
+      EXPECT_EQ(canvas.parentWidget(), f.tsSimple->pnlSimpleVisualArea);
+      EXPECT_TRUE(canvas.isVisible());
+      const TSimpleEditAreaLayout layout = f.tsSimple->EditAreaLayout(1.0);
+      canvas.SetZoomFactor(0.1);
+      canvas.CenterOnPoint(layout.ArrowX, 300);
+      const QImage image = canvas.Render();
+      const double ratio = canvas.PaintBox()->devicePixelRatioF();
+      const auto at = [&](double aX, double aY) {
+        const QPoint pixel = (QPointF(canvas.FontToCanvasX(aX), canvas.FontToCanvasY(aY)) * ratio).toPoint();
+        EXPECT_TRUE(image.rect().contains(pixel)) << aX << ", " << aY;
+        return image.pixelColor(pixel);
+      };
+      // The arrow's shaft, c = 10 at 1000 units per em.
+      const double shaft = layout.ArrowX + (rightToLeft ? 26 : 22) * 10;
+      EXPECT_EQ(at(shaft, 240), QColor(0, 0, 128));
+      // The fixture's glyphs are filled boxes from their bearing up.
+      ASSERT_FALSE(layout.OutputGlyphs.empty());
+      EXPECT_EQ(at(layout.OutputBands[0] + layout.OutputAdvances[0] / 2, 300).rgb(), QColor(Qt::black).rgb());
+      EXPECT_EQ(at(layout.InputBands[0] + layout.InputAdvances[0] / 2, 300).rgb(), QColor(Qt::black).rgb());
+    }
   });
 }
 
