@@ -261,6 +261,9 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor->addWidget(tsChainedContext);
   tsSimple = new TSimpleSubstPage(*this, *fActiveGSUBSimple);
   pcEditor->addWidget(tsSimple);
+  Panel14->PaintSimple = [this](TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) {
+    tsSimple->PaintSimpleEditArea(aCanvas, aImage, aRatio);
+  };
   tsRevChainContext = new TRevChainContextPage(*this, *fActiveReverse);
   pcEditor->addWidget(tsRevChainContext);
 
@@ -635,6 +638,7 @@ void TOpenTypeDesignerForm::PlaceEditArea() {
   const int page = pcEditor->currentIndex();
   const bool visual = page == depSingle || page == depPair || page == depMarkToBase || page == depSimple;
   QWidget* host = visual ? pcEditor->widget(page) : nullptr;
+  if (page == depSimple) host = tsSimple->pnlSimpleVisualArea;
   if (host && Panel14->parentWidget() != host) {
     Panel14->setParent(host);
     if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
