@@ -481,6 +481,16 @@ void TMainFormQuillmark::CreateActions() {
        aPanel.Frame().RepaintGlyphWindows();
        if (changed) UpdateMenuItems();
      }));
+  // The designer opened on the kerning wizard; its kerning is drawn in the glyph windows.
+  on("acToolsAutoKern", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       bool changed = false;
+       {
+         TBusyBracket busy(*this);
+         changed = aManager.ShowAutoKern();
+       }
+       aPanel.Frame().RepaintGlyphWindows();
+       if (changed) UpdateMenuItems();
+     }));
   on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
        if (aManager.ShowUVS()) UpdateMenuItems();
      }));

@@ -80,6 +80,8 @@ TTextTable& DesignerTextTable() {
           {"KerningNewSingle.DuplicateItem", "This glyph/group already exists."},
           {"KerningNewSingle.DuplicateMark", "This mark glyph/group already exists."},
           {"KerningNewSingle.DuplicateBase", "This base glyph/group already exists."},
+          {"Dialogs.ConfirmCloseCaption", "Confirm close"},
+          {"Dialogs.ConfirmCloseMessage", "Are you sure you want to close this dialog without saving changes?"},
       },
       {TTextTable::OneOther("UVS.Count", "The font contains %d UVS", "The font contains %d UVSes")});
   return table;

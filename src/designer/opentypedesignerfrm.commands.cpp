@@ -8,12 +8,14 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
 #include "designer/autokernexfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/featuresettingsfrm.h"
 #include "designer/featuresframe.h"
@@ -44,6 +46,14 @@ const QString kImportFilter = QStringLiteral(
 const QString kFeaFilter = QStringLiteral("AFDKO Feature file (*.fea)");
 const QString kVtpFilter = QStringLiteral("VOLT Project file (*.vtp)");
 const QString kKernLookupName = QStringLiteral("latn_kern");
+
+// The help pages of the lookup kinds and of the feature parameters.
+constexpr int kSingleAdjustmentHelpContext = 339;
+constexpr int kPairAdjustmentHelpContext = 340;
+constexpr int kMarkAttachmentHelpContext = 341;
+constexpr int kContextualLookupHelpContext = 342;
+constexpr int kCursiveAttachmentHelpContext = 352;
+constexpr int kFeatureParametersHelpContext = 353;
 
 // The brackets of a change that may replace lookups, closed on every path.
 class TLookupChangeScope {
@@ -84,6 +94,32 @@ QStringList NonAsciiWords(const QString& aText, int aMax) {
 }
 
 }  // namespace
+
+// ---- help
+
+int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage) {
+  if (aFeatureParamsPage) return kFeatureParametersHelpContext;
+  switch (aLookupKind) {
+    case 1: return kSingleAdjustmentHelpContext;
+    case 2: return kPairAdjustmentHelpContext;
+    case 3:
+    case 4:
+    case 6: return kMarkAttachmentHelpContext;
+    case 5:
+    case 8:
+    case 15:
+    case 16:
+    case 17: return kContextualLookupHelpContext;
+    case 7: return kCursiveAttachmentHelpContext;
+    default: return aControlContext;
+  }
+}
+
+int TOpenTypeDesignerForm::CurrentHelpContext() const {
+  const int page = pcMain->currentIndex();
+  const bool parameters = page == dmpFPSZ || page == dmpFPSS || page == dmpFPCV;
+  return DesignerHelpContext(HelpContext, fActiveLookup ? fActiveLookup->GetInternalLookupType() : 0, parameters);
+}
 
 // ---- import
 
@@ -265,6 +301,23 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures() {
   LookupChanged(this, nullptr);
   GenerateFeatures(fFontContainer, fFeatureSet, options);
   RebuildTree(false, true);
+  tree.RestoreState();
+}
+
+// ---- classes
+
+void TOpenTypeDesignerForm::ShowClassManager(TGlyphClass* aClass) {
+  TClassManagerForm form(*fFontManager, *fFeatureSet);
+  form.SetActiveGroup(aClass);
+  form.Initialize();
+  if (form.exec() != QDialog::Accepted) return;
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
+  tree.StoreState();
+  TLookupChangeScope change(*this);
+  // The classes come back with the whole set: no editor may keep a lookup of the old one.
+  LookupChanged(this, nullptr);
+  form.Finalize();
+  RebuildTree(false, false);
   tree.RestoreState();
 }
 

@@ -320,7 +320,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(tmrOpenFiles, &QTimer::timeout, this, [this] { OpenFilesTimer(); });
   setAcceptDrops(true);
   buttons->addStretch(1);
-  const TDialogButtonRow row = AddDialogButtonRow(this, [] { return HelpContext; });
+  const TDialogButtonRow row = AddDialogButtonRow(this, [this] { return CurrentHelpContext(); });
   btnOK = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;
@@ -339,6 +339,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
   connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
+  acClassManager = new QAction(QStringLiteral("&Class Manager"), this);
+  acClassManager->setObjectName(QStringLiteral("acClassManager"));
+  connect(acClassManager, &QAction::triggered, this, [this] { ShowClassManager(nullptr); });
+  addAction(acClassManager);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -774,8 +778,8 @@ bool TOpenTypeDesignerForm::ConfirmClose() {
   if (!AppSettings().WarnBeforeCloseOpenTypeDesigner) return true;
   if (!HasChanges() || !TDialogStepCommands(*fFontManager).OpenTypeDesignerChanges(*fFeatureSet)) return true;
   const TWideWarningAnswer answer =
-      ShowWideWarningDialog(this, QStringLiteral("Confirm close"),
-                            QStringLiteral("Are you sure you want to close this dialog without saving changes?"), true);
+      ShowWideWarningDialog(this, DesignerText("Dialogs.ConfirmCloseCaption"),
+                            DesignerText("Dialogs.ConfirmCloseMessage"), true);
   if (answer.Result != TModalResult::mrYes) return false;
   AppSettings().WarnBeforeCloseOpenTypeDesigner = answer.ShowAgain;
   return true;

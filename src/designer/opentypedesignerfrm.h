@@ -43,6 +43,7 @@ class TFeatureParamPages;
 class TDesignerCanvas;
 class TFeaturesFrame;
 class TFontContainer;
+class TGlyphClass;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
 struct TOpticalKerningSettings;
@@ -55,6 +56,9 @@ enum TDesignerMainPage : int { dmpNone, dmpDesign, dmpFPSZ, dmpFPSS, dmpFPCV, dm
 
 // The editor page of a lookup kind (its internal type number).
 int EditorPageOfLookupKind(int aKind);
+// The Help button's topic: a feature-parameter page's, else the active
+// lookup kind's (0: none), else the control's own.
+int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage);
 
 class TOpenTypeDesignerForm : public TBVBaseForm {
   Q_OBJECT
@@ -130,11 +134,15 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The code editor on one lookup with subtables; its output takes the lookup's place.
   void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
   void GenerateAndUpdateFeatures();
+  // The class manager on the copy, opened on aClass when given.
+  void ShowClassManager(TGlyphClass* aClass);
   // The automatic kerning wizard for a new lookup "latn_kern".
   void ShowKernWizard();
   // True when the run succeeded and its lookup replaced any older "latn_kern".
   bool RunOpticalKerning(const TOpticalKerningSettings& aOptions);
   const QString& ExportFileName() const { return fExportFileName; }
+  // What Help opens for the window as it stands.
+  int CurrentHelpContext() const;
 
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
@@ -186,6 +194,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  QAction* acClassManager = nullptr;
   // The rule-based pages.
   TChainedContextPage* tsChainedContext = nullptr;
   TRevChainContextPage* tsRevChainContext = nullptr;

@@ -217,6 +217,8 @@ class TTrueTypeFontManager : public TObjectEx {
   // step. aStartAutoKern opens the kerning wizard once the window shows.
   // True when a step was recorded.
   bool ShowOpenTypeDesigner(bool aStartAutoKern);
+  // The designer with the kerning wizard for a new "latn_kern" lookup.
+  bool ShowAutoKern() { return ShowOpenTypeDesigner(true); }
   // The sequence dialog on the font's sequences, sorted by base first;
   // after OK a changed list becomes one "Unicode Variation Sequences" step.
   // True when a step was recorded.

@@ -483,7 +483,8 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager",
                            "acFontOpenTypeDesigner", "acFontUVS", "acFontInsertGlyphs", "acFontValidate",
-                           "acFontInformation", "acFontInsertCharacter", "acFilePrint", "acToolsAutoMetrics"})
+                           "acFontInformation", "acFontInsertCharacter", "acFilePrint", "acToolsAutoMetrics",
+                           "acToolsAutoKern"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :

@@ -20,6 +20,7 @@
 #include "app/mainform.h"
 #include "apptest.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/autokernexfrm.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/uvsfrm.h"
 #include "document/fontcontainer.h"
@@ -202,6 +203,25 @@ TEST_F(MainFormDesigner, CtrlF8OpensTheDesignerAndAnEditWithOkIsOneStep) {
   EXPECT_TRUE(caption.startsWith(QStringLiteral("OpenType Designer - ")));
   ASSERT_EQ(Undos(), 1);
   EXPECT_EQ(Action("acEditUndo")->text(), QStringLiteral("&Undo OpenType Designer Changes"));
+}
+
+TEST_F(MainFormDesigner, ToolsAutoKernOpensTheDesignerOnTheKerningWizard) {
+  ASSERT_TRUE(Action("acToolsAutoKern")->isEnabled());
+  QString under;
+  bool wizardWasNew = false;
+  WhenModalIs<TAutoKernExForm>([&](TAutoKernExForm& aWizard) {
+    if (auto* designer = qobject_cast<TOpenTypeDesignerForm*>(aWizard.parentWidget()))
+      under = designer->isVisible() ? designer->windowTitle() : QStringLiteral("hidden");
+    wizardWasNew = !aWizard.PerformOnExistingLookup;
+    aWizard.reject();
+    WhenModalIs<TOpenTypeDesignerForm>([](TOpenTypeDesignerForm& aForm) { aForm.reject(); });
+  });
+  Action("acToolsAutoKern")->trigger();
+  EXPECT_TRUE(under.startsWith(QStringLiteral("OpenType Designer - "))) << under.toStdString();
+  EXPECT_TRUE(wizardWasNew);
+  // The wizard cancelled, the unchanged copy closes without a step.
+  EXPECT_EQ(Undos(), 0);
+  EXPECT_FALSE(Form->IsBusy());
 }
 
 }  // namespace qm
