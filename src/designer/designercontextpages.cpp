@@ -215,6 +215,7 @@ TChainedContextPage::TChainedContextPage(TOpenTypeDesignerForm& aForm, TActiveCh
   Hooks.PickClass = [this](TGlyphClass*& aClass, bool aAllowClass0) {
     return SelectGlyphOrClass(this, fForm.FontContainer(), fForm.FeatureSet(), aClass, aAllowClass0);
   };
+  Hooks.EditClass = [this](TGlyphClass* aClass) { fForm.ShowClassManager(aClass); };
   Build();
   UpdateActions();
 }

@@ -26,6 +26,7 @@
 #include "designer/activecontext.h"
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/designercanvas.h"
 #include "designertestsupport.h"
@@ -285,6 +286,8 @@ TEST_F(RulePages, EditClassOnlyForAClassOfSeveralGlyphs) {
     ASSERT_NE(Show(f, lookuptype::ChainingContext), nullptr);
     TChainedContextPage& p = *f.tsChainedContext;
     TGlyphClass* edited = nullptr;
+    const auto windowsManager = p.Hooks.EditClass;
+    ASSERT_TRUE(windowsManager);
     p.Hooks.EditClass = [&](TGlyphClass* aClass) { edited = aClass; };
     Refresh(f, [&] { Chain(f).ForceRebuildListBoxes(); });
     // The backtrack is the class [A V]; input and lookahead are single glyphs.
@@ -295,6 +298,18 @@ TEST_F(RulePages, EditClassOnlyForAClassOfSeveralGlyphs) {
     EXPECT_FALSE(p.Ahead.ClassEdit->isEnabled());
     p.Back.ClassEdit->trigger();
     EXPECT_EQ(edited, backClass);
+    // By default the window's class manager opens on that class.
+    p.Hooks.EditClass = windowsManager;
+    TGlyphClass* shown = nullptr;
+    designertest::AnswerNextDialog<TClassManagerForm>([&](TClassManagerForm& aForm) {
+      shown = aForm.ActiveGroup();
+      aForm.reject();
+    });
+    p.Back.ClassEdit->trigger();
+    // The manager works on its own copy: the same class there.
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Name(), backClass->Name());
+    EXPECT_EQ(shown->GlyphCount(), backClass->GlyphCount());
     // Without a class manager there is nothing to do.
     p.Hooks.EditClass = nullptr;
     Refresh(f, [&] { Chain(f).ForceRebuildListBoxes(); });
