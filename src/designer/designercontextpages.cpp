@@ -72,6 +72,8 @@ void MakeClassList(TContextClassList& aList, QWidget* aParent, const char* aName
   aList.List = new TGlyphPainterListView(aParent);
   aList.List->setObjectName(QString::fromLatin1(aName));
   aList.List->SetRowHeight(kClassRowHeight);
+  // One row and the frame: the page must leave the preview pane its room.
+  aList.List->setMinimumHeight(kClassRowHeight + 4);
   aList.Painter =
       std::make_unique<TListBoxGlyphPainterSingleGroup>(aList.List, aFont, aFont->FontMasters().DefaultMaster());
   aList.Painter->OnGetSingleGroup = [aRowClass](int aIndex, TGlyphClass*& aClass) {
@@ -284,6 +286,7 @@ void TChainedContextPage::Build() {
 
   lbChainSubst = new QListWidget(rulesPage);
   lbChainSubst->setObjectName(QStringLiteral("lbChainSubst"));
+  lbChainSubst->setMinimumHeight(kClassRowHeight + 4);
   auto* tablesColumn = new QVBoxLayout;
   lblChainTables = new QLabel(QStringLiteral("Substitution Tables"), rulesPage);
   lblChainTables->setObjectName(QStringLiteral("lblChainTables"));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +31,9 @@
 #include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
+#include "designer/anchormanagerfrm.h"
+#include "designer/snappingsplitter.h"
+#include "document/globaldatamodulenon.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
@@ -46,6 +50,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -121,12 +126,13 @@ int EditorPageOfLookupKind(int aKind) {
 }
 
 TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager,
-                                             TOpenTypeFeatureSet* aFeatureSet)
+                                             TOpenTypeFeatureSet* aFeatureSet, IMainWindowCalls* aMainWindow)
     : TBVBaseForm(aOwner),
       fFontManager(aFontManager),
       fFontContainer(&aFontManager->FontContainer()),
       fFeatureSet(aFeatureSet),
-      fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()) {
+      fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()),
+      fMainWindow(aMainWindow) {
   setObjectName(QStringLiteral("TOpenTypeDesignerForm"));
   setWindowTitle(QStringLiteral("OpenType Designer - ") + fFontManager->Project().GetName());
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
@@ -148,12 +154,17 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
 
 TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
   try {
+    TAppSettings& settings = AppSettings();
     if (fShown) {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
-      AppSettings().OpenTypeDesignerPreviewHeight = pnlPreview->height();
-      AppSettings().OpenTypeDesignerTreeWidth = pnlLeft->width();
-      AppSettings().OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
+      settings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
+      settings.OpenTypeDesignerTreeWidth = pnlLeft->width();
     }
+    settings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
+    settings.OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
+    settings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
+    settings.OpenTypeDesignerPreviewScript = cbOTLFScripts->currentText();
+    settings.OpenTypeDesignerPreviewLanguage = cbOTLFLanguages->currentText();
     Panel14->SetActiveData(nullptr);
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
@@ -273,8 +284,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   rightRows->setContentsMargins(0, 0, 0, 0);
   rightRows->addWidget(pcMain);
 
-  splTop = new QSplitter(Qt::Horizontal, this);
+  splTop = new TSnappingSplitter(Qt::Horizontal, this);
   splTop->setObjectName(QStringLiteral("splTop"));
+  // The tree is at most a third of the window wide.
+  splTop->SetSnap(0, 0);
   splTop->addWidget(pnlLeft);
   splTop->addWidget(pnlRight);
   splTop->setStretchFactor(1, 1);
@@ -287,14 +300,19 @@ void TOpenTypeDesignerForm::BuildControls() {
   pnlPreview = new QFrame(this);
   pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
   pnlPreview->setFrameShape(QFrame::StyledPanel);
-  pnlPreview->setMinimumHeight(60);
+  BuildPreviewPanel();
+  // The preview takes any stored height and may be dragged down to nothing;
+  // the handle keeps it at 120 pixels or more while dragged.
+  pnlPreview->setMinimumHeight(1);
 
-  splContent = new QSplitter(Qt::Vertical, this);
+  splContent = new TSnappingSplitter(Qt::Vertical, this);
   splContent->setObjectName(QStringLiteral("splContent"));
   splContent->addWidget(pnlTop);
   splContent->addWidget(pnlPreview);
   splContent->setStretchFactor(0, 1);
-  splContent->setChildrenCollapsible(false);
+  splContent->SetSnap(1, 120);
+  splContent->setCollapsible(0, false);
+  splContent->setCollapsible(1, true);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](QPushButton*& aButton, const char* aName, const char* aCaption) {
@@ -377,8 +395,7 @@ QWidget* TOpenTypeDesignerForm::BuildLookupBar() {
   spbManageSubtables->setObjectName(QStringLiteral("spbManageSubtables"));
   spbManageSubtables->setText(QStringLiteral("..."));
   spbManageSubtables->setToolTip(QStringLiteral("Manage subtables"));
-  // The subtable manager comes with the tree commands.
-  spbManageSubtables->setEnabled(false);
+  connect(spbManageSubtables, &QToolButton::clicked, this, [this] { ManageSubtables(); });
   btnClearSubtable = new QPushButton(QStringLiteral("Clear Subtable"), pnlVisualDesignerTop);
   btnClearSubtable->setObjectName(QStringLiteral("btnClearSubtable"));
   btnClearSubtable->setAutoDefault(false);
@@ -446,6 +463,13 @@ void TOpenTypeDesignerForm::Initialize() {
     LookupChanged(nullptr, nullptr);
     LookupSubChanged(nullptr, nullptr);
     pcEditor->setCurrentIndex(depNone);
+    const int upm = fFontContainer->GlobalMetrics().fUnitsPerEm;
+    Panel14->SetZoomFactor(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
+    sePreviewSize->setValue(AppSettings().OpenTypeDesignerPreviewSampleFontSize);
+    if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
+    if (!AppSettings().OpenTypeDesignerPreviewSampleText.isEmpty())
+      edPreviewText->setEditText(AppSettings().OpenTypeDesignerPreviewSampleText);
+    FillScripts(AppSettings().OpenTypeDesignerPreviewScript, AppSettings().OpenTypeDesignerPreviewLanguage);
   } catch (...) {
     EndUpdate(true);
     throw;
@@ -478,9 +502,12 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
+double TOpenTypeDesignerForm::ActualZoomFactor() const { return Panel14->ActualZoomFactor(); }
+
 void TOpenTypeDesignerForm::DeferredStart() {
   Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
   fReadyToRock = true;
+  UpdatePreview(true, true);
   if (fStartAutoKern) ShowKernWizard();
 }
 
@@ -555,6 +582,8 @@ void TOpenTypeDesignerForm::LookupChanged(QObject*, TAbstractFeatureSetLookup* a
 void TOpenTypeDesignerForm::RebuildSubTables() {
   {
     const QSignalBlocker quiet(cmbSubTable);
+    lblSubtables->setText(QStringLiteral("Subtable"));
+    if (fActiveLookup) lblSubtables->setText(QStringLiteral("%1 subtables").arg(fActiveLookup->SubTables().Count()));
     cmbSubTable->clear();
     if (fActiveLookup)
       for (int32_t i = 0; i < fActiveLookup->SubTables().Count(); ++i) {
@@ -568,8 +597,10 @@ void TOpenTypeDesignerForm::RebuildSubTables() {
 
 void TOpenTypeDesignerForm::RebuildSubTableCombo() {
   const QSignalBlocker quiet(cmbSubTable);
+  lblSubtables->setText(QStringLiteral("Subtable"));
   cmbSubTable->clear();
   if (!fActiveLookup) return;
+  lblSubtables->setText(CountText(fActiveLookup->SubTables().Count(), QStringLiteral("subtable")));
   for (int32_t i = 0; i < fActiveLookup->SubTables().Count(); ++i) {
     TAbstractFeatureSetLookupSub* sub = fActiveLookup->SubTables().Items(i);
     cmbSubTable->addItem(sub->DisplayName(), QVariant::fromValue<void*>(sub));
@@ -673,6 +704,9 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+  spbManageSubtables->setEnabled(fActiveLookup != nullptr);
+  btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
+  UpdatePreview(true, true);
 }
 
 void TOpenTypeDesignerForm::UpdatePageView() {
@@ -815,12 +849,35 @@ void TOpenTypeDesignerForm::ToggleTopSplitter() {
   if (sizes.size() != 2) return;
   if (sizes[0] > 0) {
     fTopSizes = sizes;
-    splContent->setChildrenCollapsible(true);
+    splContent->setCollapsible(0, true);
     splContent->setSizes({0, sizes[0] + sizes[1]});
   } else {
     splContent->setSizes(fTopSizes.size() == 2 ? fTopSizes : QList<int>{sizes[1] / 2, sizes[1] / 2});
-    splContent->setChildrenCollapsible(false);
+    splContent->setCollapsible(0, false);
   }
+}
+
+void TOpenTypeDesignerForm::ManageSubtables() {
+  if (!fActiveLookup) return;
+  TSubLookupMgr manager(this, fActiveLookup);
+  manager.Initialize();
+  // Whatever the manager did, the box, the references and the tree follow.
+  if (RunSubtableManager)
+    RunSubtableManager(manager);
+  else
+    manager.exec();
+  BeginUpdate();
+  try {
+    RebuildSubTables();
+    fFeatureSet->UpdateReferenceCounters();
+    RebuildTree(true, false);
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+  manager.Finalize();
+  UpdatePreview(true, true);
 }
 
 }  // namespace qm

@@ -5,18 +5,30 @@
 // set above it) and the preview panel below. Nothing touches the font's own
 // set but Apply; the opener applies the copy after OK and drops it
 // otherwise.
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
 
+#include "designer/snappingsplitter.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "layout/featureset.selection.h"
+#include "layout/otspec.features.h"
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPainter;
 class QPushButton;
+class QScrollBar;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
@@ -42,8 +54,11 @@ class TDesignerListMenu;
 class TFeatureParamPages;
 class TDesignerCanvas;
 class TFeaturesFrame;
+class IMainWindowCalls;
 class TFontContainer;
 class TGlyphClass;
+class TGlyphRun;
+class TOTLFDebugBase;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
 struct TOpticalKerningSettings;
@@ -60,13 +75,30 @@ int EditorPageOfLookupKind(int aKind);
 // lookup kind's (0: none), else the control's own.
 int DesignerHelpContext(int aControlContext, int aLookupKind, bool aFeatureParamsPage);
 
+// Entries of the preview's feature choice, in order.
+enum TPreviewFeatureChoice : int { pfcCustom, pfcDefault, pfcKerning, pfcNone, pfcAllKnown };
+
+// "1 subtable", "3 subtables": the count, a blank and the word, plural unless 1.
+QString CountText(int aCount, const QString& aWord);
+// The edit area's zoom on opening: the stored factor, or with none stored
+// (0) half the area's height per em; rounded to two decimals.
+double InitialZoomFactor(double aStored, int aEditAreaHeight, int aUnitsPerEm);
+// The script and language the two boxes choose in aSet: empty on "Auto".
+TScriptLanguageInfo ScriptLanguageFromCombos(const QComboBox* aScripts, const QComboBox* aLanguages,
+                                             TOpenTypeFeatureSet& aSet);
+
+class TDesignerPreviewBox;
+
 class TOpenTypeDesignerForm : public TBVBaseForm {
   Q_OBJECT
+  friend class TDesignerPreviewBox;
  public:
   static constexpr int HelpContext = 335;
 
   // Neither the manager nor the set is owned.
-  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet);
+  // The main window, when given, lends its list of active preview features.
+  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet,
+                        IMainWindowCalls* aMainWindow = nullptr);
   ~TOpenTypeDesignerForm() override;
 
   void Initialize();
@@ -144,6 +176,37 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // What Help opens for the window as it stands.
   int CurrentHelpContext() const;
 
+  // Refills the subtable box and makes the first subtable active (label
+  // "N subtables"); the second keeps the active one ("1 subtable").
+  void RebuildSubTables();
+  void RebuildSubTableCombo();
+  // The subtable manager on the active lookup.
+  void ManageSubtables();
+  // Runs the prepared subtable manager modally (tests replace it).
+  std::function<void(QDialog& aForm)> RunSubtableManager;
+
+  // ---- the live preview
+  // The active preview features: the main window's list, else the window's own.
+  TOpenTypeFeatureTagRecList& PreviewFeatureTags();
+  // Shapes and draws the complete run and shapes the break-point run; an
+  // error is reported, never passed on.
+  void UpdatePreview(bool aComplete, bool aBreakpoint);
+  void FillScripts(const QString& aScript, const QString& aLanguage);
+  void FillLanguages(const QString& aLanguage);
+  void FillPreviewFeatures();
+  TGlyphRun& GlyphRunComplete() const { return *fGlyphRunComplete; }
+  TGlyphRun& GlyphRunBreakpoint() const { return *fGlyphRunBreakpoint; }
+  const QImage& PreviewPicture() const { return fPreviewPicture; }
+  // The margins and scale of the last complete run drawn.
+  int PreviewMarginX() const { return fPreviewMarginX; }
+  int PreviewMarginY() const { return fPreviewMarginY; }
+  // The tree and editor jump to what a trace node names (its lookup).
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
+  std::function<void(TGlyphRun&)> OnShaped;
+  // The edit area's zoom.
+  double ActualZoomFactor() const;
+
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
   // The file chosen to import from (given the initial folder) or export to
@@ -155,8 +218,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
 
   // Controls the logic relies on.
   TFeaturesFrame* FeaturesFrame1 = nullptr;
-  QSplitter* splTop = nullptr;
-  QSplitter* splContent = nullptr;
+  TSnappingSplitter* splTop = nullptr;
+  TSnappingSplitter* splContent = nullptr;
   QWidget* pnlLeft = nullptr;
   QWidget* pnlRight = nullptr;
   QFrame* pnlPreview = nullptr;
@@ -201,6 +264,24 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TSimpleSubstPage* tsSimple = nullptr;
   // The one edit area; the page shown hosts it.
   TDesignerCanvas* Panel14 = nullptr;
+  // The preview panel.
+  QWidget* pnlPreviewHeader = nullptr;
+  QComboBox* cbOTLFScripts = nullptr;
+  QComboBox* cbOTLFLanguages = nullptr;
+  QComboBox* cbFeatures = nullptr;
+  QComboBox* edPreviewText = nullptr;
+  QSpinBox* seAlternates = nullptr;
+  QSpinBox* sePreviewSize = nullptr;
+  QToolButton* btnAddSelectionToPreview = nullptr;
+  QWidget* pnlPreviewMain = nullptr;
+  QListWidget* clbFeatures = nullptr;
+  QWidget* pbPreview = nullptr;
+  QScrollBar* sbPreview = nullptr;
+  QLineEdit* edPreviewOutput = nullptr;
+  QMenu* pmPreview = nullptr;
+  QAction* miPreviewLayoutModeNone = nullptr;
+  QAction* miPreviewLayoutModeBasic = nullptr;
+  QAction* miPreviewLayoutModeShapingEngine = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -208,6 +289,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void dragEnterEvent(QDragEnterEvent* aEvent) override;
   void dropEvent(QDropEvent* aEvent) override;
   void keyPressEvent(QKeyEvent* aEvent) override;
+  bool eventFilter(QObject* aObject, QEvent* aEvent) override;
 
  public:
   void reject() override;
@@ -224,13 +306,24 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The current editor page's own refresh.
   void UpdatePageView();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
-  void RebuildSubTables();
-  void RebuildSubTableCombo();
   void ShowLookupFlags(uint16_t aFlags);
   void EnableLookupFlags(bool aEnable);
   void ClearSubtable();
   void DeferredStart();
   void OpenFilesTimer();
+  QWidget* BuildPreviewPanel();
+  void DoUpdatePreview(bool aComplete, bool aBreakpoint);
+  void ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, const TScriptLanguageInfo& aInfo);
+  void FeatureChoiceChanged(int aIndex);
+  void FeatureItemChanged();
+  void SetLayoutMode(bool aShapingEngine);
+  void CopyInputAsText();
+  void AddSelectionToPreview();
+  void FitColumns();
+  void PaintPreview(QPainter& aPainter);
+  void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
+  void PreviewMouseMove(const QPoint& aPos);
+  void PreviewWheel(int aDelta);
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -263,6 +356,16 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QByteArray fBaseline;
   // The export dialog's file name, without folder.
   QString fExportFileName;
+  IMainWindowCalls* fMainWindow;  // not owned
+  // The preview features without a main window.
+  TOpenTypeFeatureTagRecList fOwnFeatureTags;
+  std::unique_ptr<TGlyphRun> fGlyphRunComplete;
+  std::unique_ptr<TGlyphRun> fGlyphRunBreakpoint;
+  QImage fPreviewPicture;
+  int fPreviewMarginX = 0;
+  int fPreviewMarginY = 0;
+  bool fFillingPreview = false;
+  bool fInPreviewUpdate = false;
 };
 
 }  // namespace qm
