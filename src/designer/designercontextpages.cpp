@@ -452,10 +452,11 @@ void TChainedContextPage::ManageRules() {
   form.Initialize();
   RunModal(Hooks.RunDialog, form);
   // Whatever it answers, rules may have come and gone.
-  fForm.LookupChanged(nullptr, fForm.ActiveLookup());
+  fForm.RebuildSubTables();
   fForm.FeatureSet()->UpdateReferenceCounters();
   fForm.RebuildTree(true, false);
   form.Finalize();
+  fForm.UpdatePreview(true, true);
 }
 
 // -- the refresh

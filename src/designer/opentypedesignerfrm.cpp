@@ -687,7 +687,7 @@ void TOpenTypeDesignerForm::PlaceEditArea() {
 
 // ---- the view update
 
-void TOpenTypeDesignerForm::UpdateView(bool) {
+void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   EnableLookupFlags(pcEditor->currentIndex() != depNone);
   cbPairPosFormat1->setEnabled(false);
   if (TActiveData* editor = ActiveData()) {
@@ -706,7 +706,8 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
   spbManageSubtables->setEnabled(fActiveLookup != nullptr);
   btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
-  UpdatePreview(true, true);
+  // A selection alone leaves the shaped text as it is.
+  if (aHasChanged) UpdatePreview(true, true);
 }
 
 void TOpenTypeDesignerForm::UpdatePageView() {

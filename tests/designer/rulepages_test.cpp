@@ -973,6 +973,134 @@ TEST_F(RulePages, TheEditAreaDrawsTheArrowAndTheGlyphsWhereTheLayoutSays) {
 
 // ---- pictures
 
+// ---- the live preview after the pages' edits
+
+class RulePagesPreview : public RulePages {
+ protected:
+  void SetUp() override {
+    TAppSettings& s = AppSettings();
+    fSaved = {s.OpenTypeDesignerLayoutMode, s.OpenTypeDesignerPreviewSampleText, s.OpenTypeDesignerPreviewSampleFontSize,
+              s.OpenTypeDesignerPreviewScript, s.OpenTypeDesignerPreviewLanguage};
+    s.OpenTypeDesignerPreviewSampleFontSize = 32;
+    s.OpenTypeDesignerPreviewScript.clear();
+    s.OpenTypeDesignerPreviewLanguage.clear();
+    RulePages::SetUp();
+  }
+  void TearDown() override {
+    RulePages::TearDown();
+    TAppSettings& s = AppSettings();
+    s.OpenTypeDesignerLayoutMode = fSaved.LayoutMode;
+    s.OpenTypeDesignerPreviewSampleText = fSaved.Text;
+    s.OpenTypeDesignerPreviewSampleFontSize = fSaved.Size;
+    s.OpenTypeDesignerPreviewScript = fSaved.Script;
+    s.OpenTypeDesignerPreviewLanguage = fSaved.Language;
+  }
+  // Runs aBody on the window shown with aText shaped under the default
+  // features; aShapings counts the runs shaped from then on.
+  void OpenShaping(const QString& aText, const std::function<void(TOpenTypeDesignerForm&)>& aBody) {
+    AppSettings().OpenTypeDesignerPreviewSampleText = aText;
+    Open([&](TOpenTypeDesignerForm& f) {
+      f.resize(980, 700);
+      f.show();
+      QApplication::processEvents();
+      ASSERT_TRUE(f.ReadyToRock());
+      f.cbFeatures->setCurrentIndex(pfcDefault);
+      f.OnShaped = [this](TGlyphRun&) { ++Shapings; };
+      aBody(f);
+      f.OnShaped = nullptr;
+    });
+  }
+  int Shapings = 0;
+
+ private:
+  struct {
+    bool LayoutMode;
+    QString Text;
+    int32_t Size;
+    QString Script, Language;
+  } fSaved{};
+};
+
+// Each edit reaches the preview's output line at once; the texts under the
+// default features were read with hb-shape on the fixture.
+TEST_F(RulePagesPreview, EditsOnThePagesReshapeThePreview) {
+  const struct TCase {
+    const char* Name;
+    const char* Text;
+    int Kind;
+    const char* Before;
+    const char* After;
+    std::function<void(TOpenTypeDesignerForm&)> Edit;
+  } cases[] = {
+      // f f i -> f_f_i becomes f f i -> f_l, typed and left.
+      {"simple output typed", "office AVATAR", lookuptype::Ligature, "/o/f_f_i/c/e/space/A/V/A/T/A/R",
+       "/o/f_l/c/e/space/A/V/A/T/A/R",
+       [](TOpenTypeDesignerForm& f) {
+         TSimpleSubstPage& p = *f.tsSimple;
+         ASSERT_EQ(p.edSubInput->text(), QStringLiteral("f f i"));
+         p.edSubOutput->setText(QStringLiteral("f_l"));
+         p.edSubOutputExit();
+       }},
+      // The ligature rule deleted: f f and then i.
+      {"simple rule deleted", "office", lookuptype::Ligature, "/o/f_f_i/c/e", "/o/f_f/i/c/e",
+       [](TOpenTypeDesignerForm& f) { f.tsSimple->acSubSingleDelete->trigger(); }},
+      // [A V] a' c without its nested single substitution.
+      {"chained table deleted", "Vac", lookuptype::ChainingContext, "/V/a.alt1/c", "/V/a/c",
+       [](TOpenTypeDesignerForm& f) {
+         f.tsChainedContext->lbChainSubst->setCurrentRow(0);
+         f.tsChainedContext->acSubstDelete->trigger();
+       }},
+      // The rule manager's changes, whatever it answers.
+      {"rule manager", "Vac", lookuptype::ChainingContext, "/V/a.alt1/c", "/V/a/c",
+       [](TOpenTypeDesignerForm& f) {
+         TChainedContextPage& p = *f.tsChainedContext;
+         auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(f.ActiveLookupSub());
+         ASSERT_NE(sub, nullptr);
+         p.Hooks.RunDialog = [sub](QDialog&) {
+           sub->Rules().Delete(0);
+           return false;
+         };
+         p.spbManageChainRules->click();
+       }},
+      // o' [a c e] without its substitution lookup.
+      {"reverse table deleted", "oa", lookuptype::ReverseChainingContext, "/o.alt/a", "/o/a",
+       [](TOpenTypeDesignerForm& f) {
+         f.tsRevChainContext->lbRevChainSubst->setCurrentRow(0);
+         f.tsRevChainContext->acRevSubstDelete->trigger();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenShaping(QString::fromLatin1(c.Text), [&](TOpenTypeDesignerForm& f) {
+      ASSERT_NE(Show(f, c.Kind), nullptr);
+      ASSERT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.Before));
+      const int before = Shapings;
+      c.Edit(f);
+      EXPECT_GT(Shapings, before);
+      EXPECT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.After));
+    });
+  }
+}
+
+// Picking another rule on the simple page leaves the shaped text alone; an
+// edit reshapes it even when the result stays the same.
+TEST_F(RulePagesPreview, ASelectionAloneDoesNotReshape) {
+  OpenShaping(QStringLiteral("office"), [&](TOpenTypeDesignerForm& f) {
+    ASSERT_NE(Show(f, lookuptype::Ligature), nullptr);
+    TSimpleSubstPage& p = *f.tsSimple;
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+    const int before = Shapings;
+    SelectRow(p.lbSubSingle, 1);
+    ASSERT_EQ(p.edSubInput->text(), QStringLiteral("f f"));
+    EXPECT_EQ(Shapings, before);
+    // f f -> f_f becomes f f -> f_i: "office" still takes f f i first.
+    p.edSubOutput->setText(QStringLiteral("f_i"));
+    p.edSubOutputExit();
+    EXPECT_GT(Shapings, before);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+  });
+}
+
 TEST_F(RulePages, Screenshots) {
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   const QString name = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
