@@ -1021,8 +1021,8 @@ class RulePagesPreview : public RulePages {
   } fSaved{};
 };
 
-// Each edit reaches the preview's output line at once; the texts under the
-// default features were read with hb-shape on the fixture.
+// Each edit reaches the preview's output line at once; the lines before the
+// edits are hb-shape's on the fixture under the default features.
 TEST_F(RulePagesPreview, EditsOnThePagesReshapeThePreview) {
   const struct TCase {
     const char* Name;
