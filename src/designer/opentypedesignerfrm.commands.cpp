@@ -266,7 +266,7 @@ void TOpenTypeDesignerForm::OpenCodeEditor() {
   LookupChanged(this, nullptr);
 }
 
-void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect) {
+void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult) {
   if (!aLookup || aLookup->SubTables().Count() == 0) return;
   TCodeEditorForm form(this, fFontManager, fFeatureSet);
   form.SetActiveLookup(aLookup);
@@ -275,15 +275,24 @@ void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aL
   TAbstractFeatureSetLookup* output = form.LookupOutput();
   if (!accepted || !output) return;
   form.Finalize();
+  TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
   TLookupChangeScope change(*this);
-  // No editor may stay on the lookup that goes.
-  const bool wasActive = fActiveLookup == aLookup;
-  if (wasActive) LookupChanged(this, nullptr);
+  // The editors hold subtables the replacement may take with it: they let go
+  // first and take the shown lookup up again after.
+  TAbstractFeatureSetLookup* shown = fActiveLookup;
+  LookupChanged(this, nullptr);
   fFeatureSet->ReplaceLookup(aLookup, output, true, true);
-  FeaturesFrame1->Tree().ReplaceLookup(aLookup, output);
+  tree.ReplaceLookup(aLookup, output);
   fFeatureSet->DeleteLookup(aLookup);
-  FeaturesFrame1->Tree().viewport()->update();
-  if (aSelect || wasActive) LookupChanged(this, output);
+  RebuildTree(true, false);
+  if (aSelectResult) {
+    tree.SetActiveLookupInLookupsCategory(output);
+    LookupChanged(this, output);
+  } else if (shown == aLookup) {
+    LookupChanged(this, output);
+  } else if (shown && fFeatureSet->Lookups().IndexOf(shown) >= 0) {
+    LookupChanged(this, shown);
+  }
 }
 
 // ---- generation

@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "designer/activecontext.h"
@@ -27,6 +28,8 @@
 #include "designer/designerlistmenu.h"
 #include "designer/designer.texts.h"
 #include "designer/designercanvas.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
@@ -148,8 +151,12 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   fActiveGSUBSimple = std::make_unique<TActiveGSUBSimpleData>(master);
   fActiveReverse = std::make_unique<TActiveGSUBReverseData>(master);
   BuildControls();
+  HookTreeCommands();
+  BuildMasters();
   resize(1127, 604);
   AfterConstruction();
+  // After the window's own localisation, which would retitle them.
+  CreateToolWindows();
 }
 
 TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
@@ -356,6 +363,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
+  // Enabled for a lookup with subtables: the code editor on that lookup.
   connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
   acClassManager = new QAction(QStringLiteral("&Class Manager"), this);
   acClassManager->setObjectName(QStringLiteral("acClassManager"));
@@ -706,8 +714,10 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
   spbManageSubtables->setEnabled(fActiveLookup != nullptr);
   btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
-  // A selection alone leaves the shaped text as it is.
+  // Only a change is shaped again: a jump from a proofing or explorer node
+  // must leave the trace and the nodes it was made from.
   if (aHasChanged) UpdatePreview(true, true);
+  vstMasters->viewport()->update();
 }
 
 void TOpenTypeDesignerForm::UpdatePageView() {

@@ -33,6 +33,7 @@ class QSplitter;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class QTreeWidget;
 
 namespace qm {
 
@@ -59,8 +60,13 @@ class TFontContainer;
 class TGlyphClass;
 class TGlyphRun;
 class TOTLFDebugBase;
+class TOTLFExplorerBase;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
+class TVarCoordinates;
+class TVariationBox;
 struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
@@ -163,8 +169,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void ClearFeatureSet();
   // The code editor on the whole working copy; its set is merged in.
   void OpenCodeEditor();
-  // The code editor on one lookup with subtables; its output takes the lookup's place.
-  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
   void GenerateAndUpdateFeatures();
   // The class manager on the copy, opened on aClass when given.
   void ShowClassManager(TGlyphClass* aClass);
@@ -200,12 +204,42 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The margins and scale of the last complete run drawn.
   int PreviewMarginX() const { return fPreviewMarginX; }
   int PreviewMarginY() const { return fPreviewMarginY; }
-  // The tree and editor jump to what a trace node names (its lookup).
-  void GoToTraceAction(TOTLFDebugBase* aNode);
   // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
   std::function<void(TGlyphRun&)> OnShaped;
   // The edit area's zoom.
   double ActualZoomFactor() const;
+
+  // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
+  // Every editor reads the copy again after it changed behind them.
+  void ReinitActiveData();
+  void TreeAutoClass(TAbstractFeatureSetLookup* aLookup);
+  void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
+  void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
+  void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  // The code editor on one lookup; on OK the compiled lookup takes its
+  // place everywhere and, with aSelectResult, is shown.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult);
+  void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
+  void ToggleProofing();
+  void ToggleExplorer();
+  // Both runs stop at the node's number, or at none (-1) for nil.
+  void ProofingBreakPoint(TOTLFDebugBase* aNode);
+  // The tree and the editor jump to what the trace node names.
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  void GoToExplorerItem(TOTLFExplorerBase* aNode);
+  TOpenTypeDesignerProofingForm* ProofingForm() const { return fProofingForm.get(); }
+  TOpenTypeDesignerSearchForm* SearchForm() const { return fSearchForm.get(); }
+
+  // ---- masters and location (opentypedesignerfrm.masters.cpp)
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  // Selects the master at the current location, or none.
+  void SelectMaster();
+  // Hands the current layer to every editor.
+  void UpdateLayerTuple();
+  void VariationBoxChanged(const TVarCoordinates& aCoordinates);
+  // The text of a cell of the masters list.
+  QString MasterCellText(int aMasterIndex, int aColumn) const;
 
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
@@ -274,6 +308,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QSpinBox* sePreviewSize = nullptr;
   QToolButton* btnAddSelectionToPreview = nullptr;
   QWidget* pnlPreviewMain = nullptr;
+  // Between the masters and sliders and the rest; hidden with them.
+  QSplitter* SpTBXSplitter2 = nullptr;
   QListWidget* clbFeatures = nullptr;
   QWidget* pbPreview = nullptr;
   QScrollBar* sbPreview = nullptr;
@@ -282,6 +318,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QAction* miPreviewLayoutModeNone = nullptr;
   QAction* miPreviewLayoutModeBasic = nullptr;
   QAction* miPreviewLayoutModeShapingEngine = nullptr;
+  // Masters and sliders; hidden for a font without variations.
+  QWidget* pnlVariations = nullptr;
+  QTreeWidget* vstMasters = nullptr;
+  QWidget* pnlSliders = nullptr;
+  TVariationBox* fVariationBox = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -313,6 +354,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void OpenFilesTimer();
   QWidget* BuildPreviewPanel();
   void DoUpdatePreview(bool aComplete, bool aBreakpoint);
+  // Positions, scrolls and draws the complete run just shaped.
+  void DrawCompleteRun(int aSize);
   void ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, const TScriptLanguageInfo& aInfo);
   void FeatureChoiceChanged(int aIndex);
   void FeatureItemChanged();
@@ -324,6 +367,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
   void PreviewMouseMove(const QPoint& aPos);
   void PreviewWheel(int aDelta);
+  void HookTreeCommands();
+  void CreateToolWindows();
+  void BuildMasters();
+  void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -366,6 +413,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   int fPreviewMarginY = 0;
   bool fFillingPreview = false;
   bool fInPreviewUpdate = false;
+  std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
+  std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
+  // While above zero the masters list's selection writes nothing back.
+  int32_t fMastersUpdateCount = 0;
 };
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -22,6 +23,8 @@
 #include <cmath>
 
 #include "designer/activedata.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/opentypedesignerfrm.h"
@@ -167,15 +170,24 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   pnlPreviewMain->setObjectName(QStringLiteral("pnlPreviewMain"));
   auto* main = new QHBoxLayout(pnlPreviewMain);
   main->setContentsMargins(0, 0, 0, 0);
-  clbFeatures = new QListWidget(pnlPreviewMain);
+  // The masters and sliders go left of the handle (BuildMasters).
+  SpTBXSplitter2 = new QSplitter(Qt::Horizontal, pnlPreviewMain);
+  SpTBXSplitter2->setObjectName(QStringLiteral("SpTBXSplitter2"));
+  SpTBXSplitter2->setChildrenCollapsible(false);
+  main->addWidget(SpTBXSplitter2);
+  auto* pnlPreviewRest = new QWidget(SpTBXSplitter2);
+  auto* rest = new QHBoxLayout(pnlPreviewRest);
+  rest->setContentsMargins(0, 0, 0, 0);
+  SpTBXSplitter2->addWidget(pnlPreviewRest);
+  clbFeatures = new QListWidget(pnlPreviewRest);
   clbFeatures->setObjectName(QStringLiteral("clbFeatures"));
   // Columns filled top to bottom, as many as the width holds.
   clbFeatures->setFlow(QListView::TopToBottom);
   clbFeatures->setWrapping(true);
   clbFeatures->setResizeMode(QListView::Adjust);
   clbFeatures->setFixedWidth(ScaleByPPI(150, FormPPI(this)));
-  main->addWidget(clbFeatures);
-  auto* pnlPreviewPreview = new QWidget(pnlPreviewMain);
+  rest->addWidget(clbFeatures);
+  auto* pnlPreviewPreview = new QWidget(pnlPreviewRest);
   pnlPreviewPreview->setObjectName(QStringLiteral("pnlPreviewPreview"));
   auto* previewRows = new QVBoxLayout(pnlPreviewPreview);
   previewRows->setContentsMargins(0, 0, 0, 0);
@@ -196,7 +208,7 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   edPreviewOutput->setObjectName(QStringLiteral("edPreviewOutput"));
   edPreviewOutput->setReadOnly(true);
   previewRows->addWidget(edPreviewOutput);
-  main->addWidget(pnlPreviewPreview, 1);
+  rest->addWidget(pnlPreviewPreview, 1);
   rows->addWidget(pnlPreviewMain, 1);
 
   pmPreview = new QMenu(this);
@@ -445,69 +457,94 @@ void TOpenTypeDesignerForm::ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, co
 }
 
 void TOpenTypeDesignerForm::DoUpdatePreview(bool aComplete, bool aBreakpoint) {
-  // A box without area (a collapsed panel leaves it a pixel) draws nothing.
-  if (!fReadyToRock || QCoreApplication::closingDown() || pbPreview->width() <= 0 || pbPreview->height() <= 0 ||
-      pbPreview->visibleRegion().isEmpty())
-    return;
+  if (!fReadyToRock || QCoreApplication::closingDown()) return;
   const TScriptLanguageInfo info = ScriptLanguageFromCombos(cbOTLFScripts, cbOTLFLanguages, *fFeatureSet);
   if (aComplete) {
-    // The picture is in device pixels: the density is the screen's.
-    const qreal ratio = pbPreview->devicePixelRatioF();
-    const int ppi = static_cast<int>(std::lround(96 * ratio));
-    const QSize pixels = (QSizeF(pbPreview->size()) * ratio).toSize();
-    TOutlineDrawOptions options;
-    fFontManager->InitOutlineDrawOptions(options, ppi, false);
-    options.FillOutline = true;
-    options.DrawLine = false;
-    options.FillBackground = true;
-    if (AppSettings().ForceLightGlyphBackground) {
-      options.BackgroundColor = 0xFFFFFFFFu;
-      options.FillColor = 0xFF000000u;
-    } else {
-      options.BackgroundColor = Opaque(palette().color(QPalette::Base));
-      options.FillColor = Opaque(palette().color(QPalette::Text));
-    }
-    const int size = std::clamp(sePreviewSize->value(), sePreviewSize->minimum(), sePreviewSize->maximum());
-    const TPreviewMargins margins = PreviewMargins(size, ppi);
-    fPreviewMarginX = margins.X;
-    fPreviewMarginY = margins.Y;
-    const TRect rect{margins.X, 0, pixels.width() - margins.X, pixels.height() - margins.Y};
-    const int upm = std::max(1, static_cast<int>(fFontContainer->GlobalMetrics().fUnitsPerEm));
-    const double scale = size * 96.0 / (upm * 72.0) * ppi / 96.0;
-
     TGlyphRun& run = *fGlyphRunComplete;
-    ShapeRun(run, false, info);
-    TBaseLayer* layer = fBaseLayerInstance->Layer();
-    std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
-    run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
-                      TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
-    const int linePixels =
-        static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
-    const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
-    {
-      const QSignalBlocker quiet(sbPreview);
-      if (run.LineCount() > visible) {
-        SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
-                           pixels.height(), linePixels, pixels.height());
-        run.Scroll(0, -sbPreview->value());
-      } else {
-        SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
-      }
+    const int size = std::clamp(sePreviewSize->value(), sePreviewSize->minimum(), sePreviewSize->maximum());
+    // The shaping drops the run's old trace, whose nodes name objects an edit
+    // may have freed: the tool windows take the new one, also when shaping
+    // or drawing fails and when the preview is collapsed.
+    const auto handOver = [this, &run, size] {
+      fProofingForm->UpdatePreviewSettings(size);
+      fProofingForm->UpdateGlyphRunComplete(&run);
+      fSearchForm->UpdateExplorer();
+    };
+    try {
+      ShapeRun(run, false, info);
+      // A box without area (a collapsed panel leaves it a pixel) draws nothing.
+      if (pbPreview->width() > 0 && pbPreview->height() > 0 && !pbPreview->visibleRegion().isEmpty())
+        DrawCompleteRun(size);
+    } catch (...) {
+      handOver();
+      throw;
     }
-    QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(QColor::fromRgba(options.BackgroundColor));
-    TGlyphRunColors colors;
-    colors.GlyphColor = options.FillColor;
-    colors.SelectedColor = options.FillColor;
-    colors.BaseColor = options.FillColor;
-    colors.MarkColor = options.FillColor;
-    DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
-    bitmap.setDevicePixelRatio(ratio);
-    fPreviewPicture = bitmap;
-    edPreviewOutput->setText(GlyphRunOutputText(run));
-    pbPreview->update();
+    handOver();
   }
-  if (aBreakpoint) ShapeRun(*fGlyphRunBreakpoint, true, info);
+  if (aBreakpoint) {
+    try {
+      ShapeRun(*fGlyphRunBreakpoint, true, info);
+    } catch (...) {
+      fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
+      throw;
+    }
+    fProofingForm->UpdateGlyphRunBreakPoint(fGlyphRunBreakpoint.get());
+  }
+}
+
+void TOpenTypeDesignerForm::DrawCompleteRun(int aSize) {
+  TGlyphRun& run = *fGlyphRunComplete;
+  // The picture is in device pixels: the density is the screen's.
+  const qreal ratio = pbPreview->devicePixelRatioF();
+  const int ppi = static_cast<int>(std::lround(96 * ratio));
+  const QSize pixels = (QSizeF(pbPreview->size()) * ratio).toSize();
+  TOutlineDrawOptions options;
+  fFontManager->InitOutlineDrawOptions(options, ppi, false);
+  options.FillOutline = true;
+  options.DrawLine = false;
+  options.FillBackground = true;
+  if (AppSettings().ForceLightGlyphBackground) {
+    options.BackgroundColor = 0xFFFFFFFFu;
+    options.FillColor = 0xFF000000u;
+  } else {
+    options.BackgroundColor = Opaque(palette().color(QPalette::Base));
+    options.FillColor = Opaque(palette().color(QPalette::Text));
+  }
+  const TPreviewMargins margins = PreviewMargins(aSize, ppi);
+  fPreviewMarginX = margins.X;
+  fPreviewMarginY = margins.Y;
+  const TRect rect{margins.X, 0, pixels.width() - margins.X, pixels.height() - margins.Y};
+  const int upm = std::max(1, static_cast<int>(fFontContainer->GlobalMetrics().fUnitsPerEm));
+  const double scale = aSize * 96.0 / (upm * 72.0) * ppi / 96.0;
+  TBaseLayer* layer = fBaseLayerInstance->Layer();
+  std::unique_ptr<TMetricsInstance> metrics = fFontContainer->FontMasters().MetricsNeeded(*layer);
+  run.CalcPositions(rect, scale, TPointF{float(margins.X), float(margins.Y)}, false, true,
+                    TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
+  const int linePixels =
+      static_cast<int>(std::nearbyint(fFontContainer->GetSafeLineHeight(metrics->Metrics()) * scale));
+  const int visible = linePixels <= 0 ? 1 : (pixels.height() - 2 * margins.Y) / linePixels;
+  {
+    const QSignalBlocker quiet(sbPreview);
+    if (run.LineCount() > visible) {
+      SetScrollBarParams(sbPreview, 0, pixels.height() + (run.LineCount() - visible) * linePixels - 1,
+                         pixels.height(), linePixels, pixels.height());
+      run.Scroll(0, -sbPreview->value());
+    } else {
+      SetScrollBarParams(sbPreview, 0, 1, 1, 1, 1);
+    }
+  }
+  QImage bitmap(pixels, QImage::Format_ARGB32_Premultiplied);
+  bitmap.fill(QColor::fromRgba(options.BackgroundColor));
+  TGlyphRunColors colors;
+  colors.GlyphColor = options.FillColor;
+  colors.SelectedColor = options.FillColor;
+  colors.BaseColor = options.FillColor;
+  colors.MarkColor = options.FillColor;
+  DrawGlyphRunOnBitmap(bitmap, run, nullptr, scale, options, colors);
+  bitmap.setDevicePixelRatio(ratio);
+  fPreviewPicture = bitmap;
+  edPreviewOutput->setText(GlyphRunOutputText(run));
+  pbPreview->update();
 }
 
 void TOpenTypeDesignerForm::PaintPreview(QPainter& aPainter) {
@@ -540,19 +577,6 @@ void TOpenTypeDesignerForm::PreviewMouseMove(const QPoint& aPos) {
 void TOpenTypeDesignerForm::PreviewWheel(int aDelta) {
   const int step = sbPreview->pageStep() / 3;
   sbPreview->setValue(ScrollBarClampPosition(sbPreview, sbPreview->value() + (aDelta < 0 ? step : -step)));
-}
-
-void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
-  // The lookup the action belongs to, shown in the tree's lookups.
-  for (TOTLFDebugBase* node = aNode; node; node = node->Parent()) {
-    const auto* lookupNode = dynamic_cast<const TOTLFDebugLookup*>(node);
-    if (!lookupNode) continue;
-    const auto* object = dynamic_cast<const TAbstractFeatureSetLookup*>(lookupNode->Lookup().Object);
-    auto* lookup = const_cast<TAbstractFeatureSetLookup*>(object);
-    if (lookup && fFeatureSet->Lookups().IndexOf(lookup) >= 0)
-      FeaturesFrame1->Tree().SetActiveLookupInLookupsCategory(lookup);
-    return;
-  }
 }
 
 bool TOpenTypeDesignerForm::eventFilter(QObject* aObject, QEvent* aEvent) {

@@ -3,8 +3,8 @@
 // features and the layout mode, script and language boxes, the run shaped and
 // drawn against a run shaped directly (and against hb-shape and the kerning
 // value fontTools reads), margins and the scroll range, the wheel, a click on
-// a substituted glyph, the subtable box's label, the snapping splitter and the
-// zoom on opening.
+// a substituted glyph, the subtable box's label, the snapping splitter, the
+// zoom on opening, and the runs handed to the proofing and explorer windows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,14 +21,18 @@
 #include <QSplitterHandle>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
 #include <stdexcept>
 
+#include "designer/activedata.h"
 #include "designer/activegpos.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designer.requests.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -41,8 +45,10 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.lookuptypes.h"
 #include "panels/mainwindow.calls.h"
+#include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
@@ -293,6 +299,7 @@ TEST_F(DesignerPreview, AutoLeavesOnlyAutoAsLanguageAndAMissingScriptFallsBack) 
 }
 
 TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the positions are worked out at one pixel a point";
   const QString font = qmtest::FixturePath(QStringLiteral("designer/designer.ttf"));
   const QString hb = PeerOutput(QStringLiteral("hb-shape"),
                                 {QStringLiteral("--shapers=ot"), QStringLiteral("--no-positions"),
@@ -362,6 +369,7 @@ TEST_F(DesignerPreview, OfficeAvatarEqualsTheRunShapedDirectlyAndItsPeers) {
 }
 
 TEST_F(DesignerPreview, MarginsAndTheScrollRangeFollowTheSizeAndTheLines) {
+  if (qGuiApp->devicePixelRatio() != 1.0) GTEST_SKIP() << "the margins are worked out at one pixel a point";
   Open([](TOpenTypeDesignerForm& f) {
     ASSERT_DOUBLE_EQ(f.pbPreview->devicePixelRatioF(), 1.0);
     f.sePreviewSize->setValue(24);
@@ -579,13 +587,23 @@ TEST_F(DesignerPreview, AWindowTooSmallForThePreviewDrawsNothing) {
   Open([](TOpenTypeDesignerForm& f) {
     f.edPreviewText->setEditText(QStringLiteral("AV"));
     ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    f.ToggleProofing();
     f.splContent->setSizes({f.splContent->height(), 0});
     QApplication::processEvents();
     // The panel keeps a pixel; its paint box is hidden under the frame.
     ASSERT_LE(f.pnlPreview->height(), 1);
+    const QImage before = f.PreviewPicture();
     f.edPreviewText->setEditText(QStringLiteral("TA"));
-    // Nothing shaped for a box without area: the last output stays.
+    // Nothing drawn for a box without area: the last picture and output stay.
     EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+    EXPECT_EQ(f.PreviewPicture(), before);
+    // The runs are shaped all the same: the proofing window traces the new text.
+    EXPECT_EQ(GlyphRunOutputText(f.GlyphRunComplete()), QStringLiteral("/T/A"));
+    EXPECT_EQ(proofing.edPreviewOutput->text(), QStringLiteral("/T/A"));
+    const std::vector<TOTLFDebugBase*> nodes = proofing.VisibleNodes();
+    ASSERT_FALSE(nodes.empty());
+    for (const TOTLFDebugBase* node : nodes) EXPECT_EQ(node->Root(), &f.GlyphRunComplete());
   });
 }
 
@@ -752,5 +770,171 @@ TEST_F(DesignerPreview, TheAlternateNumberPicksTheAlternate) {
       f.seAlternates->setValue(n);
       EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/a.alt%1").arg(n)) << n;
     }
+  });
+}
+
+namespace {
+
+// The row of the proofing tree that shows aNode, invalid when none does.
+QModelIndex ProofingRowOf(const TOpenTypeDesignerProofingForm& aProofing, const TOTLFDebugBase* aNode,
+                          const QModelIndex& aParent = {}) {
+  const QAbstractItemModel* model = aProofing.vstProofing->model();
+  for (int row = 0; row < model->rowCount(aParent); ++row) {
+    const QModelIndex index = model->index(row, 0, aParent);
+    if (aProofing.NodeAt(index) == aNode) return index;
+    if (const QModelIndex found = ProofingRowOf(aProofing, aNode, index); found.isValid()) return found;
+  }
+  return {};
+}
+
+// The proofing tree's node of the first lookup of aType, nil when none.
+TOTLFDebugLookup* ProofingLookupNode(const TOpenTypeDesignerProofingForm& aProofing, int32_t aType) {
+  for (TOTLFDebugBase* node : aProofing.VisibleNodes()) {
+    auto* lookupNode = dynamic_cast<TOTLFDebugLookup*>(node);
+    if (!lookupNode) continue;
+    const auto* lookup = dynamic_cast<const TAbstractFeatureSetLookup*>(lookupNode->Lookup().Object);
+    if (lookup && lookup->GetInternalLookupType() == aType) return lookupNode;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TEST_F(DesignerPreview, TheProofingWindowGetsTheCompleteRunAfterEachRefresh) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    f.ToggleProofing();
+    ASSERT_TRUE(proofing.isVisible());
+    QApplication::processEvents();
+    struct TCase {
+      const char* Text;
+      int Size;
+      const char* Output;
+      bool Ligature;  // the ligature lookup is in the trace
+    };
+    const TCase cases[] = {
+        {"office", 32, "/o/f_f_i/c/e", true},
+        {"AV", 32, "/A/V", false},
+        {"off", 40, "/o/f_f", true},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Text);
+      f.sePreviewSize->setValue(c.Size);
+      f.edPreviewText->setEditText(QString::fromLatin1(c.Text));
+      ASSERT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.Output));
+      EXPECT_EQ(proofing.FontSize(), c.Size);
+      // The tree shows the trace of the run just shaped, nothing older.
+      const std::vector<TOTLFDebugBase*> nodes = proofing.VisibleNodes();
+      ASSERT_FALSE(nodes.empty());
+      for (const TOTLFDebugBase* node : nodes) EXPECT_EQ(node->Root(), &f.GlyphRunComplete());
+      EXPECT_EQ(ProofingLookupNode(proofing, lookuptype::Ligature) != nullptr, c.Ligature);
+      // No break point: the proofing window draws the whole shaping.
+      EXPECT_EQ(proofing.edPreviewOutput->text(), QString::fromLatin1(c.Output));
+    }
+  });
+}
+
+TEST_F(DesignerPreview, ABreakPointSetInTheProofingWindowReachesTheBreakPointRun) {
+  Open([](TOpenTypeDesignerForm& f) {
+    f.cbFeatures->setCurrentIndex(pfcDefault);
+    f.edPreviewText->setEditText(QStringLiteral("office"));
+    TOpenTypeDesignerProofingForm& proofing = *f.ProofingForm();
+    f.ToggleProofing();
+    QApplication::processEvents();
+    TOTLFDebugLookup* ligatures = ProofingLookupNode(proofing, lookuptype::Ligature);
+    ASSERT_NE(ligatures, nullptr);
+    const QModelIndex row = ProofingRowOf(proofing, ligatures);
+    ASSERT_TRUE(row.isValid());
+    // Choosing the row jumps to its lookup and leaves the tree as it was:
+    // nothing is shaped again under the proofing window's hand.
+    proofing.vstProofing->setCurrentIndex(row);
+    ASSERT_NE(f.ActiveLookup(), nullptr);
+    EXPECT_EQ(f.ActiveLookup()->GetInternalLookupType(), lookuptype::Ligature);
+    EXPECT_EQ(proofing.NodeAt(proofing.vstProofing->currentIndex()), ligatures);
+    // "Selected": the break point at the ligature lookup, which therefore
+    // has not run in the break-point run; the complete run is untouched.
+    proofing.acBreakpoint->trigger();
+    EXPECT_EQ(f.GlyphRunBreakpoint().BreakPointIndex(), ligatures->InternalIndex());
+    EXPECT_EQ(GlyphRunOutputText(f.GlyphRunBreakpoint()), QStringLiteral("/o/f/f/i/c/e"));
+    EXPECT_EQ(proofing.edPreviewOutput->text(), QStringLiteral("/o/f/f/i/c/e"));
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+    EXPECT_EQ(ProofingRowOf(proofing, ligatures), row);
+    // "Complete": no break point, the whole shaping again.
+    proofing.acComplete->trigger();
+    EXPECT_EQ(f.GlyphRunBreakpoint().BreakPointIndex(), -1);
+    EXPECT_EQ(proofing.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+  });
+}
+
+TEST_F(DesignerPreview, ATreeRebuildRefillsTheScriptsKeepingTheChoiceWhereItStillExists) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    f.cbOTLFScripts->setCurrentIndex(f.cbOTLFScripts->findText(QStringLiteral("Latin (latn)")));
+    ASSERT_EQ(f.cbOTLFScripts->currentText(), QStringLiteral("Latin (latn)"));
+    TOpenTypeFeatureScript* latin = set.Scripts().FindByDisplayName(QStringLiteral("Latin (latn)"));
+    ASSERT_NE(latin, nullptr);
+    // A script and a language more: listed, the choice stays.
+    TOpenTypeFeatureScript* cyrillic = set.AddScript(ScriptTag("cyrl"));
+    TOpenTypeFeatureLanguage* turkish = set.AddLanguage(latin, LanguageTag("TRK "));
+    ASSERT_TRUE(cyrillic && turkish);
+    const QString cyrillicName = cyrillic->DisplayName(), turkishName = turkish->DisplayName();
+    ASSERT_EQ(f.cbOTLFScripts->findText(cyrillicName), -1);
+    f.RebuildTree(true, false);
+    EXPECT_GT(f.cbOTLFScripts->findText(cyrillicName), 0);
+    EXPECT_EQ(f.cbOTLFScripts->currentText(), QStringLiteral("Latin (latn)"));
+    EXPECT_EQ(BoxTexts(f.cbOTLFLanguages), (QStringList{QStringLiteral("Default"), turkishName}));
+    EXPECT_EQ(f.cbOTLFLanguages->currentText(), QStringLiteral("Default"));
+    f.cbOTLFLanguages->setCurrentIndex(1);
+    f.RebuildTree(true, false);
+    EXPECT_EQ(f.cbOTLFLanguages->currentText(), turkishName);
+    // The chosen language gone: the script's default; the script gone: Auto.
+    set.DeleteLanguage(turkish);
+    f.RebuildTree(true, false);
+    EXPECT_EQ(f.cbOTLFScripts->currentText(), QStringLiteral("Latin (latn)"));
+    EXPECT_EQ(BoxTexts(f.cbOTLFLanguages), QStringList{QStringLiteral("Default")});
+    set.DeleteScript(latin);
+    f.RebuildTree(true, false);
+    EXPECT_EQ(f.cbOTLFScripts->findText(QStringLiteral("Latin (latn)")), -1);
+    EXPECT_EQ(f.cbOTLFScripts->currentText(), QStringLiteral("Auto"));
+    EXPECT_EQ(BoxTexts(f.cbOTLFLanguages), QStringList{QStringLiteral("Auto")});
+  });
+}
+
+TEST_F(DesignerPreview, AnEditRefreshesTheExplorerWindow) {
+  Open([](TOpenTypeDesignerForm& f) {
+    TOpenTypeDesignerSearchForm& explorer = *f.SearchForm();
+    f.ToggleExplorer();
+    ASSERT_TRUE(explorer.isVisible());
+    explorer.edSearch->setCurrentText(QStringLiteral("T"));
+    // The pair lookups the search finds, and how many of their pairs.
+    const auto pairsOf = [&explorer](TAbstractFeatureSetLookup* aLookup) {
+      int count = 0;
+      for (TOTLFExplorerBase* node : explorer.VisibleNodes()) {
+        auto* pair = dynamic_cast<TOTLFExplorerGPOSPair*>(node);
+        if (!pair) continue;
+        TDesignerNodeContext context;
+        context.FromExplorerNode(pair);
+        if (context.Lookup == aLookup) ++count;
+      }
+      return count;
+    };
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    for (TOTLFExplorerBase* node : explorer.VisibleNodes())
+      if (auto* pair = dynamic_cast<TOTLFExplorerGPOSPair*>(node); pair && !lookup) {
+        TDesignerNodeContext context;
+        context.FromExplorerNode(pair);
+        lookup = context.Lookup;
+      }
+    ASSERT_NE(lookup, nullptr) << "a pair with T";
+    ASSERT_GT(pairsOf(lookup), 0);
+    // The lookup emptied in the copy: the preview's refresh rebuilds the
+    // explorer, which lets go of the pairs that are gone.
+    f.LookupChanged(nullptr, nullptr);
+    lookup->Clear();
+    lookup->AddSubTable();
+    f.BeginUpdate();
+    f.EndUpdate(true);
+    EXPECT_EQ(pairsOf(lookup), 0);
   });
 }
