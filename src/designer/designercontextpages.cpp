@@ -72,6 +72,8 @@ void MakeClassList(TContextClassList& aList, QWidget* aParent, const char* aName
   aList.List = new TGlyphPainterListView(aParent);
   aList.List->setObjectName(QString::fromLatin1(aName));
   aList.List->SetRowHeight(kClassRowHeight);
+  // One row and the frame: the page must leave the preview pane its room.
+  aList.List->setMinimumHeight(kClassRowHeight + 4);
   aList.Painter =
       std::make_unique<TListBoxGlyphPainterSingleGroup>(aList.List, aFont, aFont->FontMasters().DefaultMaster());
   aList.Painter->OnGetSingleGroup = [aRowClass](int aIndex, TGlyphClass*& aClass) {
@@ -215,6 +217,7 @@ TChainedContextPage::TChainedContextPage(TOpenTypeDesignerForm& aForm, TActiveCh
   Hooks.PickClass = [this](TGlyphClass*& aClass, bool aAllowClass0) {
     return SelectGlyphOrClass(this, fForm.FontContainer(), fForm.FeatureSet(), aClass, aAllowClass0);
   };
+  Hooks.EditClass = [this](TGlyphClass* aClass) { fForm.ShowClassManager(aClass); };
   Build();
   UpdateActions();
 }
@@ -283,6 +286,7 @@ void TChainedContextPage::Build() {
 
   lbChainSubst = new QListWidget(rulesPage);
   lbChainSubst->setObjectName(QStringLiteral("lbChainSubst"));
+  lbChainSubst->setMinimumHeight(kClassRowHeight + 4);
   auto* tablesColumn = new QVBoxLayout;
   lblChainTables = new QLabel(QStringLiteral("Substitution Tables"), rulesPage);
   lblChainTables->setObjectName(QStringLiteral("lblChainTables"));
@@ -448,10 +452,11 @@ void TChainedContextPage::ManageRules() {
   form.Initialize();
   RunModal(Hooks.RunDialog, form);
   // Whatever it answers, rules may have come and gone.
-  fForm.LookupChanged(nullptr, fForm.ActiveLookup());
+  fForm.RebuildSubTables();
   fForm.FeatureSet()->UpdateReferenceCounters();
   fForm.RebuildTree(true, false);
   form.Finalize();
+  fForm.UpdatePreview(true, true);
 }
 
 // -- the refresh

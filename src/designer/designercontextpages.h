@@ -59,7 +59,8 @@ struct TContextPageHooks {
   // Asks for one glyph or class (preselected aClass); a chosen glyph comes
   // back as its one-glyph class. False when cancelled.
   std::function<bool(TGlyphClass*& aClass, bool aAllowClass0)> PickClass;
-  // The class manager on one class; "Edit Class" stays disabled without it.
+  // The class manager on one class (the window's); "Edit Class" stays
+  // disabled without it.
   std::function<void(TGlyphClass* aClass)> EditClass;
 };
 

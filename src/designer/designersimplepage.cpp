@@ -9,12 +9,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPolygonF>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "designer/activegsubsimple.h"
+#include "designer/designercanvas.h"
 #include "designer/designerlistmenu.h"
 #include "designer/glyphpainters.h"
 #include "designer/kerningnewfrms.h"
@@ -133,6 +136,9 @@ TSimpleEditAreaLayout LayoutSimpleEditArea(const std::vector<TSequenceGlyph>& aI
   const double neg = std::min(firstLsb, -std::nearbyint(aUnitsPerEm * 0.1) * aScale);
   const double c = std::nearbyint(aUnitsPerEm / 100.0) * aScale;
   layout.ArrowLeft = aRightToLeft;
+  layout.Reversed = aRightToLeft;
+  for (const TSequenceGlyph& g : aInput) layout.InputAdvances.push_back(g.Advance);
+  for (const TSequenceGlyph& g : aOutput) layout.OutputAdvances.push_back(g.Advance);
   if (!aRightToLeft) {
     layout.InputStart = neg - sumIn - gap;
     layout.OutputStart = 0;
@@ -233,6 +239,8 @@ void TSimpleSubstPage::Build() {
   pnlSimpleVisualArea = new QWidget(this);
   pnlSimpleVisualArea->setObjectName(QStringLiteral("pnlSimpleVisualArea"));
   pnlSimpleVisualArea->setMinimumHeight(120);
+  // The window's one edit area goes in here.
+  (new QVBoxLayout(pnlSimpleVisualArea))->setContentsMargins(0, 0, 0, 0);
   right->addWidget(pnlSimpleVisualArea, 1);
 
   auto* values = new QGridLayout;
@@ -424,6 +432,47 @@ TSimpleEditAreaLayout TSimpleSubstPage::EditAreaLayout(double aScale) const {
   layout.InputGlyphs = input;
   layout.OutputGlyphs = output;
   return layout;
+}
+
+void TSimpleSubstPage::PaintSimpleEditArea(TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) const {
+  const TSimpleEditAreaLayout layout = EditAreaLayout(aCanvas.logicalDpiX() / 96.0);
+  const int w = aCanvas.PaintBox()->width(), h = aCanvas.PaintBox()->height();
+  // Glyph number i of a sequence (in drawing order) has its band at the top
+  // when even, at the bottom when odd.
+  const auto bands = [&](QPainter& aPainter, const std::vector<double>& aStarts, const std::vector<double>& aAdvances) {
+    for (size_t n = 0; n < aStarts.size(); ++n) {
+      const size_t i = layout.Reversed ? aStarts.size() - 1 - n : n;
+      const double end = aStarts[i] + aAdvances[i];
+      aCanvas.DrawBearings(aPainter, n % 2 == 0, h, aStarts[i], end, end, int(std::nearbyint(aAdvances[i])));
+    }
+  };
+  {
+    QPainter painter(&aImage);
+    painter.scale(aRatio, aRatio);
+    aCanvas.DrawGrid(painter, aCanvas.FontToCanvasX(0), w, h);
+    if (!layout.Reversed) {
+      bands(painter, layout.InputBands, layout.InputAdvances);
+      bands(painter, layout.OutputBands, layout.OutputAdvances);
+    } else {
+      bands(painter, layout.OutputBands, layout.OutputAdvances);
+      bands(painter, layout.InputBands, layout.InputAdvances);
+    }
+    aCanvas.DrawBaseLine(painter, w, h);
+    if (!layout.InputGlyphs.empty() || !layout.OutputGlyphs.empty()) {
+      QPolygonF arrow;
+      for (const QPointF& point : layout.Arrow)
+        arrow << QPointF(aCanvas.FontToCanvasX(point.x()), aCanvas.FontToCanvasY(point.y()));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(0, 0, 128));
+      painter.drawPolygon(arrow);
+    }
+  }
+  const int baseY = aCanvas.FontToCanvasY(0);
+  for (size_t i = 0; i < layout.InputGlyphs.size(); ++i)
+    aCanvas.DrawGlyph(aImage, aRatio, layout.InputGlyphs[i], QPoint(aCanvas.FontToCanvasX(layout.InputOrigins[i]), baseY));
+  for (size_t i = 0; i < layout.OutputGlyphs.size(); ++i)
+    aCanvas.DrawGlyph(aImage, aRatio, layout.OutputGlyphs[i],
+                      QPoint(aCanvas.FontToCanvasX(layout.OutputOrigins[i]), baseY));
 }
 
 // ---- typing

@@ -15,6 +15,7 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QImage;
 class QLabel;
 class QLineEdit;
 class QToolBar;
@@ -22,6 +23,7 @@ class QToolBar;
 namespace qm {
 
 class TActiveGSUBSimpleData;
+class TDesignerCanvas;
 class TGlyphClass;
 class TGlyphContainer;
 class TGlyphPainterListView;
@@ -47,6 +49,9 @@ struct TSimpleEditAreaLayout {
   // even glyph numbers (in drawing order) go at the top, odd ones at the bottom.
   std::vector<double> InputBands;
   std::vector<double> OutputBands;
+  std::vector<double> InputAdvances;
+  std::vector<double> OutputAdvances;
+  bool Reversed = false;  // right to left: each sequence is drawn from its last glyph
   // The glyphs at those places (set by the page; empty for a bare layout).
   std::vector<TGlyphContainer*> InputGlyphs;
   std::vector<TGlyphContainer*> OutputGlyphs;
@@ -74,6 +79,9 @@ class TSimpleSubstPage : public QWidget {
   void UpdateViewSimple();
   // The glyph lists and layout the edit area draws for the selected rule.
   TSimpleEditAreaLayout EditAreaLayout(double aScale) const;
+  // The edit area's painter for this page: grid, advance bands, base line,
+  // arrow and glyphs on the canvas image.
+  void PaintSimpleEditArea(TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) const;
 
   // Handlers.
   void edSubInputExit();

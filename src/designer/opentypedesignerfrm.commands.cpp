@@ -276,7 +276,7 @@ void TOpenTypeDesignerForm::OpenCodeEditor() {
   change.End();
 }
 
-void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect) {
+void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult) {
   if (!aLookup || aLookup->SubTables().Count() == 0) return;
   TCodeEditorForm form(this, fFontManager, fFeatureSet);
   form.SetActiveLookup(aLookup);
@@ -286,17 +286,24 @@ void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aL
   // Ours from here on, however the editor was closed.
   TAbstractFeatureSetLookup* output = form.TakeLookupOutput();
   form.Finalize();
-  TLookupChangeScope change(*this);
-  // No editor may stay on the lookup that goes.
-  const bool wasActive = fActiveLookup == aLookup;
-  if (wasActive) LookupChanged(this, nullptr);
   TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
+  TLookupChangeScope change(*this);
+  // The editors hold subtables the replacement may take with it: they let go
+  // first and take the shown lookup up again after.
+  TAbstractFeatureSetLookup* shown = fActiveLookup;
+  LookupChanged(this, nullptr);
   fFeatureSet->ReplaceLookup(aLookup, output, true, true);
   tree.ReplaceLookup(aLookup, output);
   fFeatureSet->DeleteLookup(aLookup);
   RebuildTree(true, false);
-  if (aSelect) tree.SetActiveLookupInLookupsCategory(output);
-  if (aSelect || wasActive) LookupChanged(this, output);
+  if (aSelectResult) {
+    tree.SetActiveLookupInLookupsCategory(output);
+    LookupChanged(this, output);
+  } else if (shown == aLookup) {
+    LookupChanged(this, output);
+  } else if (shown && fFeatureSet->Lookups().IndexOf(shown) >= 0) {
+    LookupChanged(this, shown);
+  }
   change.End();
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +28,7 @@
 #include "designer/designersimplepage.h"
 #include "designer/designerlistmenu.h"
 #include "designer/designer.texts.h"
+#include "designer/designercanvas.h"
 #include "designer/designerproofingfrm.h"
 #include "designer/designersearchfrm.h"
 #include "designer/designersettingsfrm.h"
@@ -167,10 +169,11 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       settings.OpenTypeDesignerTreeWidth = pnlLeft->width();
     }
     settings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
-    settings.OpenTypeDesignerZoomFactor = fActualZoomFactor;
+    settings.OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
     settings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
     settings.OpenTypeDesignerPreviewScript = cbOTLFScripts->currentText();
     settings.OpenTypeDesignerPreviewLanguage = cbOTLFLanguages->currentText();
+    Panel14->SetActiveData(nullptr);
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
                                 static_cast<TActiveData*>(fActiveGPOSPair.get()),
@@ -233,6 +236,11 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor = new QStackedWidget(tsDesign);
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
+  Panel14 = new TDesignerCanvas(fFontContainer, this);
+  Panel14->OnBeginUpdate = [this] { BeginUpdate(); };
+  Panel14->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
+  Panel14->IsUpdating = [this] { return fIsUpdating; };
+  Panel14->hide();
   pcMain->addWidget(tsDesign);
   pcMain->addWidget(fParamPages->tsFPSZ);
   pcMain->addWidget(fParamPages->tsFPSS);
@@ -272,6 +280,9 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor->addWidget(tsChainedContext);
   tsSimple = new TSimpleSubstPage(*this, *fActiveGSUBSimple);
   pcEditor->addWidget(tsSimple);
+  Panel14->PaintSimple = [this](TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) {
+    tsSimple->PaintSimpleEditArea(aCanvas, aImage, aRatio);
+  };
   tsRevChainContext = new TRevChainContextPage(*this, *fActiveReverse);
   pcEditor->addWidget(tsRevChainContext);
 
@@ -464,7 +475,7 @@ void TOpenTypeDesignerForm::Initialize() {
     LookupSubChanged(nullptr, nullptr);
     pcEditor->setCurrentIndex(depNone);
     const int upm = fFontContainer->GlobalMetrics().fUnitsPerEm;
-    fActualZoomFactor = InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm);
+    Panel14->SetZoomFactor(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
     sePreviewSize->setValue(AppSettings().OpenTypeDesignerPreviewSampleFontSize);
     if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
     if (!AppSettings().OpenTypeDesignerPreviewSampleText.isEmpty())
@@ -502,7 +513,10 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
+double TOpenTypeDesignerForm::ActualZoomFactor() const { return Panel14->ActualZoomFactor(); }
+
 void TOpenTypeDesignerForm::DeferredStart() {
+  Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
   fReadyToRock = true;
   UpdatePreview(true, true);
   if (fStartAutoKern) ShowKernWizard();
@@ -658,11 +672,28 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
       if (page != depNone) pcMain->setCurrentIndex(dmpDesign);
       for (TActiveData* editor : editors) editor->SetSubTable(fActiveLookup, fActiveLookupSub);
     }
+    PlaceEditArea();
   } catch (...) {
     EndUpdate(true);
     throw;
   }
   EndUpdate(true);
+}
+
+void TOpenTypeDesignerForm::PlaceEditArea() {
+  const int page = pcEditor->currentIndex();
+  const bool visual = page == depSingle || page == depPair || page == depMarkToBase || page == depSimple;
+  QWidget* host = visual ? pcEditor->widget(page) : nullptr;
+  if (page == depSimple) host = tsSimple->pnlSimpleVisualArea;
+  if (host && Panel14->parentWidget() != host) {
+    Panel14->setParent(host);
+    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+      rows->addWidget(Panel14, 1);
+    else if (host->layout())
+      host->layout()->addWidget(Panel14);
+  }
+  Panel14->setVisible(host != nullptr);
+  Panel14->SetActiveData(host ? ActiveData() : nullptr);
 }
 
 // ---- the view update
@@ -703,6 +734,7 @@ void TOpenTypeDesignerForm::UpdatePageView() {
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   const TCommonDataChanges changes = aEditor.RequiredUpdatesUI();
+  if (changes.Contains(TCommonDataChange::cdcRepaintEditArea)) Panel14->PaintBox()->update();
   if (changes.Contains(TCommonDataChange::cdcRebuildFilterClass)) RebuildMarkFilterCombo(aEditor);
   if (changes.Contains(TCommonDataChange::cdcFlags) && aEditor.Valid()) ShowLookupFlags(aEditor.Flags());
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {

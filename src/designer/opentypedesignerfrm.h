@@ -53,18 +53,19 @@ class TBaseLayerInstance;
 class TCodeEditorForm;
 class TDesignerListMenu;
 class TFeatureParamPages;
+class TDesignerCanvas;
 class TFeaturesFrame;
 class IMainWindowCalls;
 class TFontContainer;
 class TGlyphClass;
-class TOpenTypeFeatureSet;
-class TTrueTypeFontManager;
 class TGlyphRun;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
 class TOpenTypeDesignerProofingForm;
 class TOpenTypeDesignerSearchForm;
 class TVarCoordinates;
+class TOpenTypeFeatureSet;
+class TTrueTypeFontManager;
 class TVariationBox;
 struct TOpticalKerningSettings;
 
@@ -168,9 +169,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void ClearFeatureSet();
   // The code editor on the whole working copy; its set is merged in.
   void OpenCodeEditor();
-  // The code editor on one lookup with subtables; on OK the compiled lookup
-  // takes its place everywhere and, with aSelect, is shown.
-  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelect);
   void GenerateAndUpdateFeatures();
   // The class manager on the copy, opened on aClass when given.
   void ShowClassManager(TGlyphClass* aClass);
@@ -208,8 +206,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   int PreviewMarginY() const { return fPreviewMarginY; }
   // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
   std::function<void(TGlyphRun&)> OnShaped;
-  double ActualZoomFactor() const { return fActualZoomFactor; }
-  void SetActualZoomFactor(double aZoom) { fActualZoomFactor = aZoom; }
+  // The edit area's zoom.
+  double ActualZoomFactor() const;
 
   // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
   // Every editor reads the copy again after it changed behind them.
@@ -219,6 +217,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
   void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
   void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  // The code editor on one lookup with subtables; on OK the compiled lookup
+  // takes its place everywhere and, with aSelectResult, is shown.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult);
   void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
   void ToggleProofing();
   void ToggleExplorer();
@@ -290,11 +291,13 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  QAction* acClassManager = nullptr;
   // The rule-based pages.
   TChainedContextPage* tsChainedContext = nullptr;
   TRevChainContextPage* tsRevChainContext = nullptr;
   TSimpleSubstPage* tsSimple = nullptr;
-  QAction* acClassManager = nullptr;
+  // The one edit area; the page shown hosts it.
+  TDesignerCanvas* Panel14 = nullptr;
   // The preview panel.
   QWidget* pnlPreviewHeader = nullptr;
   QComboBox* cbOTLFScripts = nullptr;
@@ -337,6 +340,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QWidget* BuildLookupBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
+  // Moves the edit area into the shown page and gives it the page's editor.
+  void PlaceEditArea();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
   // The current editor page's own refresh.
@@ -408,7 +413,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   int fPreviewMarginY = 0;
   bool fFillingPreview = false;
   bool fInPreviewUpdate = false;
-  double fActualZoomFactor = 1;
   std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
   std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
   // While above zero the masters list's selection writes nothing back.

@@ -20,12 +20,16 @@
 #include <QToolButton>
 
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 #include "designer/activecontext.h"
 #include "designer/activegsubsimple.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/classmanagerfrm.h"
 #include "designer/codeeditorfrm.h"
+#include "designer/designercanvas.h"
+#include "designertestsupport.h"
 #include "designer/designer.requests.h"
 #include "designer/designercontextpages.h"
 #include "designer/designerlistmenu.h"
@@ -282,6 +286,8 @@ TEST_F(RulePages, EditClassOnlyForAClassOfSeveralGlyphs) {
     ASSERT_NE(Show(f, lookuptype::ChainingContext), nullptr);
     TChainedContextPage& p = *f.tsChainedContext;
     TGlyphClass* edited = nullptr;
+    const auto windowsManager = p.Hooks.EditClass;
+    ASSERT_TRUE(windowsManager);
     p.Hooks.EditClass = [&](TGlyphClass* aClass) { edited = aClass; };
     Refresh(f, [&] { Chain(f).ForceRebuildListBoxes(); });
     // The backtrack is the class [A V]; input and lookahead are single glyphs.
@@ -292,6 +298,18 @@ TEST_F(RulePages, EditClassOnlyForAClassOfSeveralGlyphs) {
     EXPECT_FALSE(p.Ahead.ClassEdit->isEnabled());
     p.Back.ClassEdit->trigger();
     EXPECT_EQ(edited, backClass);
+    // By default the window's class manager opens on that class.
+    p.Hooks.EditClass = windowsManager;
+    TGlyphClass* shown = nullptr;
+    designertest::AnswerNextDialog<TClassManagerForm>([&](TClassManagerForm& aForm) {
+      shown = aForm.ActiveGroup();
+      aForm.reject();
+    });
+    p.Back.ClassEdit->trigger();
+    // The manager works on its own copy: the same class there.
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Name(), backClass->Name());
+    EXPECT_EQ(shown->GlyphCount(), backClass->GlyphCount());
     // Without a class manager there is nothing to do.
     p.Hooks.EditClass = nullptr;
     Refresh(f, [&] { Chain(f).ForceRebuildListBoxes(); });
@@ -445,6 +463,48 @@ TEST_F(RulePages, ListsFilledInsideAnUpdateNeverWriteBack) {
     SelectRow(p.lbChainInput, 0);
     EXPECT_EQ(Chain(f).SelectedInput(), 0);
   });
+}
+
+// Which lookups the nested-lookup choice leaves out, on a set of one lookup
+// per kind (the dialog itself never lists chained context positioning).
+TEST(RulePageTables, ExclusionsFollowTheActiveLookupsTable) {
+  designertest::TSetDocument d;
+  const int kinds[] = {lookuptype::SingleAdjustment, lookuptype::PairAdjustment, lookuptype::ChainedContextPositioning,
+                       lookuptype::SingleSubstitution, lookuptype::Ligature, lookuptype::ChainingContext,
+                       lookuptype::ReverseChainingContext};
+  std::map<int, TAbstractFeatureSetLookup*> byKind;
+  for (int kind : kinds) byKind[kind] = d.Lookup(kind, QByteArray::number(kind).prepend("L").constData());
+  const auto offered = [&](auto aExclude) {
+    TSelectLookupTableForm form(nullptr, &d.Set());
+    aExclude(form);
+    form.Initialize();
+    std::vector<int> result;
+    for (int i = 0; i < form.lbLookupTables->count(); ++i)
+      result.push_back(static_cast<TAbstractFeatureSetLookup*>(
+                           form.lbLookupTables->item(i)->data(Qt::UserRole).value<void*>())
+                           ->GetInternalLookupType());
+    return result;
+  };
+  const struct {
+    int Active;
+    std::vector<int> Offered;
+  } cases[] = {
+      {lookuptype::ChainingContext, {11, 14, 17}},
+      {lookuptype::ChainedContextPositioning, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Active);
+    EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForContextTables(aForm, byKind[c.Active]); }),
+              c.Offered);
+  }
+  // A reverse rule: single substitutions only, less those it has.
+  TAbstractFeatureSetLookup* second = d.Lookup(lookuptype::SingleSubstitution, "L11b");
+  TContextSubstTableList inRule(&d.Set(), true);
+  EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForReverseTables(aForm, inRule); }),
+            (std::vector<int>{11, 11}));
+  inRule.Add(second, 0);
+  EXPECT_EQ(offered([&](TSelectLookupTableForm& aForm) { ExcludeForReverseTables(aForm, inRule); }),
+            (std::vector<int>{11}));
 }
 
 // ---- reverse chaining
@@ -736,6 +796,19 @@ TEST_F(RulePages, SingleOutputChoicesPairEveryInputWithItsOutput) {
     ASSERT_EQ(item->Output().Count(), 1);
     EXPECT_EQ(item->Output().Items(0), Single(f, "l"));
     EXPECT_EQ(preselected, Single(f, "i")) << "the last output class is offered";
+    // Replace on an input of three classes leaves the one chosen.
+    Refresh(f, [&] {
+      item->Input().Add(Single(f, "f"));
+      item->Input().Add(Single(f, "o"));
+      Simple(f).InputChanged();
+    });
+    ASSERT_EQ(item->Input().Count(), 3);
+    p.acSubSingleInputReplace->trigger();
+    item = Simple(f).SelectedItem();
+    ASSERT_EQ(item->Input().Count(), 1);
+    EXPECT_EQ(item->Input().Items(0), Single(f, "l"));
+    EXPECT_EQ(preselected, Single(f, "o"));
+    EXPECT_EQ(p.edSubInput->text(), QStringLiteral("l"));
   });
 }
 
@@ -864,7 +937,169 @@ TEST_F(RulePages, RightToLeftLookupDrawsTheOutputLeftOfTheInput) {
   });
 }
 
+TEST_F(RulePages, TheEditAreaDrawsTheArrowAndTheGlyphsWhereTheLayoutSays) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    f.show();
+    f.resize(980, 700);
+    QApplication::processEvents();
+    for (const bool rightToLeft : {false, true}) {
+      SCOPED_TRACE(rightToLeft);
+      ASSERT_NE(Show(f, lookuptype::Ligature), nullptr);
+      f.cbRightToLeft->setChecked(rightToLeft);
+      QApplication::processEvents();
+      TDesignerCanvas& canvas = *f.Panel14;
+      EXPECT_EQ(canvas.parentWidget(), f.tsSimple->pnlSimpleVisualArea);
+      EXPECT_TRUE(canvas.isVisible());
+      const TSimpleEditAreaLayout layout = f.tsSimple->EditAreaLayout(1.0);
+      canvas.SetZoomFactor(0.1);
+      canvas.CenterOnPoint(layout.ArrowX, 300);
+      const QImage image = canvas.Render();
+      const double ratio = canvas.PaintBox()->devicePixelRatioF();
+      const auto at = [&](double aX, double aY) {
+        const QPoint pixel = (QPointF(canvas.FontToCanvasX(aX), canvas.FontToCanvasY(aY)) * ratio).toPoint();
+        EXPECT_TRUE(image.rect().contains(pixel)) << aX << ", " << aY;
+        return image.pixelColor(pixel);
+      };
+      // The arrow's shaft, c = 10 at 1000 units per em.
+      const double shaft = layout.ArrowX + (rightToLeft ? 26 : 22) * 10;
+      EXPECT_EQ(at(shaft, 240), QColor(0, 0, 128));
+      // The fixture's glyphs are filled boxes from their bearing up.
+      ASSERT_FALSE(layout.OutputGlyphs.empty());
+      EXPECT_EQ(at(layout.OutputBands[0] + layout.OutputAdvances[0] / 2, 300).rgb(), QColor(Qt::black).rgb());
+      EXPECT_EQ(at(layout.InputBands[0] + layout.InputAdvances[0] / 2, 300).rgb(), QColor(Qt::black).rgb());
+    }
+  });
+}
+
 // ---- pictures
+
+// ---- the live preview after the pages' edits
+
+class RulePagesPreview : public RulePages {
+ protected:
+  void SetUp() override {
+    TAppSettings& s = AppSettings();
+    fSaved = {s.OpenTypeDesignerLayoutMode, s.OpenTypeDesignerPreviewSampleText, s.OpenTypeDesignerPreviewSampleFontSize,
+              s.OpenTypeDesignerPreviewScript, s.OpenTypeDesignerPreviewLanguage};
+    s.OpenTypeDesignerPreviewSampleFontSize = 32;
+    s.OpenTypeDesignerPreviewScript.clear();
+    s.OpenTypeDesignerPreviewLanguage.clear();
+    RulePages::SetUp();
+  }
+  void TearDown() override {
+    RulePages::TearDown();
+    TAppSettings& s = AppSettings();
+    s.OpenTypeDesignerLayoutMode = fSaved.LayoutMode;
+    s.OpenTypeDesignerPreviewSampleText = fSaved.Text;
+    s.OpenTypeDesignerPreviewSampleFontSize = fSaved.Size;
+    s.OpenTypeDesignerPreviewScript = fSaved.Script;
+    s.OpenTypeDesignerPreviewLanguage = fSaved.Language;
+  }
+  // Runs aBody on the window shown with aText shaped under the default
+  // features; aShapings counts the runs shaped from then on.
+  void OpenShaping(const QString& aText, const std::function<void(TOpenTypeDesignerForm&)>& aBody) {
+    AppSettings().OpenTypeDesignerPreviewSampleText = aText;
+    Open([&](TOpenTypeDesignerForm& f) {
+      f.resize(980, 700);
+      f.show();
+      QApplication::processEvents();
+      ASSERT_TRUE(f.ReadyToRock());
+      f.cbFeatures->setCurrentIndex(pfcDefault);
+      f.OnShaped = [this](TGlyphRun&) { ++Shapings; };
+      aBody(f);
+      f.OnShaped = nullptr;
+    });
+  }
+  int Shapings = 0;
+
+ private:
+  struct {
+    bool LayoutMode;
+    QString Text;
+    int32_t Size;
+    QString Script, Language;
+  } fSaved{};
+};
+
+// Each edit reaches the preview's output line at once; the lines before the
+// edits are hb-shape's on the fixture under the default features.
+TEST_F(RulePagesPreview, EditsOnThePagesReshapeThePreview) {
+  const struct TCase {
+    const char* Name;
+    const char* Text;
+    int Kind;
+    const char* Before;
+    const char* After;
+    std::function<void(TOpenTypeDesignerForm&)> Edit;
+  } cases[] = {
+      // f f i -> f_f_i becomes f f i -> f_l, typed and left.
+      {"simple output typed", "office AVATAR", lookuptype::Ligature, "/o/f_f_i/c/e/space/A/V/A/T/A/R",
+       "/o/f_l/c/e/space/A/V/A/T/A/R",
+       [](TOpenTypeDesignerForm& f) {
+         TSimpleSubstPage& p = *f.tsSimple;
+         ASSERT_EQ(p.edSubInput->text(), QStringLiteral("f f i"));
+         p.edSubOutput->setText(QStringLiteral("f_l"));
+         p.edSubOutputExit();
+       }},
+      // The ligature rule deleted: f f and then i.
+      {"simple rule deleted", "office", lookuptype::Ligature, "/o/f_f_i/c/e", "/o/f_f/i/c/e",
+       [](TOpenTypeDesignerForm& f) { f.tsSimple->acSubSingleDelete->trigger(); }},
+      // [A V] a' c without its nested single substitution.
+      {"chained table deleted", "Vac", lookuptype::ChainingContext, "/V/a.alt1/c", "/V/a/c",
+       [](TOpenTypeDesignerForm& f) {
+         f.tsChainedContext->lbChainSubst->setCurrentRow(0);
+         f.tsChainedContext->acSubstDelete->trigger();
+       }},
+      // The rule manager's changes, whatever it answers.
+      {"rule manager", "Vac", lookuptype::ChainingContext, "/V/a.alt1/c", "/V/a/c",
+       [](TOpenTypeDesignerForm& f) {
+         TChainedContextPage& p = *f.tsChainedContext;
+         auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(f.ActiveLookupSub());
+         ASSERT_NE(sub, nullptr);
+         p.Hooks.RunDialog = [sub](QDialog&) {
+           sub->Rules().Delete(0);
+           return false;
+         };
+         p.spbManageChainRules->click();
+       }},
+      // o' [a c e] without its substitution lookup.
+      {"reverse table deleted", "oa", lookuptype::ReverseChainingContext, "/o.alt/a", "/o/a",
+       [](TOpenTypeDesignerForm& f) {
+         f.tsRevChainContext->lbRevChainSubst->setCurrentRow(0);
+         f.tsRevChainContext->acRevSubstDelete->trigger();
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OpenShaping(QString::fromLatin1(c.Text), [&](TOpenTypeDesignerForm& f) {
+      ASSERT_NE(Show(f, c.Kind), nullptr);
+      ASSERT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.Before));
+      const int before = Shapings;
+      c.Edit(f);
+      EXPECT_GT(Shapings, before);
+      EXPECT_EQ(f.edPreviewOutput->text(), QString::fromLatin1(c.After));
+    });
+  }
+}
+
+// Picking another rule on the simple page leaves the shaped text alone; an
+// edit reshapes it even when the result stays the same.
+TEST_F(RulePagesPreview, ASelectionAloneDoesNotReshape) {
+  OpenShaping(QStringLiteral("office"), [&](TOpenTypeDesignerForm& f) {
+    ASSERT_NE(Show(f, lookuptype::Ligature), nullptr);
+    TSimpleSubstPage& p = *f.tsSimple;
+    ASSERT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+    const int before = Shapings;
+    SelectRow(p.lbSubSingle, 1);
+    ASSERT_EQ(p.edSubInput->text(), QStringLiteral("f f"));
+    EXPECT_EQ(Shapings, before);
+    // f f -> f_f becomes f f -> f_i: "office" still takes f f i first.
+    p.edSubOutput->setText(QStringLiteral("f_i"));
+    p.edSubOutputExit();
+    EXPECT_GT(Shapings, before);
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f_f_i/c/e"));
+  });
+}
 
 TEST_F(RulePages, Screenshots) {
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
