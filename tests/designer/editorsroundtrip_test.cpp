@@ -18,6 +18,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
