@@ -24,6 +24,7 @@
 #include "designer/designersettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
+#include "designer/gpospages.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
@@ -208,32 +209,20 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSingle"), QStringLiteral("Single")));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsPair"), QStringLiteral("Pair")));
-  QWidget* tsMarkToBase = BuildEditorPage(QStringLiteral("tsMarkToBase"), QStringLiteral("Mark to Base"));
-  {
-    auto* rows = static_cast<QVBoxLayout*>(tsMarkToBase->layout());
-    auto* row = new QHBoxLayout;
-    const auto label = [&](QLabel*& aLabel, const char* aName) {
-      aLabel = new QLabel(tsMarkToBase);
-      aLabel->setObjectName(QString::fromLatin1(aName));
-      row->addWidget(aLabel);
-    };
-    label(lblMarkGroupFirst, "lblMarkGroupFirst");
-    label(lblMarkValuesFirst, "lblMarkValuesFirst");
-    label(lblMarkFirst, "lblMarkFirst");
-    label(lblMarkGroupSecond, "lblMarkGroupSecond");
-    label(lblMarkValuesSecond, "lblMarkValuesSecond");
-    label(lblMarkSecond, "lblMarkSecond");
-    lblCompIndex = new QLabel(QStringLiteral("Component:"), tsMarkToBase);
-    lblCompIndex->setObjectName(QStringLiteral("lblCompIndex"));
-    row->addWidget(lblCompIndex);
-    cmbMarkCompIndex = new QComboBox(tsMarkToBase);
-    cmbMarkCompIndex->setObjectName(QStringLiteral("cmbMarkCompIndex"));
-    row->addWidget(cmbMarkCompIndex);
-    row->addStretch(1);
-    rows->insertLayout(0, row);
-  }
+  tsSingle = new TSingleAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSSingle.get());
+  pcEditor->addWidget(tsSingle);
+  tsPair = new TPairAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSPair.get());
+  tsPair->SetPairPosFormatBox(cbPairPosFormat1);
+  pcEditor->addWidget(tsPair);
+  tsMarkToBase = new TMarkAttachmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSMark.get());
+  lblMarkGroupFirst = tsMarkToBase->lblMarkGroupFirst;
+  lblMarkGroupSecond = tsMarkToBase->lblMarkGroupSecond;
+  lblMarkValuesFirst = tsMarkToBase->lblMarkValuesFirst;
+  lblMarkValuesSecond = tsMarkToBase->lblMarkValuesSecond;
+  lblMarkFirst = tsMarkToBase->lblMarkFirst;
+  lblMarkSecond = tsMarkToBase->lblMarkSecond;
+  lblCompIndex = tsMarkToBase->lblCompIndex;
+  cmbMarkCompIndex = tsMarkToBase->cmbMarkCompIndex;
   pcEditor->addWidget(tsMarkToBase);
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsChainedContext"), QStringLiteral("Chained Context")));
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSimple"), QStringLiteral("Simple Subst")));
@@ -602,6 +591,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     ++fUpdatingViewCount;
     try {
       UpdateCommonView(*editor);
+      UpdatePage(*editor);
     } catch (...) {
       editor->ClearChanges();
       --fUpdatingViewCount;
@@ -620,6 +610,16 @@ void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {
     RebuildSubTableCombo();
     FeaturesFrame1->update();
+  }
+}
+
+void TOpenTypeDesignerForm::UpdatePage(TActiveData& aEditor) {
+  const bool repaint = aEditor.RequiredUpdatesUI().Contains(TCommonDataChange::cdcRepaintEditArea);
+  switch (pcEditor->currentIndex()) {
+    case depSingle: tsSingle->UpdateView(repaint); break;
+    case depPair: tsPair->UpdateView(repaint); break;
+    case depMarkToBase: tsMarkToBase->UpdateView(repaint); break;
+    default: break;
   }
 }
 

@@ -35,7 +35,10 @@ class TBaseLayerInstance;
 class TCodeEditorForm;
 class TFeaturesFrame;
 class TFontContainer;
+class TMarkAttachmentPage;
 class TOpenTypeFeatureSet;
+class TPairAdjustmentPage;
+class TSingleAdjustmentPage;
 class TTrueTypeFontManager;
 
 // Editor pages of pcEditor, in order.
@@ -84,6 +87,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void BeginUpdateFeature();
   void EndUpdateFeature();
   bool IsUpdatingView() const { return fUpdatingViewCount > 0; }
+  bool IsUpdating() const { return fIsUpdating; }
 
   // True when the copy was edited since it was opened or last applied. The
   // tree orders the copy's scripts and lookups when it is built, so a copy
@@ -123,6 +127,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QLabel* lblMarkAttachNM = nullptr;
   QComboBox* cbMarkAttachNM = nullptr;
   QCheckBox* cbPairPosFormat1 = nullptr;
+  TSingleAdjustmentPage* tsSingle = nullptr;
+  TPairAdjustmentPage* tsPair = nullptr;
+  TMarkAttachmentPage* tsMarkToBase = nullptr;
   // The mark page's labels and component index box.
   QLabel* lblMarkGroupFirst = nullptr;
   QLabel* lblMarkGroupSecond = nullptr;
@@ -158,6 +165,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void SelectEditorPage();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
+  // The shown page's own part of the view update.
+  void UpdatePage(TActiveData& aEditor);
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void RebuildSubTables();
   void RebuildSubTableCombo();
