@@ -1,0 +1,623 @@
+// The designer's single, pair and mark attachment pages inside the window,
+// offscreen on the two-master font (wght 400 and 700): which value boxes a
+// value format leaves on, what typing and the arrow keys write, the red
+// warning, the labels and component indexes per attachment kind, "Lock" and
+// "NULL", "All Same" answered No, new rules and master layers, the list
+// filters, the guard that keeps a refresh from writing back, what a drag
+// writes, and grabs of the pages at 1 and 1.5.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+
+#include "designer/activegpos.h"
+#include "designer/activemark.h"
+#include "designer/glyphpainters.h"
+#include "designer/gpospages.h"
+#include "designer/kerningnewfrms.h"
+#include "designer/opentypedesignerfrm.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.lookuptypes.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/actionharness.h"
+#include "support/messagerecorder.h"
+#include "support/testsupport.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+// Glyphs of the font: 1 square (A), 2 tall (B), 3 twosquares (C), 4 path (D), 5 composite (E).
+class GPOSPages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    if (!H.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+    TFontMasters& masters = H.Doc().FontMasters();
+    ASSERT_EQ(masters.Count(), 2);
+    Default = masters.DefaultMaster();
+    Other = masters.Items(0) == Default ? masters.Items(1) : masters.Items(0);
+    Top = Set().AnchorClasses().CreateClass(QStringLiteral("test_top"));
+  }
+  TOpenTypeFeatureSet& Set() { return H.Doc().FeatureSet(); }
+  TGlyphContainer* Glyph(int aIndex) { return H.Doc().Items(aIndex); }
+  TGlyphClass* Class(std::initializer_list<int> aGlyphs) {
+    if (aGlyphs.size() == 1) return Set().GlyphClasses().ForceByGlyphId(*aGlyphs.begin());
+    TGlyphClass* group =
+        Set().GlyphClasses().AddGlyphClass(TGlyphClassSource::gcsUser, QStringLiteral("@c%1").arg(++fClasses));
+    for (int glyph : aGlyphs) group->AddGlyph(Glyph(glyph));
+    Set().GlyphClasses().Add(group);
+    return group;
+  }
+  TGPOSSingle* Single(TGPOSSingleLookupSub* aSub, int aGlyph, TOTGPOSValue aValue) {
+    auto* rule = new TGPOSSingle(&Set(), Class({aGlyph}));
+    rule->Layers().ForceMaster(Default)->Value() = aValue;
+    aSub->Items().Add(rule);
+    return rule;
+  }
+  TGPOSPair* Pair(TGPOSPairLookupSub* aSub, int aFirst, int aSecond, int16_t aAdvance) {
+    auto* pair = new TGPOSPair(&Set(), Class({aFirst}), Class({aSecond}));
+    pair->LayersFirst().ForceMaster(Default)->Value().XAdvance = aAdvance;
+    pair->LayersSecond().ForceMaster(Default);
+    aSub->Items().Add(pair);
+    return pair;
+  }
+  template <class T>
+  T* Sub(int aKind, uint16_t aFlags = 0) {
+    Lookup = Set().AddLookup(aKind);
+    Lookup->SetFlags(aFlags);
+    return static_cast<T*>(Lookup->AddSubTable());
+  }
+  TGPOSXXXLookupSub* MarkSub(int aKind, std::initializer_list<TGlyphClass*> aBases,
+                             std::initializer_list<TGlyphClass*> aMarks) {
+    auto* sub = Sub<TGPOSXXXLookupSub>(aKind);
+    for (TGlyphClass* base : aBases) sub->Base().Add(base);
+    for (TGlyphClass* mark : aMarks) {
+      sub->Mark().Add(mark);
+      if (auto* marks = dynamic_cast<TGPOSMarkToXXXLookupSub*>(sub)) marks->Pairs().Add(mark, Top);
+    }
+    return sub;
+  }
+  // The window on the document's own set, showing Lookup.
+  std::unique_ptr<TOpenTypeDesignerForm> Window() {
+    auto form = std::make_unique<TOpenTypeDesignerForm>(nullptr, &H.Manager, &Set());
+    form->Initialize();
+    form->LookupChanged(nullptr, Lookup);
+    return form;
+  }
+  // Runs aBody inside the window's brackets: the view update follows.
+  static void Bracket(TOpenTypeDesignerForm& aForm, const std::function<void()>& aBody) {
+    aForm.BeginUpdate();
+    aBody();
+    aForm.EndUpdate(true);
+  }
+  QByteArray SetBytes() {
+    TMemoryStream stream;
+    Set().SaveToProjectStreamEx(stream);
+    return stream.Bytes();
+  }
+  static TOTGPOSValue DefaultValue(TGPOSValueLayers& aLayers, TFontMaster* aMaster) {
+    for (int32_t i = 0; i < aLayers.Count(); ++i)
+      if (aLayers.Items(i)->BaseLayer() == aMaster) return aLayers.Items(i)->Value();
+    return TOTGPOSValue();
+  }
+  static std::vector<bool> Enabled(std::initializer_list<QWidget*> aWidgets) {
+    std::vector<bool> result;
+    for (QWidget* widget : aWidgets) result.push_back(widget->isEnabled());
+    return result;
+  }
+
+  qmtest::TActionHarness H;
+  TFontMaster* Default = nullptr;
+  TFontMaster* Other = nullptr;
+  TAnchorClass* Top = nullptr;
+  TAbstractFeatureSetLookup* Lookup = nullptr;
+  int fClasses = 0;
+};
+
+TOTGPOSValue Value(int16_t aXPlacement, int16_t aYPlacement, int16_t aXAdvance, int16_t aYAdvance) {
+  TOTGPOSValue value;
+  value.XPlacement = aXPlacement;
+  value.YPlacement = aYPlacement;
+  value.XAdvance = aXAdvance;
+  value.YAdvance = aYAdvance;
+  return value;
+}
+
+}  // namespace
+
+TEST(GPOSPageFilter, OneCharacterIsACodePointAndTrimmedTextAName) {
+  EXPECT_EQ(SingleCodePointOf(QStringLiteral("A")), 0x41);
+  EXPECT_EQ(SingleCodePointOf(QString::fromUcs4(U"\U0001F600")), 0x1F600) << "one code point in two UTF-16 units";
+  EXPECT_EQ(SingleCodePointOf(QStringLiteral("AB")), -1);
+  EXPECT_EQ(SingleCodePointOf(QString()), -1);
+}
+
+TEST_F(GPOSPages, DisableUnusedSettingsLeavesOnTheValueFormatsBoxes) {
+  // Columns: XAdvance, YAdvance, XPlacement, YPlacement.
+  const struct {
+    const char* name;
+    TOTGPOSValue value;
+    bool ticked;
+    std::vector<bool> enabled;
+  } cases[] = {
+      {"x advance only, ticked", Value(0, 0, 40, 0), true, {true, false, false, false}},
+      {"value format 0, ticked", Value(0, 0, 0, 0), true, {true, true, true, true}},
+      {"placements, ticked", Value(5, 6, 0, 0), true, {false, false, true, true}},
+      {"x advance only, clear", Value(0, 0, 40, 0), false, {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+    Single(sub, 1, c.value);
+    auto form = Window();
+    ASSERT_EQ(form->pcEditor->currentIndex(), depSingle);
+    TSingleAdjustmentPage& page = *form->tsSingle;
+    ASSERT_EQ(page.Rows().size(), 1u);
+    EXPECT_TRUE(page.cbSingleHideUnused->isEnabled());
+    page.cbSingleHideUnused->setChecked(c.ticked);
+    EXPECT_EQ(Enabled({page.seSingleXAdvance, page.seSingleYAdvance, page.seSingleXPlacement,
+                       page.seSingleYPlacement}),
+              c.enabled);
+    EXPECT_EQ(page.seSingleXAdvance->value(), c.value.XAdvance);
+    EXPECT_EQ(page.seSingleYPlacement->value(), c.value.YPlacement);
+  }
+}
+
+TEST_F(GPOSPages, ARefreshNeverWritesBackAndAnInterpolatedLocationLocksTheSingleValues) {
+  auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  TGPOSSingle* first = Single(sub, 1, Value(1, 2, 30, 4));
+  TGPOSSingle* second = Single(sub, 2, Value(0, 0, -70, 0));
+  second->Layers().ForceMaster(Other)->Value().XAdvance = -135;
+  auto form = Window();
+  TSingleAdjustmentPage& page = *form->tsSingle;
+  const QByteArray before = SetBytes();
+  // Showing the second rule refills all four boxes: none of them writes.
+  QTest::mouseClick(page.lbKerningSingle->viewport(), Qt::LeftButton, {},
+                    page.lbKerningSingle->visualRect(page.lbKerningSingle->model()->index(1, 0)).center());
+  EXPECT_EQ(page.seSingleXAdvance->value(), -70);
+  EXPECT_EQ(page.seSingleXPlacement->value(), 0);
+  EXPECT_EQ(SetBytes(), before) << "the refresh wrote back";
+  EXPECT_EQ(DefaultValue(first->Layers(), Default).XAdvance, 30);
+  // A box changed while the window updates is ignored, also without a blocker.
+  Bracket(*form, [&] { page.seSingleXAdvance->setValue(555); });
+  EXPECT_EQ(DefaultValue(second->Layers(), Default).XAdvance, -70);
+  // Typed on the master: the value goes in.
+  page.seSingleXAdvance->setValue(-75);
+  EXPECT_EQ(DefaultValue(second->Layers(), Default).XAdvance, -75);
+  EXPECT_EQ(DefaultValue(second->Layers(), Default).XPlacement, 0);
+
+  TLayerInterpolated middle(TVarTuple{0.5});
+  auto* editor = static_cast<TActiveGPOSSingleData*>(form->ActiveData());
+  // A location change repaints the edit area.
+  Bracket(*form, [&] {
+    editor->UpdateTuple(&middle);
+    editor->ForceRepaint();
+  });
+  EXPECT_EQ(page.seSingleXAdvance->value(), -105) << "halfway between -75 and -135";
+  EXPECT_EQ(Enabled({page.seSingleXAdvance, page.seSingleYAdvance, page.seSingleXPlacement, page.seSingleYPlacement}),
+            (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(page.DragStart(true, false), TPageDrag::None) << "no drag on an interpolated layer";
+}
+
+TEST_F(GPOSPages, SingleDragsWriteTheAdvanceOrThePlacement) {
+  const struct {
+    const char* name;
+    uint16_t flags;
+    bool ctrl;
+    int dx, dy;
+    TOTGPOSValue expected;
+  } cases[] = {
+      {"advance, left to right", 0, false, 30, 5, Value(10, 20, 70, 0)},
+      {"advance, right to left", 1, false, 30, 5, Value(70, 20, 70, 0)},
+      {"placement", 0, true, 30, 5, Value(40, 15, 40, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment, c.flags);
+    TGPOSSingle* rule = Single(sub, 1, Value(10, 20, 40, 0));
+    auto form = Window();
+    TSingleAdjustmentPage& page = *form->tsSingle;
+    const TPageDrag drag = page.DragStart(true, c.ctrl);
+    ASSERT_NE(drag, TPageDrag::None);
+    page.BeginDrag(drag);
+    page.DragBy(c.dx / 2, c.dy / 2);
+    page.DragBy(c.dx, c.dy);  // from the start, not from the last step
+    const TOTGPOSValue got = DefaultValue(rule->Layers(), Default);
+    EXPECT_EQ(got.XAdvance, c.expected.XAdvance);
+    EXPECT_EQ(got.XPlacement, c.expected.XPlacement);
+    EXPECT_EQ(got.YPlacement, c.expected.YPlacement);
+    EXPECT_EQ(page.seSingleXAdvance->value(), c.expected.XAdvance);
+  }
+  // Ctrl with only "YPlacemen&t" on moves y placement only.
+  auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  TGPOSSingle* rule = Single(sub, 1, Value(0, 20, 0, 0));
+  auto form = Window();
+  TSingleAdjustmentPage& page = *form->tsSingle;
+  page.cbSingleHideUnused->setChecked(true);
+  ASSERT_TRUE(page.seSingleYPlacement->isEnabled());
+  ASSERT_FALSE(page.seSingleXPlacement->isEnabled());
+  page.BeginDrag(page.DragStart(true, true));
+  page.DragBy(30, 5);
+  EXPECT_EQ(DefaultValue(rule->Layers(), Default).XPlacement, 0);
+  EXPECT_EQ(DefaultValue(rule->Layers(), Default).YPlacement, 15);
+}
+
+TEST_F(GPOSPages, KerningTypedInSimpleModeChangesOnlyTheFirstAdvance) {
+  const struct {
+    const char* name;
+    uint16_t flags;
+    TOTGPOSValue first, second;
+  } cases[] = {
+      {"left to right", 0, Value(0, 0, -50, 0), Value(0, 0, 0, 0)},
+      // The first glyph shows on the right: its advance and placement move alike.
+      {"right to left", 1, Value(-50, 0, -50, 0), Value(0, 0, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment, c.flags);
+    TGPOSPair* pair = Pair(sub, 1, 2, -20);
+    if (c.flags) pair->LayersFirst().ForceMaster(Default)->Value().XPlacement = -20;
+    auto form = Window();
+    TPairAdjustmentPage& page = *form->tsPair;
+    ASSERT_FALSE(page.AdvancedMode());
+    ASSERT_TRUE(page.pnlPairValuesBasic->isVisibleTo(&page));
+    EXPECT_EQ(page.seKerning->value(), -20);
+    EXPECT_EQ(page.lblFirstGlyph->text(), c.flags ? QStringLiteral("&Second:") : QStringLiteral("&First:"));
+    page.seKerning->setValue(-50);
+    const TOTGPOSValue first = DefaultValue(pair->LayersFirst(), Default);
+    const TOTGPOSValue second = DefaultValue(pair->LayersSecond(), Default);
+    EXPECT_EQ(std::tie(first.XAdvance, first.XPlacement, first.YAdvance, first.YPlacement),
+              std::tie(c.first.XAdvance, c.first.XPlacement, c.first.YAdvance, c.first.YPlacement));
+    EXPECT_TRUE(second.Empty());
+  }
+}
+
+TEST_F(GPOSPages, ArrowKeysOnThePairListNudgeTheFirstAdvance) {
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int expected;
+  } cases[] = {
+      {"Shift+Right", Qt::Key_Right, Qt::ShiftModifier, 100},
+      {"Ctrl+Shift+Right", Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier, 10},
+      {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier, 1},
+      {"Right", Qt::Key_Right, Qt::NoModifier, 10},
+      {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, -100},
+  };
+  for (const uint16_t flags : {uint16_t(0), uint16_t(1)})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (flags ? ", right to left" : ""));
+      auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment, flags);
+      TGPOSPair* pair = Pair(sub, 1, 2, 0);
+      auto form = Window();
+      TPairAdjustmentPage& page = *form->tsPair;
+      auto* editor = static_cast<TActiveGPOSPairData*>(form->ActiveData());
+      const TOTGPOSValue* left = editor->ValueLeft();
+      ASSERT_NE(left, nullptr);
+      QTest::keyClick(page.lbKerningPairs, Qt::Key(c.key), c.modifiers);
+      EXPECT_EQ(editor->ValueLeft()->XAdvance, c.expected);
+      EXPECT_EQ(page.lbKerningPairs->currentIndex().row(), 0) << "the key did not move the selection";
+      if (!flags) {
+        EXPECT_EQ(DefaultValue(pair->LayersFirst(), Default).XAdvance, c.expected);
+        EXPECT_TRUE(DefaultValue(pair->LayersSecond(), Default).Empty());
+      }
+    }
+}
+
+TEST_F(GPOSPages, TheRedWarningShowsOnlyInAdvancedModeWithASecondValueFormat) {
+  const struct {
+    const char* name;
+    int16_t secondAdvance;
+    bool tickAdvanced;
+    bool checkBoxShown, advanced, warning;
+  } cases[] = {
+      {"plain kerning, simple", 0, false, true, false, false},
+      {"plain kerning, advanced", 0, true, true, true, false},
+      {"a second value forces advanced", 15, false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+    TGPOSPair* pair = Pair(sub, 1, 2, -40);
+    pair->LayersSecond().ForceMaster(Default)->Value().XAdvance = c.secondAdvance;
+    auto form = Window();
+    TPairAdjustmentPage& page = *form->tsPair;
+    if (c.tickAdvanced) page.cbPairShowAdvanced->setChecked(true);
+    EXPECT_EQ(page.cbPairShowAdvanced->isVisibleTo(&page), c.checkBoxShown);
+    EXPECT_EQ(page.pnlPairValuesAdvanced->isVisibleTo(&page), c.advanced);
+    EXPECT_EQ(page.pnlPairValuesBasic->isVisibleTo(&page), !c.advanced);
+    EXPECT_EQ(page.lblWarnPairBehaviour->isVisibleTo(&page), c.warning);
+    if (c.advanced) {
+      EXPECT_EQ(page.seLeftXAdvance->value(), -40);
+      EXPECT_EQ(page.seRightXAdvance->value(), c.secondAdvance);
+      EXPECT_TRUE(page.seRightXAdvance->isEnabled());
+    }
+  }
+}
+
+TEST_F(GPOSPages, TheFilterFindsPairsByNameOrCodePoint) {
+  auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TGPOSPair* squareTall = Pair(sub, 1, 2, -10);
+  TGPOSPair* tallPath = Pair(sub, 2, 4, -20);
+  TGPOSPair* pathComposite = Pair(sub, 4, 5, -30);
+  auto form = Window();
+  TPairAdjustmentPage& page = *form->tsPair;
+  auto* editor = static_cast<TActiveGPOSPairData*>(form->ActiveData());
+  using Rows = std::vector<TGPOSPair*>;
+  const struct {
+    const char* filter;
+    Rows rows;
+  } cases[] = {
+      {"B", {squareTall, tallPath}},         // the code point of tall
+      {" tall ", {squareTall, tallPath}},    // a trimmed name
+      {"D", {tallPath, pathComposite}},
+      {"zzz", {}},                           // names no glyph
+      {"", {squareTall, tallPath, pathComposite}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.filter);
+    page.edFilterPair->setText(QString::fromLatin1(c.filter));
+    EXPECT_EQ(page.Rows(), c.rows);
+    EXPECT_EQ(page.lbKerningPairs->Count(), int(c.rows.size()));
+    if (c.rows.empty()) {
+      EXPECT_EQ(editor->Pair(), nullptr);
+      EXPECT_FALSE(page.acPairDelete->isEnabled());
+    } else {
+      EXPECT_TRUE(std::find(c.rows.begin(), c.rows.end(), editor->Pair()) != c.rows.end());
+      EXPECT_EQ(page.Rows()[size_t(page.lbKerningPairs->currentIndex().row())], editor->Pair());
+    }
+  }
+}
+
+TEST_F(GPOSPages, ANewPairCarriesDefaultMasterValuesAndTheDefaultLayerStays) {
+  auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(sub, 1, 2, -10);
+  auto form = Window();
+  TPairAdjustmentPage& page = *form->tsPair;
+  ASSERT_TRUE(page.acPairAdd->isEnabled());
+  page.RunNewPair = [&](TKerningNewPairForm& aForm) {
+    aForm.Left().Kind->setCurrentIndex(int(TFilterClassGlyph::fcgGlyphs));
+    aForm.Right().Kind->setCurrentIndex(int(TFilterClassGlyph::fcgGlyphs));
+    aForm.Left().Filter->setText(QStringLiteral("path"));
+    aForm.Right().Filter->setText(QStringLiteral("composite"));
+    aForm.Left().SetCurrentRow(0);
+    aForm.Right().SetCurrentRow(0);
+    return true;
+  };
+  QTest::keyClick(page.lbKerningPairs, Qt::Key_Insert);
+  ASSERT_EQ(sub->Items().Count(), 2);
+  TGPOSPair* added = sub->Items().Items(1);
+  EXPECT_EQ(ClassPrimaryGlyph(added->ClassFirst()), Glyph(4));
+  EXPECT_EQ(ClassPrimaryGlyph(added->ClassSecond()), Glyph(5));
+  for (TGPOSValueLayers* layers : {&added->LayersFirst(), &added->LayersSecond()}) {
+    ASSERT_EQ(layers->Count(), 1);
+    EXPECT_EQ(layers->Items(0)->BaseLayer(), Default);
+    EXPECT_TRUE(layers->Items(0)->Value().Empty());
+  }
+  auto* editor = static_cast<TActiveGPOSPairData*>(form->ActiveData());
+  EXPECT_EQ(editor->Pair(), added);
+
+  // The other master's layer comes and goes; the default master's is refused.
+  EXPECT_TRUE(ChangeMasterLayer(*form, editor, Other, true));
+  EXPECT_EQ(added->LayersFirst().Count(), 2);
+  EXPECT_FALSE(ChangeMasterLayer(*form, editor, Default, false));
+  EXPECT_EQ(added->LayersFirst().Count(), 2);
+  EXPECT_TRUE(ChangeMasterLayer(*form, editor, Other, false));
+  EXPECT_EQ(added->LayersFirst().Count(), 1);
+  EXPECT_EQ(added->LayersFirst().Items(0)->BaseLayer(), Default);
+
+  // Delete with no pair left does nothing and is off.
+  QTest::keyClick(page.lbKerningPairs, Qt::Key_Delete);
+  QTest::keyClick(page.lbKerningPairs, Qt::Key_Delete);
+  EXPECT_EQ(sub->Items().Count(), 0);
+  EXPECT_FALSE(page.acPairDelete->isEnabled());
+  QTest::keyClick(page.lbKerningPairs, Qt::Key_Delete);
+  EXPECT_EQ(sub->Items().Count(), 0);
+}
+
+TEST_F(GPOSPages, TheMarkPageLabelsItsListsAndComponentsByKind) {
+  TGlyphContainer* ligature = Glyph(3);
+  H.Doc().BeginUpdate();
+  ligature->SetOTType(TGlyphOpenTypeType::gotLigature);
+  ligature->SetLigaCompCount(3);
+  H.Doc().EndUpdate(true);
+  const struct {
+    const char* name;
+    int kind;
+    int base;
+    QString first, second;
+    bool components;
+    QStringList indexes;
+    bool anchorBox;
+  } cases[] = {
+      {"mark to base", lookuptype::MarkToBase, 1, "Base", "Mark", false, {"1"}, true},
+      {"mark to ligature", lookuptype::MarkToLigature, 3, "Ligature", "Mark", true, {"1", "2", "3"}, true},
+      {"cursive", lookuptype::CursiveAttachment, 1, "Exit", "Entry", false, {"1"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkSub(c.kind, {Class({c.base})}, {Class({2})});
+    auto form = Window();
+    ASSERT_EQ(form->pcEditor->currentIndex(), depMarkToBase);
+    TMarkAttachmentPage& page = *form->tsMarkToBase;
+    EXPECT_EQ(page.lblMarkGroupFirst->text(), c.first);
+    EXPECT_EQ(page.lblMarkGroupSecond->text(), c.second);
+    EXPECT_EQ(page.cmbMarkCompIndex->isVisibleTo(&page), c.components);
+    QStringList indexes;
+    for (int i = 0; i < page.cmbMarkCompIndex->count(); ++i) indexes << page.cmbMarkCompIndex->itemText(i);
+    EXPECT_EQ(indexes, c.indexes);
+    EXPECT_EQ(page.cmbAnchor->isVisibleTo(&page), c.anchorBox);
+    EXPECT_EQ(page.btnAnchorManager->isVisibleTo(&page), c.anchorBox);
+    EXPECT_EQ(page.RowsFirst().size(), 1u);
+    EXPECT_EQ(page.lbKerningMarkLeft->currentIndex().row(), 0);
+    EXPECT_EQ(page.cmbMarkLeft->currentText(), Glyph(c.base)->Name());
+    EXPECT_EQ(page.cmbMarkRight->currentText(), Glyph(2)->Name());
+    if (c.components) {
+      page.cmbMarkCompIndex->setCurrentIndex(2);
+      EXPECT_EQ(static_cast<TActiveGPOSMarkData*>(form->ActiveData())->ComponentIndex(), 2);
+    }
+  }
+}
+
+TEST_F(GPOSPages, NullLockAndDragsOnTheMarkPage) {
+  MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
+  auto form = Window();
+  TMarkAttachmentPage& page = *form->tsMarkToBase;
+  auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+  // No anchors yet: both sides show NULL, nothing can be dragged.
+  EXPECT_TRUE(page.cbAnchorFirstNULL->isChecked());
+  EXPECT_TRUE(page.cbAnchorFirstNULL->isEnabled());
+  EXPECT_FALSE(page.seMarkLeftX->isEnabled());
+  EXPECT_EQ(page.DragStart(true, true), TPageDrag::None);
+  // Unticking NULL on both sides makes the anchors from the boxes.
+  page.cbAnchorFirstNULL->setChecked(false);
+  page.cbAnchorSecondNULL->setChecked(false);
+  ASSERT_NE(editor->ValueLeft(), nullptr);
+  ASSERT_NE(editor->ValueRight(), nullptr);
+  EXPECT_TRUE(page.seMarkLeftX->isEnabled());
+  page.seMarkLeftX->setValue(300);
+  page.seMarkLeftY->setValue(500);
+  page.seMarkRightX->setValue(100);
+  page.seMarkRightY->setValue(20);
+  EXPECT_EQ(Set().Anchors().FindAnchor(Glyph(1), Top, false, 0, Default)->XCoord, 300);
+  EXPECT_EQ(Set().Anchors().FindAnchor(Glyph(2), Top, true, 0, Default)->YCoord, 20);
+
+  const struct {
+    const char* name;
+    bool lockFirst, lockSecond;
+    bool onMark, onAnchor;
+    TPageDrag drag;
+    int leftX, leftY, rightX, rightY;  // after a drag by (10, 4)
+  } cases[] = {
+      {"the mark glyph", false, false, true, true, TPageDrag::LeftPlacement, 300, 500, 90, 24},
+      {"the anchor", false, false, false, true, TPageDrag::Anchor, 310, 496, 110, 16},
+      {"the anchor, mark locked", false, true, true, true, TPageDrag::Anchor, 310, 496, 100, 20},
+      {"both locked", true, true, true, true, TPageDrag::None, 300, 500, 100, 20},
+      {"the anchor locked, on the mark", true, false, true, false, TPageDrag::LeftPlacement, 300, 500, 90, 24},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page.cbAnchorFirstLock->setChecked(c.lockFirst);
+    page.cbAnchorSecondLock->setChecked(c.lockSecond);
+    const TPageDrag drag = page.DragStart(c.onMark, c.onAnchor);
+    EXPECT_EQ(drag, c.drag);
+    page.BeginDrag(drag);
+    page.DragBy(10, 4);
+    EXPECT_EQ(std::make_tuple(int(editor->ValueLeft()->XCoord), int(editor->ValueLeft()->YCoord),
+                              int(editor->ValueRight()->XCoord), int(editor->ValueRight()->YCoord)),
+              std::make_tuple(c.leftX, c.leftY, c.rightX, c.rightY));
+    EXPECT_EQ(page.seMarkRightX->value(), c.rightX);
+    page.btnMarkReset->click();
+    Bracket(*form, [&] {
+      editor->SetValueLeftCoord(300, 500);
+      editor->SetValueRightCoord(100, 20);
+    });
+  }
+  // NULL ticked again makes the first anchor a NULL anchor.
+  page.cbAnchorFirstNULL->setChecked(true);
+  EXPECT_TRUE(Set().Anchors().FindAnchor(Glyph(1), Top, false, 0, Default)->IsNULL);
+  EXPECT_FALSE(page.seMarkLeftX->isEnabled());
+
+  // At a location between the masters nothing drags and NULL is off.
+  page.cbAnchorFirstNULL->setChecked(false);
+  TLayerInterpolated middle(TVarTuple{0.5});
+  Bracket(*form, [&] { editor->UpdateTuple(&middle); });
+  EXPECT_FALSE(page.cbAnchorFirstNULL->isEnabled());
+  EXPECT_EQ(page.DragStart(true, true), TPageDrag::None);
+}
+
+TEST_F(GPOSPages, AllSameAnsweredNoChangesNothing) {
+  MarkSub(lookuptype::MarkToBase, {Class({1, 3})}, {Class({2, 4})});
+  Set().Anchors().ForceAnchor(Glyph(1), Top, false, 0, Default)->XCoord = 100;
+  Set().Anchors().ForceAnchor(Glyph(2), Top, true, 0, Default)->XCoord = 40;
+  auto form = Window();
+  TMarkAttachmentPage& page = *form->tsMarkToBase;
+  ASSERT_TRUE(page.btnMarkSameFirst->isEnabled());
+  ASSERT_TRUE(page.btnMarkSecond->isEnabled());
+  const QByteArray before = SetBytes();
+  {
+    qmtest::TMessages messages;
+    messages.Answers = {TModalResult::mrNo, TModalResult::mrNo};
+    page.btnMarkSameFirst->click();
+    page.btnMarkSecond->click();
+    EXPECT_EQ(messages.Seen, (QStringList{QStringLiteral("Are you sure you want to set all values for the first items?"),
+                                          QStringLiteral("Are you sure you want to set all values for the second items?")}));
+  }
+  EXPECT_EQ(SetBytes(), before);
+  EXPECT_EQ(Set().Anchors().FindAnchorSet(Glyph(3), Top, false), nullptr);
+  {
+    qmtest::TMessages messages;  // Yes
+    page.btnMarkSameFirst->click();
+  }
+  ASSERT_NE(Set().Anchors().FindAnchor(Glyph(3), Top, false, 0, Default), nullptr);
+  EXPECT_EQ(Set().Anchors().FindAnchor(Glyph(3), Top, false, 0, Default)->XCoord, 100);
+}
+
+TEST_F(GPOSPages, ThePagesAreGrabbed) {
+  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(pairs, 1, 2, -60);
+  Pair(pairs, 2, 4, 25);
+  TAbstractFeatureSetLookup* pairLookup = Lookup;
+  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  Single(singles, 1, Value(0, 0, 40, 0));
+  TAbstractFeatureSetLookup* singleLookup = Lookup;
+  MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
+  TAbstractFeatureSetLookup* markLookup = Lookup;
+  // The shown window stores its panel sizes when it goes.
+  const int32_t previewHeight = AppSettings().OpenTypeDesignerPreviewHeight;
+  const int32_t treeWidth = AppSettings().OpenTypeDesignerTreeWidth;
+  auto form = Window();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString suffix = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  const struct {
+    const char* name;
+    TAbstractFeatureSetLookup* lookup;
+    int page;
+  } cases[] = {{"single", singleLookup, depSingle}, {"pair", pairLookup, depPair}, {"mark", markLookup, depMarkToBase}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->LookupChanged(nullptr, c.lookup);
+    ASSERT_EQ(form->pcEditor->currentIndex(), c.page);
+    QApplication::processEvents();
+    QWidget* page = form->pcEditor->currentWidget();
+    const QString shot = qmtest::SaveScreenshot(page, QStringLiteral("gpospage-%1-").arg(c.name) + suffix);
+    ASSERT_FALSE(shot.isEmpty());
+    const QImage image(shot);
+    EXPECT_EQ(image.width(), qRound(page->width() * page->devicePixelRatioF()));
+    EXPECT_GT(qmtest::DistinctColors(image), 2);
+  }
+  form->hide();
+  form.reset();
+  AppSettings().OpenTypeDesignerPreviewHeight = previewHeight;
+  AppSettings().OpenTypeDesignerTreeWidth = treeWidth;
+}
+
+TEST_F(GPOSPages, ThePagesAreGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GPOSPages.ThePagesAreGrabbed")));
+}
