@@ -36,6 +36,9 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "outline/anchorclasses.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -60,6 +63,11 @@ bool ClassHoldsGlyph(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
   TGlyphList glyphs;
   aClass->GetRecursiveGlyphsList(glyphs);
   return glyphs.IndexOf(aGlyph) >= 0;
+}
+
+// Ink left minus left side bearing: where the advance band starts.
+int32_t InkShift(TGlyphLayerNew& aLayer) {
+  return int32_t(std::nearbyint(aLayer.Outline().BoundingBoxInk().Left)) - aLayer.Metrics().IntValueLSB();
 }
 
 bool RightToLeftOf(const TActiveData& aEditor) { return aEditor.Valid() && (aEditor.Flags() & 1) != 0; }
@@ -442,6 +450,18 @@ void TSingleAdjustmentPage::DragBy(int32_t aDx, int32_t aDy) {
     const int32_t y = fInitial.YPlacement - (seSingleYPlacement->isEnabled() ? aDy : 0);
     Edit([&] { fEditor->SetValueCoord(next.XAdvance, next.YAdvance, x, y); });
   }
+}
+
+TEditAreaLayout TSingleAdjustmentPage::EditAreaLayout() const {
+  TEditAreaLayout layout;
+  const TOTGPOSValue* value = fEditor->ValidSingle() ? fEditor->Value() : nullptr;
+  TGlyphLayerNew* layer = value ? fEditor->Layer() : nullptr;
+  if (!layer || CurrentRow(lbKerningSingle) < 0) return layout;
+  layout.Valid = true;
+  const int32_t d = InkShift(*layer), w = layer->Metrics().IntValueAW();
+  layout.TopBands.push_back({d, d + w, d + w + value->XAdvance, w});
+  layout.FirstOrigin = QPoint(value->XPlacement, value->YPlacement);
+  return layout;
 }
 
 // ---- pair adjustment
@@ -840,6 +860,26 @@ void TPairAdjustmentPage::DragBy(int32_t aDx, int32_t aDy) {
   });
 }
 
+TEditAreaLayout TPairAdjustmentPage::EditAreaLayout() const {
+  TEditAreaLayout layout;
+  const TOTGPOSValue* vL = fEditor->ValidPair() ? fEditor->ValueLeft() : nullptr;
+  const TOTGPOSValue* vR = fEditor->ValidPair() ? fEditor->ValueRight() : nullptr;
+  TGlyphLayerNew* left = fEditor->LayerLeft();
+  TGlyphLayerNew* right = fEditor->LayerRight();
+  if (!vL || !vR || !left || !right || CurrentRow(lbKerningPairs) < 0) return layout;
+  layout.Valid = true;
+  const int32_t d = InkShift(*left), awL = left->Metrics().IntValueAW(), awR = right->Metrics().IntValueAW();
+  const int32_t offR = int32_t(std::nearbyint(right->Metrics().HorizontalOffset()));
+  const int32_t secondStart = d + awL + vL->XAdvance;
+  const int32_t secondEnd = awL + vL->XAdvance + awR;
+  layout.TopBands.push_back({d, d + awL, secondStart, awL});
+  layout.TopBands.push_back({secondStart, secondEnd, secondEnd + vR->XAdvance, awR});
+  layout.FirstOrigin = QPoint(vL->XPlacement, vL->YPlacement);
+  layout.SecondOrigin = QPoint(awL + vL->XAdvance - offR + vR->XPlacement, vR->YPlacement);
+  layout.HasSecond = true;
+  return layout;
+}
+
 // ---- mark attachment
 
 TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontContainer* aFont,
@@ -1227,6 +1267,37 @@ void TMarkAttachmentPage::OpenAnchorManager() {
   if (!(RunAnchorManager ? RunAnchorManager(form) : form.exec() == QDialog::Accepted)) return;
   form.Finalize();
   Edit([this] { fEditor->Init(); });
+}
+
+TEditAreaLayout TMarkAttachmentPage::EditAreaLayout() const {
+  TEditAreaLayout layout;
+  TGlyphLayerNew* left = fEditor->LayerLeft();
+  TGlyphLayerNew* right = fEditor->LayerRight();
+  if (!left || !right) return layout;
+  layout.Valid = true;
+  const TOTGPOSAnchor* l = fEditor->ValueLeft();
+  const TOTGPOSAnchor* r = fEditor->ValueRight();
+  const bool both = TOTGPOSAnchor::IsValid(l) && TOTGPOSAnchor::IsValid(r);
+  const QPoint aL = both ? QPoint(l->XCoord, l->YCoord) : QPoint();
+  const QPoint aR = both ? QPoint(r->XCoord, r->YCoord) : QPoint();
+  const int32_t d = InkShift(*left), aw = left->Metrics().IntValueAW();
+  layout.TopBands.push_back({d, d + aw, d + aw, aw});
+  const int32_t secondX = d + aL.x() - aR.x();
+  if (fEditor->IsCursive()) {
+    const int32_t awR = right->Metrics().IntValueAW();
+    layout.BottomBands.push_back({secondX, secondX + awR, secondX + awR, awR});
+  }
+  if (fEditor->IsCursive() && RightToLeftOf(*fEditor)) {
+    layout.FirstOrigin = QPoint(d, aR.y() - aL.y());
+    layout.SecondOrigin = QPoint(secondX, 0);
+  } else {
+    layout.FirstOrigin = QPoint(d, 0);
+    layout.SecondOrigin = QPoint(secondX, aL.y() - aR.y());
+  }
+  layout.HasSecond = true;
+  layout.AnchorMarker = QPoint(d + aL.x(), aL.y());
+  layout.HasAnchorMarker = true;
+  return layout;
 }
 
 TPageDrag TMarkAttachmentPage::DragStart(bool aOnSecondGlyph, bool aOnAnchor) const {

@@ -8,6 +8,7 @@
 // an empty visual area panel for the glyph canvas; the canvas decides what a
 // press hit and how far the pointer moved, the page turns that into values.
 #include <QFrame>
+#include <QPoint>
 
 #include <functional>
 #include <memory>
@@ -56,6 +57,25 @@ TGlyphContainer* FilterGlyph(TFontContainer& aFont, const QString& aText, bool& 
 // What a press on the edit area starts; the canvas moves the pointer, the
 // page writes the values.
 enum class TPageDrag : uint8_t { None, LeftAdvance, LeftPlacement, RightAdvance, RightPlacement, Anchor };
+
+// What the edit area shows for the page's rule, in font units (y up), for
+// the canvas to draw: advance bands above (and, cursive, below) the glyphs,
+// each from From to To with the adjustment running on to AdjustedTo and the
+// advance width as label; the glyph origins; the mark page's anchor marker.
+struct TEditAreaBand {
+  int32_t From = 0, To = 0, AdjustedTo = 0, Label = 0;
+  bool operator==(const TEditAreaBand&) const = default;
+};
+struct TEditAreaLayout {
+  // False: nothing to draw (the mark page then paints the area white).
+  bool Valid = false;
+  std::vector<TEditAreaBand> TopBands;
+  std::vector<TEditAreaBand> BottomBands;
+  QPoint FirstOrigin, SecondOrigin;
+  bool HasSecond = false;
+  QPoint AnchorMarker;
+  bool HasAnchorMarker = false;
+};
 
 // A master's value layer added to (removed from) the values of the shown
 // page's editor. Refused (false) when the shown layer is not a master, or,
@@ -134,6 +154,7 @@ class TSingleAdjustmentPage : public TGPOSPageBase {
   // dx, dy in font units, dy downwards as on the canvas.
   void DragBy(int32_t aDx, int32_t aDy);
   bool RightToLeft() const;
+  TEditAreaLayout EditAreaLayout() const;
 
   QLineEdit* edFilterSingle = nullptr;
   QToolBar* tbSingle = nullptr;
@@ -185,6 +206,7 @@ class TPairAdjustmentPage : public TGPOSPageBase {
   void BeginDrag(TPageDrag aDrag);
   void DragBy(int32_t aDx, int32_t aDy);
   bool RightToLeft() const;
+  TEditAreaLayout EditAreaLayout() const;
   // The lookup bar's "Pair Pos Format 1" box, which this page drives.
   void SetPairPosFormatBox(QCheckBox* aBox);
 
@@ -261,6 +283,7 @@ class TMarkAttachmentPage : public TGPOSPageBase {
   // The mark glyph moves its own anchor against the drag; the base anchor
   // moves with it, and takes the mark along unless the mark is locked.
   void DragBy(int32_t aDx, int32_t aDy);
+  TEditAreaLayout EditAreaLayout() const;
 
   TGlyphPainterListView* lbKerningMarkLeft = nullptr;
   TGlyphPainterListView* lbKerningMarkRight = nullptr;

@@ -621,3 +621,61 @@ TEST_F(GPOSPages, ThePagesAreGrabbedAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GPOSPages.ThePagesAreGrabbed")));
 }
+
+// Every glyph of the font is 700 wide; square's ink starts at its left side
+// bearing, so the bands start at 0.
+TEST_F(GPOSPages, TheEditAreaLayoutPlacesBandsAndGlyphsInFontUnits) {
+  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  Single(singles, 1, Value(15, -20, 40, 0));
+  auto form = Window();
+  TEditAreaLayout single = form->tsSingle->EditAreaLayout();
+  ASSERT_TRUE(single.Valid);
+  EXPECT_EQ(single.TopBands, (std::vector<TEditAreaBand>{{0, 700, 740, 700}}));
+  EXPECT_EQ(single.FirstOrigin, QPoint(15, -20));
+
+  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TGPOSPair* pair = Pair(pairs, 1, 2, -40);
+  pair->LayersSecond().ForceMaster(Default)->Value().XPlacement = 5;
+  pair->LayersSecond().ForceMaster(Default)->Value().XAdvance = 30;
+  form = Window();
+  TEditAreaLayout both = form->tsPair->EditAreaLayout();
+  ASSERT_TRUE(both.Valid);
+  EXPECT_EQ(both.TopBands, (std::vector<TEditAreaBand>{{0, 700, 660, 700}, {660, 1360, 1390, 700}}));
+  EXPECT_EQ(both.FirstOrigin, QPoint(0, 0));
+  EXPECT_EQ(both.SecondOrigin, QPoint(665, 0));
+
+  // Mark to base: the mark's anchor meets the base's.
+  const struct {
+    const char* name;
+    int kind;
+    uint16_t flags;
+    QPoint first, second;
+    size_t bottomBands;
+  } cases[] = {
+      {"mark to base", lookuptype::MarkToBase, 0, {0, 0}, {200, 480}, 0},
+      {"cursive", lookuptype::CursiveAttachment, 0, {0, 0}, {200, 480}, 1},
+      {"cursive, right to left", lookuptype::CursiveAttachment, 1, {0, -480}, {200, 0}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MarkSub(c.kind, {Class({1})}, {Class({2})});
+    Lookup->SetFlags(c.flags);
+    form = Window();
+    auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+    Bracket(*form, [&] {
+      editor->SetValueLeftCoord(300, 500);
+      editor->SetValueRightCoord(100, 20);
+    });
+    const TEditAreaLayout mark = form->tsMarkToBase->EditAreaLayout();
+    ASSERT_TRUE(mark.Valid);
+    EXPECT_EQ(mark.FirstOrigin, c.first);
+    EXPECT_EQ(mark.SecondOrigin, c.second);
+    EXPECT_EQ(mark.AnchorMarker, QPoint(300, 500));
+    EXPECT_EQ(mark.BottomBands.size(), c.bottomBands);
+    if (c.bottomBands) EXPECT_EQ(mark.BottomBands[0], (TEditAreaBand{200, 900, 900, 700}));
+  }
+  // A first glyph without a second: nothing to draw.
+  MarkSub(lookuptype::MarkToBase, {Class({1})}, {});
+  form = Window();
+  EXPECT_FALSE(form->tsMarkToBase->EditAreaLayout().Valid);
+}
