@@ -679,3 +679,74 @@ TEST_F(GPOSPages, TheEditAreaLayoutPlacesBandsAndGlyphsInFontUnits) {
   form = Window();
   EXPECT_FALSE(form->tsMarkToBase->EditAreaLayout().Valid);
 }
+
+TEST_F(GPOSPages, AddingOffersTheGlyphTypeOfEachSideAndMakesDefaultMasterRules) {
+  const struct {
+    const char* name;
+    int kind;
+    TFilterGlyphType first, second;
+  } cases[] = {
+      {"mark to base", lookuptype::MarkToBase, TFilterGlyphType::fgtBase, TFilterGlyphType::fgtMark},
+      {"mark to mark", lookuptype::MarkToMark, TFilterGlyphType::fgtMark, TFilterGlyphType::fgtMark},
+      {"mark to ligature", lookuptype::MarkToLigature, TFilterGlyphType::fgtLigature, TFilterGlyphType::fgtMark},
+      {"cursive", lookuptype::CursiveAttachment, TFilterGlyphType::fgtBase, TFilterGlyphType::fgtBase},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGPOSXXXLookupSub* sub = MarkSub(c.kind, {Class({1})}, {Class({2})});
+    auto form = Window();
+    TMarkAttachmentPage& page = *form->tsMarkToBase;
+    std::vector<TFilterGlyphType> offered;
+    page.RunNewSingle = [&offered](TKerningNewSingleForm& aForm) {
+      offered.push_back(TFilterGlyphType(aForm.Column().GlyphType->currentIndex()));
+      return false;
+    };
+    QTest::keyClick(page.lbKerningMarkLeft, Qt::Key_Insert);
+    QTest::keyClick(page.lbKerningMarkRight, Qt::Key_Insert);
+    EXPECT_EQ(offered, (std::vector<TFilterGlyphType>{c.first, c.second}));
+    EXPECT_EQ(sub->Base().Count(), 1) << "cancelled";
+    EXPECT_EQ(sub->Mark().Count(), 1);
+  }
+
+  // A picked glyph becomes its one-glyph class; a second pick of it is refused by the picker.
+  TGPOSXXXLookupSub* sub = MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
+  auto form = Window();
+  TMarkAttachmentPage& page = *form->tsMarkToBase;
+  qmtest::TMessages messages;
+  const auto pick = [](const char* aGlyph) {
+    return [aGlyph](TKerningNewSingleForm& aForm) {
+      aForm.SetGlyphType(TFilterGlyphType::fgtAll);
+      aForm.Column().Kind->setCurrentIndex(int(TFilterClassGlyph::fcgGlyphs));
+      aForm.Column().Filter->setText(QString::fromLatin1(aGlyph));
+      aForm.Column().SetCurrentRow(0);
+      aForm.done(QDialog::Accepted);
+      return aForm.result() == QDialog::Accepted;
+    };
+  };
+  page.RunNewSingle = pick("path");
+  page.acMarkAddFirst->trigger();
+  ASSERT_EQ(sub->Base().Count(), 2);
+  EXPECT_EQ(sub->Base().Items(1), Set().GlyphClasses().ForceByGlyphId(4));
+  EXPECT_EQ(page.RowsFirst().size(), 2u);
+  EXPECT_TRUE(messages.Seen.isEmpty());
+  page.acMarkAddFirst->trigger();
+  EXPECT_EQ(sub->Base().Count(), 2);
+  EXPECT_EQ(messages.Seen.size(), 1);
+
+  // The single page: a new rule with one zero layer for the default master.
+  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  form = Window();
+  TSingleAdjustmentPage& single = *form->tsSingle;
+  EXPECT_FALSE(single.acSingleDelete->isEnabled());
+  single.RunNewSingle = pick("tall");
+  single.acSingleAdd->trigger();
+  ASSERT_EQ(singles->Items().Count(), 1);
+  TGPOSSingle* rule = singles->Items().Items(0);
+  EXPECT_EQ(ClassPrimaryGlyph(rule->GlyphClass()), Glyph(2));
+  ASSERT_EQ(rule->Layers().Count(), 1);
+  EXPECT_EQ(rule->Layers().Items(0)->BaseLayer(), Default);
+  EXPECT_TRUE(rule->Layers().Items(0)->Value().Empty());
+  EXPECT_EQ(single.Rows(), (std::vector<TGPOSSingle*>{rule}));
+  EXPECT_TRUE(single.acSingleDelete->isEnabled());
+  EXPECT_EQ(single.cmbSingle->currentText(), QStringLiteral("tall"));
+}
