@@ -21,7 +21,9 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designerlistmenu.h"
 #include "designer/designersettingsfrm.h"
+#include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/gpospages.h"
@@ -178,6 +180,14 @@ void TOpenTypeDesignerForm::BuildControls() {
     FeaturesFrame1->FeaturesUpdateActions();
   };
   tree.OnDoOpenInCodeEditor = [this](TAbstractFeatureSetLookup*) { OpenCodeEditor(); };
+  fParamPages = new TFeatureParamPages(this, fFontContainer, fFeatureSet);
+  fListMenu = new TDesignerListMenu(this);
+  tree.OnFeatureChange = [this](TVirtualKerningFeatureTree* aTree, TOpenTypeFeature* aFeature) {
+    fParamPages->FeatureChanged(aTree, aFeature);
+  };
+  tree.OnVariationChange = [this](TVirtualKerningFeatureTree* aTree, TOpenTypeFeatureVariation* aVariation) {
+    fParamPages->VariationChanged(aTree, aVariation);
+  };
 
   pnlLeft = new QWidget(this);
   pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
@@ -202,10 +212,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
   pcMain->addWidget(tsDesign);
-  addMainPage("tsFPSZ", "Optical Size");
-  addMainPage("tsFPSS", "Stylistic Set Names");
-  addMainPage("tsFPCV", "Character Variant");
-  addMainPage("tsVariations", "Feature Variations");
+  pcMain->addWidget(fParamPages->tsFPSZ);
+  pcMain->addWidget(fParamPages->tsFPSS);
+  pcMain->addWidget(fParamPages->tsFPCV);
+  pcMain->addWidget(fParamPages->tsVariations);
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));

@@ -33,6 +33,8 @@ class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
 class TBaseLayerInstance;
 class TCodeEditorForm;
+class TDesignerListMenu;
+class TFeatureParamPages;
 class TFeaturesFrame;
 class TFontContainer;
 class TMarkAttachmentPage;
@@ -72,6 +74,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // True once the window has been shown and its deferred start ran.
   bool ReadyToRock() const { return fReadyToRock; }
   TFeaturesFrame* FeaturesFrame() const { return FeaturesFrame1; }
+  // The size, stylistic set, character variant and variation pages.
+  TFeatureParamPages* ParamPages() const { return fParamPages; }
+  // The context menu of the editor pages' lists.
+  TDesignerListMenu* ListMenu() const { return fListMenu; }
 
   void RebuildTree(bool aStoreStates, bool aScrollIntoView);
   // The tree's selection notifications.
@@ -88,6 +94,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void EndUpdateFeature();
   bool IsUpdatingView() const { return fUpdatingViewCount > 0; }
   bool IsUpdating() const { return fIsUpdating; }
+  bool IsUpdatingFeature() const { return fIsUpdatingFeature; }
 
   // True when the copy was edited since it was opened or last applied. The
   // tree orders the copy's scripts and lookups when it is built, so a copy
@@ -178,6 +185,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
   TOpenTypeFeatureSet* fFeatureSet;
+  TFeatureParamPages* fParamPages = nullptr;  // owned by the window as its child
+  TDesignerListMenu* fListMenu = nullptr;     // likewise
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
   std::unique_ptr<TActiveGPOSSingleData> fActiveGPOSSingle;
   std::unique_ptr<TActiveGPOSPairData> fActiveGPOSPair;
