@@ -20,6 +20,7 @@
 #include "designer/activemark.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/designer.texts.h"
+#include "designer/designerlistmenu.h"
 #include "designer/glyphpainters.h"
 #include "designer/kerningnewfrms.h"
 #include "designer/kernlistboxview.h"
@@ -147,7 +148,6 @@ TGlyphPainterListView* TGPOSPageBase::NewList(QWidget* aParent, const char* aNam
   auto* list = new TGlyphPainterListView(aParent);
   list->setObjectName(QString::fromLatin1(aName));
   list->SetRowHeight(aRowHeight);
-  list->setContextMenuPolicy(Qt::CustomContextMenu);
   return list;
 }
 
@@ -196,23 +196,19 @@ void TGPOSPageBase::SetCurrentRow(TGlyphPainterListView* aList, int aRow) {
   aList->setCurrentIndex(aList->model()->index(aRow, 0));
 }
 
-void TGPOSPageBase::InstallListKeys(TGlyphPainterListView* aList, QAction* aAdd, QAction* aDelete,
-                                    const std::function<bool(int, Qt::KeyboardModifiers)>& aOther) {
+void TGPOSPageBase::AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick,
+                               const std::function<bool(int, Qt::KeyboardModifiers)>& aKeys) {
+  fForm->ListMenu()->AttachList(aList, aClick);
+  if (!aKeys) return;
   aList->installEventFilter(this);
-  fListKeys.push_back({aList, {aAdd, aDelete, aOther}});
+  fListKeys.push_back({aList, aKeys});
 }
 
 bool TGPOSPageBase::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aEvent->type() == QEvent::KeyPress)
     for (auto& [list, keys] : fListKeys) {
-      if (list != aWatched) continue;
       auto* key = static_cast<QKeyEvent*>(aEvent);
-      if (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) {
-        QAction* action = key->key() == Qt::Key_Delete ? keys.Delete : keys.Add;
-        if (action->isEnabled()) action->trigger();
-        return true;
-      }
-      if (keys.Other && keys.Other(key->key(), key->modifiers())) return true;
+      if (list == aWatched && keys(key->key(), key->modifiers())) return true;
     }
   return QFrame::eventFilter(aWatched, aEvent);
 }
@@ -312,7 +308,7 @@ TSingleAdjustmentPage::TSingleAdjustmentPage(TOpenTypeDesignerForm* aForm, TFont
   connect(edFilterSingle, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
   connect(btnSingleReset, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ResetValues(); }); });
   connect(btnSingleClear, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ClearValues(); }); });
-  InstallListKeys(lbKerningSingle, acSingleAdd, acSingleDelete);
+  AttachList(lbKerningSingle, [this] { ListClicked(); });
 }
 
 TSingleAdjustmentPage::~TSingleAdjustmentPage() { lbKerningSingle->SetPainter(nullptr); }
@@ -614,8 +610,8 @@ TPairAdjustmentPage::TPairAdjustmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   connect(edFilterPair, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
   connect(btnPairReset, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ResetValues(); }); });
   connect(btnPairClear, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ClearValues(); }); });
-  InstallListKeys(lbKerningPairs, acPairAdd, acPairDelete,
-                  [this](int aKey, Qt::KeyboardModifiers aModifiers) { return NudgeKey(aKey, aModifiers); });
+  AttachList(lbKerningPairs, [this] { ListClicked(); },
+             [this](int aKey, Qt::KeyboardModifiers aModifiers) { return NudgeKey(aKey, aModifiers); });
 }
 
 TPairAdjustmentPage::~TPairAdjustmentPage() { lbKerningPairs->SetPainter(nullptr); }
@@ -1079,8 +1075,8 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   connect(btnPrevMark, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->SelectPrevious(); }); });
   connect(btnNextMark, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->SelectNext(); }); });
   connect(btnAnchorManager, &QPushButton::clicked, this, [this] { OpenAnchorManager(); });
-  InstallListKeys(lbKerningMarkLeft, acMarkAddFirst, acMarkDeleteFirst);
-  InstallListKeys(lbKerningMarkRight, acMarkAddSecond, acMarkDeleteSecond);
+  AttachList(lbKerningMarkLeft, [listClick] { listClick(true); });
+  AttachList(lbKerningMarkRight, [listClick] { listClick(false); });
 }
 
 TMarkAttachmentPage::~TMarkAttachmentPage() {

@@ -113,9 +113,10 @@ class TGPOSPageBase : public QFrame {
   // The row under aList's current index, -1 for none.
   static int CurrentRow(const TGlyphPainterListView* aList);
   static void SetCurrentRow(TGlyphPainterListView* aList, int aRow);
-  // Delete and Insert on a list run these.
-  void InstallListKeys(TGlyphPainterListView* aList, QAction* aAdd, QAction* aDelete,
-                       const std::function<bool(int aKey, Qt::KeyboardModifiers)>& aOther = nullptr);
+  // The window's list menu on aList (right click, context menu, Delete and
+  // Insert); aKeys answers other keys first.
+  void AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick,
+                  const std::function<bool(int aKey, Qt::KeyboardModifiers)>& aKeys = nullptr);
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
   TOpenTypeDesignerForm* fForm;
@@ -124,12 +125,7 @@ class TGPOSPageBase : public QFrame {
   QWidget* fVisualArea = nullptr;
 
  private:
-  struct TListKeys {
-    QAction* Add;
-    QAction* Delete;
-    std::function<bool(int, Qt::KeyboardModifiers)> Other;
-  };
-  std::vector<std::pair<QObject*, TListKeys>> fListKeys;
+  std::vector<std::pair<QObject*, std::function<bool(int, Qt::KeyboardModifiers)>>> fListKeys;
 };
 
 class TSingleAdjustmentPage : public TGPOSPageBase {

@@ -11,14 +11,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "designer/designerlistmenu.h"
 #include "designer/glyphpainters.h"
 #include "designer/gpospages.h"
 #include "designer/kerningnewfrms.h"
@@ -749,4 +752,46 @@ TEST_F(GPOSPages, AddingOffersTheGlyphTypeOfEachSideAndMakesDefaultMasterRules) 
   EXPECT_EQ(single.Rows(), (std::vector<TGPOSSingle*>{rule}));
   EXPECT_TRUE(single.acSingleDelete->isEnabled());
   EXPECT_EQ(single.cmbSingle->currentText(), QStringLiteral("tall"));
+}
+
+TEST_F(GPOSPages, ThePairListsMenuOffersAddAndDeleteOfThePage) {
+  auto* sub = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(sub, 1, 2, -10);
+  TGPOSPair* second = Pair(sub, 2, 4, -20);
+  auto form = Window();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  TPairAdjustmentPage& page = *form->tsPair;
+  auto* editor = static_cast<TActiveGPOSPairData*>(form->ActiveData());
+  TDesignerListMenu& menu = *form->ListMenu();
+  TGlyphPainterListView* list = page.lbKerningPairs;
+  const QPoint onSecond = list->visualRect(list->model()->index(1, 0)).center();
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, onSecond);
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, onSecond);
+  // The platform sends the context menu event after the press.
+  QContextMenuEvent request(QContextMenuEvent::Mouse, onSecond, list->viewport()->mapToGlobal(onSecond));
+  QApplication::sendEvent(list->viewport(), &request);
+  ASSERT_TRUE(menu.pmContext->isVisible());
+  menu.pmContext->hide();
+  EXPECT_EQ(editor->Pair(), second) << "the right click selects the pair";
+  EXPECT_EQ(page.seKerning->value(), -20);
+  QStringList shown;
+  for (QAction* entry : {menu.miSelectItem, menu.miCodeEditor, menu.miAddItem, menu.miDeleteItem, menu.miMoveItemUp,
+                         menu.miMoveItemDown})
+    if (entry->isVisible()) shown << entry->text();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("Add..."), QStringLiteral("Delete")}));
+  EXPECT_EQ(menu.BoundAction(menu.miAddItem), page.acPairAdd);
+  EXPECT_EQ(menu.BoundAction(menu.miDeleteItem), page.acPairDelete);
+  EXPECT_TRUE(menu.miDeleteItem->isEnabled());
+  menu.miDeleteItem->trigger();
+  ASSERT_EQ(sub->Items().Count(), 1);
+  EXPECT_EQ(page.Rows().size(), 1u);
+
+  // Below the last item: nothing stays selected in the list.
+  const QPoint below(10, list->visualRect(list->model()->index(0, 0)).bottom() + 30);
+  QTest::mousePress(list->viewport(), Qt::RightButton, {}, below);
+  QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, below);
+  menu.pmContext->hide();
+  EXPECT_FALSE(list->currentIndex().isValid());
+  form->hide();
 }
