@@ -1,0 +1,524 @@
+// The designer's edit area on the designer fixture (box glyphs, two masters):
+// the drag threshold and the Shift lock, which value a press on a pair, an
+// RTL pair or a mark attachment drags and by how much, no drag off a master,
+// the scroll ranges and positions, the zoom box, the grid step, the reset
+// zoom, and after a drag the exported GPOS as fontTools and hb-shape read it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+#include "designer/activegpos.h"
+#include "designer/activemark.h"
+#include "designer/designercanvas.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.dialogsteps.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.lookupclasses.h"
+#include "support/actionharness.h"
+#include "support/testsupport.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using UA = TUserActionKerning;
+
+namespace {
+
+QString RunTool(const QString& aProgram, const QStringList& aArguments) {
+  QProcess process;
+  process.start(aProgram, aArguments);
+  if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    return QStringLiteral("failed: ") + QString::fromUtf8(process.readAllStandardError()).right(400);
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class DesignerCanvas : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    if (!H.OpenFont(qmtest::FixturePath(QStringLiteral("designer/designer.ttf")), skip))
+      GTEST_SKIP() << skip.toStdString();
+    Canvas = std::make_unique<TDesignerCanvas>(&H.Doc());
+    Canvas->resize(1000, 1000);
+    Canvas->show();
+    QApplication::processEvents();
+    // A, V and the mark above A all in view at zoom 1.
+    Canvas->CenterOnPoint(600, 450);
+    Default = H.Doc().FontMasters().DefaultMaster();
+  }
+  // The import names lookups by kind and number: KERN_PAIRS is
+  // PairAdjustment1, KERN_RTL PairAdjustment3, MARK_BASE MarkToBase1.
+  static TAbstractFeatureSetLookup* Named(TOpenTypeFeatureSet& aSet, const char* aName) {
+    for (TAbstractFeatureSetLookup* lookup : aSet.Lookups().List())
+      if (lookup->Name() == QLatin1String(aName)) return lookup;
+    return nullptr;
+  }
+  // The pair editor on the lookup's first pair, shown on the canvas.
+  std::unique_ptr<TActiveGPOSPairData> PairEditor(TOpenTypeFeatureSet& aSet, const char* aLookup) {
+    auto editor = std::make_unique<TActiveGPOSPairData>(Default);
+    TAbstractFeatureSetLookup* lookup = Named(aSet, aLookup);
+    if (!lookup) return nullptr;
+    editor->SetSubTable(lookup, lookup->SubTables().Items(0));
+    if (!editor->ValidPair()) return nullptr;
+    Canvas->SetActiveData(editor.get());
+    Canvas->Render();
+    return editor;
+  }
+  std::unique_ptr<TActiveGPOSMarkData> MarkEditor(TOpenTypeFeatureSet& aSet, const char* aLookup) {
+    auto editor = std::make_unique<TActiveGPOSMarkData>(Default);
+    editor->SetAnchorClasses(&aSet.AnchorClasses());
+    TAbstractFeatureSetLookup* lookup = Named(aSet, aLookup);
+    if (!lookup) return nullptr;
+    editor->SetSubTable(lookup, lookup->SubTables().Items(0));
+    if (!editor->ValueLeft() || !editor->ValueRight()) return nullptr;
+    Canvas->SetActiveData(editor.get());
+    Canvas->Render();
+    return editor;
+  }
+  QWidget* Box() const { return Canvas->PaintBox(); }
+  void Press(QPoint aAt, Qt::KeyboardModifiers aModifiers = {}, Qt::MouseButton aButton = Qt::LeftButton) {
+    QTest::mousePress(Box(), aButton, aModifiers, aAt);
+  }
+  // QTest's move carries no modifiers: the event is sent as a press would.
+  void Move(QPoint aTo, Qt::KeyboardModifiers aModifiers = {}, Qt::MouseButtons aButtons = Qt::LeftButton) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(aTo), Box()->mapToGlobal(QPointF(aTo)), Qt::NoButton, aButtons,
+                      aModifiers);
+    QApplication::sendEvent(Box(), &event);
+  }
+  void Release(QPoint aAt, Qt::MouseButton aButton = Qt::LeftButton) {
+    QTest::mouseRelease(Box(), aButton, {}, aAt);
+  }
+  // A drag by aBy pixels from aFrom, released at the end.
+  void Drag(QPoint aFrom, QPoint aBy, Qt::KeyboardModifiers aModifiers = {},
+            Qt::MouseButton aButton = Qt::LeftButton) {
+    Press(aFrom, aModifiers, aButton);
+    Move(aFrom + aBy, aModifiers, aButton);
+    Release(aFrom + aBy, aButton);
+  }
+  // The canvas point of a glyph point (font units) for a glyph at aOrigin.
+  QPoint At(QPoint aOrigin, double aX, double aY) const {
+    const double z = Canvas->ActualZoomFactor();
+    return aOrigin + QPoint(int(std::nearbyint(aX * z)), -int(std::nearbyint(aY * z)));
+  }
+
+  qmtest::TActionHarness H;
+  std::unique_ptr<TDesignerCanvas> Canvas;
+  TFontMaster* Default = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DesignerCanvas, FourPixelsChangeNothingAndTheFifthStartsTheDrag) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  ASSERT_TRUE(pair->IsBasic());
+  ASSERT_EQ(pair->ValueLeft()->XAdvance, -80);
+  const QPoint start(300, 200);
+  const struct {
+    QPoint by;
+    UA state;
+    int advance;
+  } cases[] = {{{4, 0}, UA::UA_KerningMoveLeftAdvanceStart, -80},
+               {{-4, 4}, UA::UA_KerningMoveLeftAdvanceStart, -80},
+               {{5, 0}, UA::UA_KerningMoveLeftAdvanceStarted, -75},
+               {{0, -5}, UA::UA_KerningMoveLeftAdvanceStarted, -80},
+               {{-12, 3}, UA::UA_KerningMoveLeftAdvanceStarted, -92}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.by.x() << "," << c.by.y());
+    Press(start);
+    Move(start + c.by);
+    EXPECT_EQ(Canvas->UserAction(), c.state);
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, c.advance);
+    Release(start + c.by);
+    EXPECT_EQ(Canvas->UserAction(), UA::UA_KerningNone);
+    pair->SetValueLeftCoord(-80, 0, 0, 0);
+  }
+}
+
+TEST_F(DesignerCanvas, EveryButtonDragsABasicPairFromAnywhereAndASecondPressIsIgnored) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  // Far from both glyphs.
+  const QPoint corner(3, 3);
+  ASSERT_EQ(Canvas->PairHitTest({}, corner.x(), corner.y()), UA::UA_KerningMoveLeftAdvanceStart);
+  int expected = -80;
+  for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    SCOPED_TRACE(int(button));
+    Drag(corner, {7, 0}, {}, button);
+    expected += 7;
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, expected);
+  }
+  // The press point and values of the running drag stay.
+  Press(corner);
+  Press(corner + QPoint(50, 0), {}, Qt::RightButton);
+  Move(corner + QPoint(10, 0));
+  EXPECT_EQ(pair->ValueLeft()->XAdvance, expected + 10);
+  Release(corner);
+}
+
+TEST_F(DesignerCanvas, APlacementDragKeepsXUnderShiftWhenBothAxesMoveEqually) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  // A placement makes the pair advanced: presses now need a glyph.
+  pair->SetValueLeftCoord(-80, 0, 10, 20);
+  ASSERT_FALSE(pair->IsBasic());
+  Canvas->Render();
+  // The middle of A's box (10, 0)-(640, 700).
+  const QPoint onA = At(Canvas->GlyphLeftOriginCanvas(), 325, 350);
+  EXPECT_EQ(Canvas->PairHitTest({}, 2, 2), UA::UA_KerningNone);
+  ASSERT_EQ(Canvas->PairHitTest(Qt::ControlModifier, onA.x(), onA.y()), UA::UA_KerningMoveLeftPlacementStart);
+  EXPECT_EQ(Canvas->PairHitTest({}, onA.x(), onA.y()), UA::UA_KerningMoveLeftAdvanceStart);
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers modifiers;
+    QPoint by;
+    bool yPlacementBox;
+    int x, y;
+  } cases[] = {{"free", Qt::ControlModifier, {12, 12}, true, 22, 8},
+               {"Shift, equal axes", Qt::ControlModifier | Qt::ShiftModifier, {12, 12}, true, 22, 20},
+               {"Shift, y dominant", Qt::ControlModifier | Qt::ShiftModifier, {6, -14}, true, 10, 34},
+               {"y placement box disabled", Qt::ControlModifier, {12, 12}, false, 22, 20}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCanvasBoxes boxes;
+    boxes.LeftYPlacement = c.yPlacementBox;
+    Canvas->Boxes = [boxes] { return boxes; };
+    Drag(onA, c.by, c.modifiers);
+    EXPECT_EQ(pair->ValueLeft()->XPlacement, c.x);
+    EXPECT_EQ(pair->ValueLeft()->YPlacement, c.y);
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, -80);
+    pair->SetValueLeftCoord(-80, 0, 10, 20);
+    Canvas->Render();
+  }
+}
+
+TEST_F(DesignerCanvas, AnRtlAdvanceDragSetsTheSecondAdvanceAndPlacementAlike) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment3");
+  ASSERT_NE(pair, nullptr);
+  ASSERT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("alef-ar"));
+  // Drawn right to left: beh-ar (box (40, -160)-(520, 300)) on the left.
+  const QPoint onBeh = At(Canvas->GlyphLeftOriginCanvas(), 280, 70);
+  ASSERT_EQ(Canvas->PairHitTest({}, onBeh.x(), onBeh.y()), UA::UA_KerningMoveRightAdvanceStart);
+  const TOTGPOSValue left = *pair->ValueLeft();
+  const int initial = pair->ValueRight()->XAdvance;
+  ASSERT_EQ(initial, -30);
+  Drag(onBeh, {10, 0});
+  EXPECT_EQ(pair->ValueRight()->XAdvance, initial + 10);
+  EXPECT_EQ(pair->ValueRight()->XPlacement, initial + 10);
+  EXPECT_EQ(pair->ValueLeft()->XAdvance, left.XAdvance);
+  EXPECT_EQ(pair->ValueLeft()->XPlacement, left.XPlacement);
+}
+
+TEST_F(DesignerCanvas, ASingleDragNeedsTheGlyphAndMovesTheAdvanceOrWithCtrlThePlacement) {
+  TOpenTypeFeatureSet& set = H.Doc().FeatureSet();
+  TGlyphContainer* a = H.Glyph(QStringLiteral("A"));
+  ASSERT_NE(a, nullptr);
+  TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleAdjustment);
+  auto* sub = static_cast<TGPOSSingleLookupSub*>(lookup->AddSubTable());
+  auto* rule = new TGPOSSingle(&set, set.GlyphClasses().ForceByGlyphId(a->GlyphIndex()));
+  rule->Layers().ForceMaster(Default)->Value().XAdvance = 40;
+  sub->Items().Add(rule);
+  TActiveGPOSSingleData single(Default);
+  single.SetLookup(lookup);
+  ASSERT_TRUE(single.ValidSingle());
+  Canvas->SetActiveData(&single);
+  Canvas->Render();
+  // A's box is (10, 0)-(640, 700).
+  const QPoint onA = At(Canvas->GlyphLeftOriginCanvas(), 325, 350);
+  const QPoint beside = At(Canvas->GlyphLeftOriginCanvas(), 700, 350);
+  EXPECT_EQ(Canvas->SingleHitTest({}, beside.x(), beside.y()), UA::UA_KerningNone);
+  const struct {
+    const char* name;
+    bool rtl;
+    Qt::KeyboardModifiers modifiers;
+    bool xAdvanceBox;
+    QPoint by;
+    UA hit;
+    int xAdvance, xPlacement, yPlacement;
+  } cases[] = {{"advance", false, {}, true, {15, 9}, UA::UA_KerningMoveLeftAdvanceStart, 55, 0, 0},
+               {"advance, right to left", true, {}, true, {15, 9}, UA::UA_KerningMoveLeftAdvanceStart, 55, 55, 0},
+               {"placement", false, Qt::ControlModifier, true, {15, 9}, UA::UA_KerningMoveLeftPlacementStart, 40, 15, -9},
+               {"x advance box disabled", false, {}, false, {15, 9}, UA::UA_KerningNone, 40, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    single.SetFlags(c.rtl ? lookupflag::RightToLeft : 0);
+    TCanvasBoxes boxes;
+    boxes.LeftXAdvance = c.xAdvanceBox;
+    Canvas->Boxes = [boxes] { return boxes; };
+    EXPECT_EQ(Canvas->SingleHitTest(c.modifiers, onA.x(), onA.y()), c.hit);
+    Drag(onA, c.by, c.modifiers);
+    EXPECT_EQ(single.Value()->XAdvance, c.xAdvance);
+    EXPECT_EQ(single.Value()->XPlacement, c.xPlacement);
+    EXPECT_EQ(single.Value()->YPlacement, c.yPlacement);
+    single.SetValueCoord(40, 0, 0, 0);
+    Canvas->Render();
+  }
+  // Pressed beside the glyph: nothing moves.
+  Drag(beside, {30, 0});
+  EXPECT_EQ(single.Value()->XAdvance, 40);
+}
+
+TEST_F(DesignerCanvas, TheMarkGlyphAndTheAnchorDragTheirAnchorsAndLocksStopThem) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GlyphLeft()->Name(), QStringLiteral("A"));
+  ASSERT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));
+  ASSERT_EQ(mark->ValueLeft()->XCoord, 320);
+  ASSERT_EQ(mark->ValueRight()->XCoord, -100);
+  const struct {
+    const char* name;
+    bool onMark;  // else on the anchor marker
+    bool firstLock, secondLock;
+    UA hit;
+    int leftX, leftY, rightX, rightY;  // after a drag of (10, -10) pixels
+  } cases[] = {
+      {"mark glyph", true, false, false, UA::UA_KerningMoveLeftPlacementStart, 320, 720, -110, 510},
+      {"anchor", false, false, false, UA::UA_MarkMoveAnchorStart, 330, 730, -90, 530},
+      {"anchor, second locked", false, false, true, UA::UA_MarkMoveAnchorStart, 330, 730, -100, 520},
+      {"anchor, first locked", false, true, false, UA::UA_KerningNone, 320, 720, -100, 520},
+      {"mark glyph, second locked", true, false, true, UA::UA_KerningNone, 320, 720, -100, 520},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCanvasBoxes boxes;
+    boxes.FirstLock = c.firstLock;
+    boxes.SecondLock = c.secondLock;
+    Canvas->Boxes = [boxes] { return boxes; };
+    Canvas->Render();
+    // The middle of acutecomb's box (-160, 540)-(-40, 700).
+    const QPoint from = c.onMark ? At(Canvas->GlyphRightOriginCanvas(), -100, 620) : Canvas->AnchorObject().Position;
+    EXPECT_EQ(Canvas->MarkHitTest({}, from.x(), from.y()), c.hit);
+    Drag(from, {10, -10});
+    EXPECT_EQ(mark->ValueLeft()->XCoord, c.leftX);
+    EXPECT_EQ(mark->ValueLeft()->YCoord, c.leftY);
+    EXPECT_EQ(mark->ValueRight()->XCoord, c.rightX);
+    EXPECT_EQ(mark->ValueRight()->YCoord, c.rightY);
+    mark->SetValueLeftCoord(320, 720);
+    mark->SetValueRightCoord(-100, 520);
+  }
+}
+
+TEST_F(DesignerCanvas, NothingDragsOnAnInterpolatedLayer) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(pair, nullptr);
+  ASSERT_NE(mark, nullptr);
+  TLayerInterpolated middle(TVarTuple{0.5});
+  pair->UpdateTuple(&middle);
+  mark->UpdateTuple(&middle);
+  const int advance = pair->ValueLeft()->XAdvance;
+  Canvas->SetActiveData(pair.get());
+  Canvas->Render();
+  EXPECT_EQ(Canvas->PairHitTest({}, 300, 200), UA::UA_KerningNone);
+  Move({300, 200}, {}, Qt::NoButton);
+  EXPECT_EQ(Box()->cursor().shape(), Qt::ArrowCursor);
+  Drag({300, 200}, {30, 0});
+  EXPECT_EQ(pair->ValueLeft()->XAdvance, advance);
+
+  Canvas->SetActiveData(mark.get());
+  Canvas->Render();
+  const QPoint anchor = Canvas->AnchorObject().Position;
+  const int x = mark->ValueLeft()->XCoord;
+  EXPECT_EQ(Canvas->MarkHitTest({}, anchor.x(), anchor.y()), UA::UA_KerningNone);
+  Drag(anchor, {30, 0});
+  EXPECT_EQ(mark->ValueLeft()->XCoord, x);
+
+  // Back on the master the hand shows over a draggable point.
+  mark->UpdateTuple(Default);
+  Canvas->Render();
+  Move(Canvas->AnchorObject().Position, {}, Qt::NoButton);
+  EXPECT_EQ(Box()->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(DesignerCanvas, ScrollRangesFollowTheZoomAndAFarPositionEnlargesThem) {
+  ASSERT_EQ(Box()->size(),
+            QSize(1000 - Canvas->ScrollBarHeight()->width(), 1000 - Canvas->ScrollBarWidth()->height()));
+  const int w = Box()->width(), h = Box()->height();
+  QScrollBar* width = Canvas->ScrollBarWidth();
+  QScrollBar* height = Canvas->ScrollBarHeight();
+  // At zoom 1: the fixed extent less three eighths of the side.
+  EXPECT_EQ(height->minimum(), -16384 + 3 * h / 8);
+  EXPECT_EQ(height->maximum(), 16383 - 3 * h / 8);
+  EXPECT_EQ(width->minimum(), -16384 + 3 * w / 8);
+  EXPECT_TRUE(width->isEnabled());
+  // At 0.001 the extent is smaller than the canvas.
+  Canvas->SetZoomFactor(0.001);
+  for (QScrollBar* bar : {width, height}) {
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_FALSE(bar->isEnabled());
+  }
+  // 100 units at 0.001 past the middle: position round(0.1 + w / 2).
+  Canvas->SetScrollBarWidthPosition(100);
+  const int p = int(std::nearbyint(0.1 + w / 2.0));
+  EXPECT_EQ(width->minimum(), 0);
+  EXPECT_EQ(width->maximum(), p + 1);
+  EXPECT_EQ(width->value(), p);
+  EXPECT_TRUE(width->isEnabled());
+  // Far below: p - 1 .. 0.
+  Canvas->SetScrollBarHeightPosition(-2000000);
+  const int q = int(std::nearbyint(-2000 + h / 2.0));
+  EXPECT_EQ(height->minimum(), q - 1);
+  EXPECT_EQ(height->maximum(), 0);
+  EXPECT_EQ(height->value(), q);
+}
+
+TEST_F(DesignerCanvas, TheZoomBoxReadsPercentagesClampsAndRestoresOnLetters) {
+  QLineEdit* edit = Canvas->ZoomBox()->lineEdit();
+  const struct {
+    const char* typed;
+    double zoom;
+    const char* shown;
+  } cases[] = {{"250", 2.5, "250.00%"},  {"40%", 0.4, "40.00%"},   {" 250% ", 2.5, "250.00%"},
+               {"0.01", 0.001, "0.10%"}, {"5000", 10, "1000%"},    {"abc", 10, "1000%"},
+               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit->clear();
+    QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), c.zoom);
+    EXPECT_EQ(Canvas->ZoomBox()->currentText(), QString::fromLatin1(c.shown));
+  }
+  // The list's entries.
+  Canvas->ZoomBox()->setCurrentIndex(2);
+  emit Canvas->ZoomBox()->activated(2);
+  EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), 0.15);
+}
+
+TEST_F(DesignerCanvas, ZoomKeepsTheCentreAndTheSameZoomMovesNothing) {
+  Canvas->CenterOnPoint(400, 300);
+  const int w = Box()->width(), h = Box()->height();
+  EXPECT_NEAR(Canvas->CanvasToFontX(w / 2), 400, 1);
+  EXPECT_NEAR(Canvas->CanvasToFontY(h / 2), 300, 1);
+  Canvas->SetZoomFactor(2);
+  EXPECT_NEAR(Canvas->CanvasToFontX(w / 2), 400, 1);
+  EXPECT_NEAR(Canvas->CanvasToFontY(h / 2), 300, 1);
+  const int x = Canvas->ScrollBarWidth()->value(), y = Canvas->ScrollBarHeight()->value();
+  Canvas->ZoomBox()->setCurrentIndex(9);
+  emit Canvas->ZoomBox()->activated(9);
+  EXPECT_EQ(Canvas->ScrollBarWidth()->value(), x);
+  EXPECT_EQ(Canvas->ScrollBarHeight()->value(), y);
+  // Font to canvas and back.
+  EXPECT_EQ(Canvas->FontToCanvasX(400), w / 2);
+  EXPECT_EQ(Canvas->FontToCanvasY(Canvas->CanvasToFontY(37)), 37);
+}
+
+TEST_F(DesignerCanvas, TheGridStepDoublesToTenPixels) {
+  const struct {
+    double zoom, step;
+  } cases[] = {{1, 25}, {0.05, 10}, {0.2, 10}, {0.3, 15}, {0.01, 16}, {0.001, 16}, {2, 50}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TDesignerCanvas::GridStep(c.zoom), c.step) << c.zoom;
+}
+
+TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdAndAQuarterEm) {
+  ASSERT_EQ(H.Doc().GlobalMetrics().fUnitsPerEm, 1000);
+  for (int height : {437, 300, 610}) {
+    SCOPED_TRACE(height);
+    Canvas->resize(1000, height + Canvas->ScrollBarWidth()->height());
+    QApplication::processEvents();
+    ASSERT_EQ(Box()->height(), height);
+    Canvas->ResetZoom();
+    const double zoom = std::nearbyint(height * 0.5 / 1000 * 100) / 100;
+    EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), zoom);
+    EXPECT_EQ(Canvas->ZoomBox()->currentText(), TDesignerCanvas::ZoomText(zoom));
+    EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 333, 1 / zoom);
+    EXPECT_NEAR(Canvas->CanvasToFontY(Box()->height() / 2), 250, 1 / zoom);
+  }
+}
+
+TEST_F(DesignerCanvas, GlyphsAreDrawnWhereTheyAreHitAtEveryScale) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  ASSERT_EQ(image.size(), (QSizeF(Box()->size()) * ratio).toSize());
+  // Inside A, between A and V's kerned left edge, and inside V.
+  const QPoint a = At(Canvas->GlyphLeftOriginCanvas(), 325, 350);
+  const QPoint v = At(Canvas->GlyphRightOriginCanvas(), 320, 350);
+  ASSERT_EQ(Canvas->GlyphRightOriginCanvas().x() - Canvas->GlyphLeftOriginCanvas().x(), 650 - 80);
+  const auto pixel = [&](QPoint p) { return image.pixelColor((QPointF(p) * ratio).toPoint()).rgb(); };
+  EXPECT_EQ(pixel(a), QColor(Qt::black).rgb());
+  EXPECT_EQ(pixel(v), QColor(Qt::black).rgb());
+  EXPECT_NE(pixel(At(Canvas->GlyphLeftOriginCanvas(), 325, 900)), QColor(Qt::black).rgb());
+  // The scaled run's pictures sit beside these.
+  const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QString() : QStringLiteral("-x1.5");
+  EXPECT_FALSE(qmtest::SaveScreenshot(Canvas.get(), QStringLiteral("pair") + scale).isEmpty());
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  const QImage marked = Canvas->Render();
+  EXPECT_EQ(marked.pixelColor((QPointF(At(Canvas->GlyphRightOriginCanvas(), -100, 620)) * ratio).toPoint()).rgb(),
+            QColor(Qt::black).rgb());
+  EXPECT_FALSE(qmtest::SaveScreenshot(Canvas.get(), QStringLiteral("mark") + scale).isEmpty());
+}
+
+TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
+  EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
+      "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*")));
+}
+
+// After a drag on the working copy and the designer's OK, the exported font.
+TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
+  if (RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--version")}).startsWith(QStringLiteral("failed")))
+    GTEST_SKIP() << "no hb-shape";
+  TFontContainer& font = H.Doc();
+  TOpenTypeFeatureSet copy(&font);
+  RegisterDefaultLookupClasses(copy);
+  copy.SetVariationModel(font.FeatureSet().FontMasters(), font.FeatureSet().ItemVariationStore());
+  copy.AssignQM14(font.FeatureSet());
+
+  auto pair = PairEditor(copy, "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  ASSERT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("A"));
+  Drag({300, 200}, {20, 0});
+  ASSERT_EQ(pair->ValueLeft()->XAdvance, -60);
+  auto mark = MarkEditor(copy, "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  Drag(At(Canvas->GlyphRightOriginCanvas(), -100, 620), {10, 0});
+  ASSERT_EQ(mark->ValueRight()->XCoord, -110);
+  Canvas->SetActiveData(nullptr);
+
+  ASSERT_TRUE(TDialogStepCommands(H.Manager).ApplyChangesOpenTypeDesigner(copy));
+  const QString file = qmtest::OutputPath(QStringLiteral("designer_canvas_drag.ttf"));
+  QFile::remove(file);
+  H.Manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), file);
+  ASSERT_TRUE(H.Manager.ExportFontDesktop());
+
+  const QString script = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1]); out = []; cmap = f.getBestCmap()\n"
+      "A, V, acute = cmap[0x41], cmap[0x56], cmap[0x301]\n"
+      "for l in f['GPOS'].table.LookupList.Lookup:\n"
+      "  for s in l.SubTable:\n"
+      "    s = getattr(s, 'ExtSubTable', s)\n"
+      "    if l.LookupType == 2 and s.Format == 1 and A in s.Coverage.glyphs:\n"
+      "      ps = s.PairSet[s.Coverage.glyphs.index(A)]\n"
+      "      out += ['AV=%d' % r.Value1.XAdvance for r in ps.PairValueRecord if r.SecondGlyph == V]\n"
+      "    if l.LookupType == 4 and acute in s.MarkCoverage.glyphs:\n"
+      "      a = s.MarkArray.MarkRecord[s.MarkCoverage.glyphs.index(acute)].MarkAnchor\n"
+      "      out.append('acutecomb=%d,%d' % (a.XCoordinate, a.YCoordinate))\n"
+      "print(' '.join(out))\n");
+  EXPECT_EQ(RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file}),
+            QStringLiteral("AV=-60 acutecomb=-110,520"));
+  // A's advance 650 less the dragged kerning.
+  const QString shaped = RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--no-clusters"), file, QStringLiteral("AV")});
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[[\\w.]+\\+590\\|[\\w.]+\\+640\\]$")).match(shaped).hasMatch())
+      << shaped.toStdString();
+}
