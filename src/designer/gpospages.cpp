@@ -37,9 +37,6 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "outline/anchorclasses.h"
-#include "outline/glyphlayer.h"
-#include "outline/outlinebase.h"
-#include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -64,11 +61,6 @@ bool ClassHoldsGlyph(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
   TGlyphList glyphs;
   aClass->GetRecursiveGlyphsList(glyphs);
   return glyphs.IndexOf(aGlyph) >= 0;
-}
-
-// Ink left minus left side bearing: where the advance band starts.
-int32_t InkShift(TGlyphLayerNew& aLayer) {
-  return int32_t(std::nearbyint(aLayer.Outline().BoundingBoxInk().Left)) - aLayer.Metrics().IntValueLSB();
 }
 
 bool RightToLeftOf(const TActiveData& aEditor) { return aEditor.Valid() && (aEditor.Flags() & 1) != 0; }
@@ -420,44 +412,12 @@ void TSingleAdjustmentPage::DeleteSingle() {
   Edit([this] { fEditor->DeleteSingle(); });
 }
 
-TPageDrag TSingleAdjustmentPage::DragStart(bool aOnOutline, bool aCtrl) const {
-  if (!aOnOutline || !fEditor->ValidSingle() || !fEditor->IsMaster()) return TPageDrag::None;
-  if (aCtrl) return seSingleXPlacement->isEnabled() || seSingleYPlacement->isEnabled() ? TPageDrag::LeftPlacement
-                                                                                       : TPageDrag::None;
-  return seSingleXAdvance->isEnabled() ? TPageDrag::LeftAdvance : TPageDrag::None;
-}
-
-void TSingleAdjustmentPage::BeginDrag(TPageDrag aDrag) {
-  fDrag = aDrag;
-  if (const TOTGPOSValue* value = fEditor->ValidSingle() ? fEditor->Value() : nullptr) fInitial = *value;
-}
-
-void TSingleAdjustmentPage::DragBy(int32_t aDx, int32_t aDy) {
-  const TOTGPOSValue* value = fEditor->ValidSingle() ? fEditor->Value() : nullptr;
-  if (!value || fDrag == TPageDrag::None) return;
-  TOTGPOSValue next = *value;
-  if (fDrag == TPageDrag::LeftAdvance) {
-    const int32_t advance = fInitial.XAdvance + aDx;
-    Edit([&] {
-      fEditor->SetValueCoord(advance, next.YAdvance, RightToLeft() ? advance : next.XPlacement, next.YPlacement);
-    });
-  } else if (fDrag == TPageDrag::LeftPlacement) {
-    const int32_t x = fInitial.XPlacement + (seSingleXPlacement->isEnabled() ? aDx : 0);
-    const int32_t y = fInitial.YPlacement - (seSingleYPlacement->isEnabled() ? aDy : 0);
-    Edit([&] { fEditor->SetValueCoord(next.XAdvance, next.YAdvance, x, y); });
-  }
-}
-
-TEditAreaLayout TSingleAdjustmentPage::EditAreaLayout() const {
-  TEditAreaLayout layout;
-  const TOTGPOSValue* value = fEditor->ValidSingle() ? fEditor->Value() : nullptr;
-  TGlyphLayerNew* layer = value ? fEditor->Layer() : nullptr;
-  if (!layer || CurrentRow(lbKerningSingle) < 0) return layout;
-  layout.Valid = true;
-  const int32_t d = InkShift(*layer), w = layer->Metrics().IntValueAW();
-  layout.TopBands.push_back({d, d + w, d + w + value->XAdvance, w});
-  layout.FirstOrigin = QPoint(value->XPlacement, value->YPlacement);
-  return layout;
+TCanvasBoxes TSingleAdjustmentPage::CanvasBoxes() const {
+  TCanvasBoxes boxes;
+  boxes.LeftXAdvance = seSingleXAdvance->isEnabled();
+  boxes.LeftXPlacement = seSingleXPlacement->isEnabled();
+  boxes.LeftYPlacement = seSingleYPlacement->isEnabled();
+  return boxes;
 }
 
 // ---- pair adjustment
@@ -806,74 +766,21 @@ void TPairAdjustmentPage::DeletePair() {
   Edit([this] { fEditor->DeletePair(); });
 }
 
-TPageDrag TPairAdjustmentPage::DragStart(bool aOnLeft, bool aOnRight, bool aCtrl) const {
-  if (!fEditor->ValidPair() || !fEditor->IsMasterLeft()) return TPageDrag::None;
-  // A plain kerning pair drags its advance from anywhere.
-  if (!AdvancedMode()) return TPageDrag::LeftAdvance;
-  if (aOnRight) return aCtrl ? TPageDrag::RightPlacement : TPageDrag::RightAdvance;
-  if (aOnLeft) return aCtrl ? TPageDrag::LeftPlacement : TPageDrag::LeftAdvance;
-  return TPageDrag::None;
-}
-
-void TPairAdjustmentPage::BeginDrag(TPageDrag aDrag) {
-  fDrag = aDrag;
-  if (const TOTGPOSValue* left = fEditor->ValidPair() ? fEditor->ValueLeft() : nullptr) fInitialLeft = *left;
-  if (const TOTGPOSValue* right = fEditor->ValidPair() ? fEditor->ValueRight() : nullptr) fInitialRight = *right;
-}
-
-void TPairAdjustmentPage::DragBy(int32_t aDx, int32_t aDy) {
-  if (!fEditor->ValidPair() || fDrag == TPageDrag::None) return;
-  const TOTGPOSValue* leftNow = fEditor->ValueLeft();
-  const TOTGPOSValue* rightNow = fEditor->ValueRight();
-  if (!leftNow || !rightNow) return;
-  const TOTGPOSValue left = *leftNow, right = *rightNow;
-  const bool rtl = RightToLeft();
-  Edit([&] {
-    switch (fDrag) {
-      case TPageDrag::LeftAdvance:
-        // Right to left the advance sits on the second glyph, with its
-        // placement moving alike.
-        if (rtl) {
-          const int32_t advance = fInitialRight.XAdvance + aDx;
-          fEditor->SetValueRightCoord(advance, right.YAdvance, advance, right.YPlacement);
-        } else {
-          fEditor->SetValueLeftCoord(fInitialLeft.XAdvance + aDx, left.YAdvance, left.XPlacement, left.YPlacement);
-        }
-        break;
-      case TPageDrag::LeftPlacement:
-        fEditor->SetValueLeftCoord(left.XAdvance, left.YAdvance, fInitialLeft.XPlacement + aDx,
-                                   fInitialLeft.YPlacement - aDy);
-        break;
-      case TPageDrag::RightAdvance:
-        fEditor->SetValueRightCoord(fInitialRight.XAdvance + aDx, right.YAdvance, right.XPlacement, right.YPlacement);
-        break;
-      case TPageDrag::RightPlacement:
-        fEditor->SetValueRightCoord(right.XAdvance, right.YAdvance, fInitialRight.XPlacement + aDx,
-                                    fInitialRight.YPlacement - aDy);
-        break;
-      default: break;
-    }
-  });
-}
-
-TEditAreaLayout TPairAdjustmentPage::EditAreaLayout() const {
-  TEditAreaLayout layout;
-  const TOTGPOSValue* vL = fEditor->ValidPair() ? fEditor->ValueLeft() : nullptr;
-  const TOTGPOSValue* vR = fEditor->ValidPair() ? fEditor->ValueRight() : nullptr;
-  TGlyphLayerNew* left = fEditor->LayerLeft();
-  TGlyphLayerNew* right = fEditor->LayerRight();
-  if (!vL || !vR || !left || !right || CurrentRow(lbKerningPairs) < 0) return layout;
-  layout.Valid = true;
-  const int32_t d = InkShift(*left), awL = left->Metrics().IntValueAW(), awR = right->Metrics().IntValueAW();
-  const int32_t offR = int32_t(std::nearbyint(right->Metrics().HorizontalOffset()));
-  const int32_t secondStart = d + awL + vL->XAdvance;
-  const int32_t secondEnd = awL + vL->XAdvance + awR;
-  layout.TopBands.push_back({d, d + awL, secondStart, awL});
-  layout.TopBands.push_back({secondStart, secondEnd, secondEnd + vR->XAdvance, awR});
-  layout.FirstOrigin = QPoint(vL->XPlacement, vL->YPlacement);
-  layout.SecondOrigin = QPoint(awL + vL->XAdvance - offR + vR->XPlacement, vR->YPlacement);
-  layout.HasSecond = true;
-  return layout;
+TCanvasBoxes TPairAdjustmentPage::CanvasBoxes() const {
+  TCanvasBoxes boxes;
+  if (!AdvancedMode()) {
+    // One kerning value: its box stands for the advance of its side.
+    boxes.LeftXAdvance = boxes.RightXAdvance = seKerning->isEnabled();
+    boxes.LeftXPlacement = boxes.LeftYPlacement = boxes.RightXPlacement = boxes.RightYPlacement = false;
+    return boxes;
+  }
+  boxes.LeftXAdvance = seLeftXAdvance->isEnabled();
+  boxes.LeftXPlacement = seLeftXPlacement->isEnabled();
+  boxes.LeftYPlacement = seLeftYPlacement->isEnabled();
+  boxes.RightXAdvance = seRightXAdvance->isEnabled();
+  boxes.RightXPlacement = seRightXPlacement->isEnabled();
+  boxes.RightYPlacement = seRightYPlacement->isEnabled();
+  return boxes;
 }
 
 // ---- mark attachment
@@ -1265,67 +1172,11 @@ void TMarkAttachmentPage::OpenAnchorManager() {
   Edit([this] { fEditor->Init(); });
 }
 
-TEditAreaLayout TMarkAttachmentPage::EditAreaLayout() const {
-  TEditAreaLayout layout;
-  TGlyphLayerNew* left = fEditor->LayerLeft();
-  TGlyphLayerNew* right = fEditor->LayerRight();
-  if (!left || !right) return layout;
-  layout.Valid = true;
-  const TOTGPOSAnchor* l = fEditor->ValueLeft();
-  const TOTGPOSAnchor* r = fEditor->ValueRight();
-  const bool both = TOTGPOSAnchor::IsValid(l) && TOTGPOSAnchor::IsValid(r);
-  const QPoint aL = both ? QPoint(l->XCoord, l->YCoord) : QPoint();
-  const QPoint aR = both ? QPoint(r->XCoord, r->YCoord) : QPoint();
-  const int32_t d = InkShift(*left), aw = left->Metrics().IntValueAW();
-  layout.TopBands.push_back({d, d + aw, d + aw, aw});
-  const int32_t secondX = d + aL.x() - aR.x();
-  if (fEditor->IsCursive()) {
-    const int32_t awR = right->Metrics().IntValueAW();
-    layout.BottomBands.push_back({secondX, secondX + awR, secondX + awR, awR});
-  }
-  if (fEditor->IsCursive() && RightToLeftOf(*fEditor)) {
-    layout.FirstOrigin = QPoint(d, aR.y() - aL.y());
-    layout.SecondOrigin = QPoint(secondX, 0);
-  } else {
-    layout.FirstOrigin = QPoint(d, 0);
-    layout.SecondOrigin = QPoint(secondX, aL.y() - aR.y());
-  }
-  layout.HasSecond = true;
-  layout.AnchorMarker = QPoint(d + aL.x(), aL.y());
-  layout.HasAnchorMarker = true;
-  return layout;
-}
-
-TPageDrag TMarkAttachmentPage::DragStart(bool aOnSecondGlyph, bool aOnAnchor) const {
-  if (!IsMasterShown() || !fEditor->ValueLeft() || !fEditor->ValueRight()) return TPageDrag::None;
-  if (aOnSecondGlyph && !cbAnchorSecondLock->isChecked()) return TPageDrag::LeftPlacement;
-  if (aOnAnchor && !cbAnchorFirstLock->isChecked()) return TPageDrag::Anchor;
-  return TPageDrag::None;
-}
-
-void TMarkAttachmentPage::BeginDrag(TPageDrag aDrag) {
-  fDrag = aDrag;
-  if (const TOTGPOSAnchor* left = fEditor->ValueLeft()) {
-    fInitialLeftX = left->XCoord;
-    fInitialLeftY = left->YCoord;
-  }
-  if (const TOTGPOSAnchor* right = fEditor->ValueRight()) {
-    fInitialRightX = right->XCoord;
-    fInitialRightY = right->YCoord;
-  }
-}
-
-void TMarkAttachmentPage::DragBy(int32_t aDx, int32_t aDy) {
-  if (!fEditor->ValueLeft() || !fEditor->ValueRight()) return;
-  if (fDrag == TPageDrag::LeftPlacement) {
-    // The mark follows the pointer: its own anchor moves the other way.
-    Edit([&] { fEditor->SetValueRightCoord(fInitialRightX - aDx, fInitialRightY + aDy); });
-  } else if (fDrag == TPageDrag::Anchor) {
-    Edit([&] {
-      fEditor->SetValueLeftCoord(fInitialLeftX + aDx, fInitialLeftY - aDy);
-      if (!cbAnchorSecondLock->isChecked()) fEditor->SetValueRightCoord(fInitialRightX + aDx, fInitialRightY - aDy);
-    });
-  }
+TCanvasBoxes TMarkAttachmentPage::CanvasBoxes() const {
+  TCanvasBoxes boxes;
+  boxes.FirstLock = cbAnchorFirstLock->isChecked();
+  boxes.SecondLock = cbAnchorSecondLock->isChecked();
+  return boxes;
 }
 
 }  // namespace qm

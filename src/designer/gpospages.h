@@ -4,16 +4,16 @@
 // and buttons, adding and deleting rules and classes, and what a drag on the
 // edit area writes. Every edit runs inside the window's update brackets;
 // controls filled by a view update never write back (the window's
-// IsUpdatingView and its update count guard every handler). Each page keeps
-// an empty visual area panel for the glyph canvas; the canvas decides what a
-// press hit and how far the pointer moved, the page turns that into values.
+// IsUpdatingView and its update count guard every handler). Each page has a
+// visual area panel that the window's one edit area moves into; the page's
+// boxes tell the edit area what it may drag.
 #include <QFrame>
-#include <QPoint>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "designer/designercanvas.h"
 #include "layout/otlf.gpos.values.h"
 
 class QAction;
@@ -53,29 +53,6 @@ int64_t SingleCodePointOf(const QString& aText);
 // The glyph a list filter names: by name, else, for one character, by code
 // point. aActive is false for an empty (trimmed) filter, which lists all.
 TGlyphContainer* FilterGlyph(TFontContainer& aFont, const QString& aText, bool& aActive);
-
-// What a press on the edit area starts; the canvas moves the pointer, the
-// page writes the values.
-enum class TPageDrag : uint8_t { None, LeftAdvance, LeftPlacement, RightAdvance, RightPlacement, Anchor };
-
-// What the edit area shows for the page's rule, in font units (y up), for
-// the canvas to draw: advance bands above (and, cursive, below) the glyphs,
-// each from From to To with the adjustment running on to AdjustedTo and the
-// advance width as label; the glyph origins; the mark page's anchor marker.
-struct TEditAreaBand {
-  int32_t From = 0, To = 0, AdjustedTo = 0, Label = 0;
-  bool operator==(const TEditAreaBand&) const = default;
-};
-struct TEditAreaLayout {
-  // False: nothing to draw (the mark page then paints the area white).
-  bool Valid = false;
-  std::vector<TEditAreaBand> TopBands;
-  std::vector<TEditAreaBand> BottomBands;
-  QPoint FirstOrigin, SecondOrigin;
-  bool HasSecond = false;
-  QPoint AnchorMarker;
-  bool HasAnchorMarker = false;
-};
 
 // A master's value layer added to (removed from) the values of the shown
 // page's editor. Refused (false) when the shown layer is not a master, or,
@@ -144,13 +121,9 @@ class TSingleAdjustmentPage : public TGPOSPageBase {
   void DeleteSingle();
   void ApplyKerningSingleValues();
 
-  // A press on the glyph's outline (Ctrl held: the placement).
-  TPageDrag DragStart(bool aOnOutline, bool aCtrl) const;
-  void BeginDrag(TPageDrag aDrag);
-  // dx, dy in font units, dy downwards as on the canvas.
-  void DragBy(int32_t aDx, int32_t aDy);
   bool RightToLeft() const;
-  TEditAreaLayout EditAreaLayout() const;
+  // What the value boxes let the edit area drag.
+  TCanvasBoxes CanvasBoxes() const;
 
   QLineEdit* edFilterSingle = nullptr;
   QToolBar* tbSingle = nullptr;
@@ -175,8 +148,6 @@ class TSingleAdjustmentPage : public TGPOSPageBase {
   TActiveGPOSSingleData* fEditor;
   std::unique_ptr<TListBoxGlyphPainterSingle> fSinglePainter;
   std::vector<TGPOSSingle*> fRows;
-  TPageDrag fDrag = TPageDrag::None;
-  TOTGPOSValue fInitial;
 };
 
 class TPairAdjustmentPage : public TGPOSPageBase {
@@ -197,12 +168,8 @@ class TPairAdjustmentPage : public TGPOSPageBase {
   // Left and Right nudge the first glyph's advance.
   bool NudgeKey(int aKey, Qt::KeyboardModifiers aModifiers);
 
-  // A press on the left or right glyph (Ctrl held: the placement).
-  TPageDrag DragStart(bool aOnLeft, bool aOnRight, bool aCtrl) const;
-  void BeginDrag(TPageDrag aDrag);
-  void DragBy(int32_t aDx, int32_t aDy);
   bool RightToLeft() const;
-  TEditAreaLayout EditAreaLayout() const;
+  TCanvasBoxes CanvasBoxes() const;
   // The lookup bar's "Pair Pos Format 1" box, which this page drives.
   void SetPairPosFormatBox(QCheckBox* aBox);
 
@@ -244,8 +211,6 @@ class TPairAdjustmentPage : public TGPOSPageBase {
   QCheckBox* cbPairPosFormat1 = nullptr;
   std::unique_ptr<TListBoxGlyphPainterPairGroup> fPairPainter;
   std::vector<TGPOSPair*> fRows;
-  TPageDrag fDrag = TPageDrag::None;
-  TOTGPOSValue fInitialLeft, fInitialRight;
 };
 
 class TMarkAttachmentPage : public TGPOSPageBase {
@@ -273,13 +238,8 @@ class TMarkAttachmentPage : public TGPOSPageBase {
   // Runs the anchor manager (tests replace it); true on OK.
   std::function<bool(QDialog&)> RunAnchorManager;
 
-  // A press on the second glyph's outline or on the anchor marker.
-  TPageDrag DragStart(bool aOnSecondGlyph, bool aOnAnchor) const;
-  void BeginDrag(TPageDrag aDrag);
-  // The mark glyph moves its own anchor against the drag; the base anchor
-  // moves with it, and takes the mark along unless the mark is locked.
-  void DragBy(int32_t aDx, int32_t aDy);
-  TEditAreaLayout EditAreaLayout() const;
+  // The "Lock" boxes for the edit area's drags.
+  TCanvasBoxes CanvasBoxes() const;
 
   TGlyphPainterListView* lbKerningMarkLeft = nullptr;
   TGlyphPainterListView* lbKerningMarkRight = nullptr;
@@ -335,8 +295,6 @@ class TMarkAttachmentPage : public TGPOSPageBase {
   std::vector<TGlyphClass*> fRowsFirst, fRowsSecond;
   QWidget* fFirstListPanel = nullptr;
   QWidget* fLeftPanel = nullptr;
-  TPageDrag fDrag = TPageDrag::None;
-  int32_t fInitialLeftX = 0, fInitialLeftY = 0, fInitialRightX = 0, fInitialRightY = 0;
 };
 
 }  // namespace qm

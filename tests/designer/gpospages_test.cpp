@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -21,6 +22,7 @@
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "designer/designercanvas.h"
 #include "designer/designerlistmenu.h"
 #include "designer/glyphpainters.h"
 #include "designer/gpospages.h"
@@ -109,6 +111,19 @@ class GPOSPages : public ::testing::Test {
     form->LookupChanged(nullptr, Lookup);
     return form;
   }
+  // The window shown large, its edit area at zoom 0.5 around the glyphs.
+  std::unique_ptr<TOpenTypeDesignerForm> ShownWindow() {
+    auto form = std::make_unique<TOpenTypeDesignerForm>(nullptr, &H.Manager, &Set());
+    form->Initialize();
+    form->resize(1400, 1000);
+    // Shown, the window selects the tree's first lookup: Lookup comes after.
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->LookupChanged(nullptr, Lookup);
+    form->EditArea()->SetZoomFactor(0.5);
+    form->EditArea()->CenterOnPoint(600, 300);
+    return form;
+  }
   // Runs aBody inside the window's brackets: the view update follows.
   static void Bracket(TOpenTypeDesignerForm& aForm, const std::function<void()>& aBody) {
     aForm.BeginUpdate();
@@ -146,6 +161,24 @@ TOTGPOSValue Value(int16_t aXPlacement, int16_t aYPlacement, int16_t aXAdvance, 
   value.XAdvance = aXAdvance;
   value.YAdvance = aYAdvance;
   return value;
+}
+
+// A drag on the edit area by aBy pixels from aFrom, released at the end
+// (QTest's move carries no buttons or modifiers: the event is sent).
+void CanvasDrag(TDesignerCanvas& aCanvas, QPoint aFrom, QPoint aBy, Qt::KeyboardModifiers aModifiers = {}) {
+  QWidget* box = aCanvas.PaintBox();
+  QTest::mousePress(box, Qt::LeftButton, aModifiers, aFrom);
+  const QPoint to = aFrom + aBy;
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                   aModifiers);
+  QApplication::sendEvent(box, &move);
+  QTest::mouseRelease(box, Qt::LeftButton, aModifiers, to);
+}
+
+// The canvas point of a glyph point (font units) of a glyph drawn at aOrigin.
+QPoint GlyphPoint(const TDesignerCanvas& aCanvas, QPoint aOrigin, double aX, double aY) {
+  const double z = aCanvas.ActualZoomFactor();
+  return aOrigin + QPoint(int(std::nearbyint(aX * z)), -int(std::nearbyint(aY * z)));
 }
 
 }  // namespace
@@ -221,50 +254,40 @@ TEST_F(GPOSPages, ARefreshNeverWritesBackAndAnInterpolatedLocationLocksTheSingle
   EXPECT_EQ(page.seSingleXAdvance->value(), -105) << "halfway between -75 and -135";
   EXPECT_EQ(Enabled({page.seSingleXAdvance, page.seSingleYAdvance, page.seSingleXPlacement, page.seSingleYPlacement}),
             (std::vector<bool>{false, false, false, false}));
-  EXPECT_EQ(page.DragStart(true, false), TPageDrag::None) << "no drag on an interpolated layer";
+  EXPECT_EQ(form->EditArea()->parentWidget(), page.pnlSingleVisualArea);
 }
 
-TEST_F(GPOSPages, SingleDragsWriteTheAdvanceOrThePlacement) {
+// At zoom 0.5 a drag of 15 pixels is 30 units; square's ink is 100..600 x 0..500.
+TEST_F(GPOSPages, TheEditAreaDragsSingleValuesAsThePagesBoxesAllow) {
   const struct {
     const char* name;
     uint16_t flags;
-    bool ctrl;
-    int dx, dy;
+    TOTGPOSValue start;
+    bool hideUnused;
+    Qt::KeyboardModifiers modifiers;
     TOTGPOSValue expected;
   } cases[] = {
-      {"advance, left to right", 0, false, 30, 5, Value(10, 20, 70, 0)},
-      {"advance, right to left", 1, false, 30, 5, Value(70, 20, 70, 0)},
-      {"placement", 0, true, 30, 5, Value(40, 15, 40, 0)},
+      {"advance, left to right", 0, Value(10, 20, 40, 0), false, {}, Value(10, 20, 70, 0)},
+      {"advance, right to left", 1, Value(10, 20, 40, 0), false, {}, Value(70, 20, 70, 0)},
+      {"placement", 0, Value(10, 20, 40, 0), false, Qt::ControlModifier, Value(40, 10, 40, 0)},
+      {"y placement alone on", 0, Value(0, 20, 0, 0), true, Qt::ControlModifier, Value(0, 10, 0, 0)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment, c.flags);
-    TGPOSSingle* rule = Single(sub, 1, Value(10, 20, 40, 0));
-    auto form = Window();
+    TGPOSSingle* rule = Single(sub, 1, c.start);
+    auto form = ShownWindow();
     TSingleAdjustmentPage& page = *form->tsSingle;
-    const TPageDrag drag = page.DragStart(true, c.ctrl);
-    ASSERT_NE(drag, TPageDrag::None);
-    page.BeginDrag(drag);
-    page.DragBy(c.dx / 2, c.dy / 2);
-    page.DragBy(c.dx, c.dy);  // from the start, not from the last step
+    TDesignerCanvas& canvas = *form->EditArea();
+    ASSERT_EQ(canvas.parentWidget(), page.pnlSingleVisualArea);
+    page.cbSingleHideUnused->setChecked(c.hideUnused);
+    canvas.Render();
+    CanvasDrag(canvas, GlyphPoint(canvas, canvas.GlyphLeftOriginCanvas(), 350, 250), {15, 5}, c.modifiers);
     const TOTGPOSValue got = DefaultValue(rule->Layers(), Default);
-    EXPECT_EQ(got.XAdvance, c.expected.XAdvance);
-    EXPECT_EQ(got.XPlacement, c.expected.XPlacement);
-    EXPECT_EQ(got.YPlacement, c.expected.YPlacement);
-    EXPECT_EQ(page.seSingleXAdvance->value(), c.expected.XAdvance);
+    EXPECT_EQ(std::make_tuple(got.XPlacement, got.YPlacement, got.XAdvance, got.YAdvance),
+              std::make_tuple(c.expected.XPlacement, c.expected.YPlacement, c.expected.XAdvance, c.expected.YAdvance));
+    EXPECT_EQ(page.seSingleXAdvance->value(), c.expected.XAdvance) << "the page follows the drag";
   }
-  // Ctrl with only "YPlacemen&t" on moves y placement only.
-  auto* sub = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
-  TGPOSSingle* rule = Single(sub, 1, Value(0, 20, 0, 0));
-  auto form = Window();
-  TSingleAdjustmentPage& page = *form->tsSingle;
-  page.cbSingleHideUnused->setChecked(true);
-  ASSERT_TRUE(page.seSingleYPlacement->isEnabled());
-  ASSERT_FALSE(page.seSingleXPlacement->isEnabled());
-  page.BeginDrag(page.DragStart(true, true));
-  page.DragBy(30, 5);
-  EXPECT_EQ(DefaultValue(rule->Layers(), Default).XPlacement, 0);
-  EXPECT_EQ(DefaultValue(rule->Layers(), Default).YPlacement, 15);
 }
 
 TEST_F(GPOSPages, KerningTypedInSimpleModeChangesOnlyTheFirstAdvance) {
@@ -494,7 +517,6 @@ TEST_F(GPOSPages, NullLockAndDragsOnTheMarkPage) {
   EXPECT_TRUE(page.cbAnchorFirstNULL->isChecked());
   EXPECT_TRUE(page.cbAnchorFirstNULL->isEnabled());
   EXPECT_FALSE(page.seMarkLeftX->isEnabled());
-  EXPECT_EQ(page.DragStart(true, true), TPageDrag::None);
   // Unticking NULL on both sides makes the anchors from the boxes.
   page.cbAnchorFirstNULL->setChecked(false);
   page.cbAnchorSecondNULL->setChecked(false);
@@ -508,37 +530,50 @@ TEST_F(GPOSPages, NullLockAndDragsOnTheMarkPage) {
   EXPECT_EQ(Set().Anchors().FindAnchor(Glyph(1), Top, false, 0, Default)->XCoord, 300);
   EXPECT_EQ(Set().Anchors().FindAnchor(Glyph(2), Top, true, 0, Default)->YCoord, 20);
 
+  // The mark's anchor below its ink: the mark glyph and the base anchor's
+  // marker do not overlap. At zoom 0.5, 10 by 4 pixels are 20 by 8 units.
+  Bracket(*form, [&] { editor->SetValueRightCoord(100, -50); });
   const struct {
     const char* name;
     bool lockFirst, lockSecond;
-    bool onMark, onAnchor;
-    TPageDrag drag;
-    int leftX, leftY, rightX, rightY;  // after a drag by (10, 4)
+    bool onMark;  // else on the anchor marker
+    int leftX, leftY, rightX, rightY;
   } cases[] = {
-      {"the mark glyph", false, false, true, true, TPageDrag::LeftPlacement, 300, 500, 90, 24},
-      {"the anchor", false, false, false, true, TPageDrag::Anchor, 310, 496, 110, 16},
-      {"the anchor, mark locked", false, true, true, true, TPageDrag::Anchor, 310, 496, 100, 20},
-      {"both locked", true, true, true, true, TPageDrag::None, 300, 500, 100, 20},
-      {"the anchor locked, on the mark", true, false, true, false, TPageDrag::LeftPlacement, 300, 500, 90, 24},
+      {"the mark glyph", false, false, true, 300, 500, 80, -42},
+      {"the anchor", false, false, false, 320, 492, 120, -58},
+      {"the anchor, mark locked", false, true, false, 320, 492, 100, -50},
+      {"the mark glyph, mark locked", false, true, true, 300, 500, 100, -50},
+      {"the anchor, base locked", true, false, false, 300, 500, 100, -50},
+      {"the mark glyph, base locked", true, false, true, 300, 500, 80, -42},
   };
+  form->resize(1400, 1000);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  // Shown, the window selects the tree's first lookup, which is this one.
+  ASSERT_EQ(form->ActiveData(), editor);
+  TDesignerCanvas& canvas = *form->EditArea();
+  ASSERT_EQ(canvas.parentWidget(), page.pnlMarkVisualArea);
+  canvas.SetZoomFactor(0.5);
+  canvas.CenterOnPoint(400, 500);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     page.cbAnchorFirstLock->setChecked(c.lockFirst);
     page.cbAnchorSecondLock->setChecked(c.lockSecond);
-    const TPageDrag drag = page.DragStart(c.onMark, c.onAnchor);
-    EXPECT_EQ(drag, c.drag);
-    page.BeginDrag(drag);
-    page.DragBy(10, 4);
+    canvas.Render();
+    const QPoint from = c.onMark ? GlyphPoint(canvas, canvas.GlyphRightOriginCanvas(), 200, 350)
+                                 : GlyphPoint(canvas, canvas.GlyphLeftOriginCanvas(), 300, 500);
+    CanvasDrag(canvas, from, {10, 4});
     EXPECT_EQ(std::make_tuple(int(editor->ValueLeft()->XCoord), int(editor->ValueLeft()->YCoord),
                               int(editor->ValueRight()->XCoord), int(editor->ValueRight()->YCoord)),
               std::make_tuple(c.leftX, c.leftY, c.rightX, c.rightY));
     EXPECT_EQ(page.seMarkRightX->value(), c.rightX);
-    page.btnMarkReset->click();
     Bracket(*form, [&] {
       editor->SetValueLeftCoord(300, 500);
-      editor->SetValueRightCoord(100, 20);
+      editor->SetValueRightCoord(100, -50);
     });
   }
+  page.cbAnchorFirstLock->setChecked(false);
+  page.cbAnchorSecondLock->setChecked(false);
   // NULL ticked again makes the first anchor a NULL anchor.
   page.cbAnchorFirstNULL->setChecked(true);
   EXPECT_TRUE(Set().Anchors().FindAnchor(Glyph(1), Top, false, 0, Default)->IsNULL);
@@ -549,7 +584,8 @@ TEST_F(GPOSPages, NullLockAndDragsOnTheMarkPage) {
   TLayerInterpolated middle(TVarTuple{0.5});
   Bracket(*form, [&] { editor->UpdateTuple(&middle); });
   EXPECT_FALSE(page.cbAnchorFirstNULL->isEnabled());
-  EXPECT_EQ(page.DragStart(true, true), TPageDrag::None);
+  EXPECT_FALSE(page.seMarkLeftX->isEnabled());
+  form->hide();
 }
 
 TEST_F(GPOSPages, AllSameAnsweredNoChangesNothing) {
@@ -606,6 +642,7 @@ TEST_F(GPOSPages, ThePagesAreGrabbed) {
     SCOPED_TRACE(c.name);
     form->LookupChanged(nullptr, c.lookup);
     ASSERT_EQ(form->pcEditor->currentIndex(), c.page);
+    form->EditArea()->ResetZoom();
     QApplication::processEvents();
     QWidget* page = form->pcEditor->currentWidget();
     const QString shot = qmtest::SaveScreenshot(page, QStringLiteral("gpospage-%1-").arg(c.name) + suffix);
@@ -623,64 +660,6 @@ TEST_F(GPOSPages, ThePagesAreGrabbed) {
 TEST_F(GPOSPages, ThePagesAreGrabbedAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GPOSPages.ThePagesAreGrabbed")));
-}
-
-// Every glyph of the font is 700 wide; square's ink starts at its left side
-// bearing, so the bands start at 0.
-TEST_F(GPOSPages, TheEditAreaLayoutPlacesBandsAndGlyphsInFontUnits) {
-  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
-  Single(singles, 1, Value(15, -20, 40, 0));
-  auto form = Window();
-  TEditAreaLayout single = form->tsSingle->EditAreaLayout();
-  ASSERT_TRUE(single.Valid);
-  EXPECT_EQ(single.TopBands, (std::vector<TEditAreaBand>{{0, 700, 740, 700}}));
-  EXPECT_EQ(single.FirstOrigin, QPoint(15, -20));
-
-  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
-  TGPOSPair* pair = Pair(pairs, 1, 2, -40);
-  pair->LayersSecond().ForceMaster(Default)->Value().XPlacement = 5;
-  pair->LayersSecond().ForceMaster(Default)->Value().XAdvance = 30;
-  form = Window();
-  TEditAreaLayout both = form->tsPair->EditAreaLayout();
-  ASSERT_TRUE(both.Valid);
-  EXPECT_EQ(both.TopBands, (std::vector<TEditAreaBand>{{0, 700, 660, 700}, {660, 1360, 1390, 700}}));
-  EXPECT_EQ(both.FirstOrigin, QPoint(0, 0));
-  EXPECT_EQ(both.SecondOrigin, QPoint(665, 0));
-
-  // Mark to base: the mark's anchor meets the base's.
-  const struct {
-    const char* name;
-    int kind;
-    uint16_t flags;
-    QPoint first, second;
-    size_t bottomBands;
-  } cases[] = {
-      {"mark to base", lookuptype::MarkToBase, 0, {0, 0}, {200, 480}, 0},
-      {"cursive", lookuptype::CursiveAttachment, 0, {0, 0}, {200, 480}, 1},
-      {"cursive, right to left", lookuptype::CursiveAttachment, 1, {0, -480}, {200, 0}, 1},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MarkSub(c.kind, {Class({1})}, {Class({2})});
-    Lookup->SetFlags(c.flags);
-    form = Window();
-    auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
-    Bracket(*form, [&] {
-      editor->SetValueLeftCoord(300, 500);
-      editor->SetValueRightCoord(100, 20);
-    });
-    const TEditAreaLayout mark = form->tsMarkToBase->EditAreaLayout();
-    ASSERT_TRUE(mark.Valid);
-    EXPECT_EQ(mark.FirstOrigin, c.first);
-    EXPECT_EQ(mark.SecondOrigin, c.second);
-    EXPECT_EQ(mark.AnchorMarker, QPoint(300, 500));
-    EXPECT_EQ(mark.BottomBands.size(), c.bottomBands);
-    if (c.bottomBands) EXPECT_EQ(mark.BottomBands[0], (TEditAreaBand{200, 900, 900, 700}));
-  }
-  // A first glyph without a second: nothing to draw.
-  MarkSub(lookuptype::MarkToBase, {Class({1})}, {});
-  form = Window();
-  EXPECT_FALSE(form->tsMarkToBase->EditAreaLayout().Valid);
 }
 
 TEST_F(GPOSPages, AddingOffersTheGlyphTypeOfEachSideAndMakesDefaultMasterRules) {

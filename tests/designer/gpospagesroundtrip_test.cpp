@@ -1,5 +1,6 @@
 // The designer test font through the pair and mark pages and back: a
-// kerning value typed and then dragged on the pair page, and a base anchor
+// kerning value typed and then dragged on the edit area (QTest mouse events
+// on its paint box), and a base anchor
 // typed on the mark page, in the window the font manager opens; after OK the
 // exported GPOS, read by fontTools, holds the new values on the default
 // master, and hb-shape gives the pair's new advance and the mark's new
@@ -8,17 +9,21 @@
 // components.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "designer/designercanvas.h"
 #include "designer/designer.requests.h"
 #include "designer/gpospages.h"
 #include "designer/opentypedesignerfrm.h"
@@ -121,6 +126,10 @@ class GPOSPagesRoundTrip : public ::testing::Test {
 TEST_F(GPOSPagesRoundTrip, TypedAndDraggedValuesReachTheExportedGPOS) {
   const QString first = Export(QStringLiteral("gpospages_first.ttf"));
   const bool accepted = Open([](TOpenTypeDesignerForm& f) {
+    // Shown, the window selects the tree's first lookup: the test picks after.
+    f.resize(1400, 1000);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     TAbstractFeatureSetLookup* pairs = LookupOf(*f.FeatureSet(), lookuptype::PairAdjustment,
                                                 [](TAbstractFeatureSetLookup& aLookup) {
                                                   return FirstPairStartsWith(aLookup, "A");
@@ -137,11 +146,17 @@ TEST_F(GPOSPagesRoundTrip, TypedAndDraggedValuesReachTheExportedGPOS) {
     ASSERT_FALSE(pair.AdvancedMode());
     EXPECT_EQ(pair.seKerning->value(), -80);
     pair.seKerning->setValue(-120);
-    // A plain pair drags its advance from anywhere.
-    const TPageDrag drag = pair.DragStart(false, false, false);
-    ASSERT_EQ(drag, TPageDrag::LeftAdvance);
-    pair.BeginDrag(drag);
-    pair.DragBy(-15, 3);
+    // A plain pair drags its advance from anywhere: 15 pixels left at zoom 1.
+    TDesignerCanvas& canvas = *f.EditArea();
+    ASSERT_EQ(canvas.parentWidget(), pair.pnlPairVisualArea);
+    canvas.SetZoomFactor(1);
+    QWidget* box = canvas.PaintBox();
+    const QPoint from(box->width() / 2, box->height() / 2), to = from - QPoint(15, 0);
+    QTest::mousePress(box, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), box->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, to);
     EXPECT_EQ(pair.seKerning->value(), -135);
 
     TAbstractFeatureSetLookup* rtl = LookupOf(*f.FeatureSet(), lookuptype::PairAdjustment,
@@ -171,6 +186,7 @@ TEST_F(GPOSPagesRoundTrip, TypedAndDraggedValuesReachTheExportedGPOS) {
     ASSERT_TRUE(mark.seMarkLeftX->isEnabled());
     mark.seMarkLeftX->setValue(353);
     f.btnOK->click();
+    f.hide();
   });
   ASSERT_TRUE(accepted);
   const QString second = Export(QStringLiteral("gpospages_second.ttf"));
