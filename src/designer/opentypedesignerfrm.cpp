@@ -21,6 +21,7 @@
 #include "designer/activemark.h"
 #include "designer/codeeditorfrm.h"
 #include "designer/codeeditorsettings.h"
+#include "designer/designercanvas.h"
 #include "designer/designerlistmenu.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featureparampages.h"
@@ -219,6 +220,11 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));
+  fEditArea = new TDesignerCanvas(fFontContainer, this);
+  fEditArea->setObjectName(QStringLiteral("Panel14"));
+  fEditArea->OnBeginUpdate = [this] { BeginUpdate(); };
+  fEditArea->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
+  fEditArea->hide();
   tsSingle = new TSingleAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSSingle.get());
   pcEditor->addWidget(tsSingle);
   tsPair = new TPairAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSPair.get());
@@ -625,12 +631,36 @@ void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
 
 void TOpenTypeDesignerForm::UpdatePage(TActiveData& aEditor) {
   const bool repaint = aEditor.RequiredUpdatesUI().Contains(TCommonDataChange::cdcRepaintEditArea);
+  PlaceEditArea();
   switch (pcEditor->currentIndex()) {
     case depSingle: tsSingle->UpdateView(repaint); break;
     case depPair: tsPair->UpdateView(repaint); break;
     case depMarkToBase: tsMarkToBase->UpdateView(repaint); break;
     default: break;
   }
+  fEditArea->PaintBox()->update();
+}
+
+void TOpenTypeDesignerForm::PlaceEditArea() {
+  TGPOSPageBase* page = nullptr;
+  std::function<TCanvasBoxes()> boxes;
+  switch (pcEditor->currentIndex()) {
+    case depSingle: page = tsSingle; boxes = [this] { return tsSingle->CanvasBoxes(); }; break;
+    case depPair: page = tsPair; boxes = [this] { return tsPair->CanvasBoxes(); }; break;
+    case depMarkToBase: page = tsMarkToBase; boxes = [this] { return tsMarkToBase->CanvasBoxes(); }; break;
+    default: break;
+  }
+  if (!page) {
+    fEditArea->SetActiveData(nullptr);
+    fEditArea->hide();
+    return;
+  }
+  if (fEditArea->parentWidget() != page->VisualArea()) {
+    page->VisualArea()->layout()->addWidget(fEditArea);
+    fEditArea->show();
+  }
+  if (fEditArea->ActiveData() != ActiveData()) fEditArea->SetActiveData(ActiveData());
+  fEditArea->Boxes = std::move(boxes);
 }
 
 void TOpenTypeDesignerForm::RebuildMarkFilterCombo(TActiveData& aEditor) {

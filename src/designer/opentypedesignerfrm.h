@@ -33,6 +33,7 @@ class TActiveGSUBReverseData;
 class TActiveGSUBSimpleData;
 class TBaseLayerInstance;
 class TCodeEditorForm;
+class TDesignerCanvas;
 class TDesignerListMenu;
 class TFeatureParamPages;
 class TFeaturesFrame;
@@ -134,6 +135,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QLabel* lblMarkAttachNM = nullptr;
   QComboBox* cbMarkAttachNM = nullptr;
   QCheckBox* cbPairPosFormat1 = nullptr;
+  // The one edit area; the shown page holds it in its visual area.
+  TDesignerCanvas* EditArea() const { return fEditArea; }
   TSingleAdjustmentPage* tsSingle = nullptr;
   TPairAdjustmentPage* tsPair = nullptr;
   TMarkAttachmentPage* tsMarkToBase = nullptr;
@@ -172,8 +175,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void SelectEditorPage();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
-  // The shown page's own part of the view update.
+  // The shown page's own part of the view update, with the edit area.
   void UpdatePage(TActiveData& aEditor);
+  void PlaceEditArea();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void RebuildSubTables();
   void RebuildSubTableCombo();
@@ -188,6 +192,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TFeatureParamPages* fParamPages = nullptr;  // owned by the window as its child
   TDesignerListMenu* fListMenu = nullptr;     // likewise
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
+  TDesignerCanvas* fEditArea = nullptr;
   std::unique_ptr<TActiveGPOSSingleData> fActiveGPOSSingle;
   std::unique_ptr<TActiveGPOSPairData> fActiveGPOSPair;
   std::unique_ptr<TActiveGPOSMarkData> fActiveGPOSMark;
