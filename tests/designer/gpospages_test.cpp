@@ -317,6 +317,15 @@ TEST_F(GPOSPages, KerningTypedInSimpleModeChangesOnlyTheFirstAdvance) {
     EXPECT_EQ(std::tie(first.XAdvance, first.XPlacement, first.YAdvance, first.YPlacement),
               std::tie(c.first.XAdvance, c.first.XPlacement, c.first.YAdvance, c.first.YPlacement));
     EXPECT_TRUE(second.Empty());
+    // Between the masters the value shows and cannot be typed.
+    TLayerInterpolated middle(TVarTuple{0.5});
+    auto* editor = static_cast<TActiveGPOSPairData*>(form->ActiveData());
+    Bracket(*form, [&] {
+      editor->UpdateTuple(&middle);
+      editor->ForceRepaint();
+    });
+    EXPECT_FALSE(page.seKerning->isEnabled());
+    EXPECT_EQ(page.seKerning->value(), -50) << "one master's value everywhere";
   }
 }
 
