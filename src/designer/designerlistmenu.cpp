@@ -2,11 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
-
 #include <array>
 #include <utility>
 
@@ -42,13 +40,14 @@ const std::array<TNamedBinding, 12> kBindings = {{
     {"lbKerningMarkRight", {"acMarkClassEditSecond", "", "acMarkAddSecond", "acMarkDeleteSecond", "", ""}},
 }};
 
-// The lists whose Delete and Insert keys run their delete and add commands.
-bool HasListKeys(const QString& aListName) {
-  return aListName == QLatin1String("lbKerningSingle") || aListName == QLatin1String("lbKerningPairs") ||
-         aListName == QLatin1String("lbKerningMarkLeft") || aListName == QLatin1String("lbKerningMarkRight");
-}
-
 const char* const kBoundProperty = "qmBoundAction";
+const char* const kAttachedProperty = "qmListMenuAttached";
+
+// Page lists whose menu has no command entries.
+bool IsPlainPageList(const QString& aListName) {
+  return aListName == QLatin1String("lbRevChainedBackTrack") || aListName == QLatin1String("lbRevChainedLookahead") ||
+         aListName == QLatin1String("lbSubSingle");
+}
 
 }  // namespace
 
@@ -121,11 +120,21 @@ void TDesignerListMenu::Popup(QWidget* aList, const QPoint& aGlobal) {
   pmContext->popup(aGlobal);
 }
 
+void TDesignerListMenu::AttachNamedLists(QWidget* aRoot) {
+  for (QAbstractItemView* list : aRoot->findChildren<QAbstractItemView*>()) {
+    const QString name = list->objectName();
+    if (list->property(kAttachedProperty).toBool()) continue;
+    bool named = IsPlainPageList(name);
+    for (const TNamedBinding& entry : kBindings) named = named || name == QLatin1String(entry.List);
+    if (named) AttachList(list);
+  }
+}
+
 void TDesignerListMenu::AttachList(QAbstractItemView* aList, std::function<void()> aClick) {
+  aList->setProperty(kAttachedProperty, true);
   aList->setContextMenuPolicy(Qt::CustomContextMenu);
   aList->viewport()->setProperty("qmListMenuView", QVariant::fromValue(static_cast<QObject*>(aList)));
   aList->viewport()->installEventFilter(this);
-  aList->installEventFilter(this);
   if (aClick) {
     fClicks[aList] = std::move(aClick);
     connect(aList, &QObject::destroyed, this, [this, aList] { fClicks.erase(aList); });
@@ -141,18 +150,13 @@ bool TDesignerListMenu::eventFilter(QObject* aWatched, QEvent* aEvent) {
     if (view && DoListRightClickSelect(view, mouse->button(), mouse->position().toPoint())) {
       // The list's click handler runs as for a left click.
       const auto click = fClicks.find(view);
-      if (click != fClicks.end()) click->second();
+      if (click != fClicks.end()) {
+        click->second();
+      } else {
+        const QModelIndex hit = view->indexAt(mouse->position().toPoint());
+        if (hit.isValid()) emit view->clicked(hit);
+      }
       return false;
-    }
-  } else if (aEvent->type() == QEvent::KeyPress) {
-    auto* view = qobject_cast<QAbstractItemView*>(aWatched);
-    auto* key = static_cast<QKeyEvent*>(aEvent);
-    if (view && key->modifiers() == Qt::NoModifier && HasListKeys(view->objectName()) &&
-        (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
-      const TListMenuBinding binding = ListMenuBindingOf(view->objectName());
-      QAction* action = HostAction(key->key() == Qt::Key_Delete ? binding.DeleteItem : binding.AddItem);
-      if (action && action->isEnabled()) action->trigger();
-      return true;
     }
   }
   return QObject::eventFilter(aWatched, aEvent);

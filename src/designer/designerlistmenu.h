@@ -10,7 +10,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
-
 #include <functional>
 #include <map>
 
@@ -44,9 +43,15 @@ class TDesignerListMenu : public QObject {
   // The actions are looked up among aHost's descendants.
   explicit TDesignerListMenu(QWidget* aHost);
 
-  // Right click selection, the menu, and Delete/Insert on the kerning lists.
-  // aClick runs after a right click as a left click's handler would.
+  // Right click selection and the menu. (The kerning pages' lists take
+  // their Delete and Insert keys themselves.)
+  // aClick runs after a right click as a left click's handler would; without
+  // it the list's clicked signal goes out for the item hit.
   void AttachList(QAbstractItemView* aList, std::function<void()> aClick = {});
+  // Attaches every not yet attached item list below aRoot that the pages
+  // name (the table's lists, lbRevChainedBackTrack, lbRevChainedLookahead,
+  // lbSubSingle).
+  void AttachNamedLists(QWidget* aRoot);
   // Binds the entries for aList (the menu's opening step).
   void Bind(QWidget* aList);
   // Binds and opens the menu at aGlobal.

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <cmath>
 
@@ -185,6 +184,7 @@ void TFeatureParamPages::BuildSizePage() {
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
   auto* values = new QFormLayout;
+  values->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   seFPSZDesignSize = MakePointBox(group, "seFPSZDesignSize");
   seFPSZSubfamilyValue = new QSpinBox(group);
   seFPSZSubfamilyValue->setObjectName(QStringLiteral("seFPSZSubfamilyValue"));
@@ -217,9 +217,9 @@ void TFeatureParamPages::BuildStylisticSetPage() {
   auto* group = new QGroupBox(QStringLiteral(" Feature Parameters - Stylistic Sets - Descriptive Names "), tsFPSS);
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
-  lvFPSSNamingFields = MakeReportList(
-      group, "lvFPSSNamingFields",
-      {QStringLiteral("Stylistic Set"), QStringLiteral("Language ID"), QStringLiteral("Content")});
+  lvFPSSNamingFields =
+      MakeReportList(group, "lvFPSSNamingFields",
+                     {QStringLiteral("Stylistic Set"), QStringLiteral("Language ID"), QStringLiteral("Content")});
   groupRows->addWidget(ListWithButtons(group, lvFPSSNamingFields, btnFPSSAdd, btnFPSSModify, btnFPSSDelete, "btnFPSS"));
   connect(lvFPSSNamingFields, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateFeatureParamButtons(); });
   connect(lvFPSSNamingFields, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyStylisticSetName(); });
@@ -235,15 +235,15 @@ void TFeatureParamPages::BuildCharacterVariantPage() {
       QStringLiteral(" Feature Parameters - Character Variant - Descriptive Names and Code-points "), tsFPCV);
   rows->addWidget(group);
   auto* groupRows = new QVBoxLayout(group);
-  lvFPCVNamingFieldsLabelTooltipSample = MakeReportList(
-      group, "lvFPCVNamingFieldsLabelTooltipSample",
-      {QStringLiteral("Language ID"), QStringLiteral("Descriptive Label"), QStringLiteral("Tooltip"),
-       QStringLiteral("Sample Text")});
+  lvFPCVNamingFieldsLabelTooltipSample =
+      MakeReportList(group, "lvFPCVNamingFieldsLabelTooltipSample",
+                     {QStringLiteral("Language ID"), QStringLiteral("Descriptive Label"), QStringLiteral("Tooltip"),
+                      QStringLiteral("Sample Text")});
   groupRows->addWidget(ListWithButtons(group, lvFPCVNamingFieldsLabelTooltipSample, btnFPCVLTSAdd, btnFPCVLTSModify,
                                        btnFPCVLTSDelete, "btnFPCVLTS"));
-  lvFPCVNamingFieldsVariants = MakeReportList(
-      group, "lvFPCVNamingFieldsVariants",
-      {QStringLiteral("Variant"), QStringLiteral("Language ID"), QStringLiteral("Variant Label")});
+  lvFPCVNamingFieldsVariants =
+      MakeReportList(group, "lvFPCVNamingFieldsVariants",
+                     {QStringLiteral("Variant"), QStringLiteral("Language ID"), QStringLiteral("Variant Label")});
   groupRows->addWidget(ListWithButtons(group, lvFPCVNamingFieldsVariants, btnFPCVVarAdd, btnFPCVVarModify,
                                        btnFPCVVarDelete, "btnFPCVVar"));
   groupRows->addWidget(
@@ -264,8 +264,7 @@ void TFeatureParamPages::BuildCharacterVariantPage() {
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateFeatureParamButtons(); });
   connect(lvFPCVNamingFieldsLabelTooltipSample, &QTreeWidget::itemDoubleClicked, this,
           [this] { ModifyCharacterVariantLabels(); });
-  connect(lvFPCVNamingFieldsVariants, &QTreeWidget::itemDoubleClicked, this,
-          [this] { ModifyCharacterVariantName(); });
+  connect(lvFPCVNamingFieldsVariants, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyCharacterVariantName(); });
   connect(btnFPCVLTSAdd, &QPushButton::clicked, this, [this] { AddCharacterVariantLabels(); });
   connect(btnFPCVLTSModify, &QPushButton::clicked, this, [this] { ModifyCharacterVariantLabels(); });
   connect(btnFPCVLTSDelete, &QPushButton::clicked, this, [this] { DeleteCharacterVariantLabels(); });
@@ -298,8 +297,7 @@ void TFeatureParamPages::BuildVariationPage() {
   for (QTreeWidget* list : {lvVariationConditions, lvVariationSubstitutions})
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateVariationButtons(); });
   connect(lvVariationConditions, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyVariationCondition(); });
-  connect(lvVariationSubstitutions, &QTreeWidget::itemDoubleClicked, this,
-          [this] { ModifyVariationSubstitution(); });
+  connect(lvVariationSubstitutions, &QTreeWidget::itemDoubleClicked, this, [this] { ModifyVariationSubstitution(); });
   connect(btnVarConditionsAdd, &QPushButton::clicked, this, [this] { AddVariationCondition(); });
   connect(btnVarConditionsModify, &QPushButton::clicked, this, [this] { ModifyVariationCondition(); });
   connect(btnVarConditionsDelete, &QPushButton::clicked, this, [this] { DeleteVariationCondition(); });
@@ -381,7 +379,8 @@ void TFeatureParamPages::StoreOpticalSizeParams() {
 }
 
 QTreeWidgetItem* TFeatureParamPages::AddNameRow(QTreeWidget* aList, TNameInfo* aRecord, const QString& aCaption) {
-  QTreeWidgetItem* row = new TNaturalRow;
+  // Captions with numbers sort naturally; the language-only rows by plain text.
+  QTreeWidgetItem* row = aCaption.isEmpty() ? new QTreeWidgetItem : new TNaturalRow;
   row->setData(0, kRowObject, QVariant::fromValue<void*>(aRecord));
   row->setData(0, kRowLanguage, aRecord->LanguageID);
   int column = 0;
@@ -426,7 +425,7 @@ void TFeatureParamPages::DeleteOpticalSizeName() {
   TNameInfo* record = NameOfRow(row);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamOpticalSize().Names.DeleteByLanguageName(record->LanguageID,
-                                                                                      record->NameID);
+                                                                                        record->NameID);
   SelectAfterDelete(lvFPSizeNamingFields, DeleteRow(lvFPSizeNamingFields, row));
   UpdateFeatureParamButtons();
 }
@@ -473,7 +472,7 @@ void TFeatureParamPages::DeleteStylisticSetName() {
   TNameInfo* record = NameOfRow(row);
   if (!record) return;
   fFeatureSet->FeatureParams().OTLFFeatureParamStylisticSets().Names.DeleteByLanguageName(record->LanguageID,
-                                                                                        record->NameID);
+                                                                                          record->NameID);
   SelectAfterDelete(lvFPSSNamingFields, DeleteRow(lvFPSSNamingFields, row));
   UpdateFeatureParamButtons();
 }
@@ -535,8 +534,8 @@ void TFeatureParamPages::AddCharacterVariantName() {
   if (form.exec() != QDialog::Accepted) return;
   form.Finalize();
   TNameInfo* record = names.AddName(form.LanguageID(), form.NameID(), form.Content());
-  SelectRow(lvFPCVNamingFieldsVariants, AddNameRow(lvFPCVNamingFieldsVariants, record,
-                                                   QStringLiteral("Variant %1").arg(record->NameID - 99)));
+  SelectRow(lvFPCVNamingFieldsVariants,
+            AddNameRow(lvFPCVNamingFieldsVariants, record, QStringLiteral("Variant %1").arg(record->NameID - 99)));
   UpdateFeatureParamButtons();
 }
 
@@ -698,8 +697,8 @@ void TFeatureParamPages::FillVariationLists() {
 void TFeatureParamPages::SetConditionRow(QTreeWidgetItem* aRow, TVarCondition* aCondition) {
   aRow->setData(0, kRowObject, QVariant::fromValue<void*>(aCondition));
   const TVariationAxis* axis = aCondition->Axis;
-  aRow->setText(0, axis ? QStringLiteral("%1 (%2)").arg(TagToString(axis->AxisTag), axis->Names.DefaultName())
-                        : QString());
+  aRow->setText(
+      0, axis ? QStringLiteral("%1 (%2)").arg(TagToString(axis->AxisTag), axis->Names.DefaultName()) : QString());
   aRow->setText(1, FloatToStrLocal(aCondition->MinValue, true));
   aRow->setText(2, FloatToStrLocal(aCondition->MaxValue, true));
 }

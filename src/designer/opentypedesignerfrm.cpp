@@ -405,6 +405,8 @@ void TOpenTypeDesignerForm::Initialize() {
   BeginUpdate();
   try {
     pcMain->setCurrentIndex(dmpDesign);
+    // The pages' item lists share one context menu.
+    fListMenu->AttachNamedLists(pcEditor);
     fCaptionOrg = windowTitle();
     fActiveGPOSMark->SetAnchorClasses(&fFeatureSet->AnchorClasses());
     RebuildTree(false, true);
