@@ -188,19 +188,24 @@ void TGPOSPageBase::SetCurrentRow(TGlyphPainterListView* aList, int aRow) {
   aList->setCurrentIndex(aList->model()->index(aRow, 0));
 }
 
-void TGPOSPageBase::AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick,
-                               const std::function<bool(int, Qt::KeyboardModifiers)>& aKeys) {
+void TGPOSPageBase::AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick, QAction* aAdd,
+                               QAction* aDelete, const std::function<bool(int, Qt::KeyboardModifiers)>& aKeys) {
   fForm->ListMenu()->AttachList(aList, aClick);
-  if (!aKeys) return;
   aList->installEventFilter(this);
-  fListKeys.push_back({aList, aKeys});
+  fListKeys.push_back({aList, {aAdd, aDelete, aKeys}});
 }
 
 bool TGPOSPageBase::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aEvent->type() == QEvent::KeyPress)
     for (auto& [list, keys] : fListKeys) {
+      if (list != aWatched) continue;
       auto* key = static_cast<QKeyEvent*>(aEvent);
-      if (list == aWatched && keys(key->key(), key->modifiers())) return true;
+      if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert)) {
+        QAction* action = key->key() == Qt::Key_Delete ? keys.Delete : keys.Add;
+        if (action->isEnabled()) action->trigger();
+        return true;
+      }
+      if (keys.Other && keys.Other(key->key(), key->modifiers())) return true;
     }
   return QFrame::eventFilter(aWatched, aEvent);
 }
@@ -300,7 +305,7 @@ TSingleAdjustmentPage::TSingleAdjustmentPage(TOpenTypeDesignerForm* aForm, TFont
   connect(edFilterSingle, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
   connect(btnSingleReset, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ResetValues(); }); });
   connect(btnSingleClear, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ClearValues(); }); });
-  AttachList(lbKerningSingle, [this] { ListClicked(); });
+  AttachList(lbKerningSingle, [this] { ListClicked(); }, acSingleAdd, acSingleDelete);
 }
 
 TSingleAdjustmentPage::~TSingleAdjustmentPage() { lbKerningSingle->SetPainter(nullptr); }
@@ -570,7 +575,7 @@ TPairAdjustmentPage::TPairAdjustmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   connect(edFilterPair, &QLineEdit::textChanged, this, [this] { FilterChanged(); });
   connect(btnPairReset, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ResetValues(); }); });
   connect(btnPairClear, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->ClearValues(); }); });
-  AttachList(lbKerningPairs, [this] { ListClicked(); },
+  AttachList(lbKerningPairs, [this] { ListClicked(); }, acPairAdd, acPairDelete,
              [this](int aKey, Qt::KeyboardModifiers aModifiers) { return NudgeKey(aKey, aModifiers); });
 }
 
@@ -982,8 +987,8 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   connect(btnPrevMark, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->SelectPrevious(); }); });
   connect(btnNextMark, &QPushButton::clicked, this, [this] { Edit([this] { fEditor->SelectNext(); }); });
   connect(btnAnchorManager, &QPushButton::clicked, this, [this] { OpenAnchorManager(); });
-  AttachList(lbKerningMarkLeft, [listClick] { listClick(true); });
-  AttachList(lbKerningMarkRight, [listClick] { listClick(false); });
+  AttachList(lbKerningMarkLeft, [listClick] { listClick(true); }, acMarkAddFirst, acMarkDeleteFirst);
+  AttachList(lbKerningMarkRight, [listClick] { listClick(false); }, acMarkAddSecond, acMarkDeleteSecond);
 }
 
 TMarkAttachmentPage::~TMarkAttachmentPage() {

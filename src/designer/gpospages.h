@@ -90,9 +90,9 @@ class TGPOSPageBase : public QFrame {
   // The row under aList's current index, -1 for none.
   static int CurrentRow(const TGlyphPainterListView* aList);
   static void SetCurrentRow(TGlyphPainterListView* aList, int aRow);
-  // The window's list menu on aList (right click, context menu, Delete and
-  // Insert); aKeys answers other keys first.
-  void AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick,
+  // The window's list menu on aList (right click and context menu); Delete
+  // and Insert run aDelete and aAdd, and aKeys answers other keys.
+  void AttachList(TGlyphPainterListView* aList, const std::function<void()>& aClick, QAction* aAdd, QAction* aDelete,
                   const std::function<bool(int aKey, Qt::KeyboardModifiers)>& aKeys = nullptr);
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
@@ -102,7 +102,12 @@ class TGPOSPageBase : public QFrame {
   QWidget* fVisualArea = nullptr;
 
  private:
-  std::vector<std::pair<QObject*, std::function<bool(int, Qt::KeyboardModifiers)>>> fListKeys;
+  struct TListKeys {
+    QAction* Add;
+    QAction* Delete;
+    std::function<bool(int, Qt::KeyboardModifiers)> Other;
+  };
+  std::vector<std::pair<QObject*, TListKeys>> fListKeys;
 };
 
 class TSingleAdjustmentPage : public TGPOSPageBase {
