@@ -20,6 +20,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <optional>
+
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
 #include "designer/designercanvas.h"
@@ -64,7 +66,31 @@ class GPOSPages : public ::testing::Test {
     Default = masters.DefaultMaster();
     Other = masters.Items(0) == Default ? masters.Items(1) : masters.Items(0);
     Top = Set().AnchorClasses().CreateClass(QStringLiteral("test_top"));
+    fSettings.emplace();
   }
+  void TearDown() override {
+    if (fSettings) fSettings->Restore();
+  }
+  // The pickers store their kind and filter on OK; later tests start clean.
+  struct TPickerSettings {
+    TAppSettings& S = AppSettings();
+    int32_t SingleKind = S.OpenTypeDesignerSingleKind, PairKindFirst = S.OpenTypeDesignerPairKindFirst,
+            PairKindSecond = S.OpenTypeDesignerPairKindSecond;
+    QString SingleFilter = S.OpenTypeDesignerSingleFilter, PairFilterFirst = S.OpenTypeDesignerPairFilterFirst,
+            PairFilterSecond = S.OpenTypeDesignerPairFilterSecond;
+    int32_t PreviewHeight = S.OpenTypeDesignerPreviewHeight, TreeWidth = S.OpenTypeDesignerTreeWidth;
+    void Restore() {
+      S.OpenTypeDesignerSingleKind = SingleKind;
+      S.OpenTypeDesignerPairKindFirst = PairKindFirst;
+      S.OpenTypeDesignerPairKindSecond = PairKindSecond;
+      S.OpenTypeDesignerSingleFilter = SingleFilter;
+      S.OpenTypeDesignerPairFilterFirst = PairFilterFirst;
+      S.OpenTypeDesignerPairFilterSecond = PairFilterSecond;
+      S.OpenTypeDesignerPreviewHeight = PreviewHeight;
+      S.OpenTypeDesignerTreeWidth = TreeWidth;
+    }
+  };
+  std::optional<TPickerSettings> fSettings;
   TOpenTypeFeatureSet& Set() { return H.Doc().FeatureSet(); }
   TGlyphContainer* Glyph(int aIndex) { return H.Doc().Items(aIndex); }
   TGlyphClass* Class(std::initializer_list<int> aGlyphs) {
@@ -634,9 +660,6 @@ TEST_F(GPOSPages, ThePagesAreGrabbed) {
   TAbstractFeatureSetLookup* singleLookup = Lookup;
   MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
   TAbstractFeatureSetLookup* markLookup = Lookup;
-  // The shown window stores its panel sizes when it goes.
-  const int32_t previewHeight = AppSettings().OpenTypeDesignerPreviewHeight;
-  const int32_t treeWidth = AppSettings().OpenTypeDesignerTreeWidth;
   auto form = Window();
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -661,9 +684,6 @@ TEST_F(GPOSPages, ThePagesAreGrabbed) {
     EXPECT_GT(qmtest::DistinctColors(image), 2);
   }
   form->hide();
-  form.reset();
-  AppSettings().OpenTypeDesignerPreviewHeight = previewHeight;
-  AppSettings().OpenTypeDesignerTreeWidth = treeWidth;
 }
 
 TEST_F(GPOSPages, ThePagesAreGrabbedAtOneAndAHalf) {

@@ -96,9 +96,16 @@ class GPOSPagesRoundTrip : public ::testing::Test {
       GTEST_SKIP() << "no hb-shape";
     H.Manager.SetUIService(&UI);
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+    fPreviewHeight = AppSettings().OpenTypeDesignerPreviewHeight;
+    fTreeWidth = AppSettings().OpenTypeDesignerTreeWidth;
     AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
   }
-  void TearDown() override { AppSettings().WarnBeforeCloseOpenTypeDesigner = fWarn; }
+  // The shown window stores its panel sizes when it goes.
+  void TearDown() override {
+    AppSettings().WarnBeforeCloseOpenTypeDesigner = fWarn;
+    AppSettings().OpenTypeDesignerPreviewHeight = fPreviewHeight;
+    AppSettings().OpenTypeDesignerTreeWidth = fTreeWidth;
+  }
   QString Export(const QString& aName) {
     const QString file = qmtest::OutputPath(aName);
     QFile::remove(file);
@@ -119,6 +126,7 @@ class GPOSPagesRoundTrip : public ::testing::Test {
 
  private:
   bool fWarn = true;
+  int32_t fPreviewHeight = 0, fTreeWidth = 0;
 };
 
 }  // namespace
