@@ -34,6 +34,8 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinemetrics.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
@@ -195,6 +197,35 @@ TEST_F(DesignerCanvas, TheAdvanceBandShowsTheKerningInRedOnlyWhenThereIsSome) {
   AppSettings().KerningShowBearingLines = false;
   Canvas->LoadDesignerSettings();
   EXPECT_NE(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
+  AppSettings().KerningShowBearingLines = saved;
+}
+
+TEST_F(DesignerCanvas, OnlyACursiveAttachmentDrawsTheSecondAdvanceBandAtTheBottom) {
+  const bool saved = AppSettings().KerningShowBearingLines;
+  AppSettings().KerningShowBearingLines = true;
+  Canvas->LoadDesignerSettings();
+  const struct {
+    const char* lookup;
+    bool band;
+  } cases[] = {{"CursiveAttachment1", true}, {"MarkToBase1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookup);
+    auto mark = MarkEditor(H.Doc().FeatureSet(), c.lookup);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueLeft()));
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueRight()));
+    // Box glyphs: the ink starts at the side bearing, so the second glyph's
+    // band starts at the first anchor's x less the second's.
+    const int start = mark->ValueLeft()->XCoord - mark->ValueRight()->XCoord;
+    // A zero-width mark: probe where a band of 100 units would be.
+    const int advance = std::max(mark->LayerRight()->Metrics().IntValueAW(), 100);
+    // Above the glyphs, so that nothing covers the bottom edge.
+    Canvas->CenterOnPoint(start + advance / 2.0, 1000);
+    const QImage image = Canvas->Render();
+    const QPoint inBar(Canvas->FontToCanvasX(start + advance / 2.0), Box()->height() - 4);
+    const QRgb pixel = image.pixelColor((QPointF(inBar) * Box()->devicePixelRatioF()).toPoint()).rgb();
+    EXPECT_EQ(pixel == QColor(0, 0, 128).rgb(), c.band) << std::hex << pixel;
+  }
   AppSettings().KerningShowBearingLines = saved;
 }
 
