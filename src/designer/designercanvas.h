@@ -142,8 +142,9 @@ class TDesignerCanvas : public QWidget {
   // Pixels between grid lines at the zoom: 25 per unit of zoom, doubled
   // while under 10.
   static double GridStep(double aZoom);
-  // The zoom as the box shows it ("35.00%", "1000%").
-  static QString ZoomText(double aZoom);
+  // The zoom as the box shows it ("35.00%", "1000%"): whole from 9.99 on
+  // after a change (aAtLeast), above 9.99 when the box is restored.
+  static QString ZoomText(double aZoom, bool aAtLeast = true);
   // The canvas as it paints, at the widget's device pixel ratio.
   QImage Render();
 
@@ -187,6 +188,7 @@ class TDesignerCanvas : public QWidget {
   void ZoomBoxEnter();
   void ZoomBoxSelect(int aIndex);
   void ShowZoomFactor();
+  void ShowZoomValue(double aZoom);
   void AnchorCloudExecute();
   void SettingsExecute();
 

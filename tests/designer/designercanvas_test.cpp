@@ -466,7 +466,9 @@ TEST_F(DesignerCanvas, TheZoomBoxReadsPercentagesClampsAndRestoresOnLetters) {
     const char* shown;
   } cases[] = {{"250", 2.5, "250.00%"},  {"40%", 0.4, "40.00%"},   {" 250% ", 2.5, "250.00%"},
                {"0.01", 0.001, "0.10%"}, {"5000", 10, "1000%"},    {"abc", 10, "1000%"},
-               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"}};
+               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"},
+               // 9.99 is whole after a change and has decimals when restored.
+               {"999", 9.99, "999%"},    {"x", 9.99, "999.00%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     edit->clear();
