@@ -508,6 +508,35 @@ TEST_F(DesignerCanvas, TheGridStepDoublesToTenPixels) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TDesignerCanvas::GridStep(c.zoom), c.step) << c.zoom;
 }
 
+TEST_F(DesignerCanvas, GridLinesRunFromTheOriginAndAQuarterAboveTheBottom) {
+  const bool saved = AppSettings().KerningShowGridLines;
+  AppSettings().KerningShowGridLines = true;
+  Canvas->LoadDesignerSettings();
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  const auto pixel = [&](int aX, int aY) { return image.pixelColor((QPointF(aX, aY) * ratio).toPoint()).rgb(); };
+  const QRgb grid = QColor::fromRgba(AppSettings().KerningColorGridLines | 0xFF000000u).rgb();
+  const QRgb white = QColor(Qt::white).rgb();
+  // Zoom 1: a line every 25 pixels, in the empty band above the glyphs.
+  const int x0 = Canvas->FontToCanvasX(0);
+  const int y0 = int(std::nearbyint(Box()->height() * 0.75 - 24 * 25));
+  ASSERT_GT(y0, 40);
+  ASSERT_LT(y0, Canvas->FontToCanvasY(700));
+  // Font x 0 lies left of the view here: the lines keep its phase.
+  const int x = x0 + 25 * 6;
+  ASSERT_GT(x, 0);
+  for (int k : {0, 1, 3}) EXPECT_EQ(pixel(x + 25 * k, y0 + 12), grid) << k;
+  EXPECT_EQ(pixel(x + 12, y0), grid);
+  EXPECT_EQ(pixel(x + 12, y0 + 12), white);
+  // Each line rounded on its own (halves to even).
+  const auto row = [&](int aK) { return int(std::nearbyint(Box()->height() * 0.75 - 25 * aK)); };
+  EXPECT_EQ(pixel(x + 12, row(25)), grid);
+  EXPECT_EQ(pixel(x + 12, row(26)), grid);
+  AppSettings().KerningShowGridLines = saved;
+}
+
 TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdAndAQuarterEm) {
   ASSERT_EQ(H.Doc().GlobalMetrics().fUnitsPerEm, 1000);
   for (int height : {437, 300, 610}) {
