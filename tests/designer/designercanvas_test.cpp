@@ -229,6 +229,25 @@ TEST_F(DesignerCanvas, OnlyACursiveAttachmentDrawsTheSecondAdvanceBandAtTheBotto
   AppSettings().KerningShowBearingLines = saved;
 }
 
+TEST_F(DesignerCanvas, ARightToLeftCursiveAttachmentKeepsTheEntryGlyphOnTheBaseLine) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "CursiveAttachment1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->ValueLeft()->YCoord, 100);
+  mark->SetValueRightCoord(mark->ValueRight()->XCoord, 160);
+  const uint16_t flags = mark->Flags();
+  const struct {
+    bool rtl;
+    int firstY, secondY;  // font units
+  } cases[] = {{true, 60, 0}, {false, 0, -60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rtl);
+    mark->SetFlags(c.rtl ? (flags | lookupflag::RightToLeft) : (flags & ~lookupflag::RightToLeft));
+    Canvas->Render();
+    EXPECT_EQ(Canvas->GlyphLeftOriginCanvas().y(), Canvas->FontToCanvasY(c.firstY));
+    EXPECT_EQ(Canvas->GlyphRightOriginCanvas().y(), Canvas->FontToCanvasY(c.secondY));
+  }
+}
+
 TEST_F(DesignerCanvas, EveryButtonDragsABasicPairFromAnywhereAndASecondPressIsIgnored) {
   auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
   ASSERT_NE(pair, nullptr);
