@@ -212,12 +212,6 @@ void TDesignerCanvas::End(bool aHasChanged) {
     pbKerningMark->update();
 }
 
-void TDesignerCanvas::Repaint() {
-  Begin();
-  if (fEditor) fEditor->ForceRepaint();
-  End(true);
-}
-
 // ---------------------------------------------------------------------------
 // Coordinates and scrolling
 
@@ -314,7 +308,6 @@ void TDesignerCanvas::SetZoomFactor(double aZoom) {
   ShowZoomValue(aZoom);
   if (fEditor) fEditor->ForceRepaint();
   End(true);
-  emit ZoomChanged(fActualZoomFactor);
 }
 
 void TDesignerCanvas::ZoomBoxEnter() {

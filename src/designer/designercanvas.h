@@ -161,9 +161,6 @@ class TDesignerCanvas : public QWidget {
   // green when it widens and red when it narrows (font units).
   void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
 
- signals:
-  void ZoomChanged(double aZoom);
-
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
@@ -180,7 +177,6 @@ class TDesignerCanvas : public QWidget {
   bool GlyphHit(TGlyphLayerNew* aLayer, QPoint aOrigin, int aX, int aY) const;
   void Begin();
   void End(bool aHasChanged);
-  void Repaint();
 
   void MouseDown(Qt::KeyboardModifiers aShift, QPoint aPos);
   void MouseMove(Qt::KeyboardModifiers aShift, QPoint aPos);
