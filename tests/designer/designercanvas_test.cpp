@@ -723,7 +723,7 @@ TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
       "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*:"
-      "DesignerCanvas.ALigatureShows*")));
+      "DesignerCanvas.ALigatureShows*:DesignerCanvas.TheWindowsPages*")));
 }
 
 namespace {
@@ -765,6 +765,51 @@ TEST_F(DesignerCanvas, TheWindowKeepsItsZoomForTheNextOpening) {
   }
   AppSettings().OpenTypeDesignerZoomFactor = saved;
   AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+}
+
+TEST_F(DesignerCanvas, TheWindowsPagesShowTheEditAreaWithTheirGlyphs) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  const double zoom = AppSettings().OpenTypeDesignerZoomFactor;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QString() : QStringLiteral("-x1.5");
+  ui.OnDesigner = [&scale](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    const struct {
+      const char* lookup;
+      int page;
+    } pages[] = {{"PairAdjustment1", depPair}, {"MarkToBase1", depMarkToBase}, {"PairAdjustment3", depPair}};
+    for (const auto& p : pages) {
+      SCOPED_TRACE(p.lookup);
+      f.LookupChanged(nullptr, Named(*f.FeatureSet(), p.lookup));
+      QApplication::processEvents();
+      EXPECT_EQ(f.Panel14->parentWidget(), f.pcEditor->widget(p.page));
+      EXPECT_TRUE(f.Panel14->isVisible());
+      EXPECT_GT(f.Panel14->PaintBox()->height(), 100);
+      // Half the height per em, centred on a third and a quarter em: the glyphs are in view.
+      const QImage image = f.Panel14->Render();
+      int black = 0;
+      for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) black += image.pixelColor(x, y).rgb() == QColor(Qt::black).rgb();
+      EXPECT_GT(black, 100);
+      EXPECT_FALSE(qmtest::SaveScreenshot(f.pcEditor->currentWidget(), QStringLiteral("page-") +
+                                                                            QString::fromLatin1(p.lookup) + scale)
+                       .isEmpty());
+    }
+    // A page without an edit area hides it.
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "ChainingContext1"));
+    EXPECT_FALSE(f.Panel14->isVisible());
+    EXPECT_EQ(f.Panel14->ActiveData(), nullptr);
+    f.reject();
+    return false;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+  AppSettings().OpenTypeDesignerZoomFactor = zoom;
 }
 
 // Drags in the designer window, then OK: the exported font.
