@@ -1,5 +1,6 @@
 #include "designer/designercanvas.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -14,13 +15,20 @@
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
+#include "designer/designersettingsfrm.h"
+#include "document/glyphcontainer.h"
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.numbers.h"
+#include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
@@ -35,6 +43,9 @@ using UA = TUserActionKerning;
 int Round(double aValue) { return int(std::nearbyint(aValue)); }
 
 const double kZoomEntries[] = {0.05, 0.1, 0.15, 0.2, 0.25, 0.35, 0.5, 0.75, 1, 2, 4, 10};
+
+constexpr TAlphaColor kSilver = 0xFFC0C0C0u;
+constexpr TAlphaColor kNavy = 0xFF000080u;
 
 QColor ScreenColor(TAlphaColor aColor) { return QColor::fromRgba(aColor | 0xFF000000u); }
 
@@ -101,8 +112,60 @@ TDesignerCanvas::TDesignerCanvas(TFontContainer* aFont, QWidget* aParent) : QWid
   edZoomFactor->lineEdit()->installEventFilter(this);
   connect(edZoomFactor, &QComboBox::activated, this, &TDesignerCanvas::ZoomBoxSelect);
   ShowZoomFactor();
-  fGUISettings.Load();
+
+  const auto action = [this](const QString& aName, const QString& aText, const QString& aHint) {
+    auto* a = new QAction(aText, this);
+    a->setObjectName(aName);
+    if (!aHint.isEmpty()) a->setToolTip(aHint);
+    addAction(a);
+    return a;
+  };
+  acZoom = action(QStringLiteral("acZoom"), tr("&Zoom"), QString());
+  acZoomReset = action(QStringLiteral("acZoomReset"), tr("Zoom Reset"), tr("Reset zoom to default"));
+  acZoomAnchor = action(QStringLiteral("acZoomAnchor"), tr("Center to anchor"), tr("Center to anchor"));
+  acAnchorCloud = action(QStringLiteral("acAnchorCloud"), tr("Anchor Cloud"), QString());
+  acAnchorCloud->setCheckable(true);
+  acSettings = action(QStringLiteral("acSettings"), tr("&Settings"), QString());
+  connect(acZoom, &QAction::triggered, this, [this] { RepaintEditors(true); });
+  connect(acZoomReset, &QAction::triggered, this, &TDesignerCanvas::ResetZoom);
+  connect(acZoomAnchor, &QAction::triggered, this, &TDesignerCanvas::CenterOnAnchor);
+  connect(acAnchorCloud, &QAction::triggered, this, &TDesignerCanvas::AnchorCloudExecute);
+  connect(acSettings, &QAction::triggered, this, &TDesignerCanvas::SettingsExecute);
+  LoadDesignerSettings();
   UpdateScrollBarRanges();
+}
+
+void TDesignerCanvas::LoadDesignerSettings() {
+  fGUISettings.Load();
+  acAnchorCloud->setChecked(fGUISettings.AnchorCloudEnabled());
+}
+
+void TDesignerCanvas::RepaintEditors(bool aHasChanged) {
+  Begin();
+  if (fEditor) fEditor->ForceRepaint();
+  End(aHasChanged);
+}
+
+void TDesignerCanvas::AnchorCloudExecute() {
+  if (IsUpdating && IsUpdating()) {
+    // The check mark stays with the setting.
+    acAnchorCloud->setChecked(fGUISettings.AnchorCloudEnabled());
+    return;
+  }
+  Begin();
+  AppSettings().KerningShowAnchorCloud = !fGUISettings.AnchorCloudEnabled();
+  LoadDesignerSettings();
+  RepaintEditors(true);
+  End(false);
+}
+
+void TDesignerCanvas::SettingsExecute() {
+  TFormOpenTypeDesignerSettings form(window());
+  form.Initialize(0);
+  if (!(RunSettings ? RunSettings(form) : form.exec() == QDialog::Accepted)) return;
+  form.Finalize();
+  LoadDesignerSettings();
+  RepaintEditors(true);
 }
 
 TDesignerCanvas::~TDesignerCanvas() = default;
@@ -147,12 +210,6 @@ void TDesignerCanvas::End(bool aHasChanged) {
     OnEndUpdate(aHasChanged);
   else
     pbKerningMark->update();
-}
-
-void TDesignerCanvas::Repaint() {
-  Begin();
-  if (fEditor) fEditor->ForceRepaint();
-  End(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -226,13 +283,16 @@ TCoordinatePoint TDesignerCanvas::CanvasToGlyph(QPoint aOrigin, int aX, int aY) 
 // ---------------------------------------------------------------------------
 // Zoom
 
-QString TDesignerCanvas::ZoomText(double aZoom) {
+QString TDesignerCanvas::ZoomText(double aZoom, bool aAtLeast) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(aZoom * 100, 'f', aZoom >= 9.99 ? 0 : 2) + QLatin1Char('%');
+  const bool whole = aAtLeast ? aZoom >= 9.99 : aZoom > 9.99;
+  return locale.toString(aZoom * 100, 'f', whole ? 0 : 2) + QLatin1Char('%');
 }
 
-void TDesignerCanvas::ShowZoomFactor() { edZoomFactor->setEditText(ZoomText(fActualZoomFactor)); }
+void TDesignerCanvas::ShowZoomFactor() { edZoomFactor->setEditText(ZoomText(fActualZoomFactor, false)); }
+
+void TDesignerCanvas::ShowZoomValue(double aZoom) { edZoomFactor->setEditText(ZoomText(aZoom, true)); }
 
 void TDesignerCanvas::SetZoomFactor(double aZoom) {
   if (aZoom == fActualZoomFactor) return;
@@ -245,10 +305,9 @@ void TDesignerCanvas::SetZoomFactor(double aZoom) {
   UpdateScrollBarRanges();
   fScrollBarWidth->setValue(Round(width * ratio));
   fScrollBarHeight->setValue(Round(height * ratio));
-  ShowZoomFactor();
+  ShowZoomValue(aZoom);
   if (fEditor) fEditor->ForceRepaint();
   End(true);
-  emit ZoomChanged(fActualZoomFactor);
 }
 
 void TDesignerCanvas::ZoomBoxEnter() {
@@ -261,13 +320,11 @@ void TDesignerCanvas::ZoomBoxEnter() {
     return;
   }
   SetZoomFactor(value / 100);
-  ShowZoomFactor();
 }
 
 void TDesignerCanvas::ZoomBoxSelect(int aIndex) {
   if (aIndex < 0 || aIndex >= int(std::size(kZoomEntries))) return;
   SetZoomFactor(kZoomEntries[aIndex]);
-  ShowZoomFactor();
 }
 
 bool TDesignerCanvas::eventFilter(QObject* aWatched, QEvent* aEvent) {
@@ -288,10 +345,25 @@ void TDesignerCanvas::CenterOnPoint(double aX, double aY) {
   SetScrollBarHeightPosition(ScrollBarHeightPosition() + centreY - aY);
 }
 
+int TDesignerCanvas::UnitsPerEm() const {
+  return fFont && fFont->GlobalMetrics().fUnitsPerEm > 0 ? fFont->GlobalMetrics().fUnitsPerEm : 1000;
+}
+
 void TDesignerCanvas::ResetZoom() {
-  const int upem = fFont && fFont->GlobalMetrics().fUnitsPerEm > 0 ? fFont->GlobalMetrics().fUnitsPerEm : 1000;
+  const int upem = UnitsPerEm();
   Begin();
   SetZoomFactor(std::nearbyint(pbKerningMark->height() * 0.5 / upem * 100) / 100);
+  CenterOnPoint(upem / 3, upem / 4);
+  End(true);
+}
+
+void TDesignerCanvas::InitializeZoom(double aStored) {
+  const int upem = UnitsPerEm();
+  Begin();
+  SetZoomFactor(1);
+  UpdateScrollBarRanges();
+  const double zoom = aStored != 0 ? aStored : pbKerningMark->height() * 0.5 / upem;
+  SetZoomFactor(std::nearbyint(zoom * 100) / 100);
   CenterOnPoint(upem / 3, upem / 4);
   End(true);
 }
@@ -528,23 +600,30 @@ void TDesignerCanvas::DrawBearings(QPainter& aPainter, bool aTop, int aHeight, d
 }
 
 void TDesignerCanvas::DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin,
-                                uint32_t aFill, bool aOwnColors) {
+                                TAlphaColor aLine, TAlphaColor aFill) {
+  const bool ownColors = aLine != 0;
   if (!aLayer || !fFont || !fEditor) return;
   TOutlineDrawOptions o;
   fFont->InitOutlineDrawOptions(o, Round(96 * aRatio), TGlyphDrawMode::gdmColorIfAvailable,
                                 TGlyphOutlineMode::gomWinding, true, false);
   o.OpenContourMode = TOpenContourMode::ocmOpen;
   o.SuperSample = false;
-  o.LineColor = 0xFF000000u;
+  o.LineColor = ownColors ? aLine : 0xFF000000u;
   o.DrawLine = true;
   o.PenWidth = 1.0f;
-  o.FillOutline = aOwnColors || AppSettings().OTDFillGlyphOutlines;
-  o.FillColor = aOwnColors ? aFill : AppSettings().OTDGlyphFillColor;
+  o.FillOutline = ownColors || AppSettings().OTDFillGlyphOutlines;
+  o.FillColor = ownColors ? aFill : AppSettings().OTDGlyphFillColor;
   TOutlinePositionScaleTransformData d;
   d.Layer = fEditor->BaseLayerInstance().Layer();
   d.Scale = fActualZoomFactor * aRatio;
   d.Origin = TPointF{float(aOrigin.x() * aRatio), float(aOrigin.y() * aRatio)};
   aLayer->DrawFlattenedAlpha(aImage, o, d);
+}
+
+void TDesignerCanvas::DrawGlyph(QImage& aImage, double aRatio, TGlyphContainer* aGlyph, QPoint aOrigin) {
+  if (!aGlyph || !fEditor) return;
+  std::unique_ptr<TLayerInstance> instance = aGlyph->Layers().InstanceNeededEx(fEditor->BaseLayerInstance().Layer());
+  DrawLayer(aImage, aRatio, &instance->Layer(), aOrigin);
 }
 
 namespace {
@@ -639,11 +718,48 @@ void TDesignerCanvas::PaintMark(QImage& aImage, double aRatio) {
   fGlyphLeftOriginCanvas = QPoint(FontToCanvasX(d), FontToCanvasY(firstY));
   fGlyphRightOriginCanvas = QPoint(FontToCanvasX(d + aL.x() - aR.x()), FontToCanvasY(secondY));
   DrawLayer(aImage, aRatio, mark->LayerLeft(), fGlyphLeftOriginCanvas);
+  if (fGUISettings.AnchorCloudEnabled()) PaintAnchorCloud(aImage, aRatio, d);
+  // On a ligature the mark shows in silver at every other component's anchor.
+  if (TVarAnchorLayerMaster* anchors = mark->AnchorLayerLeft()) {
+    const int used = mark->GlyphLeft() ? mark->GlyphLeft()->LigaCompCountUsed() : 0;
+    for (int i = 0; i < anchors->Anchors().Count() && i < used; ++i) {
+      const TOTGPOSAnchor* p = anchors->Anchors().Item(i);
+      if (i == mark->ComponentIndex() || !TOTGPOSAnchor::IsValid(p)) continue;
+      DrawLayer(aImage, aRatio, mark->LayerRight(),
+                QPoint(FontToCanvasX(d + p->XCoord - aR.x()), FontToCanvasY(p->YCoord - aR.y())), kSilver, kSilver);
+    }
+  }
   DrawLayer(aImage, aRatio, mark->LayerRight(), fGlyphRightOriginCanvas);
   fAnchorObject.Position = QPoint(FontToCanvasX(d + aL.x()), FontToCanvasY(aL.y()));
   QPainter painter(&aImage);
   painter.scale(aRatio, aRatio);
   fAnchorObject.Draw(painter, fActualZoomFactor);
+}
+
+// The other marks of the second class, faint, at every component anchor.
+void TDesignerCanvas::PaintAnchorCloud(QImage& aImage, double aRatio, double aD) {
+  TActiveGPOSMarkData* mark = Mark();
+  TVarAnchorLayerMaster* anchors = mark->AnchorLayerLeft();
+  if (!anchors || !mark->GroupRight() || !mark->AnchorClass()) return;
+  const TBaseLayer* layer = fEditor->BaseLayerInstance().Layer();
+  const int used = mark->GlyphLeft() ? mark->GlyphLeft()->LigaCompCountUsed() : 0;
+  const TAlphaColor fill = (fGUISettings.AnchorCloudColor() & 0x00FFFFFFu) | 0x20000000u;
+  TGlyphClass* group = mark->GroupRight();
+  for (int g = 0; g < group->GlyphCount(); ++g) {
+    TGlyphContainer* other = group->Glyph(g);
+    if (!other || other == mark->GlyphRight()) continue;
+    auto own = mark->Lookup()->FeatureSet()->Anchors().InstanceNeededEx(other, mark->AnchorClass(), true, layer);
+    TOTGPOSAnchor* m = nullptr;
+    if (!own || !own->Layer().Anchors().ValidAnchor(0, m) || !TOTGPOSAnchor::IsValid(m)) continue;
+    std::unique_ptr<TLayerInstance> outline = other->Layers().InstanceNeededEx(layer);
+    for (int i = 0; i < anchors->Anchors().Count() && i < used; ++i) {
+      const TOTGPOSAnchor* p = anchors->Anchors().Item(i);
+      if (!TOTGPOSAnchor::IsValid(p)) continue;
+      DrawLayer(aImage, aRatio, &outline->Layer(),
+                QPoint(FontToCanvasX(aD + p->XCoord - m->XCoord), FontToCanvasY(p->YCoord - m->YCoord)), kNavy,
+                fill);
+    }
+  }
 }
 
 QImage TDesignerCanvas::Render() {
@@ -657,6 +773,8 @@ QImage TDesignerCanvas::Render() {
     PaintPair(image, ratio);
   else if (Mark())
     PaintMark(image, ratio);
+  else if (PaintSimple && Kind() >= lookuptype::SingleSubstitution && Kind() <= lookuptype::Ligature)
+    PaintSimple(*this, image, ratio);
   image.setDevicePixelRatio(ratio);
   return image;
 }

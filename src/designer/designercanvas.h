@@ -14,16 +14,19 @@
 #include "designer/anchorobject.h"
 #include "geometry/geometry.points.h"
 
+class QAction;
 class QComboBox;
 class QScrollBar;
 
 namespace qm {
 
 class TActiveData;
+class TFormOpenTypeDesignerSettings;
 class TActiveGPOSMarkData;
 class TActiveGPOSPairData;
 class TActiveGPOSSingleData;
 class TFontContainer;
+class TGlyphContainer;
 class TGlyphLayerNew;
 
 enum class TUserActionKerning : uint8_t {
@@ -76,6 +79,25 @@ class TDesignerCanvas : public QWidget {
   std::function<void(bool aHasChanged)> OnEndUpdate;
   // The page's boxes at the press; unset, everything is enabled and unlocked.
   std::function<TCanvasBoxes()> Boxes;
+  // True while the window refreshes its controls (no action then).
+  std::function<bool()> IsUpdating;
+  // The simple substitution page's painter (kinds 11 to 14), drawn over the
+  // background with the drawing helpers below; unset, nothing more.
+  std::function<void(TDesignerCanvas& aCanvas, QImage& aImage, double aRatio)> PaintSimple;
+  // Runs the prepared settings dialog modally (tests replace it); true on OK.
+  std::function<bool(TFormOpenTypeDesignerSettings& aForm)> RunSettings;
+
+  // The view actions, for the window's tool bar: "&Zoom" (repaints), "Zoom
+  // Reset", "Center to anchor", "Anchor Cloud" (checked as the setting is)
+  // and "&Settings"; always enabled.
+  QAction* acZoom = nullptr;
+  QAction* acZoomReset = nullptr;
+  QAction* acZoomAnchor = nullptr;
+  QAction* acAnchorCloud = nullptr;
+  QAction* acSettings = nullptr;
+  // Rereads the canvas settings and the anchor cloud's check mark.
+  void LoadDesignerSettings();
+  void RepaintEditors(bool aHasChanged);
 
   QWidget* PaintBox() const { return pbKerningMark; }
   QScrollBar* ScrollBarWidth() const { return fScrollBarWidth; }
@@ -89,6 +111,9 @@ class TDesignerCanvas : public QWidget {
   // Clamped; keeps the font point at the centre.
   void SetZoomFactor(double aZoom);
   void ResetZoom();
+  // The window's start: zoom 1 and its ranges, then the stored zoom (0: half
+  // the height per em), in hundredths, centred on (em / 3, em / 4).
+  void InitializeZoom(double aStored);
   void CenterOnPoint(double aX, double aY);
   // Only on a set first anchor of the mark editor.
   void CenterOnAnchor();
@@ -117,13 +142,24 @@ class TDesignerCanvas : public QWidget {
   // Pixels between grid lines at the zoom: 25 per unit of zoom, doubled
   // while under 10.
   static double GridStep(double aZoom);
-  // The zoom as the box shows it ("35.00%", "1000%").
-  static QString ZoomText(double aZoom);
+  // The zoom as the box shows it ("35.00%", "1000%"): whole from 9.99 on
+  // after a change (aAtLeast), above 9.99 when the box is restored.
+  static QString ZoomText(double aZoom, bool aAtLeast = true);
   // The canvas as it paints, at the widget's device pixel ratio.
   QImage Render();
 
- signals:
-  void ZoomChanged(double aZoom);
+  // Drawing on the canvas image (aRatio device pixels per logical pixel;
+  // painters work in logical pixels). Guides follow the settings' switches.
+  // With aLine set, outline and fill take the two colours instead of the settings'.
+  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, TAlphaColor aLine = 0,
+                 TAlphaColor aFill = 0);
+  // The glyph at the shown master or location.
+  void DrawGlyph(QImage& aImage, double aRatio, TGlyphContainer* aGlyph, QPoint aOrigin);
+  void DrawGrid(QPainter& aPainter, int aOriginX, int aWidth, int aHeight);
+  void DrawBaseLine(QPainter& aPainter, int aWidth, int aHeight);
+  // An advance band from x0 to x1 labelled aValue, the adjustment x1 to x2
+  // green when it widens and red when it narrows (font units).
+  void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -132,6 +168,7 @@ class TDesignerCanvas : public QWidget {
   class TPaintBox;
   friend class TPaintBox;
   int Kind() const;
+  int UnitsPerEm() const;
   bool OnMaster() const;
   TActiveGPOSSingleData* Single() const;
   TActiveGPOSPairData* Pair() const;
@@ -140,7 +177,6 @@ class TDesignerCanvas : public QWidget {
   bool GlyphHit(TGlyphLayerNew* aLayer, QPoint aOrigin, int aX, int aY) const;
   void Begin();
   void End(bool aHasChanged);
-  void Repaint();
 
   void MouseDown(Qt::KeyboardModifiers aShift, QPoint aPos);
   void MouseMove(Qt::KeyboardModifiers aShift, QPoint aPos);
@@ -148,15 +184,14 @@ class TDesignerCanvas : public QWidget {
   void ZoomBoxEnter();
   void ZoomBoxSelect(int aIndex);
   void ShowZoomFactor();
+  void ShowZoomValue(double aZoom);
+  void AnchorCloudExecute();
+  void SettingsExecute();
 
   void PaintSingle(QImage& aImage, double aRatio);
   void PaintPair(QImage& aImage, double aRatio);
   void PaintMark(QImage& aImage, double aRatio);
-  void DrawLayer(QImage& aImage, double aRatio, TGlyphLayerNew* aLayer, QPoint aOrigin, uint32_t aFill = 0,
-                 bool aOwnColors = false);
-  void DrawGrid(QPainter& aPainter, int aOriginX, int aWidth, int aHeight);
-  void DrawBaseLine(QPainter& aPainter, int aWidth, int aHeight);
-  void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
+  void PaintAnchorCloud(QImage& aImage, double aRatio, double aD);
 
   TFontContainer* fFont;
   TActiveData* fEditor = nullptr;

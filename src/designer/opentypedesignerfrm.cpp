@@ -150,7 +150,9 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
       AppSettings().OpenTypeDesignerPreviewHeight = pnlPreview->height();
       AppSettings().OpenTypeDesignerTreeWidth = pnlLeft->width();
+      AppSettings().OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
     }
+    Panel14->SetActiveData(nullptr);
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
                                 static_cast<TActiveData*>(fActiveGPOSPair.get()),
@@ -212,6 +214,11 @@ void TOpenTypeDesignerForm::BuildControls() {
   pcEditor = new QStackedWidget(tsDesign);
   pcEditor->setObjectName(QStringLiteral("pcEditor"));
   designRows->addWidget(pcEditor, 1);
+  Panel14 = new TDesignerCanvas(fFontContainer, this);
+  Panel14->OnBeginUpdate = [this] { BeginUpdate(); };
+  Panel14->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
+  Panel14->IsUpdating = [this] { return fIsUpdating; };
+  Panel14->hide();
   pcMain->addWidget(tsDesign);
   pcMain->addWidget(fParamPages->tsFPSZ);
   pcMain->addWidget(fParamPages->tsFPSS);
@@ -220,11 +227,6 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));
-  fEditArea = new TDesignerCanvas(fFontContainer, this);
-  fEditArea->setObjectName(QStringLiteral("Panel14"));
-  fEditArea->OnBeginUpdate = [this] { BeginUpdate(); };
-  fEditArea->OnEndUpdate = [this](bool aHasChanged) { EndUpdate(aHasChanged); };
-  fEditArea->hide();
   tsSingle = new TSingleAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSSingle.get());
   pcEditor->addWidget(tsSingle);
   tsPair = new TPairAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSPair.get());
@@ -445,7 +447,10 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
-void TOpenTypeDesignerForm::DeferredStart() { fReadyToRock = true; }
+void TOpenTypeDesignerForm::DeferredStart() {
+  Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
+  fReadyToRock = true;
+}
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -593,6 +598,7 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
       if (page != depNone) pcMain->setCurrentIndex(dmpDesign);
       for (TActiveData* editor : editors) editor->SetSubTable(fActiveLookup, fActiveLookupSub);
     }
+    PlaceEditArea();
   } catch (...) {
     EndUpdate(true);
     throw;
@@ -623,6 +629,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   const TCommonDataChanges changes = aEditor.RequiredUpdatesUI();
+  if (changes.Contains(TCommonDataChange::cdcRepaintEditArea)) Panel14->PaintBox()->update();
   if (changes.Contains(TCommonDataChange::cdcRebuildFilterClass)) RebuildMarkFilterCombo(aEditor);
   if (changes.Contains(TCommonDataChange::cdcFlags) && aEditor.Valid()) ShowLookupFlags(aEditor.Flags());
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {
@@ -640,29 +647,34 @@ void TOpenTypeDesignerForm::UpdatePage(TActiveData& aEditor) {
     case depMarkToBase: tsMarkToBase->UpdateView(repaint); break;
     default: break;
   }
-  fEditArea->PaintBox()->update();
+  Panel14->PaintBox()->update();
 }
 
 void TOpenTypeDesignerForm::PlaceEditArea() {
-  TGPOSPageBase* page = nullptr;
+  // The single, pair and mark pages hold it in their visual area and tell it
+  // what their boxes allow; other visual pages hold it in the page itself.
+  const int index = pcEditor->currentIndex();
+  TGPOSPageBase* gpos = nullptr;
   std::function<TCanvasBoxes()> boxes;
-  switch (pcEditor->currentIndex()) {
-    case depSingle: page = tsSingle; boxes = [this] { return tsSingle->CanvasBoxes(); }; break;
-    case depPair: page = tsPair; boxes = [this] { return tsPair->CanvasBoxes(); }; break;
-    case depMarkToBase: page = tsMarkToBase; boxes = [this] { return tsMarkToBase->CanvasBoxes(); }; break;
+  switch (index) {
+    case depSingle: gpos = tsSingle; boxes = [this] { return tsSingle->CanvasBoxes(); }; break;
+    case depPair: gpos = tsPair; boxes = [this] { return tsPair->CanvasBoxes(); }; break;
+    case depMarkToBase: gpos = tsMarkToBase; boxes = [this] { return tsMarkToBase->CanvasBoxes(); }; break;
     default: break;
   }
-  if (!page) {
-    fEditArea->SetActiveData(nullptr);
-    fEditArea->hide();
-    return;
+  QWidget* host = gpos ? gpos->VisualArea() : index == depSimple ? pcEditor->widget(index) : nullptr;
+  if (host && Panel14->parentWidget() != host) {
+    Panel14->setParent(host);
+    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+      rows->addWidget(Panel14, 1);
+    else if (host->layout())
+      host->layout()->addWidget(Panel14);
   }
-  if (fEditArea->parentWidget() != page->VisualArea()) {
-    page->VisualArea()->layout()->addWidget(fEditArea);
-    fEditArea->show();
-  }
-  if (fEditArea->ActiveData() != ActiveData()) fEditArea->SetActiveData(ActiveData());
-  fEditArea->Boxes = std::move(boxes);
+  Panel14->setVisible(host != nullptr);
+  // A drag runs view updates: the same editor again keeps it going.
+  TActiveData* editor = host ? ActiveData() : nullptr;
+  if (Panel14->ActiveData() != editor) Panel14->SetActiveData(editor);
+  Panel14->Boxes = std::move(boxes);
 }
 
 void TOpenTypeDesignerForm::RebuildMarkFilterCombo(TActiveData& aEditor) {

@@ -136,7 +136,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QComboBox* cbMarkAttachNM = nullptr;
   QCheckBox* cbPairPosFormat1 = nullptr;
   // The one edit area; the shown page holds it in its visual area.
-  TDesignerCanvas* EditArea() const { return fEditArea; }
+  TDesignerCanvas* EditArea() const { return Panel14; }
   TSingleAdjustmentPage* tsSingle = nullptr;
   TPairAdjustmentPage* tsPair = nullptr;
   TMarkAttachmentPage* tsMarkToBase = nullptr;
@@ -159,6 +159,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QPushButton* btnOK = nullptr;
   QPushButton* btnApply = nullptr;
   QAction* acCodeEditor = nullptr;
+  // The one edit area; the page shown hosts it.
+  TDesignerCanvas* Panel14 = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
@@ -173,11 +175,12 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QWidget* BuildLookupBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
+  // Moves the edit area into the shown page and gives it the page's editor.
+  void PlaceEditArea();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
   // The shown page's own part of the view update, with the edit area.
   void UpdatePage(TActiveData& aEditor);
-  void PlaceEditArea();
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void RebuildSubTables();
   void RebuildSubTableCombo();
@@ -192,7 +195,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   TFeatureParamPages* fParamPages = nullptr;  // owned by the window as its child
   TDesignerListMenu* fListMenu = nullptr;     // likewise
   std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
-  TDesignerCanvas* fEditArea = nullptr;
   std::unique_ptr<TActiveGPOSSingleData> fActiveGPOSSingle;
   std::unique_ptr<TActiveGPOSPairData> fActiveGPOSPair;
   std::unique_ptr<TActiveGPOSMarkData> fActiveGPOSMark;

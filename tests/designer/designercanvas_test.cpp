@@ -2,7 +2,8 @@
 // the drag threshold and the Shift lock, which value a press on a pair, an
 // RTL pair or a mark attachment drags and by how much, no drag off a master,
 // the scroll ranges and positions, the zoom box, the grid step, the reset
-// zoom, and after a drag the exported GPOS as fontTools and hb-shape read it.
+// zoom, the view actions, and after drags in the designer window and OK the
+// exported GPOS as fontTools and hb-shape read it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,23 +14,30 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 
 #include "designer/activegpos.h"
+#include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
+#include "designer/designer.requests.h"
 #include "designer/designercanvas.h"
+#include "designer/designersettingsfrm.h"
+#include "designer/opentypedesignerfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
-#include "fontmanager/truetypefontmanager.dialogsteps.h"
+#include "foundation/applicationsettings.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otlf.lookupclasses.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinemetrics.h"
 #include "support/actionharness.h"
+#include "support/messagerecorder.h"
 #include "support/testsupport.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -111,6 +119,9 @@ class DesignerCanvas : public ::testing::Test {
     Release(aFrom + aBy, aButton);
   }
   // The canvas point of a glyph point (font units) for a glyph at aOrigin.
+  static QPoint At(QPoint aOrigin, double aX, double aY, double aZoom) {
+    return aOrigin + QPoint(int(std::nearbyint(aX * aZoom)), -int(std::nearbyint(aY * aZoom)));
+  }
   QPoint At(QPoint aOrigin, double aX, double aY) const {
     const double z = Canvas->ActualZoomFactor();
     return aOrigin + QPoint(int(std::nearbyint(aX * z)), -int(std::nearbyint(aY * z)));
@@ -147,6 +158,93 @@ TEST_F(DesignerCanvas, FourPixelsChangeNothingAndTheFifthStartsTheDrag) {
     Release(start + c.by);
     EXPECT_EQ(Canvas->UserAction(), UA::UA_KerningNone);
     pair->SetValueLeftCoord(-80, 0, 0, 0);
+  }
+}
+
+TEST_F(DesignerCanvas, ADragPastTheSixteenBitRangeStopsAtTheLimit) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const struct {
+    int initial, by, expected;
+  } cases[] = {{32700, 100, 32767}, {-32700, -100, -32768}, {32700, 60, 32760}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.initial + c.by);
+    pair->SetValueLeftCoord(c.initial, 0, 0, 0);
+    Drag({400, 300}, {c.by, 0});
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, c.expected);
+  }
+}
+
+TEST_F(DesignerCanvas, TheAdvanceBandShowsTheKerningInRedOnlyWhenThereIsSome) {
+  const bool saved = AppSettings().KerningShowBearingLines;
+  AppSettings().KerningShowBearingLines = true;
+  Canvas->LoadDesignerSettings();
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const double ratio = Box()->devicePixelRatioF();
+  // Between A's advance end (650) and the kerned one (570), inside the top bar.
+  const int x = Canvas->FontToCanvasX(610);
+  const auto bar = [&](const QImage& aImage) { return aImage.pixelColor((QPointF(x, 4) * ratio).toPoint()).rgb(); };
+  EXPECT_EQ(bar(Canvas->Render()), QColor(Qt::red).rgb());
+  EXPECT_EQ(Canvas->Render().pixelColor((QPointF(Canvas->FontToCanvasX(300), 4) * ratio).toPoint()).rgb(),
+            QColor(0, 0, 128).rgb());
+  pair->SetValueLeftCoord(0, 0, 0, 0);
+  EXPECT_EQ(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
+  pair->SetValueLeftCoord(40, 0, 0, 0);
+  const QImage wider = Canvas->Render();
+  EXPECT_EQ(wider.pixelColor((QPointF(Canvas->FontToCanvasX(670), 4) * ratio).toPoint()).rgb(),
+            QColor(Qt::darkGreen).rgb());
+  AppSettings().KerningShowBearingLines = false;
+  Canvas->LoadDesignerSettings();
+  EXPECT_NE(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
+  AppSettings().KerningShowBearingLines = saved;
+}
+
+TEST_F(DesignerCanvas, OnlyACursiveAttachmentDrawsTheSecondAdvanceBandAtTheBottom) {
+  const bool saved = AppSettings().KerningShowBearingLines;
+  AppSettings().KerningShowBearingLines = true;
+  Canvas->LoadDesignerSettings();
+  const struct {
+    const char* lookup;
+    bool band;
+  } cases[] = {{"CursiveAttachment1", true}, {"MarkToBase1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookup);
+    auto mark = MarkEditor(H.Doc().FeatureSet(), c.lookup);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueLeft()));
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueRight()));
+    // Box glyphs: the ink starts at the side bearing, so the second glyph's
+    // band starts at the first anchor's x less the second's.
+    const int start = mark->ValueLeft()->XCoord - mark->ValueRight()->XCoord;
+    // A zero-width mark: probe where a band of 100 units would be.
+    const int advance = std::max(mark->LayerRight()->Metrics().IntValueAW(), 100);
+    // Above the glyphs, so that nothing covers the bottom edge.
+    Canvas->CenterOnPoint(start + advance / 2.0, 1000);
+    const QImage image = Canvas->Render();
+    const QPoint inBar(Canvas->FontToCanvasX(start + advance / 2.0), Box()->height() - 4);
+    const QRgb pixel = image.pixelColor((QPointF(inBar) * Box()->devicePixelRatioF()).toPoint()).rgb();
+    EXPECT_EQ(pixel == QColor(0, 0, 128).rgb(), c.band) << std::hex << pixel;
+  }
+  AppSettings().KerningShowBearingLines = saved;
+}
+
+TEST_F(DesignerCanvas, ARightToLeftCursiveAttachmentKeepsTheEntryGlyphOnTheBaseLine) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "CursiveAttachment1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->ValueLeft()->YCoord, 100);
+  mark->SetValueRightCoord(mark->ValueRight()->XCoord, 160);
+  const uint16_t flags = mark->Flags();
+  const struct {
+    bool rtl;
+    int firstY, secondY;  // font units
+  } cases[] = {{true, 60, 0}, {false, 0, -60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rtl);
+    mark->SetFlags(c.rtl ? (flags | lookupflag::RightToLeft) : (flags & ~lookupflag::RightToLeft));
+    Canvas->Render();
+    EXPECT_EQ(Canvas->GlyphLeftOriginCanvas().y(), Canvas->FontToCanvasY(c.firstY));
+    EXPECT_EQ(Canvas->GlyphRightOriginCanvas().y(), Canvas->FontToCanvasY(c.secondY));
   }
 }
 
@@ -387,7 +485,9 @@ TEST_F(DesignerCanvas, TheZoomBoxReadsPercentagesClampsAndRestoresOnLetters) {
     const char* shown;
   } cases[] = {{"250", 2.5, "250.00%"},  {"40%", 0.4, "40.00%"},   {" 250% ", 2.5, "250.00%"},
                {"0.01", 0.001, "0.10%"}, {"5000", 10, "1000%"},    {"abc", 10, "1000%"},
-               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"}};
+               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"},
+               // 9.99 is whole after a change and has decimals when restored.
+               {"999", 9.99, "999%"},    {"x", 9.99, "999.00%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     edit->clear();
@@ -427,6 +527,35 @@ TEST_F(DesignerCanvas, TheGridStepDoublesToTenPixels) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TDesignerCanvas::GridStep(c.zoom), c.step) << c.zoom;
 }
 
+TEST_F(DesignerCanvas, GridLinesRunFromTheOriginAndAQuarterAboveTheBottom) {
+  const bool saved = AppSettings().KerningShowGridLines;
+  AppSettings().KerningShowGridLines = true;
+  Canvas->LoadDesignerSettings();
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  const auto pixel = [&](int aX, int aY) { return image.pixelColor((QPointF(aX, aY) * ratio).toPoint()).rgb(); };
+  const QRgb grid = QColor::fromRgba(AppSettings().KerningColorGridLines | 0xFF000000u).rgb();
+  const QRgb white = QColor(Qt::white).rgb();
+  // Zoom 1: a line every 25 pixels, in the empty band above the glyphs.
+  const int x0 = Canvas->FontToCanvasX(0);
+  const int y0 = int(std::nearbyint(Box()->height() * 0.75 - 24 * 25));
+  ASSERT_GT(y0, 40);
+  ASSERT_LT(y0, Canvas->FontToCanvasY(700));
+  // Font x 0 lies left of the view here: the lines keep its phase.
+  const int x = x0 + 25 * 6;
+  ASSERT_GT(x, 0);
+  for (int k : {0, 1, 3}) EXPECT_EQ(pixel(x + 25 * k, y0 + 12), grid) << k;
+  EXPECT_EQ(pixel(x + 12, y0), grid);
+  EXPECT_EQ(pixel(x + 12, y0 + 12), white);
+  // Each line rounded on its own (halves to even).
+  const auto row = [&](int aK) { return int(std::nearbyint(Box()->height() * 0.75 - 25 * aK)); };
+  EXPECT_EQ(pixel(x + 12, row(25)), grid);
+  EXPECT_EQ(pixel(x + 12, row(26)), grid);
+  AppSettings().KerningShowGridLines = saved;
+}
+
 TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdAndAQuarterEm) {
   ASSERT_EQ(H.Doc().GlobalMetrics().fUnitsPerEm, 1000);
   for (int height : {437, 300, 610}) {
@@ -440,6 +569,21 @@ TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdA
     EXPECT_EQ(Canvas->ZoomBox()->currentText(), TDesignerCanvas::ZoomText(zoom));
     EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 333, 1 / zoom);
     EXPECT_NEAR(Canvas->CanvasToFontY(Box()->height() / 2), 250, 1 / zoom);
+  }
+}
+
+TEST_F(DesignerCanvas, TheStartZoomIsTheStoredOneOrHalfTheHeightPerEmInHundredths) {
+  const int h = Box()->height();
+  const struct {
+    double stored, zoom;
+  } cases[] = {// 0.005 rounds to 0 (half to even) and clamps.
+               {0, std::nearbyint(h * 0.5 / 1000 * 100) / 100}, {1.234, 1.23}, {0.005, 0.001}, {25, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Canvas->InitializeZoom(c.stored);
+    EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), c.zoom);
+    EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 333, 1 / c.zoom);
+    EXPECT_NEAR(Canvas->CanvasToFontY(h / 2), 250, 1 / c.zoom);
   }
 }
 
@@ -468,34 +612,257 @@ TEST_F(DesignerCanvas, GlyphsAreDrawnWhereTheyAreHitAtEveryScale) {
   EXPECT_FALSE(qmtest::SaveScreenshot(Canvas.get(), QStringLiteral("mark") + scale).isEmpty());
 }
 
+TEST_F(DesignerCanvas, ALigatureShowsTheMarkInSilverOnItsOtherComponent) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToLigature1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GlyphLeft()->Name(), QStringLiteral("f_i"));
+  ASSERT_EQ(mark->ComponentIndex(), 0);
+  ASSERT_EQ(mark->ValueLeft()->XCoord, 180);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  const auto pixel = [&](QPoint p) { return image.pixelColor((QPointF(p) * ratio).toPoint()).rgb(); };
+  // The mark's middle (-100, 620) lies 100 units above its anchor (-100, 520).
+  const QPoint origin = Canvas->GlyphLeftOriginCanvas();
+  EXPECT_EQ(pixel(At(origin, 180, 840)), QColor(Qt::black).rgb());
+  EXPECT_EQ(pixel(At(origin, 430, 840)), QColor(192, 192, 192).rgb());
+  mark->SetComponentIndex(1);
+  const QImage second = Canvas->Render();
+  EXPECT_EQ(second.pixelColor((QPointF(At(origin, 430, 840)) * ratio).toPoint()).rgb(), QColor(Qt::black).rgb());
+  EXPECT_EQ(second.pixelColor((QPointF(At(origin, 180, 840)) * ratio).toPoint()).rgb(), QColor(192, 192, 192).rgb());
+}
+
+TEST_F(DesignerCanvas, TheAnchorCloudActionFlipsTheSettingAndShowsTheOtherMarks) {
+  const bool saved = AppSettings().KerningShowAnchorCloud;
+  AppSettings().KerningShowAnchorCloud = false;
+  Canvas->LoadDesignerSettings();
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));
+  // acutecomb moves 200 units left; gravecomb keeps the old place in the cloud.
+  mark->SetValueRightCoord(100, 520);
+  const double ratio = Box()->devicePixelRatioF();
+  const auto middle = [&](const QImage& aImage) {
+    const QPoint p = At(Canvas->GlyphLeftOriginCanvas(), 320, 820);
+    return aImage.pixelColor((QPointF(p) * ratio).toPoint());
+  };
+  EXPECT_EQ(middle(Canvas->Render()).rgb(), QColor(Qt::white).rgb());
+  int ends = 0;
+  Canvas->OnBeginUpdate = [] {};
+  Canvas->OnEndUpdate = [&ends](bool) { ++ends; };
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_TRUE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_TRUE(Canvas->acAnchorCloud->isChecked());
+  EXPECT_GT(ends, 0);
+  const QColor cloud = middle(Canvas->Render());
+  EXPECT_NE(cloud.rgb(), QColor(Qt::white).rgb());
+  EXPECT_NE(cloud.rgb(), QColor(Qt::black).rgb());
+  // While the window refreshes its controls the action does nothing.
+  Canvas->IsUpdating = [] { return true; };
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_TRUE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_TRUE(Canvas->acAnchorCloud->isChecked());
+  Canvas->IsUpdating = nullptr;
+  Canvas->acAnchorCloud->trigger();
+  EXPECT_FALSE(AppSettings().KerningShowAnchorCloud);
+  EXPECT_EQ(middle(Canvas->Render()).rgb(), QColor(Qt::white).rgb());
+
+  // The settings dialog: only OK rereads the settings.
+  AppSettings().KerningShowAnchorCloud = true;
+  for (bool ok : {false, true}) {
+    Canvas->RunSettings = [ok](TFormOpenTypeDesignerSettings&) { return ok; };
+    Canvas->acSettings->trigger();
+    EXPECT_EQ(Canvas->acAnchorCloud->isChecked(), ok);
+    EXPECT_EQ(Canvas->Settings().AnchorCloudEnabled(), ok);
+  }
+  AppSettings().KerningShowAnchorCloud = saved;
+}
+
+TEST_F(DesignerCanvas, CenterToAnchorNeedsASetAnchor) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "MarkToBase1");
+  ASSERT_NE(mark, nullptr);
+  Canvas->SetZoomFactor(0.5);
+  Canvas->acZoomAnchor->trigger();
+  EXPECT_NEAR(Canvas->CanvasToFontX(Box()->width() / 2), 320, 2);
+  EXPECT_NEAR(Canvas->CanvasToFontY(Box()->height() / 2), 720, 2);
+  const int x = Canvas->ScrollBarWidth()->value();
+  mark->AnchorFirstAsNull();
+  ASSERT_TRUE(mark->ValueLeft() == nullptr || mark->ValueLeft()->IsNULL);
+  Canvas->CenterOnPoint(0, 0);
+  const int centred = Canvas->ScrollBarWidth()->value();
+  EXPECT_NE(centred, x);
+  Canvas->acZoomAnchor->trigger();
+  EXPECT_EQ(Canvas->ScrollBarWidth()->value(), centred);
+  Canvas->acZoomReset->trigger();
+  EXPECT_DOUBLE_EQ(Canvas->ActualZoomFactor(), std::nearbyint(Box()->height() * 0.5 / 1000 * 100) / 100);
+}
+
+TEST_F(DesignerCanvas, ASubstitutionIsDrawnByThePagesPainterWithTheCanvasHelpers) {
+  TAbstractFeatureSetLookup* lookup = Named(H.Doc().FeatureSet(), "SingleSubstitution1");
+  ASSERT_NE(lookup, nullptr);
+  TActiveGSUBSimpleData simple(Default);
+  simple.SetSubTable(lookup, lookup->SubTables().Items(0));
+  Canvas->SetActiveData(&simple);
+  TGlyphContainer* a = H.Glyph(QStringLiteral("A"));
+  int calls = 0;
+  Canvas->PaintSimple = [&](TDesignerCanvas& aCanvas, QImage& aImage, double aRatio) {
+    ++calls;
+    aCanvas.DrawGlyph(aImage, aRatio, a, QPoint(aCanvas.FontToCanvasX(0), aCanvas.FontToCanvasY(0)));
+  };
+  const QImage image = Canvas->Render();
+  EXPECT_EQ(calls, 1);
+  const QPoint middle(Canvas->FontToCanvasX(325), Canvas->FontToCanvasY(350));
+  EXPECT_EQ(image.pixelColor((QPointF(middle) * Box()->devicePixelRatioF()).toPoint()).rgb(), QColor(Qt::black).rgb());
+  // Other kinds never reach it.
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  Canvas->Render();
+  EXPECT_EQ(calls, 1);
+}
+
 TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
-      "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*")));
+      "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*:"
+      "DesignerCanvas.ALigatureShows*:DesignerCanvas.TheWindowsPages*")));
 }
 
-// After a drag on the working copy and the designer's OK, the exported font.
+namespace {
+
+class TDesignerWindowUI : public qmtest::TRecordingUIService, public TDesignerDialogsRequests {
+ public:
+  std::function<bool(TOpenTypeDesignerForm&)> OnDesigner;
+
+ protected:
+  bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm) override { return OnDesigner && OnDesigner(aForm); }
+};
+
+}  // namespace
+
+TEST_F(DesignerCanvas, TheWindowKeepsItsZoomForTheNextOpening) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const double saved = AppSettings().OpenTypeDesignerZoomFactor;
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  const struct {
+    double set, shownAtStart;
+  } runs[] = {{2.5, -1}, {0.75, 2.5}};
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.set);
+    ui.OnDesigner = [&run](TOpenTypeDesignerForm& f) {
+      f.show();
+      QApplication::processEvents();
+      EXPECT_TRUE(f.ReadyToRock());
+      if (run.shownAtStart > 0) EXPECT_DOUBLE_EQ(f.Panel14->ActualZoomFactor(), run.shownAtStart);
+      f.Panel14->SetZoomFactor(run.set);
+      f.reject();
+      return false;
+    };
+    H.Manager.ShowOpenTypeDesigner(false);
+    EXPECT_DOUBLE_EQ(AppSettings().OpenTypeDesignerZoomFactor, run.set);
+  }
+  AppSettings().OpenTypeDesignerZoomFactor = saved;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+}
+
+TEST_F(DesignerCanvas, TheWindowsPagesShowTheEditAreaWithTheirGlyphs) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  const double zoom = AppSettings().OpenTypeDesignerZoomFactor;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QString() : QStringLiteral("-x1.5");
+  ui.OnDesigner = [&scale](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    const struct {
+      const char* lookup;
+      int page;
+    } pages[] = {{"PairAdjustment1", depPair}, {"MarkToBase1", depMarkToBase}, {"PairAdjustment3", depPair}};
+    for (const auto& p : pages) {
+      SCOPED_TRACE(p.lookup);
+      f.LookupChanged(nullptr, Named(*f.FeatureSet(), p.lookup));
+      QApplication::processEvents();
+      EXPECT_TRUE(f.pcEditor->widget(p.page)->isAncestorOf(f.Panel14)) << "the page's visual area holds it";
+      EXPECT_TRUE(f.Panel14->isVisible());
+      EXPECT_GT(f.Panel14->PaintBox()->height(), 100);
+      // Half the height per em, centred on a third and a quarter em: the glyphs are in view.
+      const QImage image = f.Panel14->Render();
+      int black = 0;
+      for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) black += image.pixelColor(x, y).rgb() == QColor(Qt::black).rgb();
+      EXPECT_GT(black, 100);
+      EXPECT_FALSE(qmtest::SaveScreenshot(f.pcEditor->currentWidget(), QStringLiteral("page-") +
+                                                                            QString::fromLatin1(p.lookup) + scale)
+                       .isEmpty());
+    }
+    // A page without an edit area hides it.
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "ChainingContext1"));
+    EXPECT_FALSE(f.Panel14->isVisible());
+    EXPECT_EQ(f.Panel14->ActiveData(), nullptr);
+    f.reject();
+    return false;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+  AppSettings().OpenTypeDesignerZoomFactor = zoom;
+}
+
+// Drags in the designer window, then OK: the exported font.
 TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
   if (RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--version")}).startsWith(QStringLiteral("failed")))
     GTEST_SKIP() << "no hb-shape";
-  TFontContainer& font = H.Doc();
-  TOpenTypeFeatureSet copy(&font);
-  RegisterDefaultLookupClasses(copy);
-  copy.SetVariationModel(font.FeatureSet().FontMasters(), font.FeatureSet().ItemVariationStore());
-  copy.AssignQM14(font.FeatureSet());
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool saved = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  ui.OnDesigner = [this](TOpenTypeDesignerForm& f) {
+    f.resize(1400, 1100);
+    f.show();
+    QApplication::processEvents();
+    TDesignerCanvas* area = f.Panel14;
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "PairAdjustment1"));
+    EXPECT_TRUE(f.pcEditor->widget(depPair)->isAncestorOf(area)) << "the page's visual area holds it";
+    auto* pair = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    EXPECT_EQ(area->ActiveData(), pair);
+    if (!pair || !pair->ValidPair()) return false;
+    EXPECT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("A"));
+    area->SetZoomFactor(1);
+    area->Render();
+    QWidget* box = area->PaintBox();
+    const QPoint from(40, 40);
+    QTest::mousePress(box, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(20, 0)), box->mapToGlobal(QPointF(from + QPoint(20, 0))),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, {}, from + QPoint(20, 0));
+    EXPECT_EQ(pair->ValueLeft()->XAdvance, -60);
 
-  auto pair = PairEditor(copy, "PairAdjustment1");
-  ASSERT_NE(pair, nullptr);
-  ASSERT_EQ(pair->GlyphFirst()->Name(), QStringLiteral("A"));
-  Drag({300, 200}, {20, 0});
-  ASSERT_EQ(pair->ValueLeft()->XAdvance, -60);
-  auto mark = MarkEditor(copy, "MarkToBase1");
-  ASSERT_NE(mark, nullptr);
-  Drag(At(Canvas->GlyphRightOriginCanvas(), -100, 620), {10, 0});
-  ASSERT_EQ(mark->ValueRight()->XCoord, -110);
-  Canvas->SetActiveData(nullptr);
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "MarkToBase1"));
+    EXPECT_TRUE(f.pcEditor->widget(depMarkToBase)->isAncestorOf(area)) << "the page's visual area holds it";
+    auto* mark = dynamic_cast<TActiveGPOSMarkData*>(f.ActiveData());
+    if (!mark || !mark->ValueRight()) return false;
+    EXPECT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));
+    area->Render();
+    const QPoint onMark = At(area->GlyphRightOriginCanvas(), -100, 620, area->ActualZoomFactor());
+    QTest::mousePress(box, Qt::RightButton, {}, onMark);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(onMark + QPoint(10, 0)), box->mapToGlobal(QPointF(onMark + QPoint(10, 0))),
+                     Qt::NoButton, Qt::RightButton, {});
+    QApplication::sendEvent(box, &drag);
+    QTest::mouseRelease(box, Qt::RightButton, {}, onMark + QPoint(10, 0));
+    EXPECT_EQ(mark->ValueRight()->XCoord, -110);
+    f.accept();
+    return true;
+  };
+  ASSERT_TRUE(H.Manager.ShowOpenTypeDesigner(false));
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = saved;
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 1);
 
-  ASSERT_TRUE(TDialogStepCommands(H.Manager).ApplyChangesOpenTypeDesigner(copy));
   const QString file = qmtest::OutputPath(QStringLiteral("designer_canvas_drag.ttf"));
   QFile::remove(file);
   H.Manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), file);
