@@ -803,3 +803,28 @@ TEST_F(GPOSPages, ThePairListsMenuOffersAddAndDeleteOfThePage) {
   EXPECT_FALSE(list->currentIndex().isValid());
   form->hide();
 }
+
+TEST_F(GPOSPages, PairPosFormat1FollowsTheSubtableAndWritesOnlyWhenClicked) {
+  auto* first = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(first, 1, 2, -10);
+  first->SetPairPosFormat1(true);
+  TAbstractFeatureSetLookup* firstLookup = Lookup;
+  auto* second = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(second, 2, 4, -20);
+  TAbstractFeatureSetLookup* secondLookup = Lookup;
+  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  Single(singles, 1, Value(0, 0, 5, 0));
+  auto form = Window();
+  EXPECT_FALSE(form->cbPairPosFormat1->isEnabled()) << "a single adjustment page";
+  form->LookupChanged(nullptr, firstLookup);
+  EXPECT_TRUE(form->cbPairPosFormat1->isEnabled());
+  EXPECT_TRUE(form->cbPairPosFormat1->isChecked());
+  // Showing the other subtable unticks the box without writing it anywhere.
+  form->LookupChanged(nullptr, secondLookup);
+  EXPECT_FALSE(form->cbPairPosFormat1->isChecked());
+  EXPECT_TRUE(first->PairPosFormat1());
+  EXPECT_FALSE(second->PairPosFormat1());
+  QTest::mouseClick(form->cbPairPosFormat1, Qt::LeftButton);
+  EXPECT_TRUE(second->PairPosFormat1());
+  EXPECT_TRUE(first->PairPosFormat1());
+}
