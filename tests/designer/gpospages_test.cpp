@@ -828,3 +828,30 @@ TEST_F(GPOSPages, PairPosFormat1FollowsTheSubtableAndWritesOnlyWhenClicked) {
   EXPECT_TRUE(second->PairPosFormat1());
   EXPECT_TRUE(first->PairPosFormat1());
 }
+
+TEST_F(GPOSPages, AJumpMovesTheSecondListOnlyWithARebuiltComponentIndex) {
+  TGlyphClass* marks[] = {Class({2}), Class({4})};
+  MarkSub(lookuptype::MarkToBase, {Class({1}), Class({3})}, {marks[0], marks[1]});
+  auto form = Window();
+  TMarkAttachmentPage& page = *form->tsMarkToBase;
+  auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+  ASSERT_EQ(page.lbKerningMarkRight->currentIndex().row(), 0);
+  // A second class chosen from outside the list: the list stays.
+  Bracket(*form, [&] { editor->SetGroupRight(marks[1]); });
+  EXPECT_EQ(editor->GroupRight(), marks[1]);
+  EXPECT_EQ(page.cmbMarkRight->currentText(), Glyph(4)->Name());
+  EXPECT_EQ(page.lbKerningMarkRight->currentIndex().row(), 0);
+  // With another first glyph the component index is rebuilt: now it follows.
+  Bracket(*form, [&] {
+    editor->SetGroupRight(marks[0]);
+    editor->SetGroupLeft(page.RowsFirst()[1]);
+  });
+  ASSERT_TRUE(editor->RequiredAdditionalUpdatesUI() == TMarkDataChanges{});
+  EXPECT_EQ(page.lbKerningMarkLeft->currentIndex().row(), 1);
+  EXPECT_EQ(page.lbKerningMarkRight->currentIndex().row(), 0);
+  Bracket(*form, [&] {
+    editor->SetGroupRight(marks[1]);
+    editor->SetGroupLeft(page.RowsFirst()[0]);
+  });
+  EXPECT_EQ(page.lbKerningMarkRight->currentIndex().row(), 1);
+}
