@@ -212,12 +212,6 @@ void TDesignerCanvas::End(bool aHasChanged) {
     pbKerningMark->update();
 }
 
-void TDesignerCanvas::Repaint() {
-  Begin();
-  if (fEditor) fEditor->ForceRepaint();
-  End(true);
-}
-
 // ---------------------------------------------------------------------------
 // Coordinates and scrolling
 
@@ -289,13 +283,16 @@ TCoordinatePoint TDesignerCanvas::CanvasToGlyph(QPoint aOrigin, int aX, int aY) 
 // ---------------------------------------------------------------------------
 // Zoom
 
-QString TDesignerCanvas::ZoomText(double aZoom) {
+QString TDesignerCanvas::ZoomText(double aZoom, bool aAtLeast) {
   QLocale locale;
   locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(aZoom * 100, 'f', aZoom >= 9.99 ? 0 : 2) + QLatin1Char('%');
+  const bool whole = aAtLeast ? aZoom >= 9.99 : aZoom > 9.99;
+  return locale.toString(aZoom * 100, 'f', whole ? 0 : 2) + QLatin1Char('%');
 }
 
-void TDesignerCanvas::ShowZoomFactor() { edZoomFactor->setEditText(ZoomText(fActualZoomFactor)); }
+void TDesignerCanvas::ShowZoomFactor() { edZoomFactor->setEditText(ZoomText(fActualZoomFactor, false)); }
+
+void TDesignerCanvas::ShowZoomValue(double aZoom) { edZoomFactor->setEditText(ZoomText(aZoom, true)); }
 
 void TDesignerCanvas::SetZoomFactor(double aZoom) {
   if (aZoom == fActualZoomFactor) return;
@@ -308,10 +305,9 @@ void TDesignerCanvas::SetZoomFactor(double aZoom) {
   UpdateScrollBarRanges();
   fScrollBarWidth->setValue(Round(width * ratio));
   fScrollBarHeight->setValue(Round(height * ratio));
-  ShowZoomFactor();
+  ShowZoomValue(aZoom);
   if (fEditor) fEditor->ForceRepaint();
   End(true);
-  emit ZoomChanged(fActualZoomFactor);
 }
 
 void TDesignerCanvas::ZoomBoxEnter() {
@@ -324,13 +320,11 @@ void TDesignerCanvas::ZoomBoxEnter() {
     return;
   }
   SetZoomFactor(value / 100);
-  ShowZoomFactor();
 }
 
 void TDesignerCanvas::ZoomBoxSelect(int aIndex) {
   if (aIndex < 0 || aIndex >= int(std::size(kZoomEntries))) return;
   SetZoomFactor(kZoomEntries[aIndex]);
-  ShowZoomFactor();
 }
 
 bool TDesignerCanvas::eventFilter(QObject* aWatched, QEvent* aEvent) {

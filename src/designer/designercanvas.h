@@ -142,8 +142,9 @@ class TDesignerCanvas : public QWidget {
   // Pixels between grid lines at the zoom: 25 per unit of zoom, doubled
   // while under 10.
   static double GridStep(double aZoom);
-  // The zoom as the box shows it ("35.00%", "1000%").
-  static QString ZoomText(double aZoom);
+  // The zoom as the box shows it ("35.00%", "1000%"): whole from 9.99 on
+  // after a change (aAtLeast), above 9.99 when the box is restored.
+  static QString ZoomText(double aZoom, bool aAtLeast = true);
   // The canvas as it paints, at the widget's device pixel ratio.
   QImage Render();
 
@@ -159,9 +160,6 @@ class TDesignerCanvas : public QWidget {
   // An advance band from x0 to x1 labelled aValue, the adjustment x1 to x2
   // green when it widens and red when it narrows (font units).
   void DrawBearings(QPainter& aPainter, bool aTop, int aHeight, double aX0, double aX1, double aX2, int aValue);
-
- signals:
-  void ZoomChanged(double aZoom);
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -179,7 +177,6 @@ class TDesignerCanvas : public QWidget {
   bool GlyphHit(TGlyphLayerNew* aLayer, QPoint aOrigin, int aX, int aY) const;
   void Begin();
   void End(bool aHasChanged);
-  void Repaint();
 
   void MouseDown(Qt::KeyboardModifiers aShift, QPoint aPos);
   void MouseMove(Qt::KeyboardModifiers aShift, QPoint aPos);
@@ -187,6 +184,7 @@ class TDesignerCanvas : public QWidget {
   void ZoomBoxEnter();
   void ZoomBoxSelect(int aIndex);
   void ShowZoomFactor();
+  void ShowZoomValue(double aZoom);
   void AnchorCloudExecute();
   void SettingsExecute();
 

@@ -38,6 +38,7 @@
 #include "designer/anchormanagerfrm.h"
 #include "designer/snappingsplitter.h"
 #include "document/globaldatamodulenon.h"
+#include "designer/gpospages.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
@@ -249,32 +250,20 @@ void TOpenTypeDesignerForm::BuildControls() {
   connect(pcMain, &QStackedWidget::currentChanged, this, [this] { SyncDesignPage(); });
 
   pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsNone"), QString()));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsSingle"), QStringLiteral("Single")));
-  pcEditor->addWidget(BuildEditorPage(QStringLiteral("tsPair"), QStringLiteral("Pair")));
-  QWidget* tsMarkToBase = BuildEditorPage(QStringLiteral("tsMarkToBase"), QStringLiteral("Mark to Base"));
-  {
-    auto* rows = static_cast<QVBoxLayout*>(tsMarkToBase->layout());
-    auto* row = new QHBoxLayout;
-    const auto label = [&](QLabel*& aLabel, const char* aName) {
-      aLabel = new QLabel(tsMarkToBase);
-      aLabel->setObjectName(QString::fromLatin1(aName));
-      row->addWidget(aLabel);
-    };
-    label(lblMarkGroupFirst, "lblMarkGroupFirst");
-    label(lblMarkValuesFirst, "lblMarkValuesFirst");
-    label(lblMarkFirst, "lblMarkFirst");
-    label(lblMarkGroupSecond, "lblMarkGroupSecond");
-    label(lblMarkValuesSecond, "lblMarkValuesSecond");
-    label(lblMarkSecond, "lblMarkSecond");
-    lblCompIndex = new QLabel(QStringLiteral("Component:"), tsMarkToBase);
-    lblCompIndex->setObjectName(QStringLiteral("lblCompIndex"));
-    row->addWidget(lblCompIndex);
-    cmbMarkCompIndex = new QComboBox(tsMarkToBase);
-    cmbMarkCompIndex->setObjectName(QStringLiteral("cmbMarkCompIndex"));
-    row->addWidget(cmbMarkCompIndex);
-    row->addStretch(1);
-    rows->insertLayout(0, row);
-  }
+  tsSingle = new TSingleAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSSingle.get());
+  pcEditor->addWidget(tsSingle);
+  tsPair = new TPairAdjustmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSPair.get());
+  tsPair->SetPairPosFormatBox(cbPairPosFormat1);
+  pcEditor->addWidget(tsPair);
+  tsMarkToBase = new TMarkAttachmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSMark.get());
+  lblMarkGroupFirst = tsMarkToBase->lblMarkGroupFirst;
+  lblMarkGroupSecond = tsMarkToBase->lblMarkGroupSecond;
+  lblMarkValuesFirst = tsMarkToBase->lblMarkValuesFirst;
+  lblMarkValuesSecond = tsMarkToBase->lblMarkValuesSecond;
+  lblMarkFirst = tsMarkToBase->lblMarkFirst;
+  lblMarkSecond = tsMarkToBase->lblMarkSecond;
+  lblCompIndex = tsMarkToBase->lblCompIndex;
+  cmbMarkCompIndex = tsMarkToBase->cmbMarkCompIndex;
   pcEditor->addWidget(tsMarkToBase);
   tsChainedContext = new TChainedContextPage(*this, *fActiveChain);
   pcEditor->addWidget(tsChainedContext);
@@ -680,22 +669,6 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
   EndUpdate(true);
 }
 
-void TOpenTypeDesignerForm::PlaceEditArea() {
-  const int page = pcEditor->currentIndex();
-  const bool visual = page == depSingle || page == depPair || page == depMarkToBase || page == depSimple;
-  QWidget* host = visual ? pcEditor->widget(page) : nullptr;
-  if (page == depSimple) host = tsSimple->pnlSimpleVisualArea;
-  if (host && Panel14->parentWidget() != host) {
-    Panel14->setParent(host);
-    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
-      rows->addWidget(Panel14, 1);
-    else if (host->layout())
-      host->layout()->addWidget(Panel14);
-  }
-  Panel14->setVisible(host != nullptr);
-  Panel14->SetActiveData(host ? ActiveData() : nullptr);
-}
-
 // ---- the view update
 
 void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
@@ -705,7 +678,7 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
     ++fUpdatingViewCount;
     try {
       UpdateCommonView(*editor);
-      UpdatePageView();
+      UpdatePage(*editor);
     } catch (...) {
       editor->ClearChanges();
       --fUpdatingViewCount;
@@ -723,15 +696,6 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   vstMasters->viewport()->update();
 }
 
-void TOpenTypeDesignerForm::UpdatePageView() {
-  switch (pcEditor->currentIndex()) {
-    case depChainedContext: tsChainedContext->UpdateViewChain(); break;
-    case depRevChainContext: tsRevChainContext->UpdateViewReverse(); break;
-    case depSimple: tsSimple->UpdateViewSimple(); break;
-    default: break;
-  }
-}
-
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   const TCommonDataChanges changes = aEditor.RequiredUpdatesUI();
   if (changes.Contains(TCommonDataChange::cdcRepaintEditArea)) Panel14->PaintBox()->update();
@@ -741,6 +705,48 @@ void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
     RebuildSubTableCombo();
     FeaturesFrame1->update();
   }
+}
+
+void TOpenTypeDesignerForm::UpdatePage(TActiveData& aEditor) {
+  const bool repaint = aEditor.RequiredUpdatesUI().Contains(TCommonDataChange::cdcRepaintEditArea);
+  PlaceEditArea();
+  switch (pcEditor->currentIndex()) {
+    case depSingle: tsSingle->UpdateView(repaint); break;
+    case depPair: tsPair->UpdateView(repaint); break;
+    case depMarkToBase: tsMarkToBase->UpdateView(repaint); break;
+    case depChainedContext: tsChainedContext->UpdateViewChain(); break;
+    case depRevChainContext: tsRevChainContext->UpdateViewReverse(); break;
+    case depSimple: tsSimple->UpdateViewSimple(); break;
+    default: break;
+  }
+  Panel14->PaintBox()->update();
+}
+
+void TOpenTypeDesignerForm::PlaceEditArea() {
+  // The single, pair and mark pages hold it in their visual area and tell it
+  // what their boxes allow; other visual pages hold it in the page itself.
+  const int index = pcEditor->currentIndex();
+  TGPOSPageBase* gpos = nullptr;
+  std::function<TCanvasBoxes()> boxes;
+  switch (index) {
+    case depSingle: gpos = tsSingle; boxes = [this] { return tsSingle->CanvasBoxes(); }; break;
+    case depPair: gpos = tsPair; boxes = [this] { return tsPair->CanvasBoxes(); }; break;
+    case depMarkToBase: gpos = tsMarkToBase; boxes = [this] { return tsMarkToBase->CanvasBoxes(); }; break;
+    default: break;
+  }
+  QWidget* host = gpos ? gpos->VisualArea() : index == depSimple ? tsSimple->pnlSimpleVisualArea : nullptr;
+  if (host && Panel14->parentWidget() != host) {
+    Panel14->setParent(host);
+    if (auto* rows = qobject_cast<QBoxLayout*>(host->layout()))
+      rows->addWidget(Panel14, 1);
+    else if (host->layout())
+      host->layout()->addWidget(Panel14);
+  }
+  Panel14->setVisible(host != nullptr);
+  // A drag runs view updates: the same editor again keeps it going.
+  TActiveData* editor = host ? ActiveData() : nullptr;
+  if (Panel14->ActiveData() != editor) Panel14->SetActiveData(editor);
+  Panel14->Boxes = std::move(boxes);
 }
 
 void TOpenTypeDesignerForm::RebuildMarkFilterCombo(TActiveData& aEditor) {

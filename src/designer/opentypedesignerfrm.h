@@ -64,7 +64,10 @@ class TOTLFExplorerBase;
 class TOpenTypeDesignerProofingForm;
 class TOpenTypeDesignerSearchForm;
 class TVarCoordinates;
+class TMarkAttachmentPage;
 class TOpenTypeFeatureSet;
+class TPairAdjustmentPage;
+class TSingleAdjustmentPage;
 class TTrueTypeFontManager;
 class TVariationBox;
 struct TOpticalKerningSettings;
@@ -121,8 +124,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   bool ReadyToRock() const { return fReadyToRock; }
   TFeaturesFrame* FeaturesFrame() const { return FeaturesFrame1; }
   TFontContainer* FontContainer() const { return fFontContainer; }
-  // Inside a BeginUpdate ... EndUpdate bracket.
-  bool IsUpdating() const { return fIsUpdating; }
   // The size, stylistic set, character variant and variation pages.
   TFeatureParamPages* ParamPages() const { return fParamPages; }
   // The context menu of the editor pages' lists.
@@ -142,6 +143,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void BeginUpdateFeature();
   void EndUpdateFeature();
   bool IsUpdatingView() const { return fUpdatingViewCount > 0; }
+  bool IsUpdating() const { return fIsUpdating; }
   bool IsUpdatingFeature() const { return fIsUpdatingFeature; }
 
   // True when the copy was edited since it was opened or last applied. The
@@ -272,6 +274,11 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QLabel* lblMarkAttachNM = nullptr;
   QComboBox* cbMarkAttachNM = nullptr;
   QCheckBox* cbPairPosFormat1 = nullptr;
+  // The one edit area; the shown page holds it in its visual area.
+  TDesignerCanvas* EditArea() const { return Panel14; }
+  TSingleAdjustmentPage* tsSingle = nullptr;
+  TPairAdjustmentPage* tsPair = nullptr;
+  TMarkAttachmentPage* tsMarkToBase = nullptr;
   // The mark page's labels and component index box.
   QLabel* lblMarkGroupFirst = nullptr;
   QLabel* lblMarkGroupSecond = nullptr;
@@ -346,6 +353,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void UpdateCommonView(TActiveData& aEditor);
   // The current editor page's own refresh.
   void UpdatePageView();
+  // The shown page's own part of the view update, with the edit area.
+  void UpdatePage(TActiveData& aEditor);
   void RebuildMarkFilterCombo(TActiveData& aEditor);
   void ShowLookupFlags(uint16_t aFlags);
   void EnableLookupFlags(bool aEnable);

@@ -34,6 +34,8 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinemetrics.h"
 #include "support/actionharness.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
@@ -196,6 +198,54 @@ TEST_F(DesignerCanvas, TheAdvanceBandShowsTheKerningInRedOnlyWhenThereIsSome) {
   Canvas->LoadDesignerSettings();
   EXPECT_NE(bar(Canvas->Render()), QColor(0, 0, 128).rgb());
   AppSettings().KerningShowBearingLines = saved;
+}
+
+TEST_F(DesignerCanvas, OnlyACursiveAttachmentDrawsTheSecondAdvanceBandAtTheBottom) {
+  const bool saved = AppSettings().KerningShowBearingLines;
+  AppSettings().KerningShowBearingLines = true;
+  Canvas->LoadDesignerSettings();
+  const struct {
+    const char* lookup;
+    bool band;
+  } cases[] = {{"CursiveAttachment1", true}, {"MarkToBase1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lookup);
+    auto mark = MarkEditor(H.Doc().FeatureSet(), c.lookup);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueLeft()));
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(mark->ValueRight()));
+    // Box glyphs: the ink starts at the side bearing, so the second glyph's
+    // band starts at the first anchor's x less the second's.
+    const int start = mark->ValueLeft()->XCoord - mark->ValueRight()->XCoord;
+    // A zero-width mark: probe where a band of 100 units would be.
+    const int advance = std::max(mark->LayerRight()->Metrics().IntValueAW(), 100);
+    // Above the glyphs, so that nothing covers the bottom edge.
+    Canvas->CenterOnPoint(start + advance / 2.0, 1000);
+    const QImage image = Canvas->Render();
+    const QPoint inBar(Canvas->FontToCanvasX(start + advance / 2.0), Box()->height() - 4);
+    const QRgb pixel = image.pixelColor((QPointF(inBar) * Box()->devicePixelRatioF()).toPoint()).rgb();
+    EXPECT_EQ(pixel == QColor(0, 0, 128).rgb(), c.band) << std::hex << pixel;
+  }
+  AppSettings().KerningShowBearingLines = saved;
+}
+
+TEST_F(DesignerCanvas, ARightToLeftCursiveAttachmentKeepsTheEntryGlyphOnTheBaseLine) {
+  auto mark = MarkEditor(H.Doc().FeatureSet(), "CursiveAttachment1");
+  ASSERT_NE(mark, nullptr);
+  ASSERT_EQ(mark->ValueLeft()->YCoord, 100);
+  mark->SetValueRightCoord(mark->ValueRight()->XCoord, 160);
+  const uint16_t flags = mark->Flags();
+  const struct {
+    bool rtl;
+    int firstY, secondY;  // font units
+  } cases[] = {{true, 60, 0}, {false, 0, -60}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rtl);
+    mark->SetFlags(c.rtl ? (flags | lookupflag::RightToLeft) : (flags & ~lookupflag::RightToLeft));
+    Canvas->Render();
+    EXPECT_EQ(Canvas->GlyphLeftOriginCanvas().y(), Canvas->FontToCanvasY(c.firstY));
+    EXPECT_EQ(Canvas->GlyphRightOriginCanvas().y(), Canvas->FontToCanvasY(c.secondY));
+  }
 }
 
 TEST_F(DesignerCanvas, EveryButtonDragsABasicPairFromAnywhereAndASecondPressIsIgnored) {
@@ -435,7 +485,9 @@ TEST_F(DesignerCanvas, TheZoomBoxReadsPercentagesClampsAndRestoresOnLetters) {
     const char* shown;
   } cases[] = {{"250", 2.5, "250.00%"},  {"40%", 0.4, "40.00%"},   {" 250% ", 2.5, "250.00%"},
                {"0.01", 0.001, "0.10%"}, {"5000", 10, "1000%"},    {"abc", 10, "1000%"},
-               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"}};
+               {"35", 0.35, "35.00%"},   {"-20", 0.35, "35.00%"},  {"12x", 0.35, "35.00%"},
+               // 9.99 is whole after a change and has decimals when restored.
+               {"999", 9.99, "999%"},    {"x", 9.99, "999.00%"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     edit->clear();
@@ -473,6 +525,35 @@ TEST_F(DesignerCanvas, TheGridStepDoublesToTenPixels) {
     double zoom, step;
   } cases[] = {{1, 25}, {0.05, 10}, {0.2, 10}, {0.3, 15}, {0.01, 16}, {0.001, 16}, {2, 50}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(TDesignerCanvas::GridStep(c.zoom), c.step) << c.zoom;
+}
+
+TEST_F(DesignerCanvas, GridLinesRunFromTheOriginAndAQuarterAboveTheBottom) {
+  const bool saved = AppSettings().KerningShowGridLines;
+  AppSettings().KerningShowGridLines = true;
+  Canvas->LoadDesignerSettings();
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
+  ASSERT_NE(pair, nullptr);
+  const QImage image = Canvas->Render();
+  const double ratio = Box()->devicePixelRatioF();
+  const auto pixel = [&](int aX, int aY) { return image.pixelColor((QPointF(aX, aY) * ratio).toPoint()).rgb(); };
+  const QRgb grid = QColor::fromRgba(AppSettings().KerningColorGridLines | 0xFF000000u).rgb();
+  const QRgb white = QColor(Qt::white).rgb();
+  // Zoom 1: a line every 25 pixels, in the empty band above the glyphs.
+  const int x0 = Canvas->FontToCanvasX(0);
+  const int y0 = int(std::nearbyint(Box()->height() * 0.75 - 24 * 25));
+  ASSERT_GT(y0, 40);
+  ASSERT_LT(y0, Canvas->FontToCanvasY(700));
+  // Font x 0 lies left of the view here: the lines keep its phase.
+  const int x = x0 + 25 * 6;
+  ASSERT_GT(x, 0);
+  for (int k : {0, 1, 3}) EXPECT_EQ(pixel(x + 25 * k, y0 + 12), grid) << k;
+  EXPECT_EQ(pixel(x + 12, y0), grid);
+  EXPECT_EQ(pixel(x + 12, y0 + 12), white);
+  // Each line rounded on its own (halves to even).
+  const auto row = [&](int aK) { return int(std::nearbyint(Box()->height() * 0.75 - 25 * aK)); };
+  EXPECT_EQ(pixel(x + 12, row(25)), grid);
+  EXPECT_EQ(pixel(x + 12, row(26)), grid);
+  AppSettings().KerningShowGridLines = saved;
 }
 
 TEST_F(DesignerCanvas, ResetZoomIsHalfTheHeightPerEmInHundredthsCentredOnAThirdAndAQuarterEm) {
@@ -642,7 +723,7 @@ TEST_F(DesignerCanvas, DrawingAndHittingHoldAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "the scaled run itself";
   EXPECT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral(
       "DesignerCanvas.GlyphsAreDrawn*:DesignerCanvas.TheMarkGlyphAndTheAnchor*:DesignerCanvas.FourPixels*:"
-      "DesignerCanvas.ALigatureShows*")));
+      "DesignerCanvas.ALigatureShows*:DesignerCanvas.TheWindowsPages*")));
 }
 
 namespace {
@@ -686,6 +767,51 @@ TEST_F(DesignerCanvas, TheWindowKeepsItsZoomForTheNextOpening) {
   AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
 }
 
+TEST_F(DesignerCanvas, TheWindowsPagesShowTheEditAreaWithTheirGlyphs) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  const double zoom = AppSettings().OpenTypeDesignerZoomFactor;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QString() : QStringLiteral("-x1.5");
+  ui.OnDesigner = [&scale](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    const struct {
+      const char* lookup;
+      int page;
+    } pages[] = {{"PairAdjustment1", depPair}, {"MarkToBase1", depMarkToBase}, {"PairAdjustment3", depPair}};
+    for (const auto& p : pages) {
+      SCOPED_TRACE(p.lookup);
+      f.LookupChanged(nullptr, Named(*f.FeatureSet(), p.lookup));
+      QApplication::processEvents();
+      EXPECT_TRUE(f.pcEditor->widget(p.page)->isAncestorOf(f.Panel14)) << "the page's visual area holds it";
+      EXPECT_TRUE(f.Panel14->isVisible());
+      EXPECT_GT(f.Panel14->PaintBox()->height(), 100);
+      // Half the height per em, centred on a third and a quarter em: the glyphs are in view.
+      const QImage image = f.Panel14->Render();
+      int black = 0;
+      for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) black += image.pixelColor(x, y).rgb() == QColor(Qt::black).rgb();
+      EXPECT_GT(black, 100);
+      EXPECT_FALSE(qmtest::SaveScreenshot(f.pcEditor->currentWidget(), QStringLiteral("page-") +
+                                                                            QString::fromLatin1(p.lookup) + scale)
+                       .isEmpty());
+    }
+    // A page without an edit area hides it.
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "ChainingContext1"));
+    EXPECT_FALSE(f.Panel14->isVisible());
+    EXPECT_EQ(f.Panel14->ActiveData(), nullptr);
+    f.reject();
+    return false;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+  AppSettings().OpenTypeDesignerZoomFactor = zoom;
+}
+
 // Drags in the designer window, then OK: the exported font.
 TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
   if (RunTool(QStringLiteral("hb-shape"), {QStringLiteral("--version")}).startsWith(QStringLiteral("failed")))
@@ -701,7 +827,7 @@ TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
     QApplication::processEvents();
     TDesignerCanvas* area = f.Panel14;
     f.LookupChanged(nullptr, Named(*f.FeatureSet(), "PairAdjustment1"));
-    EXPECT_EQ(area->parentWidget(), f.pcEditor->widget(depPair));
+    EXPECT_TRUE(f.pcEditor->widget(depPair)->isAncestorOf(area)) << "the page's visual area holds it";
     auto* pair = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
     EXPECT_EQ(area->ActiveData(), pair);
     if (!pair || !pair->ValidPair()) return false;
@@ -718,7 +844,7 @@ TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
     EXPECT_EQ(pair->ValueLeft()->XAdvance, -60);
 
     f.LookupChanged(nullptr, Named(*f.FeatureSet(), "MarkToBase1"));
-    EXPECT_EQ(area->parentWidget(), f.pcEditor->widget(depMarkToBase));
+    EXPECT_TRUE(f.pcEditor->widget(depMarkToBase)->isAncestorOf(area)) << "the page's visual area holds it";
     auto* mark = dynamic_cast<TActiveGPOSMarkData*>(f.ActiveData());
     if (!mark || !mark->ValueRight()) return false;
     EXPECT_EQ(mark->GlyphRight()->Name(), QStringLiteral("acutecomb"));

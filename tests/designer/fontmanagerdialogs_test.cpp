@@ -57,7 +57,7 @@ void AnswerAddForm(const QString& aBase, const QString& aSelector, const QString
   });
 }
 
-QStringList RowTexts(const QTreeWidget* aTree, int aColumn) {
+QStringList DialogRowTexts(const QTreeWidget* aTree, int aColumn) {
   QStringList texts;
   for (int i = 0; i < aTree->topLevelItemCount(); ++i) texts << aTree->topLevelItem(i)->text(aColumn);
   return texts;
@@ -94,11 +94,11 @@ TEST_F(FontManagerDialogs, TheSequenceListCountsAndTheAddDialogRefuses) {
   QTest::mouseClick(form.btnAdd, Qt::LeftButton);
   EXPECT_EQ(form.lblCount->text(), QStringLiteral("The font contains 2 UVSes"));
   EXPECT_TRUE(messages.Seen.isEmpty());
-  EXPECT_EQ(RowTexts(form.vstGlyphNames, 1), (QStringList{"A", "B"}));
-  EXPECT_EQ(RowTexts(form.vstGlyphNames, 2), (QStringList{"$41", "$41"}));
-  EXPECT_EQ(RowTexts(form.vstGlyphNames, 3), (QStringList{"$FE00", "$FE01"}));
+  EXPECT_EQ(DialogRowTexts(form.vstGlyphNames, 1), (QStringList{"A", "B"}));
+  EXPECT_EQ(DialogRowTexts(form.vstGlyphNames, 2), (QStringList{"$41", "$41"}));
+  EXPECT_EQ(DialogRowTexts(form.vstGlyphNames, 3), (QStringList{"$FE00", "$FE01"}));
   // A is the base's own glyph, B is not.
-  EXPECT_EQ(RowTexts(form.vstGlyphNames, 4), (QStringList{"Default", "Non-default"}));
+  EXPECT_EQ(DialogRowTexts(form.vstGlyphNames, 4), (QStringList{"Default", "Non-default"}));
 
   for (const auto& [base, selector, glyph, message] : std::vector<std::tuple<QString, QString, QString, QString>>{
            {"x41", "$FE00", "A", "Please provide a valid code point for the base."},
@@ -124,7 +124,7 @@ TEST_F(FontManagerDialogs, TheSequenceListCountsAndTheAddDialogRefuses) {
   });
   QTest::mouseClick(form.btnModify, Qt::LeftButton);
   EXPECT_TRUE(messages.Seen.isEmpty());
-  EXPECT_EQ(RowTexts(form.vstGlyphNames, 1), (QStringList{"A", "C"}));
+  EXPECT_EQ(DialogRowTexts(form.vstGlyphNames, 1), (QStringList{"A", "C"}));
   EXPECT_EQ(form.UniVarSequences().Count(), 2);
 
   form.vstGlyphNames->selectAll();
