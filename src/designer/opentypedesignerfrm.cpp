@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -310,6 +311,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
   connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  BuildToolBar();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -399,6 +401,29 @@ QWidget* TOpenTypeDesignerForm::BuildLookupBar() {
   rows->addLayout(second);
   rows->addLayout(third);
   return pnlVisualDesignerTop;
+}
+
+// The lookup bar's first row: the edit area's zoom and view actions, the
+// code editor, and the settings at the right.
+void TOpenTypeDesignerForm::BuildToolBar() {
+  tbMain = new QToolBar(pnlVisualDesignerTop);
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QComboBox* zoomBox = Panel14->ZoomBox();
+  zoomBox->setMinimumWidth(90);
+  tbMain->addWidget(zoomBox);
+  zoomBox->show();
+  // "&Zoom" only repaints: no button of its own, the window keeps it.
+  addAction(Panel14->acZoom);
+  tbMain->addAction(Panel14->acZoomReset);
+  tbMain->addAction(Panel14->acZoomAnchor);
+  tbMain->addAction(acCodeEditor);
+  tbMain->addAction(Panel14->acAnchorCloud);
+  auto* gap = new QWidget(tbMain);
+  gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  tbMain->addWidget(gap);
+  tbMain->addAction(Panel14->acSettings);
+  static_cast<QVBoxLayout*>(pnlVisualDesignerTop->layout())->insertWidget(0, tbMain);
 }
 
 // ---- life cycle
@@ -625,6 +650,7 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+  Panel14->UpdateActions();
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

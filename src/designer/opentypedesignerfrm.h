@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
+class QToolBar;
 class QToolButton;
 
 namespace qm {
@@ -123,6 +124,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QStackedWidget* pcMain = nullptr;
   QStackedWidget* pcEditor = nullptr;
   QWidget* pnlVisualDesignerTop = nullptr;
+  // The edit area's tool bar, on the lookup bar.
+  QToolBar* tbMain = nullptr;
   QLabel* lblSubtables = nullptr;
   QComboBox* cmbSubTable = nullptr;
   QToolButton* spbManageSubtables = nullptr;
@@ -173,6 +176,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
  private:
   void BuildControls();
   QWidget* BuildLookupBar();
+  void BuildToolBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
   // Moves the edit area into the shown page and gives it the page's editor.
