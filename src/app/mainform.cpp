@@ -185,6 +185,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   if (fCaptionBase.isEmpty()) fCaptionBase = QStringLiteral("Quillmark");
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
+  fUI->SetMainWindow(this);
   InstallGlyphEditWindows();
   InstallNewVersionPrompt();
   RegisterProgramCursors();
@@ -824,6 +825,10 @@ void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
   QTimer::singleShot(0, this, [this, docked] {
     if (fAvailable && docked && fTabs->currentWidget() == docked) UpdateMenuAndToolWindows({TModelChange::mcAny});
   });
+}
+
+TOpenTypeFeatureTagRecList* TMainFormQuillmark::PreviewFeatureTags() {
+  return fPreview ? &fPreview->FeatureTags() : nullptr;
 }
 
 void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {

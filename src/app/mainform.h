@@ -133,6 +133,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ModelChanged(TModelChanges aChanges) override;
   bool SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) override;
   void FontWindowActivated(TFrameFont* aFrame) override;
+  TOpenTypeFeatureTagRecList* PreviewFeatureTags() override;
   bool FrameFontImportFromFiles(TFrameFont* aFrame, const std::vector<int32_t>& aGlyphIndexes,
                                 const QStringList& aFiles) override;
   void FrameFontPaste() override;

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "app/ui.routines.h"
+#include "designer/opentypedesignerfrm.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -53,16 +54,6 @@ const QString kFailed = QStringLiteral("Shaping engine failed.");
 TAlphaColor Opaque(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 0xFFFFFFu); }
 
 }  // namespace
-
-TPreviewMargins PreviewMargins(double aSizePt, int aPPI) {
-  TPreviewMargins m{4 * aPPI / 96, 3 * aPPI / 96};
-  if (aSizePt > 12) {
-    const int grow = static_cast<int>(std::nearbyint(aSizePt / 12));
-    m.X += grow;
-    m.Y += grow;
-  }
-  return m;
-}
 
 int LimitFeatureListWidth(int aWidth, int aPPI) {
   const int most = 500 * aPPI / 96;
@@ -546,21 +537,11 @@ void TPreviewPane::PaintBoxMouseMove(const QPoint& aPos) {
 void TPreviewPane::PaintBoxWheel(int aDelta) {
   const int step = sbPreview->pageStep() / 3;
   const int position = sbPreview->value() + (aDelta < 0 ? step : -step);
-  sbPreview->setValue(ClampScrollPosition(sbPreview, position));
+  sbPreview->setValue(ScrollBarClampPosition(sbPreview, position));
 }
 
 TScriptLanguageInfo TPreviewPane::GetScriptLanguageInfo(TOpenTypeFeatureSet& aFeatureSet) const {
-  TScriptLanguageInfo info;
-  if (cbOTLFScripts->currentIndex() <= 0) return info;
-  info.Script = aFeatureSet.Scripts().FindByDisplayName(cbOTLFScripts->currentText());
-  if (!info.Script) return info;
-  const QString language = cbOTLFLanguages->currentText();
-  if (info.Script->DefaultLanguage() && info.Script->DefaultLanguage()->DisplayName() == language)
-    info.Language = info.Script->DefaultLanguage();
-  else
-    info.Language = info.Script->Languages().FindByDisplayName(language);
-  if (!info.Language) info.Script = nullptr;
-  return info;
+  return ScriptLanguageFromCombos(cbOTLFScripts, cbOTLFLanguages, aFeatureSet);
 }
 
 int TPreviewPane::AlternateIndex() const { return seAlternates->value() - 1; }

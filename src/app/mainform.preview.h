@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
+#include "foundation/gui/utils.controls.h"
 #include "layout/featureset.selection.h"
 #include "layout/otspec.features.h"
 
@@ -36,14 +37,6 @@ class TFrameFont;
 class TGlyphRun;
 class TOpenTypeFeatureSet;
 
-struct TPreviewMargins {
-  int X = 0;
-  int Y = 0;
-  bool operator==(const TPreviewMargins&) const = default;
-};
-
-// 4 and 3 pixels at 96 PPI; above 12 points both grow by round(size / 12).
-TPreviewMargins PreviewMargins(double aSizePt, int aPPI);
 // The feature list's width while its splitter moves: at most 500 px, below
 // 120 px the minimum, below half of that collapsed to 0 (all at 96 PPI).
 int LimitFeatureListWidth(int aWidth, int aPPI);

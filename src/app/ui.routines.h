@@ -1,24 +1,15 @@
 #pragma once
-// Small routines several windows share: a scroll bar set in one step,
-// whether a screen point is over a control, and a file path shortened to a
-// pixel width.
-#include <QPoint>
+// Small routines the main window's parts share: a file path shortened to a
+// pixel width (the scroll bar and hit routines are foundation/gui's).
 #include <QString>
 
 #include <functional>
 
+#include "foundation/gui/utils.controls.h"
+
 class QFontMetrics;
-class QScrollBar;
-class QWidget;
 
 namespace qm {
-
-void SetScrollBarParams(QScrollBar* aBar, int aMin, int aMax, int aPageSize, int aSmallStep, int aLargeStep);
-// Below the minimum: the minimum; otherwise at most maximum - page + 1.
-int ClampScrollPosition(int aMin, int aMax, int aPageSize, int aPosition);
-int ClampScrollPosition(const QScrollBar* aBar, int aPosition);
-
-bool ControlContainsScreenPoint(const QWidget* aControl, const QPoint& aScreenPoint);
 
 // Drops leading folders ("/.../b/c/font.ttf") until the path fits; the file
 // name itself is never shortened. aWidthOf measures a text.

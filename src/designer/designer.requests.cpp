@@ -33,7 +33,7 @@ bool TDesignerDialogsRequests::RunUVS(TUVSForm& aForm) { return aForm.exec() == 
 
 bool TDesignerDialogsRequests::ShowOpenTypeDesigner(TTrueTypeFontManager& aManager, TOpenTypeFeatureSet& aFeatureSet,
                                                     bool aStartAutoKern) {
-  TOpenTypeDesignerForm form(QApplication::activeWindow(), &aManager, &aFeatureSet);
+  TOpenTypeDesignerForm form(QApplication::activeWindow(), &aManager, &aFeatureSet, fMainWindow);
   form.SetStartAutoKern(aStartAutoKern);
   form.Initialize();
   // A copy only looked at is not handed back: the tree's ordering is no edit.

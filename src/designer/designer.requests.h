@@ -7,12 +7,16 @@
 
 namespace qm {
 
+class IMainWindowCalls;
 class TAnchorManagerForm;
 class TOpenTypeDesignerForm;
 class TUVSForm;
 
 class TDesignerDialogsRequests : public TFontDialogsRequests {
  public:
+  // The designer's preview shares the main window's preview features.
+  void SetMainWindow(IMainWindowCalls* aMainWindow) { fMainWindow = aMainWindow; }
+  IMainWindowCalls* MainWindow() const { return fMainWindow; }
   bool ShowAnchorManager(TOpenTypeFeatureSet& aFeatureSet) override;
   bool ShowUVS(TFontContainer& aFont, TUniVarSequences& aSequences) override;
   bool ShowOpenTypeDesigner(TTrueTypeFontManager& aManager, TOpenTypeFeatureSet& aFeatureSet,
@@ -23,6 +27,9 @@ class TDesignerDialogsRequests : public TFontDialogsRequests {
   virtual bool RunAnchorManager(TAnchorManagerForm& aForm);
   virtual bool RunUVS(TUVSForm& aForm);
   virtual bool RunOpenTypeDesigner(TOpenTypeDesignerForm& aForm);
+
+ private:
+  IMainWindowCalls* fMainWindow = nullptr;  // not owned
 };
 
 }  // namespace qm

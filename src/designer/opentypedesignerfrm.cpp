@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "designer/activecontext.h"
@@ -24,11 +25,16 @@
 #include "designer/codeeditorsettings.h"
 #include "designer/designercanvas.h"
 #include "designer/designerlistmenu.h"
+#include "designer/designerproofingfrm.h"
+#include "designer/designersearchfrm.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/featureparampages.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/gpospages.h"
+#include "designer/anchormanagerfrm.h"
+#include "designer/snappingsplitter.h"
+#include "document/globaldatamodulenon.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
@@ -45,6 +51,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -120,12 +127,13 @@ int EditorPageOfLookupKind(int aKind) {
 }
 
 TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager,
-                                             TOpenTypeFeatureSet* aFeatureSet)
+                                             TOpenTypeFeatureSet* aFeatureSet, IMainWindowCalls* aMainWindow)
     : TBVBaseForm(aOwner),
       fFontManager(aFontManager),
       fFontContainer(&aFontManager->FontContainer()),
       fFeatureSet(aFeatureSet),
-      fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()) {
+      fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()),
+      fMainWindow(aMainWindow) {
   setObjectName(QStringLiteral("TOpenTypeDesignerForm"));
   setWindowTitle(QStringLiteral("OpenType Designer - ") + fFontManager->Project().GetName());
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
@@ -141,19 +149,28 @@ TOpenTypeDesignerForm::TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManag
   fActiveGSUBSimple = std::make_unique<TActiveGSUBSimpleData>(master);
   fActiveReverse = std::make_unique<TActiveGSUBReverseData>(master);
   BuildControls();
+  HookTreeCommands();
+  BuildMasters();
   resize(1127, 604);
   AfterConstruction();
+  // After the window's own localisation, which would retitle them.
+  CreateToolWindows();
 }
 
 TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
   try {
+    TAppSettings& settings = AppSettings();
     if (fShown) {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
-      AppSettings().OpenTypeDesignerPreviewHeight = pnlPreview->height();
-      AppSettings().OpenTypeDesignerTreeWidth = pnlLeft->width();
-      AppSettings().OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
+      settings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
+      settings.OpenTypeDesignerTreeWidth = pnlLeft->width();
     }
     Panel14->SetActiveData(nullptr);
+    settings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
+    settings.OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
+    settings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
+    settings.OpenTypeDesignerPreviewScript = cbOTLFScripts->currentText();
+    settings.OpenTypeDesignerPreviewLanguage = cbOTLFLanguages->currentText();
     // The editors hold the copy's lookups; they go before anything else does.
     for (TActiveData* editor : {static_cast<TActiveData*>(fActiveGPOSSingle.get()),
                                 static_cast<TActiveData*>(fActiveGPOSPair.get()),
@@ -253,8 +270,10 @@ void TOpenTypeDesignerForm::BuildControls() {
   rightRows->setContentsMargins(0, 0, 0, 0);
   rightRows->addWidget(pcMain);
 
-  splTop = new QSplitter(Qt::Horizontal, this);
+  splTop = new TSnappingSplitter(Qt::Horizontal, this);
   splTop->setObjectName(QStringLiteral("splTop"));
+  // The tree is at most a third of the window wide.
+  splTop->SetSnap(0, 0);
   splTop->addWidget(pnlLeft);
   splTop->addWidget(pnlRight);
   splTop->setStretchFactor(1, 1);
@@ -267,14 +286,19 @@ void TOpenTypeDesignerForm::BuildControls() {
   pnlPreview = new QFrame(this);
   pnlPreview->setObjectName(QStringLiteral("pnlPreview"));
   pnlPreview->setFrameShape(QFrame::StyledPanel);
-  pnlPreview->setMinimumHeight(60);
+  BuildPreviewPanel();
+  // The preview takes any stored height and may be dragged down to nothing;
+  // the handle keeps it at 120 pixels or more while dragged.
+  pnlPreview->setMinimumHeight(1);
 
-  splContent = new QSplitter(Qt::Vertical, this);
+  splContent = new TSnappingSplitter(Qt::Vertical, this);
   splContent->setObjectName(QStringLiteral("splContent"));
   splContent->addWidget(pnlTop);
   splContent->addWidget(pnlPreview);
   splContent->setStretchFactor(0, 1);
-  splContent->setChildrenCollapsible(false);
+  splContent->SetSnap(1, 120);
+  splContent->setCollapsible(0, false);
+  splContent->setCollapsible(1, true);
 
   auto* buttons = new QHBoxLayout;
   const auto button = [this, buttons](QPushButton*& aButton, const char* aName, const char* aCaption) {
@@ -310,7 +334,8 @@ void TOpenTypeDesignerForm::BuildControls() {
   acCodeEditor = new QAction(QStringLiteral("&Code Editor"), this);
   acCodeEditor->setObjectName(QStringLiteral("acCodeEditor"));
   acCodeEditor->setEnabled(false);
-  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenCodeEditor(); });
+  // Enabled for a lookup with subtables: the code editor on that lookup.
+  connect(acCodeEditor, &QAction::triggered, this, [this] { OpenLookupInCodeEditor(fActiveLookup, true); });
   BuildToolBar();
 
   auto* layout = new QVBoxLayout(this);
@@ -346,8 +371,7 @@ QWidget* TOpenTypeDesignerForm::BuildLookupBar() {
   spbManageSubtables->setObjectName(QStringLiteral("spbManageSubtables"));
   spbManageSubtables->setText(QStringLiteral("..."));
   spbManageSubtables->setToolTip(QStringLiteral("Manage subtables"));
-  // The subtable manager comes with the tree commands.
-  spbManageSubtables->setEnabled(false);
+  connect(spbManageSubtables, &QToolButton::clicked, this, [this] { ManageSubtables(); });
   btnClearSubtable = new QPushButton(QStringLiteral("Clear Subtable"), pnlVisualDesignerTop);
   btnClearSubtable->setObjectName(QStringLiteral("btnClearSubtable"));
   btnClearSubtable->setAutoDefault(false);
@@ -440,6 +464,13 @@ void TOpenTypeDesignerForm::Initialize() {
     LookupChanged(nullptr, nullptr);
     LookupSubChanged(nullptr, nullptr);
     pcEditor->setCurrentIndex(depNone);
+    const int upm = fFontContainer->GlobalMetrics().fUnitsPerEm;
+    Panel14->InitializeZoom(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
+    sePreviewSize->setValue(AppSettings().OpenTypeDesignerPreviewSampleFontSize);
+    if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
+    if (!AppSettings().OpenTypeDesignerPreviewSampleText.isEmpty())
+      edPreviewText->setEditText(AppSettings().OpenTypeDesignerPreviewSampleText);
+    FillScripts(AppSettings().OpenTypeDesignerPreviewScript, AppSettings().OpenTypeDesignerPreviewLanguage);
   } catch (...) {
     EndUpdate(true);
     throw;
@@ -473,9 +504,15 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
 }
 
 void TOpenTypeDesignerForm::DeferredStart() {
+  // Now the edit area has its size: the zoom from the shown height.
   Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
   fReadyToRock = true;
+  UpdatePreview(true, true);
 }
+
+double TOpenTypeDesignerForm::ActualZoomFactor() const { return Panel14->ActualZoomFactor(); }
+
+void TOpenTypeDesignerForm::SetActualZoomFactor(double aZoom) { Panel14->SetZoomFactor(aZoom); }
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -548,6 +585,8 @@ void TOpenTypeDesignerForm::LookupChanged(QObject*, TAbstractFeatureSetLookup* a
 void TOpenTypeDesignerForm::RebuildSubTables() {
   {
     const QSignalBlocker quiet(cmbSubTable);
+    lblSubtables->setText(QStringLiteral("Subtable"));
+    if (fActiveLookup) lblSubtables->setText(QStringLiteral("%1 subtables").arg(fActiveLookup->SubTables().Count()));
     cmbSubTable->clear();
     if (fActiveLookup)
       for (int32_t i = 0; i < fActiveLookup->SubTables().Count(); ++i) {
@@ -561,8 +600,10 @@ void TOpenTypeDesignerForm::RebuildSubTables() {
 
 void TOpenTypeDesignerForm::RebuildSubTableCombo() {
   const QSignalBlocker quiet(cmbSubTable);
+  lblSubtables->setText(QStringLiteral("Subtable"));
   cmbSubTable->clear();
   if (!fActiveLookup) return;
+  lblSubtables->setText(CountText(fActiveLookup->SubTables().Count(), QStringLiteral("subtable")));
   for (int32_t i = 0; i < fActiveLookup->SubTables().Count(); ++i) {
     TAbstractFeatureSetLookupSub* sub = fActiveLookup->SubTables().Items(i);
     cmbSubTable->addItem(sub->DisplayName(), QVariant::fromValue<void*>(sub));
@@ -633,7 +674,7 @@ void TOpenTypeDesignerForm::SelectEditorPage() {
 
 // ---- the view update
 
-void TOpenTypeDesignerForm::UpdateView(bool) {
+void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   EnableLookupFlags(pcEditor->currentIndex() != depNone);
   cbPairPosFormat1->setEnabled(false);
   if (TActiveData* editor = ActiveData()) {
@@ -650,6 +691,12 @@ void TOpenTypeDesignerForm::UpdateView(bool) {
     --fUpdatingViewCount;
   }
   btnClearSubtable->setEnabled(cmbSubTable->currentIndex() >= 0 && ActiveData() != nullptr);
+  spbManageSubtables->setEnabled(fActiveLookup != nullptr);
+  btnAddSelectionToPreview->setEnabled(ActiveData() && !ActiveData()->SelectionToPreviewText().isEmpty());
+  // Only a change is shaped again: a jump from a proofing or explorer node
+  // must leave the trace and the nodes it was made from.
+  if (aHasChanged) UpdatePreview(true, true);
+  vstMasters->viewport()->update();
   Panel14->UpdateActions();
 }
 
@@ -822,12 +869,35 @@ void TOpenTypeDesignerForm::ToggleTopSplitter() {
   if (sizes.size() != 2) return;
   if (sizes[0] > 0) {
     fTopSizes = sizes;
-    splContent->setChildrenCollapsible(true);
+    splContent->setCollapsible(0, true);
     splContent->setSizes({0, sizes[0] + sizes[1]});
   } else {
     splContent->setSizes(fTopSizes.size() == 2 ? fTopSizes : QList<int>{sizes[1] / 2, sizes[1] / 2});
-    splContent->setChildrenCollapsible(false);
+    splContent->setCollapsible(0, false);
   }
+}
+
+void TOpenTypeDesignerForm::ManageSubtables() {
+  if (!fActiveLookup) return;
+  TSubLookupMgr manager(this, fActiveLookup);
+  manager.Initialize();
+  // Whatever the manager did, the box, the references and the tree follow.
+  if (RunSubtableManager)
+    RunSubtableManager(manager);
+  else
+    manager.exec();
+  BeginUpdate();
+  try {
+    RebuildSubTables();
+    fFeatureSet->UpdateReferenceCounters();
+    RebuildTree(true, false);
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+  manager.Finalize();
+  UpdatePreview(true, true);
 }
 
 void TOpenTypeDesignerForm::OpenCodeEditor() {

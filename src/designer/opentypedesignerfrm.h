@@ -5,21 +5,36 @@
 // set above it) and the preview panel below. Nothing touches the font's own
 // set but Apply; the opener applies the copy after OK and drops it
 // otherwise.
+#include <QImage>
 #include <QPointer>
+
+#include <functional>
 
 #include <memory>
 
+#include "designer/snappingsplitter.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "layout/featureset.selection.h"
+#include "layout/otspec.features.h"
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPainter;
 class QPushButton;
+class QScrollBar;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
 
 namespace qm {
 
@@ -38,12 +53,21 @@ class TDesignerCanvas;
 class TDesignerListMenu;
 class TFeatureParamPages;
 class TFeaturesFrame;
+class IMainWindowCalls;
 class TFontContainer;
 class TMarkAttachmentPage;
+class TGlyphRun;
+class TOTLFDebugBase;
+class TOTLFExplorerBase;
+class TOpenTypeDesignerProofingForm;
+class TOpenTypeDesignerSearchForm;
 class TOpenTypeFeatureSet;
 class TPairAdjustmentPage;
 class TSingleAdjustmentPage;
 class TTrueTypeFontManager;
+class TVarCoordinates;
+class TVariationBox;
+struct TOpticalKerningSettings;
 
 // Editor pages of pcEditor, in order.
 enum TDesignerEditorPage : int { depNone, depSingle, depPair, depMarkToBase, depChainedContext, depSimple, depRevChainContext };
@@ -54,13 +78,30 @@ enum TDesignerMainPage : int { dmpNone, dmpDesign, dmpFPSZ, dmpFPSS, dmpFPCV, dm
 // The editor page of a lookup kind (its internal type number).
 int EditorPageOfLookupKind(int aKind);
 
+// Entries of the preview's feature choice, in order.
+enum TPreviewFeatureChoice : int { pfcCustom, pfcDefault, pfcKerning, pfcNone, pfcAllKnown };
+
+// "1 subtable", "3 subtables": the count, a blank and the word, plural unless 1.
+QString CountText(int aCount, const QString& aWord);
+// The edit area's zoom on opening: the stored factor, or with none stored
+// (0) half the area's height per em; rounded to two decimals.
+double InitialZoomFactor(double aStored, int aEditAreaHeight, int aUnitsPerEm);
+// The script and language the two boxes choose in aSet: empty on "Auto".
+TScriptLanguageInfo ScriptLanguageFromCombos(const QComboBox* aScripts, const QComboBox* aLanguages,
+                                             TOpenTypeFeatureSet& aSet);
+
+class TDesignerPreviewBox;
+
 class TOpenTypeDesignerForm : public TBVBaseForm {
   Q_OBJECT
+  friend class TDesignerPreviewBox;
  public:
   static constexpr int HelpContext = 335;
 
   // Neither the manager nor the set is owned.
-  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet);
+  // The main window, when given, lends its list of active preview features.
+  TOpenTypeDesignerForm(QWidget* aOwner, TTrueTypeFontManager* aFontManager, TOpenTypeFeatureSet* aFeatureSet,
+                        IMainWindowCalls* aMainWindow = nullptr);
   ~TOpenTypeDesignerForm() override;
 
   void Initialize();
@@ -111,13 +152,75 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The code editor on the whole working copy.
   void OpenCodeEditor();
 
+  // Refills the subtable box and makes the first subtable active (label
+  // "N subtables"); the second keeps the active one ("1 subtable").
+  void RebuildSubTables();
+  void RebuildSubTableCombo();
+  // The subtable manager on the active lookup.
+  void ManageSubtables();
+  // Runs the prepared subtable manager modally (tests replace it).
+  std::function<void(QDialog& aForm)> RunSubtableManager;
+
+  // ---- the live preview
+  // The active preview features: the main window's list, else the window's own.
+  TOpenTypeFeatureTagRecList& PreviewFeatureTags();
+  // Shapes and draws the complete run and shapes the break-point run; an
+  // error is reported, never passed on.
+  void UpdatePreview(bool aComplete, bool aBreakpoint);
+  void FillScripts(const QString& aScript, const QString& aLanguage);
+  void FillLanguages(const QString& aLanguage);
+  void FillPreviewFeatures();
+  TGlyphRun& GlyphRunComplete() const { return *fGlyphRunComplete; }
+  TGlyphRun& GlyphRunBreakpoint() const { return *fGlyphRunBreakpoint; }
+  const QImage& PreviewPicture() const { return fPreviewPicture; }
+  // The margins and scale of the last complete run drawn.
+  int PreviewMarginX() const { return fPreviewMarginX; }
+  int PreviewMarginY() const { return fPreviewMarginY; }
+  // Runs on each run just shaped, inside the shaping's guard (tests make it fail).
+  std::function<void(TGlyphRun&)> OnShaped;
+  // The edit area's zoom.
+  double ActualZoomFactor() const;
+  void SetActualZoomFactor(double aZoom);
+
+  // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
+  // Every editor reads the copy again after it changed behind them.
+  void ReinitActiveData();
+  void TreeAutoClass(TAbstractFeatureSetLookup* aLookup);
+  void TreeBreakClasses(TAbstractFeatureSetLookup* aLookup);
+  void TreeClearLookup(TAbstractFeatureSetLookup* aLookup);
+  void TreeAutoKern(TAbstractFeatureSetLookup* aLookup);
+  void TreeOpenInCodeEditor(TAbstractFeatureSetLookup* aLookup) { OpenLookupInCodeEditor(aLookup, true); }
+  // The code editor on one lookup; on OK the compiled lookup takes its
+  // place everywhere and, with aSelectResult, is shown.
+  void OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult);
+  void AutoKernExistingLookup(TAbstractFeatureSetLookup* aLookup, const TOpticalKerningSettings& aSettings);
+  void ToggleProofing();
+  void ToggleExplorer();
+  // Both runs stop at the node's number, or at none (-1) for nil.
+  void ProofingBreakPoint(TOTLFDebugBase* aNode);
+  // The tree and the editor jump to what the trace node names.
+  void GoToTraceAction(TOTLFDebugBase* aNode);
+  void GoToExplorerItem(TOTLFExplorerBase* aNode);
+  TOpenTypeDesignerProofingForm* ProofingForm() const { return fProofingForm.get(); }
+  TOpenTypeDesignerSearchForm* SearchForm() const { return fSearchForm.get(); }
+
+  // ---- masters and location (opentypedesignerfrm.masters.cpp)
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  // Selects the master at the current location, or none.
+  void SelectMaster();
+  // Hands the current layer to every editor.
+  void UpdateLayerTuple();
+  void VariationBoxChanged(const TVarCoordinates& aCoordinates);
+  // The text of a cell of the masters list.
+  QString MasterCellText(int aMasterIndex, int aColumn) const;
+
   // Runs the prepared code editor modally (tests replace it); true on OK.
   std::function<bool(TCodeEditorForm& aForm)> RunCodeEditor;
 
   // Controls the logic relies on.
   TFeaturesFrame* FeaturesFrame1 = nullptr;
-  QSplitter* splTop = nullptr;
-  QSplitter* splContent = nullptr;
+  TSnappingSplitter* splTop = nullptr;
+  TSnappingSplitter* splContent = nullptr;
   QWidget* pnlLeft = nullptr;
   QWidget* pnlRight = nullptr;
   QFrame* pnlPreview = nullptr;
@@ -164,11 +267,37 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QAction* acCodeEditor = nullptr;
   // The one edit area; the page shown hosts it.
   TDesignerCanvas* Panel14 = nullptr;
+  // The preview panel.
+  QWidget* pnlPreviewHeader = nullptr;
+  QComboBox* cbOTLFScripts = nullptr;
+  QComboBox* cbOTLFLanguages = nullptr;
+  QComboBox* cbFeatures = nullptr;
+  QComboBox* edPreviewText = nullptr;
+  QSpinBox* seAlternates = nullptr;
+  QSpinBox* sePreviewSize = nullptr;
+  QToolButton* btnAddSelectionToPreview = nullptr;
+  QWidget* pnlPreviewMain = nullptr;
+  // Between the masters and sliders and the rest; hidden with them.
+  QSplitter* SpTBXSplitter2 = nullptr;
+  QListWidget* clbFeatures = nullptr;
+  QWidget* pbPreview = nullptr;
+  QScrollBar* sbPreview = nullptr;
+  QLineEdit* edPreviewOutput = nullptr;
+  QMenu* pmPreview = nullptr;
+  QAction* miPreviewLayoutModeNone = nullptr;
+  QAction* miPreviewLayoutModeBasic = nullptr;
+  QAction* miPreviewLayoutModeShapingEngine = nullptr;
+  // Masters and sliders; hidden for a font without variations.
+  QWidget* pnlVariations = nullptr;
+  QTreeWidget* vstMasters = nullptr;
+  QWidget* pnlSliders = nullptr;
+  TVariationBox* fVariationBox = nullptr;
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
   void keyPressEvent(QKeyEvent* aEvent) override;
+  bool eventFilter(QObject* aObject, QEvent* aEvent) override;
 
  public:
   void reject() override;
@@ -186,12 +315,29 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The shown page's own part of the view update, with the edit area.
   void UpdatePage(TActiveData& aEditor);
   void RebuildMarkFilterCombo(TActiveData& aEditor);
-  void RebuildSubTables();
-  void RebuildSubTableCombo();
   void ShowLookupFlags(uint16_t aFlags);
   void EnableLookupFlags(bool aEnable);
   void ClearSubtable();
   void DeferredStart();
+  QWidget* BuildPreviewPanel();
+  void DoUpdatePreview(bool aComplete, bool aBreakpoint);
+  // Positions, scrolls and draws the complete run just shaped.
+  void DrawCompleteRun(int aSize);
+  void ShapeRun(TGlyphRun& aRun, bool aEnableBreakPoint, const TScriptLanguageInfo& aInfo);
+  void FeatureChoiceChanged(int aIndex);
+  void FeatureItemChanged();
+  void SetLayoutMode(bool aShapingEngine);
+  void CopyInputAsText();
+  void AddSelectionToPreview();
+  void FitColumns();
+  void PaintPreview(QPainter& aPainter);
+  void PreviewMouseDown(Qt::MouseButton aButton, const QPoint& aPos);
+  void PreviewMouseMove(const QPoint& aPos);
+  void PreviewWheel(int aDelta);
+  void HookTreeCommands();
+  void CreateToolWindows();
+  void BuildMasters();
+  void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;
   TFontContainer* fFontContainer;
@@ -222,6 +368,20 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QList<int> fTopSizes;
   // The copy as opened (after the tree ordered it) or as last applied.
   QByteArray fBaseline;
+  IMainWindowCalls* fMainWindow;  // not owned
+  // The preview features without a main window.
+  TOpenTypeFeatureTagRecList fOwnFeatureTags;
+  std::unique_ptr<TGlyphRun> fGlyphRunComplete;
+  std::unique_ptr<TGlyphRun> fGlyphRunBreakpoint;
+  QImage fPreviewPicture;
+  int fPreviewMarginX = 0;
+  int fPreviewMarginY = 0;
+  bool fFillingPreview = false;
+  bool fInPreviewUpdate = false;
+  std::unique_ptr<TOpenTypeDesignerProofingForm> fProofingForm;
+  std::unique_ptr<TOpenTypeDesignerSearchForm> fSearchForm;
+  // While above zero the masters list's selection writes nothing back.
+  int32_t fMastersUpdateCount = 0;
 };
 
 }  // namespace qm

@@ -183,6 +183,8 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TGlyphOpenTypeType OTTypeComplex();
   // A composite's class and count from its main outline's components.
   void SetOTType2BasedOnCompositeMembers();
+  // The count a new glyph starts with.
+  static constexpr int32_t kNewLigaCompCount = 2;
   int32_t LigaCompCount() const { return fLigaCompCount; }
   void SetLigaCompCount(int32_t aValue);
   int32_t LigaCompCountCalc() const { return fLigaCompCountCalc; }
@@ -458,7 +460,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TGlyphContainerFlags fFlags;
   int32_t fReferenceCounter = 0;
   TGlyphOpenTypeType fOTType = TGlyphOpenTypeType::gotAuto;
-  int32_t fLigaCompCount = 2;
+  int32_t fLigaCompCount = kNewLigaCompCount;
   int32_t fLigaCompCountCalc = 0;
   TGlyphOpenTypeType fOTTypeCalc = TGlyphOpenTypeType::gotUnassigned;
   bool fHasValidationIssues = false;

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/glyphcontainer.h"
@@ -869,10 +870,23 @@ void TGlyphClassList::Assign(const TGlyphClassList& aSource) {
   FreeAll();
   fSingles.clear();
   fItems.reserve(aSource.fItems.size());
+  // Each source class with its copy: a copy's sub-classes are this list's
+  // classes, never the source's, which may go before the copy does.
+  std::unordered_map<const TGlyphClass*, TGlyphClass*> copies;
+  copies.reserve(aSource.fItems.size() + 1);
+  copies.emplace(aSource.Class0(), Class0());
   for (const TGlyphClass* source : aSource.fItems) {
     auto* c = new TGlyphClass(fFeatureSet, source->Source());
     Add(c);
     c->AssignByValue(source);
+    copies.emplace(source, c);
+  }
+  for (const TGlyphClass* source : aSource.fItems) {
+    if (!source->HasSubClasses()) continue;
+    TGlyphClassReferenceList& subClasses = copies.at(source)->SubClasses();
+    // A sub-class outside the source list has no copy here: it is left out.
+    for (TGlyphClass* sub : source->SubClasses())
+      if (const auto it = copies.find(sub); it != copies.end()) subClasses.Add(it->second);
   }
   RebuildIds();
 }

@@ -16,6 +16,7 @@ class QWidget;
 namespace qm {
 
 class TFrameFont;
+class TOpenTypeFeatureTagRecList;
 
 // The set as "{mcGlyph, mcMaster}", for logs and tests.
 QString ModelChangesText(TModelChanges aChanges);
@@ -58,6 +59,9 @@ class IMainWindowCalls {
   }
   // A font window got the focus (after the active-window record took it).
   virtual void FontWindowActivated(TFrameFont* aFrame) { (void)aFrame; }
+  // The program's list of active preview features, which the designer's
+  // preview edits in place; nil without a main preview.
+  virtual TOpenTypeFeatureTagRecList* PreviewFeatureTags() { return nullptr; }
 };
 
 }  // namespace qm

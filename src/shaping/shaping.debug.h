@@ -432,6 +432,7 @@ class TOTLFDebugContextRule : public TOTLFDebugActions {
   TOTLFDebugContextRule(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aContextRule, bool aReverse)
       : TOTLFDebugActions(aRoot, aParent), fFromReverse(aReverse), fContextRule(aContextRule) {}
   bool FromReverse() const { return fFromReverse; }
+  const TOTLFDebugRef& ContextRule() const { return fContextRule; }
   QString DisplayName() const override;
   TOTLFDebugLookup* LastLookup() const { return fLastLookup; }
   TOTLFDebugLookupSub* LastLookupSub() const { return fLastLookupSub; }

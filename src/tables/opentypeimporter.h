@@ -163,8 +163,12 @@ class TOpenTypeImporter : public TObjectEx {
   // left out with a warning naming it, the others are still read.
   void ImportOpenTypeFeatures();
   // The read set made ready for editing: the load optimizer, anchor class
-  // ids, pretty names, glyph flags and the ligatures' component counts.
+  // ids, pretty names and glyph flags (with the calculated component counts).
   void PrepareFeatureSetAfterLoad();
+  // Every glyph's ligature component count to none before the layout is
+  // read, and after it what the font gives (ligatures) or the new glyph's.
+  void ClearLigatureComponentCounts();
+  void SettleLigatureComponentCounts();
   // A legacy 'kern' table as a GPOS pair lookup, kept under latn/default
   // 'kern' only when the font's GPOS has no pair kerning of its own.
   void ImportKernTable();

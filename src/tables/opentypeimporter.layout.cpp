@@ -46,6 +46,10 @@ class TSetBracket {
 void TOpenTypeImporter::ImportOpenTypeFeatures() {
   TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
   set.Clear(true);
+  // The glyphs are new, and a new glyph's count of components is no word of
+  // the font: the mark-to-ligature records raise the counts from none, so a
+  // record of one component gives one (SettleLigatureComponentCounts ends it).
+  ClearLigatureComponentCounts();
   // GDEF first: the readers of GSUB and GPOS name its mark classes and sets.
   TTableOTBase* const tables[] = {GetFontTableGDEF(), GetFontTableGSUB(), GetFontTableGPOS()};
   bool skipped[3] = {false, false, false};
@@ -78,6 +82,7 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
                               {TagToString(tables[failed]->TableTag()), message});
     skipped[failed] = true;
     set.Clear(true);
+    ClearLigatureComponentCounts();  // what the left-out table's records gave
     // GDEF's item variation store is read again with it (or left out).
     if (TItemVariationStore* store = set.ItemVariationStore()) store->Clear();
     if (failed == 0)
@@ -89,6 +94,24 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
   for (TTableOTBase* table : tables)
     if (table) table->Data().Clear();
   if (!fFontContainer.IsReadOnly()) PrepareFeatureSetAfterLoad();
+  SettleLigatureComponentCounts();
+}
+
+void TOpenTypeImporter::ClearLigatureComponentCounts() {
+  for (TGlyphContainer* glyph : fFontContainer) glyph->SetLigaCompCount(0);
+}
+
+void TOpenTypeImporter::SettleLigatureComponentCounts() {
+  // A ligature takes the components its substitutions join (the calculated
+  // count), but never fewer than its mark-to-ligature records gave it: marks
+  // placed on the last components would become unreachable. Where neither
+  // speaks of it, none (one in use). A glyph of another class has the count
+  // a new glyph starts with, or the more a record gave it.
+  for (TGlyphContainer* glyph : fFontContainer) {
+    const int32_t floor = glyph->OTType() == TGlyphOpenTypeType::gotLigature ? glyph->LigaCompCountCalc()
+                                                                              : TGlyphContainer::kNewLigaCompCount;
+    if (glyph->LigaCompCount() < floor) glyph->SetLigaCompCount(floor);
+  }
 }
 
 void TOpenTypeImporter::PrepareFeatureSetAfterLoad() {
@@ -100,14 +123,6 @@ void TOpenTypeImporter::PrepareFeatureSetAfterLoad() {
     set.CreatePrettyNamesEx(false, true);
   }
   set.MarkGlyphFlags(true);
-  // A ligature takes the component count its substitutions give it, but
-  // never fewer components than its mark attachments already gave it: marks
-  // placed on the last components would become unreachable.
-  for (int32_t g = 0; g < fFontContainer.Count(); ++g) {
-    TGlyphContainer* glyph = fFontContainer.Items(g);
-    if (glyph->OTType() == TGlyphOpenTypeType::gotLigature && glyph->LigaCompCountCalc() > glyph->LigaCompCount())
-      glyph->SetLigaCompCount(glyph->LigaCompCountCalc());
-  }
 }
 
 void TOpenTypeImporter::ImportKernTable() {

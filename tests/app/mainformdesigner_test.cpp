@@ -2,7 +2,8 @@
 // over NotoSans-Regular in the offscreen window: OK after adding a sequence
 // is one step the Edit menu names, and closing the anchor manager after a
 // rename redraws an open glyph window; Ctrl+F8 opens the designer window,
-// whose edit and OK make one step.
+// whose edit and OK make one step and whose preview feature choice is the
+// main preview's.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include <functional>
 
 #include "app/mainform.h"
+#include "app/mainform.preview.h"
 #include "apptest.h"
 #include "designer/anchormanagerfrm.h"
 #include "designer/opentypedesignerfrm.h"
@@ -25,6 +27,7 @@
 #include "document/fontcontainer.h"
 #include "document/univarsequences.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
@@ -202,6 +205,34 @@ TEST_F(MainFormDesigner, CtrlF8OpensTheDesignerAndAnEditWithOkIsOneStep) {
   EXPECT_TRUE(caption.startsWith(QStringLiteral("OpenType Designer - ")));
   ASSERT_EQ(Undos(), 1);
   EXPECT_EQ(Action("acEditUndo")->text(), QStringLiteral("&Undo OpenType Designer Changes"));
+}
+
+}  // namespace qm
+
+namespace qm {
+
+TEST_F(MainFormDesigner, TheDesignersFeatureChoiceEditsTheMainPreviewsFeatures) {
+  TOpenTypeFeatureTagRecList& tags = Form->Preview().FeatureTags();
+  const bool layoutMode = AppSettings().OpenTypeDesignerLayoutMode;
+  tags.Clear();
+  tags.AddDefaultFeatures();
+  QString choice;
+  const TOpenTypeFeatureTagRecList* shared = nullptr;
+  WhenModalIs<TOpenTypeDesignerForm>([&](TOpenTypeDesignerForm& aForm) {
+    shared = &aForm.PreviewFeatureTags();
+    choice = aForm.cbFeatures->currentText();
+    aForm.cbFeatures->setCurrentIndex(pfcKerning);
+    QTest::mouseClick(aForm.btnCancel, Qt::LeftButton);
+  });
+  Action("acFontOpenTypeDesigner")->trigger();
+  EXPECT_EQ(shared, &tags);
+  // A list with features opens on "Custom"; the choice stays with the program.
+  EXPECT_EQ(choice, QStringLiteral("Custom"));
+  TOpenTypeFeatureTagRecList kerning;
+  kerning.AddKernFeature();
+  EXPECT_EQ(tags.SaveToString(), kerning.SaveToString());
+  EXPECT_EQ(Undos(), 0);
+  AppSettings().OpenTypeDesignerLayoutMode = layoutMode;
 }
 
 }  // namespace qm

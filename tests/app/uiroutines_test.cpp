@@ -20,11 +20,11 @@ namespace {
 
 using namespace qmtest;
 
-TEST(UiRoutinesTest, ClampScrollPosition) {
-  EXPECT_EQ(ClampScrollPosition(0, 99, 10, 95), 90);
-  EXPECT_EQ(ClampScrollPosition(0, 99, 10, -5), 0);
-  EXPECT_EQ(ClampScrollPosition(0, 99, 10, 40), 40);
-  EXPECT_EQ(ClampScrollPosition(10, 20, 0, 25), 20 + 1);
+TEST(UiRoutinesTest, ScrollBarClampPosition) {
+  EXPECT_EQ(ScrollBarClampPosition(0, 99, 10, 95), 90);
+  EXPECT_EQ(ScrollBarClampPosition(0, 99, 10, -5), 0);
+  EXPECT_EQ(ScrollBarClampPosition(0, 99, 10, 40), 40);
+  EXPECT_EQ(ScrollBarClampPosition(10, 20, 0, 25), 20 + 1);
 }
 
 TEST(UiRoutinesTest, SetScrollBarParamsKeepsThePageWithinTheRange) {
@@ -56,8 +56,8 @@ TEST(UiRoutinesTest, SetScrollBarParamsKeepsThePageWithinTheRange) {
   }
   QScrollBar bar(Qt::Vertical);
   SetScrollBarParams(&bar, 0, 99, 10, 1, 5);
-  EXPECT_EQ(ClampScrollPosition(&bar, 95), 90);
-  EXPECT_EQ(ClampScrollPosition(&bar, -5), 0);
+  EXPECT_EQ(ScrollBarClampPosition(&bar, 95), 90);
+  EXPECT_EQ(ScrollBarClampPosition(&bar, -5), 0);
 }
 
 TEST(UiRoutinesTest, ShortenPathToWidthDropsFoldersBeforeTheFileName) {
@@ -104,6 +104,21 @@ TEST(UiRoutinesTest, ControlContainsScreenPoint) {
   EXPECT_TRUE(ControlContainsScreenPoint(&widget, origin + QPoint(49, 39)));
   EXPECT_FALSE(ControlContainsScreenPoint(&widget, origin + QPoint(50, 0)));
   EXPECT_FALSE(ControlContainsScreenPoint(&widget, origin - QPoint(1, 0)));
+}
+
+TEST(UiRoutinesTest, ComboBoxContainsScreenPointCoversItsButton) {
+  QComboBox box;
+  box.addItems({QStringLiteral("one"), QStringLiteral("two")});
+  box.setGeometry(100, 100, 120, 24);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const QPoint origin = box.mapToGlobal(QPoint(0, 0));
+  EXPECT_TRUE(ComboBoxContainsScreenPoint(&box, origin + QPoint(5, 5)));
+  // The drop-down button at the right end is part of the box.
+  EXPECT_TRUE(ComboBoxContainsScreenPoint(&box, origin + QPoint(119, 23)));
+  EXPECT_FALSE(ComboBoxContainsScreenPoint(&box, origin + QPoint(120, 5)));
+  EXPECT_FALSE(ComboBoxContainsScreenPoint(&box, origin + QPoint(5, 24)));
+  EXPECT_FALSE(ComboBoxContainsScreenPoint(nullptr, origin));
 }
 
 TEST(SmallControlsTest, SelectFolderRefusesAFolderThatIsGone) {

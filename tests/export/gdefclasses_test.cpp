@@ -255,3 +255,46 @@ TEST(GDEFAttachPoints, StayWithTheirGlyphsThroughTheExport) {
     EXPECT_EQ(hasFirst, !leaveOut);
   }
 }
+
+// A ligature takes the components the font gives it: the most its mark-to-
+// ligature records or its ligature rules have, none where neither speaks of
+// it (so one in use). The count a new glyph starts with is no such word, and
+// a glyph of another class keeps it. The export then writes each record with
+// the components it was read with (fontTools reads both fonts).
+TEST(GDEFLigatures, TakeTheComponentsTheFontGivesThem) {
+  const QString fixture = qmtest::FixturePath(QStringLiteral("gdef/ligatures.ttf"));
+  qmtest::TReferenceData data;
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, fixture);
+  const struct {
+    const char* Glyph;
+    int32_t Count;
+    int32_t Used;
+  } cases[] = {
+      {"lig1", 1, 1},  // one component in its record
+      {"lig3", 3, 3},  // three in its record, its rule joins two
+      {"ligR", 3, 3},  // three in its rule
+      {"ligX", 0, 1},  // nothing says
+      {"a", 2, 1},
+      {"acutecomb", 2, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Glyph);
+    const int32_t index = doc.GlyphIndexByName(QString::fromLatin1(c.Glyph));
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(doc.Items(index)->LigaCompCount(), c.Count);
+    EXPECT_EQ(doc.Items(index)->LigaCompCountUsed(), c.Used);
+  }
+  if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "python3 is missing";
+  const QString exported = qmtest::TestOutputPath(QStringLiteral("ligatures.ttf"));
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  qmtest::WriteFile(exported, qmtest::ExportToBytes(doc, options));
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(kPython, {qmtest::FixturePath(QStringLiteral("ligature_components_oracle.py")), fixture,
+                                         exported},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}

@@ -14,6 +14,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "layout/otlf.gpos.anchors.h"
@@ -296,4 +297,37 @@ TEST(VoltWriter, AContextSidesClass0IsTheGlyphsItsClassDefLeavesOut) {
       << text.toStdString();
   EXPECT_FALSE(text.contains(QStringLiteral("\"class0\""))) << text.toStdString();
   EXPECT_EQ(VoltCheck(text), "OK") << text.toStdString();
+}
+
+// A class that names other classes (a project's group of groups) keeps them
+// through a copy of the whole set, as the copy's own classes: the designer
+// edits a copy and hands it back, and the source may go first.
+TEST(VoltWriter, ACopiedSetKeepsSubClassesAsItsOwnClasses) {
+  TFeaFont f;
+  qmtest::TFeaRun run =
+      qmtest::CompileFea(f.Font, QStringLiteral("@ab = [a b]; @all = [@ab c]; feature liga { sub @all by x; } liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  TGlyphClassList& classes = run.Set->GlyphClasses();
+  TGlyphClass* all = classes.GetClassByName(QStringLiteral("all"));
+  ASSERT_NE(all, nullptr);
+  all->SubClasses().Add(classes.GetClassByName(QStringLiteral("ab")));
+  all->SubClasses().Add(classes.ForceByGlyph(f.G("c")));
+  all->SubClasses().Add(classes.Class0());
+  const QString written = Volt(*run.Set);
+  ASSERT_TRUE(written.contains(QStringLiteral("DEF_GROUP \"all\"\r\n  ENUM GLYPH \"a\" GLYPH \"b\" GLYPH \"c\" END_ENUM")))
+      << written.toStdString();
+
+  auto copy = std::make_unique<TOpenTypeFeatureSet>(&f.Font);
+  RegisterDefaultLookupClasses(*copy);
+  copy->AssignQM14(*run.Set);
+  run.Set.reset();
+  TGlyphClassList& copied = copy->GlyphClasses();
+  const TGlyphClass* copiedAll = copied.GetClassByName(QStringLiteral("all"));
+  ASSERT_NE(copiedAll, nullptr);
+  TGlyphClass* single = nullptr;
+  ASSERT_TRUE(copied.FindByGlyph(f.G("c"), single));
+  const std::vector<TGlyphClass*> expected{copied.GetClassByName(QStringLiteral("ab")), single, copied.Class0()};
+  ASSERT_NE(expected[0], nullptr);
+  EXPECT_EQ(copiedAll->SubClasses().List(), expected);
+  EXPECT_EQ(Volt(*copy), written);
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "featurecode/decompiler/decompiler.facade.h"
@@ -90,7 +91,47 @@ TEST_P(VoltRoundTrip, CompilesBackToTheSameLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, VoltRoundTrip,
-                         ::testing::Values("@FIXTURES@/fea/decompiler/latin.ttf", "@FIXTURES@/fea/decompiler/arabic.ttf"));
+                         ::testing::Values("@FIXTURES@/fea/decompiler/latin.ttf", "@FIXTURES@/fea/decompiler/arabic.ttf",
+                                           "@FIXTURES@/gdef/ligatures.ttf"));
+
+// Through a project and back every glyph keeps its class and the components
+// in use: a ligature of more than one is written with COMPONENTS and read
+// back with them; a glyph defined without COMPONENTS reads none, which for a
+// ligature of one component is one in use again.
+TEST(VoltGlyphData, GlyphsKeepTheComponentsInUse) {
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/gdef/ligatures.ttf"));
+  const QString project =
+      TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(), QString(), QString());
+  for (const char* line : {"DEF_GLYPH \"lig1\" ID 6 UNICODE 57344 TYPE LIGATURE END_GLYPH",
+                           "DEF_GLYPH \"lig3\" ID 7 TYPE LIGATURE COMPONENTS 3 END_GLYPH",
+                           "DEF_GLYPH \"ligR\" ID 8 TYPE LIGATURE COMPONENTS 3 END_GLYPH",
+                           "DEF_GLYPH \"ligX\" ID 9 UNICODE 57345 TYPE LIGATURE END_GLYPH",
+                           "DEF_GLYPH \"a\" ID 1 UNICODE 97 TYPE BASE END_GLYPH"})
+    EXPECT_TRUE(project.contains(QLatin1String(line))) << line << "\n" << project.left(1500).toStdString();
+  std::vector<std::pair<TGlyphOpenTypeType, int32_t>> before;
+  for (TGlyphContainer* glyph : doc) before.emplace_back(glyph->OTTypeUsed(), glyph->LigaCompCountUsed());
+
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFontContainer(&doc);
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, project, result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  compiler.TakeDocumentChanges().Apply(doc);
+  for (int32_t g = 0; g < doc.Count(); ++g) {
+    SCOPED_TRACE(doc.Items(g)->Name().toStdString());
+    EXPECT_EQ(doc.Items(g)->OTTypeUsed(), before[size_t(g)].first);
+    EXPECT_EQ(doc.Items(g)->LigaCompCountUsed(), before[size_t(g)].second);
+  }
+  const std::pair<const char*, int32_t> counts[] = {{"lig1", 0}, {"lig3", 3}, {"ligR", 3}, {"ligX", 0}, {"a", 0}};
+  for (const auto& [name, count] : counts) {
+    TGlyphContainer* glyph = nullptr;
+    ASSERT_TRUE(doc.GlyphByName(QString::fromLatin1(name), glyph)) << name;
+    EXPECT_EQ(glyph->LigaCompCount(), count) << name;
+  }
+}
 
 // An own project and the feature file that says the same by hand: feaLib's
 // build of the file flattens like our build of the project.
