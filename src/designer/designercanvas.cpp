@@ -133,6 +133,15 @@ TDesignerCanvas::TDesignerCanvas(TFontContainer* aFont, QWidget* aParent) : QWid
   connect(acSettings, &QAction::triggered, this, &TDesignerCanvas::SettingsExecute);
   LoadDesignerSettings();
   UpdateScrollBarRanges();
+  UpdateActions();
+}
+
+void TDesignerCanvas::UpdateActions() {
+  const bool shown = fEditor != nullptr;
+  edZoomFactor->setEnabled(shown);
+  acZoom->setEnabled(shown);
+  acZoomReset->setEnabled(shown);
+  acZoomAnchor->setEnabled(CanCenterOnAnchor());
 }
 
 void TDesignerCanvas::LoadDesignerSettings() {
@@ -173,6 +182,7 @@ TDesignerCanvas::~TDesignerCanvas() = default;
 void TDesignerCanvas::SetActiveData(TActiveData* aEditor) {
   fEditor = aEditor;
   fUserAction = UA::UA_KerningNone;
+  UpdateActions();
   pbKerningMark->update();
 }
 
@@ -368,9 +378,14 @@ void TDesignerCanvas::InitializeZoom(double aStored) {
   End(true);
 }
 
-void TDesignerCanvas::CenterOnAnchor() {
+bool TDesignerCanvas::CanCenterOnAnchor() const {
   TActiveGPOSMarkData* mark = Mark();
-  if (!mark || !TOTGPOSAnchor::IsValid(mark->ValueLeft())) return;
+  return mark && TOTGPOSAnchor::IsValid(mark->ValueLeft());
+}
+
+void TDesignerCanvas::CenterOnAnchor() {
+  if (!CanCenterOnAnchor()) return;
+  TActiveGPOSMarkData* mark = Mark();
   Begin();
   CenterOnPoint(mark->ValueLeft()->XCoord, mark->ValueLeft()->YCoord);
   End(true);

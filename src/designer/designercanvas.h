@@ -89,7 +89,9 @@ class TDesignerCanvas : public QWidget {
 
   // The view actions, for the window's tool bar: "&Zoom" (repaints), "Zoom
   // Reset", "Center to anchor", "Anchor Cloud" (checked as the setting is)
-  // and "&Settings"; always enabled.
+  // and "&Settings". The two settings actions are always enabled; the zoom
+  // ones (and the zoom box) need an editor shown, "Center to anchor" a set
+  // first anchor (UpdateActions).
   QAction* acZoom = nullptr;
   QAction* acZoomReset = nullptr;
   QAction* acZoomAnchor = nullptr;
@@ -97,6 +99,9 @@ class TDesignerCanvas : public QWidget {
   QAction* acSettings = nullptr;
   // Rereads the canvas settings and the anchor cloud's check mark.
   void LoadDesignerSettings();
+  // Enables the zoom box and the zoom actions for what is shown now.
+  void UpdateActions();
+  bool CanCenterOnAnchor() const;
   void RepaintEditors(bool aHasChanged);
 
   QWidget* PaintBox() const { return pbKerningMark; }

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -169,6 +169,7 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       settings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
       settings.OpenTypeDesignerTreeWidth = pnlLeft->width();
     }
+    Panel14->SetActiveData(nullptr);
     settings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
     settings.OpenTypeDesignerZoomFactor = Panel14->ActualZoomFactor();
     settings.OpenTypeDesignerPreviewSampleFontSize = sePreviewSize->value();
@@ -359,6 +360,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   acClassManager->setObjectName(QStringLiteral("acClassManager"));
   connect(acClassManager, &QAction::triggered, this, [this] { ShowClassManager(nullptr); });
   addAction(acClassManager);
+  BuildToolBar();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(splContent, 1);
@@ -449,6 +451,29 @@ QWidget* TOpenTypeDesignerForm::BuildLookupBar() {
   return pnlVisualDesignerTop;
 }
 
+// The lookup bar's first row: the edit area's zoom and view actions, the
+// code editor, and the settings at the right.
+void TOpenTypeDesignerForm::BuildToolBar() {
+  tbMain = new QToolBar(pnlVisualDesignerTop);
+  tbMain->setObjectName(QStringLiteral("tbMain"));
+  tbMain->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  QComboBox* zoomBox = Panel14->ZoomBox();
+  zoomBox->setMinimumWidth(90);
+  tbMain->addWidget(zoomBox);
+  zoomBox->show();
+  // "&Zoom" only repaints: no button of its own, the window keeps it.
+  addAction(Panel14->acZoom);
+  tbMain->addAction(Panel14->acZoomReset);
+  tbMain->addAction(Panel14->acZoomAnchor);
+  tbMain->addAction(acCodeEditor);
+  tbMain->addAction(Panel14->acAnchorCloud);
+  auto* gap = new QWidget(tbMain);
+  gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  tbMain->addWidget(gap);
+  tbMain->addAction(Panel14->acSettings);
+  static_cast<QVBoxLayout*>(pnlVisualDesignerTop->layout())->insertWidget(0, tbMain);
+}
+
 // ---- life cycle
 
 void TOpenTypeDesignerForm::Initialize() {
@@ -464,7 +489,7 @@ void TOpenTypeDesignerForm::Initialize() {
     LookupSubChanged(nullptr, nullptr);
     pcEditor->setCurrentIndex(depNone);
     const int upm = fFontContainer->GlobalMetrics().fUnitsPerEm;
-    Panel14->SetZoomFactor(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
+    Panel14->InitializeZoom(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
     sePreviewSize->setValue(AppSettings().OpenTypeDesignerPreviewSampleFontSize);
     if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
     if (!AppSettings().OpenTypeDesignerPreviewSampleText.isEmpty())
@@ -502,14 +527,17 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   TBVBaseForm::showEvent(aEvent);
 }
 
-double TOpenTypeDesignerForm::ActualZoomFactor() const { return Panel14->ActualZoomFactor(); }
-
 void TOpenTypeDesignerForm::DeferredStart() {
+  // Now the edit area has its size: the zoom from the shown height.
   Panel14->InitializeZoom(AppSettings().OpenTypeDesignerZoomFactor);
   fReadyToRock = true;
   UpdatePreview(true, true);
   if (fStartAutoKern) ShowKernWizard();
 }
+
+double TOpenTypeDesignerForm::ActualZoomFactor() const { return Panel14->ActualZoomFactor(); }
+
+void TOpenTypeDesignerForm::SetActualZoomFactor(double aZoom) { Panel14->SetZoomFactor(aZoom); }
 
 void TOpenTypeDesignerForm::RebuildTree(bool aStoreStates, bool aScrollIntoView) {
   FeaturesFrame1->Rebuild(fFeatureSet, aStoreStates, aScrollIntoView);
@@ -694,6 +722,7 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   // must leave the trace and the nodes it was made from.
   if (aHasChanged) UpdatePreview(true, true);
   vstMasters->viewport()->update();
+  Panel14->UpdateActions();
 }
 
 void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {

@@ -32,6 +32,7 @@ class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
@@ -58,6 +59,7 @@ class TFeaturesFrame;
 class IMainWindowCalls;
 class TFontContainer;
 class TGlyphClass;
+class TMarkAttachmentPage;
 class TGlyphRun;
 class TOTLFDebugBase;
 class TOTLFExplorerBase;
@@ -210,6 +212,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   std::function<void(TGlyphRun&)> OnShaped;
   // The edit area's zoom.
   double ActualZoomFactor() const;
+  void SetActualZoomFactor(double aZoom);
 
   // ---- the tree's commands on the working copy (opentypedesignerfrm.tree.cpp)
   // Every editor reads the copy again after it changed behind them.
@@ -262,6 +265,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   QStackedWidget* pcMain = nullptr;
   QStackedWidget* pcEditor = nullptr;
   QWidget* pnlVisualDesignerTop = nullptr;
+  // The edit area's tool bar, on the lookup bar.
+  QToolBar* tbMain = nullptr;
   QLabel* lblSubtables = nullptr;
   QComboBox* cmbSubTable = nullptr;
   QToolButton* spbManageSubtables = nullptr;
@@ -345,6 +350,7 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
  private:
   void BuildControls();
   QWidget* BuildLookupBar();
+  void BuildToolBar();
   QWidget* BuildEditorPage(const QString& aName, const QString& aTitle);
   void SelectEditorPage();
   // Moves the edit area into the shown page and gives it the page's editor.

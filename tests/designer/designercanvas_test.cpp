@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include "designer/activegpos.h"
 #include "designer/activegsubsimple.h"
@@ -478,6 +479,7 @@ TEST_F(DesignerCanvas, ScrollRangesFollowTheZoomAndAFarPositionEnlargesThem) {
 }
 
 TEST_F(DesignerCanvas, TheZoomBoxReadsPercentagesClampsAndRestoresOnLetters) {
+  auto pair = PairEditor(H.Doc().FeatureSet(), "PairAdjustment1");
   QLineEdit* edit = Canvas->ZoomBox()->lineEdit();
   const struct {
     const char* typed;
@@ -777,6 +779,8 @@ TEST_F(DesignerCanvas, TheWindowsPagesShowTheEditAreaWithTheirGlyphs) {
   AppSettings().OpenTypeDesignerZoomFactor = 0;
   const QString scale = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR") ? QString() : QStringLiteral("-x1.5");
   ui.OnDesigner = [&scale](TOpenTypeDesignerForm& f) {
+    // Room for the pages' lists and boxes beside the edit area.
+    f.resize(1400, 1100);
     f.show();
     QApplication::processEvents();
     const struct {
@@ -804,6 +808,74 @@ TEST_F(DesignerCanvas, TheWindowsPagesShowTheEditAreaWithTheirGlyphs) {
     f.LookupChanged(nullptr, Named(*f.FeatureSet(), "ChainingContext1"));
     EXPECT_FALSE(f.Panel14->isVisible());
     EXPECT_EQ(f.Panel14->ActiveData(), nullptr);
+    f.reject();
+    return false;
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = warn;
+  AppSettings().OpenTypeDesignerZoomFactor = zoom;
+}
+
+// The lookup bar's tool bar: the zoom box and view actions, enabled only where
+// the edit area is shown (and "Center to anchor" only on a set anchor).
+TEST_F(DesignerCanvas, TheToolBarCarriesTheViewActionsEnabledOnlyWithTheEditArea) {
+  Canvas.reset();
+  TDesignerWindowUI ui;
+  H.Manager.SetUIService(&ui);
+  const bool warn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
+  const double zoom = AppSettings().OpenTypeDesignerZoomFactor;
+  AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
+  AppSettings().OpenTypeDesignerZoomFactor = 0;
+  ui.OnDesigner = [](TOpenTypeDesignerForm& f) {
+    f.show();
+    QApplication::processEvents();
+    TDesignerCanvas* area = f.Panel14;
+    if (!f.tbMain) {
+      ADD_FAILURE() << "no tool bar";
+      return false;
+    }
+    EXPECT_TRUE(f.pnlVisualDesignerTop->isAncestorOf(f.tbMain));
+    QStringList order;
+    for (QAction* a : f.tbMain->actions()) {
+      QWidget* w = f.tbMain->widgetForAction(a);
+      order << (w == area->ZoomBox() ? QStringLiteral("edZoomFactor") : a->objectName());
+    }
+    order.removeAll(QString());  // the gap that pushes the settings to the right
+    EXPECT_EQ(order, QStringList({"edZoomFactor", "acZoomReset", "acZoomAnchor", "acCodeEditor", "acAnchorCloud",
+                                  "acSettings"}));
+    // "&Zoom" has no button; the window still holds it.
+    EXPECT_TRUE(f.actions().contains(area->acZoom));
+    const struct {
+      const char* lookup;  // nullptr: no lookup
+      bool zoom, anchor;
+    } cases[] = {{nullptr, false, false},
+                 {"PairAdjustment1", true, false},
+                 {"MarkToBase1", true, true},
+                 {"SingleSubstitution1", true, false},
+                 {"ChainingContext1", false, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.lookup ? c.lookup : "none");
+      f.LookupChanged(nullptr, c.lookup ? Named(*f.FeatureSet(), c.lookup) : nullptr);
+      QApplication::processEvents();
+      EXPECT_EQ(area->ZoomBox()->isEnabled(), c.zoom);
+      EXPECT_EQ(area->acZoom->isEnabled(), c.zoom);
+      EXPECT_EQ(area->acZoomReset->isEnabled(), c.zoom);
+      EXPECT_EQ(area->acZoomAnchor->isEnabled(), c.anchor);
+      EXPECT_TRUE(area->acAnchorCloud->isEnabled());
+      EXPECT_TRUE(area->acSettings->isEnabled());
+    }
+    // The bar's own controls act on the edit area.
+    f.LookupChanged(nullptr, Named(*f.FeatureSet(), "PairAdjustment1"));
+    QApplication::processEvents();
+    QLineEdit* edit = area->ZoomBox()->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("200%"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(area->ActualZoomFactor(), 2);
+    QTest::mouseClick(f.tbMain->widgetForAction(area->acZoomReset), Qt::LeftButton);
+    // The fixture's em is 1000.
+    EXPECT_DOUBLE_EQ(area->ActualZoomFactor(), std::nearbyint(area->PaintBox()->height() * 0.5 / 1000 * 100) / 100);
+    EXPECT_EQ(area->ZoomBox()->currentText(), TDesignerCanvas::ZoomText(area->ActualZoomFactor(), true));
     f.reject();
     return false;
   };

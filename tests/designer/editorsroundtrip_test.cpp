@@ -16,6 +16,7 @@
 #include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
