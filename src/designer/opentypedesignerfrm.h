@@ -66,7 +66,6 @@ class TOTLFExplorerBase;
 class TOpenTypeDesignerProofingForm;
 class TOpenTypeDesignerSearchForm;
 class TVarCoordinates;
-class TMarkAttachmentPage;
 class TOpenTypeFeatureSet;
 class TPairAdjustmentPage;
 class TSingleAdjustmentPage;

@@ -503,6 +503,9 @@ TEST_F(DesignerPreview, TheSubtableManagerRefillsTheBox) {
 
 TEST_F(DesignerPreview, TheContentSplitterCollapsesBelowHalfTheMinimumAndSnapsAbove) {
   Open([](TOpenTypeDesignerForm& f) {
+    // Tall enough for a 250-pixel preview under the pages' own minimum height.
+    f.resize(980, 800);
+    QApplication::processEvents();
     TSnappingSplitter& splitter = *f.splContent;
     // The drag limit: at most a third of the window's width (980 / 3 = 326).
     struct TCase {

@@ -500,6 +500,8 @@ TEST_F(OpenTypeDesigner, StoredPanelSizesComeBackAndGoBackOnClose) {
   AppSettings().OpenTypeDesignerPreviewHeight = 123;
   AppSettings().OpenTypeDesignerTreeWidth = 250;
   Open([](TOpenTypeDesignerForm& f) {
+    // Room for the preview to grow by 40 above the pages' minimum height.
+    f.resize(f.width(), 800);
     f.show();
     QApplication::processEvents();
     EXPECT_EQ(f.pnlPreview->height(), 123);
