@@ -1,6 +1,7 @@
 #include "designer/designersimplepage.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
