@@ -227,14 +227,7 @@ TChainedContextPage::~TChainedContextPage() = default;
 bool TChainedContextPage::Quiet() const { return fForm.IsUpdating() || fForm.IsUpdatingView(); }
 
 void TChainedContextPage::Edit(bool aHasChanged, const std::function<void()>& aEdit) {
-  fForm.BeginUpdate();
-  try {
-    aEdit();
-  } catch (...) {
-    fForm.EndUpdate(aHasChanged);
-    throw;
-  }
-  fForm.EndUpdate(aHasChanged);
+  fForm.InUpdate(aHasChanged, aEdit);
 }
 
 void TChainedContextPage::Build() {
@@ -573,14 +566,7 @@ TRevChainContextPage::~TRevChainContextPage() = default;
 bool TRevChainContextPage::Quiet() const { return fForm.IsUpdating() || fForm.IsUpdatingView(); }
 
 void TRevChainContextPage::Edit(bool aHasChanged, const std::function<void()>& aEdit) {
-  fForm.BeginUpdate();
-  try {
-    aEdit();
-  } catch (...) {
-    fForm.EndUpdate(aHasChanged);
-    throw;
-  }
-  fForm.EndUpdate(aHasChanged);
+  fForm.InUpdate(aHasChanged, aEdit);
 }
 
 void TRevChainContextPage::Build() {

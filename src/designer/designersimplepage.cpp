@@ -170,14 +170,7 @@ int TSimpleSubstPage::Kind() const { return fEditor.Lookup() ? fEditor.Lookup()-
 bool TSimpleSubstPage::Quiet() const { return fForm.IsUpdating() || fForm.IsUpdatingView(); }
 
 void TSimpleSubstPage::Edit(bool aHasChanged, const std::function<void()>& aEdit) {
-  fForm.BeginUpdate();
-  try {
-    aEdit();
-  } catch (...) {
-    fForm.EndUpdate(aHasChanged);
-    throw;
-  }
-  fForm.EndUpdate(aHasChanged);
+  fForm.InUpdate(aHasChanged, aEdit);
 }
 
 void TSimpleSubstPage::Build() {

@@ -556,6 +556,17 @@ void TOpenTypeDesignerForm::EndUpdate(bool aHasChanged) {
   if (was == 1 && fLookupChangeCount == 0) UpdateView(aHasChanged);
 }
 
+void TOpenTypeDesignerForm::InUpdate(bool aHasChanged, const std::function<void()>& aBody) {
+  BeginUpdate();
+  try {
+    aBody();
+  } catch (...) {
+    EndUpdate(aHasChanged);
+    throw;
+  }
+  EndUpdate(aHasChanged);
+}
+
 void TOpenTypeDesignerForm::BeginLookupChange() {
   ++fLookupChangeCount;
   fIsLookupChanging = true;

@@ -139,6 +139,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // The update protocol: the outermost end runs the view update.
   void BeginUpdate();
   void EndUpdate(bool aHasChanged);
+  // Runs aBody inside BeginUpdate ... EndUpdate(aHasChanged), also when it throws.
+  void InUpdate(bool aHasChanged, const std::function<void()>& aBody);
   void BeginLookupChange();
   void EndLookupChange();
   void BeginUpdateFeature();

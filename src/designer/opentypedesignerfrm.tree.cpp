@@ -41,19 +41,6 @@ T* Item(const TAbstractFeatureSetObject* aObject) {
   return const_cast<T*>(dynamic_cast<const T*>(aObject));
 }
 
-// Runs aBody inside BeginUpdate ... EndUpdate(aHasChanged), also when it throws.
-template <class TBody>
-void InUpdate(TOpenTypeDesignerForm& aForm, bool aHasChanged, TBody&& aBody) {
-  aForm.BeginUpdate();
-  try {
-    aBody();
-  } catch (...) {
-    aForm.EndUpdate(aHasChanged);
-    throw;
-  }
-  aForm.EndUpdate(aHasChanged);
-}
-
 }  // namespace
 
 void TOpenTypeDesignerForm::HookTreeCommands() {
@@ -89,7 +76,7 @@ void TOpenTypeDesignerForm::CreateToolWindows() {
 // ---- commands on the working copy
 
 void TOpenTypeDesignerForm::ReinitActiveData() {
-  InUpdate(*this, true, [this] {
+  InUpdate(true, [this] {
     for (TActiveData* editor : std::initializer_list<TActiveData*>{
              fActiveGPOSSingle.get(), fActiveGPOSPair.get(), fActiveGPOSMark.get(), fActiveChain.get(),
              fActiveReverse.get(), fActiveGSUBSimple.get()})
@@ -152,7 +139,7 @@ void TOpenTypeDesignerForm::AutoKernExistingLookup(TAbstractFeatureSetLookup* aL
   thread.Lookup = pairs;
   thread.OpticalMetrics = &engine;
   if (!qm::RunOpticalKerning(this, fFontManager->UI(), thread).IsSuccess()) return;
-  InUpdate(*this, true, [this] { fActiveGPOSPair->Init(); });
+  InUpdate(true, [this] { fActiveGPOSPair->Init(); });
 }
 
 // ---- tool windows
@@ -190,7 +177,7 @@ void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
   context.FromTraceNode(aNode);
   TVirtualKerningFeatureTree& tree = FeaturesFrame1->Tree();
   if (context.Variation) {
-    InUpdate(*this, false, [&] { tree.SetActiveVariation(context.Variation); });
+    InUpdate(false, [&] { tree.SetActiveVariation(context.Variation); });
     return;
   }
   if (!context.Script || !context.Language) return;
@@ -198,16 +185,16 @@ void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
   const TOpenTypeLanguageTag language = context.Language->Tag();
   // A jump changes nothing to shape: the node's trace stays (InUpdate false).
   if (!context.Feature) {
-    InUpdate(*this, false, [&] { tree.SetActiveLanguage(script, language); });
+    InUpdate(false, [&] { tree.SetActiveLanguage(script, language); });
     return;
   }
   if (!context.Lookup) {
-    InUpdate(*this, false, [&] { tree.SetActiveFeature(script, language, context.Feature); });
+    InUpdate(false, [&] { tree.SetActiveFeature(script, language, context.Feature); });
     return;
   }
   // A run shaped on another set names lookups the copy does not hold.
   if (fFeatureSet->Lookups().IndexOf(context.Lookup) < 0) return;
-  InUpdate(*this, false, [&] {
+  InUpdate(false, [&] {
     if (!tree.SetActiveLookup(script, language, context.Feature, context.Lookup)) return;
     LookupChanged(nullptr, context.Lookup);
     TAbstractFeatureSetLookup* lookup = context.Lookup;
@@ -255,7 +242,7 @@ void TOpenTypeDesignerForm::GoToExplorerItem(TOTLFExplorerBase* aNode) {
   TDesignerNodeContext context;
   context.FromExplorerNode(aNode);
   if (!context.Lookup || fFeatureSet->Lookups().IndexOf(context.Lookup) < 0) return;
-  InUpdate(*this, false, [&] {
+  InUpdate(false, [&] {
     TAbstractFeatureSetLookup* lookup = context.Lookup;
     FeaturesFrame1->Tree().SetActiveLookupInLookupsCategory(lookup);
     LookupChanged(nullptr, lookup);
