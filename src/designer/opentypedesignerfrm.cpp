@@ -257,6 +257,7 @@ void TOpenTypeDesignerForm::BuildControls() {
   tsPair->SetPairPosFormatBox(cbPairPosFormat1);
   pcEditor->addWidget(tsPair);
   tsMarkToBase = new TMarkAttachmentPage(this, fFontContainer, fFeatureSet, fActiveGPOSMark.get());
+  tsMarkToBase->OnEditClass = [this](TGlyphClass* aClass) { ShowClassManager(aClass); };
   lblMarkGroupFirst = tsMarkToBase->lblMarkGroupFirst;
   lblMarkGroupSecond = tsMarkToBase->lblMarkGroupSecond;
   lblMarkValuesFirst = tsMarkToBase->lblMarkValuesFirst;
@@ -465,6 +466,7 @@ void TOpenTypeDesignerForm::BuildToolBar() {
   addAction(Panel14->acZoom);
   tbMain->addAction(Panel14->acZoomReset);
   tbMain->addAction(Panel14->acZoomAnchor);
+  tbMain->addAction(acClassManager);
   tbMain->addAction(acCodeEditor);
   tbMain->addAction(Panel14->acAnchorCloud);
   auto* gap = new QWidget(tbMain);

@@ -841,8 +841,8 @@ TEST_F(DesignerCanvas, TheToolBarCarriesTheViewActionsEnabledOnlyWithTheEditArea
       order << (w == area->ZoomBox() ? QStringLiteral("edZoomFactor") : a->objectName());
     }
     order.removeAll(QString());  // the gap that pushes the settings to the right
-    EXPECT_EQ(order, QStringList({"edZoomFactor", "acZoomReset", "acZoomAnchor", "acCodeEditor", "acAnchorCloud",
-                                  "acSettings"}));
+    EXPECT_EQ(order, QStringList({"edZoomFactor", "acZoomReset", "acZoomAnchor", "acClassManager", "acCodeEditor",
+                                  "acAnchorCloud", "acSettings"}));
     // "&Zoom" has no button; the window still holds it.
     EXPECT_TRUE(f.actions().contains(area->acZoom));
     const struct {
