@@ -735,6 +735,7 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   // must leave the trace and the nodes it was made from.
   if (aHasChanged) UpdatePreview(true, true);
   vstMasters->viewport()->update();
+  UpdateMasterActions();
   Panel14->UpdateActions();
 }
 

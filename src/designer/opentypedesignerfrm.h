@@ -334,6 +334,10 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // Masters and sliders; hidden for a font without variations.
   QWidget* pnlVariations = nullptr;
   QTreeWidget* vstMasters = nullptr;
+  // "Add..." and "Delete": the shown master's values in the shown page's lookup.
+  QToolBar* tbMasters = nullptr;
+  QAction* acLayerAdd = nullptr;
+  QAction* acLayerDelete = nullptr;
   QWidget* pnlSliders = nullptr;
   TVariationBox* fVariationBox = nullptr;
 
@@ -386,6 +390,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void HookTreeCommands();
   void CreateToolWindows();
   void BuildMasters();
+  // The shown master's values added to (removed from) the shown page's editor.
+  void ChangeShownMasterLayer(bool aAdd);
+  void UpdateMasterActions();
   void MastersChanged();
 
   TTrueTypeFontManager* fFontManager;

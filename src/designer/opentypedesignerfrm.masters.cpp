@@ -1,11 +1,13 @@
 // The master or location the designer edits and previews: the list of the
 // font's masters and the axis sliders left of the preview.
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -13,6 +15,7 @@
 #include "designer/activegpos.h"
 #include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
+#include "designer/gpospages.h"
 #include "designer/opentypedesignerfrm.h"
 #include "document/fontcontainer.h"
 #include "layout/featureset.h"
@@ -96,7 +99,24 @@ void TOpenTypeDesignerForm::BuildMasters() {
   sliderRows->setContentsMargins(0, 0, 0, 0);
   fVariationBox = new TVariationBox(pnlSliders);
   sliderRows->addWidget(fVariationBox);
-  columns->addWidget(vstMasters);
+  auto* pnlMasters = new QWidget(pnlVariations);
+  pnlMasters->setObjectName(QStringLiteral("pnlMasters"));
+  auto* masterRows = new QVBoxLayout(pnlMasters);
+  masterRows->setContentsMargins(0, 0, 0, 0);
+  masterRows->setSpacing(0);
+  tbMasters = new QToolBar(pnlMasters);
+  tbMasters->setObjectName(QStringLiteral("tbMasters"));
+  tbMasters->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  acLayerAdd = tbMasters->addAction(QStringLiteral("Add..."), this, [this] { ChangeShownMasterLayer(true); });
+  acLayerAdd->setObjectName(QStringLiteral("acLayerAdd"));
+  acLayerDelete = tbMasters->addAction(QStringLiteral("Delete"), this, [this] { ChangeShownMasterLayer(false); });
+  acLayerDelete->setObjectName(QStringLiteral("acLayerDelete"));
+  masterRows->addWidget(tbMasters);
+  masterRows->addWidget(vstMasters, 1);
+  vstMasters->setParent(pnlMasters);
+  // A row or two under the bar: the preview pane keeps its own minimum.
+  vstMasters->setMinimumHeight(1);
+  columns->addWidget(pnlMasters);
   columns->addWidget(pnlSliders, 1);
   // Room for the slider beside its name and number.
   pnlSliders->setMinimumWidth(ScaleByPPI(180, FormPPI(this)));
@@ -224,6 +244,23 @@ void TOpenTypeDesignerForm::UpdateLayerTuple() {
     throw;
   }
   EndUpdate(true);
+}
+
+void TOpenTypeDesignerForm::ChangeShownMasterLayer(bool aAdd) {
+  auto* master = dynamic_cast<TFontMaster*>(fBaseLayerInstance->Layer());
+  if (!ChangeMasterLayer(*this, ActiveData(), master, aAdd)) QApplication::beep();
+}
+
+void TOpenTypeDesignerForm::UpdateMasterActions() {
+  if (!acLayerAdd) return;
+  // Only the single, pair and mark pages keep values per master, and only
+  // at a master's own location.
+  const int page = pcEditor->currentIndex();
+  const bool gpos = page == depSingle || page == depPair || page == depMarkToBase;
+  auto* master = dynamic_cast<TFontMaster*>(fBaseLayerInstance->Layer());
+  const bool onMaster = gpos && master && ActiveData() && ActiveData()->Valid();
+  acLayerAdd->setEnabled(onMaster);
+  acLayerDelete->setEnabled(onMaster && !master->IsDefault());
 }
 
 }  // namespace qm

@@ -12,6 +12,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <functional>
@@ -40,6 +41,7 @@
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.values.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.lookuptypes.h"
 #include "panels/variationaxis.h"
@@ -443,6 +445,48 @@ TEST_F(OpenTypeDesignerNavigation, ASliderOnAMasterSelectsItAndOneStepOffClearsI
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Regular")});
     EXPECT_EQ(slider.value(), 400);
     EXPECT_EQ(f.BaseLayerInstance().Layer(), masters.DefaultMaster());
+  });
+}
+
+TEST_F(OpenTypeDesignerNavigation, TheMastersBarAddsAndDeletesTheShownMastersValues) {
+  Open([this](TOpenTypeDesignerForm& f) {
+    TFontMasters& masters = H.Doc().FontMasters();
+    ASSERT_EQ(masters.Count(), 2);
+    TFontMaster* black = masters.Items(1);
+    ASSERT_FALSE(black->IsDefault());
+    ASSERT_NE(f.tbMasters, nullptr);
+    EXPECT_EQ(f.tbMasters->actions(), (QList<QAction*>{f.acLayerAdd, f.acLayerDelete}));
+    // No lookup shown: nothing to add to.
+    f.LookupChanged(nullptr, nullptr);
+    EXPECT_FALSE(f.acLayerAdd->isEnabled());
+    TAbstractFeatureSetLookup* kern = LookupNamed(*f.FeatureSet(), QStringLiteral("KERN_PAIRS"));
+    ASSERT_NE(kern, nullptr);
+    f.LookupChanged(nullptr, kern);
+    auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NE(editor->Pair(), nullptr);
+    const auto hasBlack = [&] {
+      const TGPOSValueLayers& layers = editor->Pair()->LayersFirst();
+      for (int32_t i = 0; i < layers.Count(); ++i)
+        if (layers.Items(i)->BaseLayer() == black) return true;
+      return false;
+    };
+    QSlider& slider = f.fVariationBox->Rows().at(0)->Trackbar();
+    const struct {
+      int Position;
+      bool Add, Delete;
+    } cases[] = {{400, true, false}, {650, false, false}, {900, true, true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Position);
+      slider.setValue(c.Position);
+      EXPECT_EQ(f.acLayerAdd->isEnabled(), c.Add);
+      EXPECT_EQ(f.acLayerDelete->isEnabled(), c.Delete);
+    }
+    // At Black: its values go, and come back.
+    f.acLayerDelete->trigger();
+    EXPECT_FALSE(hasBlack());
+    f.acLayerAdd->trigger();
+    EXPECT_TRUE(hasBlack());
   });
 }
 
