@@ -109,6 +109,7 @@ TDesignerCanvas::TDesignerCanvas(TFontContainer* aFont, QWidget* aParent) : QWid
   for (const char* item : {"5%", "10%", "15%", "20%", "25%", "35%", "50%", "75%", "100%", "200%", "400%", "1000%"})
     edZoomFactor->addItem(QString::fromLatin1(item));
   edZoomFactor->hide();
+  fZoomEdit = edZoomFactor->lineEdit();
   edZoomFactor->lineEdit()->installEventFilter(this);
   connect(edZoomFactor, &QComboBox::activated, this, &TDesignerCanvas::ZoomBoxSelect);
   ShowZoomFactor();
@@ -138,7 +139,7 @@ TDesignerCanvas::TDesignerCanvas(TFontContainer* aFont, QWidget* aParent) : QWid
 
 void TDesignerCanvas::UpdateActions() {
   const bool shown = fEditor != nullptr;
-  edZoomFactor->setEnabled(shown);
+  if (edZoomFactor) edZoomFactor->setEnabled(shown);
   acZoom->setEnabled(shown);
   acZoomReset->setEnabled(shown);
   acZoomAnchor->setEnabled(CanCenterOnAnchor());
@@ -300,9 +301,13 @@ QString TDesignerCanvas::ZoomText(double aZoom, bool aAtLeast) {
   return locale.toString(aZoom * 100, 'f', whole ? 0 : 2) + QLatin1Char('%');
 }
 
-void TDesignerCanvas::ShowZoomFactor() { edZoomFactor->setEditText(ZoomText(fActualZoomFactor, false)); }
+void TDesignerCanvas::ShowZoomFactor() {
+  if (edZoomFactor) edZoomFactor->setEditText(ZoomText(fActualZoomFactor, false));
+}
 
-void TDesignerCanvas::ShowZoomValue(double aZoom) { edZoomFactor->setEditText(ZoomText(aZoom, true)); }
+void TDesignerCanvas::ShowZoomValue(double aZoom) {
+  if (edZoomFactor) edZoomFactor->setEditText(ZoomText(aZoom, true));
+}
 
 void TDesignerCanvas::SetZoomFactor(double aZoom) {
   if (aZoom == fActualZoomFactor) return;
@@ -338,7 +343,7 @@ void TDesignerCanvas::ZoomBoxSelect(int aIndex) {
 }
 
 bool TDesignerCanvas::eventFilter(QObject* aWatched, QEvent* aEvent) {
-  if (aWatched == edZoomFactor->lineEdit() && aEvent->type() == QEvent::KeyPress) {
+  if (aEvent->type() == QEvent::KeyPress && aWatched == fZoomEdit) {
     const int key = static_cast<QKeyEvent*>(aEvent)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       ZoomBoxEnter();

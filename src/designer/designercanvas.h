@@ -5,8 +5,10 @@
 // a mark attachment's anchors. Font units have y up; the canvas works in
 // logical pixels and uses device pixels only inside its image. Only master
 // values are dragged. Every drag runs inside the host's update brackets.
+#include <QComboBox>
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,7 +17,6 @@
 #include "geometry/geometry.points.h"
 
 class QAction;
-class QComboBox;
 class QScrollBar;
 
 namespace qm {
@@ -203,7 +204,10 @@ class TDesignerCanvas : public QWidget {
   QWidget* pbKerningMark;
   QScrollBar* fScrollBarWidth;
   QScrollBar* fScrollBarHeight;
-  QComboBox* edZoomFactor;
+  // The window's tool bar holds it and may delete it first.
+  QPointer<QComboBox> edZoomFactor;
+  // Compared only, never followed: events arrive while the box is being deleted.
+  const QObject* fZoomEdit = nullptr;
   TDesignerSettings fGUISettings;
   TAnchorObject fAnchorObject;
   double fActualZoomFactor = 1;
