@@ -302,16 +302,23 @@ TEST_F(RulePages, EditClassOnlyForAClassOfSeveralGlyphs) {
     EXPECT_EQ(edited, backClass);
     // By default the window's class manager opens on that class.
     p.Hooks.EditClass = windowsManager;
-    TGlyphClass* shown = nullptr;
+    // The manager works on its own copy, freed with it: what it shows is read while it is open.
+    bool shown = false;
+    QString shownName;
+    int32_t shownCount = -1;
     designertest::AnswerNextDialog<TClassManagerForm>([&](TClassManagerForm& aForm) {
-      shown = aForm.ActiveGroup();
+      if (TGlyphClass* group = aForm.ActiveGroup()) {
+        shown = true;
+        shownName = group->Name();
+        shownCount = group->GlyphCount();
+      }
       aForm.reject();
     });
     p.Back.ClassEdit->trigger();
-    // The manager works on its own copy: the same class there.
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->Name(), backClass->Name());
-    EXPECT_EQ(shown->GlyphCount(), backClass->GlyphCount());
+    // The same class there.
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shownName, backClass->Name());
+    EXPECT_EQ(shownCount, backClass->GlyphCount());
     // Without a class manager there is nothing to do.
     p.Hooks.EditClass = nullptr;
     Refresh(f, [&] { Chain(f).ForceRebuildListBoxes(); });
