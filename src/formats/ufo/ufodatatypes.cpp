@@ -92,6 +92,21 @@ QByteArray CanonicalPlist(const QByteArray& aBytes) {
   return out;
 }
 
+// The feature file without its comment lines: the writer stamps the time of
+// each export in one, and no comment changes what the file compiles to.
+QByteArray FeaturesWithoutCommentLines(const QByteArray& aBytes) {
+  QByteArray out;
+  out.reserve(aBytes.size());
+  for (const QByteArray& line : aBytes.split('\n')) {
+    qsizetype first = 0;
+    while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+    if (first < line.size() && line[first] == '#') continue;
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 QString LayoutSourceDigest(const TLayoutSources& aSources) {
@@ -101,7 +116,7 @@ QString LayoutSourceDigest(const TLayoutSources& aSources) {
     hash.addData(QByteArray::number(aBytes.size()) + ':');
     hash.addData(aBytes);
   };
-  part(aSources.Features);
+  part(FeaturesWithoutCommentLines(aSources.Features));
   part(CanonicalPlist(aSources.Groups));
   part(CanonicalPlist(aSources.Kerning));
   part(aSources.GlyphNames.join(QLatin1Char('\n')).toUtf8());

@@ -167,6 +167,10 @@ TEST(UfoExportForms, TheLayoutDigestFollowsContent) {
        }, false},
       {"a group member renamed", [](TLayoutSources& a) { a.Groups.replace("<string>V</string>", "<string>W</string>"); }, false},
       {"the feature file's line ends", [](TLayoutSources& a) { a.Features.replace("\r\n", "\n"); }, false},
+      // Each export stamps its time in a comment line.
+      {"a comment line added", [](TLayoutSources& a) { a.Features.prepend("  # Generated on: 2026-12-30 21:58\r\n"); },
+       true},
+      {"a statement commented out", [](TLayoutSources& a) { a.Features.prepend("# "); }, false},
       {"an anchor moved",
        [](TLayoutSources& a) { a.Anchors[1] = LayoutAnchorLine(QStringLiteral("V"), QStringLiteral("top"), 311, 700); },
        false},
