@@ -9,6 +9,13 @@ other folder includes. The widget halves of the first
 tier (platform/widgets, foundation/gui) and the user interface are the only
 places that may include Qt Widgets or a widget half.
 
+Inside the font model the folders run one way, in MODEL (lowest first): a
+model folder includes and links only the model folders before it. Where a
+lower folder must reach one above, it declares an interface the higher one
+implements. The includes and links that still run back up are listed in
+scripts/model_backedges.txt; a new one fails, and so does a listed one that
+is gone, so the list stays true (--write-backedges rewrites it).
+
 Checks the quoted includes of src/ (and of tests/, which may include the
 folder they test and anything below it), the Qt Widgets headers named in
 angle brackets, and the Widgets libraries named in each folder's
@@ -20,8 +27,13 @@ import re
 import sys
 
 RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
-MODEL = ["outline", "overlap", "variations", "layout", "shaping", "document", "metrics", "tables", "export",
-         "actions", "fontmanager", "featurecode", "formats", "glyphtools"]
+# Lowest first. variations comes before outline: layers are kept per master, axis and location, which are
+# the design space's vocabulary; only the interpolators reach into layers. glyphtools comes before actions and
+# fontmanager, which run the tools.
+MODEL = ["variations", "outline", "overlap", "layout", "shaping", "document", "metrics", "tables", "export",
+         "featurecode", "formats", "glyphtools", "actions", "fontmanager"]
+MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
+BACKEDGES = "scripts/model_backedges.txt"
 UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
 # The font window's model and views: folders of their own that include no
@@ -61,7 +73,17 @@ def widget_headers():
     return names
 
 
-def check_file(path, folder, src_root, widgets, out):
+def model_folder(folder):
+    return folder.split("/")[0] if folder.split("/")[0] in MODEL_POS else None
+
+
+def runs_up(folder, target):
+    """True when a model folder reaches a model folder after it in MODEL."""
+    a, b = model_folder(folder), model_folder(target)
+    return a is not None and b is not None and a != b and MODEL_POS[b] > MODEL_POS[a]
+
+
+def check_file(path, folder, src_root, widgets, out, backedges):
     with open(path, encoding="utf-8", errors="replace") as fh:
         for no, line in enumerate(fh, 1):
             m = INCLUDE.match(line)
@@ -80,6 +102,8 @@ def check_file(path, folder, src_root, widgets, out):
                 continue
             if rank(target) > rank(folder):
                 out.append(f"{where}: {folder}/ includes \"{name}\" of the higher {target}/")
+            elif runs_up(folder, target):
+                backedges.add(f"{os.path.relpath(path, src_root)} {name}")
             elif target in WIDGET_HALVES and not may_use_widgets(folder):
                 out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
             elif folder in OVERVIEW_PARTS and rank(target) == 5 and target not in OVERVIEW_PARTS:
@@ -88,18 +112,25 @@ def check_file(path, folder, src_root, widgets, out):
                 out.append(f"{where}: {folder}/ includes \"{name}\" of app/, which others reach through interfaces")
 
 
-def check_cmake(path, folder, out):
+def check_cmake(path, folder, out, backedges):
     with open(path, encoding="utf-8") as fh:
         text = fh.read()
     if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", text) and not may_use_widgets(folder):
         out.append(f"{os.path.relpath(path)}: {folder}/ links Qt Widgets or a widget half")
+    m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", text)
+    for dep in (m.group(2).split() if m else []):
+        target = dep.split("_")[0]  # formats_ufo -> formats
+        if runs_up(folder, target):
+            backedges.add(f"link {m.group(1)} {dep}")
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
     src_root = os.path.join(root, "src")
     widgets = widget_headers()
     out = []
+    backedges = set()
     for tree, is_test in ((src_root, False), (os.path.join(root, "tests"), True)):
         for dirpath, _, files in os.walk(tree):
             rel = os.path.relpath(dirpath, tree).replace(os.sep, "/")
@@ -112,18 +143,44 @@ def main():
             for f in files:
                 path = os.path.join(dirpath, f)
                 if f == "CMakeLists.txt" and not is_test:
-                    check_cmake(path, folder, out)
+                    check_cmake(path, folder, out, backedges)
                 elif f.endswith((".h", ".cpp")) and not is_test:
-                    check_file(path, folder, src_root, widgets, out)
+                    check_file(path, folder, src_root, widgets, out, backedges)
                 elif f.endswith((".h", ".cpp")):
                     check_test(path, folder, src_root, out)
+    known_path = os.path.join(root, BACKEDGES)
+    if "--write-backedges" in sys.argv:
+        write_backedges(known_path, backedges)
+    known = read_backedges(known_path)
+    for edge in sorted(backedges - known):
+        out.append(f"{edge}: runs up the model's order (MODEL in scripts/check_tiers.py); reach the higher folder "
+                   f"through an interface the lower one declares")
+    for edge in sorted(known - backedges):
+        out.append(f"{BACKEDGES}: \"{edge}\" is gone; take it off the list (--write-backedges)")
     for line in out:
         print(line)
     if out:
         print(f"tier check: {len(out)} offence(s)", file=sys.stderr)
         return 1
-    print("tier check: every folder stays within its tier")
+    print(f"tier check: every folder stays within its tier; {len(backedges)} model edge(s) still run up "
+          f"({BACKEDGES})")
     return 0
+
+
+def read_backedges(path):
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as fh:
+        return {line.strip() for line in fh if line.strip() and not line.startswith("#")}
+
+
+def write_backedges(path, edges):
+    with open(path, "w", encoding="utf-8") as fh:
+        fh.write("# Includes (\"<file> <header>\", below src/) and links (\"link <target> <dependency>\") of the font\n"
+                 "# model that still run up its order. Each is to become an interface the lower folder declares;\n"
+                 "# scripts/check_tiers.py fails on any edge not listed here and on a listed one that is gone.\n")
+        for edge in sorted(edges, key=lambda e: (e.startswith("link"), e)):
+            fh.write(edge + "\n")
 
 
 def check_test(path, folder, src_root, out):
