@@ -149,8 +149,14 @@ void TOpenTypeDesignerForm::ImportScript() {
 }
 
 void TOpenTypeDesignerForm::OpenScriptInCodeEditor(const QString& aFileName) {
+  EditWholeSetInCodeEditor(aFileName, true);
+}
+
+// A script file replaces the whole set; the set's own text is merged back, so
+// anchors the text does not carry stay.
+void TOpenTypeDesignerForm::EditWholeSetInCodeEditor(const QString& aFileName, bool aReplace) {
   TCodeEditorForm form(this, fFontManager, fFeatureSet);
-  form.SetFilename(aFileName);
+  if (!aFileName.isEmpty()) form.SetFilename(aFileName);
   form.Initialize();
   const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
   if (!accepted || !form.FeatureSetOutput()) return;
@@ -158,8 +164,11 @@ void TOpenTypeDesignerForm::OpenScriptInCodeEditor(const QString& aFileName) {
   TLookupChangeScope change(*this);
   // The editors and the tree hold the copy's lookups: they let go first.
   LookupChanged(this, nullptr);
-  fFeatureSet->AssignQM14(*form.FeatureSetOutput());
-  RebuildTree(false, true);
+  if (aReplace)
+    fFeatureSet->AssignQM14(*form.FeatureSetOutput());
+  else
+    fFeatureSet->Merge(*form.FeatureSetOutput());
+  RebuildTree(false, aReplace);
   LookupChanged(this, nullptr);
   change.End();
 }
@@ -261,20 +270,7 @@ void TOpenTypeDesignerForm::ClearFeatureSet() {
 
 // ---- the code editor
 
-void TOpenTypeDesignerForm::OpenCodeEditor() {
-  TCodeEditorForm form(this, fFontManager, fFeatureSet);
-  form.Initialize();
-  const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
-  if (!accepted || !form.FeatureSetOutput()) return;
-  form.Finalize();
-  TLookupChangeScope change(*this);
-  LookupChanged(this, nullptr);
-  // Merged: anchors the text does not carry stay.
-  fFeatureSet->Merge(*form.FeatureSetOutput());
-  RebuildTree(false, false);
-  LookupChanged(this, nullptr);
-  change.End();
-}
+void TOpenTypeDesignerForm::OpenCodeEditor() { EditWholeSetInCodeEditor(QString(), false); }
 
 void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult) {
   if (!aLookup || aLookup->SubTables().Count() == 0) return;

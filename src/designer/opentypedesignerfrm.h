@@ -353,6 +353,9 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void reject() override;
 
  private:
+  // The code editor on the whole copy, reading aFileName when given; its set
+  // replaces the copy (aReplace) or is merged in.
+  void EditWholeSetInCodeEditor(const QString& aFileName, bool aReplace);
   void BuildControls();
   QWidget* BuildLookupBar();
   void BuildToolBar();

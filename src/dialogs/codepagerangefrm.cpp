@@ -1,5 +1,6 @@
 #include "dialogs/codepagerangefrm.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
+#include "foundation/gui/forms.buttonrow.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -37,31 +40,16 @@ TCodePageRangeForm::TCodePageRangeForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setModal(true);
   clbRanges = new QListWidget(this);
   clbRanges->setObjectName(QStringLiteral("clbRanges"));
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  buttons->addWidget(btnHelp);
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, [this] { ShowHelpOrManual(OnHelp, HelpContext); });
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
+  btnHelp = row.Help;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(clbRanges, 1);
-  layout->addLayout(buttons);
+  layout->addWidget(row.Box);
   SetupFormFontAndColor(this);
   resize(ScaleByPPI(420, FormPPI(this)), ScaleByPPI(420, FormPPI(this)));
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
   AfterConstruction();
 }
 

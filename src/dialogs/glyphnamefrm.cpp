@@ -263,12 +263,7 @@ TGlyphNameForm::TGlyphNameForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   });
   connect(rbScopeGlobal, &QRadioButton::clicked, this, [this] { FillGlyphList(); });
   connect(rbScopeSelected, &QRadioButton::clicked, this, [this] { FillGlyphList(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
+  connect(btnHelp, &QPushButton::clicked, this, [this] { ShowHelpOrManual(OnHelp, HelpContext); });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -400,4 +395,5 @@ void TGlyphNameForm::Finalize() {
   settings.GlyphNamesOptionsRE = cbRegularExpression->isChecked();
 }
 
-}  // namespace qm
+}  // namespace qm#include "foundation/gui/forms.help.h"
+

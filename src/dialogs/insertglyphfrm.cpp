@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,8 @@
 #include "document/utils.loop.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.buttonrow.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
@@ -114,18 +117,14 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   number->setRowStretch(2, 1);
   pcInsertGlyphs->addTab(tsNumber, QStringLiteral("By Number"));
 
-  auto* buttons = new QHBoxLayout;
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addWidget(btnHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  root->addLayout(buttons);
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
+      this,
+      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
+      QStringLiteral("btnOk"));
+  btnOk = row.OK;
+  btnCancel = row.Cancel;
+  btnHelp = row.Help;
+  root->addWidget(row.Box);
 
   SynCompletionProposal1 = new QCompleter(this);
   SynCompletionProposal1->setCaseSensitivity(Qt::CaseSensitive);
@@ -147,14 +146,7 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   });
 
   connect(btnNameInsertGlyphsNamesCheck, &QPushButton::clicked, this, [this] { Validate(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
   connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TFormInsertGlyphs::eventFilter(QObject* aWatched, QEvent* aEvent) {
@@ -348,31 +340,21 @@ TPasteSpecialForm::TPasteSpecialForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   columns->addWidget(gbData);
   columns->addWidget(bgDestination, 0, Qt::AlignTop);
   root->addLayout(columns);
-  auto* buttons = new QHBoxLayout;
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  buttons->addWidget(btnHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  root->addLayout(buttons);
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
+      this,
+      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
+      QStringLiteral("btnOK"));
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
+  btnHelp = row.Help;
+  root->addWidget(row.Box);
 
   connect(cbCodePoints, &QCheckBox::toggled, pnlCodePoints, &QWidget::setEnabled);
   connect(cbMetrics, &QCheckBox::toggled, pnlMetrics, &QWidget::setEnabled);
   connect(cbOutline, &QCheckBox::toggled, cbOutlineDecompose, &QWidget::setEnabled);
   for (QRadioButton* b : {rbDestSelected, rbDestGlyphName, rbDestNewGlyphs})
     connect(b, &QRadioButton::clicked, this, [this] { DestinationClick(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TPasteSpecialForm::DestinationClick() {

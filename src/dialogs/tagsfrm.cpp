@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -16,6 +17,8 @@
 #include <functional>
 
 #include "document/fontcontainer.h"
+#include "foundation/gui/forms.buttonrow.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 
 namespace qm {
@@ -91,18 +94,14 @@ TTagsForm::TTagsForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   edit->addWidget(btnColor);
   edit->addWidget(cbName, 1);
   root->addLayout(edit);
-  auto* buttons = new QHBoxLayout;
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnOk = new QPushButton(QStringLiteral("OK"), this);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  buttons->addWidget(btnHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btnOk);
-  buttons->addWidget(btnCancel);
-  root->addLayout(buttons);
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
+      this,
+      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
+      QStringLiteral("btnOk"));
+  btnOk = row.OK;
+  btnCancel = row.Cancel;
+  btnHelp = row.Help;
+  root->addWidget(row.Box);
 
   ChooseColor = [this](QColor& aColor) {
     QColorDialog dialog(aColor, this);
@@ -126,14 +125,7 @@ TTagsForm::TTagsForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
     fSelectedTag->SetTagDescription(aText);
     if (QTreeWidgetItem* row = vstTags->topLevelItem(fTags.IndexOf(fSelectedTag))) row->setText(1, aText);
   });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
-    if (OnHelp)
-      OnHelp(HelpContext);
-    else
-      TSystemUtils::OpenUserManualPDF();
-  });
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
   UpdateTagControls();
 }
 

@@ -1,5 +1,6 @@
 #include "dialogs/unicoderangefrm.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "platform/widgets/messagedialog.h"
@@ -55,29 +57,18 @@ TUnicodeRangeForm::TUnicodeRangeForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   mainLayout->setContentsMargins(0, 0, 0, 0);
   mainLayout->addWidget(clbRanges);
 
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
-
-  auto* buttons = new QHBoxLayout();
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  buttons->addWidget(btnHelp);
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, [this] { btnHelpClick(); });
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
+  btnHelp = row.Help;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pnlMain, 1);
-  layout->addLayout(buttons);
+  layout->addWidget(row.Box);
 
   SetupFormFontAndColor(this);
   resize(ScaleByPPI(480, FormPPI(this)), ScaleByPPI(420, FormPPI(this)));
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] { btnHelpClick(); });
   AfterConstruction();
 }
 

@@ -9,6 +9,11 @@
 namespace qm {
 
 TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, std::function<int()> aHelpTopic, const QString& aOKName) {
+  return AddDialogButtonRowWithHelp(
+      aDialog, [topic = std::move(aHelpTopic)] { OpenHelpTopic(topic()); }, aOKName);
+}
+
+TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, std::function<void()> aOnHelp, const QString& aOKName) {
   TDialogButtonRow row;
   row.Box = new QDialogButtonBox(aDialog);
   row.OK = row.Box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -19,7 +24,7 @@ TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, std::function<int()> aHelp
   row.Help = row.Box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
   row.Help->setObjectName(QStringLiteral("btnHelp"));
   QObject::connect(row.Cancel, &QPushButton::clicked, aDialog, &QDialog::reject);
-  QObject::connect(row.Help, &QPushButton::clicked, aDialog, [topic = std::move(aHelpTopic)] { OpenHelpTopic(topic()); });
+  QObject::connect(row.Help, &QPushButton::clicked, aDialog, [help = std::move(aOnHelp)] { help(); });
   return row;
 }
 

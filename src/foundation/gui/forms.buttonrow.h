@@ -23,5 +23,9 @@ struct TDialogButtonRow {
 // object name.
 TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, std::function<int()> aHelpTopic,
                                     const QString& aOKName = QStringLiteral("btnOK"));
+// The same row for a dialog whose Help does its own work (a test's hook, or
+// the manual where no topic exists).
+TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, std::function<void()> aOnHelp,
+                                            const QString& aOKName = QStringLiteral("btnOK"));
 
 }  // namespace qm

@@ -48,4 +48,11 @@ void ShowHelp(const THelpHook& aOwnHook, int aTopic) {
     OpenHelpTopic(aTopic);
 }
 
+void ShowHelpOrManual(const THelpHook& aOwnHook, int aTopic) {
+  if (aOwnHook)
+    aOwnHook(aTopic);
+  else
+    TSystemUtils::OpenUserManualPDF();
+}
+
 }  // namespace qm

@@ -18,5 +18,7 @@ void SetHelpHook(THelpHook aHook);
 
 // A dialog's Help button: its own hook when it has one, else the topic's page.
 void ShowHelp(const THelpHook& aOwnHook, int aTopic);
+// The same for the dialogs whose Help opens the user manual without a hook.
+void ShowHelpOrManual(const THelpHook& aOwnHook, int aTopic);
 
 }  // namespace qm
