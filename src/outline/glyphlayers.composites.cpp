@@ -17,7 +17,6 @@
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
-#include "shaping/shaping.memberkerning.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -29,6 +28,9 @@ TSmartInterpolatorFactory& FactorySlot() {
   static TSmartInterpolatorFactory slot;
   return slot;
 }
+
+// Set before main by the shaping engine's registration, only read afterwards.
+constinit TMemberPairKerningProc gMemberPairKerning = nullptr;
 
 // The layer list's interpolators by master identity; nil stands for the
 // default master.
@@ -88,6 +90,7 @@ std::unique_ptr<TGlyphLayerSmart> SmartInstanceOf(const TCompositeMember& aMembe
 }  // namespace
 
 void SetSmartInterpolatorFactory(TSmartInterpolatorFactory aFactory) { FactorySlot() = std::move(aFactory); }
+void SetMemberPairKerning(TMemberPairKerningProc aProc) { gMemberPairKerning = aProc; }
 const TSmartInterpolatorFactory& SmartInterpolatorFactory() { return FactorySlot(); }
 
 // ---- member transforms and smart anchors --------------------------------------------
@@ -449,7 +452,8 @@ void TGlyphLayers::DoPositionGlyphMembers() {
         int32_t kp = 0;
         if (previous) {
           try {
-            const TMemberKerning kerning = MemberPairKerning(*font, previous, g, master);
+            const TMemberKerning kerning =
+                gMemberPairKerning ? gMemberPairKerning(*font, previous, g, master) : TMemberKerning{};
             kx = kerning.XAdvance;
             kp = kerning.XPlacement;
           } catch (...) {
