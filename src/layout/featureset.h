@@ -22,6 +22,7 @@
 #include "foundation/utils.exceptions.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otspec.features.h"
+#include "outline/anchorsowner.h"
 
 namespace qm {
 
@@ -51,7 +52,7 @@ class TOpenTypeFeatureVariationList;
 class TFeatureParams;
 class TScriptSegment;
 
-class TOpenTypeFeatureSet : public TObjectEx {
+class TOpenTypeFeatureSet : public TObjectEx, public IAnchorsOwner {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
 
  public:
@@ -89,6 +90,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore);
   // The font has at least one used variation axis.
   bool IsVariable() const;
+  // What the glyphs' anchor lists ask of their owner.
+  TFontContainer* AnchorsFont() const override { return fFontContainer; }
+  TFontMasters* AnchorsMasters() const override { return fFontMasters; }
+  TVariationAxes* AnchorsAxes() const override { return VariationAxes(); }
 
   // ---- construction and clearing
   // Everything but the variation-only features and the temporary lookups;
