@@ -11,17 +11,17 @@
 #include "foundation/classes.streams.h"
 #include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 
 namespace qm {
 
+class IAnchorsOwner;
 class TAnchorLayerInterpolator;
 class TBaseLayer;
 class TFontMaster;
 class TFontMasterReferenceList;
 class TFontMasters;
 class TLayerInterpolated;
-class TOpenTypeFeatureSet;
 class TVarAnchorLayerInstance;
 class TVarTuple;
 
@@ -71,7 +71,7 @@ class TVarAnchorLayerInterpolated : public TVarAnchorLayerIntermediate {
 // No virtual table: every anchor set holds one in place.
 class TVarAnchorLayers {
  public:
-  explicit TVarAnchorLayers(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+  explicit TVarAnchorLayers(const IAnchorsOwner* aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
   int32_t Count() const { return int32_t(fItems.size()); }
   TVarAnchorLayerPrimary* Items(int32_t aIndex) const;
@@ -135,7 +135,7 @@ class TVarAnchorLayers {
   // not yet in the list.
   TVarAnchorLayerPrimary NewInterpolatedLayer(TFontMaster* aMaster, const TAnchorLayerInterpolator* aInterpolator) const;
 
-  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+  const IAnchorsOwner* fFeatureSet;  // the feature set, not owned
   // One layer per master, the first in place (most fonts have one master).
   // The const queries hand out layers for editing.
   mutable TInlineFirstList<TVarAnchorLayerPrimary> fItems;
