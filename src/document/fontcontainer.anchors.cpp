@@ -8,6 +8,6 @@ TGlyphAnchors& TFontContainer::GlyphAnchors() { return fFeatureSet->Anchors(); }
 
 TAnchorClassList& TFontContainer::AnchorClasses() { return fFeatureSet->AnchorClasses(); }
 
-IAnchorsOwner& TFontContainer::AnchorsOwner() { return *fFeatureSet; }
+TAnchorsOwner& TFontContainer::AnchorsOwner() { return *fFeatureSet; }
 
 }  // namespace qm

@@ -43,7 +43,7 @@
 
 namespace qm {
 
-class IAnchorsOwner;
+class TAnchorsOwner;
 class TOpenTypeFeatureSet;
 class TAlignmentMetricsFont;
 class TAnchorClassList;
@@ -279,7 +279,7 @@ class TFontContainer : public TGlyphListEx {
   // code, which reads no layout header.
   TGlyphAnchors& GlyphAnchors();
   TAnchorClassList& AnchorClasses();
-  IAnchorsOwner& AnchorsOwner();
+  TAnchorsOwner& AnchorsOwner();
   // Alignment zones and stems per master, with their hinting values.
   TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
   TStemsFont& Stems() { return *fStems; }

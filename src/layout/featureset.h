@@ -52,7 +52,7 @@ class TOpenTypeFeatureVariationList;
 class TFeatureParams;
 class TScriptSegment;
 
-class TOpenTypeFeatureSet : public TObjectEx, public IAnchorsOwner {
+class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
 
  public:
@@ -90,10 +90,6 @@ class TOpenTypeFeatureSet : public TObjectEx, public IAnchorsOwner {
   void SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore);
   // The font has at least one used variation axis.
   bool IsVariable() const;
-  // What the glyphs' anchor lists ask of their owner.
-  TFontContainer* AnchorsFont() const override { return fFontContainer; }
-  TFontMasters* AnchorsMasters() const override { return fFontMasters; }
-  TVariationAxes* AnchorsAxes() const override { return VariationAxes(); }
 
   // ---- construction and clearing
   // Everything but the variation-only features and the temporary lookups;
@@ -295,8 +291,7 @@ class TOpenTypeFeatureSet : public TObjectEx, public IAnchorsOwner {
   uint64_t fClassNamesSerial = 0;
   mutable std::atomic<uint64_t> fEditSerial;  // see featureset.editserial.h
   mutable std::recursive_mutex fApplyLock;
-  TFontContainer* fFontContainer;  // not owned
-  TFontMasters* fFontMasters = nullptr;               // not owned
+  // The font and its masters are kept by the TAnchorsOwner base.
   TItemVariationStore* fItemVariationStore = nullptr;  // not owned
   std::unique_ptr<TOpenTypeFeatureScriptList> fScripts;
   std::unique_ptr<TOpenTypeFeatureList> fFeatures;

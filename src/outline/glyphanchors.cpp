@@ -65,7 +65,7 @@ TOTGPOSAnchor* TVarAnchorSet::FindAnchor(int32_t aIndex, const TBaseLayer* aLaye
   if (aLayer) {
     layer = fLayers.FindByLayer(aLayer);
   } else {
-    IAnchorsOwner* fs = fParent ? fParent->GetFeatureSet() : nullptr;
+    TAnchorsOwner* fs = fParent ? fParent->GetFeatureSet() : nullptr;
     TFontMasters* masters = fs ? fs->AnchorsMasters() : nullptr;
     if (masters && masters->DefaultMaster()) layer = fLayers.FindByLayer(masters->DefaultMaster());
   }
@@ -91,12 +91,12 @@ void TVarAnchorSet::SaveToProjectStream(TStream& aStream) const {
 
 TVarAnchorSetList::TVarAnchorSetList(TAnchorContainer* aParent) : fParent(aParent) {}
 
-TVarAnchorSetList::TVarAnchorSetList(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
+TVarAnchorSetList::TVarAnchorSetList(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
     : fFeatureSet(aFeatureSet), fClasses(aClasses) {}
 
 TVarAnchorSetList::~TVarAnchorSetList() = default;
 
-IAnchorsOwner* TVarAnchorSetList::GetFeatureSet() const {
+TAnchorsOwner* TVarAnchorSetList::GetFeatureSet() const {
   if (fParent) return fParent->Owner()->FeatureSet();
   return fFeatureSet;
 }
@@ -106,7 +106,7 @@ TAnchorClassList* TVarAnchorSetList::Classes() const {
   return fClasses;
 }
 
-void TVarAnchorSetList::SetFeatureSet(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses) {
+void TVarAnchorSetList::SetFeatureSet(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses) {
   fFeatureSet = aFeatureSet;
   fClasses = aClasses;
 }
@@ -287,7 +287,7 @@ TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphContainer* aGlyph) con
 
 // ---------------------------------------------------------------------------
 
-TGlyphAnchors::TGlyphAnchors(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
+TGlyphAnchors::TGlyphAnchors(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
     : fFeatureSet(aFeatureSet), fClasses(aClasses) {}
 
 TGlyphAnchors::~TGlyphAnchors() = default;
@@ -911,7 +911,7 @@ std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContain
 }
 
 void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture) {
-  IAnchorsOwner& featureSet = aFontContainer.AnchorsOwner();
+  TAnchorsOwner& featureSet = aFontContainer.AnchorsOwner();
   TAnchorClassList& classes = aFontContainer.AnchorClasses();
   for (const TLayerAnchorClassCapture::TEntry& entry : aCapture.Entries) {
     entry.List->SetFeatureSet(&featureSet, &classes);

@@ -97,15 +97,15 @@ class TVarAnchorSetList : public TObjectEx {
   explicit TVarAnchorSetList(TAnchorContainer* aParent);
   // A layer's own list: no parent; the anchors of the feature set's font and
   // its class list (either may come later through SetFeatureSet).
-  TVarAnchorSetList(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
+  TVarAnchorSetList(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
   ~TVarAnchorSetList() override;
   TVarAnchorSetList(const TVarAnchorSetList&) = delete;
   TVarAnchorSetList& operator=(const TVarAnchorSetList&) = delete;
 
   TAnchorContainer* Parent() const { return fParent; }
-  IAnchorsOwner* GetFeatureSet() const;
+  TAnchorsOwner* GetFeatureSet() const;
   TAnchorClassList* Classes() const;
-  void SetFeatureSet(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
+  void SetFeatureSet(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
 
   int32_t Count() const { return int32_t(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
@@ -150,7 +150,7 @@ class TVarAnchorSetList : public TObjectEx {
   void MergeSets(const TVarAnchorSetList& aSource);
 
   TAnchorContainer* fParent = nullptr;
-  IAnchorsOwner* fFeatureSet = nullptr;
+  TAnchorsOwner* fFeatureSet = nullptr;
   TAnchorClassList* fClasses = nullptr;
   std::vector<std::unique_ptr<TVarAnchorSet>> fItems;
 };
@@ -202,12 +202,12 @@ class TGlyphAnchors : public TObjectEx {
 
  public:
   // The classes are those of the same feature set.
-  TGlyphAnchors(IAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
+  TGlyphAnchors(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
   ~TGlyphAnchors() override;
   TGlyphAnchors(const TGlyphAnchors&) = delete;
   TGlyphAnchors& operator=(const TGlyphAnchors&) = delete;
 
-  IAnchorsOwner* FeatureSet() const { return fFeatureSet; }
+  TAnchorsOwner* FeatureSet() const { return fFeatureSet; }
   TAnchorClassList& Classes() const { return *fClasses; }
   TFontContainer* FontContainer() const;
   TFontMasters* Masters() const;
@@ -396,7 +396,7 @@ class TGlyphAnchors : public TObjectEx {
     fByGlyphValid = false;
   }
 
-  IAnchorsOwner* fFeatureSet;
+  TAnchorsOwner* fFeatureSet;
   TAnchorClassList* fClasses;
   std::vector<std::unique_ptr<TAnchorContainer>> fItems;
   // Glyph to its (first) container; the writers ask for every glyph.

@@ -15,8 +15,8 @@
 
 namespace qm {
 
-class IAnchorsOwner;
 class TAnchorLayerInterpolator;
+class TAnchorsOwner;
 class TBaseLayer;
 class TFontMaster;
 class TFontMasterReferenceList;
@@ -71,7 +71,7 @@ class TVarAnchorLayerInterpolated : public TVarAnchorLayerIntermediate {
 // No virtual table: every anchor set holds one in place.
 class TVarAnchorLayers {
  public:
-  explicit TVarAnchorLayers(const IAnchorsOwner* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+  explicit TVarAnchorLayers(const TAnchorsOwner* aFeatureSet) : fFeatureSet(aFeatureSet) {}
 
   int32_t Count() const { return int32_t(fItems.size()); }
   TVarAnchorLayerPrimary* Items(int32_t aIndex) const;
@@ -135,7 +135,7 @@ class TVarAnchorLayers {
   // not yet in the list.
   TVarAnchorLayerPrimary NewInterpolatedLayer(TFontMaster* aMaster, const TAnchorLayerInterpolator* aInterpolator) const;
 
-  const IAnchorsOwner* fFeatureSet;  // the feature set, not owned
+  const TAnchorsOwner* fFeatureSet;  // the feature set, not owned
   // One layer per master, the first in place (most fonts have one master).
   // The const queries hand out layers for editing.
   mutable TInlineFirstList<TVarAnchorLayerPrimary> fItems;
