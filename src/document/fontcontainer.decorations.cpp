@@ -22,10 +22,14 @@ class TDocumentDecorationFont final : public IDecorationFont {
   }
   TGlyphLayers& GlyphLayers(TGlyphContainer& aGlyph) override { return aGlyph.Layers(); }
   const TBaseLayer* DefaultMaster(TFontContainer& aFont) override { return aFont.FontMasters().DefaultMaster(); }
-  TFontContainer* FontOfGlyph(TGlyphContainer& aGlyph) override { return aGlyph.FontContainer(); }
-  TAnchorClassList& AnchorClasses(TFontContainer& aFont) override { return aFont.FeatureSet().AnchorClasses(); }
-  TGlyphAnchors& Anchors(TFontContainer& aFont) override { return aFont.FeatureSet().Anchors(); }
-  TVariationAxes& VariationAxes(TFontContainer& aFont) override { return aFont.VariationAxes(); }
+  bool FontAnchors(TGlyphContainer& aGlyph, TAnchorLists& aLists) override {
+    TFontContainer* font = aGlyph.FontContainer();
+    if (!font) return false;
+    aLists.Classes = &font->FeatureSet().AnchorClasses();
+    aLists.Anchors = &font->FeatureSet().Anchors();
+    aLists.Axes = &font->VariationAxes();
+    return true;
+  }
 };
 
 // Installed on registration rather than at Initialize: the test programs run

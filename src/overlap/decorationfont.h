@@ -23,11 +23,14 @@ class IDecorationFont {
   virtual TGlyphContainer* GlyphByName(TFontContainer& aFont, const QString& aName) = 0;
   virtual TGlyphLayers& GlyphLayers(TGlyphContainer& aGlyph) = 0;
   virtual const TBaseLayer* DefaultMaster(TFontContainer& aFont) = 0;
-  // The glyph's font; null for a glyph of no font.
-  virtual TFontContainer* FontOfGlyph(TGlyphContainer& aGlyph) = 0;
-  virtual TAnchorClassList& AnchorClasses(TFontContainer& aFont) = 0;
-  virtual TGlyphAnchors& Anchors(TFontContainer& aFont) = 0;
-  virtual TVariationAxes& VariationAxes(TFontContainer& aFont) = 0;
+  // The anchor lists and axes of the glyph's font, in one call as each
+  // anchor a placement reads asks for them; false for a glyph of no font.
+  struct TAnchorLists {
+    TAnchorClassList* Classes = nullptr;
+    TGlyphAnchors* Anchors = nullptr;
+    TVariationAxes* Axes = nullptr;
+  };
+  virtual bool FontAnchors(TGlyphContainer& aGlyph, TAnchorLists& aLists) = 0;
 };
 
 void InstallDecorationFont(IDecorationFont* aFont);

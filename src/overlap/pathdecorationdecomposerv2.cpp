@@ -58,11 +58,11 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
   aPoint = {};
   TGlyphContainer* glyph = aLayer.Glyph();
   IDecorationFont* fonts = DecorationFont();
-  TFontContainer* font = glyph && fonts ? fonts->FontOfGlyph(*glyph) : nullptr;
-  if (!font) return false;
-  TAnchorClass* anchorClass = fonts->AnchorClasses(*font).FindClass(aName);
+  IDecorationFont::TAnchorLists lists;
+  if (!glyph || !fonts || !fonts->FontAnchors(*glyph, lists)) return false;
+  TAnchorClass* anchorClass = lists.Classes->FindClass(aName);
   if (!anchorClass) return false;
-  TGlyphAnchors& anchors = fonts->Anchors(*font);
+  TGlyphAnchors& anchors = *lists.Anchors;
   TVarAnchorSet* anchorSet = anchors.FindAnchorSet(glyph, anchorClass, false);
   if (!anchorSet) anchorSet = anchors.FindAnchorSet(glyph, anchorClass, true);
   if (!anchorSet) return false;
@@ -73,7 +73,7 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
     if (const TVarAnchorLayerPrimary* own = layers.FindByLayer(aHostBaseLayer)) {
       anchor = own->Anchors().FindAnchor(0);
     } else {
-      TAnchorLayerInterpolator interpolator(&fonts->VariationAxes(*font), layers);
+      TAnchorLayerInterpolator interpolator(lists.Axes, layers);
       interpolator.Prepare();
       TVarAnchorLayerInterpolated instance(aHostBaseLayer->GetTuple());
       interpolator.Generate(instance);
