@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otspec.features.h"
 #include "shaping/shaping.recycler.h"
 
 namespace qm {

@@ -17,10 +17,10 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/otspec.features.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
 #include "fontdata/fontdata.geometry.h"
-#include "layout/otspec.features.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.normalizer.h"
 #include "shaping/shaping.recycler.h"
