@@ -60,4 +60,8 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
 void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                                        TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex);
 
+// Gives the kerning of composite members (in shaping) the font's feature set
+// to apply: once at start-up.
+void InstallMemberKerning();
+
 }  // namespace qm

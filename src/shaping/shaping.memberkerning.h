@@ -5,11 +5,14 @@
 // calls it for each base after the first.
 #include <cstdint>
 
+#include "fontdata/otspec.features.h"
+
 namespace qm {
 
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
+class TScriptSegment;
 
 struct TMemberKerning {
   int32_t XAdvance = 0;    // the first glyph's advance adjustment
@@ -21,5 +24,11 @@ struct TMemberKerning {
 // than two glyphs, or when shaping fails (its error is not passed on).
 TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer);
+
+// Applies the font's features of aTags to the segment with the plain
+// driver. The layout model sets it at start-up; without it members abut.
+using TMemberFeatureApplier = void (*)(TFontContainer& aFont, TScriptSegment* aSegment,
+                                       TOpenTypeFeatureTagRecList& aTags);
+void SetMemberFeatureApplier(TMemberFeatureApplier aApplier);
 
 }  // namespace qm
