@@ -8,9 +8,9 @@
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "featurecode/otlf.featurebuilder.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/otspec.features.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;

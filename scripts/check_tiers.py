@@ -28,9 +28,10 @@ import sys
 
 RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
 # Lowest first. variations comes before outline: layers are kept per master, axis and location, which are
-# the design space's vocabulary; only the interpolators reach into layers. glyphtools comes before actions and
-# fontmanager, which run the tools.
-MODEL = ["variations", "outline", "overlap", "layout", "shaping", "document", "metrics", "tables", "export",
+# the design space's vocabulary; only the interpolators reach into layers. shaping comes before layout: the
+# lookups walk a glyph run glyph by glyph, while the shaper asks a lookup only a few coarse things. glyphtools
+# comes before actions and fontmanager, which run the tools.
+MODEL = ["variations", "outline", "overlap", "shaping", "layout", "document", "metrics", "tables", "export",
          "featurecode", "formats", "glyphtools", "actions", "fontmanager"]
 MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
 BACKEDGES = "scripts/model_backedges.txt"

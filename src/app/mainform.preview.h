@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/gui/utils.controls.h"
 #include "layout/featureset.selection.h"
-#include "layout/otspec.features.h"
 
 class QComboBox;
 class QDoubleSpinBox;

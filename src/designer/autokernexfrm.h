@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "designer/opticalkerningthread.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/gui/forms.bvbase.h"
-#include "layout/otspec.features.h"
 
 class QCheckBox;
 class QLabel;

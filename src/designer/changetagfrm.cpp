@@ -12,10 +12,10 @@
 
 #include "designer/designer.texts.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

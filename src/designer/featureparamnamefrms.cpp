@@ -14,8 +14,8 @@
 #include "designer/designer.texts.h"
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.scripts.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

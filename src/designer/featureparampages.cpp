@@ -28,6 +28,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.featureparams.h"
@@ -35,7 +36,6 @@
 #include "layout/featureset.helpers.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
-#include "layout/otspec.features.h"
 #include "variations/variations.axes.h"
 
 namespace qm {

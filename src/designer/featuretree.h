@@ -21,7 +21,7 @@
 
 #include "designer/featuretree.nodes.h"
 #include "fontdata/fontdata.scripttags.h"
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "designer/snappingsplitter.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/gui/forms.bvbase.h"
 #include "layout/featureset.selection.h"
-#include "layout/otspec.features.h"
 
 class QCheckBox;
 class QComboBox;

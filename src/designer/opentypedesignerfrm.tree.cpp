@@ -37,7 +37,7 @@ namespace qm {
 namespace {
 
 template <class T>
-T* Item(const TAbstractFeatureSetObject* aObject) {
+T* Item(const TTraceObject* aObject) {
   return const_cast<T*>(dynamic_cast<const T*>(aObject));
 }
 

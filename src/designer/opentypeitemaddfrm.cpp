@@ -16,6 +16,7 @@
 
 #include "designer/designer.texts.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.helpers.h"
@@ -23,7 +24,6 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

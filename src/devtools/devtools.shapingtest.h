@@ -16,7 +16,7 @@
 
 #include "devtools/devtools.common.h"
 #include "fontdata/fontdata.scripttags.h"
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 

@@ -10,8 +10,8 @@
 
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/gui/forms.bvbase.h"
-#include "layout/otspec.features.h"
 
 class QComboBox;
 class QLabel;

@@ -1,5 +1,6 @@
 #include "document/fontmodel.startup.h"
 
+#include "layout/featureset.apply.h"
 #include "shaping/shaping.plan.h"
 #include "variations/variations.smartinterpolator.h"
 
@@ -7,6 +8,7 @@ namespace qm {
 
 void InstallFontModelServices() {
   InstallShaperPlans();
+  InstallMemberKerning();
   InstallSmartComponentInterpolators();
 }
 

@@ -11,11 +11,11 @@
 
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.geometry.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "foundation/utils.uiservice.h"
-#include "layout/otspec.features.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 

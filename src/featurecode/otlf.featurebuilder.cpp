@@ -6,6 +6,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphnameanalysis.h"
+#include "fontdata/otspec.features.h"
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/fontdata.geometry.h"
 #include "layout/otlf.common.basecontext.h"
@@ -23,7 +24,6 @@
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 

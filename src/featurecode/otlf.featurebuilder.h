@@ -15,9 +15,9 @@
 
 #include "document/opentypescripts.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

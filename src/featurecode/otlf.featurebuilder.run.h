@@ -6,7 +6,7 @@
 // take away the lookups an earlier run made.
 #include <cstdint>
 
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 

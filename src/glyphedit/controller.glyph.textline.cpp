@@ -6,11 +6,11 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
+#include "fontdata/otspec.features.h"
 #include "glyphedit/controller.glyph.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
-#include "layout/otspec.features.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.layers.h"
 

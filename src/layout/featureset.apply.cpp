@@ -19,6 +19,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.joiningscripts.h"
+#include "shaping/shaping.memberkerning.h"
 #include "shaping/shaping.plan.h"
 #include "variations/variations.layers.h"
 
@@ -692,6 +693,12 @@ void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSe
     feature->TargetFeature = substitution->FeatureTo;
     feature->TargetLookups().AssignByRef(substitution->FeatureTo->Lookups());
   }
+}
+
+void InstallMemberKerning() {
+  SetMemberFeatureApplier([](TFontContainer& aFont, TScriptSegment* aSegment, TOpenTypeFeatureTagRecList& aTags) {
+    ApplyFeatureSetToRun(aFont.FeatureSet(), aSegment, aTags, 0, false);
+  });
 }
 
 }  // namespace qm

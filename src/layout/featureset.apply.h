@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fontdata/fontdata.scripttags.h"
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 
@@ -59,5 +59,9 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
 // The default plan with the scripts found for each table.
 void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                                        TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex);
+
+// Gives the kerning of composite members (in shaping) the font's feature set
+// to apply: once at start-up.
+void InstallMemberKerning();
 
 }  // namespace qm

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/otlf.exceptions.h"
-#include "layout/otspec.features.h"
 #include "outline/anchorsowner.h"
 
 namespace qm {

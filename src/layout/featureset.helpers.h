@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

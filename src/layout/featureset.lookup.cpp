@@ -1,6 +1,7 @@
 #include "layout/featureset.lookup.h"
 
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.lookuptypes.h"
@@ -12,6 +13,10 @@ TAbstractFeatureSetLookup::TAbstractFeatureSetLookup(TOpenTypeFeatureSet* aFeatu
     : TAbstractFeatureSetObject(aFeatureSet), fSubTables(std::make_unique<TFeatureSetLookupSubList>(aFeatureSet, this)) {}
 
 TAbstractFeatureSetLookup::~TAbstractFeatureSetLookup() = default;
+
+bool TLookupMarkFilter::HoldsGlyph(const TGlyphContainer* aGlyph) const {
+  return fLookup.FilterClass()->HoldsGlyph(aGlyph);
+}
 
 void TAbstractFeatureSetLookup::SetFilterClass(TGlyphClass* aValue) {
   fFilterClass = aValue;
@@ -147,6 +152,8 @@ bool TAbstractFeatureSetLookup::IsChainedContext() const {
 }
 
 QString TAbstractFeatureSetLookup::LookupTypeDescription() const { return LookupTypeName(GetInternalLookupType()); }
+
+int32_t TAbstractFeatureSetLookup::TraceLookupIcon() const { return LookupTypeImageIndex(GetInternalLookupType()); }
 
 bool TAbstractFeatureSetLookup::Matches(const TAbstractFeatureSetLookup* aLookup) const {
   return aLookup && aLookup->GetInternalLookupType() == GetInternalLookupType() && aLookup->fFlags == fFlags &&

@@ -10,6 +10,7 @@
 
 #include "layout/featureset.lookupsub.h"
 #include "layout/featureset.objects.h"
+#include "shaping/shaping.shaper.h"
 
 namespace qm {
 
@@ -23,6 +24,19 @@ inline constexpr uint16_t IgnoreMarks = 0x0008;
 inline constexpr uint16_t UseMarkFilteringSet = 0x0010;
 }  // namespace lookupflag
 
+class TAbstractFeatureSetLookup;
+
+// A lookup's filter class seen by the shaping matcher; the lookup owns it,
+// so glyph classes carry no second table pointer.
+class TLookupMarkFilter final : public IShaperMarkFilter {
+ public:
+  explicit TLookupMarkFilter(const TAbstractFeatureSetLookup& aLookup) : fLookup(aLookup) {}
+  bool HoldsGlyph(const TGlyphContainer* aGlyph) const override;
+
+ private:
+  const TAbstractFeatureSetLookup& fLookup;
+};
+
 class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   QM_FEATURESET_OBJECT(TAbstractFeatureSetLookup)
 
@@ -34,6 +48,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   uint16_t Flags() const { return fFlags; }
   void SetFlags(uint16_t aValue) { fFlags = aValue; }
   TGlyphClass* FilterClass() const { return fFilterClass; }
+  // The filter class as the shaping matcher asks it; nil without one.
+  const IShaperMarkFilter* MarkFilter() const { return fFilterClass ? &fMarkFilter : nullptr; }
   // Keeps the USE_MARK_FILTERING_SET bit in step with the class.
   void SetFilterClass(TGlyphClass* aValue);
   void UpdateFlags();
@@ -89,6 +105,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   bool IsChainedContext() const;
   bool IsUnknown() const { return GetInternalLookupType() == 0; }
   QString LookupTypeDescription() const;
+  QString TraceLookupType() const override { return LookupTypeDescription(); }
+  int32_t TraceLookupIcon() const override;
   bool Matches(const TAbstractFeatureSetLookup* aLookup) const;
   // Lookups Matches finds equal share it.
   uint64_t ContentHash() const;
@@ -126,6 +144,9 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   uint16_t fFlags = 0;
   TGlyphClass* fFilterClass = nullptr;  // not owned
   std::unique_ptr<TFeatureSetLookupSubList> fSubTables;
+
+ private:
+  TLookupMarkFilter fMarkFilter{*this};
 };
 
 }  // namespace qm

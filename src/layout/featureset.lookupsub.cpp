@@ -375,7 +375,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
 void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   const bool reverse = fParent->RunModeIsReverse(aScriptSegment, aAlternateIndex);
   const uint16_t flags = fParent->Flags();
-  const TGlyphClass* filter = fParent->FilterClass();
+  const IShaperMarkFilter* filter = fParent->MarkFilter();
   // Held for the walk: nothing the walk does changes it.
   const std::shared_ptr<const TStartFilter> starts =
       PassOverUnstartableGlyphs() ? StartFilter() : std::shared_ptr<const TStartFilter>();

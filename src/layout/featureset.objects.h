@@ -13,6 +13,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
+#include "shaping/shaping.debug.h"
 
 namespace qm {
 
@@ -27,13 +28,15 @@ using TOpenTypeFeatureSetStates = TEnumSet<TOTFeatureSetState>;
 inline void OTLFDebugLog(const QString&) {}
 inline void OTLFDebugLogFmt(const QString&, std::initializer_list<TFormatArg>) {}
 
-// A small named object that outside code may attach data to.
-class TObjectExData : public TObjectEx {
+// A small named object that outside code may attach data to; the shaping
+// trace points at these.
+class TObjectExData : public TTraceObject {
   QM_OBJECTEX(TObjectExData, Exception)
 
  public:
   const QString& Name() const { return fName; }
   virtual void SetName(const QString& aName) { fName = aName; }
+  QString TraceName() const override { return fName; }
   TObjectEx* UserData() const { return fRare ? fRare->UserData.get() : nullptr; }
   // Takes ownership of the attached object (the compilers attach their tokens).
   void SetUserData(std::unique_ptr<TObjectEx> aData);
@@ -94,6 +97,7 @@ class TAbstractFeatureSetObject : public TObjectExData {
 
   QString DisplayName() const { return GetDisplayName(); }
   QString DisplayNameEx() const { return GetDisplayNameEx(); }
+  QString TraceName() const override { return GetDisplayName(); }
   bool Empty() const { return GetEmpty(); }
 
   // A value copy (references mapped by id into this set); raises for nil.

@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

@@ -397,7 +397,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   if (aScriptSegment->ShaperLookup().Active)
     return ApplyToRunShaper(aSubTable, aScriptSegment, aIndex, aAlternateIndex, aInput);
   const uint16_t flags = aSubTable->Parent()->Flags();
-  const TGlyphClass* filter = aSubTable->Parent()->FilterClass();
+  const IShaperMarkFilter* filter = aSubTable->Parent()->MarkFilter();
   if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
   if (aIndex < fBackTrack->Count() || fInput->Count() == 0 ||
       aIndex + fInput->Count() + fLookAhead->Count() > aScriptSegment->Count())
@@ -449,7 +449,7 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
   const TAbstractContextBaseLookupSub::TClassDefs& classDefs = aSubTable->ClassDefs();
   if (!fInput->ClassContainsGlyph(0, classDefs.Input, aScriptSegment->Items(aIndex)->Glyph())) return false;
   const TShaperLookupProps props =
-      TScriptSegment::ShaperProps(aSubTable->Parent()->Flags(), aSubTable->Parent()->FilterClass());
+      TScriptSegment::ShaperProps(aSubTable->Parent()->Flags(), aSubTable->Parent()->MarkFilter());
   IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
   const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
   // The input positions come back in MatchInput's buffer, so the test need

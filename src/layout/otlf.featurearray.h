@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

@@ -272,7 +272,7 @@ bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInd
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex) || aIndex == 0) return false;
   TAbstractFeatureSetLookup* lookup = Parent();
   const uint16_t flags = lookup ? lookup->Flags() : 0;
-  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
   const int32_t previous =
       aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, lookuptype::CursiveAttachment);
   if (previous < 0) return false;

@@ -856,7 +856,7 @@ class TMarkBaseCoverageTest : public IShaperMatchTest {
 bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int32_t aIndex) {
   TAbstractFeatureSetLookup* lookup = Parent();
   const uint16_t flags = lookup ? lookup->Flags() : 0;
-  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
   const uint8_t type = LookupType();
   TGlyphContainer* mark = aScriptSegment->Items(aIndex)->Glyph();
   const TMarkBaseSetAnchorPair* pair = nullptr;
@@ -918,7 +918,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   if (aScriptSegment->ShaperLookup().Active) return ApplyAtShaper(aScriptSegment, aIndex);
   TAbstractFeatureSetLookup* lookup = Parent();
   const uint16_t flags = lookup ? lookup->Flags() : 0;
-  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
   const uint8_t type = LookupType();
   if (aIndex == 0 || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
   // Only a glyph of a mark class attaches: most glyphs are not, and the walk

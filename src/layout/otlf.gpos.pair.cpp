@@ -1427,7 +1427,7 @@ bool TGPOSPairLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyph
 bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint()) return false;
   const uint16_t flags = Parent()->Flags();
-  const TGlyphClass* filter = Parent()->FilterClass();
+  const IShaperMarkFilter* filter = Parent()->MarkFilter();
   bool applied = false;
   if (aScriptSegment->ShaperLookup().Active) {
     const TApplyIndex& index = ApplyIndex();

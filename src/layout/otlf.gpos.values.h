@@ -1,6 +1,6 @@
 #pragma once
-// GPOS value records: the ValueFormat vocabulary, one value record of four
-// adjustments, and the per-master value layers of an adjustment.
+// The per-master value layers of a GPOS adjustment; the value record itself
+// and the ValueFormat vocabulary are fontdata's.
 #include <QString>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.gposvalue.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/lists.inlinefirst.h"
@@ -15,57 +16,6 @@
 #include "layout/featureset.editserial.h"
 
 namespace qm {
-
-// Element n is bit n of the OpenType ValueFormat word.
-enum class TValueFormat : uint8_t {
-  vfXPlacement,
-  vfYPlacement,
-  vfXAdvance,
-  vfYAdvance,
-  vfXPlaDevice,
-  vfYPlaDevice,
-  vfXAdvDevice,
-  vfYAdvDevice,
-  vfReserved
-};
-QM_ENUM_LAST(TValueFormat, vfReserved)
-using TValueFormats = TEnumSet<TValueFormat>;
-
-// The ValueFormat word of a set and back (bits 0..7 only).
-uint16_t ValueFormatsToWord(TValueFormats aFormats);
-TValueFormats WordToValueFormats(uint16_t aWord);
-// "[XPlacement,XAdvance]" for 0x0005, "[]" for 0.
-QString ValueFormatToString(uint16_t aFormatBits);
-// Two bytes per set bit among bits 0..7.
-int32_t ValueRecordSize(uint16_t aFormatBits);
-
-// A plain value without a virtual table: each kerning pair holds two.
-class TOTGPOSValue {
- public:
-  TOTGPOSValue() = default;
-
-  int16_t XPlacement = 0;
-  int16_t YPlacement = 0;
-  int16_t XAdvance = 0;
-  int16_t YAdvance = 0;
-
-  bool Empty() const { return XPlacement == 0 && YPlacement == 0 && XAdvance == 0 && YAdvance == 0; }
-  void Clear() { XPlacement = YPlacement = XAdvance = YAdvance = 0; }
-  void Assign(const TOTGPOSValue& aValue);
-  // False for nullptr.
-  bool Matches(const TOTGPOSValue* aValue) const;
-  bool HasEqualValues(const TOTGPOSValue& aValue, int32_t aMaxDiff) const;
-  // The adjustments that are not 0; never a device element.
-  TValueFormats ValueFormats() const;
-  int32_t ValueByFormat(TValueFormat aFormat) const;
-  void SetValueByFormat(TValueFormat aFormat, int32_t aValue);
-  // "no change", "xy (5, -3)", "wh (120, 0)" or "xy (5, -3) wh (120, 0)".
-  QString ToInfoString() const;
-
-  // Four little-endian int16 values.
-  void SaveToStreamQM14(TStream& aStream) const;
-  void LoadFromStreamQM14(TStream& aStream);
-};
 
 class TBaseLayer;
 class TFontMaster;

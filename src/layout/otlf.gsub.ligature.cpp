@@ -337,7 +337,7 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   if (aScriptSegment->ShaperLookup().Active) return ApplyWithMatcher(aScriptSegment, aIndex);
   const uint16_t flags = Parent()->Flags();
-  const TGlyphClass* filter = Parent()->FilterClass();
+  const IShaperMarkFilter* filter = Parent()->MarkFilter();
   TGlyphPositioning* first = aScriptSegment->Items(aIndex);
   // Only rules that start with the glyph can match.
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
@@ -401,7 +401,7 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
   if (!first->IncludeGSUB) return false;
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
   if (!rules) return false;
-  const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->FilterClass());
+  const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->MarkFilter());
   // Kept from call to call: storing a ligature applies no lookup, so no
   // call runs inside another.
   thread_local std::vector<int32_t> positions, classIndexes;

@@ -135,6 +135,28 @@ void TGSUBMultipleLookupSub::ExpandAll() {
   for (int32_t i = fItems->Count() - 1; i >= 0; --i) ExpandItem(i);
 }
 
+namespace {
+
+// The rule's input glyph at aIndexInput and its output glyphs there (a
+// one-glyph position gives its glyph); a position without glyphs adds none.
+void StoreMultiple(TScriptSegment* aScriptSegment, int32_t aIndex, const TGSUBSimpleItem* aItem,
+                   int32_t aIndexInput) {
+  std::vector<TGlyphContainer*> outputs;
+  TGlyphContainer* input = nullptr;
+  const TGlyphClassReferenceList& in = aItem->Input();
+  if (in.Count() > 0 && in.Items(0) && aIndexInput >= 0 && aIndexInput < in.Items(0)->GlyphCount())
+    input = in.Items(0)->Glyph(aIndexInput);
+  const TGlyphClassReferenceList& out = aItem->Output();
+  for (int32_t k = 0; k < out.Count(); ++k) {
+    const TGlyphClass* cls = out.Items(k);
+    if (!cls || cls->GlyphCount() == 0) continue;
+    outputs.push_back(cls->Glyph(aIndexInput >= 0 && aIndexInput < cls->GlyphCount() ? aIndexInput : 0));
+  }
+  aScriptSegment->StoreSubstitutionMultiple(aIndex, aItem, outputs, input);
+}
+
+}  // namespace
+
 bool TGSUBMultipleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
@@ -145,7 +167,7 @@ bool TGSUBMultipleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
     if (item->Input().Count() == 0) continue;
     const int32_t k = GlyphIndexInClass(item->Input().Items(0), positioning->Glyph());
     if (k < 0) continue;
-    aScriptSegment->StoreSubstitutionMultiple(aIndex, item, k);
+    StoreMultiple(aScriptSegment, aIndex, item, k);
     return true;
   }
   return false;

@@ -353,7 +353,7 @@ bool TGSUBRevChainingContextLookupSub::ApplyAt(TScriptSegment* aScriptSegment, i
   if (aScriptSegment->AtBreakPoint()) return false;
   if (aScriptSegment->ShaperLookup().Active) return ApplyAtShaper(aScriptSegment, aIndex, aAlternateIndex);
   const uint16_t flags = Parent()->Flags();
-  const TGlyphClass* filter = Parent()->FilterClass();
+  const IShaperMarkFilter* filter = Parent()->MarkFilter();
   const TGlyphClassReferenceList& backTrack = fRule->BackTrack();
   const TGlyphClassReferenceList& lookAhead = fRule->LookAhead();
   if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
@@ -403,7 +403,7 @@ bool TGSUBRevChainingContextLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegm
     return false;
   TOTLFDebugData* data = aScriptSegment->DebugData();
   if (!IncludesGlyph(aScriptSegment->Items(aIndex)->Glyph(), data)) return false;
-  const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->FilterClass());
+  const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->MarkFilter());
   IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
   const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
   TRevChainCoverageTest backTrackTest(aScriptSegment, fRule->BackTrack());

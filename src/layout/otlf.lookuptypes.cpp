@@ -74,6 +74,4 @@ int32_t LookupTypeImageIndex(int32_t aType) {
   return OpenTypeImageIndex(info ? info->Icon : 3);
 }
 
-int32_t OpenTypeImageIndex(int8_t aIconNumber) { return int32_t(aIconNumber) + 180; }
-
 }  // namespace qm

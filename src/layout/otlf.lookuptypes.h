@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "shaping/shaping.debug.h"
+
 namespace qm {
 
 // Internal lookup type numbers as they are stored in project streams.
@@ -46,7 +48,5 @@ uint16_t LookupTypeToOpenType(int32_t aType);
 void LookupTypeToTableAndType(int32_t aType, bool& aIsGSUB, uint16_t& aOpenTypeType);
 // Position of the kind's picture in the shared image list.
 int32_t LookupTypeImageIndex(int32_t aType);
-// The OpenType pictures start at 180 in the shared image list.
-int32_t OpenTypeImageIndex(int8_t aIconNumber);
 
 }  // namespace qm

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "fontdata/otspec.features.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/featureset.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

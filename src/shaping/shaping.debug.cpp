@@ -8,10 +8,6 @@
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
-#include "layout/featureset.lookup.h"
-#include "layout/featureset.objects.h"
-#include "layout/featureset.scripts.h"
-#include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -27,7 +23,7 @@ bool OwnsText(const QString& aText) { return const_cast<QString&>(aText).data_pt
 }  // namespace
 
 QString TOTLFDebugRef::NameOr(const QString& aFallback) const {
-  const QString name = Object ? Object->DisplayName() : QString();
+  const QString name = Object ? Object->TraceName() : QString();
   return name.isEmpty() ? aFallback : name;
 }
 
@@ -373,7 +369,7 @@ TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreContextRule(const TOTLFDebugRef
   return node;
 }
 
-TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TTraceObject* aItem,
                                                          TGlyphContainer* aGlyph, const QString& aInfo) {
   auto* node = Make<TOTLFDebugActionSingle>(fRoot, this);
   node->fIndex = aIndex;
@@ -384,7 +380,7 @@ TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const T
 }
 
 TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNextIndex,
-                                                     const TAbstractFeatureSetObject* aItem,
+                                                     const TTraceObject* aItem,
                                                      TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
                                                      const QString& aInfo) {
   auto* node = Make<TOTLFDebugActionPair>(fRoot, this);
@@ -398,7 +394,7 @@ TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNe
 }
 
 TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNextIndex,
-                                                     const TAbstractFeatureSetObject* aItem,
+                                                     const TTraceObject* aItem,
                                                      const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
                                                      TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
                                                      int32_t aComponentIndex, const QString& aInfo) {
@@ -416,7 +412,7 @@ TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNe
 }
 
 TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIndex,
-                                                                     const TAbstractFeatureSetObject* aItem,
+                                                                     const TTraceObject* aItem,
                                                                      TGlyphContainer* aGlyphInput,
                                                                      TGlyphContainer* aGlyphOutput,
                                                                      const QString& aInput, const QString& aOutput) {
@@ -438,16 +434,15 @@ TOTLFDebugLookup::TOTLFDebugLookup(TGlyphRun* aRoot, TOTLFDebugBase* aParent, co
     : TOTLFDebugActions(aRoot, aParent), fLookup(aLookup), fSequence(aSequence) {}
 
 QString TOTLFDebugLookup::DisplayName() const {
-  const auto* lookup = dynamic_cast<const TAbstractFeatureSetLookup*>(fLookup.Object);
-  QString text = Format(QStringLiteral("%s (%s)"), {fLookup.NameOr(QStringLiteral("Lookup")),
-                                                    lookup ? lookup->LookupTypeDescription() : QString()});
+  const TTraceObject* lookup = fLookup.Object;
+  QString text = Format(QStringLiteral("%s (%s)"),
+                        {fLookup.NameOr(QStringLiteral("Lookup")), lookup ? lookup->TraceLookupType() : QString()});
   if (fSequence >= 0) text += Format(QStringLiteral(" (SequenceIndex = %d)"), {fSequence});
   return text;
 }
 
 int32_t TOTLFDebugLookup::GetIcon() const {
-  const auto* lookup = dynamic_cast<const TAbstractFeatureSetLookup*>(fLookup.Object);
-  return lookup ? LookupTypeImageIndex(lookup->GetInternalLookupType()) : -1;
+  return fLookup.Object ? fLookup.Object->TraceLookupIcon() : -1;
 }
 
 TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
@@ -584,8 +579,8 @@ int32_t TOTLFDebugData::GetIcon() const { return OpenTypeImageIndex(1); }
 QString TOTLFDebugData::DisplayName() const {
   QString text = Format(QStringLiteral("Cluster: %s - "), {ScriptNameOfTag(fClusterScript)});
   if (fScript.Object && fLanguage.Object)
-    text += QStringLiteral("using features from ") + fScript.Object->DisplayName() + QLatin1Char(' ') +
-            fLanguage.Object->DisplayName();
+    text += QStringLiteral("using features from ") + fScript.Object->TraceName() + QLatin1Char(' ') +
+            fLanguage.Object->TraceName();
   else
     text += QStringLiteral("no OpenType layout features available.");
   return text;
@@ -602,17 +597,6 @@ void TOTLFDebugData::StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOT
   const TOpenTypeLanguageTag language{aLanguage.Tag};
   if (aLanguage.Object && !(language == DefaultLanguageTag) && !IsKnownLanguageTag(language))
     StoreWarning(Format(QStringLiteral("Language with tag %s is unknown"), {LanguageTagToString(language)}));
-}
-
-void TOTLFDebugData::StoreScriptLanguage(const TOpenTypeFeatureScript* aScript,
-                                         const TOpenTypeFeatureLanguage* aLanguage, TOpenTypeScriptTag aClusterScript) {
-  StoreScriptLanguage(TOTLFDebugRef{aScript, aScript ? aScript->Tag().Signature : 0},
-                      TOTLFDebugRef{aLanguage, aLanguage ? aLanguage->Tag().Signature : 0}, aClusterScript);
-}
-
-void TOTLFDebugData::StoreFeature(const TOpenTypeFeature* aSourceFeature, const TOpenTypeFeature* aTargetFeature) {
-  StoreFeature(TOTLFDebugRef{aSourceFeature, aSourceFeature ? aSourceFeature->Tag().Signature : 0},
-               TOTLFDebugRef{aTargetFeature, aTargetFeature ? aTargetFeature->Tag().Signature : 0});
 }
 
 void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature) {
@@ -786,7 +770,7 @@ TOTLFDebugActions* TOTLFDebugData::CurrentNode() const {
   return const_cast<TOTLFDebugData*>(this);
 }
 
-TOTLFDebugActionSingle* TOTLFDebugData::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+TOTLFDebugActionSingle* TOTLFDebugData::StoreSingle(int32_t aIndex, const TTraceObject* aItem,
                                                     TGlyphContainer* aGlyph, const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub()) return sub->StoreSingle(aIndex, aItem, aGlyph, aInfo);
   StoreError(QStringLiteral("Failed to store single"));
@@ -794,7 +778,7 @@ TOTLFDebugActionSingle* TOTLFDebugData::StoreSingle(int32_t aIndex, const TAbstr
 }
 
 TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextIndex,
-                                                const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphFirst,
+                                                const TTraceObject* aItem, TGlyphContainer* aGlyphFirst,
                                                 TGlyphContainer* aGlyphSecond, const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
     return sub->StorePair(aIndex, aNextIndex, aItem, aGlyphFirst, aGlyphSecond, aInfo);
@@ -803,7 +787,7 @@ TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextInd
 }
 
 TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextIndex,
-                                                const TAbstractFeatureSetObject* aItem, const TGlyphClass* aGroupFirst,
+                                                const TTraceObject* aItem, const TGlyphClass* aGroupFirst,
                                                 const TGlyphClass* aGroupSecond, TGlyphContainer* aGlyphFirst,
                                                 TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
                                                 const QString& aInfo) {
@@ -814,7 +798,7 @@ TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextInd
   return nullptr;
 }
 
-TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
                                                                 TGlyphContainer* aGlyphInput,
                                                                 TGlyphContainer* aGlyphOutput, const QString& aInput,
                                                                 const QString& aOutput) {

@@ -14,19 +14,31 @@
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otspec.features.h"
 #include "shaping/shaping.recycler.h"
 
 namespace qm {
 
-class TAbstractFeatureSetObject;
 class TGlyphClass;
-class TOpenTypeFeature;
-class TOpenTypeFeatureLanguage;
-class TOpenTypeFeatureScript;
 class TGlyphContainer;
 class TGlyphRun;
+
+// What a trace line points at: an item of the layout model (a feature,
+// script, language, lookup, subtable, rule or variation), whose common base
+// this is, so the items carry no second table pointer. The trace keeps it
+// unowned and asks for its name only when the line is shown.
+class TTraceObject : public TObjectEx {
+ public:
+  virtual QString TraceName() const = 0;
+  // A lookup's type in words and its image index; none for other items.
+  virtual QString TraceLookupType() const { return QString(); }
+  virtual int32_t TraceLookupIcon() const { return -1; }
+};
+
+// The OpenType pictures start at 180 in the shared image list: the trace,
+// the lookup kinds and the designer's trees show them.
+constexpr int32_t OpenTypeImageIndex(int8_t aIconNumber) { return int32_t(aIconNumber) + 180; }
 
 enum class TOTLFDebugMessageType : uint8_t { dmtPlain, dmtInfo, dmtHint, dmtWarning, dmtError };
 enum class TBreakPointState : uint8_t { bpsNone, bpsProcessed, bpsAtBreakPoint, bpsIgnored };
@@ -35,7 +47,7 @@ enum class TBreakPointState : uint8_t { bpsNone, bpsProcessed, bpsAtBreakPoint, 
 // lookup, subtable, rule or variation) with the tag it stands for (a tag's
 // signature: first character in the low byte).
 struct TOTLFDebugRef {
-  const TAbstractFeatureSetObject* Object = nullptr;  // not owned
+  const TTraceObject* Object = nullptr;  // not owned
   uint32_t Tag = 0;
   bool operator==(const TOTLFDebugRef&) const = default;
   // The object's display name, else aFallback.
@@ -319,7 +331,7 @@ class TOTLFDebugActionSingle : public TOTLFDebugActionBase {
  public:
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
-  const TAbstractFeatureSetObject* fGPOSSingle = nullptr;
+  const TTraceObject* fGPOSSingle = nullptr;
   TGlyphContainer* fGlyph = nullptr;
   QString fInfo;
   int32_t fIndex = 0;
@@ -329,7 +341,7 @@ class TOTLFDebugActionPair : public TOTLFDebugActionBase {
  public:
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
-  const TAbstractFeatureSetObject* fGPOSPair = nullptr;
+  const TTraceObject* fGPOSPair = nullptr;
   TGlyphContainer* fGlyphFirst = nullptr;
   TGlyphContainer* fGlyphSecond = nullptr;
   QString fInfo;
@@ -341,7 +353,7 @@ class TOTLFDebugActionMark : public TOTLFDebugActionBase {
  public:
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
-  const TAbstractFeatureSetObject* fGPOSPair = nullptr;
+  const TTraceObject* fGPOSPair = nullptr;
   const TGlyphClass* fGroupFirst = nullptr;
   const TGlyphClass* fGroupSecond = nullptr;
   TGlyphContainer* fGlyphFirst = nullptr;
@@ -356,7 +368,7 @@ class TOTLFDebugActionSubstitution : public TOTLFDebugActionBase {
  public:
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
-  const TAbstractFeatureSetObject* fGSUBSimpleItem = nullptr;
+  const TTraceObject* fGSUBSimpleItem = nullptr;
   TGlyphContainer* fGlyphInput = nullptr;  // either may be nil
   TGlyphContainer* fGlyphOutput = nullptr;
   QString fInput;
@@ -392,15 +404,15 @@ class TOTLFDebugLookupSub : public TOTLFDebugActions {
   TOTLFDebugContextRule* StoreBeginContextRuleRev();
   // A rule whose node is made late, with the number it reserved.
   TOTLFDebugContextRule* StoreContextRule(const TOTLFDebugRef& aContextRule, bool aReverse, int32_t aNumber);
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
                                       const QString& aInfo);
-  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
-  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
                                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
                                   const QString& aInfo);
-  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
                                                   TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
 
@@ -527,18 +539,26 @@ class TOTLFDebugData : public TOTLFDebugActions {
       return;
     ChangeLookupSub(aLookupSub);
   }
-  // The same from the layout model's objects (nil for none), tags taken
-  // from the objects.
-  void StoreScriptLanguage(const TOpenTypeFeatureScript* aScript, const TOpenTypeFeatureLanguage* aLanguage,
-                           TOpenTypeScriptTag aClusterScript);
-  void StoreFeature(const TOpenTypeFeature* aSourceFeature, const TOpenTypeFeature* aTargetFeature);
-  void StoreLookup(const TAbstractFeatureSetObject* aLookup, int32_t aSequence) {
+  // The same from the layout model's script, language and feature objects
+  // (nil for none), tags taken from the objects, whose types are complete
+  // where these are called.
+  template <class TScript, class TLanguage>
+  void StoreScriptLanguage(const TScript* aScript, const TLanguage* aLanguage, TOpenTypeScriptTag aClusterScript) {
+    StoreScriptLanguage(TOTLFDebugRef{aScript, aScript ? aScript->Tag().Signature : 0},
+                        TOTLFDebugRef{aLanguage, aLanguage ? aLanguage->Tag().Signature : 0}, aClusterScript);
+  }
+  template <class TFeature>
+  void StoreFeature(const TFeature* aSourceFeature, const std::type_identity_t<TFeature>* aTargetFeature) {
+    StoreFeature(TOTLFDebugRef{aSourceFeature, aSourceFeature ? aSourceFeature->Tag().Signature : 0},
+                 TOTLFDebugRef{aTargetFeature, aTargetFeature ? aTargetFeature->Tag().Signature : 0});
+  }
+  void StoreLookup(const TTraceObject* aLookup, int32_t aSequence) {
     StoreLookup(TOTLFDebugRef{aLookup, 0}, aSequence);
   }
-  void StoreLookupSub(const TAbstractFeatureSetObject* aLookupSub) { StoreLookupSub(TOTLFDebugRef{aLookupSub, 0}); }
+  void StoreLookupSub(const TTraceObject* aLookupSub) { StoreLookupSub(TOTLFDebugRef{aLookupSub, 0}); }
   // True when StoreLookupSub(aLookupSub) would change nothing now.
   bool StoresNothingForLookupSub(const TOTLFDebugRef& aLookupSub) const;
-  bool StoresNothingForLookupSub(const TAbstractFeatureSetObject* aLookupSub) const {
+  bool StoresNothingForLookupSub(const TTraceObject* aLookupSub) const {
     return StoresNothingForLookupSub(TOTLFDebugRef{aLookupSub, 0});
   }
   // The same as aRounds rounds of StoreLookupSub for aCount different
@@ -549,7 +569,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
   // one such round; false, changing nothing, elsewhere.
   bool StoreLookupSubRounds(const TOTLFDebugRef& aLast, int32_t aCount, int32_t aRules, int32_t aLastRules,
                             int32_t aRounds);
-  void StoreBeginContextRule(const TAbstractFeatureSetObject* aContextRule) {
+  void StoreBeginContextRule(const TTraceObject* aContextRule) {
     StoreBeginContextRule(TOTLFDebugRef{aContextRule, 0});
   }
   void StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
@@ -558,15 +578,15 @@ class TOTLFDebugData : public TOTLFDebugActions {
   // The same as aCount rules begun and ended without a match, in one go.
   void StoreSkippedContextRules(int32_t aCount);
   void StoreRuleMatch(const QString& aInfo);
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
                                       const QString& aInfo);
-  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
-  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
                                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
                                   const QString& aInfo);
-  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
                                                   TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
   void StoreInfo(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtInfo); }

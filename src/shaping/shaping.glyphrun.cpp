@@ -11,6 +11,7 @@
 #include "document/smarttext.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.constants.h"
+#include "fontdata/fontdata.gposvalue.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
@@ -19,8 +20,6 @@
 #include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.hittest.h"
 #include "foundation/utils.format.h"
-#include "layout/featureset.glyphclass.h"
-#include "layout/otlf.gpos.values.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -619,7 +618,7 @@ void TGlyphPositioningList::Merge(const TGlyphPositioningList& aOther) {
 
 int32_t TScriptSegmentShaperGlyphs::GlyphCount() { return fSegment->Count(); }
 
-void TScriptSegmentShaperGlyphs::GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter,
+void TScriptSegmentShaperGlyphs::GetGlyph(int32_t aIndex, const IShaperMarkFilter* aMarkFilter,
                                           TShaperMatchGlyph& aGlyph) {
   const TGlyphPositioning* p = fSegment->Items(aIndex);
   aGlyph.State = p->fShaperState;
@@ -794,7 +793,7 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGl
 // Here, beside the record's constructors and destructor, which a
 // substitution in place then makes and ends without a call: it runs for
 // every single substitution of a pass.
-void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem,
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
   const TGlyphRecordFacts* facts = fFactsStamp != 0 && aGlyphOutput ? &KeptGlyphFacts(aGlyphOutput) : nullptr;
@@ -983,7 +982,7 @@ namespace {
 
 // Whether the lookup flags skip a glyph of that class.
 bool IsGlyphIgnoredByFlags(const TGlyphPositioning* aGlyph, TGlyphOpenTypeType aType, uint16_t aFlags,
-                           const TGlyphClass* aFilterClass) {
+                           const IShaperMarkFilter* aFilterClass) {
   switch (aType) {
     case TGlyphOpenTypeType::gotBase: return (aFlags & 0x0002) != 0;
     case TGlyphOpenTypeType::gotLigature: return (aFlags & 0x0004) != 0;
@@ -997,28 +996,28 @@ bool IsGlyphIgnoredByFlags(const TGlyphPositioning* aGlyph, TGlyphOpenTypeType a
 
 }  // namespace
 
-bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
   const TGlyphPositioning* p = Items(aIndex);
   // Without skip flags or a mark filter no class is skipped.
   if ((aFlags & 0x000E) == 0 && !aFilterClass) return false;
   return IsGlyphIgnoredByFlags(p, CurrentClass(p->fGlyph), aFlags, aFilterClass);
 }
 
-int32_t TScriptSegment::GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+int32_t TScriptSegment::GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
   if (!ValidIndex(aIndex)) return -1;
   for (int32_t i = aIndex + 1; i < Count(); ++i)
     if (!IgnoreGlyph(i, aFlags, aFilterClass)) return i;
   return -1;
 }
 
-int32_t TScriptSegment::GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+int32_t TScriptSegment::GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
   if (!ValidIndex(aIndex)) return -1;
   for (int32_t i = aIndex - 1; i >= 0; --i)
     if (!IgnoreGlyph(i, aFlags, aFilterClass)) return i;
   return -1;
 }
 
-int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass,
+int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass,
                                               int32_t aLookupType) const {
   using T = TGlyphOpenTypeType;
   if (!ValidIndex(aIndex - 1)) return -1;
@@ -1047,7 +1046,7 @@ int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, c
   return -1;
 }
 
-int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
+int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const IShaperMarkFilter*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const T type = CurrentClass(Items(i)->fGlyph);
@@ -1056,7 +1055,7 @@ int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const TGlyphClass
   return -1;
 }
 
-int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
+int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const IShaperMarkFilter*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const T type = CurrentClass(Items(i)->fGlyph);
@@ -1066,7 +1065,7 @@ int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const TGlyphC
   return -1;
 }
 
-int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const TGlyphPositioning* p = Items(i);
     const TGlyphOpenTypeType set = p->fGlyph ? p->fGlyph->OTType() : TGlyphOpenTypeType::gotUnassigned;

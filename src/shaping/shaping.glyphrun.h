@@ -17,10 +17,10 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/otspec.features.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
 #include "fontdata/fontdata.geometry.h"
-#include "layout/otspec.features.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.normalizer.h"
 #include "shaping/shaping.recycler.h"
@@ -28,20 +28,16 @@
 
 namespace qm {
 
-class TAbstractFeatureSetObject;
 class TBaseLayer;
 class TBaseLayerInstance;
 class TFontMaster;
 class TFontContainer;
 class TMetricsInstance;
 class TGlyphClass;
-class TGlyphClassReferenceList;
 class TGlyphContainer;
 class TGlyphRun;
-class TGSUBSimpleItem;
 class TGlyphLayerNew;
 class TLayerInstance;
-class TOTGPOSAnchor;
 class TOTGPOSValue;
 class TScriptSegment;
 class TSmartChar;
@@ -310,7 +306,7 @@ class TScriptSegmentShaperGlyphs final : public IShaperGlyphs {
  public:
   explicit TScriptSegmentShaperGlyphs(TScriptSegment* aSegment) : fSegment(aSegment) {}
   int32_t GlyphCount() override;
-  void GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter, TShaperMatchGlyph& aGlyph) override;
+  void GetGlyph(int32_t aIndex, const IShaperMarkFilter* aMarkFilter, TShaperMatchGlyph& aGlyph) override;
 
  private:
   TScriptSegment* fSegment;
@@ -577,14 +573,14 @@ class TScriptSegment {
   int32_t ArabicJoiningForm(int32_t aIndex) const;
 
   // ---- navigation (flags: the OpenType lookup flag)
-  bool IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
-  int32_t GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
-  int32_t GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
-  int32_t GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass,
+  bool IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
+  int32_t GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
+  int32_t GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
+  int32_t GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass,
                                 int32_t aLookupType) const;
-  int32_t GetBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
-  int32_t GetLigatureGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
-  int32_t GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetBaseGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
+  int32_t GetLigatureGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
+  int32_t GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const;
   TGlyphPositioning* GetNonMarkGlyphPrev(int32_t aIndex) const;
   TGlyphPositioning* GetNonMarkGlyphNext(int32_t aIndex) const;
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
@@ -598,13 +594,13 @@ class TScriptSegment {
     return p->InSequence && p->fSequenceStamp == fSequenceGeneration;
   }
   int32_t SequenceIndex(int32_t aSequence) const;
-  static TShaperLookupProps ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass) {
+  static TShaperLookupProps ShaperProps(uint16_t aFlags, const IShaperMarkFilter* aFilterClass) {
     return TShaperLookupProps::Make((aFlags & 0x0002) != 0, (aFlags & 0x0004) != 0, (aFlags & 0x0008) != 0,
                                     aFilterClass);
   }
   // Asked for every glyph and lookup of a staged pass: the mask decides
   // first, and a lookup that ignores nothing needs no glyph class.
-  bool ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) {
+  bool ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) {
     if (!fShaperLookup.Mask.Covers(Items(aIndex)->fShaperState.Mask)) return false;
     if ((aFlags & 0x000E) == 0 && !aFilterClass) return true;
     return LookupMayApplyAt(*fShaperGlyphs, fShaperLookup, ShaperProps(aFlags, aFilterClass), aIndex);
@@ -622,22 +618,35 @@ class TScriptSegment {
   void SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue);
 
   // ---- recorders: apply a lookup's result and log it
-  void StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+  void StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
                    const TOTGPOSValue& aValue);
-  void StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+  void StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const TOTGPOSValue& aValueFirst,
                  const TOTGPOSValue& aValueSecond, bool aValueFormat2IsAvailable);
+  // The mark moves by the anchors' difference when both are valid. The
+  // anchors are the layout model's, complete where this is called.
+  template <class TAnchor>
   void StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
-                 const TOTGPOSAnchor* aAnchorFirst, const TOTGPOSAnchor* aAnchorSecond, bool aIsCursive,
-                 bool aVerticalAdjustFirst, const TAbstractFeatureSetObject* aItem = nullptr);
-  void StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
+                 const TAnchor* aAnchorFirst, const TAnchor* aAnchorSecond, bool aIsCursive,
+                 bool aVerticalAdjustFirst, const TTraceObject* aItem = nullptr) {
+    const bool valid = TAnchor::IsValid(aAnchorFirst) && TAnchor::IsValid(aAnchorSecond);
+    StoreMarkBy(aIndex, aNextIndex, aBase, aMark, aGlyphFirst, aGlyphSecond, aComponentIndex,
+                valid ? std::optional<TPoint>(aAnchorFirst->Diff(*aAnchorSecond)) : std::nullopt, aIsCursive,
+                aVerticalAdjustFirst, aItem);
+  }
+  // The same by the anchors' difference (none: an anchor is missing).
+  void StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
+                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                   const std::optional<TPoint>& aDiff, bool aIsCursive, bool aVerticalAdjustFirst,
+                   const TTraceObject* aItem);
+  void StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyphInput,
                                TGlyphContainer* aGlyphOutput);
-  void StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimpleItem* aItem, int32_t aIndexInput);
-  // The output positions given directly (each a glyph).
-  void StoreSubstitutionMultiple(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
-                                 const std::vector<TGlyphContainer*>& aOutputs);
-  void StoreSubstitutionLigature(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+  // The output positions given directly (each a glyph); the input the trace
+  // names is the glyph at aIndex, or aInput when the lookup names one.
+  void StoreSubstitutionMultiple(int32_t aIndex, const TTraceObject* aItem,
+                                 const std::vector<TGlyphContainer*>& aOutputs, TGlyphContainer* aInput = nullptr);
+  void StoreSubstitutionLigature(int32_t aIndex, const TTraceObject* aItem,
                                  const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
                                  TGlyphContainer* aGlyphOutput);
   // "kern value (%d)" for a pure kerning value, else the value's own text.
@@ -716,9 +725,9 @@ class TScriptSegment {
   void InsertIntoGlyphs(int32_t aIndex, TGlyphContainer* aGlyph);
   void DeleteFromGlyphs(int32_t aIndex);
   void GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph);
-  void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
+  void MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aInput,
                      const std::vector<TGlyphContainer*>& aOutputs);
-  void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
+  void RecordSubstitution(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyphInput,
                           TGlyphContainer* aGlyphOutput, const QString& aInput, const QString& aOutput);
 
   TBidiClass fBidiClass = TBidiClass::bcUnknown;

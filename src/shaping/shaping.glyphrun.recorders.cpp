@@ -6,16 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
+#include "fontdata/fontdata.gposvalue.h"
 #include "foundation/utils.format.h"
-#include "layout/featureset.glyphclass.h"
-#include "layout/featureset.glyphclasslist.h"
-#include "layout/otlf.common.anchors.h"
-#include "layout/otlf.gpos.values.h"
-#include "layout/otlf.gsub.simple.h"
 #include "outline/glyphlayer.h"
 #include "shaping/shaping.glyphrun.h"
 
@@ -110,7 +107,7 @@ QString TScriptSegment::ValueInfoText(const TOTGPOSValue& aValue) const {
   return aValue.ToInfoString();
 }
 
-void TScriptSegment::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+void TScriptSegment::StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
                                  const TOTGPOSValue& aValue) {
   SetLayoutPosValue(aIndex, aValue);
   if (fDebugData) {
@@ -120,7 +117,7 @@ void TScriptSegment::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject
   ContinueAt(aIndex + 1);
 }
 
-void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
                                const TOTGPOSValue& aValueFirst, const TOTGPOSValue& aValueSecond,
                                bool aValueFormat2IsAvailable) {
@@ -148,13 +145,12 @@ void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstra
     UpdateRunIndex(aValueFormat2IsAvailable ? aNextIndex : aIndex);
 }
 
-void TScriptSegment::StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase,
-                               const TGlyphClass* aMark, TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                               int32_t aComponentIndex, const TOTGPOSAnchor* aAnchorFirst,
-                               const TOTGPOSAnchor* aAnchorSecond, bool aIsCursive, bool aVerticalAdjustFirst,
-                               const TAbstractFeatureSetObject* aItem) {
-  const bool valid = TOTGPOSAnchor::IsValid(aAnchorFirst) && TOTGPOSAnchor::IsValid(aAnchorSecond);
-  const TPoint diff = valid ? aAnchorFirst->Diff(*aAnchorSecond) : TPoint{};
+void TScriptSegment::StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase,
+                                 const TGlyphClass* aMark, TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                 int32_t aComponentIndex, const std::optional<TPoint>& aDiff, bool aIsCursive,
+                                 bool aVerticalAdjustFirst, const TTraceObject* aItem) {
+  const bool valid = aDiff.has_value();
+  const TPoint diff = valid ? *aDiff : TPoint{};
   if (valid) SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
   if (fDebugData) {
     const QString info =
@@ -167,7 +163,7 @@ void TScriptSegment::StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphC
   ContinueAt(aNextIndex + 1);
 }
 
-void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+void TScriptSegment::RecordSubstitution(int32_t aIndex, const TTraceObject* aItem,
                                         TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
                                         const QString& aInput, const QString& aOutput) {
   if (!fDebugData) return;
@@ -176,30 +172,13 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
   if (ValidIndex(aIndex)) Link(action, Items(aIndex));
 }
 
-void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimpleItem* aItem, int32_t aIndexInput) {
-  std::vector<TGlyphContainer*> outputs;
-  TGlyphContainer* input = nullptr;
-  if (aItem) {
-    const TGlyphClassReferenceList& in = aItem->Input();
-    if (in.Count() > 0 && in.Items(0) && aIndexInput >= 0 && aIndexInput < in.Items(0)->GlyphCount())
-      input = in.Items(0)->Glyph(aIndexInput);
-    const TGlyphClassReferenceList& out = aItem->Output();
-    for (int32_t k = 0; k < out.Count(); ++k) {
-      const TGlyphClass* cls = out.Items(k);
-      if (!cls || cls->GlyphCount() == 0) continue;  // a position without glyphs adds nothing
-      outputs.push_back(cls->Glyph(aIndexInput >= 0 && aIndexInput < cls->GlyphCount() ? aIndexInput : 0));
-    }
-  }
-  if (!input) input = Items(aIndex)->fGlyph;
-  MultiplyGlyph(aIndex, aItem, input, outputs);
+void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TTraceObject* aItem,
+                                               const std::vector<TGlyphContainer*>& aOutputs,
+                                               TGlyphContainer* aInput) {
+  MultiplyGlyph(aIndex, aItem, aInput ? aInput : Items(aIndex)->fGlyph, aOutputs);
 }
 
-void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
-                                               const std::vector<TGlyphContainer*>& aOutputs) {
-  MultiplyGlyph(aIndex, aItem, Items(aIndex)->fGlyph, aOutputs);
-}
-
-void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
+void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aInput,
                                    const std::vector<TGlyphContainer*>& aOutputs) {
   TGlyphPositioning* old = Items(aIndex);
   const int32_t n = int32_t(aOutputs.size());
@@ -231,7 +210,7 @@ void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObje
     UpdateRunIndex(aIndex + n - 1);
 }
 
-void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TTraceObject* aItem,
                                                const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
                                                TGlyphContainer* aGlyphOutput) {
   const int32_t count = aComponents.Count();

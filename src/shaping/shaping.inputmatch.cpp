@@ -4,7 +4,7 @@ namespace qm {
 
 namespace shaperinput {
 
-int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TGlyphClass* aMarkFilter,
+int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const IShaperMarkFilter* aMarkFilter,
                      int32_t aStart, uint8_t aLigId) {
   TShaperMatchGlyph glyph;
   for (int32_t j = aContext.Table == TShaperTable::sttGPOS ? 0 : aStart; j > 0; --j) {

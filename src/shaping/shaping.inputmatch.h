@@ -34,7 +34,7 @@ inline int Begin(int32_t aStart, const TShaperMatchGlyph& aFirst, int32_t aCount
 // The base of the ligature whose component the start glyph sits on: the
 // nearest glyph before it of the ligature id with component 0 (none in
 // GPOS); -1 without one.
-int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TGlyphClass* aMarkFilter,
+int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const IShaperMarkFilter* aMarkFilter,
                      int32_t aStart, uint8_t aLigId);
 // Whether the match may take a glyph of ligature id aLigId and component
 // aLigComp after aFirst. A start glyph on a component of an earlier

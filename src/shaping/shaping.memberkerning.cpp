@@ -1,18 +1,26 @@
 #include "shaping/shaping.memberkerning.h"
 
+#include <atomic>
 #include <exception>
 
 #include "document/fontcontainer.h"
-#include "layout/featureset.apply.h"
-#include "layout/featureset.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
+namespace {
+
+std::atomic<TMemberFeatureApplier> gApplier{nullptr};
+
+}  // namespace
+
+void SetMemberFeatureApplier(TMemberFeatureApplier aApplier) { gApplier.store(aApplier, std::memory_order_release); }
+
 TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer) {
   TMemberKerning result;
-  if (!aPrevious || !aGlyph) return result;
+  const TMemberFeatureApplier apply = gApplier.load(std::memory_order_acquire);
+  if (!aPrevious || !aGlyph || !apply) return result;
   try {
     TGlyphRun run(&aFont);
     run.AddGlyph(aPrevious, aLayer);
@@ -22,7 +30,7 @@ TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevio
     TOpenTypeFeatureTagRecList tags;
     tags.AddFeature(FeatureTag("kern"));
     TScriptSegment* segment = run.Items(0);
-    ApplyFeatureSetToRun(aFont.FeatureSet(), segment, tags, 0, false);
+    apply(aFont, segment, tags);
     if (segment->Count() != 2) return result;
     result.XAdvance = segment->Items(0)->fXAdvance;
     result.XPlacement = segment->Items(0)->fXPlacementVal;

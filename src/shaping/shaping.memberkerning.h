@@ -6,16 +6,25 @@
 // (outline/glyphlayers.composites.h).
 #include "outline/glyphlayers.composites.h"
 
+#include "fontdata/otspec.features.h"
+
 namespace qm {
 
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
+class TScriptSegment;
 
 // aPrevious then aGlyph at aLayer, shaped with only "kern" when they make
 // one script segment; zeros when they do not, when shaping leaves other
 // than two glyphs, or when shaping fails (its error is not passed on).
 TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer);
+
+// Applies the font's features of aTags to the segment with the plain
+// driver. The layout model sets it at start-up; without it members abut.
+using TMemberFeatureApplier = void (*)(TFontContainer& aFont, TScriptSegment* aSegment,
+                                       TOpenTypeFeatureTagRecList& aTags);
+void SetMemberFeatureApplier(TMemberFeatureApplier aApplier);
 
 }  // namespace qm

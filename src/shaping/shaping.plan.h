@@ -12,7 +12,7 @@
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.scripttags.h"
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 #include "shaping/shaping.shaper.h"
 
 namespace qm {

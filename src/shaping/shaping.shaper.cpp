@@ -95,7 +95,7 @@ uint8_t TShaperLigIds::Allocate() {
 // ---- lookup properties
 
 TShaperLookupProps TShaperLookupProps::Make(bool aIgnoreBaseGlyphs, bool aIgnoreLigatures, bool aIgnoreMarks,
-                                            const TGlyphClass* aMarkFilter) {
+                                            const IShaperMarkFilter* aMarkFilter) {
   TShaperLookupProps props;
   props.IgnoreBaseGlyphs = aIgnoreBaseGlyphs;
   props.IgnoreLigatures = aIgnoreLigatures;
@@ -214,7 +214,7 @@ bool TShaperSkippingIterator::Prev() {
 
 namespace {
 
-TShaperMatchGlyph GlyphAt(IShaperGlyphs& aGlyphs, int32_t aIndex, const TGlyphClass* aFilter) {
+TShaperMatchGlyph GlyphAt(IShaperGlyphs& aGlyphs, int32_t aIndex, const IShaperMarkFilter* aFilter) {
   TShaperMatchGlyph glyph;
   aGlyphs.GetGlyph(aIndex, aFilter, glyph);
   return glyph;

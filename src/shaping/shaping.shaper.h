@@ -9,7 +9,18 @@
 
 namespace qm {
 
-class TGlyphClass;
+class TGlyphContainer;
+
+// A lookup's mark filtering set, asked of each mark the matcher passes (and
+// only when the lookup has one); the layout model's lookups implement it
+// over their filter class.
+class IShaperMarkFilter {
+ public:
+  virtual bool HoldsGlyph(const TGlyphContainer* aGlyph) const = 0;
+
+ protected:
+  ~IShaperMarkFilter() = default;
+};
 
 // ---- enumerations and bit sets of the state
 
@@ -132,10 +143,10 @@ struct TShaperLookupProps {
   bool IgnoreBaseGlyphs = false;
   bool IgnoreLigatures = false;
   bool IgnoreMarks = false;
-  const TGlyphClass* MarkFilter = nullptr;  // not owned
+  const IShaperMarkFilter* MarkFilter = nullptr;  // not owned
 
   static TShaperLookupProps Make(bool aIgnoreBaseGlyphs, bool aIgnoreLigatures, bool aIgnoreMarks,
-                                 const TGlyphClass* aMarkFilter);
+                                 const IShaperMarkFilter* aMarkFilter);
   TShaperLookupProps WithoutIgnoreFlags() const;
 };
 
@@ -158,7 +169,7 @@ class IShaperGlyphs {
   virtual ~IShaperGlyphs() = default;
   virtual int32_t GlyphCount() = 0;
   // InMarkFilter only for a mark in aMarkFilter (false without a filter).
-  virtual void GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter, TShaperMatchGlyph& aGlyph) = 0;
+  virtual void GetGlyph(int32_t aIndex, const IShaperMarkFilter* aMarkFilter, TShaperMatchGlyph& aGlyph) = 0;
 };
 
 class IShaperMatchTest {

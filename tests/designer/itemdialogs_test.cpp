@@ -15,9 +15,9 @@
 #include "designer/opentypeitemaddfrm.h"
 #include "designer/otlfrenamefrm.h"
 #include "designertestsupport.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 #include "support/messagerecorder.h"
 
 using namespace qm;

@@ -9,11 +9,11 @@
 
 #include "document/fontcontainer.h"
 #include "featurecode/otlf.featurebuilder.run.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.lookupclasses.h"
-#include "layout/otspec.features.h"
 #include "support/fontdatasuite.h"
 #include "tables/opentypeimporter.h"
 

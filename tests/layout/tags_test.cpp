@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 #include "layout/otspec.tagstrings.h"
 
 using namespace qm;

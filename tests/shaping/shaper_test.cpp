@@ -23,7 +23,7 @@ class FakeGlyphs : public IShaperGlyphs {
     bool inFilter = false;
   };
   std::vector<G> glyphs;
-  const TGlyphClass* filter = reinterpret_cast<const TGlyphClass*>(this);
+  const IShaperMarkFilter* filter = reinterpret_cast<const IShaperMarkFilter*>(this);
 
   G& Add(C aClass, int32_t aCodePoint = 'a') {
     G g;
@@ -33,7 +33,7 @@ class FakeGlyphs : public IShaperGlyphs {
     return glyphs.back();
   }
   int32_t GlyphCount() override { return int32_t(glyphs.size()); }
-  void GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter, TShaperMatchGlyph& aGlyph) override {
+  void GetGlyph(int32_t aIndex, const IShaperMarkFilter* aMarkFilter, TShaperMatchGlyph& aGlyph) override {
     const G& g = glyphs.at(size_t(aIndex));
     aGlyph.State = g.state;
     aGlyph.GlyphClass = g.cls;
@@ -186,8 +186,8 @@ TEST(ShaperState, LigatureIdsRunOneToSevenNeverZero) {
 
 TEST(ShaperMatcher, LookupPropsAndMasks) {
   TShaperMatchGlyph g;
-  const auto* filter = reinterpret_cast<const TGlyphClass*>(&g);
-  auto props = [&](bool b, bool l, bool m, const TGlyphClass* f = nullptr) {
+  const auto* filter = reinterpret_cast<const IShaperMarkFilter*>(&g);
+  auto props = [&](bool b, bool l, bool m, const IShaperMarkFilter* f = nullptr) {
     return TShaperLookupProps::Make(b, l, m, f);
   };
   g.GlyphClass = C::sgcBase;
@@ -264,7 +264,7 @@ TEST(ShaperMatcher, JoinersIgnorablesSyllablesAndFilters) {
   };
   TShaperLookupProps none;
   FakeGlyphs tmp;
-  const TGlyphClass* filter = tmp.filter;
+  const IShaperMarkFilter* filter = tmp.filter;
   const Case cases[] = {
       {"ZWJ, automatic joiners: skipped", Gsub(true), 0x200D, C::sgcUnclassified, false, false, none, 3},
       {"ZWJ, manual joiners: stops", Gsub(false), 0x200D, C::sgcUnclassified, false, false, none, -1},

@@ -17,7 +17,7 @@
 
 #include "featurecode/decompiler/decompiler.base.h"
 #include "fontdata/fontdata.scripttags.h"
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 

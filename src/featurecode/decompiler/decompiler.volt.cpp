@@ -8,6 +8,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -26,7 +27,6 @@
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 

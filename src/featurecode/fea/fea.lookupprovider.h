@@ -9,9 +9,9 @@
 
 #include "featurecode/fea/fea.tokenizer.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gsub.simple.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

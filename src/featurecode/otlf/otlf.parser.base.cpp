@@ -1,11 +1,11 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 
 #include "document/fontcontainer.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.pair.h"
-#include "layout/otspec.features.h"
 #include "layout/otspec.tagstrings.h"
 
 namespace qm {

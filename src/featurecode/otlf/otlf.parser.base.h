@@ -19,8 +19,8 @@
 #include "featurecode/otlf/otlf.compiler.options.h"
 #include "featurecode/otlf/otlf.compiler.utils.h"
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.featureparams.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

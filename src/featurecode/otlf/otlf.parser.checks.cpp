@@ -12,6 +12,7 @@
 
 #include "document/fontcontainer.h"
 #include "featurecode/otlf/otlf.parser.base.h"
+#include "fontdata/otspec.features.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -26,7 +27,6 @@
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

@@ -2,11 +2,11 @@
 // lookup references, and anchor definitions.
 #include "featurecode/volt/volt.parser.h"
 #include "document/fontcontainer.h"
+#include "fontdata/otspec.features.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
-#include "layout/otspec.features.h"
 #include "layout/otspec.tagstrings.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"

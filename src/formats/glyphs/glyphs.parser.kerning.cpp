@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/otspec.features.h"
 #include "formats/glyphs/glyphs.parser.h"
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
@@ -12,7 +13,6 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otspec.features.h"
 #include "variations/variations.masters.h"
 
 namespace qm {

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "export/exportthreads.h"
+#include "fontdata/otspec.features.h"
 #include "formats/ufo/ufodatatypes.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

@@ -12,9 +12,9 @@
 
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/otspec.features.h"
 #include "formats/ufo/ufoimporter.plist.h"
 #include "foundation/threading.progressthread.h"
-#include "layout/otspec.features.h"
 
 namespace qm {
 

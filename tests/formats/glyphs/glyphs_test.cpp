@@ -6,6 +6,7 @@
 
 #include "document/characterlist.h"
 #include "document/colorglyphs.h"
+#include "fontdata/otspec.features.h"
 #include "outline/pathdecorations.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.axes.h"
@@ -21,7 +22,6 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
-#include "layout/otspec.features.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.pair.h"
 #include "outline/anchorclasses.h"

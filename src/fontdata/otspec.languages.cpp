@@ -1,6 +1,6 @@
 // The language-system tags of the OpenType registry with their language
 // names, parenthesised parts left out.
-#include "layout/otspec.languages.h"
+#include "fontdata/otspec.languages.h"
 
 namespace qm {
 

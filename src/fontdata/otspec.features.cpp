@@ -1,4 +1,4 @@
-#include "layout/otspec.features.h"
+#include "fontdata/otspec.features.h"
 
 #include <QStringList>
 
@@ -6,8 +6,8 @@
 #include <array>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/otspec.languages.h"
 #include "foundation/utils.format.h"
-#include "layout/otspec.languages.h"
 
 namespace qm {
 
