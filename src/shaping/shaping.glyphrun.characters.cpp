@@ -7,17 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/smarttext.h"
+#include "shaping/shaping.smartchar.h"
 #include "document/univarsequences.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
-#include "foundation/utils.format.h"
 #include "foundation/utils.busyflag.h"
+#include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"

@@ -5,20 +5,20 @@
 #include <chrono>
 #include <cmath>
 
-#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/smarttext.h"
+#include "shaping/shaping.smartchar.h"
 #include "fontdata/characterunit.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.hittest.h"
-#include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gpos.values.h"
 #include "outline/glyphedits.h"

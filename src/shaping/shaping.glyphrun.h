@@ -44,8 +44,8 @@ class TLayerInstance;
 class TOTGPOSAnchor;
 class TOTGPOSValue;
 class TScriptSegment;
+class IShapingText;
 class TSmartChar;
-class TSmartText;
 class TUnicodeMapping;
 class TVariationMetrics;
 
@@ -807,7 +807,7 @@ class TGlyphRun {
   // Text with "/name", "//", "/?", "/newline" and "/otsettings..." escapes.
   void AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer);
   // Answers the glyph of the current character, or nil.
-  TGlyphPositioning* AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer);
+  TGlyphPositioning* AddSmartText(IShapingText& aSmartText, TBaseLayer* aLayer);
   // An empty segment carrying "+tag", "-tag", "=tag" and "normalize" items.
   TScriptSegment* AddFeatureSettings(const QString& aSettings);
   const std::vector<int32_t>& MissingChars() const { return fMissingChars; }

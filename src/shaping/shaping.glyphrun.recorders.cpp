@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "document/glyphcontainer.h"
-#include "document/smarttext.h"
+#include "shaping/shaping.smartchar.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"

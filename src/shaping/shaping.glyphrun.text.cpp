@@ -7,20 +7,20 @@
 #include <memory>
 #include <optional>
 
-#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/smarttext.h"
+#include "shaping/shaping.smartchar.h"
 #include "fontdata/characterunit.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
-#include "foundation/utils.format.h"
 #include "foundation/utils.busyflag.h"
+#include "foundation/utils.format.h"
 #include "outline/glyphedits.h"
-#include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.facts.h"
+#include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "variations/variations.layers.h"
 
@@ -565,9 +565,9 @@ TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
   return segment;
 }
 
-TGlyphPositioning* TGlyphRun::AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer) {
+TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer* aLayer) {
   TGlyphPositioning* result = nullptr;
-  const int current = aSmartText.Current();
+  const int current = aSmartText.ShapingCurrent();
   auto addCharacter = [&](TSmartChar* aChar, TSmartChar* aLink, bool aIsCurrent) -> TGlyphPositioning* {
     TGlyphContainer* glyph = nullptr;
     switch (aChar->CharType()) {
@@ -589,14 +589,14 @@ TGlyphPositioning* TGlyphRun::AddSmartText(TSmartText& aSmartText, TBaseLayer* a
         return nullptr;
     }
   };
-  for (int i = 0; i < aSmartText.Count(); ++i) {
-    TSmartChar* ch = aSmartText.Items(i);
+  for (int i = 0; i < aSmartText.ShapingCount(); ++i) {
+    TSmartChar* ch = aSmartText.ShapingChar(i);
     const bool isCurrent = i == current;
     TGlyphPositioning* added = nullptr;
     if (ch->CharType() == TCharType::ctPlaceholder) {
-      if (!isCurrent && current >= 0 && current < aSmartText.Count() &&
-          aSmartText.Items(current)->CharType() != TCharType::ctPlaceholder)
-        added = addCharacter(aSmartText.Items(current), ch, false);
+      if (!isCurrent && current >= 0 && current < aSmartText.ShapingCount() &&
+          aSmartText.ShapingChar(current)->CharType() != TCharType::ctPlaceholder)
+        added = addCharacter(aSmartText.ShapingChar(current), ch, false);
     } else {
       added = addCharacter(ch, ch, isCurrent);
     }
