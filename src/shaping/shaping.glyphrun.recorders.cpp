@@ -8,8 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "document/glyphcontainer.h"
-#include "shaping/shaping.smartchar.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -18,12 +16,13 @@
 #include "layout/otlf.gsub.simple.h"
 #include "outline/glyphlayer.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.smartchar.h"
 
 namespace qm {
 
 namespace {
 
-QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QString(); }
 
 // A short Latin-1 text put together in a buffer on the stack, then made a
 // string at once: a traced pass writes one for every positioned glyph, and
@@ -66,7 +65,7 @@ QString SpacedNames(int32_t aCount, TNameAt aNameAt) {
   return text;
 }
 
-QStringView NameView(const TGlyphContainer* aGlyph) { return aGlyph ? QStringView(aGlyph->Name()) : QStringView(); }
+QStringView NameView(const TGlyphContainer* aGlyph) { return aGlyph ? QStringView(ShapingGlyphs().GlyphNameOf(aGlyph)) : QStringView(); }
 
 // A record's name as GlyphName gives it, without the copy.
 QStringView RecordNameView(const TGlyphPositioning* aRecord) {

@@ -2,14 +2,13 @@
 
 #include <exception>
 
-#include "document/fontcontainer.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
-TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
+TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer) {
   TMemberKerning result;
   if (!aPrevious || !aGlyph) return result;
@@ -22,7 +21,7 @@ TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevio
     TOpenTypeFeatureTagRecList tags;
     tags.AddFeature(FeatureTag("kern"));
     TScriptSegment* segment = run.Items(0);
-    ApplyFeatureSetToRun(aFont.FeatureSet(), segment, tags, 0, false);
+    ApplyFeatureSetToRun(aFont.ShapingFeatureSet(), segment, tags, 0, false);
     if (segment->Count() != 2) return result;
     result.XAdvance = segment->Items(0)->fXAdvance;
     result.XPlacement = segment->Items(0)->fXPlacementVal;

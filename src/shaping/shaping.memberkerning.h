@@ -8,7 +8,7 @@
 namespace qm {
 
 class TBaseLayer;
-class TFontContainer;
+class IShapingFont;
 class TGlyphContainer;
 
 struct TMemberKerning {
@@ -19,7 +19,7 @@ struct TMemberKerning {
 // aPrevious then aGlyph at aLayer, shaped with only "kern" when they make
 // one script segment; zeros when they do not, when shaping leaves other
 // than two glyphs, or when shaping fails (its error is not passed on).
-TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
+TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer);
 
 }  // namespace qm

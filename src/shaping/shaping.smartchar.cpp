@@ -4,9 +4,12 @@ namespace qm {
 
 int32_t TSmartChar::AsUCS4() const {
   switch (fCharType) {
-    case TCharType::ctChar: return fCodePoint;
-    case TCharType::ctNewline: return 13;
-    default: return 63;
+    case TCharType::ctChar:
+      return fCodePoint;
+    case TCharType::ctNewline:
+      return 13;
+    default:
+      return 63;
   }
 }
 

@@ -4,7 +4,6 @@
 // built from. The element links to the record shaped from it; the text
 // entry's line (TSmartText) owns the elements and implements the line.
 #include <QString>
-
 #include <cstdint>
 
 #include "foundation/utils.exceptions.h"
