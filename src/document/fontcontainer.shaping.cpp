@@ -1,7 +1,8 @@
-// The font container as shaping sees it: each answer is the document's own.
 #include "document/fontcontainer.h"
 
 #include "document/glyphcontainer.h"
+
+// The font container as shaping sees it: each answer is the document's own.
 
 namespace qm {
 

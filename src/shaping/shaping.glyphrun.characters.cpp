@@ -694,21 +694,24 @@ void TScriptSegment::ValidateGlyphType() {
       switch (glyphs.GlyphOTTypeUsedOf(glyph)) {
         case TGlyphOpenTypeType::gotBase:
           if (nonspacing) {
-            fDebugData->StoreWarning(Format(
-                QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."), {glyphs.GlyphNameOf(glyph)}));
+            fDebugData->StoreWarning(
+                Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."),
+                       {glyphs.GlyphNameOf(glyph)}));
             warned = true;
           }
           break;
         case TGlyphOpenTypeType::gotLigature:
           if (nonspacing) {
-            fDebugData->StoreWarning(Format(QStringLiteral(
-                "Character %s is known as a nonspacing mark, but is defined as ligature."), {glyphs.GlyphNameOf(glyph)}));
+            fDebugData->StoreWarning(
+                Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as ligature."),
+                       {glyphs.GlyphNameOf(glyph)}));
             warned = true;
           }
           break;
         case TGlyphOpenTypeType::gotMark: {
           if (glyphs.GlyphLayersOf(glyph).Count() == 0) break;
-          std::unique_ptr<TLayerInstance> instance = glyphs.GlyphLayersOf(glyph).InstanceNeededEx(fLayerInstance->Layer());
+          std::unique_ptr<TLayerInstance> instance =
+              glyphs.GlyphLayersOf(glyph).InstanceNeededEx(fLayerInstance->Layer());
           const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
           if (width != 0) {
             fDebugData->StoreWarning(

@@ -1081,7 +1081,8 @@ int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const TGlyphC
 int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const TGlyphPositioning* p = Items(i);
-    const TGlyphOpenTypeType set = p->fGlyph ? ShapingGlyphs().GlyphOTTypeOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
+    const TGlyphOpenTypeType set =
+        p->fGlyph ? ShapingGlyphs().GlyphOTTypeOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
     if (!IsGlyphIgnoredByFlags(p, set, aFlags, aFilterClass)) return i;
   }
   return -1;
@@ -1340,7 +1341,9 @@ TGlyphPositioning* TScriptSegment::GetCurrent() const {
 // ---- run
 
 TGlyphRun::TGlyphRun(IShapingFont* aFont)
-    : fFont(aFont), fFontContainer(aFont ? aFont->ShapingDocument() : nullptr), fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
+    : fFont(aFont),
+      fFontContainer(aFont ? aFont->ShapingDocument() : nullptr),
+      fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
   fClock = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

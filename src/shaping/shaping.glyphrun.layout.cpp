@@ -231,7 +231,8 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
       p->fLeft = p->fRight - (layer ? layer->Metrics().ValueAW() : 0) * s;
       p->fTop = state.VTop;
       double h = upm;
-      if (font && font->ShapingIncludesVertical() && layer && layer->Metrics().ValueAH() > 0) h = layer->Metrics().ValueAH();
+      if (font && font->ShapingIncludesVertical() && layer && layer->Metrics().ValueAH() > 0)
+        h = layer->Metrics().ValueAH();
       p->fBottom = p->fTop + h * s;
       state.VTop = p->fBottom;
     }

@@ -65,7 +65,9 @@ QString SpacedNames(int32_t aCount, TNameAt aNameAt) {
   return text;
 }
 
-QStringView NameView(const TGlyphContainer* aGlyph) { return aGlyph ? QStringView(ShapingGlyphs().GlyphNameOf(aGlyph)) : QStringView(); }
+QStringView NameView(const TGlyphContainer* aGlyph) {
+  return aGlyph ? QStringView(ShapingGlyphs().GlyphNameOf(aGlyph)) : QStringView();
+}
 
 // A record's name as GlyphName gives it, without the copy.
 QStringView RecordNameView(const TGlyphPositioning* aRecord) {

@@ -846,8 +846,8 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
   for (size_t j = 0; j < indexes.size(); ++j) {
     const int32_t index = indexes[j] + int32_t(j);
-    auto record =
-        std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->ShapingGlyphAt(0), nullptr, 0x25CC);
+    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->ShapingGlyphAt(0),
+                                                      nullptr, 0x25CC);
     // Without a circle of its own the font shows its first glyph, which no
     // substitution may take for the circle.
     if (!circle) record->IncludeGSUB = false;
