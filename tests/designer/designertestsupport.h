@@ -1,7 +1,7 @@
 #pragma once
 // A small feature set on a document of ten glyphs for the designer tests:
-// scripts, language systems, features and lookups made by name, and the
-// answer to the next modal dialog.
+// scripts, language systems, features and lookups made by name, the answer
+// to the next modal dialog, and the pickers' settings kept as they were.
 #include <QApplication>
 #include <QTimer>
 
@@ -10,6 +10,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "foundation/applicationsettings.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.scripts.h"
@@ -59,5 +60,30 @@ void AnswerNextDialog(std::function<void(T&)> aAnswer) {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) aAnswer(*dialog);
   });
 }
+
+// The glyph pickers store their kind and filter on OK, and the next picker
+// opens with them: a test that picks starts from the defaults and leaves the
+// six settings as they were.
+struct TPickerSettings {
+  qm::TAppSettings& s = qm::AppSettings();
+  int kindFirst = s.OpenTypeDesignerPairKindFirst, kindSecond = s.OpenTypeDesignerPairKindSecond,
+      kindSingle = s.OpenTypeDesignerSingleKind;
+  QString filterFirst = s.OpenTypeDesignerPairFilterFirst, filterSecond = s.OpenTypeDesignerPairFilterSecond,
+          filterSingle = s.OpenTypeDesignerSingleFilter;
+  TPickerSettings() {
+    s.OpenTypeDesignerPairKindFirst = s.OpenTypeDesignerPairKindSecond = s.OpenTypeDesignerSingleKind = 0;
+    s.OpenTypeDesignerPairFilterFirst = s.OpenTypeDesignerPairFilterSecond = s.OpenTypeDesignerSingleFilter = QString();
+  }
+  ~TPickerSettings() {
+    s.OpenTypeDesignerPairKindFirst = kindFirst;
+    s.OpenTypeDesignerPairKindSecond = kindSecond;
+    s.OpenTypeDesignerSingleKind = kindSingle;
+    s.OpenTypeDesignerPairFilterFirst = filterFirst;
+    s.OpenTypeDesignerPairFilterSecond = filterSecond;
+    s.OpenTypeDesignerSingleFilter = filterSingle;
+  }
+  TPickerSettings(const TPickerSettings&) = delete;
+  TPickerSettings& operator=(const TPickerSettings&) = delete;
+};
 
 }  // namespace designertest

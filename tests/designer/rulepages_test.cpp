@@ -164,6 +164,8 @@ class RulePages : public ::testing::Test {
   qmtest::TActionHarness H;
   TRulePagesUI UI;
   bool fWarn = true;
+  // The tests answer the pickers with kinds of their own; later tests must not open with them.
+  designertest::TPickerSettings fPickers;
 };
 
 // ---- chained context
