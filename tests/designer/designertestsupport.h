@@ -1,7 +1,8 @@
 #pragma once
 // A small feature set on a document of ten glyphs for the designer tests:
 // scripts, language systems, features and lookups made by name, the answer
-// to the next modal dialog, and the pickers' settings kept as they were.
+// to the next modal dialog, the pickers' settings and the designer's stored
+// placement kept as they were.
 #include <QApplication>
 #include <QTimer>
 
@@ -11,6 +12,8 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.placement.h"
+#include "platform/registry.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.scripts.h"
@@ -84,6 +87,26 @@ struct TPickerSettings {
   }
   TPickerSettings(const TPickerSettings&) = delete;
   TPickerSettings& operator=(const TPickerSettings&) = delete;
+};
+
+// A shown designer window stores its placement when it closes and the next
+// one opens there: a test that shows it starts with none stored and leaves
+// the stored value as it was.
+struct TDesignerPlacement {
+  // The key path as the window's placement calls build it from its name.
+  const QString Key = qm::PositionKeyPath(qm::PositionKeyPath(QStringLiteral("OTLD")));
+  const QString Value = QStringLiteral("Position");
+  QString Saved;
+  bool Had = qm::ReadRegistryString(Key, Value, Saved);
+  TDesignerPlacement() { qm::DeleteRegistryValue(Key, Value); }
+  ~TDesignerPlacement() {
+    if (Had)
+      qm::WriteRegistryString(Key, Value, Saved);
+    else
+      qm::DeleteRegistryValue(Key, Value);
+  }
+  TDesignerPlacement(const TDesignerPlacement&) = delete;
+  TDesignerPlacement& operator=(const TDesignerPlacement&) = delete;
 };
 
 }  // namespace designertest
