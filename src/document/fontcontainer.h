@@ -44,8 +44,11 @@
 
 namespace qm {
 
+class TAnchorsOwner;
 class TOpenTypeFeatureSet;
 class TAlignmentMetricsFont;
+class TAnchorClassList;
+class TGlyphAnchors;
 class TBaseGlyphLayer;
 class TResolvedMetrics;
 class TStemsFont;
@@ -273,6 +276,11 @@ class TFontContainer : public TGlyphListEx, public IShapingFont {
   void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
   TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
+  // The feature set's anchor lists and the set as their owner, for the glyph
+  // code, which reads no layout header.
+  TGlyphAnchors& GlyphAnchors();
+  TAnchorClassList& AnchorClasses();
+  TAnchorsOwner& AnchorsOwner();
   // Alignment zones and stems per master, with their hinting values.
   TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
   TStemsFont& Stems() { return *fStems; }
