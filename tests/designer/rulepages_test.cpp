@@ -112,6 +112,8 @@ int RowOfGlyph(TPickerColumn& aColumn, const QString& aName) {
 
 class RulePages : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
     AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
