@@ -1,26 +1,16 @@
 #include "document/characterlist.h"
 
 #include <algorithm>
-#include <atomic>
 #include <unordered_map>
 
-#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
 
 namespace qm {
-
-namespace {
-// Relaxed: a reader on another thread only needs to see the count move with
-// the edit it was handed over with.
-std::atomic<uint64_t> gCharacterMapEdits{0};
-void NoteEdit() { gCharacterMapEdits.fetch_add(1, std::memory_order_relaxed); }
-}  // namespace
-
-uint64_t CharacterMapEditCount() { return gCharacterMapEdits.load(std::memory_order_relaxed); }
 
 // ---- TCharacterContainer ----------------------------------------------------------------
 
@@ -66,7 +56,7 @@ void TCharacterContainer::FreeAll(std::vector<std::unique_ptr<TCharacterContaine
 
 void TCharacterContainer::SetCodepoint(int64_t aCodepoint) {
   if (aCodepoint == fCodepoint) return;
-  NoteEdit();
+  NoteCharacterMapEdit();
   if (fCodepoint >= 0) fGlyph->fCodepoints.Remove(static_cast<int32_t>(fCodepoint));
   fCodepoint = aCodepoint;
   if (fCodepoint >= 0) fGlyph->fCodepoints.Add(static_cast<int32_t>(fCodepoint));
@@ -147,7 +137,7 @@ bool TCharacterList::Find(int64_t aCodepoint, int32_t& aIndex) {
 }
 
 int32_t TCharacterList::Add(std::unique_ptr<TCharacterContainer> aValue) {
-  NoteEdit();
+  NoteCharacterMapEdit();
   if (!fSortedByCodepoint || (!fItems.empty() && fItems.back()->Codepoint() < aValue->Codepoint())) {
     fItems.push_back(std::move(aValue));
     return Count() - 1;
@@ -173,7 +163,7 @@ void TCharacterList::Assign(const TCharacterList& aSource) {
 }
 
 void TCharacterList::Clear() {
-  NoteEdit();
+  NoteCharacterMapEdit();
   fSortedByCodepoint = true;
   // Freed outside the list, so no character sees a half-emptied map.
   TItems items;
@@ -182,7 +172,7 @@ void TCharacterList::Clear() {
 }
 
 void TCharacterList::DeleteWhere(bool (*aTest)(TCharacterContainer*)) {
-  NoteEdit();
+  NoteCharacterMapEdit();
   // One pass, so deleting many characters of a large map stays linear.
   TItems kept, gone;
   kept.reserve(fItems.size());
@@ -204,7 +194,7 @@ void TCharacterList::DeleteMarkedGlyphs() {
 }
 
 bool TCharacterList::RemoveDuplicates() {
-  NoteEdit();
+  NoteCharacterMapEdit();
   if (!fSortedByCodepoint) {
     QuickSort();
     fSortedByCodepoint = true;
@@ -228,7 +218,7 @@ bool TCharacterList::RemoveDuplicates() {
 }
 
 std::unique_ptr<TCharacterContainer> TCharacterList::Extract(TCharacterContainer* aCharacter) {
-  NoteEdit();
+  NoteCharacterMapEdit();
   const auto it = std::find_if(fItems.begin(), fItems.end(), [&](const auto& c) { return c.get() == aCharacter; });
   if (it == fItems.end()) return nullptr;
   std::unique_ptr<TCharacterContainer> result = std::move(*it);
@@ -237,7 +227,7 @@ std::unique_ptr<TCharacterContainer> TCharacterList::Extract(TCharacterContainer
 }
 
 void TCharacterList::QuickSort() {
-  NoteEdit();
+  NoteCharacterMapEdit();
   std::stable_sort(fItems.begin(), fItems.end(),
                    [](const auto& a, const auto& b) { return a->Codepoint() < b->Codepoint(); });
 }

@@ -22,9 +22,9 @@
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.copy.h"
 #include "layout/featureset.h"
+#include "layout/otlf.lookupclasses.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
-#include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
@@ -83,6 +83,8 @@ bool EveryCloneTouchesOnlyItself(const TFontContainer& aSource) {
 // ---- lifecycle --------------------------------------------------------------------------
 
 TFontContainer::TFontContainer() : TGlyphListEx(true) {
+  // Every glyph comes of a font: shaping asks about glyphs only after this.
+  SetShapingGlyphs(DocumentShapingGlyphs());
   fFontId = NextFontId();
   fEvents = std::make_unique<TFontContainerEventManager>(this);
   fCharacters = std::make_unique<TCharacterList>(this);

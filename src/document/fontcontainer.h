@@ -22,8 +22,8 @@
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphlists.h"
-#include "document/tablehinting.h"
 #include "document/sourcefontfacts.h"
+#include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
 #include "fontdata/fontdata.records.h"
@@ -33,6 +33,7 @@
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
+#include "shaping/shaping.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
@@ -104,7 +105,7 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx {
+class TFontContainer : public TGlyphListEx, public IShapingFont {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
@@ -597,6 +598,27 @@ class TFontContainer : public TGlyphListEx {
   int32_t CheckGlyphDefinitions(QStringList& aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges);
   // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b".
   void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew);
+
+  // ---- what shaping asks of the font (fontcontainer.shaping.cpp)
+  TFontContainer* ShapingDocument() override { return this; }
+  uint32_t ShapingFontId() const override { return FontId(); }
+  bool ShapingIsSymbol() const override { return IsSymbol(); }
+  bool ShapingIncludesVertical() const override { return IncludesVertical(); }
+  bool ShapingIsMutating() const override { return IsMutating(); }
+  TGlobalMetrics& ShapingGlobalMetrics() override { return GlobalMetrics(); }
+  int32_t ShapingSafeLineHeight(const TVariationMetrics& aActiveMetrics) const override;
+  TBaseLayerInstance& ShapingLayerInstance() override { return LayerInstance(); }
+  TFontMasters& ShapingFontMasters() override { return FontMasters(); }
+  TOpenTypeFeatureSet& ShapingFeatureSet() override { return FeatureSet(); }
+  int32_t ShapingGlyphCount() const override { return Count(); }
+  TGlyphContainer* ShapingGlyphAt(int32_t aIndex) const override { return Items(aIndex); }
+  void ShapingUpdateIndexes() override { UpdateIndexes(); }
+  bool ShapingGlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph) override;
+  bool ShapingGlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph) override;
+  bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph) override;
+  TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
+  // The answers shaping asks of the document's glyphs; every font made installs them.
+  static IShapingGlyphs* DocumentShapingGlyphs();
 
  private:
   // Frees the glyphs from aCount on, or inside a bracket hands them to the

@@ -44,22 +44,6 @@ void SetSmartTextClipboard(TClipboardTextReader aReader, TClipboardTextWriter aW
   gClipboardWriter = std::move(aWriter);
 }
 
-// ---- TSmartChar -----------------------------------------------------------------
-
-int32_t TSmartChar::AsUCS4() const {
-  switch (fCharType) {
-    case TCharType::ctChar: return fCodePoint;
-    case TCharType::ctNewline: return 13;
-    default: return 63;
-  }
-}
-
-void TSmartChar::Update(int32_t aCodePoint, int64_t aStableId) {
-  fCharType = aCodePoint < 0 ? TCharType::ctStableId : TCharType::ctChar;
-  fCodePoint = aCodePoint;
-  fStableId = aStableId;
-}
-
 // ---- the line -------------------------------------------------------------------
 
 int TSmartText::IndexOf(const TSmartChar* aChar) const {

@@ -4,7 +4,8 @@
 // point), emptied slots, line breaks and placeholders, with a cursor and a
 // selection. Its plain-text form writes glyphs by name between slashes:
 // "x/b\/?" is the character x, the glyph b (its name closed by the
-// backslash) and a placeholder; "//" is a slash.
+// backslash) and a placeholder; "//" is a slash. The elements are
+// shaping's TSmartChar: a run is built from the line and links them back.
 #include <QString>
 
 #include <cstdint>
@@ -13,51 +14,11 @@
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
+#include "shaping/shaping.smartchar.h"
 
 namespace qm {
 
 class TGlyphPositioning;
-
-enum class TCharType : uint8_t { ctChar, ctStableId, ctEmpty, ctNewline, ctPlaceholder };
-
-class TSmartChar : public TObjectEx {
-  QM_OBJECTEX(TSmartChar, Exception)
-
- public:
-  TSmartChar(TCharType aType, int32_t aCodePoint, int64_t aStableId)
-      : fCharType(aType), fCodePoint(aCodePoint), fStableId(aStableId) {}
-
-  TCharType CharType() const { return fCharType; }
-  void SetCharType(TCharType aType) { fCharType = aType; }
-  // The code point of a character; -1 for glyph, newline and placeholder elements.
-  int32_t CodePoint() const { return fCodePoint; }
-  void SetCodePoint(int32_t aCodePoint) { fCodePoint = aCodePoint; }
-  int64_t StableId() const { return fStableId; }
-  const QString& GlyphName() const { return fGlyphName; }
-  void SetGlyphName(const QString& aName) { fGlyphName = aName; }
-  // Kept up to date by the line.
-  bool InSelection() const { return fInSelection; }
-  // What the owner linked to the element (the shaping result made for it); not owned.
-  TObjectEx* Destination() const { return fDestination; }
-  void SetDestination(TObjectEx* aDestination) { fDestination = aDestination; }
-
-  bool IsCharacter() const { return fCharType == TCharType::ctChar || fCharType == TCharType::ctStableId; }
-  // The code point of a character, 13 for a line break, 63 ("?") otherwise.
-  int32_t AsUCS4() const;
-  // Empties the slot; the rest stays.
-  void Clear() { fCharType = TCharType::ctEmpty; }
-  // A glyph element when aCodePoint is negative, else a character.
-  void Update(int32_t aCodePoint, int64_t aStableId);
-
- private:
-  friend class TSmartText;
-  TCharType fCharType;
-  int32_t fCodePoint;
-  int64_t fStableId;
-  QString fGlyphName;
-  bool fInSelection = false;
-  TObjectEx* fDestination = nullptr;
-};
 
 enum class TCursorAction : uint8_t {
   caCut, caCopy, caPaste, caSelectAll, caSelectNone, caLeftChar, caRightChar, caUp, caDown, caLeft, caRight,
@@ -77,13 +38,16 @@ using TClipboardTextReader = std::function<QString()>;
 using TClipboardTextWriter = std::function<void(const QString&)>;
 void SetSmartTextClipboard(TClipboardTextReader aReader, TClipboardTextWriter aWriter);
 
-class TSmartText : public TObjectEx {
+class TSmartText : public TObjectEx, public IShapingText {
   QM_OBJECTEX(TSmartText, Exception)
 
  public:
   static constexpr int MaxCount = 1024;
 
   int Count() const { return static_cast<int>(fItems.size()); }
+  int ShapingCount() const override { return Count(); }
+  TSmartChar* ShapingChar(int aIndex) const override { return Items(aIndex); }
+  int ShapingCurrent() const override { return Current(); }
   TSmartChar* Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)).get(); }
   int IndexOf(const TSmartChar* aChar) const;
   void Clear();

@@ -17,6 +17,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.font.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.joiningscripts.h"
 #include "shaping/shaping.memberkerning.h"
@@ -696,8 +697,8 @@ void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSe
 }
 
 void InstallMemberKerning() {
-  SetMemberFeatureApplier([](TFontContainer& aFont, TScriptSegment* aSegment, TOpenTypeFeatureTagRecList& aTags) {
-    ApplyFeatureSetToRun(aFont.FeatureSet(), aSegment, aTags, 0, false);
+  SetMemberFeatureApplier([](IShapingFont& aFont, TScriptSegment* aSegment, TOpenTypeFeatureTagRecList& aTags) {
+    ApplyFeatureSetToRun(aFont.ShapingFeatureSet(), aSegment, aTags, 0, false);
   });
 }
 

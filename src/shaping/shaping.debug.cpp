@@ -5,7 +5,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "shaping/shaping.glyphrun.h"
@@ -14,7 +13,7 @@ namespace qm {
 
 namespace {
 
-QString DebugNameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+QString DebugNameOf(const TGlyphContainer* aGlyph) { return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QString(); }
 
 // Whether a node holding aText must be destroyed: a static text (a
 // literal) or none owns nothing to free.

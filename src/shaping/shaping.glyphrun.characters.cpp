@@ -7,23 +7,20 @@
 #include <memory>
 #include <vector>
 
-#include "document/characterlist.edits.h"
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/smarttext.h"
-#include "document/univarsequences.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
-#include "foundation/utils.format.h"
 #include "foundation/utils.busyflag.h"
+#include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.invalidmarks.h"
 #include "shaping/shaping.normalizer.ucd.h"
+#include "shaping/shaping.smartchar.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -63,7 +60,9 @@ class TKeptOnThread {
   T* fValue = nullptr;
 };
 
-QString NameOrNullText(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)"); }
+QString NameOrNullText(const TGlyphContainer* aGlyph) {
+  return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QStringLiteral("(NULL)");
+}
 
 void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
   int32_t a = 0, b = 0;
@@ -79,10 +78,10 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 // the font lacks: it takes no lookups, but it is still the character's place
 // (a base for the marks after it, a letter that may compose with them).
 bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning* aRecord) {
-  const TFontContainer* font = aSegment.FontContainer();
+  const IShapingFont* font = aSegment.Font();
   return !aRecord->IncludeGSUB && aRecord->fOriginalCodepoint >= 1 && aRecord->fUnicodeMapping &&
-         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->Count() > 0 &&
-         aRecord->fGlyph == font->Items(0);
+         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->ShapingGlyphCount() > 0 &&
+         aRecord->fGlyph == font->ShapingGlyphAt(0);
 }
 
 }  // namespace
@@ -96,24 +95,24 @@ bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning*
 // character map, another font or another symbol flag drops them all.
 class TScriptSegmentNormalizeFont::TCmapCache : public TCodePointAnswers<TGlyphContainer*> {
  public:
-  static TCodePointTableKey KeyOf(const TFontContainer* aFont) {
-    return {aFont, nullptr, size_t(aFont->IsSymbol()), CharacterMapEditCount()};
+  static TCodePointTableKey KeyOf(const IShapingFont* aFont) {
+    return {aFont, nullptr, size_t(aFont->ShapingIsSymbol()), CharacterMapEditCount()};
   }
 };
 
 TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
-  if (!fFontContainer) return nullptr;
+  if (!fFont) return nullptr;
   constinit static thread_local TCmapCache tCmapCache;
   if (!fCmapCache) fCmapCache = &tCmapCache;
   TCmapCache& cache = *fCmapCache;
-  if (TGlyphContainer* const* kept = cache.Find(TCmapCache::KeyOf(fFontContainer), uint32_t(aCodePoint))) return *kept;
+  if (TGlyphContainer* const* kept = cache.Find(TCmapCache::KeyOf(fFont), uint32_t(aCodePoint))) return *kept;
   TGlyphContainer* glyph = nullptr;
   int32_t mapped = aCodePoint;
-  if (fFontContainer->IsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
-  if (mapped <= 0 || !fFontContainer->GlyphByCodepoint(mapped, glyph)) glyph = nullptr;
+  if (fFont->ShapingIsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
+  if (mapped <= 0 || !fFont->ShapingGlyphByCodepoint(mapped, glyph)) glyph = nullptr;
   // The key taken after the lookup: a map that sorts itself during a lookup
   // moves the edit count.
-  cache.Store(TCmapCache::KeyOf(fFontContainer), uint32_t(aCodePoint), glyph);
+  cache.Store(TCmapCache::KeyOf(fFont), uint32_t(aCodePoint), glyph);
   return glyph;
 }
 
@@ -122,15 +121,15 @@ TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) cons
 int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
   if (!aGlyph) return 0;
   if (!fIndexesCurrent) {
-    fFontContainer->UpdateIndexes();
+    fFont->ShapingUpdateIndexes();
     fIndexesCurrent = true;
   }
-  const int32_t index = aGlyph->GlyphIndex();
-  if (fFontContainer->ValidGlyphId(index) && fFontContainer->Items(index) == aGlyph) return index + 1;
+  const int32_t index = ShapingGlyphs().GlyphIndexOf(aGlyph);
+  if (index >= 0 && index < fFont->ShapingGlyphCount() && fFont->ShapingGlyphAt(index) == aGlyph) return index + 1;
   const auto it = fNumbers.find(aGlyph);
   if (it != fNumbers.end()) return it->second;
   fGlyphs.push_back(aGlyph);
-  const int32_t number = fFontContainer->Count() + int32_t(fGlyphs.size());
+  const int32_t number = fFont->ShapingGlyphCount() + int32_t(fGlyphs.size());
   fNumbers.emplace(aGlyph, number);
   return number;
 }
@@ -150,16 +149,16 @@ bool TScriptSegmentNormalizeFont::NominalGlyph(int32_t aCodePoint, int32_t& aGly
 
 bool TScriptSegmentNormalizeFont::VariationGlyph(int32_t aCodePoint, int32_t aSelector, int32_t& aGlyph) {
   aGlyph = 0;
-  if (!fFontContainer) return false;
-  aGlyph = GlyphNumber(fFontContainer->UniVarSequences().VariationGlyph(aCodePoint, aSelector));
+  if (!fFont) return false;
+  aGlyph = GlyphNumber(fFont->ShapingVariationGlyph(aCodePoint, aSelector));
   return aGlyph != 0;
 }
 
 TGlyphContainer* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
-  const int32_t count = fFontContainer ? fFontContainer->Count() : 0;
-  if (aNumber >= 1 && aNumber <= count) return fFontContainer->Items(aNumber - 1);
+  const int32_t count = fFont ? fFont->ShapingGlyphCount() : 0;
+  if (aNumber >= 1 && aNumber <= count) return fFont->ShapingGlyphAt(aNumber - 1);
   if (aNumber > count && aNumber - count <= int32_t(fGlyphs.size())) return fGlyphs[size_t(aNumber - count - 1)];
-  return count > 0 ? fFontContainer->Items(0) : nullptr;
+  return count > 0 ? fFont->ShapingGlyphAt(0) : nullptr;
 }
 
 bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {
@@ -167,7 +166,7 @@ bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aG
   if (p->fOriginalCodepoint < 1 || p->IsNewLine() || p->fIsCurrent) return false;
   TGlyphContainer* mapped = CmapGlyph(p->fOriginalCodepoint);
   if (p->IncludeGSUB) return mapped == p->fGlyph;
-  return !mapped && fFontContainer && fFontContainer->Count() > 0 && p->fGlyph == fFontContainer->Items(0);
+  return !mapped && fFont && fFont->ShapingGlyphCount() > 0 && p->fGlyph == fFont->ShapingGlyphAt(0);
 }
 
 // ---- the steps
@@ -176,7 +175,7 @@ void TScriptSegment::ScriptShapeOpenType() {
   MirrorCharacters();
   // A space the font lacks is drawn with its space glyph and a no-break
   // hyphen with its hyphen, as the normalizer of the plan path does.
-  if (TFontContainer* font = FontContainer())
+  if (IShapingFont* font = Font())
     for (int32_t i = 0; i < Count(); ++i) {
       TGlyphPositioning* p = fItems[size_t(i)].get();
       if (!IsMissingCharacter(*this, p)) continue;
@@ -184,7 +183,7 @@ void TScriptSegment::ScriptShapeOpenType() {
       const bool space = IsUnicodeSpaceSeparator(u) && SpaceFallbackType(u) != TShaperSpaceType::sstNotSpace;
       if (!space && u != 0x2011) continue;
       TGlyphContainer* glyph = nullptr;
-      if (!font->GlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
+      if (!font->ShapingGlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
       p->SetGlyph(glyph);
       p->IncludeGSUB = true;
       if (space) p->fShaperState.SpaceFallback = SpaceFallbackType(u);
@@ -267,13 +266,13 @@ void TScriptSegment::CheckCombiningMarks() {
 }
 
 void TScriptSegment::DecomposeAm() {
-  TFontContainer* font = FontContainer();
+  IShapingFont* font = Font();
   if (!font) return;
   const bool lao = fScript == ScriptTag("lao ");
   if (!lao && fScript != ScriptTag("thai")) return;
   TGlyphContainer *nigghahit = nullptr, *aa = nullptr;
-  if (!font->GlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
-  if (!font->GlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
+  if (!font->ShapingGlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
+  if (!font->ShapingGlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
   const int32_t am = lao ? 0x0EB3 : 0x0E33;
   auto make = [&](TGlyphContainer* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
     auto record = std::make_unique<TGlyphPositioning>(this, aGlyph, aOld->fSmartChar, aCodepoint);
@@ -310,7 +309,7 @@ bool TScriptSegment::TakesPart(int32_t aIndex) const {
 }
 
 void TScriptSegment::MirrorCharacters() {
-  TFontContainer* font = FontContainer();
+  IShapingFont* font = Font();
   if (LTR() || !font || !UnicodeOMPL) return;
   const TUnicodeOMPL& pairs = *UnicodeOMPL;
   for (int32_t i = 0; i < Count(); ++i) {
@@ -320,7 +319,7 @@ void TScriptSegment::MirrorCharacters() {
         !pairs.Exists(uint32_t(p->fOriginalCodepoint), mirror))
       continue;
     TGlyphContainer* glyph = nullptr;
-    if (!font->GlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
+    if (!font->ShapingGlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
       // Better the unmirrored character than the first glyph.
       if (fDebugData)
         fDebugData->StoreCharacterLevelMirroring(
@@ -337,7 +336,7 @@ void TScriptSegment::MirrorCharacters() {
 }
 
 void TScriptSegment::NormalizeCanonical() {
-  TFontContainer* font = FontContainer();
+  IShapingFont* font = Font();
   if (!font || fScript == ScriptTag("hebr")) return;
   // The class of a record, -1 where it takes no part; a letter the font
   // lacks takes part, as it may compose with its marks into one it has.
@@ -410,7 +409,7 @@ void TScriptSegment::NormalizeCanonical() {
     std::vector<TGlyphContainer*> glyphs;
     for (int32_t cp : list) {
       TGlyphContainer* g = nullptr;
-      if (!font->GlyphByCodepoint(cp, g) || !g) break;
+      if (!font->ShapingGlyphByCodepoint(cp, g) || !g) break;
       glyphs.push_back(g);
     }
     if (glyphs.size() != list.size()) continue;
@@ -446,8 +445,8 @@ void TScriptSegment::NormalizeCanonical() {
 }
 
 void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
-  TFontContainer* font = FontContainer();
-  if (!font || font->Count() == 0 || (fRoot && fRoot->AllInstances())) return;
+  IShapingFont* font = Font();
+  if (!font || font->ShapingGlyphCount() == 0 || (fRoot && fRoot->AllInstances())) return;
   TScriptSegmentNormalizeFont adapter(font);
   int32_t i = 0;
   while (i < Count()) {
@@ -687,33 +686,37 @@ void TScriptSegment::ValidateGlyphType() {
     }
     if (!seen.Insert(glyph)) continue;
     bool warned = false;
-    const int32_t cp = glyph->FirstCodePoint();
+    IShapingGlyphs& glyphs = ShapingGlyphs();
+    const int32_t cp = glyphs.GlyphFirstCodePointOf(glyph);
     const TUnicodeMapping* m = cp > 0 ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
     if (m) {
       const bool nonspacing = m->GeneralCategory == TGeneralCategory::gcNonspacingMark;
-      switch (glyph->OTTypeUsed()) {
+      switch (glyphs.GlyphOTTypeUsedOf(glyph)) {
         case TGlyphOpenTypeType::gotBase:
           if (nonspacing) {
-            fDebugData->StoreWarning(Format(
-                QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."), {glyph->Name()}));
+            fDebugData->StoreWarning(
+                Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."),
+                       {glyphs.GlyphNameOf(glyph)}));
             warned = true;
           }
           break;
         case TGlyphOpenTypeType::gotLigature:
           if (nonspacing) {
-            fDebugData->StoreWarning(Format(QStringLiteral(
-                "Character %s is known as a nonspacing mark, but is defined as ligature."), {glyph->Name()}));
+            fDebugData->StoreWarning(
+                Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as ligature."),
+                       {glyphs.GlyphNameOf(glyph)}));
             warned = true;
           }
           break;
         case TGlyphOpenTypeType::gotMark: {
-          if (glyph->Layers().Count() == 0) break;
-          std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(fLayerInstance->Layer());
+          if (glyphs.GlyphLayersOf(glyph).Count() == 0) break;
+          std::unique_ptr<TLayerInstance> instance =
+              glyphs.GlyphLayersOf(glyph).InstanceNeededEx(fLayerInstance->Layer());
           const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
           if (width != 0) {
             fDebugData->StoreWarning(
                 Format(QStringLiteral("Glyph %s is marked as nonspacing mark, but has a non-zero advance width: %d."),
-                       {glyph->Name(), width}));
+                       {glyphs.GlyphNameOf(glyph), width}));
             warned = true;
           }
           break;

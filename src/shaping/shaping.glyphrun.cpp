@@ -5,17 +5,15 @@
 #include <chrono>
 #include <cmath>
 
-#include "document/characterlist.edits.h"
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/smarttext.h"
 #include "fontdata/characterunit.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.gposvalue.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.hittest.h"
@@ -28,6 +26,7 @@
 #include "shaping/shaping.glyphrun.facts.h"
 #include "shaping/shaping.indic.h"
 #include "shaping/shaping.joiningscripts.h"
+#include "shaping/shaping.smartchar.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -42,10 +41,10 @@ bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->C
 // default master without a layer) it is shown as it is; nil where only an
 // instance of its own can show it.
 TGlyphLayerNew* OwnShownLayer(TGlyphContainer& aGlyph, const TBaseLayer* aLayer) {
+  IShapingGlyphs& glyphs = ShapingGlyphs();
   const TBaseLayer* at = aLayer;
-  if (!at)
-    if (TFontContainer* font = aGlyph.FontContainer()) at = font->FontMasters().DefaultMaster();
-  return at && at->Enabled() ? aGlyph.Layers().FindByLayer(at) : nullptr;
+  if (!at) at = glyphs.GlyphDefaultLayerOf(&aGlyph);
+  return at && at->Enabled() ? glyphs.GlyphLayersOf(&aGlyph).FindByLayer(at) : nullptr;
 }
 
 // The metrics follow the glyph shown.
@@ -64,7 +63,7 @@ namespace {
 
 inline uint32_t NumberOfGlyph(const TGlyphContainer* aGlyph) {
   if (!aGlyph) return 0;
-  const int64_t id = aGlyph->StableId();
+  const int64_t id = ShapingGlyphs().GlyphStableIdOf(aGlyph);
   // Sets of numbers hold a bit for each number below theirs: past a bound
   // that no document reaches, glyphs share one number, and a set that holds
   // one of them holds them all.
@@ -203,8 +202,8 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
     fBidiClass = fUnicodeMapping->BidiClass;
     fOriginalGeneralCategory = fUnicodeMapping->GeneralCategory;
   }
-  if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
   SetGlyph(fGlyph);
+  fOrgOTTypeUsed = fGlyphClass;
   fJoiningType = aJoiningType;
 }
 
@@ -226,7 +225,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
     : fScriptSegment(aScriptSegment),
       fGlyph(aGlyph),
       fSmartChar(aOrg ? aOrg->fSmartChar : nullptr),
-      fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1),
+      fOriginalCodepoint(aGlyph ? ShapingGlyphs().GlyphPreferredCodePointOf(aGlyph) : -1),
       fGlyphNumber(NumberOfGlyph(aGlyph)) {
   // What the code point would give and aOrg overrides is not worked out.
   fUnicodeMapping = UnicodeInfoOf(fOriginalCodepoint);
@@ -244,8 +243,8 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
     fJoiningType = JoiningTypeOf(fOriginalCodepoint, fUnicodeMapping);
   }
   if (fSmartChar) fSmartChar->SetDestination(this);
-  if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
   SetGlyph(fGlyph);
+  fOrgOTTypeUsed = fGlyphClass;
 }
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
@@ -259,6 +258,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
       fSmartChar(aOrg.SmartChar),
       fOriginalCodepoint(aFacts.CodePoint),
       fGlyphNumber(aFacts.Number),
+      fGlyphClass(aGlyph ? aFacts.OTType : TGlyphOpenTypeType::gotUnassigned),
       fUnicodeMapping(aFacts.Mapping),
       fBidiClass(aOrg.BidiClass),
       fJoiningType(aOrg.JoiningType),
@@ -280,8 +280,9 @@ TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* 
   TGlyphRecordFacts facts;
   if (!aGlyph) return facts;
   facts.Number = NumberOfGlyph(aGlyph);
-  facts.OTType = aGlyph->OTTypeUsed();
-  if (aGlyph->Layers().Count() == 0) return facts;
+  IShapingGlyphs& glyphs = ShapingGlyphs();
+  facts.OTType = glyphs.GlyphOTTypeUsedOf(aGlyph);
+  if (glyphs.GlyphLayersOf(aGlyph).Count() == 0) return facts;
   facts.ShownLayer = OwnShownLayer(*aGlyph, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
   facts.NeedsInstance = !facts.ShownLayer;
   ShownMetrics(facts.ShownLayer, facts.XPlacementVal, facts.LeftSideBearing, facts.AdvanceWidth);
@@ -291,6 +292,7 @@ TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* 
 void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyphRecordFacts& aFacts) {
   aRecord.fGlyph = aGlyph;
   aRecord.fGlyphNumber = aFacts.Number;
+  aRecord.fGlyphClass = aGlyph ? aFacts.OTType : TGlyphOpenTypeType::gotUnassigned;
   if (aGlyph) aRecord.fOrgOTTypeUsed = aFacts.OTType;
   if (aFacts.NeedsInstance) {
     aRecord.SetGlyph(aGlyph);
@@ -305,7 +307,7 @@ void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyph
 TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
   TGlyphRecordFacts facts = LayerFactsOf(aScriptSegment, aGlyph);
   if (!aGlyph) return facts;
-  facts.CodePoint = aGlyph->PreferredCodePoint();
+  facts.CodePoint = ShapingGlyphs().GlyphPreferredCodePointOf(aGlyph);
   facts.Mapping = UnicodeInfoOf(facts.CodePoint);
   return facts;
 }
@@ -316,6 +318,7 @@ TGlyphPositioning::~TGlyphPositioning() = default;
 void TGlyphPositioning::HoldGlyph(TGlyphContainer* aGlyph) {
   fGlyph = aGlyph;
   fGlyphNumber = NumberOfGlyph(aGlyph);
+  fGlyphClass = aGlyph ? ShapingGlyphs().GlyphOTTypeUsedOf(aGlyph) : TGlyphOpenTypeType::gotUnassigned;
 }
 
 void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
@@ -325,12 +328,14 @@ void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   fShownLayer = nullptr;
   HoldGlyph(aGlyph);
   fXPlacementVal = fLeftSideBearing = fAdvanceWidth = 0;
-  if (!fGlyph || fGlyph->Layers().Count() == 0) return;
+  if (!fGlyph) return;
+  TGlyphLayers& layers = ShapingGlyphs().GlyphLayersOf(fGlyph);
+  if (layers.Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
   const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
   fShownLayer = OwnShownLayer(*fGlyph, layer);
   if (!fShownLayer) {
-    fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
+    fInstanceObject = layers.InstanceNeededEx(layer);
     if (fInstanceObject) fShownLayer = &fInstanceObject->Layer();
   }
   ShownMetrics(fShownLayer, fXPlacementVal, fLeftSideBearing, fAdvanceWidth);
@@ -384,11 +389,11 @@ bool DrawnInkAtPos(TGlyphLayerNew& aLayer, const TCoordinatePoint& aPos) {
 bool ColorInkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
   TGlyphContainer* glyph = aLayer.Glyph();
   if (!glyph) return false;
-  const TColorGlyphs& colors = glyph->ColorGlyphs();
-  for (int i = colors.Count() - 1; i >= 0; --i) {
-    TGlyphContainer* member = colors.Items(i).fGlyph;
+  IShapingGlyphs& glyphs = ShapingGlyphs();
+  for (int i = glyphs.GlyphColorCountOf(glyph) - 1; i >= 0; --i) {
+    TGlyphContainer* member = glyphs.GlyphColorMemberOf(glyph, i);
     if (!member) continue;
-    std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
+    std::unique_ptr<TLayerInstance> instance = glyphs.GlyphLayersOf(member).InstanceNeededEx(aLayer.BaseLayer());
     if (DrawnInkAtPos(instance->Layer(), aPos)) return true;
   }
   return false;
@@ -406,7 +411,7 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   TCoordinatePoint p;
   p.X = aPos.X - fLeft / fScale;
   p.Y = fBase / fScale - aPos.Y;
-  const TGlyphDrawMode mode = fGlyph ? fGlyph->ModeNormalized(fGlyphDrawMode) : fGlyphDrawMode;
+  const TGlyphDrawMode mode = fGlyph ? ShapingGlyphs().GlyphDrawModeOf(fGlyph, fGlyphDrawMode) : fGlyphDrawMode;
   switch (mode) {
     case TGlyphDrawMode::gdmColorCOLR:
     case TGlyphDrawMode::gdmColorDev:
@@ -422,20 +427,18 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
 
 namespace {
 
-// The class of the record's glyph as it is now; asked for every record the
+// The class of the record's glyph, kept with it; asked for every record the
 // joining forms and the matcher look at, so the members below ask it here
 // and not through one another.
-inline TGlyphOpenTypeType CurrentClass(const TGlyphContainer* aGlyph) {
-  return aGlyph ? aGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
-}
+inline TGlyphOpenTypeType CurrentClass(const TGlyphPositioning& aRecord) { return aRecord.fGlyphClass; }
 
 }  // namespace
 
-TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const { return CurrentClass(fGlyph); }
+TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const { return CurrentClass(*this); }
 
 QString TGlyphPositioning::GlyphName() const {
   if (IsNewLine()) return QStringLiteral("newline");
-  return fGlyph ? fGlyph->Name() : QString();
+  return fGlyph ? ShapingGlyphs().GlyphNameOf(fGlyph) : QString();
 }
 
 bool TGlyphPositioning::IsSelected() const { return fSmartChar && fSmartChar->InSelection(); }
@@ -451,11 +454,11 @@ int32_t TGlyphPositioning::AdvanceWidth() const {
   return fAdvanceWidth;
 }
 
-bool TGlyphPositioning::ActsAsMark() const { return CurrentClass(fGlyph) == TGlyphOpenTypeType::gotMark; }
+bool TGlyphPositioning::ActsAsMark() const { return CurrentClass(*this) == TGlyphOpenTypeType::gotMark; }
 
 bool TGlyphPositioning::ActsAsMark2() const {
   if (!fGlyph) return ActsAsMark();
-  const TUnicodeMapping* m = UnicodeInfoOf(fGlyph->PreferredCodePoint());
+  const TUnicodeMapping* m = UnicodeInfoOf(ShapingGlyphs().GlyphPreferredCodePointOf(fGlyph));
   if (!m || m->GeneralCategory == TGeneralCategory::gcUnassigned) return ActsAsMark();
   return m->GeneralCategory == TGeneralCategory::gcNonspacingMark ||
          m->GeneralCategory == TGeneralCategory::gcEnclosingMark || m->GeneralCategory == TGeneralCategory::gcFormat;
@@ -472,7 +475,7 @@ namespace {
 // could not be inlined.
 inline TShaperGlyphClass ShaperClassOf(const TGlyphPositioning& aRecord) {
   if (aRecord.fShaperState.NoGlyphClass) return TShaperGlyphClass::sgcUnclassified;
-  switch (CurrentClass(aRecord.fGlyph)) {
+  switch (CurrentClass(aRecord)) {
     case TGlyphOpenTypeType::gotBase: return TShaperGlyphClass::sgcBase;
     case TGlyphOpenTypeType::gotLigature: return TShaperGlyphClass::sgcLigature;
     case TGlyphOpenTypeType::gotMark: return TShaperGlyphClass::sgcMark;
@@ -642,7 +645,7 @@ TScriptSegment::TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBi
       fLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   SetBidiClass(aBidiClass);
   fLayerInstance->SetLayer(aLayer);
-  if (aLayer && FontContainer()) fMetricsInstance = FontContainer()->FontMasters().MetricsNeeded(*aLayer);
+  if (aLayer && Font()) fMetricsInstance = Font()->ShapingFontMasters().MetricsNeeded(*aLayer);
 }
 
 TScriptSegment::~TScriptSegment() = default;
@@ -706,6 +709,8 @@ int TScriptSegment::IndexOf(const TGlyphPositioning* aItem) const {
 
 TFontContainer* TScriptSegment::FontContainer() const { return fRoot ? fRoot->FontContainer() : nullptr; }
 
+IShapingFont* TScriptSegment::Font() const { return fRoot ? fRoot->Font() : nullptr; }
+
 void TScriptSegment::SetBidiClass(TBidiClass aClass) {
   fBidiClass = aClass == TBidiClass::bcLeftToRight || aClass == TBidiClass::bcRightToLeft ||
                        aClass == TBidiClass::bcArabicLetter
@@ -729,8 +734,16 @@ void TScriptSegment::Start() {
   // A pass starts from the records as they are, whoever changed them since.
   GlyphsChangedFrom(0);
   // Glyph classes and layers may have changed since the last pass.
+  ReadGlyphClasses();
   JoiningChanged();
   if (fDebugData) fDebugData->Start();
+}
+
+void TScriptSegment::ReadGlyphClasses() {
+  if (fItems.empty()) return;
+  IShapingGlyphs& glyphs = ShapingGlyphs();
+  for (const auto& p : fItems)
+    p->fGlyphClass = p->fGlyph ? glyphs.GlyphOTTypeUsedOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
 }
 
 void TScriptSegment::RefreshGlyphs() {
@@ -804,7 +817,7 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TTraceObject*
     const TGlyphPositioning::TTakenOver org = TGlyphPositioning::TakenOverFrom(*old);
     TOTLFDebugActionList actions = std::move(old->fActions);
     const int32_t ligatureIndex = old->fLigatureIndex, componentIndex = old->fComponentIndex;
-    const bool wasMark = CurrentClass(old->fGlyph) == TGlyphOpenTypeType::gotMark;
+    const bool wasMark = CurrentClass(*old) == TGlyphOpenTypeType::gotMark;
     const int8_t joiningForm = old->fJoiningForm;
     const uint32_t joiningStamp = old->fJoiningStamp;
     std::destroy_at(old);
@@ -901,7 +914,7 @@ using J = TOpenTypeJoiningTypes;
 // What ArabicJoiningForm asks of a record: whether the forms look past it
 // (a transparent character or a mark), and whether it joins either way.
 bool SkippedByForms(const TGlyphPositioning* aRecord) {
-  return aRecord->fJoiningType == J::OTJTTransparent || CurrentClass(aRecord->fGlyph) == TGlyphOpenTypeType::gotMark;
+  return aRecord->fJoiningType == J::OTJTTransparent || CurrentClass(*aRecord) == TGlyphOpenTypeType::gotMark;
 }
 // The joining types as bits, so a question is one shift and no branch on a
 // type that differs from glyph to glyph.
@@ -1000,7 +1013,7 @@ bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const IShaperM
   const TGlyphPositioning* p = Items(aIndex);
   // Without skip flags or a mark filter no class is skipped.
   if ((aFlags & 0x000E) == 0 && !aFilterClass) return false;
-  return IsGlyphIgnoredByFlags(p, CurrentClass(p->fGlyph), aFlags, aFilterClass);
+  return IsGlyphIgnoredByFlags(p, CurrentClass(*p), aFlags, aFilterClass);
 }
 
 int32_t TScriptSegment::GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
@@ -1023,7 +1036,7 @@ int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, c
   if (!ValidIndex(aIndex - 1)) return -1;
   for (int32_t i = aIndex - 1; i >= 0; --i) {
     if (IgnoreGlyph(i, aFlags, aFilterClass)) continue;
-    const T type = CurrentClass(Items(i)->fGlyph);
+    const T type = CurrentClass(*Items(i));
     const bool baseLike = type == T::gotUnassigned || type == T::gotBase || type == T::gotLigature ||
                           type == T::gotComponent;
     switch (aLookupType) {
@@ -1049,7 +1062,7 @@ int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, c
 int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const IShaperMarkFilter*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
-    const T type = CurrentClass(Items(i)->fGlyph);
+    const T type = CurrentClass(*Items(i));
     if (type == T::gotBase || type == T::gotLigature || type == T::gotComponent) return i;
   }
   return -1;
@@ -1058,7 +1071,7 @@ int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const IShaperMark
 int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const IShaperMarkFilter*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
-    const T type = CurrentClass(Items(i)->fGlyph);
+    const T type = CurrentClass(*Items(i));
     if (type == T::gotLigature) return i;
     if (type == T::gotBase || type == T::gotComponent) return -1;
   }
@@ -1068,7 +1081,8 @@ int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const IShaper
 int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const IShaperMarkFilter* aFilterClass) const {
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const TGlyphPositioning* p = Items(i);
-    const TGlyphOpenTypeType set = p->fGlyph ? p->fGlyph->OTType() : TGlyphOpenTypeType::gotUnassigned;
+    const TGlyphOpenTypeType set =
+        p->fGlyph ? ShapingGlyphs().GlyphOTTypeOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
     if (!IsGlyphIgnoredByFlags(p, set, aFlags, aFilterClass)) return i;
   }
   return -1;
@@ -1143,10 +1157,11 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
 }
 
 TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
-  TFontContainer* font = FontContainer();
+  IShapingFont* font = Font();
   if (!font) return nullptr;
   TGlyphContainer* glyph = nullptr;
-  if (!font->GlyphByCodepoint(0x25CC, glyph) || !glyph) glyph = font->Count() > 0 ? font->Items(0) : nullptr;
+  if (!font->ShapingGlyphByCodepoint(0x25CC, glyph) || !glyph)
+    glyph = font->ShapingGlyphCount() > 0 ? font->ShapingGlyphAt(0) : nullptr;
   if (!glyph) return nullptr;
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   // Made as a copy of nothing: it stands for its own character.
@@ -1252,7 +1267,7 @@ class TGlyphNamesLine : public TOTLFDebugInfo {
         case TEntry::NewLine: text += QLatin1String("newline"); break;
         case TEntry::Original: text += DefaultGlyphNameOfCodepoint(e.Codepoint); break;
         case TEntry::Name:
-          if (e.Glyph) text += e.Glyph->Name();
+          if (e.Glyph) text += ShapingGlyphs().GlyphNameOf(e.Glyph);
           break;
       }
     }
@@ -1274,7 +1289,7 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
     auto kind = TGlyphNamesLine::TEntry::Name;
     if (p->IsNewLine())
       kind = TGlyphNamesLine::TEntry::NewLine;
-    else if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0)
+    else if (aShowOriginal && p->fGlyph && ShapingGlyphs().GlyphIndexOf(p->fGlyph) == 0)
       kind = TGlyphNamesLine::TEntry::Original;
     entries.push_back({p->fGlyph, p->fOriginalCodepoint, kind});
   }
@@ -1325,8 +1340,10 @@ TGlyphPositioning* TScriptSegment::GetCurrent() const {
 
 // ---- run
 
-TGlyphRun::TGlyphRun(TFontContainer* aFontContainer)
-    : fFontContainer(aFontContainer), fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
+TGlyphRun::TGlyphRun(IShapingFont* aFont)
+    : fFont(aFont),
+      fFontContainer(aFont ? aFont->ShapingDocument() : nullptr),
+      fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
   fClock = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -1358,7 +1375,7 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
 }
 
 TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer) {
-  if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
+  if (!aLayer && fFont) aLayer = fFont->ShapingLayerInstance().Layer();
   auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass, aLayer);
   segment->fDebugData = fDebugRoot->AddSegment();
   fSegments.push_back(std::move(segment));

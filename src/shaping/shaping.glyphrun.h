@@ -15,13 +15,14 @@
 #include <random>
 #include <vector>
 
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/otspec.features.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
-#include "fontdata/fontdata.geometry.h"
 #include "shaping/shaping.debug.h"
+#include "shaping/shaping.font.h"
 #include "shaping/shaping.normalizer.h"
 #include "shaping/shaping.recycler.h"
 #include "shaping/shaping.shaper.h"
@@ -40,8 +41,8 @@ class TGlyphLayerNew;
 class TLayerInstance;
 class TOTGPOSValue;
 class TScriptSegment;
+class IShapingText;
 class TSmartChar;
-class TSmartText;
 class TUnicodeMapping;
 class TVariationMetrics;
 
@@ -211,6 +212,9 @@ class TGlyphPositioning final : public TObjectEx {
   // fGlyph's number, kept beside it (HoldGlyph), so the walks' array of
   // numbers is made from the records without a load through each glyph.
   uint32_t fGlyphNumber = 0;
+  // fGlyph's class as it was taken, kept with it: the matcher and the
+  // navigation ask it of every record they pass.
+  TGlyphOpenTypeType fGlyphClass = TGlyphOpenTypeType::gotUnassigned;
   TGlyphLayerNew* fShownLayer = nullptr;
   const TUnicodeMapping* fUnicodeMapping = nullptr;
   TBidiClass fBidiClass = TBidiClass::bcUnknown;
@@ -316,7 +320,7 @@ class TScriptSegmentShaperGlyphs final : public IShaperGlyphs {
 // of first use, 0 for none.
 class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
  public:
-  explicit TScriptSegmentNormalizeFont(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+  explicit TScriptSegmentNormalizeFont(IShapingFont* aFont) : fFont(aFont) {}
   // The mapped glyph (symbol fonts through their code page); nil for none.
   TGlyphContainer* CmapGlyph(int32_t aCodePoint) const;
   bool NominalGlyph(int32_t aCodePoint, int32_t& aGlyph) override;
@@ -329,7 +333,7 @@ class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
   bool StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const;
 
  private:
-  TFontContainer* fFontContainer;
+  IShapingFont* fFont;
   std::vector<TGlyphContainer*> fGlyphs;
   std::map<TGlyphContainer*, int32_t> fNumbers;
   // The numbers NominalGlyph gave, by code point, for the adapter's life:
@@ -482,6 +486,8 @@ class TScriptSegment {
 
   TGlyphRun* Root() const { return fRoot; }
   TFontContainer* FontContainer() const;
+  // What the segment asks of its run's font; nil outside a run.
+  IShapingFont* Font() const;
   TOpenTypeScriptTag Script() const { return fScript; }
   TBidiClass BidiClass() const { return fBidiClass; }
   void SetBidiClass(TBidiClass aClass);
@@ -717,6 +723,9 @@ class TScriptSegment {
     return aRecord;
   }
   void RestartJoiningGenerations();
+  // Each record reads its glyph's class again (it may have been edited
+  // since the record took it).
+  void ReadGlyphClasses();
   // The joining form of the record at aIndex, worked out once per joining
   // generation.
   int32_t KeptArabicJoiningForm(int32_t aIndex) const;
@@ -785,7 +794,8 @@ bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript);
 // generator.
 class TGlyphRun {
  public:
-  explicit TGlyphRun(TFontContainer* aFontContainer);
+  // aFont: the document's font container (nil for none).
+  explicit TGlyphRun(IShapingFont* aFont);
   ~TGlyphRun();
   TGlyphRun(const TGlyphRun&) = delete;
   TGlyphRun& operator=(const TGlyphRun&) = delete;
@@ -796,6 +806,7 @@ class TGlyphRun {
   // Frees the segments and hands the trace to the deferred freeing.
   void ClearAndInit(bool aEnableBreakPoint);
   TFontContainer* FontContainer() const { return fFontContainer; }
+  IShapingFont* Font() const { return fFont; }
   TOTLFDebugRoot& DebugRoot() { return *fDebugRoot; }
   int Count() const { return int(fSegments.size()); }
   TScriptSegment* Items(int aIndex) const { return fSegments.at(size_t(aIndex)).get(); }
@@ -816,7 +827,7 @@ class TGlyphRun {
   // Text with "/name", "//", "/?", "/newline" and "/otsettings..." escapes.
   void AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer);
   // Answers the glyph of the current character, or nil.
-  TGlyphPositioning* AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer);
+  TGlyphPositioning* AddSmartText(IShapingText& aSmartText, TBaseLayer* aLayer);
   // An empty segment carrying "+tag", "-tag", "=tag" and "normalize" items.
   TScriptSegment* AddFeatureSettings(const QString& aSettings);
   const std::vector<int32_t>& MissingChars() const { return fMissingChars; }
@@ -898,7 +909,8 @@ class TGlyphRun {
 
   bool fEnableBreakPoint = false;
   int32_t fBreakPointIndex = -1;
-  TFontContainer* fFontContainer;
+  IShapingFont* fFont;
+  TFontContainer* fFontContainer;  // fFont's document, handed to the lookups
   int32_t fLastInternalIndex = 0;
   std::vector<int32_t> fMissingChars;
   std::unique_ptr<TOTLFDebugRoot> fDebugRoot;

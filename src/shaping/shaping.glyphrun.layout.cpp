@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.constants.h"
+#include "fontdata/fontglobalmetrics.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -31,10 +30,10 @@ bool IsRightToLeft(TBidiClass aClass) {
   return aClass == TBidiClass::bcRightToLeft || aClass == TBidiClass::bcArabicLetter;
 }
 
-int32_t UnitsPerEm(TFontContainer* aFont) { return aFont ? aFont->GlobalMetrics().fUnitsPerEm : 0; }
+int32_t UnitsPerEm(IShapingFont* aFont) { return aFont ? aFont->ShapingGlobalMetrics().fUnitsPerEm : 0; }
 
-int32_t SafeLineHeight(TFontContainer* aFont, const TVariationMetrics& aMetrics) {
-  if (aFont) return aFont->GetSafeLineHeight(aMetrics);
+int32_t SafeLineHeight(IShapingFont* aFont, const TVariationMetrics& aMetrics) {
+  if (aFont) return aFont->ShapingSafeLineHeight(aMetrics);
   return std::max(aMetrics.WinAscent - aMetrics.WinDescent, 0);
 }
 
@@ -113,9 +112,10 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
                                    bool aFirst, bool aSingleLine, bool aAutoWrap, TWritingMode aWritingMode,
                                    TLeftRight aAlign, const TVariationMetrics& aActiveMetrics,
                                    TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine) {
+  ReadGlyphClasses();
   fNextPos = aCurrentPos;
   if (fItems.empty()) return;
-  TFontContainer* font = FontContainer();
+  IShapingFont* font = Font();
   const double s = aScale;
   const int32_t upm = UnitsPerEm(font);
   const bool allInstances = fRoot && fRoot->AllInstances();
@@ -231,7 +231,8 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
       p->fLeft = p->fRight - (layer ? layer->Metrics().ValueAW() : 0) * s;
       p->fTop = state.VTop;
       double h = upm;
-      if (font && font->IncludesVertical() && layer && layer->Metrics().ValueAH() > 0) h = layer->Metrics().ValueAH();
+      if (font && font->ShapingIncludesVertical() && layer && layer->Metrics().ValueAH() > 0)
+        h = layer->Metrics().ValueAH();
       p->fBottom = p->fTop + h * s;
       state.VTop = p->fBottom;
     }
@@ -372,8 +373,8 @@ void TScriptSegment::CalcPositionsVertical(TLayoutState& aState, TLeftRight) {
   ShiftGlyphs(lineStart, last, 0, pos.Top - item(lineStart)->fTop);
   fNextPos.Top = rect.Top;
   fNextPos.Bottom = item(last)->fBottom;
-  TFontContainer* font = FontContainer();
-  const bool vertical = font && font->IncludesVertical();
+  IShapingFont* font = Font();
+  const bool vertical = font && font->ShapingIncludesVertical();
   for (auto& p : fItems) {
     const TGlyphLayerNew* layer = p->Layer();
     p->fBase = vertical ? p->fTop - aState.HclaPx + (layer ? layer->Metrics().VerticalOffset() : 0) * aState.Scale
@@ -413,7 +414,7 @@ void TGlyphRun::CalcPositions(const TRect& aRect, double aScale, const TPointF& 
     pos = segment->NextPos();
   }
   fBottom = RoundInt(pos.Top) - RoundInt(aActiveMetrics.WinAscent * aScale);
-  const int32_t lh = RoundInt(SafeLineHeight(fFontContainer, aActiveMetrics) * aScale);
+  const int32_t lh = RoundInt(SafeLineHeight(fFont, aActiveMetrics) * aScale);
   fLineCount = lh > 0 ? RoundInt(pos.Top) / lh + 1 : 1;
 }
 
@@ -445,10 +446,10 @@ void TGlyphRun::AddGlyphsInRect(const TRect& aRect, TGlyphPositioningList& aList
 }
 
 void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
-  if (!fFontContainer) return;
+  if (!fFont) return;
   auto digitGlyph = [this](int32_t aCodepoint) {
     TGlyphContainer* glyph = nullptr;
-    return fFontContainer->GlyphByCodepoint(aCodepoint, glyph) ? glyph : nullptr;
+    return fFont->ShapingGlyphByCodepoint(aCodepoint, glyph) ? glyph : nullptr;
   };
   auto isDigit = [](int32_t aCodepoint) { return aCodepoint >= 0x30 && aCodepoint <= 0x39; };
   if (aSetting == 2) {
@@ -463,7 +464,7 @@ void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
   for (int32_t cp = 0x30; cp <= 0x39; ++cp) {
     TGlyphContainer* glyph = digitGlyph(cp);
     if (!glyph) continue;
-    sum += RoundInt(InkWidth(glyph->Layers().MainOutline()));
+    sum += RoundInt(InkWidth(ShapingGlyphs().GlyphLayersOf(glyph).MainOutline()));
     ++n;
   }
   // A font without digits has no cell to share.
@@ -476,7 +477,7 @@ void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
       if (!isDigit(p->OriginalCodepoint())) continue;
       // The digit's own glyph, not the one the run may have substituted.
       TGlyphContainer* glyph = digitGlyph(p->OriginalCodepoint());
-      TGlyphLayerMaster* layer = glyph ? glyph->Layers().FindByLayer(layerKey) : nullptr;
+      TGlyphLayerMaster* layer = glyph ? ShapingGlyphs().GlyphLayersOf(glyph).FindByLayer(layerKey) : nullptr;
       if (!layer) continue;
       const int32_t h = RoundInt(InkWidth(&layer->Outline()));
       p->fXAdvance += c - p->AdvanceWidth();

@@ -6,9 +6,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontglobalmetrics.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
@@ -32,19 +31,22 @@ int64_t SteadyMilliseconds() {
 // the line is laid out as it is shaped.
 bool DrawMissingGlyphBox(TDrawCanvas& aCanvas, const TScriptSegment& aSegment, const TGlyphPositioning& aPositioning,
                          const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
-  TFontContainer* font = aSegment.FontContainer();
-  if (!font || font->Count() == 0 || aPositioning.fGlyph != font->Items(0) || aPositioning.IncludeGSUB ||
-      aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 || aPositioning.IsNewLine())
+  IShapingFont* font = aSegment.Font();
+  if (!font || font->ShapingGlyphCount() == 0 || aPositioning.fGlyph != font->ShapingGlyphAt(0) ||
+      aPositioning.IncludeGSUB || aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 ||
+      aPositioning.IsNewLine())
     return false;
-  const QString first = font->Items(0)->Name();
+  const QString first = ShapingGlyphs().GlyphNameOf(font->ShapingGlyphAt(0));
   if (first.isEmpty() || first == QLatin1String(".notdef")) return false;
   // The first glyph's own character is that glyph.
   TGlyphContainer* mapped = nullptr;
-  if (font->GlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->Items(0)) return false;
-  if (font->IsMutating()) return true;
+  if (font->ShapingGlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->ShapingGlyphAt(0))
+    return false;
+  if (font->ShapingIsMutating()) return true;
   // The sizes of the ".notdef" the export makes.
-  const int32_t upm = font->GlobalMetrics().fUnitsPerEm;
-  int32_t height = font->FontMasters().DefaultMaster() ? font->FontMasters().DefaultMaster()->Metrics().CapHeight : 0;
+  const int32_t upm = font->ShapingGlobalMetrics().fUnitsPerEm;
+  int32_t height =
+      font->ShapingFontMasters().DefaultMaster() ? font->ShapingFontMasters().DefaultMaster()->Metrics().CapHeight : 0;
   if (upm / 4.0 > height) height = RoundToInt(upm * 0.7);
   const double thickness = RoundToInt(height * 0.0125) * 10;
   const double advance = aPositioning.AdvanceWidth();
@@ -70,8 +72,7 @@ void DrawGlyphPositioning(TDrawCanvas& aCanvas, const TGlyphPositioning& aPositi
   if (aPositioning.IsNewLine()) return;
   TGlyphLayerNew* layer = aPositioning.Layer();
   if (!layer) return;
-  const TFontContainer* font = layer->Font();
-  if (font && font->IsMutating()) return;
+  if (aPositioning.fGlyph && ShapingGlyphs().GlyphFontIsMutating(aPositioning.fGlyph)) return;
   DrawLayerOnCanvas(aCanvas, *layer, aOptions, aData);
 }
 

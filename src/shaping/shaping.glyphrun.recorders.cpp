@@ -9,18 +9,17 @@
 #include <optional>
 #include <utility>
 
-#include "document/glyphcontainer.h"
-#include "document/smarttext.h"
 #include "fontdata/fontdata.gposvalue.h"
 #include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.smartchar.h"
 
 namespace qm {
 
 namespace {
 
-QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QString(); }
 
 // A short Latin-1 text put together in a buffer on the stack, then made a
 // string at once: a traced pass writes one for every positioned glyph, and
@@ -63,7 +62,9 @@ QString SpacedNames(int32_t aCount, TNameAt aNameAt) {
   return text;
 }
 
-QStringView NameView(const TGlyphContainer* aGlyph) { return aGlyph ? QStringView(aGlyph->Name()) : QStringView(); }
+QStringView NameView(const TGlyphContainer* aGlyph) {
+  return aGlyph ? QStringView(ShapingGlyphs().GlyphNameOf(aGlyph)) : QStringView();
+}
 
 // A record's name as GlyphName gives it, without the copy.
 QStringView RecordNameView(const TGlyphPositioning* aRecord) {

@@ -7,20 +7,18 @@
 #include <memory>
 #include <optional>
 
-#include "document/characterlist.edits.h"
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/smarttext.h"
 #include "fontdata/characterunit.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
-#include "foundation/utils.format.h"
 #include "foundation/utils.busyflag.h"
+#include "foundation/utils.format.h"
 #include "outline/glyphedits.h"
-#include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.facts.h"
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.smartchar.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "variations/variations.layers.h"
 
@@ -92,18 +90,18 @@ class TGlyphRun::TCodePointFacts {
 
   // What the memory holds for: the document and the shaping inputs.
   struct TKey {
-    const TFontContainer* Font = nullptr;
+    const IShapingFont* Font = nullptr;
     uint32_t FontId = 0;
     bool Symbol = false;
     TShapingInputsKey Inputs;
     bool operator==(const TKey&) const = default;
   };
-  static TKey KeyOf(const TFontContainer* aFont) {
+  static TKey KeyOf(const IShapingFont* aFont) {
     TKey key;
     if (aFont) {
       key.Font = aFont;
-      key.FontId = aFont->FontId();
-      key.Symbol = aFont->IsSymbol();
+      key.FontId = aFont->ShapingFontId();
+      key.Symbol = aFont->ShapingIsSymbol();
     }
     key.Inputs = TShapingInputsKey::Now();
     return key;
@@ -322,7 +320,7 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
 TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph,
                                                          TSmartChar* aSmartChar, bool aAllowGSUB, TBaseLayer* aLayer,
                                                          const TFacts& aFacts) {
-  if (!aLayer && aRun.fFontContainer) aLayer = aRun.fFontContainer->LayerInstance().Layer();
+  if (!aLayer && aRun.fFont) aLayer = aRun.fFont->ShapingLayerInstance().Layer();
   const int32_t codePoint = aFacts.CodePoint;
   const TBidiClass bidi = aFacts.Bidi;
   // SegmentFor's answer where the last segment has the character's script:
@@ -363,7 +361,7 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
   if (fCodePointFacts)
     return fCodePointFacts->AddRecord(*this, aGlyph, aSmartChar, aAllowGSUB, aLayer,
                                       fCodePointFacts->Data(aOriginalCodepoint));
-  if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
+  if (!aLayer && fFont) aLayer = fFont->ShapingLayerInstance().Layer();
   const TUnicodeMapping* mapping = UnicodeInfoOf(aOriginalCodepoint);
   const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
@@ -374,12 +372,12 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
 }
 
 TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
-  return AddGlyph(aGlyph, nullptr, aGlyph ? aGlyph->FirstCodePoint() : -1, true, aLayer);
+  return AddGlyph(aGlyph, nullptr, aGlyph ? ShapingGlyphs().GlyphFirstCodePointOf(aGlyph) : -1, true, aLayer);
 }
 
 TGlyphPositioning* TGlyphRun::AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer) {
-  if (!fFontContainer || fFontContainer->Count() == 0) return nullptr;
-  return AddGlyph(fFontContainer->Items(0), aSmartChar, aOriginalCodepoint, false, aLayer);
+  if (!fFont || fFont->ShapingGlyphCount() == 0) return nullptr;
+  return AddGlyph(fFont->ShapingGlyphAt(0), aSmartChar, aOriginalCodepoint, false, aLayer);
 }
 
 void TGlyphRun::AddMissing(int32_t aCodepoint) {
@@ -388,25 +386,25 @@ void TGlyphRun::AddMissing(int32_t aCodepoint) {
 }
 
 TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, TBaseLayer* aLayer) {
-  if (fFontContainer && fFontContainer->IsSymbol() && aUCS4Char < 0xF000) aUCS4Char = UnicodeToCharCode(aUCS4Char);
+  if (fFont && fFont->ShapingIsSymbol() && aUCS4Char < 0xF000) aUCS4Char = UnicodeToCharCode(aUCS4Char);
   if (aUCS4Char == 9) aUCS4Char = 32;
   if (aUCS4Char == 10) {
-    if (!fFontContainer || fFontContainer->Count() == 0) return nullptr;
-    return AddGlyph(fFontContainer->Items(0), aSmartChar, 10, false, aLayer);
+    if (!fFont || fFont->ShapingGlyphCount() == 0) return nullptr;
+    return AddGlyph(fFont->ShapingGlyphAt(0), aSmartChar, 10, false, aLayer);
   }
   TGlyphContainer* glyph = nullptr;
   bool found = false;
-  if (aUCS4Char > 0 && fFontContainer) {
+  if (aUCS4Char > 0 && fFont) {
     if (fCodePointFacts) {
       TCodePointFacts::TFacts& facts = fCodePointFacts->Entry(aUCS4Char);
       if (!facts.GlyphKnown) {
         // The thread keeps the character map's answers from line to line;
         // a symbol font's code points are mapped already.
-        if (fFontContainer->IsSymbol()) {
+        if (fFont->ShapingIsSymbol()) {
           TGlyphContainer* mapped = nullptr;
-          facts.Glyph = fFontContainer->GlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
+          facts.Glyph = fFont->ShapingGlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
         } else {
-          facts.Glyph = TScriptSegmentNormalizeFont(fFontContainer).CmapGlyph(aUCS4Char);
+          facts.Glyph = TScriptSegmentNormalizeFont(fFont).CmapGlyph(aUCS4Char);
         }
         facts.GlyphKnown = true;
       }
@@ -415,7 +413,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
         return fCodePointFacts->AddRecord(*this, facts.Glyph, aSmartChar, true, aLayer, facts);
       }
     } else {
-      found = fFontContainer->GlyphByCodepoint(aUCS4Char, glyph);
+      found = fFont->ShapingGlyphByCodepoint(aUCS4Char, glyph);
     }
   }
   if (found && glyph) return AddGlyph(glyph, aSmartChar, aUCS4Char, true, aLayer);
@@ -451,7 +449,7 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       facts = std::make_unique<TCodePointFacts>();
       fCodePointFacts = facts.get();
     }
-    fCodePointFacts->BeginCall(TCodePointFacts::KeyOf(fFontContainer));
+    fCodePointFacts->BeginCall(TCodePointFacts::KeyOf(fFont));
     fCodePointFacts->fFirstRoom = size_t(std::min<qsizetype>(n, 64));
   }
   struct TForget {
@@ -484,8 +482,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       ++i;
       if (aActiveGlyph)
         AddGlyph(aActiveGlyph, aLayer);
-      else if (fFontContainer && fFontContainer->Count() > 0)
-        AddGlyph(fFontContainer->Items(0), nullptr, -1, true, aLayer);
+      else if (fFont && fFont->ShapingGlyphCount() > 0)
+        AddGlyph(fFont->ShapingGlyphAt(0), nullptr, -1, true, aLayer);
       continue;
     }
     if (name.isEmpty() && terminator == '/') {
@@ -504,8 +502,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       continue;
     }
     TGlyphContainer* glyph = nullptr;
-    if (!name.isEmpty() && fFontContainer && fFontContainer->GlyphFromDefinition(name, glyph) && glyph) {
-      const int32_t cp = glyph->FirstCodePoint();
+    if (!name.isEmpty() && fFont && fFont->ShapingGlyphFromDefinition(name, glyph) && glyph) {
+      const int32_t cp = ShapingGlyphs().GlyphFirstCodePointOf(glyph);
       if (cp > 0)
         AddChar(cp, nullptr, aLayer);
       else
@@ -526,7 +524,7 @@ TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
     script = fSegments.back()->Script();
     bidi = fSegments.back()->BidiClass();
   }
-  TBaseLayer* layer = fFontContainer ? fFontContainer->LayerInstance().Layer() : nullptr;
+  TBaseLayer* layer = fFont ? fFont->ShapingLayerInstance().Layer() : nullptr;
   TScriptSegment* segment = AddScriptSegment(script, bidi, layer);
   segment->SetFeatureTagsOnly(true);
   QString text = Trim(aSettings);
@@ -565,23 +563,23 @@ TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
   return segment;
 }
 
-TGlyphPositioning* TGlyphRun::AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer) {
+TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer* aLayer) {
   TGlyphPositioning* result = nullptr;
-  const int current = aSmartText.Current();
+  const int current = aSmartText.ShapingCurrent();
   auto addCharacter = [&](TSmartChar* aChar, TSmartChar* aLink, bool aIsCurrent) -> TGlyphPositioning* {
     TGlyphContainer* glyph = nullptr;
     switch (aChar->CharType()) {
       case TCharType::ctChar: {
         int32_t cp = aChar->CodePoint();
-        if (fFontContainer && fFontContainer->IsSymbol() && cp < 0xF000) cp = UnicodeToCharCode(cp);
-        if (cp > 0 && fFontContainer && fFontContainer->GlyphByCodepoint(cp, glyph) && glyph)
+        if (fFont && fFont->ShapingIsSymbol() && cp < 0xF000) cp = UnicodeToCharCode(cp);
+        if (cp > 0 && fFont && fFont->ShapingGlyphByCodepoint(cp, glyph) && glyph)
           return AddGlyph(glyph, aLink, cp, !aIsCurrent, aLayer);
         AddMissing(cp);
         return cp > 0 ? AddNotdefGlyph(aLink, cp, aLayer) : nullptr;
       }
       case TCharType::ctStableId:
-        if (fFontContainer && fFontContainer->GlyphFromStableId(aChar->StableId(), glyph) && glyph)
-          return AddGlyph(glyph, aLink, glyph->PreferredCodePoint(), !aIsCurrent, aLayer);
+        if (fFont && fFont->ShapingGlyphFromStableId(aChar->StableId(), glyph) && glyph)
+          return AddGlyph(glyph, aLink, ShapingGlyphs().GlyphPreferredCodePointOf(glyph), !aIsCurrent, aLayer);
         return nullptr;
       case TCharType::ctNewline:
         return AddChar(10, aLink, aLayer);
@@ -589,19 +587,19 @@ TGlyphPositioning* TGlyphRun::AddSmartText(TSmartText& aSmartText, TBaseLayer* a
         return nullptr;
     }
   };
-  for (int i = 0; i < aSmartText.Count(); ++i) {
-    TSmartChar* ch = aSmartText.Items(i);
+  for (int i = 0; i < aSmartText.ShapingCount(); ++i) {
+    TSmartChar* ch = aSmartText.ShapingChar(i);
     const bool isCurrent = i == current;
     TGlyphPositioning* added = nullptr;
     if (ch->CharType() == TCharType::ctPlaceholder) {
-      if (!isCurrent && current >= 0 && current < aSmartText.Count() &&
-          aSmartText.Items(current)->CharType() != TCharType::ctPlaceholder)
-        added = addCharacter(aSmartText.Items(current), ch, false);
+      if (!isCurrent && current >= 0 && current < aSmartText.ShapingCount() &&
+          aSmartText.ShapingChar(current)->CharType() != TCharType::ctPlaceholder)
+        added = addCharacter(aSmartText.ShapingChar(current), ch, false);
     } else {
       added = addCharacter(ch, ch, isCurrent);
     }
-    if (!added && fFontContainer && fFontContainer->Count() > 0)
-      added = AddGlyph(fFontContainer->Items(0), ch, -1, false, aLayer);
+    if (!added && fFont && fFont->ShapingGlyphCount() > 0)
+      added = AddGlyph(fFont->ShapingGlyphAt(0), ch, -1, false, aLayer);
     if (added && isCurrent) {
       added->fIsCurrent = true;
       added->IncludeGSUB = false;

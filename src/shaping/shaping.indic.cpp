@@ -8,8 +8,6 @@
 #include <memory>
 #include <new>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.plan.h"
@@ -618,7 +616,7 @@ class TSyllableLine : public TOTLFDebugInfo {
       if (g.NewLine)
         text += QLatin1String("newline");
       else if (g.Glyph)
-        text += g.Glyph->Name();
+        text += ShapingGlyphs().GlyphNameOf(g.Glyph);
     }
     return text;
   }
@@ -815,8 +813,8 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
 
 void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
-  TFontContainer* font = aScriptSegment.FontContainer();
-  if (!font || font->Count() == 0) return;
+  IShapingFont* font = aScriptSegment.Font();
+  if (!font || font->ShapingGlyphCount() == 0) return;
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
   // Kept per thread: the step does not nest.
@@ -843,13 +841,13 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   }
   if (indexes.empty()) return;
   TGlyphContainer* circle = nullptr;
-  if (!font->GlyphByCodepoint(0x25CC, circle)) circle = nullptr;
+  if (!font->ShapingGlyphByCodepoint(0x25CC, circle)) circle = nullptr;
   TOTLFDebugData* data = aScriptSegment.DebugData();
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
   for (size_t j = 0; j < indexes.size(); ++j) {
     const int32_t index = indexes[j] + int32_t(j);
-    auto record =
-        std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->Items(0), nullptr, 0x25CC);
+    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->ShapingGlyphAt(0),
+                                                      nullptr, 0x25CC);
     // Without a circle of its own the font shows its first glyph, which no
     // substitution may take for the circle.
     if (!circle) record->IncludeGSUB = false;
@@ -862,9 +860,9 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
 
 void InsertBrokenClusterDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
-  TFontContainer* font = aScriptSegment.FontContainer();
+  IShapingFont* font = aScriptSegment.Font();
   TGlyphContainer* circle = nullptr;
-  if (!font || !font->GlyphByCodepoint(0x25CC, circle) || !circle) return;
+  if (!font || !font->ShapingGlyphByCodepoint(0x25CC, circle) || !circle) return;
   thread_local std::vector<uint8_t> syllables;  // kept: the step does not nest
   syllables.resize(size_t(aScriptSegment.Count()));
   for (int32_t i = 0; i < aScriptSegment.Count(); ++i) syllables[size_t(i)] = aScriptSegment.Items(i)->Syllable();

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <exception>
 
-#include "document/fontcontainer.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -16,7 +15,7 @@ std::atomic<TMemberFeatureApplier> gApplier{nullptr};
 
 void SetMemberFeatureApplier(TMemberFeatureApplier aApplier) { gApplier.store(aApplier, std::memory_order_release); }
 
-TMemberKerning MemberPairKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
+TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
                                  TBaseLayer* aLayer) {
   TMemberKerning result;
   const TMemberFeatureApplier apply = gApplier.load(std::memory_order_acquire);

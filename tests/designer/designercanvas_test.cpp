@@ -25,6 +25,7 @@
 #include "designer/designercanvas.h"
 #include "designer/designersettingsfrm.h"
 #include "designer/opentypedesignerfrm.h"
+#include "designertestsupport.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -58,6 +59,8 @@ QString RunTool(const QString& aProgram, const QStringList& aArguments) {
 
 class DesignerCanvas : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     QString skip;
     if (!H.OpenFont(qmtest::FixturePath(QStringLiteral("designer/designer.ttf")), skip))

@@ -135,6 +135,8 @@ void WriteFile(const QString& aPath, const QByteArray& aBytes) {
 
 class DesignerCommands : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
     fFolder = AppSettings().OpenDialogInitialDirOpenTypeScripts;

@@ -34,6 +34,7 @@
 #include "designer/designerproofingfrm.h"
 #include "designer/designersearchfrm.h"
 #include "designer/designer.requests.h"
+#include "designertestsupport.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
 #include "designer/opentypedesignerfrm.h"
@@ -186,6 +187,8 @@ class DesignerPreview : public ::testing::Test {
                        TWritingMode::wmHorizontalTB, metrics->Metrics(), true, false, options.GlyphDrawMode);
   }
 
+  // The sizes asserted are the window's designed ones, not a placement an earlier window left.
+  designertest::TDesignerPlacement fPlacement;
   qmtest::TActionHarness H;
   TPreviewWindowUI UI;
   TPreviewMainWindow Main;

@@ -1,7 +1,8 @@
 #pragma once
 // A small feature set on a document of ten glyphs for the designer tests:
-// scripts, language systems, features and lookups made by name, and the
-// answer to the next modal dialog.
+// scripts, language systems, features and lookups made by name, the answer
+// to the next modal dialog, the pickers' settings and the designer's stored
+// placement kept as they were.
 #include <QApplication>
 #include <QTimer>
 
@@ -10,6 +11,9 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.placement.h"
+#include "platform/registry.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.scripts.h"
@@ -59,5 +63,50 @@ void AnswerNextDialog(std::function<void(T&)> aAnswer) {
     if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) aAnswer(*dialog);
   });
 }
+
+// The glyph pickers store their kind and filter on OK, and the next picker
+// opens with them: a test that picks starts from the defaults and leaves the
+// six settings as they were.
+struct TPickerSettings {
+  qm::TAppSettings& s = qm::AppSettings();
+  int kindFirst = s.OpenTypeDesignerPairKindFirst, kindSecond = s.OpenTypeDesignerPairKindSecond,
+      kindSingle = s.OpenTypeDesignerSingleKind;
+  QString filterFirst = s.OpenTypeDesignerPairFilterFirst, filterSecond = s.OpenTypeDesignerPairFilterSecond,
+          filterSingle = s.OpenTypeDesignerSingleFilter;
+  TPickerSettings() {
+    s.OpenTypeDesignerPairKindFirst = s.OpenTypeDesignerPairKindSecond = s.OpenTypeDesignerSingleKind = 0;
+    s.OpenTypeDesignerPairFilterFirst = s.OpenTypeDesignerPairFilterSecond = s.OpenTypeDesignerSingleFilter = QString();
+  }
+  ~TPickerSettings() {
+    s.OpenTypeDesignerPairKindFirst = kindFirst;
+    s.OpenTypeDesignerPairKindSecond = kindSecond;
+    s.OpenTypeDesignerSingleKind = kindSingle;
+    s.OpenTypeDesignerPairFilterFirst = filterFirst;
+    s.OpenTypeDesignerPairFilterSecond = filterSecond;
+    s.OpenTypeDesignerSingleFilter = filterSingle;
+  }
+  TPickerSettings(const TPickerSettings&) = delete;
+  TPickerSettings& operator=(const TPickerSettings&) = delete;
+};
+
+// A shown designer window stores its placement when it closes and the next
+// one opens there: a test that shows it starts with none stored and leaves
+// the stored value as it was.
+struct TDesignerPlacement {
+  // The key path as the window's placement calls build it from its name.
+  const QString Key = qm::PositionKeyPath(qm::PositionKeyPath(QStringLiteral("OTLD")));
+  const QString Value = QStringLiteral("Position");
+  QString Saved;
+  bool Had = qm::ReadRegistryString(Key, Value, Saved);
+  TDesignerPlacement() { qm::DeleteRegistryValue(Key, Value); }
+  ~TDesignerPlacement() {
+    if (Had)
+      qm::WriteRegistryString(Key, Value, Saved);
+    else
+      qm::DeleteRegistryValue(Key, Value);
+  }
+  TDesignerPlacement(const TDesignerPlacement&) = delete;
+  TDesignerPlacement& operator=(const TDesignerPlacement&) = delete;
+};
 
 }  // namespace designertest

@@ -23,6 +23,7 @@
 #include <functional>
 
 #include "designer/designer.requests.h"
+#include "designertestsupport.h"
 #include "designer/featureparamnamefrms.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -146,6 +147,8 @@ class FeatureParamPages : public ::testing::Test {
     EXPECT_TRUE(ran);
   }
 
+  // The window is shown, so it stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   qmtest::TActionHarness H;
   TParamPagesUI UI;
 

@@ -30,6 +30,7 @@
 #include "designer/gpospages.h"
 #include "designer/kerningnewfrms.h"
 #include "designer/opentypedesignerfrm.h"
+#include "designertestsupport.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
@@ -58,6 +59,8 @@ namespace {
 // Glyphs of the font: 1 square (A), 2 tall (B), 3 twosquares (C), 4 path (D), 5 composite (E).
 class GPOSPages : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     QString skip;
     if (!H.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();

@@ -27,6 +27,7 @@
 #include "designer/designer.requests.h"
 #include "designer/gpospages.h"
 #include "designer/opentypedesignerfrm.h"
+#include "designertestsupport.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -88,6 +89,8 @@ bool FirstPairStartsWith(TAbstractFeatureSetLookup& aLookup, const char* aGlyph)
 
 class GPOSPagesRoundTrip : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     QString skip;
     if (!H.OpenFont(qmtest::FixturePath(QStringLiteral("designer/designer.ttf")), skip))

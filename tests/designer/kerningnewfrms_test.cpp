@@ -26,30 +26,10 @@
 #include "support/messagerecorder.h"
 
 using namespace qm;
+using designertest::TPickerSettings;
 using designertest::TSetDocument;
 
 namespace {
-
-// Keeps the six picker settings of the application as they were.
-struct TPickerSettings {
-  TAppSettings& s = AppSettings();
-  int kindFirst = s.OpenTypeDesignerPairKindFirst, kindSecond = s.OpenTypeDesignerPairKindSecond,
-      kindSingle = s.OpenTypeDesignerSingleKind;
-  QString filterFirst = s.OpenTypeDesignerPairFilterFirst, filterSecond = s.OpenTypeDesignerPairFilterSecond,
-          filterSingle = s.OpenTypeDesignerSingleFilter;
-  TPickerSettings() {
-    s.OpenTypeDesignerPairKindFirst = s.OpenTypeDesignerPairKindSecond = s.OpenTypeDesignerSingleKind = 0;
-    s.OpenTypeDesignerPairFilterFirst = s.OpenTypeDesignerPairFilterSecond = s.OpenTypeDesignerSingleFilter = QString();
-  }
-  ~TPickerSettings() {
-    s.OpenTypeDesignerPairKindFirst = kindFirst;
-    s.OpenTypeDesignerPairKindSecond = kindSecond;
-    s.OpenTypeDesignerSingleKind = kindSingle;
-    s.OpenTypeDesignerPairFilterFirst = filterFirst;
-    s.OpenTypeDesignerPairFilterSecond = filterSecond;
-    s.OpenTypeDesignerSingleFilter = filterSingle;
-  }
-};
 
 // Clicks the row of the column that shows the class (or its glyph).
 void ClickRow(TPickerColumn& aColumn, int aRow) {

@@ -88,6 +88,8 @@ TAbstractFeatureSetLookup* FontLookup(TOpenTypeFeatureSet& aSet, int aKind) {
 
 class OpenTypeDesigner : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
     fPreviewHeight = AppSettings().OpenTypeDesignerPreviewHeight;

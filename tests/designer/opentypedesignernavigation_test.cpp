@@ -117,6 +117,8 @@ T* FirstOf(const std::vector<TOTLFDebugBase*>& aNodes) {
 
 class OpenTypeDesignerNavigation : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
     AppSettings().WarnBeforeCloseOpenTypeDesigner = false;

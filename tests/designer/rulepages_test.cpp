@@ -112,6 +112,8 @@ int RowOfGlyph(TPickerColumn& aColumn, const QString& aName) {
 
 class RulePages : public ::testing::Test {
  protected:
+  // The window may be shown, and stores its placement on closing.
+  designertest::TDesignerPlacement fPlacement;
   void SetUp() override {
     fWarn = AppSettings().WarnBeforeCloseOpenTypeDesigner;
     AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
@@ -164,6 +166,8 @@ class RulePages : public ::testing::Test {
   qmtest::TActionHarness H;
   TRulePagesUI UI;
   bool fWarn = true;
+  // The tests answer the pickers with kinds of their own; later tests must not open with them.
+  designertest::TPickerSettings fPickers;
 };
 
 // ---- chained context

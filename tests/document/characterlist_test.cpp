@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "documenttest.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/fontdata.text.h"
 
 using namespace qm;

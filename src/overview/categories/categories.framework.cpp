@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "document/characterlist.edits.h"
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
-#include "outline/glyphedits.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphedits.h"
 #include "overview/categories/categories.resultset.h"
 #include "platform/localization.h"
 

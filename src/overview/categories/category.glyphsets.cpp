@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "document/characterlist.edits.h"
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
+#include "fontdata/fontdata.charactermapedits.h"
 #include "fontdata/glyphsets.h"
 #include "overview/categories/categories.resultset.h"
 
