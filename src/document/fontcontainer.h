@@ -34,6 +34,7 @@
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
@@ -101,7 +102,7 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx {
+class TFontContainer : public TGlyphListEx, public IVariationFont {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
@@ -272,6 +273,9 @@ class TFontContainer : public TGlyphListEx {
   void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
   TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
+  // The font as the variation model reaches it.
+  TFontContainer* VariationFontContainer() override { return this; }
+  TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }
   // Alignment zones and stems per master, with their hinting values.
   TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
   TStemsFont& Stems() { return *fStems; }
