@@ -9,7 +9,7 @@
 #include "outline/glyphlayers.strokes.h"
 #include "outline/outlineelements.h"
 #include "overlap/pathdecorationdecomposerv2.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 #include "variations/variations.masterrefs.h"
 
 namespace qm {

@@ -44,8 +44,11 @@
 
 namespace qm {
 
+class TAnchorsOwner;
 class TOpenTypeFeatureSet;
 class TAlignmentMetricsFont;
+class TAnchorClassList;
+class TGlyphAnchors;
 class TBaseGlyphLayer;
 class TResolvedMetrics;
 class TStemsFont;
@@ -276,6 +279,11 @@ class TFontContainer : public TGlyphListEx, public IVariationFont {
   // The font as the variation model reaches it.
   TFontContainer* VariationFontContainer() override { return this; }
   TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }
+  // The feature set's anchor lists and the set as their owner, for the glyph
+  // code, which reads no layout header.
+  TGlyphAnchors& GlyphAnchors();
+  TAnchorClassList& AnchorClasses();
+  TAnchorsOwner& AnchorsOwner();
   // Alignment zones and stems per master, with their hinting values.
   TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
   TStemsFont& Stems() { return *fStems; }

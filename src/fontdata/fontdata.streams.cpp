@@ -409,6 +409,18 @@ void WriteUInt16(TStream& aStream, uint16_t aValue) { WriteLE(aStream, aValue); 
 uint16_t ReadTwoBytes(TStream& aStream) { return ReadUInt16(aStream); }
 void WriteTwoBytes(TStream& aStream, uint16_t aValue) { WriteUInt16(aStream, aValue); }
 int32_t ReadInt32(TStream& aStream) { return ReadLE<int32_t>(aStream, "int32"); }
+
+int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat) {
+  const int64_t at = aStream.Position();
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0)
+    throw EReadError(QStringLiteral("Negative %1 count %2 at position %3")
+                         .arg(QString::fromLatin1(aWhat))
+                         .arg(count)
+                         .arg(at));
+  aStream.RequireRemaining(int64_t(count) * aMinItemSize, aWhat);
+  return count;
+}
 void WriteInt32(TStream& aStream, int32_t aValue) { WriteLE(aStream, aValue); }
 void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue) {
   const int64_t end = aStream.Position();

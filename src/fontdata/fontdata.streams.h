@@ -185,6 +185,9 @@ uint16_t ReadTwoBytes(TStream& aStream);
 void WriteTwoBytes(TStream& aStream, uint16_t aValue);
 int32_t ReadInt32(TStream& aStream);
 void WriteInt32(TStream& aStream, int32_t aValue);
+// A 32-bit count read from a stream; raises EReadError for a negative
+// count or one whose items (aMinItemSize bytes each) the stream cannot hold.
+int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat);
 // Writes aValue over the four bytes at aAt, then returns to where the stream
 // stood (a length or offset known only once what follows is written).
 void PatchInt32(TStream& aStream, int64_t aAt, int32_t aValue);

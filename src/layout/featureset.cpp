@@ -76,8 +76,8 @@ uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet) {
 void LayoutEdited(const TOpenTypeFeatureSet* aSet) { TakeNewSerial(aSet ? aSet->fEditSerial : gUnknownSetSerial); }
 
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
-    : fEditSerial(0),
-      fFontContainer(aFontContainer),
+    : TAnchorsOwner(aFontContainer),
+      fEditSerial(0),
       fScripts(std::make_unique<TOpenTypeFeatureScriptList>(this)),
       fFeatures(std::make_unique<TOpenTypeFeatureList>(this)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),

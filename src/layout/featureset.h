@@ -22,6 +22,7 @@
 #include "foundation/utils.exceptions.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otspec.features.h"
+#include "outline/anchorsowner.h"
 
 namespace qm {
 
@@ -51,7 +52,7 @@ class TOpenTypeFeatureVariationList;
 class TFeatureParams;
 class TScriptSegment;
 
-class TOpenTypeFeatureSet : public TObjectEx {
+class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
 
  public:
@@ -290,8 +291,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
   uint64_t fClassNamesSerial = 0;
   mutable std::atomic<uint64_t> fEditSerial;  // see featureset.editserial.h
   mutable std::recursive_mutex fApplyLock;
-  TFontContainer* fFontContainer;  // not owned
-  TFontMasters* fFontMasters = nullptr;               // not owned
+  // The font and its masters are kept by the TAnchorsOwner base.
   TItemVariationStore* fItemVariationStore = nullptr;  // not owned
   std::unique_ptr<TOpenTypeFeatureScriptList> fScripts;
   std::unique_ptr<TOpenTypeFeatureList> fFeatures;

@@ -115,16 +115,4 @@ void TAbstractFeatureSetObject::AssignQM14(const TAbstractFeatureSetObject* aSou
   SetComment(aSource->Comment());
 }
 
-int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat) {
-  const int64_t at = aStream.Position();
-  const int32_t count = ReadInt32(aStream);
-  if (count < 0)
-    throw EReadError(QStringLiteral("Negative %1 count %2 at position %3")
-                         .arg(QString::fromLatin1(aWhat))
-                         .arg(count)
-                         .arg(at));
-  aStream.RequireRemaining(int64_t(count) * aMinItemSize, aWhat);
-  return count;
-}
-
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
@@ -129,9 +130,5 @@ class TAbstractFeatureSetObject : public TObjectExData {
   // Last: a derived class's one-byte members follow it in the same word.
   TOpenTypeFeatureSetStates fState;
 };
-
-// A 32-bit count read from a stream; raises EReadError for a negative
-// count or one whose items (aMinItemSize bytes each) the stream cannot hold.
-int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat);
 
 }  // namespace qm

@@ -7,7 +7,7 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 
 namespace qm {
 

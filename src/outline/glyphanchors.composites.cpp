@@ -12,7 +12,6 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
-#include "layout/featureset.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masters.h"

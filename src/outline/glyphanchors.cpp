@@ -6,7 +6,6 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
-#include "layout/featureset.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
@@ -66,8 +65,8 @@ TOTGPOSAnchor* TVarAnchorSet::FindAnchor(int32_t aIndex, const TBaseLayer* aLaye
   if (aLayer) {
     layer = fLayers.FindByLayer(aLayer);
   } else {
-    TOpenTypeFeatureSet* fs = fParent ? fParent->GetFeatureSet() : nullptr;
-    TFontMasters* masters = fs ? fs->FontMasters() : nullptr;
+    TAnchorsOwner* fs = fParent ? fParent->GetFeatureSet() : nullptr;
+    TFontMasters* masters = fs ? fs->AnchorsMasters() : nullptr;
     if (masters && masters->DefaultMaster()) layer = fLayers.FindByLayer(masters->DefaultMaster());
   }
   if (!layer) return nullptr;
@@ -92,12 +91,12 @@ void TVarAnchorSet::SaveToProjectStream(TStream& aStream) const {
 
 TVarAnchorSetList::TVarAnchorSetList(TAnchorContainer* aParent) : fParent(aParent) {}
 
-TVarAnchorSetList::TVarAnchorSetList(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses)
+TVarAnchorSetList::TVarAnchorSetList(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
     : fFeatureSet(aFeatureSet), fClasses(aClasses) {}
 
 TVarAnchorSetList::~TVarAnchorSetList() = default;
 
-TOpenTypeFeatureSet* TVarAnchorSetList::GetFeatureSet() const {
+TAnchorsOwner* TVarAnchorSetList::GetFeatureSet() const {
   if (fParent) return fParent->Owner()->FeatureSet();
   return fFeatureSet;
 }
@@ -107,7 +106,7 @@ TAnchorClassList* TVarAnchorSetList::Classes() const {
   return fClasses;
 }
 
-void TVarAnchorSetList::SetFeatureSet(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses) {
+void TVarAnchorSetList::SetFeatureSet(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses) {
   fFeatureSet = aFeatureSet;
   fClasses = aClasses;
 }
@@ -288,14 +287,14 @@ TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphContainer* aGlyph) con
 
 // ---------------------------------------------------------------------------
 
-TGlyphAnchors::TGlyphAnchors(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses)
+TGlyphAnchors::TGlyphAnchors(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses)
     : fFeatureSet(aFeatureSet), fClasses(aClasses) {}
 
 TGlyphAnchors::~TGlyphAnchors() = default;
 
-TFontContainer* TGlyphAnchors::FontContainer() const { return fFeatureSet ? fFeatureSet->FontContainer() : nullptr; }
+TFontContainer* TGlyphAnchors::FontContainer() const { return fFeatureSet ? fFeatureSet->AnchorsFont() : nullptr; }
 
-TFontMasters* TGlyphAnchors::Masters() const { return fFeatureSet ? fFeatureSet->FontMasters() : nullptr; }
+TFontMasters* TGlyphAnchors::Masters() const { return fFeatureSet ? fFeatureSet->AnchorsMasters() : nullptr; }
 
 TFontMaster* TGlyphAnchors::DefaultMaster() const {
   TFontMasters* masters = Masters();
@@ -912,8 +911,8 @@ std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContain
 }
 
 void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture) {
-  TOpenTypeFeatureSet& featureSet = aFontContainer.FeatureSet();
-  TAnchorClassList& classes = featureSet.AnchorClasses();
+  TAnchorsOwner& featureSet = aFontContainer.AnchorsOwner();
+  TAnchorClassList& classes = aFontContainer.AnchorClasses();
   for (const TLayerAnchorClassCapture::TEntry& entry : aCapture.Entries) {
     entry.List->SetFeatureSet(&featureSet, &classes);
     TAnchorClass* anchorClass = entry.Cursive ? &classes.EntryExitClass() : classes.FindClass(entry.Name);

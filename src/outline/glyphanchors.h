@@ -17,8 +17,9 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.selections.h"
-#include "layout/otlf.common.anchors.h"
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorsowner.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 
 namespace qm {
@@ -32,7 +33,6 @@ class TFontMasterReferenceList;
 class TFontMasters;
 class TGlyphAnchors;
 class TGlyphContainer;
-class TOpenTypeFeatureSet;
 class TVariationAxes;
 class TVarAnchorSetList;
 struct TMarkArbitration;
@@ -97,15 +97,15 @@ class TVarAnchorSetList : public TObjectEx {
   explicit TVarAnchorSetList(TAnchorContainer* aParent);
   // A layer's own list: no parent; the anchors of the feature set's font and
   // its class list (either may come later through SetFeatureSet).
-  TVarAnchorSetList(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+  TVarAnchorSetList(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
   ~TVarAnchorSetList() override;
   TVarAnchorSetList(const TVarAnchorSetList&) = delete;
   TVarAnchorSetList& operator=(const TVarAnchorSetList&) = delete;
 
   TAnchorContainer* Parent() const { return fParent; }
-  TOpenTypeFeatureSet* GetFeatureSet() const;
+  TAnchorsOwner* GetFeatureSet() const;
   TAnchorClassList* Classes() const;
-  void SetFeatureSet(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+  void SetFeatureSet(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
 
   int32_t Count() const { return int32_t(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
@@ -150,7 +150,7 @@ class TVarAnchorSetList : public TObjectEx {
   void MergeSets(const TVarAnchorSetList& aSource);
 
   TAnchorContainer* fParent = nullptr;
-  TOpenTypeFeatureSet* fFeatureSet = nullptr;
+  TAnchorsOwner* fFeatureSet = nullptr;
   TAnchorClassList* fClasses = nullptr;
   std::vector<std::unique_ptr<TVarAnchorSet>> fItems;
 };
@@ -202,12 +202,12 @@ class TGlyphAnchors : public TObjectEx {
 
  public:
   // The classes are those of the same feature set.
-  TGlyphAnchors(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+  TGlyphAnchors(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClasses);
   ~TGlyphAnchors() override;
   TGlyphAnchors(const TGlyphAnchors&) = delete;
   TGlyphAnchors& operator=(const TGlyphAnchors&) = delete;
 
-  TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
+  TAnchorsOwner* FeatureSet() const { return fFeatureSet; }
   TAnchorClassList& Classes() const { return *fClasses; }
   TFontContainer* FontContainer() const;
   TFontMasters* Masters() const;
@@ -396,7 +396,7 @@ class TGlyphAnchors : public TObjectEx {
     fByGlyphValid = false;
   }
 
-  TOpenTypeFeatureSet* fFeatureSet;
+  TAnchorsOwner* fFeatureSet;
   TAnchorClassList* fClasses;
   std::vector<std::unique_ptr<TAnchorContainer>> fItems;
   // Glyph to its (first) container; the writers ask for every glyph.

@@ -9,10 +9,9 @@
 
 #include "document/fontcontainer.h"
 #include "foundation/utils.exceptions.h"
+#include "outline/contouroperations.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "overlap/merge.qmoperation.h"
-#include "overlap/pathdecorationdecomposerv2.h"
 
 namespace qm {
 
@@ -137,7 +136,7 @@ void TBaseGlyphLayer::ApplyOrderBasedMaskSubtraction(int aTimeout, bool aFlatten
   auto flattenOverlaps = [&] {
     if (!aFlattenOverlapsAfter || elements.IsEmpty()) return;
     try {
-      ApplyMergeOperation(elements, TElementSelection(), TMSIOperation::opSubtraction, aTimeout);
+      ContourOperations().ApplyMergeOperation(elements, TElementSelection(), TMSIOperation::opSubtraction, aTimeout);
     } catch (const Exception&) {
       // Overlaps that cannot be merged are drawn as they are.
     }
@@ -163,7 +162,7 @@ void TBaseGlyphLayer::ApplyOrderBasedMaskSubtraction(int aTimeout, bool aFlatten
         masks.AddSelection(elements.Count() - 1);
       }
       try {
-        ApplyMergeOperation(elements, masks, TMSIOperation::opSubtraction, aTimeout);
+        ContourOperations().ApplyMergeOperation(elements, masks, TMSIOperation::opSubtraction, aTimeout);
       } catch (const Exception& e) {
         if (!temporary) {
           qWarning("Mask subtraction failed, the layer keeps its paths: %s", qPrintable(e.Message()));
@@ -210,7 +209,7 @@ void TBaseGlyphLayer::ContoursOperation(TElementSelection& aSelection, TMSIOpera
   // the pieces appended for them.
   if (auto* layer = dynamic_cast<TGlyphLayerNew*>(this)) {
     const int before = elements.Count();
-    TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+    ContourOperations().DecomposeDecorations(*layer);
     if (aSelection.Count() > 0)
       for (int i = before; i < elements.Count(); ++i)
         if (!aSelection.SelectionExists(i)) aSelection.AddSelection(i);
@@ -234,7 +233,7 @@ void TBaseGlyphLayer::ContoursOperation(TElementSelection& aSelection, TMSIOpera
   double maxLeg = 0;
   if (aOperation == TMSIOperation::opUnion && OpenCornerLoopsRemovable(maxLeg))
     elements.RemoveOpenCornerLoops(maxLeg, aSelection.Count() > 0 ? &aSelection : nullptr);
-  ApplyMergeOperation(elements, aSelection, aOperation, aTimeout);
+  ContourOperations().ApplyMergeOperation(elements, aSelection, aOperation, aTimeout);
 }
 
 void TBaseGlyphLayer::RemoveOverlap() {
@@ -289,7 +288,7 @@ bool TBaseGlyphLayer::JoinContours() {
   }
   if (!needed || candidates.Count() == 0) return false;
   Selection().ElementSelection().Clear();
-  ApplyMergeOperation(elements, candidates, TMSIOperation::opUnion, 0);
+  ContourOperations().ApplyMergeOperation(elements, candidates, TMSIOperation::opUnion, 0);
   Outline().Changed();
   return true;
 }

@@ -10,7 +10,6 @@
 #include "foundation/utils.format.h"
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.direction.h"
-#include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
@@ -727,7 +726,7 @@ TGlyphLayerDesignHelper::TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMast
   fLayerKind = TGlyphLayerKind::glkHelper;
   fMasterRef = aMaster;
   fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
-  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
+  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
 }
 
 TGlyphLayerDesignHelper::~TGlyphLayerDesignHelper() = default;
@@ -761,7 +760,7 @@ TBackgroundLayer::TBackgroundLayer(TGlyphLayers* aOwner, TFontMaster* aMaster)
 TGlyphLayerSmart::TGlyphLayerSmart(TGlyphLayers* aOwner) : TGlyphLayerNew(aOwner) {
   fLayerKind = TGlyphLayerKind::glkSmart;
   fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
-  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
+  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
 }
 
 TGlyphLayerSmart::~TGlyphLayerSmart() = default;

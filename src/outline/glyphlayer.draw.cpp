@@ -13,11 +13,11 @@
 #include "document/glyphcontainer.h"
 #include "geometry/geometry.curves.h"
 #include "outline/bitmappool.h"
+#include "outline/contouroperations.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "overlap/pathdecorationdecomposerv2.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -68,7 +68,7 @@ std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::DecoratedCopy(const TPathDecora
   auto temp = std::make_unique<TGlyphLayerTemp>(fOwner, aTuple, aMasterHint);
   temp->Outline().Assign(Outline());
   temp->PathDecorations().Assign(aDecorations);
-  TPathDecorationDecomposerV2::DecomposeLayer(*temp);
+  ContourOperations().DecomposeDecorations(*temp);
   return temp;
 }
 

@@ -11,7 +11,6 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/applicationsettings.h"
-#include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -38,7 +37,7 @@ TVarAnchorSetList* GlyphAnchorSets(TBaseGlyphLayer& aLayer) {
   TGlyphContainer* glyph = aLayer.Glyph();
   if (!font || !glyph) return nullptr;
   TVarAnchorSetList* list = nullptr;
-  return font->FeatureSet().Anchors().FindByGlyph(glyph, list) ? list : nullptr;
+  return font->GlyphAnchors().FindByGlyph(glyph, list) ? list : nullptr;
 }
 
 // Copies the anchor layer of aMaster of every set of aSource that has one
@@ -60,7 +59,7 @@ void LoadOwnAnchors(TBaseGlyphLayer& aLayer, TStream& aStream, TVarAnchorSetList
     aLayer.Owner()->LoadLayerAnchors(aStream, aAnchors);
     return;
   }
-  if (TFontContainer* font = aLayer.Font()) aAnchors.SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
+  if (TFontContainer* font = aLayer.Font()) aAnchors.SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
   aAnchors.LoadFromStreamQM14(aStream);
 }
 
@@ -128,15 +127,13 @@ void TGlyphLayerNew::SwapMainAnchorsWithHelperLayer(TGlyphLayerDesignHelper* aHe
   // A copy, not the project form: that leaves out the anchors' contour points.
   std::unique_ptr<TVarAnchorSetList> helperSets;
   if (font) {
-    TOpenTypeFeatureSet& featureSet = font->FeatureSet();
-    helperSets = std::make_unique<TVarAnchorSetList>(&featureSet, &featureSet.AnchorClasses());
+    helperSets = std::make_unique<TVarAnchorSetList>(&font->AnchorsOwner(), &font->AnchorClasses());
     helperSets->Assign(*aHelper->GetAnchors());
   }
   CopyMainAnchorsToHelperLayer(aHelper, true);
   if (TVarAnchorSetList* sets = GlyphAnchorSets(*this)) sets->DeleteMaster(fMasterRef);
   if (!font || !glyph || !fMasterRef) return;
-  TOpenTypeFeatureSet& featureSet = font->FeatureSet();
-  TGlyphAnchors& anchors = featureSet.Anchors();
+  TGlyphAnchors& anchors = font->GlyphAnchors();
   CopyMasterAnchors(*helperSets, fMasterRef, [&anchors, glyph](TAnchorClass* aClass, bool aMark) {
     return anchors.ForceAnchorSet(glyph, aClass, aMark);
   });

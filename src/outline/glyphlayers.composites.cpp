@@ -13,11 +13,9 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
-#include "layout/featureset.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
-#include "shaping/shaping.memberkerning.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -29,6 +27,9 @@ TSmartInterpolatorFactory& FactorySlot() {
   static TSmartInterpolatorFactory slot;
   return slot;
 }
+
+// Set before main by the shaping engine's registration, only read afterwards.
+constinit TMemberPairKerningProc gMemberPairKerning = nullptr;
 
 // The layer list's interpolators by master identity; nil stands for the
 // default master.
@@ -88,6 +89,7 @@ std::unique_ptr<TGlyphLayerSmart> SmartInstanceOf(const TCompositeMember& aMembe
 }  // namespace
 
 void SetSmartInterpolatorFactory(TSmartInterpolatorFactory aFactory) { FactorySlot() = std::move(aFactory); }
+void SetMemberPairKerning(TMemberPairKerningProc aProc) { gMemberPairKerning = aProc; }
 const TSmartInterpolatorFactory& SmartInterpolatorFactory() { return FactorySlot(); }
 
 // ---- member transforms and smart anchors --------------------------------------------
@@ -128,7 +130,7 @@ void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphContainer* aCom
   if (!aMember || !aMember->HasSmartCoordinates() || !aComponentGlyph || !aCompositeGlyph ||
       !aComponentGlyph->IsSmartComponent() || !aComponentGlyph->FontContainer())
     return;
-  TGlyphAnchors& anchors = aComponentGlyph->FontContainer()->FeatureSet().Anchors();
+  TGlyphAnchors& anchors = aComponentGlyph->FontContainer()->GlyphAnchors();
   TVarAnchorSetList* list = nullptr;
   if (!anchors.FindByGlyph(aComponentGlyph, list)) return;
   const std::unique_ptr<TGlyphLayerSmart> smart = SmartInstanceOf(*aMember, *aComponentGlyph, aLayer);
@@ -221,9 +223,9 @@ void TGlyphLayers::FillSmartInstanceAnchors(TGlyphLayerSmart& aSmartLayer, TBase
   }
   TFontContainer* font = FontObject();
   TVarAnchorSetList* glyphList = nullptr;
-  if (!aBaseLayer.BaseLayer() || !font || !font->FeatureSet().Anchors().FindByGlyph(fGlyph, glyphList)) return;
+  if (!aBaseLayer.BaseLayer() || !font || !font->GlyphAnchors().FindByGlyph(fGlyph, glyphList)) return;
   for (const auto& set : *glyphList) {
-    const auto instance = font->FeatureSet().Anchors().InstanceNeededEx(*set, aBaseLayer.BaseLayer());
+    const auto instance = font->GlyphAnchors().InstanceNeededEx(*set, aBaseLayer.BaseLayer());
     store(*set, instance->ValidAnchor(0));
   }
 }
@@ -237,7 +239,7 @@ void TGlyphLayers::PrepareAutoAttach() {
   main->Elements().ResetCompositePlacements();
   TFontMasterReferenceList masters;
   main->CollectMasters(masters);
-  if (TFontContainer* font = FontObject()) font->FeatureSet().Anchors().CollectMasters(fGlyph, masters);
+  if (TFontContainer* font = FontObject()) font->GlyphAnchors().CollectMasters(fGlyph, masters);
   for (int i = Count() - 1; i >= 0; --i) {
     TGlyphLayerNew* layer = Items(i);
     if (&layer->Outline() == main) continue;
@@ -259,8 +261,8 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   TOutlineBase* main = MainOutline();
   TFontContainer* font = FontObject();
   if (!main || !font || !fGlyph || main->GlyphType() != TGlyphType::gtComposite) return;
-  TGlyphAnchors& anchors = font->FeatureSet().Anchors();
-  TAnchorClass* entryExit = &font->FeatureSet().AnchorClasses().EntryExitClass();
+  TGlyphAnchors& anchors = font->GlyphAnchors();
+  TAnchorClass* entryExit = &font->AnchorClasses().EntryExitClass();
 
   PrepareAutoAttach();
   main = MainOutline();
@@ -449,7 +451,8 @@ void TGlyphLayers::DoPositionGlyphMembers() {
         int32_t kp = 0;
         if (previous) {
           try {
-            const TMemberKerning kerning = MemberPairKerning(*font, previous, g, master);
+            const TMemberKerning kerning =
+                gMemberPairKerning ? gMemberPairKerning(*font, previous, g, master) : TMemberKerning{};
             kx = kerning.XAdvance;
             kp = kerning.XPlacement;
           } catch (...) {

@@ -1,8 +1,9 @@
 #pragma once
 // What the layer list needs to lay out composites and to build smart
 // instances: the smart-component interpolator it caches per master (made by
-// the variation model through an installed maker) and the member transforms
-// of anchors.
+// the variation model through an installed maker), the kerning between base
+// members (given by the shaping engine through an installed hook) and the
+// member transforms of anchors.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,18 @@ using TSmartInterpolatorFactory =
 // Without a maker, smart instances are plain copies of their base layer.
 void SetSmartInterpolatorFactory(TSmartInterpolatorFactory aFactory);
 const TSmartInterpolatorFactory& SmartInterpolatorFactory();
+
+struct TMemberKerning {
+  int32_t XAdvance = 0;    // the first glyph's advance adjustment
+  int32_t XPlacement = 0;  // the first glyph's horizontal placement
+};
+
+// The font's kerning of aPrevious then aGlyph at aLayer, for laying out base
+// members side by side. shaping/shaping.memberkerning.cpp installs it while
+// the units register; without it members abut.
+using TMemberPairKerningProc = TMemberKerning (*)(TFontContainer& aFont, TGlyphContainer* aPrevious,
+                                                  TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+void SetMemberPairKerning(TMemberPairKerningProc aProc);
 
 // (xScale x + scale10 y, scale01 x + yScale y) for a scaled member, rounded
 // halves to even; unchanged otherwise. No offset.

@@ -12,8 +12,8 @@
 #include "geometry/outlinecontours.kinks.h"
 #include "geometry/polypolygonunit.optimizer.h"
 #include "document/glyphcontainer.h"
+#include "outline/contouroperations.h"
 #include "outline/pathdecorations.h"
-#include "overlap/pathdecorationdecomposerv2.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -189,7 +189,7 @@ void TGlyphLayers::DecomposeDecorationsMarkedForDeletion() {
       const TGlyphContainer* glyph = decorations.Items(i)->Glyph;
       leaving = glyph && glyph->HasState(TGlyphContainerState::gsDeletePending);
     }
-    if (leaving) TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+    if (leaving) ContourOperations().DecomposeDecorations(*layer);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "foundation/lists.integerlist.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.extremes.h"
-#include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.composites.h"
 #include "variations/variations.layerinterpolators.h"
@@ -220,7 +219,7 @@ void TGlyphLayers::UpdateConnectAlignment(TGlyphLayerNew& aLayer) {
       if (smart->GetAnchors())
         for (const auto& set : *smart->GetAnchors()) consider(*set, SmartSlot0(*set, *smart));
     } else if (font) {
-      TGlyphAnchors& anchors = font->FeatureSet().Anchors();
+      TGlyphAnchors& anchors = font->GlyphAnchors();
       TVarAnchorSetList* list = nullptr;
       if (anchors.FindByGlyph(glyph, list))
         for (const auto& set : *list) {

@@ -7,7 +7,6 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/lists.integerlist.h"
-#include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
@@ -111,7 +110,7 @@ void TGlyphLayers::SaveLayerAnchors(TStream& aStream, const TVarAnchorSetList& a
 
 void TGlyphLayers::LoadLayerAnchors(TStream& aStream, TVarAnchorSetList& aAnchors) const {
   if (TFontContainer* font = FontObject())
-    aAnchors.SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
+    aAnchors.SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
   aAnchors.LoadFromStreamQM14(aStream);
 }
 

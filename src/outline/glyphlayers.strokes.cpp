@@ -4,7 +4,7 @@
 
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 
 namespace qm {
 

@@ -9,7 +9,6 @@
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
 #include "outline/drawitdirect.h"
-#include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -552,7 +551,7 @@ void TOutlineBase::TransformLayerAnchors(const TCM& aMatrix) {
   }
   TGlyphContainer* glyph = Glyph();
   TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
-  if (font) font->FeatureSet().Anchors().TransMatrix(glyph, base, aMatrix);
+  if (font) font->GlyphAnchors().TransMatrix(glyph, base, aMatrix);
 }
 
 void TOutlineBase::MoveOutline(double aDiffX, double aDiffY) {

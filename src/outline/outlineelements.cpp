@@ -16,12 +16,12 @@
 #include "geometry/outlinecontours.hittest.h"
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/polypolygonunit.optimizer.h"
+#include "outline/contouroperations.h"
 #include "outline/glyphlayer.h"
 #include "outline/outline.cachelock.h"
 #include "outline/outlineelements.glyphs.h"
 #include "outline/outlineelements.memberboxes.h"
-#include "overlap/strokeexpand.schedule.h"
-#include "overlap/strokeexpander.h"
+#include "outline/strokeexpand.schedule.h"
 
 namespace qm {
 
@@ -292,7 +292,7 @@ const TOutlineContours* TOutlinePath::GetExpandedContours() const {
       return &CachedExpansion()->Contours;
     }
   // A failed expansion leaves no half-built cache.
-  TStrokeExpander::Expand(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), &entry->Contours);
+  ContourOperations().ExpandStroke(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), &entry->Contours);
   if (!schedule) TStrokeExpansionCache::Instance().Add(entry);
   // Only a stroked path gets here, and its attributes have their room.
   fStrokeAttrs.KeepExpansion(std::move(entry));

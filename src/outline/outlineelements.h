@@ -32,7 +32,7 @@
 #include "geometry/geometry.selections.h"
 #include "geometry/outlinecontours.h"
 #include "geometry/outlinecontours.movepoints.h"
-#include "overlap/strokeexpand.types.h"
+#include "outline/strokeattrs.h"
 
 namespace qm {
 

@@ -4,11 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "geometry/geometry.selections.h"
 #include "geometry/outlinecontours.h"
-#include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -16,10 +13,10 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
-#include "overlap/pathdecorationdecomposerv3.h"
+#include "overlap/decorationfont.h"
 #include "overlap/decorationvectors.h"
+#include "overlap/pathdecorationdecomposerv3.h"
 #include "overlap/strokeexpand.types.h"
-#include "variations/variations.accessors.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
@@ -60,13 +57,14 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
                           P& aPoint) {
   aPoint = {};
   TGlyphContainer* glyph = aLayer.Glyph();
-  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
-  TOpenTypeFeatureSet* set = FeatureSetOfFont(font);
-  if (!set) return false;
-  TAnchorClass* anchorClass = set->AnchorClasses().FindClass(aName);
+  IDecorationFont* fonts = DecorationFont();
+  TFontContainer* font = glyph && fonts ? fonts->FontOfGlyph(*glyph) : nullptr;
+  if (!font) return false;
+  TAnchorClass* anchorClass = fonts->AnchorClasses(*font).FindClass(aName);
   if (!anchorClass) return false;
-  TVarAnchorSet* anchorSet = set->Anchors().FindAnchorSet(glyph, anchorClass, false);
-  if (!anchorSet) anchorSet = set->Anchors().FindAnchorSet(glyph, anchorClass, true);
+  TGlyphAnchors& anchors = fonts->Anchors(*font);
+  TVarAnchorSet* anchorSet = anchors.FindAnchorSet(glyph, anchorClass, false);
+  if (!anchorSet) anchorSet = anchors.FindAnchorSet(glyph, anchorClass, true);
   if (!anchorSet) return false;
   const TOTGPOSAnchor* anchor = nullptr;
   TOTGPOSAnchor interpolated;
@@ -75,7 +73,7 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
     if (const TVarAnchorLayerPrimary* own = layers.FindByLayer(aHostBaseLayer)) {
       anchor = own->Anchors().FindAnchor(0);
     } else {
-      TAnchorLayerInterpolator interpolator(&font->VariationAxes(), layers);
+      TAnchorLayerInterpolator interpolator(&fonts->VariationAxes(*font), layers);
       interpolator.Prepare();
       TVarAnchorLayerInterpolated instance(aHostBaseLayer->GetTuple());
       interpolator.Generate(instance);
@@ -211,9 +209,11 @@ TPathDecorationDecomposerV2::TDecorationWork& TPathDecorationDecomposerV2::TDeco
 
 bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecoration* aDecoration,
                                            TDecorationWork& aWork) {
+  IDecorationFont* fonts = DecorationFont();
+  if (!fonts) return false;
   TGlyphContainer* glyph = aDecoration->Glyph;
   TFontContainer* font = aLayer.Font();
-  if (!glyph && font) font->GlyphByName(aDecoration->GlyphName(), glyph);
+  if (!glyph && font) glyph = fonts->GlyphByName(*font, aDecoration->GlyphName());
   // A glyph decorating itself would read the layer it changes.
   if (!glyph || glyph == aLayer.Glyph()) return false;
   TContour* host = nullptr;
@@ -223,11 +223,12 @@ bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecorati
   aWork.Decoration = aDecoration;
   aWork.Glyph = glyph;
   aWork.HostBaseLayer = aLayer.BaseLayer();
-  aWork.Instance = glyph->Layers().InstanceNeededEx(aWork.HostBaseLayer);
+  TGlyphLayers& glyphLayers = fonts->GlyphLayers(*glyph);
+  aWork.Instance = glyphLayers.InstanceNeededEx(aWork.HostBaseLayer);
   aWork.Layer = aWork.Instance ? &aWork.Instance->Layer() : nullptr;
   if (!aWork.Layer) {
     aWork.Instance.reset();
-    aWork.Layer = glyph->Layers().DefaultMaster();
+    aWork.Layer = glyphLayers.DefaultMaster();
   }
   if (!aWork.Layer || LayerContours(*aWork.Layer).Count() == 0) return false;
 
@@ -239,9 +240,9 @@ bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecorati
   if (differs) {
     const TBaseLayer* base = aWork.Layer->BaseLayer();
     if (!base) base = aWork.HostBaseLayer;
-    if (!base && font) base = font->FontMasters().DefaultMaster();
+    if (!base && font) base = fonts->DefaultMaster(*font);
     auto* hint = dynamic_cast<TFontMaster*>(const_cast<TBaseLayer*>(base));
-    auto temp = std::make_unique<TGlyphLayerTemp>(&glyph->Layers(), base ? base->GetTuple() : TVarTuple(), hint);
+    auto temp = std::make_unique<TGlyphLayerTemp>(&glyphLayers, base ? base->GetTuple() : TVarTuple(), hint);
     temp->Outline().Assign(aWork.Layer->Outline());
     temp->Outline().Elements().SetAllBezierCurves(kind, 0.5);
     aWork.Instance = TLayerInstance::CreateOwned(std::move(temp));

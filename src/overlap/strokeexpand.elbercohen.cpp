@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 #include "overlap/strokeexpand.types.h"
 
 namespace qm {

@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 #include "overlap/strokeexpand.envelope.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 
 namespace qm {
 

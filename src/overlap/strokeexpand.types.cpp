@@ -4,21 +4,6 @@
 
 namespace qm {
 
-TCapKind CapKindFromInt(int Value) {
-  switch (Value) {
-    case 1:
-      return TCapKind::ckRound;
-    case 2:
-      return TCapKind::ckInsetRound;
-    case 3:
-      return TCapKind::ckSquare;
-    case 4:
-      return TCapKind::ckCalligraphic;
-    default:
-      return TCapKind::ckButt;
-  }
-}
-
 bool IntersectLines(const merge::TMergePoint& A, const merge::TMergePoint& DirA, const merge::TMergePoint& B,
                     const merge::TMergePoint& DirB, merge::TMergePoint& X) {
   const double c = DirA.X * DirB.Y - DirA.Y * DirB.X;

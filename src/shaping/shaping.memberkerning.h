@@ -2,19 +2,15 @@
 // The kerning step of laying out a composite's base components side by
 // side: the font's own kern feature between two member glyphs, shaped as a
 // run of the two at a layer. The component positioning of glyph outlines
-// calls it for each base after the first.
-#include <cstdint>
+// calls it for each base after the first, through the hook this unit installs
+// (outline/glyphlayers.composites.h).
+#include "outline/glyphlayers.composites.h"
 
 namespace qm {
 
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
-
-struct TMemberKerning {
-  int32_t XAdvance = 0;    // the first glyph's advance adjustment
-  int32_t XPlacement = 0;  // the first glyph's horizontal placement
-};
 
 // aPrevious then aGlyph at aLayer, shaped with only "kern" when they make
 // one script segment; zeros when they do not, when shaping leaves other

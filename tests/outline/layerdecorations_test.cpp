@@ -15,7 +15,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/layertesthelpers.h"
 #include "outline/pathdecorations.h"
-#include "overlap/strokeexpand.types.h"
+#include "outline/strokeattrs.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "outline/drawitdirect.h"
 #include "geometry/outlinecontours.corners.h"
 #include "outline/layertesthelpers.h"
-#include "overlap/strokeexpand.types.h"
+#include "outline/strokeattrs.h"
 
 namespace {
 

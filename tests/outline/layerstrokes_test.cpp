@@ -13,8 +13,8 @@
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayers.strokes.h"
 #include "outline/layertesthelpers.h"
-#include "overlap/strokeexpand.schedule.h"
-#include "overlap/strokeexpand.types.h"
+#include "outline/strokeexpand.schedule.h"
+#include "outline/strokeattrs.h"
 
 namespace {
 

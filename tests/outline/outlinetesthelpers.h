@@ -71,7 +71,7 @@ inline QStringList PathCommands(const QPainterPath& aPath) {
 #include "document/glyphcontainer.h"
 #include "fontdata/utils.colors.h"
 #include "geometry/geometry.selections.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 
 namespace qmtest {
 

@@ -5,7 +5,7 @@
 
 #include "overlap/mergehelpers.h"
 #include "overlap/strokeexpand.elbercohen.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 
 namespace qm {
 namespace {

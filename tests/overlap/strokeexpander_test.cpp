@@ -9,7 +9,7 @@
 #include "overlap/mergehelpers.h"
 #include "overlap/strokeexpand.envelope.h"
 #include "overlap/strokeexpand.pipeline.h"
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 
 namespace qm {
 namespace {

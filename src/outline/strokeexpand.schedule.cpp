@@ -1,4 +1,4 @@
-#include "overlap/strokeexpand.schedule.h"
+#include "outline/strokeexpand.schedule.h"
 
 #include <algorithm>
 

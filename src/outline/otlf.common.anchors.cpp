@@ -1,4 +1,4 @@
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 
 #include <cmath>
 

@@ -1,11 +1,10 @@
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 
 #include <algorithm>
 
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
-#include "layout/featureset.h"
-#include "layout/featureset.objects.h"
+#include "outline/anchorsowner.h"
 #include "outline/glyphanchors.h"
 #include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.layers.h"
@@ -57,7 +56,7 @@ const TBaseLayer* TVarAnchorLayerIntermediate::BaseLayer() const { return fLayer
 
 // ---------------------------------------------------------------------------
 
-TFontMasters* TVarAnchorLayers::Masters() const { return fFeatureSet ? fFeatureSet->FontMasters() : nullptr; }
+TFontMasters* TVarAnchorLayers::Masters() const { return fFeatureSet ? fFeatureSet->AnchorsMasters() : nullptr; }
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::Items(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
@@ -197,7 +196,7 @@ TVarAnchorLayerPrimary TVarAnchorLayers::NewInterpolatedLayer(TFontMaster* aMast
 
 void TVarAnchorLayers::ForceDefault(TFontMaster* aMaster) {
   if (!aMaster || FindByLayer(aMaster)) return;
-  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->AnchorsAxes() : nullptr;
   std::unique_ptr<TAnchorLayerInterpolator> interpolator;
   if (axes && !fItems.empty()) {
     interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
@@ -209,7 +208,7 @@ void TVarAnchorLayers::ForceDefault(TFontMaster* aMaster) {
 void TVarAnchorLayers::ForceIntersections() {
   TFontMasters* masters = Masters();
   if (!masters) return;
-  const TVariationAxes* axes = fFeatureSet->VariationAxes();
+  const TVariationAxes* axes = fFeatureSet->AnchorsAxes();
   // One interpolator over the layers there were before: the new layers
   // must not feed each other.
   std::unique_ptr<TAnchorLayerInterpolator> interpolator;
@@ -226,7 +225,7 @@ void TVarAnchorLayers::ForceIntersections() {
 }
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::Reinterpolate(TFontMaster* aMaster) {
-  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->AnchorsAxes() : nullptr;
   TVarAnchorLayerPrimary* own = FindByLayer(aMaster);
   if (!own) {
     std::unique_ptr<TAnchorLayerInterpolator> interpolator;
@@ -313,7 +312,7 @@ std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(cons
     if (TVarAnchorLayerPrimary* own = FindByLayer(aLayer); own && own->Anchors().ContainsExistingAnchors())
       return std::make_unique<TVarAnchorLayerInstance>(own);
   auto layer = std::make_unique<TVarAnchorLayerInterpolated>(aLayer->GetTuple());
-  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->AnchorsAxes() : nullptr;
   if (axes && Count() > 0) {
     TAnchorLayerInterpolator interpolator(axes, *this);
     interpolator.Prepare();
