@@ -279,6 +279,7 @@ class TFontContainer : public TGlyphListEx, public IVariationFont {
   // The font as the variation model reaches it.
   TFontContainer* VariationFontContainer() override { return this; }
   TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }
+  TGlyphAnchors& VariationGlyphAnchors() override { return GlyphAnchors(); }
   // The feature set's anchor lists and the set as their owner, for the glyph
   // code, which reads no layout header.
   TGlyphAnchors& GlyphAnchors();

@@ -10,6 +10,7 @@ namespace qm {
 
 class IVariationFont;
 class TFontContainer;
+class TGlyphAnchors;
 class TGlyphContainer;
 class TOpenTypeFeatureSet;
 class TSmartAxes;
@@ -28,6 +29,8 @@ class IVariationFont {
   virtual ~IVariationFont() = default;
   virtual TFontContainer* VariationFontContainer() = 0;
   virtual TOpenTypeFeatureSet& VariationFeatureSet() = 0;
+  // The glyphs' anchor sets, which smart components interpolate.
+  virtual TGlyphAnchors& VariationGlyphAnchors() = 0;
 };
 
 }  // namespace qm
