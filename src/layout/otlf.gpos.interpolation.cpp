@@ -1,11 +1,10 @@
 // The layout's per-master values as the variation model's interpolators
-// read them: views of the value and anchor layer lists (which carry no
-// vtable of their own), the anchor layer's reads and moves, and the parts of
-// the interpolators that take the layout's own types.
+// read them: a view of the value layer list (which carries no vtable of its
+// own) and the parts of the value interpolator that take the layout's own
+// types.
 #include <memory>
 #include <vector>
 
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.layoutinterpolators.h"
@@ -40,31 +39,6 @@ class TValueLayersView final : public IVarValueLayers {
   const TGPOSValueLayers& fLayers;
 };
 
-class TAnchorLayersView final : public IVarAnchorLayers {
- public:
-  explicit TAnchorLayersView(const TVarAnchorLayers& aLayers) : fLayers(aLayers) {}
-
-  const IVarAnchorLayer* VarDefaultLayer() const override { return fLayers.DefaultMaster(); }
-  TFontMaster* VarDefaultMaster() const override {
-    const TVarAnchorLayerPrimary* layer = fLayers.DefaultMaster();
-    return layer ? layer->Master : nullptr;
-  }
-  void CollectVarMasters(TFontMasterReferenceList& aMasters) const override {
-    for (int32_t i = 0; i < fLayers.Count(); ++i) {
-      const TVarAnchorLayerPrimary* layer = fLayers.Items(i);
-      if (!layer->Ignore && layer->Master && layer->Master->Enabled() && layer->Anchors().ContainsExistingAnchors())
-        aMasters.AddUnique(layer->Master);
-    }
-  }
-  const IVarAnchorLayer* VarLayerAt(const TBaseLayer* aLayer) const override { return fLayers.FindByLayer(aLayer); }
-  std::unique_ptr<IVarAnchorLayer> NewVarLayer(const TVarTuple& aTuple) const override {
-    return std::make_unique<TVarAnchorLayerInterpolated>(aTuple);
-  }
-
- private:
-  const TVarAnchorLayers& fLayers;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -88,32 +62,6 @@ int32_t TGPOSValueHeader::GetSingleValue(TValueFormat aValueFormat) const {
 void TGPOSValueHeader::BuildDeltas(const TOTGPOSValue& aMaster, const TOTGPOSValue& aInterpolated) {
   BuildDeltas({aMaster.XPlacement, aMaster.YPlacement, aMaster.XAdvance, aMaster.YAdvance},
               {aInterpolated.XPlacement, aInterpolated.YPlacement, aInterpolated.XAdvance, aInterpolated.YAdvance});
-}
-
-// ---------------------------------------------------------------------------
-// Anchors
-
-TAnchorLayerInterpolator::TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes,
-                                                   const TVarAnchorLayers& aLayers)
-    : TAnchorLayerInterpolator(aVariationAxes, std::make_unique<TAnchorLayersView>(aLayers)) {}
-
-void TVarAnchorLayerMaster::ReadVarAnchors(std::vector<TVarAnchorPosition>& aAnchors) const {
-  aAnchors.clear();
-  aAnchors.reserve(size_t(fAnchors.Count()));
-  for (int32_t i = 0; i < fAnchors.Count(); ++i) {
-    const TOTGPOSAnchor* anchor = fAnchors.Item(i);
-    aAnchors.push_back({TOTGPOSAnchor::IsValid(anchor), anchor->XCoord, anchor->YCoord});
-  }
-}
-
-// Only the anchor layers implement IVarAnchorLayer.
-void TVarAnchorLayerMaster::AssignVarAnchors(const IVarAnchorLayer& aSource) {
-  fAnchors.Assign(static_cast<const TVarAnchorLayerMaster&>(aSource).Anchors());
-}
-
-void TVarAnchorLayerMaster::MoveVarAnchors(const TCoordinatePointList& aMoves) {
-  for (size_t i = 0; i < aMoves.size() && int32_t(i) < fAnchors.Count(); ++i)
-    if (TOTGPOSAnchor* anchor = fAnchors.Item(int32_t(i))) anchor->Move(aMoves[i].X, aMoves[i].Y);
 }
 
 }  // namespace qm

@@ -35,7 +35,7 @@ class TVarAnchorLayerMaster : public IVarAnchorLayer {
   const TOTGPOSAnchorList& Anchors() const { return fAnchors; }
   virtual const TBaseLayer* BaseLayer() const = 0;
 
-  // IVarAnchorLayer (otlf.gpos.interpolation.cpp)
+  // IVarAnchorLayer (otlf.gpos.anchors.variations.cpp)
   const TBaseLayer* VarBaseLayer() const override { return BaseLayer(); }
   int32_t VarAnchorCount() const override { return fAnchors.Count(); }
   void ReadVarAnchors(std::vector<TVarAnchorPosition>& aAnchors) const override;

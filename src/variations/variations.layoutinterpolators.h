@@ -4,10 +4,12 @@
 // preparation order of every interpolator; their owners make one for a
 // single operation and free it afterwards.
 //
-// They read and write the layout's layers through variations.layoutlayers.h.
-// What takes the layout's own types (the constructors over a layer list,
-// the value-format lookup and the deltas of two value records) is defined
-// with those types, in layout/otlf.gpos.interpolation.cpp.
+// They read and write the layers through variations.layoutlayers.h. What
+// takes the layers' own types is defined with those types: the value
+// interpolator's constructor over a list, the value-format lookup and the
+// deltas of two value records in layout/otlf.gpos.interpolation.cpp, the
+// anchor interpolator's constructor over a list in
+// outline/otlf.gpos.anchors.variations.cpp.
 #include <cstdint>
 #include <memory>
 

@@ -1,12 +1,12 @@
 #pragma once
 // The layout model's per-master values as their interpolators see them: one
 // master's GPOS value record and one master's anchors of a class, and the
-// lists that hold one of them per master. The layout sits above the
-// variation model: its TGPOSValueLayerMaster implements IVarValueLayer and
-// its TVarAnchorLayerMaster implements IVarAnchorLayer, each in place of its
-// TObjectEx base (no second vtable pointer). The lists themselves carry no
-// vtable (every kerning pair holds two in place), so the layout hands the
-// interpolators a small view of a list (IVarValueLayers, IVarAnchorLayers).
+// lists that hold one of them per master. Both sit above the variation
+// model: the layout's TGPOSValueLayerMaster implements IVarValueLayer and the
+// outline's TVarAnchorLayerMaster implements IVarAnchorLayer, each in place of
+// its TObjectEx base (no second vtable pointer). The lists themselves carry
+// no vtable (every kerning pair holds two in place), so their folders hand
+// the interpolators a small view of a list (IVarValueLayers, IVarAnchorLayers).
 // One call per layer, never per anchor.
 #include <array>
 #include <cstdint>

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.layerinterpolators.h"
@@ -295,7 +294,7 @@ void InstallSmartComponentInterpolators() {
     if (!glyph) return result;
     IVariationFont* font = glyph->VariationFont();
     auto interpolator = std::make_unique<TSmartComponentInterpolator>(
-        &glyph->VariationSmartAxes(), &aLayers, font ? &font->VariationFeatureSet().Anchors() : nullptr, aMaster);
+        &glyph->VariationSmartAxes(), &aLayers, font ? &font->VariationGlyphAnchors() : nullptr, aMaster);
     interpolator->Prepare();
     result = std::move(interpolator);
     return result;
