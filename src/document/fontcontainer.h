@@ -35,6 +35,7 @@
 #include "foundation/lists.probetable.h"
 #include "shaping/shaping.font.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
@@ -105,7 +106,7 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx, public IShapingFont {
+class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariationFont {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
@@ -276,6 +277,10 @@ class TFontContainer : public TGlyphListEx, public IShapingFont {
   void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
   TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
+  // The font as the variation model reaches it.
+  TFontContainer* VariationFontContainer() override { return this; }
+  TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }
+  TGlyphAnchors& VariationGlyphAnchors() override { return GlyphAnchors(); }
   // The feature set's anchor lists and the set as their owner, for the glyph
   // code, which reads no layout header.
   TGlyphAnchors& GlyphAnchors();

@@ -122,6 +122,8 @@ void TGlyphContainer::ClearColorGlyphs() {
     ColorPropertyChanged();
 }
 
+IVariationFont* TGlyphContainer::VariationFont() const { return fFontContainer; }
+
 const TSmartAxes& TGlyphContainer::SmartAxes() const {
   static const TSmartAxes kNone;
   return fSmartAxes ? *fSmartAxes : kNone;

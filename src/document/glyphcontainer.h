@@ -31,6 +31,7 @@
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 
 namespace qm {
@@ -88,7 +89,7 @@ class TGlyphScriptCache {
   std::unique_ptr<TEntry> fEntry;
 };
 
-class TGlyphContainer : public TObjectEx, public IMemberGlyph {
+class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
  public:
@@ -379,6 +380,11 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
   std::unique_ptr<TOutlineLayer> SmartInstanceFromBase(const TOutlineLayer& aBase,
                                                        const TVarCoordinates& aSmartCoordinates) override;
+
+  // ---- the glyph as the variation model reaches it
+  TGlyphContainer* VariationGlyphContainer() override { return this; }
+  IVariationFont* VariationFont() const override;
+  const TSmartAxes& VariationSmartAxes() const override { return SmartAxes(); }
 
   // ---- transient states (changed inside an update bracket only)
   TGlyphContainerStates States() const { return fStates; }

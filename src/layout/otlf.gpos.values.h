@@ -14,6 +14,7 @@
 #include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/featureset.editserial.h"
+#include "variations/variations.layoutlayers.h"
 
 namespace qm {
 
@@ -27,7 +28,7 @@ class TVarTuple;
 // The value of one adjustment on one design-space layer, in the feature set
 // whose edit serial its edits move (nil: a layer in no set, which moves the
 // serial of the items in none).
-class TGPOSValueLayerMaster : public TObjectEx {
+class TGPOSValueLayerMaster : public IVarValueLayer {
   QM_OBJECTEX(TGPOSValueLayerMaster, Exception)
 
  public:
@@ -45,6 +46,19 @@ class TGPOSValueLayerMaster : public TObjectEx {
   }
   const TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
   virtual const TBaseLayer* BaseLayer() const = 0;
+
+  // IVarValueLayer
+  const TBaseLayer* VarBaseLayer() const override { return BaseLayer(); }
+  TAdjustments VarAdjustments() const override {
+    return {fValue.XPlacement, fValue.YPlacement, fValue.XAdvance, fValue.YAdvance};
+  }
+  void SetVarAdjustments(const TAdjustments& aAdjustments) override {
+    TOTGPOSValue& value = Value();
+    value.XPlacement = aAdjustments[0];
+    value.YPlacement = aAdjustments[1];
+    value.XAdvance = aAdjustments[2];
+    value.YAdvance = aAdjustments[3];
+  }
 
  private:
   const TOpenTypeFeatureSet* fFeatureSet;  // not owned

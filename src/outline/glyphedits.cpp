@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "variations/variations.edits.h"
+
 namespace qm {
 
 namespace {
@@ -14,6 +16,10 @@ struct THeldEdits {
   uint64_t Count = 0;
 };
 thread_local THeldEdits tHeld;
+
+// Masters and base layers sit below the outlines and note their changes
+// through this hook; a program that counts glyph edits links this unit.
+[[maybe_unused]] const bool kVariationEditsCounted = (SetVariationEditHook(&NoteGlyphEdit), true);
 }  // namespace
 
 uint64_t GlyphEditCount() { return gGlyphEdits.load(std::memory_order_relaxed); }

@@ -29,6 +29,7 @@
 #include "outline/outlineissues.h"
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
+#include "variations/variations.glyphlayers.h"
 
 class QImage;
 class QPainter;
@@ -123,7 +124,7 @@ class TOutlineData : public TObjectEx {
   mutable TOutlineMetrics fMetrics;
 };
 
-class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
+class TBaseGlyphLayer : public IVarGlyphLayer, public ILayerSelectionOwner {
   QM_OBJECTEX(TBaseGlyphLayer, EGlyphLayer)
 
  public:
@@ -290,6 +291,24 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   bool GlyphColorLayerInkBox(int aIndex, TDoubleRect& aBox) override;
   TGlyphDrawMode GlyphDrawModeNormalized() override;
   void ResetControlPointContours() override;
+
+  // IVarGlyphLayer (outline/glyphlayer.variations.cpp)
+  const TBaseLayer* VarBaseLayer() const override { return BaseLayer(); }
+  IVarGlyphLayers* VarOwner() const override;
+  bool VarIgnored() const override;
+  bool VarOutlinesIncompatible() override;
+  void CopyDefaultVarOutline() override { DuplicateDefaultOutline_C111(); }
+  void CopyVarOutline(IVarGlyphLayer* aSource) override;
+  void ClearVarOutline() override;
+  void AssignVarMetrics(const IVarGlyphLayer& aSource) override;
+  void VarOutlineMoved() override;
+  void SetVarInterpolating(bool aInterpolating) override;
+  void AddScaledDeltas(const TTupleVariationHeader& aHeader, double aScalar) override;
+  void AddMetricDeltas(double aHorOffset, double aAdvanceWidth, double aVerOffset, double aAdvanceHeight) override;
+  void AppendDeltasAgainst(TTupleVariationHeader& aHeader, const IVarGlyphLayer& aRebuilt) const override;
+  bool SameVarStructure(const IVarGlyphLayer& aOther) const override;
+  int32_t VarAdvanceWidth() const override;
+  void ReadReferenceOutline(TTupleReferenceOutline& aReference) const override;
 
  protected:
   TGlyphLayers* fOwner;

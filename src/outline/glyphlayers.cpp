@@ -133,6 +133,8 @@ void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double
 
 TGlyphLayers::TGlyphLayers(TGlyphContainer* aGlyph) : fGlyph(aGlyph) {}
 
+IVariationGlyph* TGlyphLayers::VarGlyph() const { return fGlyph; }
+
 TGlyphLayers::~TGlyphLayers() {
   if (fAnchorSelection) fAnchorSelection->SetOnNotify(nullptr);
   if (fColorGlyphSelection) fColorGlyphSelection->SetOnNotify(nullptr);

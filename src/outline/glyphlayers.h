@@ -44,7 +44,7 @@ void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double
 
 QM_DECLARE_EXCEPTION(EGlyphLayers, Exception)
 
-class TGlyphLayers : public TObjectEx {
+class TGlyphLayers : public IVarGlyphLayers {
   QM_OBJECTEX(TGlyphLayers, EGlyphLayers)
 
  public:
@@ -261,6 +261,17 @@ class TGlyphLayers : public TObjectEx {
   // node then keeps the smooth flag the move gave it only when asked (the
   // validation's fixer), else it gets back the flags it had.
   bool FixKinks(bool aKeepSmoothFlagOnRejection = false);
+
+  // IVarGlyphLayers (outline/glyphlayer.variations.cpp; VarGlyph in glyphlayers.cpp)
+  IVarGlyphLayer* VarDefaultLayer() const override;
+  TFontMaster* VarDefaultMaster() const override;
+  void CollectVarMasters(TFontMasterReferenceList& aMasters) const override;
+  IVarGlyphLayer* VarLayerAt(const TBaseLayer* aLayer) const override;
+  IVarGlyphLayer* VarLayerOfMaster(const TFontMaster* aMaster) const override;
+  IVarGlyphLayer* AddVarMasterLayer(TFontMaster* aMaster) override;
+  std::unique_ptr<IVarGlyphLayer> NewVarLayer(const TVarTuple& aTuple) override;
+  IVariationGlyph* VarGlyph() const override;
+  TObjectEx* ForcedVarInterpolator() override;
 
  private:
   void RecalcCompatibilityIssues();

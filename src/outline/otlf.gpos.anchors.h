@@ -12,6 +12,7 @@
 #include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
 #include "outline/otlf.common.anchors.h"
+#include "variations/variations.layoutlayers.h"
 
 namespace qm {
 
@@ -25,7 +26,7 @@ class TLayerInterpolated;
 class TVarAnchorLayerInstance;
 class TVarTuple;
 
-class TVarAnchorLayerMaster : public TObjectEx {
+class TVarAnchorLayerMaster : public IVarAnchorLayer {
   QM_OBJECTEX(TVarAnchorLayerMaster, Exception)
 
  public:
@@ -33,6 +34,13 @@ class TVarAnchorLayerMaster : public TObjectEx {
   TOTGPOSAnchorList& Anchors() { return fAnchors; }
   const TOTGPOSAnchorList& Anchors() const { return fAnchors; }
   virtual const TBaseLayer* BaseLayer() const = 0;
+
+  // IVarAnchorLayer (otlf.gpos.anchors.variations.cpp)
+  const TBaseLayer* VarBaseLayer() const override { return BaseLayer(); }
+  int32_t VarAnchorCount() const override { return fAnchors.Count(); }
+  void ReadVarAnchors(std::vector<TVarAnchorPosition>& aAnchors) const override;
+  void AssignVarAnchors(const IVarAnchorLayer& aSource) override;
+  void MoveVarAnchors(const TCoordinatePointList& aMoves) override;
 
   // Int32 count; per anchor a byte (1: present and not NULL) and, after a 1,
   // X and Y as Int32 font units. Loading scales (rounded halves to even),

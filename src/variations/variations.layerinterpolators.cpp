@@ -1,15 +1,11 @@
 #include "variations/variations.layerinterpolators.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "foundation/utils.performancemanager.h"
-#include "outline/glyphlayer.h"
-#include "outline/glyphlayers.h"
 #include "variations/variations.accessors.h"
+#include "variations/variations.glyphlayers.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -19,59 +15,27 @@ namespace {
 
 const QString kInterpolateTimer = QStringLiteral("fMasters.Interpolateoutlines");
 
-std::vector<TOutlinePath*> PathsOf(const TBaseGlyphLayer& aLayer) {
-  std::vector<TOutlinePath*> paths;
-  const TOutlineElements& elements = aLayer.Outline().Elements();
-  for (int i = 0; i < elements.Count(); ++i)
-    if (TOutlinePath* path = elements[i]->AsPath()) paths.push_back(path);
-  return paths;
-}
-
-std::vector<TCompositeMember*> MembersOf(const TBaseGlyphLayer& aLayer) {
-  std::vector<TCompositeMember*> members;
-  const TOutlineElements& elements = aLayer.Outline().Elements();
-  for (int i = 0; i < elements.Count(); ++i)
-    if (TOutlineComponent* component = elements[i]->AsComponent()) members.push_back(&component->Component());
-  return members;
-}
-
-template <class T>
-T* ItemOf(const std::vector<T*>& aItems, size_t aIndex) {
-  CheckListIndex(int64_t(aIndex), int64_t(aItems.size()));
-  return aItems[aIndex];
-}
-
-float SmartAt(const TVarCoordinates& aCoordinates, int aIndex) {
-  return aIndex < aCoordinates.Count() ? aCoordinates[aIndex] : 0.0f;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // TGlyphLayerInterpolatorEx, TGlyphLayerInterpolatorGen
 
-TGlyphLayerInterpolatorEx::TGlyphLayerInterpolatorEx(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers)
+TGlyphLayerInterpolatorEx::TGlyphLayerInterpolatorEx(const TVariationAxes* aVariationAxes, IVarGlyphLayers* aLayers)
     : TGlyphLayerInterpolatorBase(aVariationAxes), fLayers(aLayers) {}
 
 TFontMaster* TGlyphLayerInterpolatorEx::GetDefaultMaster() const {
-  const TGlyphLayerMaster* main = fLayers ? fLayers->DefaultMaster() : nullptr;
-  return main ? main->Master() : nullptr;
+  return fLayers ? fLayers->VarDefaultMaster() : nullptr;
 }
 
 void TGlyphLayerInterpolatorEx::CollectMasters() {
-  if (!fLayers) return;
-  for (const auto& layer : *fLayers) {
-    auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get());
-    if (!master || master->Ignore() || !master->Master() || !master->Master()->Enabled()) continue;
-    fMasters.AddUnique(master->Master());
-  }
+  if (fLayers) fLayers->CollectVarMasters(fMasters);
 }
 
-void TGlyphLayerInterpolatorGen::Generate(TGlyphLayerNew& aInstance) {
-  aInstance.DoStateChange({TLayerState::lsInterpolating}, {});
+void TGlyphLayerInterpolatorGen::Generate(IVarGlyphLayer& aInstance) {
+  aInstance.SetVarInterpolating(true);
   struct TLeave {
-    TGlyphLayerNew& fLayer;
-    ~TLeave() { fLayer.DoStateChange({}, {TLayerState::lsInterpolating}); }
+    IVarGlyphLayer& fLayer;
+    ~TLeave() { fLayer.SetVarInterpolating(false); }
   } leave{aInstance};
   InterpolateLayer(aInstance);
 }
@@ -79,10 +43,10 @@ void TGlyphLayerInterpolatorGen::Generate(TGlyphLayerNew& aInstance) {
 // ---------------------------------------------------------------------------
 // TGlyphLayerInterpolator
 
-TGlyphLayerInterpolator::TGlyphLayerInterpolator(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers)
+TGlyphLayerInterpolator::TGlyphLayerInterpolator(const TVariationAxes* aVariationAxes, IVarGlyphLayers* aLayers)
     : TGlyphLayerInterpolatorGen(aVariationAxes, aLayers), fTupleVariationHeaders(aLayers) {}
 
-void TGlyphLayerInterpolator::InterpolateLayer(TBaseGlyphLayer& aLayer) {
+void TGlyphLayerInterpolator::InterpolateLayer(IVarGlyphLayer& aLayer) {
   TPerformanceManager::StartTimer(kInterpolateTimer);
   struct TPause {
     ~TPause() { TPerformanceManager::PauseTimer(kInterpolateTimer); }
@@ -92,15 +56,14 @@ void TGlyphLayerInterpolator::InterpolateLayer(TBaseGlyphLayer& aLayer) {
 
 void TGlyphLayerInterpolator::AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple,
                                               const TVarTuple& aEndTuple) {
-  TGlyphLayerMaster* layer = fLayers->FindByLayer(&aMaster);
-  if (!layer || layer->Ignore()) return;
-  TGlyphLayerInterpolated rebuilt(fLayers, aMaster.GetTuple(), nullptr);
-  if (layer->CompatibilityIssues().Contains(TLayerCompatibilityIssue::lciOutlines) ||
-      !fTupleVariationHeaders.InterpolateFromDeltas(rebuilt, false)) {
+  IVarGlyphLayer* layer = fLayers->VarLayerAt(&aMaster);
+  if (!layer || layer->VarIgnored()) return;
+  const std::unique_ptr<IVarGlyphLayer> rebuilt = fLayers->NewVarLayer(aMaster.GetTuple());
+  if (layer->VarOutlinesIncompatible() || !fTupleVariationHeaders.InterpolateFromDeltas(*rebuilt, false)) {
     AddIncompatibleHeader(aStartTuple, aMaster.GetTuple(), aEndTuple);
     return;
   }
-  AddDeltaHeader(rebuilt, *layer, aStartTuple, aMaster.GetTuple(), aEndTuple);
+  AddDeltaHeader(*rebuilt, *layer, aStartTuple, aMaster.GetTuple(), aEndTuple);
 }
 
 void TGlyphLayerInterpolator::AddIncompatibleHeader(const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
@@ -111,51 +74,14 @@ void TGlyphLayerInterpolator::AddIncompatibleHeader(const TVarTuple& aStartTuple
   fTupleVariationHeaders.Add(std::move(header));
 }
 
-void FillOutlineDeltas(TTupleVariationHeader& aHeader, const TBaseGlyphLayer& aRebuilt,
-                       const TBaseGlyphLayer& aTarget) {
-  TDeltaList& deltas = aHeader.Deltas();
-  const std::vector<TOutlinePath*> rebuiltPaths = PathsOf(aRebuilt);
-  const std::vector<TOutlinePath*> targetPaths = PathsOf(aTarget);
-  for (size_t c = 0; c < rebuiltPaths.size(); ++c) {
-    const TContour& rebuilt = rebuiltPaths[c]->Contour();
-    const TContour& master = ItemOf(targetPaths, c)->Contour();
-    for (int p = 0; p < rebuilt.Count(); ++p) {
-      const TCoordinatePoint& r = rebuilt[p]->Coordinate;
-      const TCoordinatePoint& m = master[p]->Coordinate;
-      deltas.AddDelta(m.X - r.X, m.Y - r.Y);
-    }
-  }
-  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(aRebuilt);
-  const std::vector<TCompositeMember*> targetMembers = MembersOf(aTarget);
-  for (size_t j = 0; j < rebuiltMembers.size(); ++j) {
-    const TCompositeMember& r = *rebuiltMembers[j];
-    const TCompositeMember& m = *ItemOf(targetMembers, j);
-    deltas.AddDelta(m.offsetX - r.offsetX, m.offsetY - r.offsetY);
-    aHeader.fTransform.push_back(
-        {m.xScale - r.xScale, m.yScale - r.yScale, m.scale01 - r.scale01, m.scale10 - r.scale10});
-    TVarCoordinates smart;
-    const int count = std::max(m.SmartCoordinates().Count(), r.SmartCoordinates().Count());
-    for (int k = 0; k < count; ++k)
-      smart.Add(SmartAt(m.SmartCoordinates(), k) - SmartAt(r.SmartCoordinates(), k));
-    aHeader.fSmartDeltas.push_back(smart);
-  }
-  const TOutlineMetrics& rm = aRebuilt.Metrics();
-  const TOutlineMetrics& mm = aTarget.Metrics();
-  deltas.AddDelta(mm.HorizontalOffset() - rm.HorizontalOffset(), 0);
-  deltas.AddDelta(mm.IntValueAW() - rm.IntValueAW(), 0);
-  deltas.AddDelta(0, mm.VerticalOffset() - rm.VerticalOffset());
-  deltas.AddDelta(0, mm.IntValueAH() - rm.IntValueAH());
+void FillOutlineDeltas(TTupleVariationHeader& aHeader, const IVarGlyphLayer& aRebuilt,
+                       const IVarGlyphLayer& aTarget) {
+  aTarget.AppendDeltasAgainst(aHeader, aRebuilt);
 }
 
-bool SameOutlineStructure(const TBaseGlyphLayer& aA, const TBaseGlyphLayer& aB) {
-  const std::vector<TOutlinePath*> pathsA = PathsOf(aA), pathsB = PathsOf(aB);
-  if (pathsA.size() != pathsB.size() || MembersOf(aA).size() != MembersOf(aB).size()) return false;
-  for (size_t c = 0; c < pathsA.size(); ++c)
-    if (pathsA[c]->Contour().Count() != pathsB[c]->Contour().Count()) return false;
-  return true;
-}
+bool SameOutlineStructure(const IVarGlyphLayer& aA, const IVarGlyphLayer& aB) { return aA.SameVarStructure(aB); }
 
-void TGlyphLayerInterpolator::AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster,
+void TGlyphLayerInterpolator::AddDeltaHeader(IVarGlyphLayer& aInterpolated, IVarGlyphLayer& aMaster,
                                              const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
                                              const TVarTuple& aEndTuple) {
   auto header = std::make_unique<TTupleVariationHeader>(fTupleVariationHeaders.Reference(), aStartTuple, aPeakTuple,
@@ -167,22 +93,22 @@ void TGlyphLayerInterpolator::AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGl
 // ---------------------------------------------------------------------------
 // Advance widths
 
-void TTupleVariationHeaderAdvanceWidth::Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const {
-  const TBaseLayer* base = aGlyphOutlineLayer.BaseLayer();
+void TTupleVariationHeaderAdvanceWidth::Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const {
+  const TBaseLayer* base = aGlyphOutlineLayer.VarBaseLayer();
   const double s = base ? CalcAxisScalar(base->GetTuple(), aAllowExtrapolation) : 0;
   if (std::abs(s) <= LooseEpsilon) return;
-  aGlyphOutlineLayer.Metrics().VFInc(0, s * fDeltaAdvanceWidth, 0, 0);
+  aGlyphOutlineLayer.AddMetricDeltas(0, s * fDeltaAdvanceWidth, 0, 0);
 }
 
-TTupleVariationHeadersAdvanceWidth::TTupleVariationHeadersAdvanceWidth(TGlyphLayers* aLayers) : fLayers(aLayers) {
-  if (const TGlyphLayerMaster* main = aLayers ? aLayers->DefaultMaster() : nullptr) SetDefault(main->Master());
+TTupleVariationHeadersAdvanceWidth::TTupleVariationHeadersAdvanceWidth(IVarGlyphLayers* aLayers) : fLayers(aLayers) {
+  if (TFontMaster* master = aLayers ? aLayers->VarDefaultMaster() : nullptr) SetDefault(master);
 }
 
-void TTupleVariationHeadersAdvanceWidth::InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer,
+void TTupleVariationHeadersAdvanceWidth::InterpolateFromDeltas(IVarGlyphLayer& aGlyphOutlineLayer,
                                                                bool aAllowExtrapolation) const {
-  aGlyphOutlineLayer.Outline().Clear();
-  if (const TGlyphLayerMaster* main = fLayers ? fLayers->DefaultMaster() : nullptr)
-    aGlyphOutlineLayer.Metrics().Assign(main->Metrics());
+  aGlyphOutlineLayer.ClearVarOutline();
+  if (const IVarGlyphLayer* main = fLayers ? fLayers->VarDefaultLayer() : nullptr)
+    aGlyphOutlineLayer.AssignVarMetrics(*main);
   for (const auto& header : *this) header->Apply(aGlyphOutlineLayer, aAllowExtrapolation);
 }
 
@@ -191,44 +117,48 @@ double TTupleVariationHeadersAdvanceWidth::DeltaDistance(int32_t aIndexQ, int32_
 }
 
 TGlyphLayerInterpolatorAdvanceWidth::TGlyphLayerInterpolatorAdvanceWidth(const TVariationAxes* aVariationAxes,
-                                                                         TGlyphLayers* aLayers)
+                                                                         IVarGlyphLayers* aLayers)
     : TGlyphLayerInterpolatorEx(aVariationAxes, aLayers), fTupleVariationHeaders(aLayers) {}
 
 void TGlyphLayerInterpolatorAdvanceWidth::AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple,
                                                           const TVarTuple& aEndTuple) {
-  TGlyphLayerMaster* layer = fLayers->FindByLayer(&aMaster);
+  IVarGlyphLayer* layer = fLayers->VarLayerAt(&aMaster);
   if (!layer) return;
-  TGlyphLayerInterpolated rebuilt(fLayers, layer->BaseLayer()->GetTuple(), nullptr);
-  fTupleVariationHeaders.InterpolateFromDeltas(rebuilt, false);
-  AddDeltaHeader(rebuilt, *layer, aStartTuple, aMaster.GetTuple(), aEndTuple);
+  const std::unique_ptr<IVarGlyphLayer> rebuilt = fLayers->NewVarLayer(layer->VarBaseLayer()->GetTuple());
+  fTupleVariationHeaders.InterpolateFromDeltas(*rebuilt, false);
+  AddDeltaHeader(*rebuilt, *layer, aStartTuple, aMaster.GetTuple(), aEndTuple);
 }
 
-void TGlyphLayerInterpolatorAdvanceWidth::AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster,
+void TGlyphLayerInterpolatorAdvanceWidth::AddDeltaHeader(IVarGlyphLayer& aInterpolated, IVarGlyphLayer& aMaster,
                                                          const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
                                                          const TVarTuple& aEndTuple) {
   auto header = std::make_unique<TTupleVariationHeaderAdvanceWidth>(aStartTuple, aPeakTuple, aEndTuple,
                                                                     fVariationAxes);
-  header->fDeltaAdvanceWidth = aMaster.Metrics().IntValueAW() - aInterpolated.Metrics().IntValueAW();
+  header->fDeltaAdvanceWidth = aMaster.VarAdvanceWidth() - aInterpolated.VarAdvanceWidth();
   if (!header->Useless()) fTupleVariationHeaders.Add(std::move(header));
 }
 
 // ---------------------------------------------------------------------------
 // Accessors
 
-TGlyphContainer* GlyphOfLayer(const TBaseGlyphLayer& aLayer) {
-  return aLayer.Owner() ? aLayer.Owner()->GlyphObject() : nullptr;
+TGlyphContainer* GlyphOfLayer(const IVarGlyphLayer& aLayer) {
+  IVariationGlyph* glyph = aLayer.VarOwner() ? aLayer.VarOwner()->VarGlyph() : nullptr;
+  return glyph ? glyph->VariationGlyphContainer() : nullptr;
 }
 
-TFontContainer* FontOfLayer(const TBaseGlyphLayer& aLayer) {
-  TGlyphContainer* glyph = GlyphOfLayer(aLayer);
-  return glyph ? glyph->FontContainer() : nullptr;
+TFontContainer* FontOfLayer(const IVarGlyphLayer& aLayer) {
+  IVariationGlyph* glyph = aLayer.VarOwner() ? aLayer.VarOwner()->VarGlyph() : nullptr;
+  IVariationFont* font = glyph ? glyph->VariationFont() : nullptr;
+  return font ? font->VariationFontContainer() : nullptr;
 }
 
-TGlyphContainer* GlyphOfLayers(const TGlyphLayers& aLayers) { return aLayers.GlyphObject(); }
+TGlyphContainer* GlyphOfLayers(const IVarGlyphLayers& aLayers) {
+  IVariationGlyph* glyph = aLayers.VarGlyph();
+  return glyph ? glyph->VariationGlyphContainer() : nullptr;
+}
 
-TGlyphLayerInterpolator* LayerInterpolatorOf(TGlyphLayers& aLayers) {
-  aLayers.ForceInterpolator();
-  TObjectEx* object = aLayers.Interpolator();
+TGlyphLayerInterpolator* LayerInterpolatorOf(IVarGlyphLayers& aLayers) {
+  TObjectEx* object = aLayers.ForcedVarInterpolator();
   if (!object) return nullptr;
   auto* interpolator = dynamic_cast<TGlyphLayerInterpolator*>(object);
   if (!interpolator) throw EInvalidCast(QStringLiteral("Invalid class typecast"));

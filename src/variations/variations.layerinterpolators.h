@@ -17,23 +17,22 @@
 
 namespace qm {
 
-class TBaseGlyphLayer;
+class IVarGlyphLayer;
+class IVarGlyphLayers;
 class TFontContainer;
 class TGlyphContainer;
-class TGlyphLayerNew;
-class TGlyphLayers;
 
 class TGlyphLayerInterpolatorEx : public TGlyphLayerInterpolatorBase {
  public:
-  TGlyphLayerInterpolatorEx(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+  TGlyphLayerInterpolatorEx(const TVariationAxes* aVariationAxes, IVarGlyphLayers* aLayers);
 
-  TGlyphLayers* Layers() const { return fLayers; }
+  IVarGlyphLayers* Layers() const { return fLayers; }
 
  protected:
   TFontMaster* GetDefaultMaster() const override;
   void CollectMasters() override;
 
-  TGlyphLayers* fLayers;  // not owned
+  IVarGlyphLayers* fLayers;  // not owned
 };
 
 class TGlyphLayerInterpolatorGen : public TGlyphLayerInterpolatorEx {
@@ -41,26 +40,26 @@ class TGlyphLayerInterpolatorGen : public TGlyphLayerInterpolatorEx {
   using TGlyphLayerInterpolatorEx::TGlyphLayerInterpolatorEx;
 
   // Writes the interpolated outline and metrics into the layer.
-  virtual void InterpolateLayer(TBaseGlyphLayer& aLayer) = 0;
+  virtual void InterpolateLayer(IVarGlyphLayer& aLayer) = 0;
   // InterpolateLayer with the layer marked lsInterpolating meanwhile (its
   // change handling then leaves the glyph's interpolators alone).
-  void Generate(TGlyphLayerNew& aInstance);
+  void Generate(IVarGlyphLayer& aInstance);
 };
 
 class TGlyphLayerInterpolator : public TGlyphLayerInterpolatorGen {
  public:
-  TGlyphLayerInterpolator(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+  TGlyphLayerInterpolator(const TVariationAxes* aVariationAxes, IVarGlyphLayers* aLayers);
 
   const TTupleVariationHeaders& Headers() const { return fTupleVariationHeaders; }
   TTupleVariationHeaders& Headers() { return fTupleVariationHeaders; }
   // Rebuilds the layer at its location, extrapolation allowed.
-  void InterpolateLayer(TBaseGlyphLayer& aLayer) override;
+  void InterpolateLayer(IVarGlyphLayer& aLayer) override;
 
  protected:
   void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
   void CombineHeaders() override { fTupleVariationHeaders.DoCombineEx(); }
   // The master layer's deltas against aInterpolated, rebuilt at its location.
-  void AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster, const TVarTuple& aStartTuple,
+  void AddDeltaHeader(IVarGlyphLayer& aInterpolated, IVarGlyphLayer& aMaster, const TVarTuple& aStartTuple,
                       const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
   // A header without deltas that makes every location it reaches fail.
   void AddIncompatibleHeader(const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
@@ -77,32 +76,32 @@ class TTupleVariationHeaderAdvanceWidth : public TVarBaseHeader {
   int32_t fDeltaAdvanceWidth = 0;
   bool Useless() const override { return fDeltaAdvanceWidth == 0; }
   // Grows the layer's advance width by the scaled delta.
-  void Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  void Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
 };
 
 class TTupleVariationHeadersAdvanceWidth : public TObjectVarHeaderList<TTupleVariationHeaderAdvanceWidth> {
  public:
-  explicit TTupleVariationHeadersAdvanceWidth(TGlyphLayers* aLayers);
+  explicit TTupleVariationHeadersAdvanceWidth(IVarGlyphLayers* aLayers);
 
   // The layer's outline cleared, the default master layer's metrics, then
   // every header in order.
-  void InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  void InterpolateFromDeltas(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
   double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
 
  private:
-  TGlyphLayers* fLayers;  // not owned
+  IVarGlyphLayers* fLayers;  // not owned
 };
 
 class TGlyphLayerInterpolatorAdvanceWidth : public TGlyphLayerInterpolatorEx {
  public:
-  TGlyphLayerInterpolatorAdvanceWidth(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+  TGlyphLayerInterpolatorAdvanceWidth(const TVariationAxes* aVariationAxes, IVarGlyphLayers* aLayers);
 
   const TTupleVariationHeadersAdvanceWidth& Headers() const { return fTupleVariationHeaders; }
 
  protected:
   void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
   void CombineHeaders() override { fTupleVariationHeaders.DoCombineEx(); }
-  void AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster, const TVarTuple& aStartTuple,
+  void AddDeltaHeader(IVarGlyphLayer& aInterpolated, IVarGlyphLayer& aMaster, const TVarTuple& aStartTuple,
                       const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
 
  private:
@@ -113,19 +112,19 @@ class TGlyphLayerInterpolatorAdvanceWidth : public TGlyphLayerInterpolatorEx {
 // component by component (offsets; matrices and smart coordinates into the
 // header's lists), then the four phantom entries. The two outlines must
 // have the same structure.
-void FillOutlineDeltas(TTupleVariationHeader& aHeader, const TBaseGlyphLayer& aRebuilt,
-                       const TBaseGlyphLayer& aTarget);
+void FillOutlineDeltas(TTupleVariationHeader& aHeader, const IVarGlyphLayer& aRebuilt,
+                       const IVarGlyphLayer& aTarget);
 // The same number of paths and components, path by path the same number of points.
-bool SameOutlineStructure(const TBaseGlyphLayer& aA, const TBaseGlyphLayer& aB);
+bool SameOutlineStructure(const IVarGlyphLayer& aA, const IVarGlyphLayer& aB);
 
 // The glyph of a layer (through its layer list) and that glyph's font; the
 // owners must be set.
-TGlyphContainer* GlyphOfLayer(const TBaseGlyphLayer& aLayer);
-TFontContainer* FontOfLayer(const TBaseGlyphLayer& aLayer);
+TGlyphContainer* GlyphOfLayer(const IVarGlyphLayer& aLayer);
+TFontContainer* FontOfLayer(const IVarGlyphLayer& aLayer);
 // The list's glyph; null stays null.
-TGlyphContainer* GlyphOfLayers(const TGlyphLayers& aLayers);
+TGlyphContainer* GlyphOfLayers(const IVarGlyphLayers& aLayers);
 // The list's outline interpolator, built and prepared on first use; an
 // object of another class in the slot raises EInvalidCast.
-TGlyphLayerInterpolator* LayerInterpolatorOf(TGlyphLayers& aLayers);
+TGlyphLayerInterpolator* LayerInterpolatorOf(IVarGlyphLayers& aLayers);
 
 }  // namespace qm

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "fontdata/fontdata.streams.h"
-#include "outline/glyphedits.h"
+#include "variations/variations.edits.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -12,7 +12,7 @@ namespace qm {
 // TBaseLayer
 
 void TBaseLayer::SetEnabled(bool aValue) {
-  NoteGlyphEdit();
+  NoteVariationEdit();
   fEnabled = aValue;
   EnabledChanged(aValue);
 }

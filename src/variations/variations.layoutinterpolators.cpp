@@ -6,6 +6,8 @@
 
 #include "foundation/utils.numbers.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masterrefs.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -27,28 +29,14 @@ const TVarTuple& TupleOf(const TBaseLayer* aLayer) {
 // ---------------------------------------------------------------------------
 // GPOS values
 
-int32_t TGPOSValueHeader::GetSingleValue(TValueFormat aValueFormat) const {
-  int32_t index;
-  switch (aValueFormat) {
-    case TValueFormat::vfXPlaDevice: index = 0; break;
-    case TValueFormat::vfYPlaDevice: index = 1; break;
-    case TValueFormat::vfXAdvDevice: index = 2; break;
-    case TValueFormat::vfYAdvDevice: index = 3; break;
-    default: return 0;
-  }
-  return index < fDeltas.Count() ? fDeltas[index] : 0;
-}
-
-void TGPOSValueHeader::BuildDeltas(const TOTGPOSValue& aMaster, const TOTGPOSValue& aInterpolated) {
+void TGPOSValueHeader::BuildDeltas(const IVarValueLayer::TAdjustments& aMaster,
+                                   const IVarValueLayer::TAdjustments& aInterpolated) {
   fDeltas.Clear();
-  fDeltas.Add(int32_t(aMaster.XPlacement) - aInterpolated.XPlacement);
-  fDeltas.Add(int32_t(aMaster.YPlacement) - aInterpolated.YPlacement);
-  fDeltas.Add(int32_t(aMaster.XAdvance) - aInterpolated.XAdvance);
-  fDeltas.Add(int32_t(aMaster.YAdvance) - aInterpolated.YAdvance);
+  for (size_t i = 0; i < aMaster.size(); ++i) fDeltas.Add(int32_t(aMaster[i]) - aInterpolated[i]);
 }
 
-void TGPOSValueHeaders::InterpolateFromDeltas(TGPOSValueLayerMaster& aTarget, bool aAllowExtrapolation) const {
-  const TVarTuple& tuple = TupleOf(aTarget.BaseLayer());
+void TGPOSValueHeaders::InterpolateFromDeltas(IVarValueLayer& aTarget, bool aAllowExtrapolation) const {
+  const TVarTuple& tuple = TupleOf(aTarget.VarBaseLayer());
   std::array<float, 4> sums{};
   for (const auto& header : fItems) {
     const double s = header->CalcAxisScalar(tuple, aAllowExtrapolation);
@@ -56,37 +44,32 @@ void TGPOSValueHeaders::InterpolateFromDeltas(TGPOSValueLayerMaster& aTarget, bo
     for (int32_t i = 0; i < 4 && i < header->fDeltas.Count(); ++i)
       sums[size_t(i)] = float(double(sums[size_t(i)]) + s * double(header->fDeltas[i]));
   }
-  TOTGPOSValue& value = aTarget.Value();
-  if (const TGPOSValueLayerMaster* source = DefaultLayer()) value.Assign(source->Value());
-  value.XPlacement = SaturatedAdd(value.XPlacement, sums[0]);
-  value.YPlacement = SaturatedAdd(value.YPlacement, sums[1]);
-  value.XAdvance = SaturatedAdd(value.XAdvance, sums[2]);
-  value.YAdvance = SaturatedAdd(value.YAdvance, sums[3]);
+  const IVarValueLayer* source = DefaultLayer();
+  IVarValueLayer::TAdjustments value = (source ? *source : aTarget).VarAdjustments();
+  for (size_t i = 0; i < value.size(); ++i) value[i] = SaturatedAdd(value[i], sums[i]);
+  aTarget.SetVarAdjustments(value);
 }
 
-TGPOSValueInterpolator::TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, const TGPOSValueLayers& aLayers)
-    : TGlyphLayerInterpolatorBase(aVariationAxes), fLayers(aLayers), fGPOSValueHeaders(aLayers.DefaultMaster()) {}
+TGPOSValueInterpolator::TGPOSValueInterpolator(const TVariationAxes* aVariationAxes,
+                                               std::unique_ptr<IVarValueLayers> aLayers)
+    : TGlyphLayerInterpolatorBase(aVariationAxes),
+      fLayers(std::move(aLayers)),
+      fGPOSValueHeaders(fLayers->VarDefaultLayer()) {}
 
-TFontMaster* TGPOSValueInterpolator::GetDefaultMaster() const {
-  const TGPOSValueLayerMasterPrimary* layer = fLayers.DefaultMaster();
-  return layer ? layer->Master : nullptr;
-}
+TGPOSValueInterpolator::~TGPOSValueInterpolator() = default;
 
-void TGPOSValueInterpolator::CollectMasters() {
-  for (int32_t i = 0; i < fLayers.Count(); ++i) {
-    const TGPOSValueLayerMasterPrimary* layer = fLayers.Items(i);
-    if (!layer->Ignore && layer->Master && layer->Master->Enabled()) fMasters.AddUnique(layer->Master);
-  }
-}
+TFontMaster* TGPOSValueInterpolator::GetDefaultMaster() const { return fLayers->VarDefaultMaster(); }
+
+void TGPOSValueInterpolator::CollectMasters() { fLayers->CollectVarMasters(fMasters); }
 
 void TGPOSValueInterpolator::AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple,
                                              const TVarTuple& aEndTuple) {
-  const TGPOSValueLayerMasterPrimary* layer = fLayers.FindByLayer(&aMaster);
+  const IVarValueLayer* layer = fLayers->VarLayerAt(&aMaster);
   if (!layer) return;
-  TGPOSValueLayerInterpolated rebuilt(TupleOf(layer->BaseLayer()), fLayers.FeatureSet());
-  fGPOSValueHeaders.InterpolateFromDeltas(rebuilt, false);
+  const std::unique_ptr<IVarValueLayer> rebuilt = fLayers->NewVarLayer(TupleOf(layer->VarBaseLayer()));
+  fGPOSValueHeaders.InterpolateFromDeltas(*rebuilt, false);
   auto header = std::make_unique<TGPOSValueHeader>(aStartTuple, aMaster.GetTuple(), aEndTuple, fVariationAxes);
-  header->BuildDeltas(layer->Value(), rebuilt.Value());
+  header->BuildDeltas(layer->VarAdjustments(), rebuilt->VarAdjustments());
   if (!header->Useless()) fGPOSValueHeaders.Add(std::move(header));
 }
 
@@ -98,19 +81,17 @@ TCoordinatePoint TAnchorVariationHeaderEx::GetSingleDelta(int32_t aComponentInde
   return fDeltas[size_t(aComponentIndex)];
 }
 
-void TAnchorVariationHeaderEx::BuildDeltas(const TVarAnchorLayerMaster& aMaster,
-                                           const TVarAnchorLayerMaster& aInterpolated) {
+void TAnchorVariationHeaderEx::BuildDeltas(const IVarAnchorLayer& aMaster, const IVarAnchorLayer& aInterpolated) {
   fDeltas.clear();
-  const TOTGPOSAnchorList& rebuilt = aInterpolated.Anchors();
-  for (int32_t i = 0; i < rebuilt.Count(); ++i) {
-    TOTGPOSAnchor* master = nullptr;
-    const TOTGPOSAnchor* own = rebuilt.Item(i);
-    if (TOTGPOSAnchor::IsValid(own) && aMaster.Anchors().ValidAnchor(i, master) && TOTGPOSAnchor::IsValid(master)) {
-      const TPoint d = master->Diff(*own);
-      fDeltas.push_back({double(d.X), double(d.Y)});
-    } else {
+  std::vector<TVarAnchorPosition> rebuilt, master;
+  aInterpolated.ReadVarAnchors(rebuilt);
+  aMaster.ReadVarAnchors(master);
+  for (size_t i = 0; i < rebuilt.size(); ++i) {
+    const TVarAnchorPosition& own = rebuilt[i];
+    if (own.Valid && i < master.size() && master[i].Valid)
+      fDeltas.push_back({double(master[i].X - own.X), double(master[i].Y - own.Y)});
+    else
       fDeltas.push_back({});
-    }
   }
 }
 
@@ -130,11 +111,11 @@ double TAnchorVariationHeadersEx::DeltaDistance(int32_t aIndexQ, int32_t aIndexP
   return distance;
 }
 
-void TAnchorVariationHeadersEx::InterpolateFromDeltas(TVarAnchorLayerMaster& aTarget, bool aAllowExtrapolation) const {
-  const TVarAnchorLayerMaster* source = DefaultLayer();
+void TAnchorVariationHeadersEx::InterpolateFromDeltas(IVarAnchorLayer& aTarget, bool aAllowExtrapolation) const {
+  const IVarAnchorLayer* source = DefaultLayer();
   if (!source) return;
-  const TVarTuple& tuple = TupleOf(aTarget.BaseLayer());
-  TCoordinatePointList sums(size_t(source->Anchors().Count()));
+  const TVarTuple& tuple = TupleOf(aTarget.VarBaseLayer());
+  TCoordinatePointList sums(size_t(source->VarAnchorCount()));
   for (const auto& header : fItems) {
     const double s = header->CalcAxisScalar(tuple, aAllowExtrapolation);
     if (SameValueLoose(s, 0)) continue;
@@ -144,35 +125,30 @@ void TAnchorVariationHeadersEx::InterpolateFromDeltas(TVarAnchorLayerMaster& aTa
     }
   }
   // The default layer may be the target itself: copy first, then move.
-  if (source != &aTarget) aTarget.Anchors().Assign(source->Anchors());
-  for (size_t i = 0; i < sums.size() && int32_t(i) < aTarget.Anchors().Count(); ++i)
-    if (TOTGPOSAnchor* anchor = aTarget.Anchors().Item(int32_t(i))) anchor->Move(sums[i].X, sums[i].Y);
+  if (source != &aTarget) aTarget.AssignVarAnchors(*source);
+  aTarget.MoveVarAnchors(sums);
 }
 
-TAnchorLayerInterpolator::TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, const TVarAnchorLayers& aLayers)
-    : TGlyphLayerInterpolatorBase(aVariationAxes), fLayers(aLayers), fAnchorVariationHeaders(aLayers.DefaultMaster()) {}
+TAnchorLayerInterpolator::TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes,
+                                                   std::unique_ptr<IVarAnchorLayers> aLayers)
+    : TGlyphLayerInterpolatorBase(aVariationAxes),
+      fLayers(std::move(aLayers)),
+      fAnchorVariationHeaders(fLayers->VarDefaultLayer()) {}
 
-TFontMaster* TAnchorLayerInterpolator::GetDefaultMaster() const {
-  const TVarAnchorLayerPrimary* layer = fLayers.DefaultMaster();
-  return layer ? layer->Master : nullptr;
-}
+TAnchorLayerInterpolator::~TAnchorLayerInterpolator() = default;
 
-void TAnchorLayerInterpolator::CollectMasters() {
-  for (int32_t i = 0; i < fLayers.Count(); ++i) {
-    const TVarAnchorLayerPrimary* layer = fLayers.Items(i);
-    if (!layer->Ignore && layer->Master && layer->Master->Enabled() && layer->Anchors().ContainsExistingAnchors())
-      fMasters.AddUnique(layer->Master);
-  }
-}
+TFontMaster* TAnchorLayerInterpolator::GetDefaultMaster() const { return fLayers->VarDefaultMaster(); }
+
+void TAnchorLayerInterpolator::CollectMasters() { fLayers->CollectVarMasters(fMasters); }
 
 void TAnchorLayerInterpolator::AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple,
                                                const TVarTuple& aEndTuple) {
-  const TVarAnchorLayerPrimary* layer = fLayers.FindByLayer(&aMaster);
+  const IVarAnchorLayer* layer = fLayers->VarLayerAt(&aMaster);
   if (!layer) return;
-  TVarAnchorLayerInterpolated rebuilt(TupleOf(layer->BaseLayer()));
-  fAnchorVariationHeaders.InterpolateFromDeltas(rebuilt, false);
+  const std::unique_ptr<IVarAnchorLayer> rebuilt = fLayers->NewVarLayer(TupleOf(layer->VarBaseLayer()));
+  fAnchorVariationHeaders.InterpolateFromDeltas(*rebuilt, false);
   auto header = std::make_unique<TAnchorVariationHeaderEx>(aStartTuple, aMaster.GetTuple(), aEndTuple, fVariationAxes);
-  header->BuildDeltas(*layer, rebuilt);
+  header->BuildDeltas(*layer, *rebuilt);
   if (!header->Useless()) fAnchorVariationHeaders.Add(std::move(header));
 }
 

@@ -3,15 +3,27 @@
 // (four adjustments) and a glyph's anchors of one class. Both follow the
 // preparation order of every interpolator; their owners make one for a
 // single operation and free it afterwards.
+//
+// They read and write the layers through variations.layoutlayers.h. What
+// takes the layers' own types is defined with those types: the value
+// interpolator's constructor over a list, the value-format lookup and the
+// deltas of two value records in layout/otlf.gpos.interpolation.cpp, the
+// anchor interpolator's constructor over a list in
+// outline/otlf.gpos.anchors.variations.cpp.
 #include <cstdint>
+#include <memory>
 
 #include "fontdata/fontdata.geometry.h"
-#include "layout/otlf.gpos.anchors.h"
-#include "layout/otlf.gpos.values.h"
 #include "variations/variations.headerlists.h"
 #include "variations/variations.interpolators.h"
+#include "variations/variations.layoutlayers.h"
 
 namespace qm {
+
+class TGPOSValueLayers;
+class TOTGPOSValue;
+class TVarAnchorLayers;
+enum class TValueFormat : uint8_t;
 
 // X placement, Y placement, X advance, Y advance.
 class TGPOSValueHeader : public TVarIntegerHeader {
@@ -20,16 +32,17 @@ class TGPOSValueHeader : public TVarIntegerHeader {
   // The delta a variation device bit stands for; 0 for any other bit.
   int32_t GetSingleValue(TValueFormat aValueFormat) const;
   // The master's value minus the rebuilt one.
+  void BuildDeltas(const IVarValueLayer::TAdjustments& aMaster, const IVarValueLayer::TAdjustments& aInterpolated);
   void BuildDeltas(const TOTGPOSValue& aMaster, const TOTGPOSValue& aInterpolated);
 };
 
 class TGPOSValueHeaders : public TObjectVarIntegerHeaderList<TGPOSValueHeader> {
  public:
-  explicit TGPOSValueHeaders(const TGPOSValueLayerMaster* aDefault) : TObjectVarIntegerHeaderList(aDefault) {}
-  const TGPOSValueLayerMaster* DefaultLayer() const { return static_cast<const TGPOSValueLayerMaster*>(fDefault); }
+  explicit TGPOSValueHeaders(const IVarValueLayer* aDefault) : TObjectVarIntegerHeaderList(aDefault) {}
+  const IVarValueLayer* DefaultLayer() const { return static_cast<const IVarValueLayer*>(fDefault); }
   // The default value plus the rounded sums at the target's location; a sum
   // beyond the 16-bit range stops at its end.
-  void InterpolateFromDeltas(TGPOSValueLayerMaster& aTarget, bool aAllowExtrapolation) const;
+  void InterpolateFromDeltas(IVarValueLayer& aTarget, bool aAllowExtrapolation) const;
 };
 
 // One (dx, dy) per anchor index of the default anchor layer.
@@ -42,29 +55,32 @@ class TAnchorVariationHeaderEx : public TVarBaseHeader {
   TCoordinatePoint GetSingleDelta(int32_t aComponentIndex) const;
   // Per anchor of the rebuilt layer: master minus rebuilt where both are
   // valid anchors, else (0, 0).
-  void BuildDeltas(const TVarAnchorLayerMaster& aMaster, const TVarAnchorLayerMaster& aInterpolated);
+  void BuildDeltas(const IVarAnchorLayer& aMaster, const IVarAnchorLayer& aInterpolated);
   // Every delta below 0.5 in both coordinates.
   bool Useless() const override;
 };
 
 class TAnchorVariationHeadersEx : public TObjectVarHeaderList<TAnchorVariationHeaderEx> {
  public:
-  explicit TAnchorVariationHeadersEx(const TVarAnchorLayerMaster* aDefault) : TObjectVarHeaderList(aDefault) {}
-  const TVarAnchorLayerMaster* DefaultLayer() const { return static_cast<const TVarAnchorLayerMaster*>(fDefault); }
+  explicit TAnchorVariationHeadersEx(const IVarAnchorLayer* aDefault) : TObjectVarHeaderList(aDefault) {}
+  const IVarAnchorLayer* DefaultLayer() const { return static_cast<const IVarAnchorLayer*>(fDefault); }
   // The larger of the x and y differences over the anchors.
   double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
   // The default anchors moved by the sums at the target's location; without
   // a default layer the target keeps its anchors.
-  void InterpolateFromDeltas(TVarAnchorLayerMaster& aTarget, bool aAllowExtrapolation) const;
+  void InterpolateFromDeltas(IVarAnchorLayer& aTarget, bool aAllowExtrapolation) const;
 };
 
 class TGPOSValueInterpolator : public TGlyphLayerInterpolatorBase {
  public:
+  // Over the layout's list (through a view of it), or over any view.
   TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, const TGPOSValueLayers& aLayers);
+  TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, std::unique_ptr<IVarValueLayers> aLayers);
+  ~TGPOSValueInterpolator() override;
 
   const TGPOSValueHeaders& Headers() const { return fGPOSValueHeaders; }
   // The value at the instance's location, extrapolation allowed.
-  void Generate(TGPOSValueLayerMaster& aInstance) const { fGPOSValueHeaders.InterpolateFromDeltas(aInstance, true); }
+  void Generate(IVarValueLayer& aInstance) const { fGPOSValueHeaders.InterpolateFromDeltas(aInstance, true); }
 
  protected:
   TFontMaster* GetDefaultMaster() const override;
@@ -74,16 +90,18 @@ class TGPOSValueInterpolator : public TGlyphLayerInterpolatorBase {
   void CombineHeaders() override { fGPOSValueHeaders.DoCombineEx(); }
 
  private:
-  const TGPOSValueLayers& fLayers;  // not owned
+  std::unique_ptr<IVarValueLayers> fLayers;
   TGPOSValueHeaders fGPOSValueHeaders;
 };
 
 class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
  public:
   TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, const TVarAnchorLayers& aLayers);
+  TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, std::unique_ptr<IVarAnchorLayers> aLayers);
+  ~TAnchorLayerInterpolator() override;
 
   const TAnchorVariationHeadersEx& Headers() const { return fAnchorVariationHeaders; }
-  void Generate(TVarAnchorLayerMaster& aInstance) const {
+  void Generate(IVarAnchorLayer& aInstance) const {
     fAnchorVariationHeaders.InterpolateFromDeltas(aInstance, true);
   }
 
@@ -95,7 +113,7 @@ class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
   void CombineHeaders() override { fAnchorVariationHeaders.DoCombineEx(); }
 
  private:
-  const TVarAnchorLayers& fLayers;  // not owned
+  std::unique_ptr<IVarAnchorLayers> fLayers;
   TAnchorVariationHeadersEx fAnchorVariationHeaders;
 };
 

@@ -9,9 +9,9 @@
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/lists.integerlist.h"
-#include "outline/glyphedits.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.edits.h"
 #include "variations/variations.locations.h"
 
 namespace qm {
@@ -480,7 +480,7 @@ void TFontMasters::MoveVariationAxis(int aIndexFrom, int aIndexTo) {
 }
 
 void TFontMasters::InvalidateInstance() {
-  NoteGlyphEdit();  // the masters glyphs are shown at changed
+  NoteVariationEdit();  // the masters glyphs are shown at changed
   // Each field is cleared before its object goes.
   std::unique_ptr<TObjectEx> interpolator = std::move(fInterpolator);
   std::unique_ptr<TObjectEx> interpolatorEx = std::move(fInterpolatorEx);

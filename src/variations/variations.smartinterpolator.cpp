@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.layoutinterpolators.h"
@@ -292,11 +290,11 @@ void TSmartComponentInterpolator::StoreAnchors(const TVarAnchorLayerMaster& aInt
 void InstallSmartComponentInterpolators() {
   SetSmartInterpolatorFactory([](TGlyphLayers& aLayers, TFontMaster* aMaster) {
     std::unique_ptr<ISmartComponentInterpolator> result;
-    TGlyphContainer* glyph = GlyphOfLayers(aLayers);
+    IVariationGlyph* glyph = aLayers.VarGlyph();
     if (!glyph) return result;
-    TFontContainer* font = glyph->FontContainer();
+    IVariationFont* font = glyph->VariationFont();
     auto interpolator = std::make_unique<TSmartComponentInterpolator>(
-        &glyph->SmartAxes(), &aLayers, font ? &font->FeatureSet().Anchors() : nullptr, aMaster);
+        &glyph->VariationSmartAxes(), &aLayers, font ? &font->VariationGlyphAnchors() : nullptr, aMaster);
     interpolator->Prepare();
     result = std::move(interpolator);
     return result;

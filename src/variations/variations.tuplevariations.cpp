@@ -5,11 +5,10 @@
 #include <limits>
 #include <utility>
 
-#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
-#include "outline/glyphlayer.h"
-#include "outline/glyphlayers.h"
+#include "variations/variations.glyphlayers.h"
+#include "variations/variations.glyphs.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -92,23 +91,11 @@ int32_t TTupleReferenceOutline::StoredPointCount() const {
   return GlyphType() == TGlyphType::gtComposite ? ComponentCount : PointCount();
 }
 
-std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const TGlyphLayers* aLayers) {
+std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const IVarGlyphLayers* aLayers) {
   auto reference = std::make_shared<TTupleReferenceOutline>();
   if (!aLayers) return reference;
-  if (const TGlyphContainer* glyph = aLayers->GlyphObject()) reference->GlyphIndex = glyph->GlyphIndex();
-  const TGlyphLayerMaster* main = aLayers->DefaultMaster();
-  if (!main) return reference;
-  const TOutlineElements& elements = main->Outline().Elements();
-  for (int i = 0; i < elements.Count(); ++i) {
-    const TOutlineElement* element = elements[i];
-    if (const TOutlinePath* path = element->AsPath()) {
-      std::vector<TCoordinatePoint>& contour = reference->Contours.emplace_back();
-      contour.reserve(size_t(path->Contour().Count()));
-      for (const TTrueTypePoint* point : path->Contour()) contour.push_back(point->Coordinate);
-    } else if (element->AsComponent()) {
-      ++reference->ComponentCount;
-    }
-  }
+  if (const IVariationGlyph* glyph = aLayers->VarGlyph()) reference->GlyphIndex = glyph->GlyphIndex();
+  if (const IVarGlyphLayer* main = aLayers->VarDefaultLayer()) main->ReadReferenceOutline(*reference);
   return reference;
 }
 
@@ -277,55 +264,12 @@ void TTupleVariationHeader::InferDeltas() {
   }
 }
 
-bool TTupleVariationHeader::Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const {
-  const TBaseLayer* base = aGlyphOutlineLayer.BaseLayer();
+bool TTupleVariationHeader::Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const {
+  const TBaseLayer* base = aGlyphOutlineLayer.VarBaseLayer();
   const double s = base ? CalcAxisScalar(base->GetTuple(), aAllowExtrapolation) : 0;
   if (std::abs(s) <= LooseEpsilon) return true;
   if (fIncompatible) return false;
-  TOutlineElements& elements = aGlyphOutlineLayer.Outline().Elements();
-  int32_t i = 0;
-  for (int e = 0; e < elements.Count(); ++e) {
-    TOutlinePath* path = elements[e]->AsPath();
-    if (!path) continue;
-    for (TTrueTypePoint* point : path->Contour()) {
-      const TVarDelta& d = fDeltas[i++];
-      if (!d.available) continue;
-      point->Coordinate.X += s * d.delta.X;
-      point->Coordinate.Y += s * d.delta.Y;
-    }
-    path->InvalidateCachedExpansion();
-  }
-  size_t j = 0;
-  for (int e = 0; e < elements.Count(); ++e) {
-    TOutlineComponent* component = elements[e]->AsComponent();
-    if (!component) continue;
-    TCompositeMember& member = component->Component();
-    const TVarDelta& d = fDeltas[i++];
-    if (d.available) {
-      member.offsetX += s * d.delta.X;
-      member.offsetY += s * d.delta.Y;
-    }
-    if (j < fTransform.size()) {
-      const TVarCompMatrix& m = fTransform[j];
-      member.xScale += s * m.DeltaxScale;
-      member.yScale += s * m.DeltayScale;
-      member.scale01 += s * m.Deltascale01;
-      member.scale10 += s * m.Deltascale10;
-    }
-    if (j < fSmartDeltas.size() && fSmartDeltas[j].Count() > 0) {
-      const TVarCoordinates& smart = fSmartDeltas[j];
-      TVarCoordinates coordinates;
-      coordinates.Assign(member.SmartCoordinates());
-      while (coordinates.Count() < smart.Count()) coordinates.Add(0);
-      for (int32_t k = 0; k < smart.Count(); ++k)
-        coordinates.SetItems(k, float(coordinates[k] + s * smart[k]));
-      member.SetSmartCoordinates(coordinates);
-    }
-    ++j;
-  }
-  const int32_t count = fDeltas.Count();
-  aGlyphOutlineLayer.Metrics().VFInc(s * fDeltas[count - 4].delta.X, s * fDeltas[count - 3].delta.X,
-                                     s * fDeltas[count - 2].delta.Y, s * fDeltas[count - 1].delta.Y);
+  aGlyphOutlineLayer.AddScaledDeltas(*this, s);
   return true;
 }
 
@@ -671,20 +615,20 @@ TTupleVariationHeaders::TTupleVariationHeaders(std::shared_ptr<const TTupleRefer
                                                const TObjectEx* aDefault)
     : TObjectVarHeaderList(aDefault), fReference(std::move(aReference)) {}
 
-TTupleVariationHeaders::TTupleVariationHeaders(TGlyphLayers* aLayers)
+TTupleVariationHeaders::TTupleVariationHeaders(IVarGlyphLayers* aLayers)
     : TObjectVarHeaderList(nullptr), fLayers(aLayers), fReference(MakeReferenceOutline(aLayers)) {
-  if (const TGlyphLayerMaster* main = aLayers ? aLayers->DefaultMaster() : nullptr) SetDefault(main->Master());
+  if (TFontMaster* master = aLayers ? aLayers->VarDefaultMaster() : nullptr) SetDefault(master);
 }
 
-bool TTupleVariationHeaders::InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer,
+bool TTupleVariationHeaders::InterpolateFromDeltas(IVarGlyphLayer& aGlyphOutlineLayer,
                                                    bool aAllowExtrapolation) const {
-  TGlyphLayerMaster* main = fLayers ? fLayers->DefaultMaster() : nullptr;
+  IVarGlyphLayer* main = fLayers ? fLayers->VarDefaultLayer() : nullptr;
   // A layer of this glyph takes the default master's path decorations too,
   // bound to the copied nodes.
-  if (fLayers && aGlyphOutlineLayer.Owner() == fLayers)
-    aGlyphOutlineLayer.DuplicateDefaultOutline_C111();
+  if (fLayers && aGlyphOutlineLayer.VarOwner() == fLayers)
+    aGlyphOutlineLayer.CopyDefaultVarOutline();
   else
-    aGlyphOutlineLayer.Duplicate_C222(main, false, true);
+    aGlyphOutlineLayer.CopyVarOutline(main);
   bool applied = true;
   for (const auto& header : *this)
     if (!header->Apply(aGlyphOutlineLayer, aAllowExtrapolation)) {
@@ -692,18 +636,18 @@ bool TTupleVariationHeaders::InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlin
       break;
     }
   if (!applied) {
-    aGlyphOutlineLayer.Outline().Clear();
-    if (main && main != &aGlyphOutlineLayer) aGlyphOutlineLayer.Metrics().Assign(main->Metrics());
+    aGlyphOutlineLayer.ClearVarOutline();
+    if (main && main != &aGlyphOutlineLayer) aGlyphOutlineLayer.AssignVarMetrics(*main);
   }
   // The points moved in place: boxes and element lists follow once.
-  aGlyphOutlineLayer.Outline().Elements().Changed();
+  aGlyphOutlineLayer.VarOutlineMoved();
   return applied;
 }
 
-TGlyphLayerMaster* TTupleVariationHeaders::GenerateLayer(TFontMaster* aMaster) const {
+IVarGlyphLayer* TTupleVariationHeaders::GenerateLayer(TFontMaster* aMaster) const {
   if (!fLayers) return nullptr;
-  if (TGlyphLayerMaster* found = fLayers->FindByMaster(aMaster)) return found;
-  TGlyphLayerMaster* layer = fLayers->AddMaster(aMaster);
+  if (IVarGlyphLayer* found = fLayers->VarLayerOfMaster(aMaster)) return found;
+  IVarGlyphLayer* layer = fLayers->AddVarMasterLayer(aMaster);
   InterpolateFromDeltas(*layer, false);
   return layer;
 }

@@ -31,10 +31,9 @@
 
 namespace qm {
 
-class TBaseGlyphLayer;
+class IVarGlyphLayer;
+class IVarGlyphLayers;
 class TFontMaster;
-class TGlyphLayerMaster;
-class TGlyphLayers;
 
 // The default master's outline as the variation data refers to it.
 struct TTupleReferenceOutline {
@@ -51,7 +50,7 @@ struct TTupleReferenceOutline {
 
 // The snapshot of the default master layer of aLayers (an empty outline
 // when there is none): its contours' points, its components, the glyph index.
-std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const TGlyphLayers* aLayers);
+std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const IVarGlyphLayers* aLayers);
 
 struct TVarDelta {
   bool available = false;
@@ -138,7 +137,7 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // Adds the deltas, scaled by the region's scalar at the layer's location,
   // to the layer's points, components and metrics; false for an
   // incompatible header whose scalar there is not 0.
-  bool Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  bool Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
 
   // Chooses the cheapest of three point sets (all, every changed point, the
   // points that bound inferable spans).
@@ -185,10 +184,10 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
                                   const TObjectEx* aDefault = nullptr);
   // Over a glyph's layers: the reference is a snapshot of the default master
   // layer, the default values are its master's.
-  explicit TTupleVariationHeaders(TGlyphLayers* aLayers);
+  explicit TTupleVariationHeaders(IVarGlyphLayers* aLayers);
 
   const std::shared_ptr<const TTupleReferenceOutline>& Reference() const { return fReference; }
-  TGlyphLayers* Layers() const { return fLayers; }
+  IVarGlyphLayers* Layers() const { return fLayers; }
   const TPackedPointNumbers& SharedPointNumbers() const { return fSharedPointNumbers; }
 
   // One glyph's GlyphVariationData with aAxisCount axes in use.
@@ -212,13 +211,13 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   // then every header in order. At the first header that cannot apply the
   // outline is cleared, the metrics are the default master's, and the
   // answer is false.
-  bool InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  bool InterpolateFromDeltas(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
   // The glyph's layer of aMaster, made and filled from the headers when the
   // glyph has none; null without layers.
-  TGlyphLayerMaster* GenerateLayer(TFontMaster* aMaster) const;
+  IVarGlyphLayer* GenerateLayer(TFontMaster* aMaster) const;
 
  private:
-  TGlyphLayers* fLayers = nullptr;  // not owned
+  IVarGlyphLayers* fLayers = nullptr;  // not owned
   std::shared_ptr<const TTupleReferenceOutline> fReference;
   TPackedPointNumbers fSharedPointNumbers;
   // What PrepareSave found: 0 unprepared, 1 write nothing, 2 write.

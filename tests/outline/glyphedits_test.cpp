@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "outline/glyphedits.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -32,4 +35,24 @@ TEST(GlyphEdits, HeldEditsMoveTheCountOnceTheOutermostHoldEnds) {
   EXPECT_EQ(GlyphEditCount(), start + 5);
   NoteGlyphEdit();
   EXPECT_EQ(GlyphEditCount(), start + 6);
+}
+
+// Masters and base layers sit below the outlines and reach the count through
+// the hook this unit installs: a master enabled or the masters' instances
+// dropped change what glyphs show, and a hold holds them like any edit.
+TEST(GlyphEdits, DesignSpaceChangesMoveTheCount) {
+  TVariationAxes axes;
+  TFontMasters masters(axes);
+  TFontMaster* master = masters.AddDefault();
+  const uint64_t start = GlyphEditCount();
+  master->SetEnabled(false);
+  EXPECT_EQ(GlyphEditCount(), start + 1);
+  masters.InvalidateInstance();
+  EXPECT_EQ(GlyphEditCount(), start + 2);
+  {
+    const TGlyphEditsHeld hold;
+    master->SetEnabled(true);
+    EXPECT_EQ(GlyphEditCount(), start + 2);
+  }
+  EXPECT_EQ(GlyphEditCount(), start + 3);
 }

@@ -5,6 +5,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/layertesthelpers.h"
+#include "outline/outlineaccessors.h"
 #include "outline/outlinebase.h"
 #include "outline/pathdecorations.h"
 #include "variations/variations.accessors.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/weightmasters.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
 #include "variations/variations.layoutinterpolators.h"
 
 using namespace qm;

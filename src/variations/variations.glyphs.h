@@ -1,0 +1,36 @@
+#pragma once
+// The document's glyph and font as the variation model reaches them. The
+// model's document sits above the variations, so what the interpolators and
+// the typed accessors ask of a glyph or a font goes through these: the
+// document's TGlyphContainer implements IVariationGlyph, its TFontContainer
+// implements IVariationFont.
+#include "geometry/geometry.composites.h"
+
+namespace qm {
+
+class IVariationFont;
+class TFontContainer;
+class TGlyphAnchors;
+class TGlyphContainer;
+class TOpenTypeFeatureSet;
+class TSmartAxes;
+
+class IVariationGlyph : public IMemberGlyph {
+ public:
+  // The glyph under its own type, for the typed accessors.
+  virtual TGlyphContainer* VariationGlyphContainer() = 0;
+  // Null for a glyph of no font.
+  virtual IVariationFont* VariationFont() const = 0;
+  virtual const TSmartAxes& VariationSmartAxes() const = 0;
+};
+
+class IVariationFont {
+ public:
+  virtual ~IVariationFont() = default;
+  virtual TFontContainer* VariationFontContainer() = 0;
+  virtual TOpenTypeFeatureSet& VariationFeatureSet() = 0;
+  // The glyphs' anchor sets, which smart components interpolate.
+  virtual TGlyphAnchors& VariationGlyphAnchors() = 0;
+};
+
+}  // namespace qm
