@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "metrics/stems.core.h"
+#include "document/stems.core.h"
 #include "metrics/stems.measure.h"
 
 namespace qm {

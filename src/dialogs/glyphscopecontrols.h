@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "metrics/glyphscope.core.h"
+#include "document/glyphscope.core.h"
 
 class QComboBox;
 class QDialog;

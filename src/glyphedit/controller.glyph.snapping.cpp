@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/alignmentmetrics.core.h"
 #include "document/fontcontainer.h"
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
@@ -13,7 +14,6 @@
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.h"
 #include "glyphedit/controller.glyph.h"
-#include "metrics/alignmentmetrics.core.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"

@@ -1,5 +1,6 @@
 #include "glyphedit/glyphedit.painter.h"
 
+#include "document/alignmentmetrics.core.h"
 #include "glyphedit/glyphedit.paintermodes.h"
 
 #include "geometry/geometry.segments.h"
@@ -22,7 +23,6 @@
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "foundation/applicationsettings.h"
-#include "metrics/alignmentmetrics.core.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"

@@ -6,7 +6,7 @@
 // unchanged.
 #include <QString>
 
-#include "metrics/alignmentmetrics.core.h"
+#include "document/alignmentmetrics.core.h"
 
 namespace qm {
 

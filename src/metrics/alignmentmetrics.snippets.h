@@ -3,7 +3,7 @@
 // on them, for the zone dialog, the glyph editor's painter and the panels.
 #include <QString>
 
-#include "metrics/alignmentmetrics.core.h"
+#include "document/alignmentmetrics.core.h"
 
 namespace qm {
 

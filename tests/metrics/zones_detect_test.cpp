@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "outline/glyphlayer.h"
@@ -14,7 +15,6 @@
 #include "outline/outlineelements.h"
 #include "metrics/alignmentmetrics.detect.h"
 #include "foundation/ravl.system.h"
-#include "metrics/alignmentmetrics.font.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"

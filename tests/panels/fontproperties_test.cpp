@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
+#include "document/stems.font.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
@@ -52,7 +53,6 @@
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
-#include "metrics/stems.font.h"
 #include "metrics/stems.snippets.h"
 #include "variations/variations.masters.h"
 

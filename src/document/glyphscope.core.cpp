@@ -1,4 +1,4 @@
-#include "metrics/glyphscope.core.h"
+#include "document/glyphscope.core.h"
 
 #include <QtEndian>
 

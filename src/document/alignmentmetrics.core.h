@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "metrics/glyphscope.core.h"
+#include "document/glyphscope.core.h"
 
 namespace qm {
 
