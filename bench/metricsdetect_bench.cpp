@@ -10,14 +10,14 @@
 
 #include "benchfontmodel.h"
 #include "benchtools.h"
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "metrics/alignmentmetrics.detect.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metrics/autometrics.engine.h"
 #include "metrics/autometrics.thread.h"
 #include "metrics/charmetrics.h"
 #include "metrics/stems.detect.h"
+#include "metrics/stems.font.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.masters.h"
 

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.gasp.h"
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/fontdata.streams.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 
 namespace qm {
 

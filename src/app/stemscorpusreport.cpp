@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "metrics/stems.detect.h"
+#include "metrics/stems.font.h"
 #include "metrics/stems.snippets.h"
 #include "variations/variations.masters.h"
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "document/stems.core.h"
+#include "metrics/stems.core.h"
 #include "metrics/stems.measure.h"
 
 namespace qm {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "dialogs/glyphscopecontrols.h"
-#include "document/alignmentmetrics.core.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "metrics/alignmentmetrics.core.h"
 
 class QComboBox;
 class QLabel;

@@ -14,12 +14,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/alignmentmetrics.font.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/gui/forms.bvbase.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "platform/widgets/messagedialog.h"
 
 namespace qm {

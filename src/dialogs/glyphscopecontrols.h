@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "document/glyphscope.core.h"
+#include "metrics/glyphscope.core.h"
 
 class QComboBox;
 class QDialog;

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "dialogs/glyphscopecontrols.h"
-#include "document/stems.core.h"
 #include "foundation/gui/forms.bvbase.h"
+#include "metrics/stems.core.h"
 
 class QComboBox;
 class QLabel;

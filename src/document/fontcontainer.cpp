@@ -8,11 +8,9 @@
 #include <optional>
 #include <unordered_set>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/documentassert.h"
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.dependencies.h"
-#include "document/stems.font.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -24,6 +22,8 @@
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.copy.h"
 #include "layout/featureset.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphedits.h"

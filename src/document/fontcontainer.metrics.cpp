@@ -1,7 +1,6 @@
 // Font-wide metrics derived from the glyph boxes: line metrics, cap height
 // and x-height, sub- and superscript, strikeout and underline values, caret
 // offsets, slant, safe line sizes and reference heights of suffixed names.
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.records.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"

@@ -11,17 +11,17 @@
 
 #include <new>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.sidedata.h"
 #include "document/quillmarkprojectfile.h"
 #include "document/quillmarkprojectproperties.h"
-#include "document/stems.font.h"
 #include "document/streams.substream.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 

@@ -2,18 +2,18 @@
 // edits that keep masters, instances, the shown layer, the glyph layers, the
 // layout's variations and the STAT values in step; the axis bounds that
 // follow the masters; and cutting a design down for export.
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 
 #include <cmath>
 
-#include "document/stems.font.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masterrefs.h"

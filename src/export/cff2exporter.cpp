@@ -1,8 +1,5 @@
 #include "export/cff2exporter.h"
 
-#include "document/alignmentmetrics.font.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "export/cff2.subroutines.h"
 
 #include <cmath>
@@ -12,6 +9,9 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/unitwarningcollector.h"
 #include "geometry/outlinecontours.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"

@@ -5,13 +5,13 @@
 
 #include <QSet>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/unitwarningcollector.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
 #include "tables/tablecff.h"

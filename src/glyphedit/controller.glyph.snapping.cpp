@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/alignmentmetrics.core.h"
 #include "document/fontcontainer.h"
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
@@ -14,6 +13,7 @@
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.h"
 #include "glyphedit/controller.glyph.h"
+#include "metrics/alignmentmetrics.core.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"

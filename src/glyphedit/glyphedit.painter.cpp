@@ -1,6 +1,5 @@
 #include "glyphedit/glyphedit.painter.h"
 
-#include "document/alignmentmetrics.core.h"
 #include "glyphedit/glyphedit.paintermodes.h"
 
 #include "geometry/geometry.segments.h"
@@ -23,6 +22,7 @@
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "foundation/applicationsettings.h"
+#include "metrics/alignmentmetrics.core.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"

@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.json.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metrics/metrics.glyphoutline.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"

@@ -13,8 +13,8 @@
 #include <map>
 #include <memory>
 
-#include "document/alignmentmetrics.core.h"
 #include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.core.h"
 
 
 namespace qm {

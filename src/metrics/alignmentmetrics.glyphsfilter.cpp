@@ -3,9 +3,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "document/alignmentmetrics.font.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.font.h"
 
 namespace qm {
 

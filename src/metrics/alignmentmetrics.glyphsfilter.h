@@ -6,7 +6,7 @@
 // unchanged.
 #include <QString>
 
-#include "document/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.core.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 // on them, for the zone dialog, the glyph editor's painter and the panels.
 #include <QString>
 
-#include "document/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.core.h"
 
 namespace qm {
 

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metrics/metrics.glyphoutline.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/glyphscope.core.h"
 #include "foundation/utils.format.h"
+#include "metrics/glyphscope.core.h"
 #include "metrics/stems.measure.h"
 
 namespace qm {

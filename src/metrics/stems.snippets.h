@@ -3,8 +3,8 @@
 // dialog and the panels.
 #include <QString>
 
-#include "document/stems.core.h"
 #include "foundation/utils.format.h"
+#include "metrics/stems.core.h"
 
 namespace qm {
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/stemscorpusreport.h"
-#include "document/stems.font.h"
+#include "metrics/stems.font.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 

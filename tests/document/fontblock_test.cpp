@@ -10,18 +10,18 @@
 #include <limits>
 #include <random>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkprojectfile.h"
-#include "document/stems.font.h"
 #include "documenttest.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "tables/opentypeimporter.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "document/fontcontainer.h"
-#include "document/alignmentmetrics.font.h"
-#include "document/stems.font.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 
 using namespace qm;
 

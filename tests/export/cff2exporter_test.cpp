@@ -8,14 +8,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "document/alignmentmetrics.font.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "export/cff2exporter.h"
 #include "export/exporttestsupport.h"
 #include "export/varexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tablename.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
 #include "tables/tablecff2.h"

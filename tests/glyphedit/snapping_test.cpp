@@ -2,12 +2,12 @@
 // test frame (zoom 1: font (x, y) at pixel (x + 100, 900 - y)).
 #include <cmath>
 
-#include "document/alignmentmetrics.core.h"
-#include "document/alignmentmetrics.font.h"
 #include "document/guidelinesettings.h"
 #include "document/quillmarkprojectsettings.h"
 #include "editorharness.h"
 #include "geometry/outlinecontours.h"
+#include "metrics/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "shiftstates.h"

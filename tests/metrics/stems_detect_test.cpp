@@ -6,8 +6,8 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "metrics/stems.detect.h"
+#include "metrics/stems.font.h"
 #include "fontdata/fontdata.geometry.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/classes.streams.h"
-#include "document/stems.font.h"
+#include "metrics/stems.font.h"
 #include "metricstestfonts.h"
 
 using namespace qm;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/classes.streams.h"
-#include "document/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.core.h"
 #include "metricstestfonts.h"
 
 using namespace qm;

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "outline/glyphlayer.h"
@@ -15,6 +14,7 @@
 #include "outline/outlineelements.h"
 #include "metrics/alignmentmetrics.detect.h"
 #include "foundation/ravl.system.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"

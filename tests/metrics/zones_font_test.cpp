@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/classes.streams.h"
-#include "document/alignmentmetrics.font.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metricstestfonts.h"
 #include "variations/variations.interpolators.h"
 

@@ -24,9 +24,7 @@
 
 #include <memory>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/namedatatypes.h"
@@ -48,6 +46,8 @@
 #include "variations/variations.stat.h"
 #include "dialogs/alignmentmetricfrm.h"
 #include "dialogs/stemfrm.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 
 using namespace qm;
 

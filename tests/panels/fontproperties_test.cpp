@@ -32,7 +32,6 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
@@ -53,6 +52,7 @@
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
+#include "metrics/stems.font.h"
 #include "metrics/stems.snippets.h"
 #include "variations/variations.masters.h"
 

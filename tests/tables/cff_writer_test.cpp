@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/fontdata.streams.h"
 #include "importtestsupport.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"

@@ -1,7 +1,6 @@
 // The font-wide keys: axes, the font's custom parameters, named instances,
 // font properties and the localized values they share.
 #include "document/colorglyphs.h"
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.languages.h"
@@ -9,6 +8,7 @@
 #include "fontdata/ranges.codepages.h"
 #include "formats/glyphs/glyphs.parser.h"
 #include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 

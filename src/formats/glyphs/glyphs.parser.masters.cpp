@@ -2,13 +2,13 @@
 // zones and stems per master, and the default master.
 #include <algorithm>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "formats/glyphs/glyphs.parser.h"
 #include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metrics/alignmentmetrics.glyphsfilter.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"

@@ -4,10 +4,8 @@
 
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "featurecode/decompiler/decompiler.fea.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
@@ -20,7 +18,9 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otspec.features.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "metrics/alignmentmetrics.glyphsfilter.h"
+#include "metrics/stems.font.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"

@@ -9,14 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.sidedata.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "document/univarsequences.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "fontdata/fontdata.geometry.h"
@@ -34,6 +31,9 @@
 #include "layout/featureset.variations.h"
 #include "layout/otspec.features.h"
 #include "layout/otlf.gpos.pair.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"

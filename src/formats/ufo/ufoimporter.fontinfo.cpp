@@ -1,11 +1,11 @@
 // fontinfo.plist: each known key read by its reader into the document's
 // names, metrics, OS/2, hhea, vhea, head and gasp values and hinting values.
 #include "document/fontcontainer.h"
-#include "document/alignmentmetrics.font.h"
 #include "document/gaspranges.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "formats/ufo/ufoimporter.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"

@@ -12,12 +12,10 @@
 #include <set>
 #include <utility>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "document/univarsequences.h"
 #include "featurecode/otlf.compiler.h"
 #include "featurecode/otlf.featurebuilder.h"
@@ -38,6 +36,8 @@
 #include "layout/otlf.lookupclasses.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"

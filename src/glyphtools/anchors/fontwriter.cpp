@@ -7,8 +7,6 @@
 #include <cmath>
 #include <memory>
 
-#include "document/alignmentmetrics.core.h"
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -19,6 +17,8 @@
 #include "glyphtools/anchors/ligatureparts.h"
 #include "glyphtools/anchors/placementrules.h"
 #include "layout/featureset.h"
+#include "metrics/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"

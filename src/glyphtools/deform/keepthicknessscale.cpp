@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "glyphtools/deform/deformoutline.h"
 #include "glyphtools/deform/deformsession.h"
+#include "metrics/stems.font.h"
 #include "outline/outlinebase.h"
 
 namespace qm::deform {

@@ -6,11 +6,11 @@
 
 #include <QRegularExpression>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/colorglyphs.h"
-#include "document/stems.font.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "glyphstestsupport.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "support/fontdatasuite.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"

@@ -8,14 +8,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
-#include "document/stems.font.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "glyphstestsupport.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "variations/variations.axes.h"

@@ -16,7 +16,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
@@ -31,6 +30,7 @@
 #include "glyphstestsupport.h"
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
+#include "metrics/alignmentmetrics.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"

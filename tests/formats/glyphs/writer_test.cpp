@@ -10,10 +10,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.font.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/framework/compiler.messages.h"
 #include "featurecode/otlf.compiler.h"
@@ -35,6 +33,8 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.lookuptypes.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "layout/featureset.featureparams.h"
 #include "overlap/strokeexpand.types.h"
 #include "outline/anchorclasses.h"

@@ -21,11 +21,8 @@
 #include <map>
 #include <thread>
 
-#include "document/alignmentmetrics.font.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/stems.core.h"
-#include "document/stems.font.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.text.h"
@@ -43,6 +40,9 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.pair.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"

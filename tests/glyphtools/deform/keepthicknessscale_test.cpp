@@ -6,11 +6,11 @@
 #include <cmath>
 #include <random>
 
-#include "document/stems.font.h"
 #include "foundation/classes.streams.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
 #include "glyphtools/deform/deformoutline.h"
+#include "metrics/stems.font.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "variations/variations.axes.h"

@@ -1,10 +1,10 @@
-#include "document/stems.font.h"
+#include "metrics/stems.font.h"
 
 #include <algorithm>
 
-#include "document/metriclists.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 #include "variations/variations.interpolators.h"
 #include "variations/variations.masters.h"
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/glyphscope.core.h"
+#include "metrics/glyphscope.core.h"
 
 namespace qm {
 

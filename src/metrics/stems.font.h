@@ -8,8 +8,8 @@
 #include <map>
 #include <memory>
 
-#include "document/stems.core.h"
 #include "fontdata/fontdata.tuples.h"
+#include "metrics/stems.core.h"
 
 namespace qm {
 

@@ -1,12 +1,12 @@
-#include "document/stems.core.h"
+#include "metrics/stems.core.h"
 
 #include <QUuid>
 
 #include <algorithm>
 
-#include "document/metriclists.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 
 namespace qm {
 

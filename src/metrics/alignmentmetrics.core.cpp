@@ -1,4 +1,4 @@
-#include "document/alignmentmetrics.core.h"
+#include "metrics/alignmentmetrics.core.h"
 
 #include <QUuid>
 
@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "document/metriclists.h"
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 
 namespace qm {
 

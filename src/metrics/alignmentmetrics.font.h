@@ -14,11 +14,11 @@
 #include <memory>
 #include <vector>
 
-#include "document/alignmentmetrics.core.h"
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/types.mapping.h"
+#include "metrics/alignmentmetrics.core.h"
 
 namespace qm {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/glyphscope.core.h"
+#include "metrics/glyphscope.core.h"
 #include "variations/variations.masters.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "document/glyphscope.core.h"
+#include "metrics/glyphscope.core.h"
 
 #include <QtEndian>
 

@@ -1,10 +1,10 @@
-#include "document/alignmentmetrics.font.h"
+#include "metrics/alignmentmetrics.font.h"
 
 #include <algorithm>
 
-#include "document/metriclists.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.interpolators.h"
 #include "variations/variations.masters.h"
