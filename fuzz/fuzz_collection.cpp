@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "export/truetypefontlight.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "fuzzsupport.h"
 #include "tables/opentypelight.h"
 #include "tables/truetypecollection.h"
 #include "tables/truetypecollectionfont.h"
+#include "tables/truetypefontlight.h"
 
 using namespace qm;
 

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "export/truetypefontlight.h"
 #include "foundation/classes.streams.h"
 #include "fuzzsupport.h"
+#include "tables/truetypefontlight.h"
 #include "tables/woffimporter.h"
 
 using namespace qm;

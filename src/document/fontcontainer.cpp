@@ -11,6 +11,7 @@
 #include "document/documentassert.h"
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/zonesandstems.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -18,13 +19,12 @@
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
+#include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.copy.h"
 #include "layout/featureset.h"
 #include "layout/otlf.lookupclasses.h"
-#include "metrics/alignmentmetrics.font.h"
-#include "metrics/stems.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
@@ -106,9 +106,21 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fFeatureSet = std::make_unique<TOpenTypeFeatureSet>(this);
   fFeatureSet->SetVariationModel(fFontMasters.get(), fItemVariationStore.get());
   RegisterDefaultLookupClasses(*fFeatureSet);
-  fAlignmentMetrics = std::make_unique<TAlignmentMetricsFont>(fFontMasters.get());
-  fStems = std::make_unique<TStemsFont>(fFontMasters.get());
+  fZonesAndStems = MakeZonesAndStems(fFontMasters.get());
+  if (fZonesAndStems) {
+    fAlignmentMetrics = &fZonesAndStems->Zones();
+    fStems = &fZonesAndStems->Stems();
+  }
   fAutoUpdateLinkedMetrics = true;
+}
+
+void TFontContainer::RaiseNoZonesAndStems() {
+  throw Exception(QStringLiteral("No alignment zone and stem support is installed"));
+}
+
+IZonesAndStems& TFontContainer::RequiredZonesAndStems() {
+  if (!fZonesAndStems) RaiseNoZonesAndStems();
+  return *fZonesAndStems;
 }
 
 TFontContainer::~TFontContainer() {
@@ -119,8 +131,9 @@ TFontContainer::~TFontContainer() {
   fFeatureSet.reset();
   // What refers to masters goes before the masters, and they before their axes.
   fLayerInstance.reset();
-  fStems.reset();
-  fAlignmentMetrics.reset();
+  fStems = nullptr;
+  fAlignmentMetrics = nullptr;
+  fZonesAndStems.reset();
   fVariableFonts.reset();
   fFontMasters.reset();
   fVarInstances.reset();
@@ -151,8 +164,7 @@ void TFontContainer::ClearAll() {
   fHintingTables->Clear();
   fUnknownTables->Clear();
   fDroppedTables.clear();
-  fStems->Clear();
-  fAlignmentMetrics->Clear();
+  if (fZonesAndStems) fZonesAndStems->Clear();
   fVariationAxes->Clear();
   fFontMasters->ClearFull();
   // The shown layer would otherwise point at a freed master.
@@ -374,8 +386,7 @@ void TFontContainer::AssignFrom(TFontContainer& aSource, bool aDirect) {
 
     fVariationAxes->Assign(*aSource.fVariationAxes);
     fFontMasters->Assign(*aSource.fFontMasters);
-    fAlignmentMetrics->Assign(aSource.fAlignmentMetrics.get());
-    fStems->Assign(aSource.fStems.get());
+    if (aSource.fZonesAndStems) RequiredZonesAndStems().Assign(*aSource.fZonesAndStems);
     fVarInstances->Assign(*aSource.fVarInstances);
     fStyleAttributes->Assign(*aSource.fStyleAttributes);
     fVariableFonts->Assign(*aSource.fVariableFonts);

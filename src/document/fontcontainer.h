@@ -53,6 +53,7 @@ class TGlyphAnchors;
 class TBaseGlyphLayer;
 class TResolvedMetrics;
 class TStemsFont;
+class IZonesAndStems;
 class TFontMasterReferenceList;
 struct TOutlineDrawOptions;
 
@@ -286,9 +287,16 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   TGlyphAnchors& GlyphAnchors();
   TAnchorClassList& AnchorClasses();
   TAnchorsOwner& AnchorsOwner();
-  // Alignment zones and stems per master, with their hinting values.
-  TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
-  TStemsFont& Stems() { return *fStems; }
+  // Alignment zones and stems per master, with their hinting values; they
+  // raise an error in a program that does not link metrics/.
+  TAlignmentMetricsFont& AlignmentMetrics() {
+    if (!fAlignmentMetrics) RaiseNoZonesAndStems();
+    return *fAlignmentMetrics;
+  }
+  TStemsFont& Stems() {
+    if (!fStems) RaiseNoZonesAndStems();
+    return *fStems;
+  }
   // The named instance at the default master's coordinates, else the
   // instance list's stand-by instance (also without a default master).
   TVarInstance& GetDefaultVarInstance();
@@ -626,6 +634,9 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   static IShapingGlyphs* DocumentShapingGlyphs();
 
  private:
+  [[noreturn]] static void RaiseNoZonesAndStems();
+  // Raises rather than let zones and stems be lost where there is no support.
+  IZonesAndStems& RequiredZonesAndStems();
   // Frees the glyphs from aCount on, or inside a bracket hands them to the
   // deleted-glyph list.
   void DiscardGlyphsFrom(int32_t aCount);
@@ -680,8 +691,11 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
-  std::unique_ptr<TAlignmentMetricsFont> fAlignmentMetrics;
-  std::unique_ptr<TStemsFont> fStems;
+  // Made by metrics/ (document/zonesandstems.h); null without it. The two
+  // pointers point into it.
+  std::unique_ptr<IZonesAndStems> fZonesAndStems;
+  TAlignmentMetricsFont* fAlignmentMetrics = nullptr;
+  TStemsFont* fStems = nullptr;
   std::unique_ptr<TVarInstances> fVarInstances;
   std::unique_ptr<TStyleAttributes> fStyleAttributes;
   std::unique_ptr<TItemVariationStore> fItemVariationStore;

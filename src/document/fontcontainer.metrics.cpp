@@ -9,9 +9,9 @@
 
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphnameanalysis.h"
+#include "document/zonesandstems.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.records.h"
-#include "metrics/alignmentmetrics.font.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -347,12 +347,7 @@ TGlyphMetrics TFontContainer::GetMetricsByGlyphNameEx(const TBaseGlyphLayer* aLa
 }
 
 void TFontContainer::ResolveAlignmentMetrics(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult) {
-  aResult.clear();
-  TGlyphContainer* glyph = aLayer ? aLayer->Glyph() : nullptr;
-  if (!glyph) return;
-  const TGlyphFacts facts =
-      TAlignmentMetricsFont::FactsFor(GlyphScript(*glyph), glyph->GeneralCategory(), glyph->Name());
-  fAlignmentMetrics->Resolve(facts, aLayer->BaseLayer(), false, aResult);
+  RequiredZonesAndStems().Resolve(aLayer, aResult);
 }
 
 }  // namespace qm

@@ -17,11 +17,10 @@
 #include "document/quillmarkprojectfile.h"
 #include "document/quillmarkprojectproperties.h"
 #include "document/streams.substream.h"
+#include "document/zonesandstems.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
-#include "metrics/alignmentmetrics.font.h"
-#include "metrics/stems.font.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 
@@ -121,8 +120,11 @@ void TFontContainer::SaveToProjectStreamEx(TStream& aStream) {
   section(18, [&] { SaveHelperLayersToStream(aStream); });
   section(19, [&] { SaveBackgroundAnchorsToStream(aStream); });
   section(20, [&] { SaveSmartAnchorsToStream(aStream); });
-  section(21, [&] { fAlignmentMetrics->SaveToProjectStream(aStream); });
-  section(22, [&] { fStems->SaveToProjectStream(aStream); });
+  // Without zone support the font has none, and the two slots stay empty.
+  if (fZonesAndStems) {
+    section(21, [&] { fZonesAndStems->SaveZonesToProjectStream(aStream); });
+    section(22, [&] { fZonesAndStems->SaveStemsToProjectStream(aStream); });
+  }
   const int64_t end = aStream.Position();
   aStream.SetPosition(start);
   WriteUInt32(aStream, kProjectStreamVersion);
@@ -243,8 +245,8 @@ void TFontContainer::LoadFromProjectStreamEx(TStream& aStream) {
   section(18, [&](TStream& s) { LoadHelperLayersFromStream(s, blockVersion, outlineVersion); });
   section(19, [&](TStream& s) { LoadBackgroundAnchorsFromStream(s); });
   section(20, [&](TStream& s) { LoadSmartAnchorsFromStream(s); });
-  section(21, [&](TStream& s) { fAlignmentMetrics->LoadFromProjectStream(s); });
-  section(22, [&](TStream& s) { fStems->LoadFromProjectStream(s); });
+  section(21, [&](TStream& s) { RequiredZonesAndStems().LoadZonesFromProjectStream(s); });
+  section(22, [&](TStream& s) { RequiredZonesAndStems().LoadStemsFromProjectStream(s); });
   section(12, [&](TStream& s) { LoadUVSFromStream(s); });
   section(13, [&](TStream& s) { fGaspRanges->LoadFromStream(s); });
   section(14, [&](TStream& s) { fUnknownTables->LoadFromStream(s); });

@@ -6,14 +6,13 @@
 
 #include <cmath>
 
+#include "document/zonesandstems.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
-#include "metrics/alignmentmetrics.font.h"
-#include "metrics/stems.font.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masterrefs.h"
@@ -195,8 +194,8 @@ void TFontContainer::ImportMaster(TFontContainer& aSource, const TVarCoordinates
       master->SetName(sourceMaster->Name());
       master->Metrics().Assign(sourceMaster->Metrics());
       master->MetricsEx().Assign(sourceMaster->MetricsEx());
-      fAlignmentMetrics->MergeMasterFrom(aSource.fAlignmentMetrics.get(), sourceMaster, master);
-      fStems->MergeMasterFrom(aSource.fStems.get(), sourceMaster, master);
+      if (aSource.fZonesAndStems)
+        RequiredZonesAndStems().MergeMasterFrom(*aSource.fZonesAndStems, sourceMaster, master);
       master->SetNote(sourceMaster->Note());
     }
     TVarInstance& sourceInstance = aSource.GetDefaultVarInstance();

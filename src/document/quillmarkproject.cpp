@@ -19,7 +19,6 @@
 #include "outline/anchormanager.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
-#include "tables/opentypeimporter.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -31,6 +30,7 @@ const QString cWoff = QStringLiteral("options.woff");
 
 std::mutex gSaveHookLock;
 project::TSaveTestHook gSaveHook;
+std::atomic<project::TOlderFontBlockReader> gOlderFontBlockReader{nullptr};
 
 void RunSaveHook(project::TSaveTestPoint aPoint) {
   project::TSaveTestHook hook;
@@ -70,6 +70,8 @@ void project::SetSaveTestHook(TSaveTestHook aHook) {
   std::lock_guard<std::mutex> lock(gSaveHookLock);
   gSaveHook = std::move(aHook);
 }
+
+void project::SetOlderFontBlockReader(TOlderFontBlockReader aReader) { gOlderFontBlockReader.store(aReader); }
 
 // ---- TQuillmarkProject -------------------------------------------------------
 
@@ -359,10 +361,9 @@ void TQuillmarkProject::LoadFromFile() {
     if (major >= project::cFirstFontBlockMajor) {
       fFontContainer->LoadFromProjectStreamEx(*fontBlock);
     } else {
-      TOpenTypeImporter importer(*fFontContainer);
-      importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-      importer.AllowNonZeroOffset = true;
-      importer.ImportFromStream(*fontBlock, TImportContext::FromProject);
+      const project::TOlderFontBlockReader reader = gOlderFontBlockReader.load();
+      if (!reader) RaiseError(QStringLiteral("Project holds a binary font, and no font import is installed to read it"));
+      reader(*fFontContainer, *fontBlock);
     }
     if (!CheckAborted()) LoadBlocks(file, major);
     // What the FONT block's records lack, once the document is whole.

@@ -52,6 +52,11 @@ enum class TSaveTestPoint : uint8_t { stpInFontBlock };
 using TSaveTestHook = std::function<void(TSaveTestPoint)>;
 // Process-wide; tests only. Runs on the saving thread.
 void SetSaveTestHook(TSaveTestHook aHook);
+
+// Reads the binary font of an older project's FONT block into the document.
+// The font import sits above the document and installs it at start-up.
+using TOlderFontBlockReader = void (*)(TFontContainer& aFontContainer, TStream& aFontBlock);
+void SetOlderFontBlockReader(TOlderFontBlockReader aReader);
 }  // namespace project
 
 class TQuillmarkProject : public TObjectEx {

@@ -18,6 +18,7 @@
 #include "tables/cff.charstrings.h"
 #include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
+#include "tables/tablecff2.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.interpolators.h"
 #include "variations/variations.itemstore.h"
@@ -491,5 +492,16 @@ void TCFF2Exporter::SaveToStream(TStream& aStream) {
   }
   aStream.WriteBuffer(out.constData(), out.size());
 }
+
+void InstallCFF2TableWriter() {
+  SetCFF2TableWriter([](TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream) {
+    TCFF2Exporter writer(aFontContainer, aDefaultMaster);
+    writer.SaveToStream(aStream);
+  });
+}
+
+namespace {
+const bool gCFF2TableWriterInstalled = (InstallCFF2TableWriter(), true);
+}  // namespace
 
 }  // namespace qm

@@ -64,4 +64,9 @@ class TCFF2Exporter : public TObjectEx {
   std::vector<QByteArray> fSubroutines;
 };
 
+// Makes this writer the one the 'CFF2' table object writes through. Done at
+// start-up when this unit is linked; the exporter calls it again, which also
+// links it in.
+void InstallCFF2TableWriter();
+
 }  // namespace qm

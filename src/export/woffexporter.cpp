@@ -22,13 +22,6 @@ namespace qm {
 
 namespace {
 
-const char* const kKnownTags[kWOFF2KnownTagCount] = {
-    "cmap", "head", "hhea", "hmtx", "maxp", "name", "OS/2", "post", "cvt ", "fpgm", "glyf", "loca", "prep",
-    "CFF ", "VORG", "EBDT", "EBLC", "gasp", "hdmx", "kern", "LTSH", "PCLT", "VDMX", "vhea", "vmtx", "BASE",
-    "GDEF", "GPOS", "GSUB", "EBSC", "JSTF", "MATH", "CBDT", "CBLC", "COLR", "CPAL", "SVG ", "sbix", "acnt",
-    "avar", "bdat", "bloc", "bsln", "cvar", "fdsc", "feat", "fmtx", "fvar", "gvar", "hsty", "just", "lcar",
-    "mort", "morx", "opbd", "prop", "trak", "Zapf", "Silf", "Glat", "Gloc", "Feat", "Sill"};
-
 using namespace glyfflags;
 
 void Put16(QByteArray& aOut, uint32_t aValue) {
@@ -132,21 +125,21 @@ uint32_t Padded4(uint32_t aSize) { return (aSize + 3) & ~uint32_t(3); }
 
 int TableTagIndex(uint32_t aPackedTag) {
   for (int i = 0; i < kWOFF2KnownTagCount; ++i)
-    if (PackTag(kKnownTags[i]) == aPackedTag) return i;
+    if (PackTag(kWOFF2KnownTags[i]) == aPackedTag) return i;
   return kWOFF2KnownTagCount;
 }
 
 int TableTagIndex(const QString& aTag) {
   const QByteArray latin = aTag.left(4).toLatin1();
   for (int i = 0; i < kWOFF2KnownTagCount; ++i)
-    if (qstrncmp(kKnownTags[i], latin.constData(), 4) == 0 && latin.size() == 4) return i;
+    if (qstrncmp(kWOFF2KnownTags[i], latin.constData(), 4) == 0 && latin.size() == 4) return i;
   return kWOFF2KnownTagCount;
 }
 
 QString TableTagByIndex(int aIndex) {
   if (aIndex < 0 || aIndex >= kWOFF2KnownTagCount)
     throw EWOFFExportException(QStringLiteral("No known WOFF2 table tag has the index %1").arg(aIndex));
-  return QString::fromLatin1(kKnownTags[aIndex], 4);
+  return QString::fromLatin1(kWOFF2KnownTags[aIndex], 4);
 }
 
 bool IsWOFFFile(const QString& aFileName) {

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "export/truetypefontlight.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "tables/truetypefontlight.h"
+#include "tables/woff2knowntags.h"
 
 namespace qm {
 
@@ -21,8 +22,6 @@ class TOpenTypeImporter;
 QM_DECLARE_EXCEPTION(EWOFFExportException, Exception)
 QM_DECLARE_EXCEPTION(EWOFFExportAborted, Exception)
 
-// The 63 tags WOFF2 stores as an index.
-constexpr int kWOFF2KnownTagCount = 63;
 // The tag's index in the known list, 63 when it is not there.
 int TableTagIndex(const QString& aTag);
 int TableTagIndex(uint32_t aPackedTag);

@@ -24,7 +24,7 @@
 #include "foundation/debug.logging.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
-#include "export/truetypefontlight.h"
+#include "tables/truetypefontlight.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"

@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
@@ -272,5 +273,21 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
   for (TGlyphLayerMaster* layer : layers)
     if (layer) layer->ProcessHorDiff();
 }
+
+namespace {
+
+// Older projects hold a binary font in their FONT block; the project reads it
+// through the import.
+void ReadOlderProjectFontBlock(TFontContainer& aFontContainer, TStream& aFontBlock) {
+  TOpenTypeImporter importer(aFontContainer);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.AllowNonZeroOffset = true;
+  importer.ImportFromStream(aFontBlock, TImportContext::FromProject);
+}
+
+const bool gOlderProjectFontReaderInstalled =
+    (project::SetOlderFontBlockReader(&ReadOlderProjectFontBlock), true);
+
+}  // namespace
 
 }  // namespace qm

@@ -1,9 +1,17 @@
 #include "tables/tablecff2.h"
 
-#include "export/cff2exporter.h"
+#include <atomic>
+
 #include "fontdata/fontdata.streams.h"
 
 namespace qm {
+
+namespace {
+// Set at start-up and read by export threads.
+std::atomic<TCFF2TableWriter> gCFF2TableWriter{nullptr};
+}  // namespace
+
+void SetCFF2TableWriter(TCFF2TableWriter aWriter) { gCFF2TableWriter.store(aWriter); }
 
 TTableCFF2::TTableCFF2(const TTag& aTableTag) : TTableOTBase(aTableTag) {
   CheckTableTag("TTableCFF2", aTableTag, "CFF2");
@@ -16,8 +24,9 @@ void TTableCFF2::SaveToStream(TStream& aStream) const {
   }
   if (!fFontContainer || !fDefaultMaster)
     throw FontException(QStringLiteral("The CFF2 table needs both a font and its default master to be written."));
-  TCFF2Exporter writer(*fFontContainer, *fDefaultMaster);
-  writer.SaveToStream(aStream);
+  const TCFF2TableWriter writer = gCFF2TableWriter.load();
+  if (!writer) throw FontException(QStringLiteral("No CFF2 table writer is installed."));
+  writer(*fFontContainer, *fDefaultMaster, aStream);
 }
 
 void TTableCFF2::Build() {

@@ -9,6 +9,11 @@ namespace qm {
 class TFontContainer;
 class TFontMaster;
 
+// Writes a whole new CFF2 table at the stream's position. The writer lives in
+// export/, above the tables, and installs itself there (cff2exporter).
+using TCFF2TableWriter = void (*)(TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream);
+void SetCFF2TableWriter(TCFF2TableWriter aWriter);
+
 class TTableCFF2 : public TTableOTBase {
  public:
   explicit TTableCFF2(const TTag& aTableTag = "CFF2");

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "document/streams.streamguard.h"
-#include "export/woffexporter.h"
 #include "fontdata/fontdata.glyfflags.h"
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.composites.h"
@@ -16,6 +15,7 @@
 #include "outline/outlineelements.h"
 #include "outline/outlineencodings.h"
 #include "tables/tableloca.h"
+#include "tables/woff2knowntags.h"
 
 namespace qm {
 
@@ -277,7 +277,7 @@ void TWOFFImporter::LoadWOFF2(TStream& aStream) {
     const int index = flags & 0x3F;
     const int version = flags >> 6;
     TTrueTypeTableInfo& table = fFontLight.Tables().Add();
-    table.Entry.Tag = index == kKnownTagEscape ? ReadUInt32BE(aStream) : PackTag(TableTagByIndex(index).toLatin1().constData());
+    table.Entry.Tag = index == kKnownTagEscape ? ReadUInt32BE(aStream) : PackTag(kWOFF2KnownTags[index]);
     table.Entry.Length = ReadUIntBase128(aStream);
     const QString tag = table.Tag();
     const bool glyfOrLoca = tag == QLatin1String("glyf") || tag == QLatin1String("loca");

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "export/truetypefontlight.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "tables/truetypefontlight.h"
 
 namespace qm {
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "document/fontcontainer.h"
+#include "document/zonesandstems.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
+#include "support/exceptionmessage.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 
@@ -24,4 +27,25 @@ TEST(DocumentZonesAndStems, BoundToTheMastersAndClearedWithTheDocument) {
   EXPECT_FALSE(doc.AlignmentMetrics().HasStoredValues());
   EXPECT_EQ(doc.AlignmentMetrics().BlueScale, TAlignmentMetricsFont::kDefaultBlueScale);
   EXPECT_EQ(doc.Stems().Defs().Count(), 0);
+}
+
+// A program without zone support makes fonts without zones: asking for them
+// raises, and a project that holds them fails to load instead of losing them.
+TEST(DocumentZonesAndStems, WithoutZoneSupportAProjectWithZonesFailsToLoad) {
+  TFontContainer doc;
+  doc.Init(false, 0);
+  doc.Stems().Defs().AddNew(TStemOrientation::soVertical, QString());
+  const QByteArray block = qmtest::FontBlockBytes(doc);
+
+  struct TWithoutZoneSupport {
+    TZonesAndStemsFactory saved = InstallZonesAndStemsFactory(nullptr);
+    ~TWithoutZoneSupport() { InstallZonesAndStemsFactory(saved); }
+  } withoutZoneSupport;
+  TFontContainer bare;
+  const QString missing = QStringLiteral("No alignment zone and stem support is installed");
+  EXPECT_EQ(qmtest::MessageOf([&] { bare.AlignmentMetrics(); }), missing);
+  EXPECT_EQ(qmtest::MessageOf([&] { bare.Stems(); }), missing);
+  const QString message = qmtest::MessageOf([&] { qmtest::LoadFontBlock(bare, block); });
+  EXPECT_TRUE(message.contains(QLatin1String("\"alignment zones\""))) << message.toStdString();
+  EXPECT_TRUE(message.contains(missing)) << message.toStdString();
 }

@@ -10,7 +10,6 @@
 
 #include "export/cff2exporter.h"
 #include "export/exporttestsupport.h"
-#include "export/truetypefontlight.h"
 #include "export/varexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tablename.h"
@@ -21,6 +20,7 @@
 #include "tables/importtestsupport.h"
 #include "tables/tablecff2.h"
 #include "tables/tableos_2.h"
+#include "tables/truetypefontlight.h"
 #include "variations/variations.instances.h"
 
 using namespace qm;

@@ -9,12 +9,12 @@
 
 #include "document/fontcontainer.h"
 #include "export/exporttestsupport.h"
-#include "export/truetypefontlight.h"
 #include "export/truetypetocff.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "tables/cff.fontset.h"
 #include "tables/importtestsupport.h"
 #include "tables/tablecff.h"
+#include "tables/truetypefontlight.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"

@@ -7,12 +7,12 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "export/truetypefontlight.h"
 #include "export/varexporter.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
 #include "tables/tableos_2.h"
 #include "fontdata/tablename.h"
+#include "tables/truetypefontlight.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.stat.h"

@@ -10,10 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "export/truetypefontlight.h"
 #include "export/woffexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "tables/importtestsupport.h"
+#include "tables/truetypefontlight.h"
 #include "tables/woffimporter.h"
 #include "support/fontfiles.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // An sfnt font as its header and raw tables, no table parsed: the web-font
-// writer reads a finished font into it, and tests assemble fonts with it.
+// reader fills it table by table, the web-font writer reads a finished font
+// into it, and tests assemble fonts with it.
 #include <QByteArray>
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "export/truetypefontlight.h"
+#include "tables/truetypefontlight.h"
 
 #include <algorithm>
 

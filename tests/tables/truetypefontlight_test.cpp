@@ -3,10 +3,10 @@
 // padding and the checksums as held; damaged directories stop with an error.
 #include <gtest/gtest.h>
 
-#include "export/truetypefontlight.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "support/testsupport.h"
+#include "tables/truetypefontlight.h"
 
 using namespace qm;
 

@@ -1,0 +1,70 @@
+// The font's zones and stems as the document owns them, installed into
+// document/ while the units register. CMakeLists.txt keeps this unit in every
+// program that links metrics, though nothing calls it by name.
+#include "document/zonesandstems.h"
+
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
+#include "foundation/utils.initializer.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
+#include "outline/outlinebase.h"
+
+namespace qm {
+
+namespace {
+
+class TZonesAndStems final : public IZonesAndStems {
+ public:
+  explicit TZonesAndStems(TFontMasters* aFontMasters) : fZones(aFontMasters), fStems(aFontMasters) {}
+
+  TAlignmentMetricsFont& Zones() override { return fZones; }
+  TStemsFont& Stems() override { return fStems; }
+  void Clear() override {
+    fStems.Clear();
+    fZones.Clear();
+  }
+  void Assign(IZonesAndStems& aSource) override {
+    fZones.Assign(&aSource.Zones());
+    fStems.Assign(&aSource.Stems());
+  }
+  void MergeMasterFrom(IZonesAndStems& aSource, const TFontMaster* aSourceMaster,
+                       TFontMaster* aTargetMaster) override {
+    fZones.MergeMasterFrom(&aSource.Zones(), aSourceMaster, aTargetMaster);
+    fStems.MergeMasterFrom(&aSource.Stems(), aSourceMaster, aTargetMaster);
+  }
+  void SaveZonesToProjectStream(TStream& aStream) override { fZones.SaveToProjectStream(aStream); }
+  void SaveStemsToProjectStream(TStream& aStream) override { fStems.SaveToProjectStream(aStream); }
+  void LoadZonesFromProjectStream(TStream& aStream) override { fZones.LoadFromProjectStream(aStream); }
+  void LoadStemsFromProjectStream(TStream& aStream) override { fStems.LoadFromProjectStream(aStream); }
+  void Resolve(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult) override {
+    aResult.clear();
+    TGlyphContainer* glyph = aLayer ? aLayer->Glyph() : nullptr;
+    if (!glyph) return;
+    const TGlyphFacts facts =
+        TAlignmentMetricsFont::FactsFor(GlyphScript(*glyph), glyph->GeneralCategory(), glyph->Name());
+    fZones.Resolve(facts, aLayer->BaseLayer(), false, aResult);
+  }
+
+ private:
+  // Declared in this order so the stems go first, as the font always freed them.
+  TAlignmentMetricsFont fZones;
+  TStemsFont fStems;
+};
+
+std::unique_ptr<IZonesAndStems> MakeFontZonesAndStems(TFontMasters* aFontMasters) {
+  return std::make_unique<TZonesAndStems>(aFontMasters);
+}
+
+// Installed on registration rather than at Initialize: the test programs run
+// no initializers and still make fonts with zones.
+void ZonesAndStemsInitializer(TInitializerEvent aEvent) {
+  if (aEvent == TInitializerEvent::ieRegister) InstallZonesAndStemsFactory(&MakeFontZonesAndStems);
+}
+
+}  // namespace
+
+}  // namespace qm
+
+// The symbol the linker is told to keep (src/metrics/CMakeLists.txt).
+extern "C" const bool qm_metrics_zones_and_stems = qm::RegisterUnitInitializer(&qm::ZonesAndStemsInitializer);
