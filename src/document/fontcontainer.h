@@ -4,7 +4,8 @@
 // is the glyph index), owns the character map and the font-wide data, and
 // tells its listeners what changed when the outermost update bracket closes.
 //
-// Used on the main thread only; the mutation depth is its one atomic state.
+// Used on the main thread only; the mutation depth (its TFontCore) is its
+// one atomic state.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
+#include "outline/fontcore.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
@@ -101,7 +103,7 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx {
+class TFontContainer : public TGlyphListEx, public TFontCore {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
@@ -490,9 +492,6 @@ class TFontContainer : public TGlyphListEx {
   void EndUpdate(bool aDispatch = true);
   bool IsUpdating() const { return fIsUpdating; }
   uint32_t UpdateCount() const { return fUpdateCount; }
-  void BeginMutation() { fMutationDepth.fetch_add(1); }
-  void EndMutation() { fMutationDepth.fetch_sub(1); }
-  bool IsMutating() const { return fMutationDepth.load() > 0; }
 
   void GlyphIndexesChanged();
   void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
@@ -624,7 +623,6 @@ class TFontContainer : public TGlyphListEx {
   bool fHaveGlyphSelectionChanged = false;
   bool fHaveValidationChanged = false;
   uint32_t fUpdateCount = 0;
-  std::atomic<int32_t> fMutationDepth{0};
   int64_t fChangeSerial = 0;
   uint32_t fFastGlyphNameSearchCount = 0;
   std::unique_ptr<TGlyphListEx> fDeletedGlyphList;

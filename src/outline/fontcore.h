@@ -1,0 +1,29 @@
+#pragma once
+// The font as the layers and lookups below the document reach it, held
+// concretely (no virtual call) so that drawing and lookup loops read it
+// directly. The document's TFontContainer derives from it; nothing else does.
+#include <atomic>
+#include <cstdint>
+
+namespace qm {
+
+class TFontCore {
+ public:
+  TFontCore(const TFontCore&) = delete;
+  TFontCore& operator=(const TFontCore&) = delete;
+
+  // A worker that changes the glyphs off the main thread brackets its work;
+  // painters on other threads draw nothing of a font in such a bracket.
+  void BeginMutation() { fMutationDepth.fetch_add(1); }
+  void EndMutation() { fMutationDepth.fetch_sub(1); }
+  bool IsMutating() const { return fMutationDepth.load() > 0; }
+
+ protected:
+  TFontCore() = default;
+  ~TFontCore() = default;
+
+ private:
+  std::atomic<int32_t> fMutationDepth{0};
+};
+
+}  // namespace qm
