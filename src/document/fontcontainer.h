@@ -283,8 +283,6 @@ class TFontContainer : public TGlyphListEx, public TFontCore {
   // The family name, with the default instance's style name unless the font
   // is variable or the style is "Regular"; "Font" when empty.
   QString GetDisplayName();
-  // At least one axis is used by the design.
-  bool IsVariable() const { return fVariationAxes->Used() > 0; }
   TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
   TGaspRanges& GaspRanges() { return *fGaspRanges; }
   // What the opened font said that an export would otherwise derive.

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "variations/variations.axes.h"
+
 namespace qm {
 
 class TFontCore {
@@ -17,13 +19,18 @@ class TFontCore {
   void BeginMutation() { fMutationDepth.fetch_add(1); }
   void EndMutation() { fMutationDepth.fetch_sub(1); }
   bool IsMutating() const { return fMutationDepth.load() > 0; }
+  // At least one axis is used by the design.
+  bool IsVariable() const { return fAxes->Used() > 0; }
 
  protected:
   TFontCore() = default;
   ~TFontCore() = default;
+  // The parts stay the document's; it binds them once, as it makes them.
+  void BindAxes(TVariationAxes& aAxes) { fAxes = &aAxes; }
 
  private:
   std::atomic<int32_t> fMutationDepth{0};
+  TVariationAxes* fAxes = nullptr;
 };
 
 }  // namespace qm
