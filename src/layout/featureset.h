@@ -26,6 +26,7 @@
 namespace qm {
 
 class TFontContainer;
+class TFontCore;
 class TGlyphClass;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
@@ -64,6 +65,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TOpenTypeFeatureSet& operator=(const TOpenTypeFeatureSet&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
+  // The same font for code that reads only its core (no document header).
+  TFontCore* FontCore() const;
   // The glyphs' anchors and the font's anchor classes, which the mark and
   // cursive lookups use.
   TGlyphAnchors& Anchors() const { return *fAnchors; }
