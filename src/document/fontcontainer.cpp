@@ -98,6 +98,7 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fTags = std::make_unique<TTagSettings>();
   fLayerInstance = std::make_unique<TBaseLayerInstance>();
   fVariationAxes = std::make_unique<TVariationAxes>();
+  BindAxes(*fVariationAxes);
   fFontMasters = std::make_unique<TFontMasters>(*fVariationAxes);
   fVarInstances = std::make_unique<TVarInstances>(*fVariationAxes);
   fStyleAttributes = std::make_unique<TStyleAttributes>(*fVariationAxes);

@@ -4,7 +4,8 @@
 // is the glyph index), owns the character map and the font-wide data, and
 // tells its listeners what changed when the outermost update bracket closes.
 //
-// Used on the main thread only; the mutation depth is its one atomic state.
+// Used on the main thread only; the mutation depth (its TFontCore) is its
+// one atomic state.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,7 @@
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
+#include "outline/fontcore.h"
 #include "shaping/shaping.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.glyphs.h"
@@ -107,7 +109,7 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariationFont {
+class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFont, public IVariationFont {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
@@ -303,8 +305,6 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   // The family name, with the default instance's style name unless the font
   // is variable or the style is "Regular"; "Font" when empty.
   QString GetDisplayName();
-  // At least one axis is used by the design.
-  bool IsVariable() const { return fVariationAxes->Used() > 0; }
   TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
   TGaspRanges& GaspRanges() { return *fGaspRanges; }
   // What the opened font said that an export would otherwise derive.
@@ -512,9 +512,6 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   void EndUpdate(bool aDispatch = true);
   bool IsUpdating() const { return fIsUpdating; }
   uint32_t UpdateCount() const { return fUpdateCount; }
-  void BeginMutation() { fMutationDepth.fetch_add(1); }
-  void EndMutation() { fMutationDepth.fetch_sub(1); }
-  bool IsMutating() const { return fMutationDepth.load() > 0; }
 
   void GlyphIndexesChanged();
   void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
@@ -670,7 +667,6 @@ class TFontContainer : public TGlyphListEx, public IShapingFont, public IVariati
   bool fHaveGlyphSelectionChanged = false;
   bool fHaveValidationChanged = false;
   uint32_t fUpdateCount = 0;
-  std::atomic<int32_t> fMutationDepth{0};
   int64_t fChangeSerial = 0;
   uint32_t fFastGlyphNameSearchCount = 0;
   std::unique_ptr<TGlyphListEx> fDeletedGlyphList;

@@ -123,6 +123,8 @@ void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVar
   fItemVariationStore = aItemVariationStore;
 }
 
+TFontCore* TOpenTypeFeatureSet::FontCore() const { return fFontContainer; }
+
 bool TOpenTypeFeatureSet::IsVariable() const { return fFontMasters && fFontMasters->VariationAxes().Used() > 0; }
 
 void TOpenTypeFeatureSet::Clear(bool aFull) {

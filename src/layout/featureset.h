@@ -27,6 +27,7 @@
 namespace qm {
 
 class TFontContainer;
+class TFontCore;
 class TGlyphClass;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
@@ -65,6 +66,8 @@ class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
   TOpenTypeFeatureSet& operator=(const TOpenTypeFeatureSet&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
+  // The same font for code that reads only its core (no document header).
+  TFontCore* FontCore() const;
   // The glyphs' anchors and the font's anchor classes, which the mark and
   // cursive lookups use.
   TGlyphAnchors& Anchors() const { return *fAnchors; }

@@ -7,7 +7,6 @@
 #include <set>
 #include <vector>
 
-#include "document/fontcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -18,6 +17,7 @@
 #include "layout/otlf.autosplit.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/fontcore.h"
 
 namespace qm {
 
@@ -220,7 +220,7 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
     lookup->SetId234(fLeftOut.count(lookup) ? -1 : id++);
   PlaceVariationOnlyFeatures();
-  const TFontContainer* font = fFeatureSet->FontContainer();
+  const TFontCore* font = fFeatureSet->FontCore();
   const bool variable = font ? font->IsVariable() : fFeatureSet->IsVariable();
   const bool withVariations = variable && fFeatureSet->Variations().Count() > 0;
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/fontcontainer.h"
 #include "fontdata/utils.colors.h"
 #include "outline/bitmappool.h"
+#include "outline/fontcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlineelements.h"
 
@@ -382,7 +382,7 @@ std::atomic<int> gSuperSampleFactor{3};
 std::atomic<int> gSuperSampleMethod{2};
 
 bool FontIsMutating(const TBaseGlyphLayer& aLayer) {
-  const TFontContainer* font = aLayer.Font();
+  const TFontCore* font = aLayer.FontCore();
   return font && font->IsMutating();
 }
 

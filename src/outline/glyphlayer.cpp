@@ -141,6 +141,8 @@ TFontContainer* TBaseGlyphLayer::Font() const {
   return glyph ? glyph->FontContainer() : nullptr;
 }
 
+TFontCore* TBaseGlyphLayer::FontCore() const { return Font(); }
+
 QString TBaseGlyphLayer::DisplayName() const {
   const TBaseLayer* layer = BaseLayer();
   return layer ? layer->GetName() : QString();

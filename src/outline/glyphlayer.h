@@ -39,6 +39,7 @@ namespace qm {
 
 class TBaseLayer;
 class TFontContainer;
+class TFontCore;
 class TFontMaster;
 class TGlyphContainer;
 class TGlyphLayers;
@@ -137,6 +138,8 @@ class TBaseGlyphLayer : public IVarGlyphLayer, public ILayerSelectionOwner {
   TGlyphLayers* Owner() const { return fOwner; }
   TGlyphContainer* Glyph() const;
   TFontContainer* Font() const;
+  // The same font for code that reads only its core (no document header).
+  TFontCore* FontCore() const;
   TTagObject& TagObject() const { return fTagObject; }
   QString DisplayName() const;
   TOutlineBase& Outline() const { return *fMain.Outline(); }
