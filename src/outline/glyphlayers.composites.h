@@ -49,8 +49,8 @@ struct TMemberKerning {
 };
 
 // The font's kerning of aPrevious then aGlyph at aLayer, for laying out base
-// members side by side. shaping/shaping.memberkerning.cpp installs it while
-// the units register; without it members abut.
+// members side by side. document/fontcontainer.memberkerning.cpp installs
+// it while the units register; without it members abut.
 using TMemberPairKerningProc = TMemberKerning (*)(TFontContainer& aFont, TGlyphContainer* aPrevious,
                                                   TGlyphContainer* aGlyph, TBaseLayer* aLayer);
 void SetMemberPairKerning(TMemberPairKerningProc aProc);
