@@ -24,6 +24,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.records.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
@@ -395,5 +396,4 @@ void TGlyphNameForm::Finalize() {
   settings.GlyphNamesOptionsRE = cbRegularExpression->isChecked();
 }
 
-}  // namespace qm#include "foundation/gui/forms.help.h"
-
+}  // namespace qm
