@@ -435,7 +435,7 @@ void TFontContainer::AutoNameGlyphs() {
       data.push_back(std::make_unique<TGlyphNameData>(&names, glyph));
       asked.push_back(data.back().get());
     }
-    fFeatureSet->GetSuggestedGlyphNameInfo(asked);
+    GetSuggestedGlyphNameInfo(*fFeatureSet, asked);
 
     // Single sources win: ligatures are asked only in a round where no
     // single source gave a name; chains resolve over the rounds.
@@ -461,6 +461,28 @@ void TFontContainer::AutoNameGlyphs() {
   }
   TGarbageCollector::Collect(std::move(garbage));
   EndUpdate();
+}
+
+// ---- the layout's sources --------------------------------------------------------------
+
+bool GetSuggestedGlyphNameInfo(TOpenTypeFeatureSet& aFeatureSet, TGlyphNameData* aGlyphNameData) {
+  const int32_t before = aGlyphNameData->Count();
+  GetSuggestedGlyphNameInfo(aFeatureSet, std::vector<TGlyphNameData*>{aGlyphNameData});
+  return aGlyphNameData->Count() > before;
+}
+
+void GetSuggestedGlyphNameInfo(TOpenTypeFeatureSet& aFeatureSet, const std::vector<TGlyphNameData*>& aList) {
+  std::vector<const TGlyphCore*> asked;
+  asked.reserve(aList.size());
+  for (const TGlyphNameData* data : aList) asked.push_back(data->Glyph);
+  aFeatureSet.CollectNameSources(
+      asked,
+      [&aList](size_t aAsked, const std::vector<TGlyphCore*>& aSources) {
+        TGNDSubst* source = aList[aAsked]->AddFromSingle();
+        for (TGlyphCore* glyph : aSources) source->Glyphs.Add(AsGlyphContainer(glyph));
+      },
+      [&aList](size_t aAsked, const QString& aSuffix) { aList[aAsked]->SetSuffix(aSuffix); });
+  for (TGlyphNameData* data : aList) data->SortByPreferredPrefix();
 }
 
 }  // namespace qm

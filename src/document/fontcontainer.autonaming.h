@@ -22,6 +22,7 @@ namespace qm {
 
 class TGlyphContainer;
 class TNewNames;
+class TOpenTypeFeatureSet;
 
 // The position in PreferredFeatureTags (fontdata.constants.h), 100 for any other tag, 10000 for "aalt".
 int32_t PreferredFeatureRank(const QString& aTag);
@@ -136,5 +137,13 @@ class TGlyphNameData : public TObjectEx {
   std::vector<std::unique_ptr<TGNDSubst>> fList;
   int32_t fLastSuffixIndex = -1;
 };
+
+// The substitution sources of the data's glyph in the feature set, each
+// lookup's suffixed with its features' preferred tag, sorted; true when it
+// gained one.
+bool GetSuggestedGlyphNameInfo(TOpenTypeFeatureSet& aFeatureSet, TGlyphNameData* aGlyphNameData);
+// The same for many glyphs at once: each rule and each lookup's features
+// are read once for all of them.
+void GetSuggestedGlyphNameInfo(TOpenTypeFeatureSet& aFeatureSet, const std::vector<TGlyphNameData*>& aList);
 
 }  // namespace qm

@@ -109,12 +109,17 @@ struct TGlyphNameExtendedInfo {
   int32_t Members = 0;
 };
 
-class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFont, public IVariationFont {
+class TFontContainer final : public TGlyphListEx, public TFontCore, public IShapingFont, public IVariationFont {
   QM_OBJECTEX(TFontContainer, EFontContainerException)
 
  public:
   TFontContainer();
   ~TFontContainer() override;
+
+  // The glyph list as the core hands it out (the list's own functions).
+  int32_t Count() const override { return TGlyphListEx::Count(); }
+  TGlyphContainer* Items(int32_t aIndex) const override { return TGlyphListEx::Items(aIndex); }
+  TGlyphContainer* operator[](int32_t aIndex) const { return TGlyphListEx::Items(aIndex); }
 
   // ---- lifecycle and document-wide operations
   // Empties every owned part and removes every glyph; inside a bracket the
@@ -146,9 +151,9 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   static TGlyphOutlineMode OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode);
   void DoProgress(const QString& aActivity, int32_t aPercentage);
 
-  bool IsReadOnly() const { return fIsReadOnly; }
+  bool IsReadOnly() const override { return fIsReadOnly; }
   void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
-  TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
+  TGlobalMetrics& GlobalMetrics() override { return *fGlobalMetrics; }
 
   // ---- calculated metrics (fontcontainer.metrics.cpp): measured on the ink
   // boxes of the glyphs at a master or location; a glyph without outlines
@@ -194,15 +199,15 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   void ResolveAlignmentMetrics(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult);
 
   TCharacterList& Characters() { return *fCharacters; }
-  TTagSettings& Tags() { return *fTags; }
+  TTagSettings& Tags() override { return *fTags; }
   // The design-space location glyphs are shown and edited at.
-  TBaseLayerInstance& LayerInstance() { return *fLayerInstance; }
-  TVariationAxes& VariationAxes() { return *fVariationAxes; }
-  TFontMasters& FontMasters() { return *fFontMasters; }
+  TBaseLayerInstance& LayerInstance() override { return *fLayerInstance; }
+  TVariationAxes& VariationAxes() override { return *fVariationAxes; }
+  TFontMasters& FontMasters() override { return *fFontMasters; }
   TVarInstances& VarInstances() { return *fVarInstances; }
   TStyleAttributes& StyleAttributes() { return *fStyleAttributes; }
   TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
-  TItemVariationStore& ItemVariationStore() { return *fItemVariationStore; }
+  TItemVariationStore& ItemVariationStore() override { return *fItemVariationStore; }
 
   // ---- palettes and colour layers
   TPalettesList& Palettes() { return *fPalettes; }
@@ -279,16 +284,16 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   // Cuts the design down to one export set (raises when no master is left).
   void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
-  TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
+  TOpenTypeFeatureSet& FeatureSet() override { return *fFeatureSet; }
   // The font as the variation model reaches it.
   TFontContainer* VariationFontContainer() override { return this; }
   TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }
   TGlyphAnchors& VariationGlyphAnchors() override { return GlyphAnchors(); }
   // The feature set's anchor lists and the set as their owner, for the glyph
   // code, which reads no layout header.
-  TGlyphAnchors& GlyphAnchors();
-  TAnchorClassList& AnchorClasses();
-  TAnchorsOwner& AnchorsOwner();
+  TGlyphAnchors& GlyphAnchors() override;
+  TAnchorClassList& AnchorClasses() override;
+  TAnchorsOwner& AnchorsOwner() override;
   // Alignment zones and stems per master, with their hinting values; they
   // raise an error in a program that does not link metrics/.
   TAlignmentMetricsFont& AlignmentMetrics() {
@@ -416,9 +421,9 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   // No change flag; the indexes are renumbered before the next lookup.
   void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
   void UpdateIndexes();
-  bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
+  using TFontCore::ValidGlyphId;
   void ClearReferences();
-  bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
+  bool DirtyGlyphIndexes() const override { return fDirtyGlyphIndexes; }
 
   // ---- sort orders (fontcontainer.sorting.cpp)
   // Reorders the whole font in a dispatching bracket of its own; every order
@@ -491,7 +496,7 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   // ---- characters
   // EListError for a glyph index outside the list.
   TCharacterContainer* AddCharacter(int64_t aCodepoint, int32_t aGlyphIndex);
-  void AddCharacters(const TIntegerList& aCodepoints, int32_t aGlyphIndex);
+  void AddCharacters(const TIntegerList& aCodepoints, int32_t aGlyphIndex) override;
   // A new glyph named after the code point, with its class from the Unicode data.
   TGlyphContainer* AddCharacterEx(int64_t aCodepoint);
   // Inside a bracket: the character leaves the map and is freed with the bracket.
@@ -521,7 +526,7 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
   void ClearValidationIssues();
   // Empty: every flag of every glyph; otherwise exactly those.
-  void ClearFlags(TGlyphContainerFlags aFlags);
+  void ClearFlags(TGlyphContainerFlags aFlags) override;
   // The composite, colour and variation-sequence member flags, then the
   // glyphs the layout reaches from them (recalculating the glyph classes
   // with aRecalcOTType).
@@ -538,6 +543,7 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   bool IsFastGlyphNameSearch() const { return fFastGlyphNameSearchCount > 0; }
   // The name trimmed, compared exactly.
   bool GlyphByName(const QString& aName, TGlyphContainer*& aGlyph) { return GlyphByNameEx(aName, nullptr, aGlyph); }
+  bool GlyphByName(const QString& aName, TGlyphCore*& aGlyph) override;
   // Outside a fast bracket aCurrentGlyph is skipped.
   bool GlyphByNameEx(const QString& aName, const TGlyphContainer* aCurrentGlyph, TGlyphContainer*& aGlyph);
   int32_t GlyphIndexByName(const QString& aName);
@@ -545,9 +551,11 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   // points and suffixes.
   bool GlyphByNameOrEquivalent(const QString& aName, TGlyphContainer*& aGlyph);
   bool GlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph);
+  bool GlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) override;
   int32_t GlyphIndexByCodepoint(int64_t aCodepoint);
   // A name, else a code point written as a name, number or "uni"/"u" form.
   bool GlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph);
+  bool GlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) override;
   bool GlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph);
   bool GetGlyphNameByStableId(int64_t aStableId, QString& aName);
   bool GetStableIdByGlyphName(const QString& aName, int64_t& aStableId);
@@ -557,7 +565,7 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   // Every glyph's calculated class and ligature component count from its
   // first code point's decomposition, then from the glyphs its name's
   // ligature parts name; nothing without aRecalcOTType.
-  void InitOTTypeCalc(bool aRecalcOTType);
+  void InitOTTypeCalc(bool aRecalcOTType) override;
 
   // ---- glyph naming (fontcontainer.naming.cpp, fontcontainer.autonaming.cpp)
   // Each renaming pass runs in an update bracket of its own (nested in the
@@ -623,12 +631,10 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   int32_t ShapingGlyphCount() const override { return Count(); }
   TGlyphContainer* ShapingGlyphAt(int32_t aIndex) const override { return Items(aIndex); }
   void ShapingUpdateIndexes() override { UpdateIndexes(); }
-  bool ShapingGlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph) override;
-  bool ShapingGlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph) override;
-  bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph) override;
+  bool ShapingGlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) override;
+  bool ShapingGlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) override;
+  bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) override;
   TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
-  // The answers shaping asks of the document's glyphs; every font made installs them.
-  static IShapingGlyphs* DocumentShapingGlyphs();
 
  private:
   [[noreturn]] static void RaiseNoZonesAndStems();
@@ -707,5 +713,9 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   bool fAutoUpdateLinkedMetrics = true;
   bool fIsReadOnly = false;
 };
+
+// Every font core is a document (TFontContainer is its only kind).
+inline TFontContainer* AsFontContainer(TFontCore* aFont) { return static_cast<TFontContainer*>(aFont); }
+inline TFontContainer& AsFontContainer(TFontCore& aFont) { return static_cast<TFontContainer&>(aFont); }
 
 }  // namespace qm

@@ -241,4 +241,26 @@ TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(const QString& aName) {
   return result;
 }
 
+// The same look-ups as the layers and lookups below ask them.
+bool TFontContainer::GlyphByName(const QString& aName, TGlyphCore*& aGlyph) {
+  TGlyphContainer* glyph = nullptr;
+  const bool found = GlyphByName(aName, glyph);
+  aGlyph = glyph;
+  return found;
+}
+
+bool TFontContainer::GlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) {
+  TGlyphContainer* glyph = nullptr;
+  const bool found = GlyphByCodepoint(aCodePoint, glyph);
+  aGlyph = glyph;
+  return found;
+}
+
+bool TFontContainer::GlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) {
+  TGlyphContainer* glyph = nullptr;
+  const bool found = GlyphFromDefinition(aText, glyph);
+  aGlyph = glyph;
+  return found;
+}
+
 }  // namespace qm

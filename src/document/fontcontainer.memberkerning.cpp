@@ -13,9 +13,8 @@ namespace qm {
 
 namespace {
 
-TMemberKerning FontMemberKerning(TFontContainer& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
-                                 TBaseLayer* aLayer) {
-  return MemberPairKerning(aFont, aPrevious, aGlyph, aLayer);
+TMemberKerning FontMemberKerning(TFontCore& aFont, TGlyphCore* aPrevious, TGlyphCore* aGlyph, TBaseLayer* aLayer) {
+  return MemberPairKerning(AsFontContainer(aFont), AsGlyphContainer(aPrevious), AsGlyphContainer(aGlyph), aLayer);
 }
 
 // Installed on registration rather than at Initialize: the test programs run

@@ -306,7 +306,7 @@ int32_t TFontContainer::GetSafeLineWidth(const TVariationMetrics& aActiveMetrics
 TGlyphMetrics TFontContainer::GetMetricsByGlyphName(const TBaseGlyphLayer* aLayer) {
   TGlyphMetrics result;
   result.Init();
-  TGlyphContainer* owner = aLayer ? aLayer->Glyph() : nullptr;
+  TGlyphContainer* owner = aLayer ? AsGlyphContainer(aLayer->Glyph()) : nullptr;
   if (!owner) return result;
   const TComplexGlyphName name(owner->Name());
   if (name.SuffixList().isEmpty()) return result;

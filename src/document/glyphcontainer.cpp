@@ -4,9 +4,11 @@
 
 #include "document/characterlist.h"
 #include "document/documentassert.h"
+#include "document/glyphcontainer.dependencies.h"
 #include "document/fontcontainer.h"
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
+#include "outline/drawitdirect.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
@@ -23,12 +25,13 @@ using GF = TGlyphContainerFlag;
 // What few glyphs have is made on first use.
 static_assert(sizeof(TGlyphContainer) <= 256, "a glyph fills one 256-byte slot");
 
+TFontContainer* TGlyphContainer::FontContainer() const { return static_cast<TFontContainer*>(fFontCore); }
+
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
-    : fFontContainer(aFontContainer),
-      fLayers(std::make_unique<TGlyphLayers>(this)),
-      fTagObject(&aFontContainer->Tags()) {
-  fStableId = fFontContainer->NextStableGlyphId();
-  fTagObject.OnChange = TChangeHook<TTagObject>::Bind<&TGlyphContainer::TagPropertyChanged>(this);
+    : TGlyphCore(aFontContainer, &aFontContainer->Tags()) {
+  // Made once the glyph is whole: the layers may ask it what it is.
+  fLayers = std::make_unique<TGlyphLayers>(this);
+  fStableId = FontContainer()->NextStableGlyphId();
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
 
@@ -44,24 +47,6 @@ TGlyphContainer::~TGlyphContainer() {
 }
 
 // ---- name -------------------------------------------------------------------------------
-
-void TGlyphContainer::SetName(const QString& aValue) {
-  fNameChanged = true;
-  // The name ends at its first NUL or line break; one pass over the code
-  // units finds it (every glyph is named two or three times in an open).
-  QString value = aValue;
-  const char16_t* units = reinterpret_cast<const char16_t*>(aValue.constData());
-  for (qsizetype i = 0, n = aValue.size(); i < n; ++i)
-    if (units[i] == u'\0' || units[i] == u'\n' || units[i] == u'\r') {
-      value.truncate(i);
-      break;
-    }
-  if (value.size() > kMaxGlyphTextLength)
-    RaiseError(QStringLiteral("Glyph name too long (%1 characters, at most %2)").arg(value.size()).arg(kMaxGlyphTextLength));
-  if (value == fName) return;
-  TypePropertyChanged();
-  fName = value;
-}
 
 void TGlyphContainer::SetGlyphNote(const QString& aValue) {
   if (aValue.size() > kMaxGlyphTextLength)
@@ -122,7 +107,7 @@ void TGlyphContainer::ClearColorGlyphs() {
     ColorPropertyChanged();
 }
 
-IVariationFont* TGlyphContainer::VariationFont() const { return fFontContainer; }
+IVariationFont* TGlyphContainer::VariationFont() const { return FontContainer(); }
 
 const TSmartAxes& TGlyphContainer::SmartAxes() const {
   static const TSmartAxes kNone;
@@ -160,11 +145,11 @@ TReferenceArtworkItems& TGlyphContainer::EditReferenceArtwork() {
 
 void TGlyphContainer::LoadReferenceArtwork(TStream& aStream, int aVersion) {
   if (fReferenceArtwork) {
-    fReferenceArtwork->LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+    fReferenceArtwork->LoadFromProjectStream(aStream, aVersion, FontContainer()->FontMasters());
     return;
   }
   auto loaded = std::make_unique<TReferenceArtworkItems>();
-  loaded->LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+  loaded->LoadFromProjectStream(aStream, aVersion, FontContainer()->FontMasters());
   if (!loaded->IsEmpty()) fReferenceArtwork = std::move(loaded);
 }
 
@@ -184,34 +169,7 @@ void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue) {
   TypePropertyChanged();
 }
 
-QString TGlyphContainer::DisplayName() const {
-  QString result = fGlyphIndex >= 0 ? QStringLiteral("#") + QString::number(fGlyphIndex) : QString();
-  if (!fName.isEmpty()) result += QLatin1Char(' ') + fName;
-  return result;
-}
-
 // ---- code points ------------------------------------------------------------------------
-
-int32_t TGlyphContainer::FirstCodePoint() const {
-  int32_t result = -1;
-  for (int32_t cp : fCodepoints)
-    if (result < 0 || cp < result) result = cp;
-  return result;
-}
-
-int32_t TGlyphContainer::PreferredCodePoint() {
-  fCodepoints.SortByValue();
-  int32_t result = -1;
-  for (int32_t cp : fCodepoints) {
-    if (cp >= 32) {
-      result = cp;
-      if (cp < 0xE000 || cp > 0xF8FF) return cp;
-    } else if (result != 0 && result != 9 && result != 10 && result != 13) {
-      result = cp;
-    }
-  }
-  return result;
-}
 
 TGeneralCategory TGlyphContainer::GeneralCategory() {
   const int32_t cp = PreferredCodePoint();
@@ -219,58 +177,14 @@ TGeneralCategory TGlyphContainer::GeneralCategory() {
   return info ? info->GeneralCategory : TGeneralCategory::gcUnassigned;
 }
 
-void TGlyphContainer::ClearCodePoints() { fFontContainer->DeleteByGlyph(this); }
+void TGlyphContainer::ClearCodePoints() { FontContainer()->DeleteByGlyph(this); }
 
 void TGlyphContainer::AddCharactersToRange(std::vector<TCharacterContainer*>& aList) const {
   for (int32_t cp : fCodepoints)
-    if (TCharacterContainer* c = fFontContainer->CharacterByCodepoint(cp)) aList.push_back(c);
-}
-
-// ---- class and counts -------------------------------------------------------------------
-
-void TGlyphContainer::SetOTType(TGlyphOpenTypeType aValue) {
-  if (aValue == fOTType) return;
-  fOTType = aValue;
-  TypePropertyChanged();
-}
-
-TGlyphOpenTypeType TGlyphContainer::OTTypeUsed() const {
-  return fOTType == TGlyphOpenTypeType::gotAuto ? fOTTypeCalc : fOTType;
-}
-
-void TGlyphContainer::SetLigaCompCount(int32_t aValue) {
-  if (aValue == fLigaCompCount) return;
-  fLigaCompCount = aValue;
-  TypePropertyChanged();
-}
-
-int32_t TGlyphContainer::LigaCompCountUsed() const {
-  if (fOTType == TGlyphOpenTypeType::gotLigature) return fLigaCompCount > 0 ? fLigaCompCount : 1;
-  if (fOTType == TGlyphOpenTypeType::gotAuto && fOTTypeCalc == TGlyphOpenTypeType::gotLigature &&
-      fLigaCompCountCalc > 0)
-    return fLigaCompCountCalc;
-  return 1;
-}
-
-void TGlyphContainer::SetAutoAttach(bool aValue) {
-  if (aValue == fAutoAttach) return;
-  fAutoAttach = aValue;
-  TypePropertyChanged();
+    if (TCharacterContainer* c = FontContainer()->CharacterByCodepoint(cp)) aList.push_back(c);
 }
 
 // ---- questions --------------------------------------------------------------------------
-
-static TGeneralCategory CategoryOf(int32_t aCodepoint) {
-  const TUnicodeMapping* info = UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-  return info ? info->GeneralCategory : TGeneralCategory::gcUnassigned;
-}
-
-bool TGlyphContainer::IsMark() {
-  const int32_t first = FirstCodePoint();
-  return first > 0 && CategoryOf(first) == TGeneralCategory::gcNonspacingMark;
-}
-
-bool TGlyphContainer::IsMarkEx() { return OTTypeUsed() == TGlyphOpenTypeType::gotMark || IsMark(); }
 
 bool TGlyphContainer::IsMarkOrModifer() {
   if (OTTypeUsed() == TGlyphOpenTypeType::gotMark) return true;
@@ -287,26 +201,10 @@ bool TGlyphContainer::GlyphIsMark(TGlyphContainer* aGlyph) {
   return category == TGeneralCategory::gcNonspacingMark || category == TGeneralCategory::gcModifierSymbol;
 }
 
-bool TGlyphContainer::IsUsed() const {
-  if (fFlags.Intersects({GF::gfOTLFGSUB, GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS}))
-    return true;
-  if (IsMapped()) {
-    for (int32_t cp : fCodepoints)
-      if (cp > 0) return true;
-    return false;
-  }
-  if (fGlyphIndex == 0) return fName == QLatin1String(".notdef") || fName.isEmpty();
-  return false;
-}
-
-bool TGlyphContainer::IsAccessible() const {
-  return IsMapped() || fFlags.Contains(GF::gfUVS) || fFlags.Contains(GF::gfOTLFGSUB);
-}
-
 // ---- states -----------------------------------------------------------------------------
 
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) {
-  DocumentAssert(fFontContainer->UpdateCount() != 0, "Do not change the state outside begin-end-updates!");
+  DocumentAssert(FontContainer()->UpdateCount() != 0, "Do not change the state outside begin-end-updates!");
   NoteGlyphEdit();
   fStates = (fStates + aEnter) - aLeave;
 }
@@ -323,23 +221,7 @@ bool TGlyphContainer::ConsumePending() {
   return result;
 }
 
-void TGlyphContainer::AnchorsChanged() { ChangeStates({GS::gsAnchorChanged}, {}); }
-void TGlyphContainer::AnchorSelectionChanged() { ChangeStates({GS::gsAnchorSelectionChanged}, {}); }
-void TGlyphContainer::SelectionChanged(void*) { AnchorSelectionChanged(); }
-void TGlyphContainer::TypePropertyChanged() { ChangeStates({GS::gsPropertyChanged}, {}); }
 void TGlyphContainer::ColorPropertyChanged() { ChangeStates({GS::gsPropertyChanged}, {}); }
-void TGlyphContainer::TagPropertyChanged() { ChangeStates({GS::gsTagChanged}, {}); }
-
-void TGlyphContainer::DoFlagChange(TGlyphContainerFlags aEnter, TGlyphContainerFlags aLeave) {
-  fFlags = (fFlags + aEnter) - aLeave;
-}
-
-bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
-  return aGlyphIndex == fGlyphIndex || fLayers->UsesGlyph(aGlyphIndex);
-}
-
-TOutlineBase* TGlyphContainer::MainOutline() const { return fLayers->MainOutline(); }
-
 std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(const TBaseLayer* aBaseLayer) {
   return fLayers->InstanceNeededEx(aBaseLayer);
 }
@@ -358,11 +240,6 @@ TGlyphLayerSelection* TGlyphContainer::MainSelection() const {
   return main ? &main->Selection() : nullptr;
 }
 
-TOutlineMetrics* TGlyphContainer::DefaultMetrics() const {
-  TGlyphLayerMaster* main = fLayers->DefaultMaster();
-  return main ? &main->Metrics() : nullptr;
-}
-
 bool TGlyphContainer::CanAutoAttach() const {
   TOutlineBase* main = MainOutline();
   return main && fAutoAttach && main->HasComposites();
@@ -370,11 +247,6 @@ bool TGlyphContainer::CanAutoAttach() const {
 
 void TGlyphContainer::CollectMasters(TFontMasterReferenceList& aFontMasters) const {
   CollectGlyphMasters(*this, aFontMasters);
-}
-
-TDoubleRect TGlyphContainer::BoundingBoxInk(const TBaseLayer* aLayer) const {
-  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
-  return instance->Layer().Outline().BoundingBoxInk();
 }
 
 void TGlyphContainer::MarkGeneric(const TBaseLayer* aLayer) {
@@ -389,28 +261,6 @@ void TGlyphContainer::MarkGeneric(const TBaseLayer* aLayer) {
 
 // The two caches are written outside the state check: they are answers, not
 // changes, and the processed mark ends the walk on component cycles.
-bool TGlyphContainer::HasChangedDependancy() {
-  if (fStates.Contains(GS::gsChanged)) return true;
-  if (fStates.Contains(GS::gsProcessedChanged)) return false;
-  fStates.Include(GS::gsProcessedChanged);
-  if (fLayers->HasChangedDependancy()) {
-    fStates.Include(GS::gsChanged);
-    return true;
-  }
-  return false;
-}
-
-bool TGlyphContainer::HasMemberChanges() {
-  if (fStates.Contains(GS::gsOutlineChanged)) return true;
-  if (fStates.Contains(GS::gsProcessedOutlineChanged)) return false;
-  fStates.Include(GS::gsProcessedOutlineChanged);
-  if (fLayers->HasMemberChanges()) {
-    fStates.Include(GS::gsOutlineChanged);
-    return true;
-  }
-  return false;
-}
-
 void TGlyphContainer::InvalidateSmartInterpolator() { fLayers->InvalidateSmartInterpolator(); }
 
 void TGlyphContainer::ResetStates() {
@@ -420,10 +270,6 @@ void TGlyphContainer::ResetStates() {
 }
 
 // ---- tag and expressions ----------------------------------------------------------------
-
-bool TGlyphContainer::HasTag(int aTagIndex) const {
-  return fTagObject.TagType() == TTagType::ttIndex && fTagObject.TagIndex() == aTagIndex;
-}
 
 void TGlyphContainer::SetExpression(TExpressionDestination aMetric, const QString& aValue) {
   fExpressions.Set(aMetric, Trim(aValue));
@@ -487,6 +333,43 @@ TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aMode) const {
   return TGlyphDrawMode::gdmMonochrome;
 }
 
+TGlyphCore* TGlyphContainer::ColorLayerGlyph(int32_t aIndex) const {
+  const TColorGlyphs& colors = ColorGlyphs();
+  return colors.ValidIndex(aIndex) ? colors.Items(aIndex).fGlyph : nullptr;
+}
+
+TDoubleRect TGlyphContainer::ColorLayersBox(const TBaseLayer* aLayer) const {
+  return ColorGlyphs().GetBoundingBox(aLayer);
+}
+
+void TGlyphContainer::DrawColorForm(TGlyphDrawMode aMode, TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
+                                    const TOutlinePositionScaleTransformData& aData) const {
+  TPalettesList& palettes = FontContainer()->Palettes();
+  const bool hasPalette = palettes.ValidIndex(aOptions.PaletteIndex);
+  if (aMode != TGlyphDrawMode::gdmColorSVG) {
+    if (hasPalette) ColorGlyphs().DrawOnBitmap(aCanvas, aOptions, aData, *palettes.Items(aOptions.PaletteIndex));
+    return;
+  }
+  std::vector<TAlphaColor> colors;
+  TAlphaColor foreground = aOptions.FillColor;
+  if (hasPalette) {
+    const TFontPalette& palette = *palettes.Items(aOptions.PaletteIndex);
+    for (int i = 0; i < palette.Count(); ++i) colors.push_back(palette.Items(i));
+    foreground = palette.ForegroundColor();
+  }
+  DrawSVGGlyphOnCanvas(aCanvas, ColorSVGDocument().Bytes(),
+                       static_cast<uint32_t>(FontContainer()->GlobalMetrics().fUnitsPerEm), colors, foreground,
+                       aOptions, aData);
+}
+
+TOpenTypeScriptTag TGlyphContainer::ScriptOfGlyph() { return GlyphScript(*this); }
+
+bool TGlyphContainer::UsedWithScriptOf(TGlyphCore& aBase) {
+  return qm::UsedWithScriptOf(*this, static_cast<TGlyphContainer&>(aBase));
+}
+
+void TGlyphContainer::PositionGlyphMembers() { DoPositionGlyphMembers(*this); }
+
 void TGlyphContainer::ConvertCOLRtoMono() {
   for (const auto& layer : *fLayers) {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
@@ -518,7 +401,7 @@ void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, i
                                        int32_t aPaletteIndex) {
   fColorSVGDocument.reset();
   if (!ColorGlyphs().IsEmpty()) {
-    TPalettesList& palettes = fFontContainer->Palettes();
+    TPalettesList& palettes = FontContainer()->Palettes();
     // A font without that palette paints every entry black.
     const TFontPalette* palette = palettes.ValidIndex(aPaletteIndex) ? palettes.Items(aPaletteIndex) : nullptr;
     QStringList lines;
@@ -601,8 +484,8 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   ClearColorGlyphs();
   for (const TColorGlyph& c : aSource.ColorGlyphs()) {
     const int32_t index = c.fGlyph ? c.fGlyph->GlyphIndex() : -1;
-    CheckListIndex(index, fFontContainer->Count());
-    EditColorGlyphs().Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
+    CheckListIndex(index, FontContainer()->Count());
+    EditColorGlyphs().Add(FontContainer()->Items(index), c.fPaletteEntryIndex);
   }
   if (aSource.HasColorSVG())
     ColorSVGDocument().SetBytes(aSource.fColorSVGDocument->Bytes());

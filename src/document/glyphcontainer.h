@@ -31,6 +31,7 @@
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
+#include "outline/glyphcore.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 
@@ -47,20 +48,8 @@ class TOutlineBase;
 class TOutlineMetrics;
 class TElementSelection;
 
-QM_DECLARE_EXCEPTION(EGlyphContainerException, Exception)
-
-// Why a glyph is in use; recomputed by the usage update, no state, no event.
-enum class TGlyphContainerFlag : uint8_t {
-  gfOTLFGPOS, gfOTLFGSUB, gfIsCompositeGlyphMember, gfIsColorGlyphMember, gfUsedBy, gfMatch, gfUVS
-};
-QM_ENUM_LAST(TGlyphContainerFlag, gfUVS)
-using TGlyphContainerFlags = TEnumSet<TGlyphContainerFlag>;
-
 QM_ENUM_LAST(TGlyphExportOption, eoReserved8)
 using TGlyphExportOptions = TEnumSet<TGlyphExportOption>;
-
-// The stored forms count names and notes in 16 bits.
-inline constexpr int kMaxGlyphTextLength = 32767;
 
 // Which layers a layer-anchors chunk covers: each master layer's background,
 // or each smart-component layer.
@@ -89,7 +78,7 @@ class TGlyphScriptCache {
   std::unique_ptr<TEntry> fEntry;
 };
 
-class TGlyphContainer : public TObjectEx, public IVariationGlyph {
+class TGlyphContainer final : public TGlyphCore {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
  public:
@@ -101,15 +90,9 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   TGlyphContainer(const TGlyphContainer&) = delete;
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
 
-  TFontContainer* FontContainer() const { return fFontContainer; }
-  int64_t StableId() const { return fStableId; }
-  // The position in the document's list; renumbered by the document.
-  int32_t GlyphIndex() const override { return fGlyphIndex; }
-
-  const QString& Name() const { return fName; }
-  // Cut at the first NUL, LF or CR; a different name marks gsPropertyChanged.
-  // Longer than kMaxGlyphTextLength after the cut: refused with an error.
-  void SetName(const QString& aValue);
+  // The core's font as the document's (out of line: the document's type is
+  // incomplete here).
+  TFontContainer* FontContainer() const;
   const QString& GlyphNote() const { return fRare ? fRare->Note : NoText(); }
   // Refused with an error when longer than kMaxGlyphTextLength.
   void SetGlyphNote(const QString& aValue);
@@ -123,8 +106,8 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void SetFallback(int32_t aCodePoint, const QString& aSampleText);
   // The contour points a font's GDEF attachment list gives the glyph, in
   // ascending order; empty for nearly every glyph.
-  const std::vector<uint16_t>& AttachPoints() const;
-  void SetAttachPoints(std::vector<uint16_t> aPoints);
+  const std::vector<uint16_t>& AttachPoints() const override;
+  void SetAttachPoints(std::vector<uint16_t> aPoints) override;
 
   // Makes this glyph a copy of a glyph of another document with the same
   // masters: everything but the code points, stable id, flags, states,
@@ -134,12 +117,7 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   // The same copy with the master and helper layers copied directly, not
   // through their stream forms; the smart layers still go through theirs.
   void CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors);
-  // Set by every assignment of a name, also of the same one.
-  bool NameChanged() const { return fNameChanged; }
   TGlyphScriptCache& ScriptCache() const { return fScriptCache; }
-  void ResetNameChanged() { fNameChanged = false; }
-  // "#<index> <name>"; no index part for a negative index, no name part for an empty name.
-  QString DisplayName() const;
   // The name the glyph gets in an exported font (glyphcontainer.releasename.cpp).
   QString ReleaseName();
   // From the main outline's components: "u" forms or their release names
@@ -152,31 +130,13 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void SetGlyphReorderIndex(int32_t aValue) { fGlyphReorderIndex = aValue; }
 
   // ---- code points (kept by the document's character map only)
-  const TCharacterSelection& CodePoints() const { return fCodepoints; }
-  int32_t MapCount() const { return fCodepoints.Count(); }
-  bool IsMapped() const { return MapCount() > 0; }
-  bool MappedToUnicodeCodepoint() const { return IsMapped(); }
-  // The smallest code point, -1 without one.
-  int32_t FirstCodePoint() const;
-  // Sorts the code points (a lasting effect) and answers the first of 32 or
-  // more outside the private use area E000..F8FF; else the last examined,
-  // where a control code point following 0, 9, 10 or 13 gives way to that
-  // earlier one; -1 without code points.
-  int32_t PreferredCodePoint();
   // Of the preferred code point; gcUnassigned when the Unicode data lack it.
   TGeneralCategory GeneralCategory();
-  // Asks the document to delete every character mapped to this glyph.
-  void ClearCodePoints();
+  void ClearCodePoints() override;
   // Every character of the document on one of this glyph's code points.
   void AddCharactersToRange(std::vector<TCharacterContainer*>& aList) const;
 
   // ---- OpenType class and ligature components
-  TGlyphOpenTypeType OTType() const { return fOTType; }
-  void SetOTType(TGlyphOpenTypeType aValue);
-  TGlyphOpenTypeType OTTypeCalc() const { return fOTTypeCalc; }
-  void SetOTTypeCalc(TGlyphOpenTypeType aValue) { fOTTypeCalc = aValue; }
-  // The chosen class, or the calculated one when the choice is gotAuto.
-  TGlyphOpenTypeType OTTypeUsed() const;
   // Of this glyph alone, from its code point and the glyphs its name
   // refers to (glyphcontainer.otclass.cpp); the count calculated is reset.
   void InitOTTypeCalc(bool aRecalcOTType);
@@ -184,26 +144,10 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   TGlyphOpenTypeType OTTypeComplex();
   // A composite's class and count from its main outline's components.
   void SetOTType2BasedOnCompositeMembers();
-  // The count a new glyph starts with.
-  static constexpr int32_t kNewLigaCompCount = 2;
-  int32_t LigaCompCount() const { return fLigaCompCount; }
-  void SetLigaCompCount(int32_t aValue);
-  int32_t LigaCompCountCalc() const { return fLigaCompCountCalc; }
-  void SetLigaCompCountCalc(int32_t aValue) { fLigaCompCountCalc = aValue; }
-  // At least 1: the chosen count of a ligature, the calculated one of an
-  // automatic ligature.
-  int32_t LigaCompCountUsed() const;
-
-  bool AutoAttach() const { return fAutoAttach; }
-  void SetAutoAttach(bool aValue);
   bool HasValidationIssues() const { return fHasValidationIssues; }
   void SetHasValidationIssues(bool aValue) { fHasValidationIssues = aValue; }
 
   // ---- questions
-  // The first code point is above 0 and a nonspacing mark.
-  bool IsMark();
-  // The class in use is gotMark, else IsMark.
-  bool IsMarkEx();
   // The class in use is gotMark, else the preferred code point is a
   // nonspacing mark or a modifier symbol.
   bool IsMarkOrModifer();
@@ -211,33 +155,16 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   // code point is a nonspacing mark or a modifier symbol; every answer is
   // aGlyph's own. False for null.
   static bool GlyphIsMark(TGlyphContainer* aGlyph);
-  // A flag other than GPOS or "used by", a code point above 0, or the
-  // .notdef (or unnamed) glyph at index 0.
-  bool IsUsed() const;
-  // Mapped, a variation sequence's target, or in a substitution.
-  bool IsAccessible() const;
-  // aGlyphIndex is this glyph's own index, or a layer uses that glyph.
-  bool UsesGlyph(int32_t aGlyphIndex) const;
 
   // ---- layers
-  TGlyphLayers& Layers() const { return *fLayers; }
-  // The outline of the main layer; null without one.
-  TOutlineBase* MainOutline() const;
   TGlyphLayerSelection* MainSelection() const;
-  TOutlineMetrics* DefaultMetrics() const;
   // A main outline with components, and automatic attachment on.
   bool CanAutoAttach() const;
   // Adds the master of every master layer once.
   void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
-  // The ink box of the glyph's outline at aLayer (interpolated when needed).
-  TDoubleRect BoundingBoxInk(const TBaseLayer* aLayer) const;
   // Marks this glyph and, through the outline at aLayer, every component
   // glyph not yet marked.
   void MarkGeneric(const TBaseLayer* aLayer);
-  // Cached per update bracket in the states: a component glyph changed, or
-  // (HasMemberChanges) a layer of this glyph or a component's changed.
-  bool HasChangedDependancy();
-  bool HasMemberChanges();
 
   // ---- operations over the glyph's layers (fontcontainer.glyphoperations.cpp)
   // All layers decomposed when the component matrices differ between masters.
@@ -262,18 +189,9 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void SwapWithBackground();
 
   // ---- tag
-  TTagObject& TagObject() const { return fTagObject; }
-  bool HasTag(int aTagIndex) const;
 
   // ---- metric expressions (stored trimmed; every set marks gsPropertyChanged)
-  const QString& Expression(TExpressionDestination aMetric) const { return fExpressions[aMetric]; }
   void SetExpression(TExpressionDestination aMetric, const QString& aValue);
-  const QString& ExpressionLSB() const { return Expression(TExpressionDestination::edLSB); }
-  const QString& ExpressionRSB() const { return Expression(TExpressionDestination::edRSB); }
-  const QString& ExpressionAW() const { return Expression(TExpressionDestination::edAW); }
-  const QString& ExpressionTSB() const { return Expression(TExpressionDestination::edTSB); }
-  const QString& ExpressionBSB() const { return Expression(TExpressionDestination::edBSB); }
-  const QString& ExpressionAH() const { return Expression(TExpressionDestination::edAH); }
   void SetExpressionLSB(const QString& aValue) { SetExpression(TExpressionDestination::edLSB, aValue); }
   void SetExpressionRSB(const QString& aValue) { SetExpression(TExpressionDestination::edRSB, aValue); }
   void SetExpressionAW(const QString& aValue) { SetExpression(TExpressionDestination::edAW, aValue); }
@@ -308,7 +226,15 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void RemoveDeletedGlyphsFromColor();
   // gdmColorIfAvailable becomes the colour form the glyph has (layers
   // first), else gdmMonochrome; other modes stay.
-  TGlyphDrawMode ModeNormalized(TGlyphDrawMode aMode) const;
+  TGlyphDrawMode ModeNormalized(TGlyphDrawMode aMode) const override;
+  TOpenTypeScriptTag ScriptOfGlyph() override;
+  bool UsedWithScriptOf(TGlyphCore& aBase) override;
+  void PositionGlyphMembers() override;
+  int32_t ColorLayerCount() const override { return ColorGlyphs().Count(); }
+  TGlyphCore* ColorLayerGlyph(int32_t aIndex) const override;
+  TDoubleRect ColorLayersBox(const TBaseLayer* aLayer) const override;
+  void DrawColorForm(TGlyphDrawMode aMode, TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
+                     const TOutlinePositionScaleTransformData& aData) const override;
   // Every master layer becomes one component per colour layer.
   void ConvertCOLRtoMono();
   // The colour layers as an SVG document (cleared first).
@@ -372,7 +298,6 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   }
 
   // ---- the glyph as composite members place it
-  QString GlyphName() const override { return fName; }
   // The glyph has smart axes.
   bool IsSmartComponent() const override { return fSmartAxes && fSmartAxes->Count() > 0; }
   void InvalidateSmartInterpolator() override;
@@ -382,15 +307,12 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
                                                        const TVarCoordinates& aSmartCoordinates) override;
 
   // ---- the glyph as the variation model reaches it
-  TGlyphContainer* VariationGlyphContainer() override { return this; }
   IVariationFont* VariationFont() const override;
   const TSmartAxes& VariationSmartAxes() const override { return SmartAxes(); }
 
   // ---- transient states (changed inside an update bracket only)
-  TGlyphContainerStates States() const { return fStates; }
-  bool HasState(TGlyphContainerState aState) const { return fStates.Contains(aState); }
-  // New states = (old with aEnter) without aLeave.
-  void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave);
+  // Checks the document's update bracket.
+  void ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) override;
   void MarkChanging();
   void MarkChanged();
   void MarkForDeletion();
@@ -398,28 +320,12 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void MarkPending();
   // Whether gdPending was set; leaves it.
   bool ConsumePending();
-  void AnchorsChanged();
-  void AnchorSelectionChanged();
-  void SelectionChanged(void* aSender);
-  void TypePropertyChanged();
   void ColorPropertyChanged();
-  void TagPropertyChanged();
   void InternalPropertyChangedAnchors() {}
   // Empties the states, the colour layers' and the layers'; the end of the
   // outermost bracket does it for every glyph.
   void ResetStates();
 
-  // ---- usage flags (no check, no event)
-  TGlyphContainerFlags Flags() const { return fFlags; }
-  bool HasFlag(TGlyphContainerFlag aFlag) const { return fFlags.Contains(aFlag); }
-  void DoFlagChange(TGlyphContainerFlags aEnter, TGlyphContainerFlags aLeave);
-  void ClearFlags() { fFlags.Clear(); }
-
-  // ---- reference counter of the glyph-list set tests
-  int32_t ReferenceCount() const { return fReferenceCounter; }
-  void Reference() { ++fReferenceCounter; }
-  void Dereference() { --fReferenceCounter; }
-  void ClearReferences() { fReferenceCounter = 0; }
 
  private:
   friend class TFontContainer;
@@ -428,11 +334,13 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   // aDirect: the master and helper layers without their stream forms.
   void AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect);
 
-  TCharacterSelection fCodepoints;
-  TFontContainer* fFontContainer;
-  std::unique_ptr<TGlyphLayers> fLayers;
-  // The colour stack keeps a pointer into the layers' selection, so it
-  // comes after them and goes before them.
+  // First, where they fill the core's tail.
+  bool fHasValidationIssues = false;
+  TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
+  int32_t fGlyphReorderIndex = 0;
+  int32_t fFallbackCodePoint = -1;
+  // The colour stack keeps a pointer into the layers' selection (the
+  // core's), so it goes before them.
   static const TColorGlyphs& NoColorGlyphs();
   std::unique_ptr<TColorGlyphs> fColorGlyphs;
   // The record's artwork, kept as the axes are.
@@ -440,8 +348,6 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   // Once made, kept: a smart interpolator keeps a pointer to the axes.
   std::unique_ptr<TSmartAxes> fSmartAxes;
   std::unique_ptr<TReferenceArtworkItems> fReferenceArtwork;
-  // Held in the glyph: the const accessor hands it out, hence mutable.
-  mutable TTagObject fTagObject;
   // What few glyphs have, made when the first text is set.
   struct TRareTexts {
     QString Note;
@@ -455,26 +361,16 @@ class TGlyphContainer : public TObjectEx, public IVariationGlyph {
   void StoreNote(const QString& aValue);
   std::unique_ptr<TRareTexts> fRare;
   std::unique_ptr<TMemoryStream> fColorSVGDocument;
-  TExpressionTexts fExpressions;
-  TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
   TDateTime fLastChange = 0;
-  QString fName;
-  int64_t fStableId = 0;
-  TGlyphContainerStates fStates;
-  int32_t fGlyphIndex = 0;
-  int32_t fGlyphReorderIndex = 0;
-  TGlyphContainerFlags fFlags;
-  int32_t fReferenceCounter = 0;
-  TGlyphOpenTypeType fOTType = TGlyphOpenTypeType::gotAuto;
-  int32_t fLigaCompCount = kNewLigaCompCount;
-  int32_t fLigaCompCountCalc = 0;
-  TGlyphOpenTypeType fOTTypeCalc = TGlyphOpenTypeType::gotUnassigned;
-  bool fHasValidationIssues = false;
-  bool fAutoAttach = false;
-  bool fNameChanged = false;
-  // Beside the flags, where it fills what would be padding.
-  int32_t fFallbackCodePoint = -1;
   mutable TGlyphScriptCache fScriptCache;
 };
+
+// Every glyph core is a document glyph (TGlyphContainer is its only kind),
+// so the glyphs the layers and lookups hand back turn into the document's.
+inline TGlyphContainer* AsGlyphContainer(TGlyphCore* aGlyph) { return static_cast<TGlyphContainer*>(aGlyph); }
+inline const TGlyphContainer* AsGlyphContainer(const TGlyphCore* aGlyph) {
+  return static_cast<const TGlyphContainer*>(aGlyph);
+}
+inline TGlyphContainer& AsGlyphContainer(TGlyphCore& aGlyph) { return static_cast<TGlyphContainer&>(aGlyph); }
 
 }  // namespace qm

@@ -58,16 +58,16 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
   TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
   const TComplexGlyphName name(fName);
   if (type == TGlyphOpenTypeType::gotUnassigned && !name.SuffixList().isEmpty())
-    if (TGlyphContainer* base = GlyphNamedIn(fFontContainer, name.GlyphNameWithoutSuffix()); base && base != this) {
+    if (TGlyphContainer* base = GlyphNamedIn(FontContainer(), name.GlyphNameWithoutSuffix()); base && base != this) {
       type = base->fOTTypeCalc;
       if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(base->FirstCodePoint());
     }
   if (type == TGlyphOpenTypeType::gotUnassigned && !name.Ligatures().isEmpty()) {
-    TGlyphContainer* first = GlyphNamedIn(fFontContainer, name.LigatureWithoutSuffix(0));
-    if (!first) first = GlyphNamedIn(fFontContainer, name.Ligatures().first());
+    TGlyphContainer* first = GlyphNamedIn(FontContainer(), name.LigatureWithoutSuffix(0));
+    if (!first) first = GlyphNamedIn(FontContainer(), name.Ligatures().first());
     if (first && first != this) type = first->fOTTypeCalc;
   }
-  if (type == TGlyphOpenTypeType::gotUnassigned && UnmappedWithMarkAnchors(fFontContainer, this))
+  if (type == TGlyphOpenTypeType::gotUnassigned && UnmappedWithMarkAnchors(FontContainer(), this))
     type = TGlyphOpenTypeType::gotMark;
   fOTTypeCalc = type;
   NoteGlyphEdit();
@@ -80,9 +80,9 @@ TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() {
   TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
   const TComplexGlyphName name(fName);
   if (type == TGlyphOpenTypeType::gotUnassigned && name.Ligatures().size() > 1) {
-    if (TGlyphContainer* g = GlyphNamedIn(fFontContainer, name.LigatureWithSuffix(0)); g && g != this)
+    if (TGlyphContainer* g = GlyphNamedIn(FontContainer(), name.LigatureWithSuffix(0)); g && g != this)
       type = g->OTTypeComplex();
-    if (TGlyphContainer* g = GlyphNamedIn(fFontContainer, name.LigatureWithoutSuffix(0)); g && g != this)
+    if (TGlyphContainer* g = GlyphNamedIn(FontContainer(), name.LigatureWithoutSuffix(0)); g && g != this)
       type = g->OTTypeComplex();
   }
   return type;

@@ -95,7 +95,7 @@ QString TGlyphContainer::ReleaseName() {
   for (int i = 0; i < name.Ligatures().size(); ++i) {
     int32_t cp = -1;
     TGlyphContainer* named = nullptr;
-    if (fFontContainer && fFontContainer->GlyphByName(name.LigatureWithoutSuffix(i), named) && named != this)
+    if (FontContainer() && FontContainer()->GlyphByName(name.LigatureWithoutSuffix(i), named) && named != this)
       cp = named->PreferredCodePoint();
     if (!IsUnicodeScalarValue(cp)) cp = CodepointFromGlyphNameText(name.LigatureWithoutSuffix(i));
     if (!IsUnicodeScalarValue(cp)) cp = CodepointFromGlyphNameText(name.Ligatures()[i]);

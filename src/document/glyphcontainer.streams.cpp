@@ -162,7 +162,7 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
 
 void TGlyphContainer::LoadGlyphOutlineFromProjectStreamQM13(TStream& aStream, int aVersion) {
   TGlyphLayerMaster* layer = fLayers->DefaultMaster();
-  if (!layer) layer = fLayers->AddMaster(fFontContainer->FontMasters().DefaultMaster());
+  if (!layer) layer = fLayers->AddMaster(FontContainer()->FontMasters().DefaultMaster());
   layer->Outline().LoadFromProjectStream(aStream, uint32_t(aVersion));
   layer->GetSelection().Clear();
   if (aVersion <= 1) {
@@ -255,15 +255,15 @@ void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFl
     // A glyph without a name stays without one: redoing an added glyph
     // must give back what it had, and no name clashes with an empty one.
     const QString name = ReadUnicodeString(aStream);
-    SetName(name.isEmpty() ? name : fFontContainer->ForceUniqueGlyphName(this, name));
+    SetName(name.isEmpty() ? name : FontContainer()->ForceUniqueGlyphName(this, name));
   }
   if (aGlyphPropertyFlags.Contains(GP::gpNoteTagExport)) {
     aStream.SetPosition(at[2]);
     SetGlyphNote(ReadUnicodeString(aStream));
-    TTagObject tag(&fFontContainer->Tags());
+    TTagObject tag(&FontContainer()->Tags());
     tag.LoadFromStream(aStream);
     if (tag.TagType() == TTagType::ttIndex)
-      fTagObject.SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
+      fTagObject.SetTagIndex(FontContainer()->Tags().ForceColor(tag.TagColor()));
     else
       fTagObject.Assign(tag);
     SetExportOptions(TGlyphExportOptions::FromBits(ReadUInt16(aStream)));
@@ -289,16 +289,16 @@ void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFl
   switch (aCharacterFlag) {
     case TCharacterPropertyFlag::cpfKeep:
       for (int32_t cp : codepoints)
-        if (fFontContainer->GlyphIndexByCodepoint(cp) < 0) fFontContainer->AddCharacter(cp, GlyphIndex());
+        if (FontContainer()->GlyphIndexByCodepoint(cp) < 0) FontContainer()->AddCharacter(cp, GlyphIndex());
       break;
     case TCharacterPropertyFlag::cpfOverrule:
-      fFontContainer->DeleteCharactersByCodepoint(codepoints);
-      fFontContainer->DeleteByGlyph(this);
-      fFontContainer->AddCharacters(codepoints, GlyphIndex());
+      FontContainer()->DeleteCharactersByCodepoint(codepoints);
+      FontContainer()->DeleteByGlyph(this);
+      FontContainer()->AddCharacters(codepoints, GlyphIndex());
       break;
     case TCharacterPropertyFlag::cpfAdd:
-      fFontContainer->DeleteCharactersByCodepoint(codepoints);
-      fFontContainer->AddCharacters(codepoints, GlyphIndex());
+      FontContainer()->DeleteCharactersByCodepoint(codepoints);
+      FontContainer()->AddCharacters(codepoints, GlyphIndex());
       break;
     case TCharacterPropertyFlag::cpfNone:
       break;
@@ -324,7 +324,7 @@ void TGlyphContainer::SaveInstanceToUniversalStream(TStream& aStream, const TBas
     instance->Layer().SaveToUniversalStream(aStream);
   }
   const int64_t anchors = aStream.Position() - record;
-  fFontContainer->FeatureSet().Anchors().SaveToUniversalStreamInstance(aStream, this, aBaseLayer);
+  FontContainer()->FeatureSet().Anchors().SaveToUniversalStreamInstance(aStream, this, aBaseLayer);
   const int64_t end = aStream.Position();
   WriteUInt32At(aStream, uint32_t(layer), record);
   WriteUInt32At(aStream, uint32_t(anchors), record + 4);
@@ -344,7 +344,7 @@ void TGlyphContainer::LoadInstanceFromUniversalStream(TStream& aStream, TFontMas
   layer->LoadFromUniversalStream(aStream, aSameFont, aScale, aGlyphPropertyFlags, aMetricsPropertyFlags);
   if (aGlyphPropertyFlags.Contains(TGlyphPropertyFlag::gpAnchors)) {
     aStream.SetPosition(anchorsAt);
-    fFontContainer->FeatureSet().Anchors().LoadFromUniversalStreamInstance(aStream, this, aScale, aMaster);
+    FontContainer()->FeatureSet().Anchors().LoadFromUniversalStreamInstance(aStream, this, aScale, aMaster);
   }
 }
 
@@ -365,9 +365,9 @@ void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t glyph = ReadUInt32(aStream);
     const uint32_t entry = ReadUInt32(aStream);
-    if (glyph <= uint32_t(INT32_MAX) && fFontContainer->ValidGlyphId(int32_t(glyph)) && entry <= uint32_t(INT32_MAX) &&
-        fFontContainer->ValidPaletteId(int32_t(entry)))
-      EditColorGlyphs().Add(fFontContainer->Items(int32_t(glyph)), int32_t(entry));
+    if (glyph <= uint32_t(INT32_MAX) && FontContainer()->ValidGlyphId(int32_t(glyph)) && entry <= uint32_t(INT32_MAX) &&
+        FontContainer()->ValidPaletteId(int32_t(entry)))
+      EditColorGlyphs().Add(FontContainer()->Items(int32_t(glyph)), int32_t(entry));
   }
 }
 
@@ -391,8 +391,8 @@ void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
     const QString name = ReadUTF16BEString(aStream);
     const uint32_t entry = ReadUInt32BE(aStream);
     TGlyphContainer* glyph = nullptr;
-    if (!fFontContainer->GlyphByName(name, glyph)) continue;
-    const bool valid = entry <= uint32_t(INT32_MAX) && fFontContainer->ValidPaletteId(int32_t(entry));
+    if (!FontContainer()->GlyphByName(name, glyph)) continue;
+    const bool valid = entry <= uint32_t(INT32_MAX) && FontContainer()->ValidPaletteId(int32_t(entry));
     EditColorGlyphs().Add(glyph, valid ? int32_t(entry) : 0);
   }
 }

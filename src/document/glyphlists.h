@@ -3,11 +3,13 @@
 // document and the type of every list handed to the document's listeners: it
 // answers "is this glyph in the list" by a binary search over an identity
 // order built on demand. TGlyphContainerList is a plain list of glyph
-// references with unique adds and the reference-counter set tests.
+// references with unique adds and the reference-counter set tests, the
+// layers' and lookups' TGlyphRefList of the document's glyphs.
 #include <cstdint>
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
+#include "outline/glyphreflist.h"
 
 namespace qm {
 
@@ -75,38 +77,8 @@ class TGlyphListEx : public TObjectEx {
   bool fSorted = false;
 };
 
-class TGlyphContainerList {
+class TGlyphContainerList : public TGlyphRefList<TGlyphContainer> {
  public:
-  using const_iterator = std::vector<TGlyphContainer*>::const_iterator;
-
-  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  bool IsEmpty() const { return fItems.empty(); }
-  TGlyphContainer* Items(int32_t aIndex) const;
-  TGlyphContainer* operator[](int32_t aIndex) const { return Items(aIndex); }
-  const_iterator begin() const { return fItems.begin(); }
-  const_iterator end() const { return fItems.end(); }
-  std::vector<TGlyphContainer*>& Values() { return fItems; }
-  const std::vector<TGlyphContainer*>& Values() const { return fItems; }
-
-  int32_t Add(TGlyphContainer* aGlyph);
-  void Insert(int32_t aIndex, TGlyphContainer* aGlyph);
-  void Delete(int32_t aIndex);
-  int32_t IndexOf(const TGlyphContainer* aGlyph) const;
-  int32_t Remove(TGlyphContainer* aGlyph);
-  void Clear() { fItems.clear(); }
-
-  // Appends unless present (linear search by identity).
-  void AddUnique(TGlyphContainer* aGlyph);
-  void AddUniqueRange(const TGlyphContainerList& aGlyphs);
-  void Assign(const TGlyphContainerList& aList) { fItems = aList.fItems; }
-  // The counters of the listed glyphs: set to 0, raised by one, any above 0.
-  void ClearReferences() const;
-  void ReferenceGlyphs() const;
-  bool IsReferenced() const;
-  // The same glyphs at every position.
-  bool Matches(const TGlyphContainerList& aOther) const { return fItems == aOther.fItems; }
-  bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
-
   // Sorts of the references alone (fontcontainer.sorting.cpp): default
   // master metrics or the smallest code point (unencoded first), ties by
   // glyph index; by index; by the recommended key, which resets the sort
@@ -117,9 +89,6 @@ class TGlyphContainerList {
   void SortByCodePoint();
   void SortByGlyphId();
   void SortByGlyphName(TFontContainer& aFontContainer);
-
- private:
-  std::vector<TGlyphContainer*> fItems;
 };
 
 }  // namespace qm

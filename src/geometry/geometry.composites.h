@@ -51,6 +51,9 @@ class IMemberGlyph {
 
   virtual QString GlyphName() const = 0;
   virtual int GlyphIndex() const = 0;
+  // Whether this is a document's glyph (the glyph core of outline/ answers
+  // true); the member kinds of tests answer false.
+  virtual bool IsGlyphCore() const { return false; }
   // The glyph has smart axes.
   virtual bool IsSmartComponent() const = 0;
   // Drops the glyph's cached smart-component interpolators.

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "foundation/utils.busyflag.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.h"

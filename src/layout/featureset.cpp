@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.apply.h"
@@ -75,7 +75,7 @@ uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet) {
 
 void LayoutEdited(const TOpenTypeFeatureSet* aSet) { TakeNewSerial(aSet ? aSet->fEditSerial : gUnknownSetSerial); }
 
-TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
+TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontCore* aFontContainer)
     : TAnchorsOwner(aFontContainer),
       fEditSerial(0),
       fScripts(std::make_unique<TOpenTypeFeatureScriptList>(this)),
@@ -122,8 +122,6 @@ void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVar
   fFontMasters = aFontMasters;
   fItemVariationStore = aItemVariationStore;
 }
-
-TFontCore* TOpenTypeFeatureSet::FontCore() const { return fFontContainer; }
 
 bool TOpenTypeFeatureSet::IsVariable() const { return fFontMasters && fFontMasters->VariationAxes().Used() > 0; }
 

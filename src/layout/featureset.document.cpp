@@ -1,33 +1,33 @@
 #include "layout/featureset.document.h"
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
 
-int32_t DocumentGlyphCount(const TFontContainer* aFont) { return aFont ? aFont->Count() : 0; }
+int32_t DocumentGlyphCount(const TFontCore* aFont) { return aFont ? aFont->Count() : 0; }
 
-TGlyphContainer* DocumentGlyph(const TFontContainer* aFont, int32_t aGlyphId) {
+TGlyphCore* DocumentGlyph(const TFontCore* aFont, int32_t aGlyphId) {
   if (!aFont) RaiseListIndexError(aGlyphId);
   return aFont->Items(aGlyphId);
 }
 
-bool DocumentValidGlyphId(const TFontContainer* aFont, int32_t aGlyphId) {
+bool DocumentValidGlyphId(const TFontCore* aFont, int32_t aGlyphId) {
   return aFont && aFont->ValidGlyphId(aGlyphId);
 }
 
-TGlyphContainer* DocumentGlyphWithIndex(const TFontContainer* aFont, int32_t aGlyphId) {
+TGlyphCore* DocumentGlyphWithIndex(const TFontCore* aFont, int32_t aGlyphId) {
   if (!aFont || aFont->DirtyGlyphIndexes() || !aFont->ValidGlyphId(aGlyphId)) return nullptr;
-  TGlyphContainer* glyph = aFont->Items(aGlyphId);
+  TGlyphCore* glyph = aFont->Items(aGlyphId);
   return glyph && glyph->GlyphIndex() == aGlyphId ? glyph : nullptr;
 }
 
-bool DocumentGlyphByName(const TFontContainer* aFont, const QString& aName, TGlyphContainer*& aGlyph) {
+bool DocumentGlyphByName(const TFontCore* aFont, const QString& aName, TGlyphCore*& aGlyph) {
   aGlyph = nullptr;
-  return aFont && const_cast<TFontContainer*>(aFont)->GlyphByName(aName, aGlyph);
+  return aFont && const_cast<TFontCore*>(aFont)->GlyphByName(aName, aGlyph);
 }
 
-bool DocumentIsReadOnly(const TFontContainer* aFont) { return aFont && aFont->IsReadOnly(); }
+bool DocumentIsReadOnly(const TFontCore* aFont) { return aFont && aFont->IsReadOnly(); }
 
 }  // namespace qm

@@ -7,17 +7,17 @@
 
 namespace qm {
 
-class TFontContainer;
-class TGlyphContainer;
+class TFontCore;
+class TGlyphCore;
 
-int32_t DocumentGlyphCount(const TFontContainer* aFont);
+int32_t DocumentGlyphCount(const TFontCore* aFont);
 // The glyph at a valid index; raises the list's index error otherwise.
-TGlyphContainer* DocumentGlyph(const TFontContainer* aFont, int32_t aGlyphId);
-bool DocumentValidGlyphId(const TFontContainer* aFont, int32_t aGlyphId);
+TGlyphCore* DocumentGlyph(const TFontCore* aFont, int32_t aGlyphId);
+bool DocumentValidGlyphId(const TFontCore* aFont, int32_t aGlyphId);
 // The glyph at aGlyphId while the document's glyph indexes are up to date;
 // nullptr for an id out of range or while the indexes wait for renumbering.
-TGlyphContainer* DocumentGlyphWithIndex(const TFontContainer* aFont, int32_t aGlyphId);
-bool DocumentGlyphByName(const TFontContainer* aFont, const QString& aName, TGlyphContainer*& aGlyph);
-bool DocumentIsReadOnly(const TFontContainer* aFont);
+TGlyphCore* DocumentGlyphWithIndex(const TFontCore* aFont, int32_t aGlyphId);
+bool DocumentGlyphByName(const TFontCore* aFont, const QString& aName, TGlyphCore*& aGlyph);
+bool DocumentIsReadOnly(const TFontCore* aFont);
 
 }  // namespace qm

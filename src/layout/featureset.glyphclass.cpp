@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.document.h"
@@ -97,17 +97,17 @@ void TGlyphClass::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   NamesChanged();
 }
 
-TFontContainer* TGlyphClass::Font() const { return fFeatureSet ? fFeatureSet->FontContainer() : nullptr; }
+TFontCore* TGlyphClass::Font() const { return fFeatureSet ? fFeatureSet->FontContainer() : nullptr; }
 
-TGlyphContainer* TGlyphClass::GlyphOfId(int32_t aGlyphId) const {
-  TFontContainer* font = Font();
+TGlyphCore* TGlyphClass::GlyphOfId(int32_t aGlyphId) const {
+  TFontCore* font = Font();
   if (!DocumentValidGlyphId(font, aGlyphId))
     throw EInvalidGlyphId(
         QStringLiteral("Glyph id %1 is outside the font's %2 glyphs").arg(aGlyphId).arg(DocumentGlyphCount(font)));
   return DocumentGlyph(font, aGlyphId);
 }
 
-TGlyphContainer* TGlyphClass::Glyph(int32_t aIndex) const {
+TGlyphCore* TGlyphClass::Glyph(int32_t aIndex) const {
   CheckListIndex(aIndex, GlyphCount());
   return fGlyphs.Values()[size_t(aIndex)];
 }
@@ -116,20 +116,20 @@ int32_t TGlyphClass::PrimaryGlyphIndex() const {
   return fGlyphs.IsEmpty() ? -1 : fGlyphs.Values().front()->GlyphIndex();
 }
 
-bool TGlyphClass::TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const {
+bool TGlyphClass::TryGetPrimaryGlyph(TGlyphCore*& aGlyph) const {
   aGlyph = fGlyphs.IsEmpty() ? nullptr : fGlyphs.Values().front();
   return aGlyph != nullptr;
 }
 
-bool TGlyphClass::Matches(const TGlyphContainer* aGlyph) const {
+bool TGlyphClass::Matches(const TGlyphCore* aGlyph) const {
   return aGlyph && IsSingleClass() && !fGlyphs.IsEmpty() && fGlyphs.Values().front() == aGlyph;
 }
 
 bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aClass->fGlyphs.Matches(fGlyphs); }
 
-bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
+bool TGlyphClass::HoldsGlyph(const TGlyphCore* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
 
-int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
+int32_t TGlyphClass::IndexOfGlyph(const TGlyphCore* aGlyph) const {
   // Small classes are scanned; larger ones keep a map of their glyphs'
   // first positions until the next change.
   constexpr size_t kScanned = 6;
@@ -184,7 +184,7 @@ void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) 
   fGlyphs.Clear();
   GlyphsChanged();  // also when a bad index stops the read
   fUniqueState = TClassUniqueState::cusUnknown;
-  TFontContainer* font = Font();
+  TFontCore* font = Font();
   const int32_t glyphCount = DocumentGlyphCount(font);
   fGlyphs.Values().reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
@@ -199,7 +199,7 @@ void TGlyphClass::SaveToProjectStreamQM14(TStream& aStream) {
   TAbstractFeatureSetObject::SaveToProjectStreamQM14(aStream);
   WriteUInt8(aStream, uint8_t(fSource));
   WriteInt32(aStream, GlyphCount());
-  for (TGlyphContainer* glyph : fGlyphs) WriteInt32(aStream, glyph->GlyphIndex());
+  for (TGlyphCore* glyph : fGlyphs) WriteInt32(aStream, glyph->GlyphIndex());
 }
 
 void TGlyphClass::SaveToUndoStream(TStream& aStream) {
@@ -220,7 +220,7 @@ void TGlyphClass::LoadFromUndoStream(TStream& aStream) {
   const int32_t count = ReadCheckedCount(aStream, 8, "undo entry");
   if (count == 0) return;
   fUniqueState = TClassUniqueState::cusUnknown;
-  TFontContainer* font = Font();
+  TFontCore* font = Font();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t position = ReadInt32(aStream);
     const int32_t glyphIndex = ReadInt32(aStream);
@@ -233,7 +233,7 @@ void TGlyphClass::LoadFromUndoStream(TStream& aStream) {
   }
 }
 
-void TGlyphClass::AddGlyph(TGlyphContainer* aGlyph) {
+void TGlyphClass::AddGlyph(TGlyphCore* aGlyph) {
   fGlyphs.Add(aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
@@ -253,7 +253,7 @@ void TGlyphClass::AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds) {
 
 void TGlyphClass::AddUniqueGlyphByID(int32_t aGlyphId) { AddUniqueByGlyph(GlyphOfId(aGlyphId)); }
 
-void TGlyphClass::AddUniqueByGlyph(TGlyphContainer* aGlyph) {
+void TGlyphClass::AddUniqueByGlyph(TGlyphCore* aGlyph) {
   // Adding a glyph the class does not hold keeps the uniqueness answer.
   if (HoldsGlyph(aGlyph)) return;
   fGlyphs.Add(aGlyph);
@@ -268,14 +268,14 @@ void TGlyphClass::AddByClass(const TGlyphClass* aClass) {
 }
 
 void TGlyphClass::AddUniqueByClass(const TGlyphClass* aClass) {
-  std::unordered_set<const TGlyphContainer*> held(fGlyphs.Values().begin(), fGlyphs.Values().end());
+  std::unordered_set<const TGlyphCore*> held(fGlyphs.Values().begin(), fGlyphs.Values().end());
   const TGlyphList glyphs = aClass->fGlyphs;
-  for (TGlyphContainer* glyph : glyphs)
+  for (TGlyphCore* glyph : glyphs)
     if (held.insert(glyph).second) fGlyphs.Add(glyph);
   GlyphsChanged();
 }
 
-void TGlyphClass::InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph) {
+void TGlyphClass::InsertGlyph(int32_t aIndex, TGlyphCore* aGlyph) {
   if (aIndex < 0 || aIndex > GlyphCount()) RaiseListIndexError(aIndex);
   fGlyphs.Insert(aIndex, aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
@@ -308,14 +308,14 @@ void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
   SetName(aSource->fName);
   TGlyphList glyphs;
   glyphs.Values().reserve(size_t(aSource->fGlyphs.Count()));
-  for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.Add(GlyphOfId(glyph->GlyphIndex()));
+  for (TGlyphCore* glyph : aSource->fGlyphs) glyphs.Add(GlyphOfId(glyph->GlyphIndex()));
   fGlyphs = std::move(glyphs);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
 
 void TGlyphClass::GetGlyphIdList(std::vector<uint16_t>& aIds) const {
-  for (TGlyphContainer* glyph : fGlyphs) aIds.push_back(uint16_t(glyph->GlyphIndex()));
+  for (TGlyphCore* glyph : fGlyphs) aIds.push_back(uint16_t(glyph->GlyphIndex()));
 }
 
 void TGlyphClass::GetRecursiveGlyphsList(TGlyphList& aGlyphs) const { aGlyphs = fGlyphs; }
@@ -330,15 +330,15 @@ void TGlyphClass::BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const {
 }
 
 bool TGlyphClass::OverlapsWith(const TGlyphClass* aClass) const {
-  std::unordered_set<const TGlyphContainer*> other(aClass->fGlyphs.Values().begin(), aClass->fGlyphs.Values().end());
-  for (const TGlyphContainer* glyph : fGlyphs)
+  std::unordered_set<const TGlyphCore*> other(aClass->fGlyphs.Values().begin(), aClass->fGlyphs.Values().end());
+  for (const TGlyphCore* glyph : fGlyphs)
     if (other.count(glyph)) return true;
   return false;
 }
 
 bool TGlyphClass::Contains(const TGlyphClass* aClass) const {
-  std::unordered_set<const TGlyphContainer*> own(fGlyphs.Values().begin(), fGlyphs.Values().end());
-  for (const TGlyphContainer* glyph : aClass->fGlyphs)
+  std::unordered_set<const TGlyphCore*> own(fGlyphs.Values().begin(), fGlyphs.Values().end());
+  for (const TGlyphCore* glyph : aClass->fGlyphs)
     if (!own.count(glyph)) return false;
   return true;
 }
@@ -349,8 +349,8 @@ bool TGlyphClass::GetIsUnique(QString& aText) {
   std::atomic_ref<TClassUniqueState> state(fUniqueState);
   const TClassUniqueState known = state.load(std::memory_order_relaxed);
   if (known != TClassUniqueState::cusUnknown) return known == TClassUniqueState::cusYes;
-  std::unordered_set<const TGlyphContainer*> seen;
-  for (const TGlyphContainer* glyph : fGlyphs)
+  std::unordered_set<const TGlyphCore*> seen;
+  for (const TGlyphCore* glyph : fGlyphs)
     if (!seen.insert(glyph).second) {
       state.store(TClassUniqueState::cusNo, std::memory_order_relaxed);
       aText = glyph->Name();
@@ -361,10 +361,10 @@ bool TGlyphClass::GetIsUnique(QString& aText) {
 }
 
 void TGlyphClass::RemoveDupes() {
-  std::unordered_set<const TGlyphContainer*> seen;
+  std::unordered_set<const TGlyphCore*> seen;
   TGlyphList kept;
   kept.Values().reserve(size_t(fGlyphs.Count()));
-  for (TGlyphContainer* glyph : fGlyphs)
+  for (TGlyphCore* glyph : fGlyphs)
     if (seen.insert(glyph).second) kept.Add(glyph);
   fGlyphs = std::move(kept);
   fUniqueState = TClassUniqueState::cusYes;
@@ -373,7 +373,7 @@ void TGlyphClass::RemoveDupes() {
 
 void TGlyphClass::SortByCodePoint() {
   std::stable_sort(fGlyphs.Values().begin(), fGlyphs.Values().end(),
-                   [](const TGlyphContainer* a, const TGlyphContainer* b) {
+                   [](const TGlyphCore* a, const TGlyphCore* b) {
                      const int32_t ca = a->FirstCodePoint();
                      const int32_t cb = b->FirstCodePoint();
                      if (ca != cb) return ca < cb;
@@ -385,7 +385,7 @@ void TGlyphClass::SortByCodePoint() {
 void TGlyphClass::SortByGlyphId() {
   std::stable_sort(
       fGlyphs.Values().begin(), fGlyphs.Values().end(),
-      [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+      [](const TGlyphCore* a, const TGlyphCore* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   GlyphsChanged();
 }
 
@@ -393,7 +393,7 @@ int32_t TGlyphClass::MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount) {
   int32_t changed = 0;
   const int32_t count = std::min(aCount, GlyphCount());
   for (int32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = fGlyphs.Values()[size_t(i)];
+    TGlyphCore* glyph = fGlyphs.Values()[size_t(i)];
     if (glyph->HasFlag(aFlag)) continue;
     glyph->DoFlagChange(TGlyphContainerFlags{aFlag}, TGlyphContainerFlags{});
     ++changed;
@@ -405,21 +405,21 @@ int32_t TGlyphClass::MarkGlyphFlagsAll(TGlyphContainerFlag aFlag) { return MarkG
 
 void TGlyphClass::SetOTTypeCalc(TGlyphOpenTypeType aType, int32_t aLigatureComponentCount) {
   NoteGlyphEdit();
-  for (TGlyphContainer* glyph : fGlyphs) {
+  for (TGlyphCore* glyph : fGlyphs) {
     glyph->SetOTTypeCalc(aType);
     if (glyph->LigaCompCountCalc() < aLigatureComponentCount) glyph->SetLigaCompCountCalc(aLigatureComponentCount);
   }
 }
 
 bool TGlyphClass::Deleting() const {
-  for (const TGlyphContainer* glyph : fGlyphs)
+  for (const TGlyphCore* glyph : fGlyphs)
     if (glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
   return false;
 }
 
 void TGlyphClass::CalculateClassDeletionFlags() {
   int32_t pending = 0;
-  for (const TGlyphContainer* glyph : fGlyphs)
+  for (const TGlyphCore* glyph : fGlyphs)
     if (glyph->HasState(TGlyphContainerState::gsDeletePending)) ++pending;
   if (pending > 0) fFlags.Include(TGlyphClassFlag::kgfHasGlyphsDeleting);
   if (pending > 0 && pending == GlyphCount()) fFlags.Include(TGlyphClassFlag::kgfMarkedForDeletion);
@@ -428,7 +428,7 @@ void TGlyphClass::CalculateClassDeletionFlags() {
 void TGlyphClass::RemoveDeletingGlyphs() {
   const size_t before = size_t(fGlyphs.Count());
   fGlyphs.Values().erase(std::remove_if(fGlyphs.Values().begin(), fGlyphs.Values().end(),
-                                        [](const TGlyphContainer* glyph) {
+                                        [](const TGlyphCore* glyph) {
                                           return glyph->HasState(TGlyphContainerState::gsDeletePending);
                                         }),
                          fGlyphs.Values().end());
@@ -441,7 +441,7 @@ void TGlyphClass::RemoveDeletingGlyphs() {
 
 uint64_t GlyphListContentKey(const TGlyphList& aGlyphs) {
   uint64_t key = 0xcbf29ce484222325ull ^ uint64_t(aGlyphs.Count());
-  for (const TGlyphContainer* glyph : aGlyphs) {
+  for (const TGlyphCore* glyph : aGlyphs) {
     key ^= uint64_t(reinterpret_cast<uintptr_t>(glyph));
     key *= 0x100000001b3ull;
     key ^= key >> 29;

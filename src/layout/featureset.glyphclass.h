@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/glyphlists.h"
+#include "outline/glyphreflist.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "layout/featureset.glyphmap.h"
@@ -16,11 +16,11 @@
 
 namespace qm {
 
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
 class TOpenTypeCoverageTable;
-class TFontContainer;
+class TFontCore;
 enum class TGlyphContainerFlag : uint8_t;
 
 enum class TGlyphClassSource : uint8_t { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
@@ -33,7 +33,7 @@ using TGlyphClassFlags = TEnumSet<TGlyphClassFlag>;
 enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
 
 // The class holds the document's glyph objects in its own order.
-using TGlyphList = TGlyphContainerList;
+using TGlyphList = TGlyphCoreList;
 
 // A hash of the glyph objects in their order: lists that Matches finds equal
 // share it.
@@ -55,18 +55,18 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   void SetName(const QString& aName) override;
   const TGlyphList& Glyphs() const { return fGlyphs; }
   int32_t GlyphCount() const { return fGlyphs.Count(); }
-  TGlyphContainer* Glyph(int32_t aIndex) const;
+  TGlyphCore* Glyph(int32_t aIndex) const;
   // -1 for an empty class.
   int32_t PrimaryGlyphIndex() const;
-  bool TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const;
+  bool TryGetPrimaryGlyph(TGlyphCore*& aGlyph) const;
   bool IsSingleClass() const { return fSource == TGlyphClassSource::gcsSingle; }
   // A single-glyph class of that (non-nil) glyph.
-  bool Matches(const TGlyphContainer* aGlyph) const;
+  bool Matches(const TGlyphCore* aGlyph) const;
   // The same glyph objects in the same order.
   bool Matches(const TGlyphClass* aClass) const;
-  bool HoldsGlyph(const TGlyphContainer* aGlyph) const;
+  bool HoldsGlyph(const TGlyphCore* aGlyph) const;
   // The first position of the glyph; -1 when the class lacks it.
-  int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
+  int32_t IndexOfGlyph(const TGlyphCore* aGlyph) const;
 
   QString GetDisplayName() const override;
   bool GetEmpty() const override { return fGlyphs.IsEmpty(); }
@@ -83,11 +83,11 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   void AddGlyphByID(int32_t aGlyphId);
   void AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds);
   void AddUniqueGlyphByID(int32_t aGlyphId);
-  void AddUniqueByGlyph(TGlyphContainer* aGlyph);
-  void AddGlyph(TGlyphContainer* aGlyph);
+  void AddUniqueByGlyph(TGlyphCore* aGlyph);
+  void AddGlyph(TGlyphCore* aGlyph);
   void AddByClass(const TGlyphClass* aClass);
   void AddUniqueByClass(const TGlyphClass* aClass);
-  void InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph);
+  void InsertGlyph(int32_t aIndex, TGlyphCore* aGlyph);
   void DeleteGlyph(int32_t aIndex);
   void ClearGlyphs();
   void BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage);
@@ -125,8 +125,8 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   // Every change of the glyph list ends here: it drops the membership cache
   // and tells the lookups' apply indexes and the indexing list.
   void GlyphsChanged();
-  TFontContainer* Font() const;
-  TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
+  TFontCore* Font() const;
+  TGlyphCore* GlyphOfId(int32_t aGlyphId) const;
 
   // What few classes need, made on first use under the class's striped
   // guard: the sub-class list and IndexOfGlyph's cache for larger classes.

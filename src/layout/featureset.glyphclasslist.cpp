@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.numbers.h"
@@ -41,7 +41,7 @@ void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
 // TClassDefGlyphs
 
 void TClassDefGlyphs::Add(const TGlyphClass* aClass) {
-  for (const TGlyphContainer* g : aClass->Glyphs()) fGlyphs[g] = true;
+  for (const TGlyphCore* g : aClass->Glyphs()) fGlyphs[g] = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -77,13 +77,13 @@ uint64_t TGlyphClassReferenceList::ContentKey() const {
   return key;
 }
 
-TGlyphClass* TGlyphClassReferenceList::FindClassByGlyph(const TGlyphContainer* aGlyph) const {
+TGlyphClass* TGlyphClassReferenceList::FindClassByGlyph(const TGlyphCore* aGlyph) const {
   for (TGlyphClass* c : fItems)
     if (c->HoldsGlyph(aGlyph)) return c;
   return nullptr;
 }
 
-bool TGlyphClassReferenceList::ContainsGlyph(const TGlyphContainer* aGlyph) const {
+bool TGlyphClassReferenceList::ContainsGlyph(const TGlyphCore* aGlyph) const {
   const TGlyphClass* class0 = fFeatureSet ? fFeatureSet->GlyphClasses().Class0() : nullptr;
   for (const TGlyphClass* c : fItems)
     if (c != class0 && c->HoldsGlyph(aGlyph)) return true;
@@ -91,20 +91,20 @@ bool TGlyphClassReferenceList::ContainsGlyph(const TGlyphContainer* aGlyph) cons
 }
 
 bool TGlyphClassReferenceList::ClassContainsGlyph(int32_t aIndex, const TClassDefGlyphs& aClassDef,
-                                                  const TGlyphContainer* aGlyph) const {
+                                                  const TGlyphCore* aGlyph) const {
   const TGlyphClass* c = Items(aIndex);
   if (fFeatureSet && c == fFeatureSet->GlyphClasses().Class0()) return !aClassDef.Classed(aGlyph);
   return c->HoldsGlyph(aGlyph);
 }
 
-TGlyphContainer* TGlyphClassReferenceList::FirstGlyph() const {
-  TGlyphContainer* glyph = nullptr;
+TGlyphCore* TGlyphClassReferenceList::FirstGlyph() const {
+  TGlyphCore* glyph = nullptr;
   First()->TryGetPrimaryGlyph(glyph);
   return glyph;
 }
 
 int32_t TGlyphClassReferenceList::FirstGlyphIndex() const {
-  TGlyphContainer* glyph = FirstGlyph();
+  TGlyphCore* glyph = FirstGlyph();
   return glyph ? glyph->GlyphIndex() : -1;
 }
 
@@ -173,8 +173,8 @@ void TGlyphClassReferenceList::SortByGlyphName() {
   for (int32_t i = 0; i < Count(); ++i)
     if (fItems[size_t(i)]->GetEmpty()) RaiseListIndexError(0);
   Sort([](const TGlyphClass* a, const TGlyphClass* b) {
-    const TGlyphContainer* ga = a->Glyph(0);
-    const TGlyphContainer* gb = b->Glyph(0);
+    const TGlyphCore* ga = a->Glyph(0);
+    const TGlyphCore* gb = b->Glyph(0);
     const int order = QString::compare(ga->Name(), gb->Name(), Qt::CaseSensitive);
     if (order != 0) return order < 0;
     return ga->GlyphIndex() < gb->GlyphIndex();
@@ -529,7 +529,7 @@ int32_t TGlyphClassList::GetCount() const {
   return total;
 }
 
-bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const {
+bool TGlyphClassList::FindByGlyph(const TGlyphCore* aGlyph, TGlyphClass*& aClass) const {
   if (SettleIndex()) {
     const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(aGlyph));
     bool more = false;
@@ -550,7 +550,7 @@ bool TGlyphClassList::FindByGlyphId(int32_t aGlyphId, TGlyphClass*& aClass) cons
   // While the document's glyphs carry their current indexes, the glyph at
   // the id is the one glyph of that index.
   if (fOwnsObjects && fFeatureSet)
-    if (const TGlyphContainer* glyph = DocumentGlyphWithIndex(fFeatureSet->FontContainer(), aGlyphId))
+    if (const TGlyphCore* glyph = DocumentGlyphWithIndex(fFeatureSet->FontContainer(), aGlyphId))
       return FindByGlyph(glyph, aClass);
   for (TGlyphClass* c : fItems)
     if (c->IsSingleClass() && c->PrimaryGlyphIndex() == aGlyphId && c->GlyphCount() > 0) {
@@ -571,7 +571,7 @@ bool TGlyphClassList::FindByGlyphName(const QString& aGlyphName, TGlyphClass*& a
   return false;
 }
 
-TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphContainer* aGlyph) const {
+TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphCore* aGlyph) const {
   for (TGlyphClass* c : fItems)
     if (c->HoldsGlyph(aGlyph)) return c;
   return nullptr;
@@ -611,7 +611,7 @@ bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
   return true;
 }
 
-TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
+TGlyphClass* TGlyphClassList::NewSingle(TGlyphCore* aGlyph) {
   auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
   // With its glyph before it is listed, the class is filed once under it;
   // added after, it was filed empty and filed again at the next look-up.
@@ -623,7 +623,7 @@ TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
   return c;
 }
 
-TGlyphClass* TGlyphClassList::ForceByGlyph(TGlyphContainer* aGlyph) {
+TGlyphClass* TGlyphClassList::ForceByGlyph(TGlyphCore* aGlyph) {
   TGlyphClass* found = nullptr;
   if (FindByGlyph(aGlyph, found)) return found;
   return NewSingle(aGlyph);
@@ -631,7 +631,7 @@ TGlyphClass* TGlyphClassList::ForceByGlyph(TGlyphContainer* aGlyph) {
 
 TGlyphClass* TGlyphClassList::ForceByGlyphId(int32_t aGlyphId) {
   TPerformanceManager::StartTimer(QStringLiteral("TGlyphClassList.ForceByGlyphId"));
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!DocumentValidGlyphId(font, aGlyphId))
     throw EInvalidGlyphId(
         QStringLiteral("Glyph id %1 is outside the font's %2 glyphs").arg(aGlyphId).arg(DocumentGlyphCount(font)));
@@ -664,7 +664,7 @@ bool TGlyphClassList::ForceByGlyphIds(const std::vector<uint16_t>& aGlyphIds, TG
 
 bool TGlyphClassList::ForceByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass) {
   if (FindByGlyphName(aGlyphName, aClass)) return true;
-  TGlyphContainer* glyph = nullptr;
+  TGlyphCore* glyph = nullptr;
   if (!DocumentGlyphByName(fFeatureSet->FontContainer(), aGlyphName, glyph)) {
     aClass = nullptr;
     return false;
@@ -907,7 +907,7 @@ void TGlyphClassList::AssignReferenced(const TGlyphClassList& aList) {
   ItemsChanged(nullptr);
 }
 
-void TGlyphClassList::BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphContainer* aGlyph) const {
+void TGlyphClassList::BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphCore* aGlyph) const {
   if (!aGroup || !aGlyph) return;
   for (TGlyphClass* c : fItems)
     if (!c->IsSingleClass() && c->HoldsGlyph(aGlyph))

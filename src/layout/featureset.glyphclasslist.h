@@ -31,7 +31,7 @@ class TOTLFExplorerGroup;
 class TClassDefGlyphs {
  public:
   void Add(const TGlyphClass* aClass);
-  bool Classed(const TGlyphContainer* aGlyph) const { return fGlyphs.Find(aGlyph) != nullptr; }
+  bool Classed(const TGlyphCore* aGlyph) const { return fGlyphs.Find(aGlyph) != nullptr; }
 
  private:
   TGlyphKeyMap<bool> fGlyphs;
@@ -51,13 +51,13 @@ class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
   bool Matches(const TGlyphClassReferenceList& aList) const;
   // Lists Matches finds equal share it.
   uint64_t ContentKey() const;
-  TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
+  TGlyphClass* FindClassByGlyph(const TGlyphCore* aGlyph) const;
   // In a listed class other than class0.
-  bool ContainsGlyph(const TGlyphContainer* aGlyph) const;
+  bool ContainsGlyph(const TGlyphCore* aGlyph) const;
   // For class0: in no class of aClassDef, the ClassDef of this list's side;
   // otherwise in the class.
-  bool ClassContainsGlyph(int32_t aIndex, const TClassDefGlyphs& aClassDef, const TGlyphContainer* aGlyph) const;
-  TGlyphContainer* FirstGlyph() const;
+  bool ClassContainsGlyph(int32_t aIndex, const TClassDefGlyphs& aClassDef, const TGlyphCore* aGlyph) const;
+  TGlyphCore* FirstGlyph() const;
   int32_t FirstGlyphIndex() const;
   int32_t GetTotalGlyphCount() const;
   void GetFlatClass(TGlyphClass* aClass, bool aUniqueOnly) const;
@@ -99,15 +99,15 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   TGlyphClass* GetClassByNameCI(const QString& aName) const;
   // The number of glyphs over all classes.
   int32_t GetCount() const;
-  bool FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const;
+  bool FindByGlyph(const TGlyphCore* aGlyph, TGlyphClass*& aClass) const;
   bool FindByGlyphId(int32_t aGlyphId, TGlyphClass*& aClass) const;
   bool FindByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass) const;
-  TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
+  TGlyphClass* FindClassByGlyph(const TGlyphCore* aGlyph) const;
   bool FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*& aFoundClass) const;
   // An equal class found: aClass is freed and replaced by it (false);
   // otherwise aClass is appended (true).
   bool ForceByClass(TGlyphClass*& aClass);
-  TGlyphClass* ForceByGlyph(TGlyphContainer* aGlyph);
+  TGlyphClass* ForceByGlyph(TGlyphCore* aGlyph);
   // Raises EInvalidGlyphId for an id that names no glyph.
   TGlyphClass* ForceByGlyphId(int32_t aGlyphId);
   bool ForceByGlyphIds(const std::vector<uint16_t>& aGlyphIds, TGlyphClass*& aClass);
@@ -147,7 +147,7 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void Merge(const TGlyphClassList& aSource);
   // A class node under the explorer group for every class, single-glyph
   // classes left out, that holds the glyph.
-  void BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphContainer* aGlyph) const;
+  void BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphCore* aGlyph) const;
 
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
   void SaveToProjectStream(TStream& aStream) override;
@@ -168,7 +168,7 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   // exact or (aFolded) with A to Z folded.
   TGlyphClass* FirstNamed(const QString& aName, bool aFolded) const;
 
-  TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
+  TGlyphClass* NewSingle(TGlyphCore* aGlyph);
 
   // The owning list's index of its classes: single-glyph classes by their
   // glyph, every other class by its glyphs and by its name. Built on the

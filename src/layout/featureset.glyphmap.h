@@ -10,7 +10,7 @@
 
 namespace qm {
 
-class TGlyphContainer;
+class TGlyphCore;
 
 template <class V>
 class TGlyphKeyMap {
@@ -19,7 +19,7 @@ class TGlyphKeyMap {
   size_t size() const { return fCount; }
 
   // The value of aKey, made with V{} when it is new.
-  V& operator[](const TGlyphContainer* aKey) {
+  V& operator[](const TGlyphCore* aKey) {
     if ((fCount + 1) * 2 > fSlots.size()) Grow();
     size_t i = Slot(aKey);
     while (fSlots[i].Used) {
@@ -32,7 +32,7 @@ class TGlyphKeyMap {
     return fSlots[i].Value;
   }
   // nullptr when absent.
-  const V* Find(const TGlyphContainer* aKey) const {
+  const V* Find(const TGlyphCore* aKey) const {
     if (fSlots.empty()) return nullptr;
     for (size_t i = Slot(aKey);; i = (i + 1) & fMask) {
       const TSlot& slot = fSlots[i];
@@ -40,7 +40,7 @@ class TGlyphKeyMap {
       if (slot.Key == aKey) return &slot.Value;
     }
   }
-  V* Find(const TGlyphContainer* aKey) {
+  V* Find(const TGlyphCore* aKey) {
     return const_cast<V*>(static_cast<const TGlyphKeyMap*>(this)->Find(aKey));
   }
   template <class F>
@@ -51,12 +51,12 @@ class TGlyphKeyMap {
 
  private:
   struct TSlot {
-    const TGlyphContainer* Key = nullptr;
+    const TGlyphCore* Key = nullptr;
     V Value{};
     bool Used = false;
   };
 
-  size_t Slot(const TGlyphContainer* aKey) const {
+  size_t Slot(const TGlyphCore* aKey) const {
     // Fibonacci hashing: objects are aligned, so the low bits say little.
     return size_t((uint64_t(reinterpret_cast<uintptr_t>(aKey)) * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
   }

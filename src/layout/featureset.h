@@ -26,12 +26,11 @@
 
 namespace qm {
 
-class TFontContainer;
 class TFontCore;
+class TGlyphCore;
 class TGlyphClass;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
-class TGlyphNameData;
 class TFeatureSetLookupList;
 class TAbstractFeatureSetLookup;
 class TAnchorClass;
@@ -60,14 +59,12 @@ class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
   using TLookupFactory = std::function<TAbstractFeatureSetLookup*(TOpenTypeFeatureSet*)>;
   static constexpr int32_t ProjectStreamVersion = 12;
 
-  explicit TOpenTypeFeatureSet(TFontContainer* aFontContainer);
+  explicit TOpenTypeFeatureSet(TFontCore* aFontContainer);
   ~TOpenTypeFeatureSet() override;
   TOpenTypeFeatureSet(const TOpenTypeFeatureSet&) = delete;
   TOpenTypeFeatureSet& operator=(const TOpenTypeFeatureSet&) = delete;
 
-  TFontContainer* FontContainer() const { return fFontContainer; }
-  // The same font for code that reads only its core (no document header).
-  TFontCore* FontCore() const;
+  TFontCore* FontContainer() const { return fFontContainer; }
   // The glyphs' anchors and the font's anchor classes, which the mark and
   // cursive lookups use.
   TGlyphAnchors& Anchors() const { return *fAnchors; }
@@ -258,12 +255,17 @@ class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
                                 TOpenTypeFeatureTagRec aFeatureTag);
   bool FeatureInRTL(const TOpenTypeFeature* aFeature) const;
   static QString PreferredFeatureSuffix(const QString& aFirst, const QString& aSecond);
-  // The substitution sources of the data's glyph, each lookup's suffixed
-  // with its features' preferred tag, sorted (featureset.naming.cpp).
-  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData);
-  // The same for many glyphs at once: each rule and each lookup's features
-  // are read once for all of them.
-  void GetSuggestedGlyphNameInfo(const std::vector<TGlyphNameData*>& aList);
+  // The single and ligature substitution sources of the asked glyphs, for
+  // automatic naming (featureset.naming.cpp): of each lookup, the first
+  // subtable producing an asked glyph gives aSource its sources (once per
+  // asking entry; a glyph may be asked more than once), then aSuffix the
+  // lookup's suffix for every entry it gave sources: the preferred tag of
+  // the features using it, empty when none does. Each rule and each lookup's
+  // features are read once for all the glyphs.
+  using TNameSourceVisit = std::function<void(size_t aAsked, const std::vector<TGlyphCore*>& aSources)>;
+  using TNameSuffixVisit = std::function<void(size_t aAsked, const QString& aSuffix)>;
+  void CollectNameSources(const std::vector<const TGlyphCore*>& aAsked, const TNameSourceVisit& aSource,
+                          const TNameSuffixVisit& aSuffix);
   void SplitOverlappingVariations();
 
   // Serial numbers for the default names of new anchor classes.

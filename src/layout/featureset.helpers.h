@@ -69,7 +69,7 @@ class TJoinSplitHelper {
 // its own. Freeing it leaves the borrowed items alone.
 class TVirtualOpenTypeFeatureSet : public TOpenTypeFeatureSet {
  public:
-  explicit TVirtualOpenTypeFeatureSet(TFontContainer* aFontContainer) : TOpenTypeFeatureSet(aFontContainer) {
+  explicit TVirtualOpenTypeFeatureSet(TFontCore* aFontContainer) : TOpenTypeFeatureSet(aFontContainer) {
     BorrowLookupsAndClasses();
   }
   // Copies nothing: a virtual set only lists what it borrows.

@@ -14,7 +14,7 @@ TAbstractFeatureSetLookup::TAbstractFeatureSetLookup(TOpenTypeFeatureSet* aFeatu
 
 TAbstractFeatureSetLookup::~TAbstractFeatureSetLookup() = default;
 
-bool TLookupMarkFilter::HoldsGlyph(const TGlyphContainer* aGlyph) const {
+bool TLookupMarkFilter::HoldsGlyph(const TGlyphCore* aGlyph) const {
   return fLookup.FilterClass()->HoldsGlyph(aGlyph);
 }
 

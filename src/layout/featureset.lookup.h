@@ -31,7 +31,7 @@ class TAbstractFeatureSetLookup;
 class TLookupMarkFilter final : public IShaperMarkFilter {
  public:
   explicit TLookupMarkFilter(const TAbstractFeatureSetLookup& aLookup) : fLookup(aLookup) {}
-  bool HoldsGlyph(const TGlyphContainer* aGlyph) const override;
+  bool HoldsGlyph(const TGlyphCore* aGlyph) const override;
 
  private:
   const TAbstractFeatureSetLookup& fLookup;

@@ -299,7 +299,7 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
   }
   for (const TAbstractFeatureSetLookupSub* sub : fItems) filter->Rules += sub->PassOverNumbers();
   if (!fItems.empty()) filter->LastRules = fItems.back()->PassOverNumbers();
-  std::vector<const TGlyphContainer*> glyphs;
+  std::vector<const TGlyphCore*> glyphs;
   filter->All = false;
   for (TAbstractFeatureSetLookupSub* sub : fItems)
     if (!sub->StartGlyphs(glyphs)) {
@@ -307,7 +307,7 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
       break;
     }
   if (!filter->All)
-    for (const TGlyphContainer* glyph : glyphs) filter->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
+    for (const TGlyphCore* glyph : glyphs) filter->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
   fStartFilter = filter;
   return fStartFilter;
 }

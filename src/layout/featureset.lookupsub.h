@@ -19,7 +19,7 @@ class TAbstractFeatureSetLookup;
 class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TLookupList;
 class TScriptSegment;
 class TTableOptimizer;
@@ -71,7 +71,7 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   // the run loop passes over it. The answer may change with the glyphs of
   // classes and with what moves the layout edit serial, and else only with
   // what StartKey adds.
-  virtual bool StartGlyphs(std::vector<const TGlyphContainer*>&) { return false; }
+  virtual bool StartGlyphs(std::vector<const TGlyphCore*>&) { return false; }
   virtual void StartKey(std::vector<uintptr_t>&) const {}
   virtual void PassOver(TScriptSegment*) {}
   // What PassOver takes of the trace's numbers short of a break point, with
@@ -84,7 +84,7 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   // the glyphs it is produced from) for each glyph a rule produces, in rule
   // order; a glyph a rule's output holds twice is produced once, at its first
   // place.
-  using TNamingSourceVisit = std::function<void(const TGlyphContainer*, const std::vector<TGlyphContainer*>&)>;
+  using TNamingSourceVisit = std::function<void(const TGlyphCore*, const std::vector<TGlyphCore*>&)>;
   virtual void ForEachNamingSource(const TNamingSourceVisit&) const {}
   virtual bool Matches(const TAbstractFeatureSetLookupSub*) const { return false; }
   // Subtables Matches finds equal share it, so equal ones are found by
@@ -118,7 +118,7 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void SortItems() {}
   // Adds explorer nodes under aGroup for the rules that use the glyph or the
   // class; the explorer tree brings the bodies.
-  virtual void BuildExplorer(TObjectEx*, TGlyphContainer*, TGlyphClass*) {}
+  virtual void BuildExplorer(TObjectEx*, TGlyphCore*, TGlyphClass*) {}
   // The binary subtable written through the layout table packer.
   virtual void SaveToFontStream(TStream&, TTableOptimizer*) {}
   using TAbstractFeatureSetObject::SaveToFontStream;

@@ -1,7 +1,6 @@
 // What the layout says about a glyph still without a name: the glyphs its
 // single and ligature substitutions produce it from, with the tag of the
 // feature that uses the producing lookup as the sources' suffix.
-#include "document/fontcontainer.autonaming.h"
 #include "fontdata/otspec.features.h"
 #include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
@@ -19,7 +18,7 @@
 namespace qm {
 
 void TGSUBSingleLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit) const {
-  std::vector<TGlyphContainer*> source(1);
+  std::vector<TGlyphCore*> source(1);
   for (const TGSUBSimpleItem* item : Items()) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
     const TGlyphClass* in = item->Input().Items(0);
@@ -27,7 +26,7 @@ void TGSUBSingleLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit)
     if (!in || !out) continue;
     const int32_t count = std::min(in->GlyphCount(), out->GlyphCount());
     for (int32_t k = 0; k < count; ++k) {
-      const TGlyphContainer* produced = out->Glyph(k);
+      const TGlyphCore* produced = out->Glyph(k);
       // A glyph the output holds twice pairs with the input at its first place only.
       if (!produced || out->IndexOfGlyph(produced) != k) continue;
       source[0] = in->Glyph(k);
@@ -37,15 +36,15 @@ void TGSUBSingleLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit)
 }
 
 void TGSUBLigatureLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit) const {
-  std::vector<TGlyphContainer*> components;
+  std::vector<TGlyphCore*> components;
   for (const TGSUBSimpleItem* item : Items()) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
-    TGlyphContainer* produced = nullptr;
+    TGlyphCore* produced = nullptr;
     const TGlyphClass* out = item->Output().Items(0);
     if (!out || !out->TryGetPrimaryGlyph(produced)) continue;
     components.clear();
     for (int32_t c = 0; c < item->Input().Count(); ++c) {
-      TGlyphContainer* component = nullptr;
+      TGlyphCore* component = nullptr;
       if (const TGlyphClass* in = item->Input().Items(c); in && in->TryGetPrimaryGlyph(component))
         components.push_back(component);
     }
@@ -53,27 +52,22 @@ void TGSUBLigatureLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisi
   }
 }
 
-bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) {
-  const int32_t before = aGlyphNameData->Count();
-  GetSuggestedGlyphNameInfo(std::vector<TGlyphNameData*>{aGlyphNameData});
-  return aGlyphNameData->Count() > before;
-}
-
-void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphNameData*>& aList) {
+void TOpenTypeFeatureSet::CollectNameSources(const std::vector<const TGlyphCore*>& aAsked,
+                                             const TNameSourceVisit& aSource, const TNameSuffixVisit& aSuffix) {
   // The data asked about each glyph, in the list's order: the first index
   // (plus one) by glyph, and each index linked to the next of its glyph.
   TGlyphKeyMap<int32_t> firstAsked;
-  std::vector<int32_t> nextAsked(aList.size(), -1);
-  for (size_t i = aList.size(); i-- > 0;) {
-    int32_t& first = firstAsked[aList[i]->Glyph];
+  std::vector<int32_t> nextAsked(aAsked.size(), -1);
+  for (size_t i = aAsked.size(); i-- > 0;) {
+    int32_t& first = firstAsked[aAsked[i]];
     nextAsked[i] = first - 1;
     first = int32_t(i) + 1;
   }
 
   // Of one lookup, only the first subtable that produces a glyph gives it
   // sources: the subtable and lookup that last gave each data its sources.
-  std::vector<int32_t> byLookup(aList.size(), -1);
-  std::vector<int32_t> bySubTable(aList.size(), -1);
+  std::vector<int32_t> byLookup(aAsked.size(), -1);
+  std::vector<int32_t> bySubTable(aAsked.size(), -1);
   std::vector<int32_t> produced;
   std::vector<QString> suffixes;
   bool result = false;
@@ -82,7 +76,7 @@ void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphName
     produced.clear();
     for (int32_t s = 0; s < subTables.Count(); ++s) {
       subTables.Items(s)->ForEachNamingSource(
-          [&](const TGlyphContainer* aProduced, const std::vector<TGlyphContainer*>& aSources) {
+          [&](const TGlyphCore* aProduced, const std::vector<TGlyphCore*>& aSources) {
             const int32_t* first = firstAsked.Find(aProduced);
             if (!first) return;
             for (int32_t i = *first - 1; i >= 0; i = nextAsked[size_t(i)]) {
@@ -93,8 +87,7 @@ void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphName
               } else if (bySubTable[size_t(i)] != s) {
                 continue;
               }
-              TGNDSubst* source = aList[size_t(i)]->AddFromSingle();
-              for (TGlyphContainer* glyph : aSources) source->Glyphs.Add(glyph);
+              aSource(size_t(i), aSources);
             }
           });
     }
@@ -120,12 +113,11 @@ void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphName
         }
       }
     }
-    for (const int32_t i : produced) aList[size_t(i)]->SetSuffix(suffixes[size_t(l)]);
+    for (const int32_t i : produced) aSuffix(size_t(i), suffixes[size_t(l)]);
   }
   // The counters served the question only; every user of them sees the usual
   // ones.
   if (result) UpdateReferenceCounters();
-  for (TGlyphNameData* data : aList) data->SortByPreferredPrefix();
 }
 
 }  // namespace qm

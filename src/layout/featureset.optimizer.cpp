@@ -9,10 +9,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "layout/otlf.common.anchors.h"
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 
 #include "layout/featureset.featureparams.h"
@@ -200,10 +200,10 @@ bool SameAnchors(const TVarAnchorSet& aFirst, const TVarAnchorSet& aSecond) {
 
 bool TOpenTypeFeatureSetOptimizer::HasMarkAnchor(std::initializer_list<int32_t> aCodePoints,
                                                  const TAnchorClass* aClass) const {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return false;
   for (int32_t codePoint : aCodePoints) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     if (font->GlyphByCodepoint(codePoint, glyph) && glyph &&
         fFeatureSet->Anchors().FindAnchor(glyph, aClass, true, 0, nullptr))
       return true;
@@ -227,7 +227,7 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
     int32_t Container;
     int32_t Place;
     const TVarAnchorSet* Set;
-    const TGlyphContainer* Glyph;
+    const TGlyphCore* Glyph;
   };
   using TSides = std::array<std::vector<TEntry>, 2>;
 
@@ -235,7 +235,7 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
     IndexAskedGlyphs(aFeatureSet);
     for (int32_t i = 0; i < aAnchors.Count(); ++i) {
       const TVarAnchorSetList& sets = aAnchors.Items(i)->VarAnchorSetList();
-      const TGlyphContainer* glyph = aAnchors.Items(i)->Glyph();
+      const TGlyphCore* glyph = aAnchors.Items(i)->Glyph();
       for (int32_t p = 0; p < sets.Count(); ++p) {
         const TVarAnchorSet* set = sets.Items(p);
         // Glyphs mostly list the classes in the same order: the last class's
@@ -255,7 +255,7 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
 
   // Some attachment subtable looks up the glyph's anchor of the class on
   // that side: a set it gains there adds a pair the font did not have.
-  bool Asked(const TAnchorClass* aClass, int aSide, const TGlyphContainer* aGlyph) const {
+  bool Asked(const TAnchorClass* aClass, int aSide, const TGlyphCore* aGlyph) const {
     const auto found = fAsked.find(aClass);
     return found != fAsked.end() && found->second[size_t(aSide)].count(aGlyph) > 0;
   }
@@ -305,7 +305,7 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
   }
 
  private:
-  using TAskedSides = std::array<std::unordered_set<const TGlyphContainer*>, 2>;
+  using TAskedSides = std::array<std::unordered_set<const TGlyphCore*>, 2>;
 
   // Base side: every base (ligature, first mark) of a subtable for each
   // anchor class its pairs name; mark side: the marks of each pair.

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.format.h"
@@ -55,7 +55,7 @@ TFontKerningClass::TFontKerningClass() : fSubClasses(std::make_unique<TFontKerni
 
 TFontKerningClass::~TFontKerningClass() = default;
 
-TFontKerningClasses::TFontKerningClasses(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+TFontKerningClasses::TFontKerningClasses(TFontCore* aFontContainer) : fFontContainer(aFontContainer) {}
 
 TFontKerningClasses::~TFontKerningClasses() { Clear(); }
 
@@ -144,7 +144,7 @@ bool TFontKerningClasses::ReadMembers(TFontKerningClass* aClass, const QString& 
           continue;
         }
       }
-      TGlyphContainer* glyph = nullptr;
+      TGlyphCore* glyph = nullptr;
       if (fFontContainer && fFontContainer->GlyphByCodepoint(codePoint, glyph))
         aClass->Glyphs().AddUnique(glyph);
       else

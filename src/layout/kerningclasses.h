@@ -11,13 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "document/glyphlists.h"
+#include "outline/glyphreflist.h"
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
 
-class TFontContainer;
+class TFontCore;
 class TFontKerningClasses;
 class TStream;
 
@@ -34,8 +34,8 @@ class TFontKerningClass : public TObjectEx {
   const QString& Name() const { return fName; }
   void SetName(const QString& aName) { fName = aName; }
   TFontKernDirection Direction() const { return fDirection; }
-  TGlyphContainerList& Glyphs() { return fGlyphs; }
-  const TGlyphContainerList& Glyphs() const { return fGlyphs; }
+  TGlyphCoreList& Glyphs() { return fGlyphs; }
+  const TGlyphCoreList& Glyphs() const { return fGlyphs; }
   // Classes that belong to this one; not owned.
   TFontKerningClasses& SubClasses() const { return *fSubClasses; }
 
@@ -44,7 +44,7 @@ class TFontKerningClass : public TObjectEx {
 
   QString fName;
   TFontKernDirection fDirection = TFontKernDirection::fkdBoth;
-  TGlyphContainerList fGlyphs;
+  TGlyphCoreList fGlyphs;
   std::unique_ptr<TFontKerningClasses> fSubClasses;
 };
 
@@ -53,7 +53,7 @@ class TFontKerningClasses : public TObjectEx {
 
  public:
   // Owns its classes exactly when it has a font.
-  explicit TFontKerningClasses(TFontContainer* aFontContainer = nullptr);
+  explicit TFontKerningClasses(TFontCore* aFontContainer = nullptr);
   ~TFontKerningClasses() override;
   TFontKerningClasses(const TFontKerningClasses&) = delete;
   TFontKerningClasses& operator=(const TFontKerningClasses&) = delete;
@@ -88,7 +88,7 @@ class TFontKerningClasses : public TObjectEx {
   // False when the class is to be dropped at once.
   bool ReadMembers(TFontKerningClass* aClass, const QString& aMembers);
 
-  TFontContainer* fFontContainer;  // not owned
+  TFontCore* fFontContainer;  // not owned
   bool fStrict = false;
   int32_t fLineNumber = 0;
   std::vector<TFontKerningClass*> fItems;

@@ -32,12 +32,12 @@ QString NextAutoSplitName() { return QStringLiteral("AutoSplit_%1").arg(gAutoSpl
 
 void ResetAutoSplitCounter() { gAutoSplitCounter = 0; }
 
-TGlyphClass* SplitSideClass(TOpenTypeFeatureSet& aSet, const std::vector<TGlyphContainer*>& aGlyphs, bool aM2B,
+TGlyphClass* SplitSideClass(TOpenTypeFeatureSet& aSet, const std::vector<TGlyphCore*>& aGlyphs, bool aM2B,
                             bool aBase) {
   TGlyphClassList& classes = aSet.GlyphClasses();
   if (aGlyphs.size() == 1) return classes.ForceByGlyph(aGlyphs[0]);
   auto* c = new TGlyphClass(&aSet, TGlyphClassSource::gcsFont);
-  for (TGlyphContainer* g : aGlyphs) c->AddGlyph(g);
+  for (TGlyphCore* g : aGlyphs) c->AddGlyph(g);
   if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, aM2B, aBase);
   return c;
 }

@@ -13,7 +13,7 @@ namespace qm {
 
 class TAbstractFeatureSetLookupSub;
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TOpenTypeFeatureSet;
 
 // The subtable's own bytes and its packed parts, shared only among
@@ -28,7 +28,7 @@ void ResetAutoSplitCounter();
 // The glyphs' class in the set: a lone glyph's single class, else a class of
 // the glyphs in order (an equal listed class when there is one, otherwise a
 // new one named from the mark attachment prefixes).
-TGlyphClass* SplitSideClass(TOpenTypeFeatureSet& aSet, const std::vector<TGlyphContainer*>& aGlyphs, bool aM2B,
+TGlyphClass* SplitSideClass(TOpenTypeFeatureSet& aSet, const std::vector<TGlyphCore*>& aGlyphs, bool aM2B,
                             bool aBase);
 
 }  // namespace qm

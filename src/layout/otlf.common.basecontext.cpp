@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -719,7 +719,7 @@ void TAbstractContextBaseLookupSub::RemoveClass(TGlyphClass* aClass) {
     if (fRules->Items(i)->UsesClass(aClass)) fRules->Delete(i);
 }
 
-void TAbstractContextBaseLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+void TAbstractContextBaseLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph,
                                                   TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
@@ -747,7 +747,7 @@ struct TAbstractContextBaseLookupSub::TFirstGlyphIndex {
   std::vector<int32_t> Always;
 };
 
-const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
+const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(const TGlyphCore* aGlyph) {
   const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
     auto index = std::make_unique<TFirstGlyphIndex>();
@@ -765,12 +765,12 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
         byClass.emplace_back(first, i);
     }
     for (const auto& [first, i] : byClass)
-      for (const TGlyphContainer* g : first->Glyphs()) {
+      for (const TGlyphCore* g : first->Glyphs()) {
         std::vector<int32_t>& list = index->Rules[g];
         if (list.empty() || list.back() != i) list.push_back(i);
       }
     if (!index->Always.empty())
-      index->Rules.ForEach([&](const TGlyphContainer*, std::vector<int32_t>& aList) {
+      index->Rules.ForEach([&](const TGlyphCore*, std::vector<int32_t>& aList) {
         std::vector<int32_t> merged;
         merged.reserve(aList.size() + index->Always.size());
         std::merge(aList.begin(), aList.end(), index->Always.begin(), index->Always.end(), std::back_inserter(merged));
@@ -811,10 +811,10 @@ const TAbstractContextBaseLookupSub::TClassDefs& TAbstractContextBaseLookupSub::
   return *fClassDefs;
 }
 
-bool TAbstractContextBaseLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TAbstractContextBaseLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   RulesStartingWith(nullptr);  // builds the index
   if (!fFirstGlyphs->Always.empty()) return false;
-  fFirstGlyphs->Rules.ForEach([&](const TGlyphContainer* aGlyph, std::vector<int32_t>&) { aGlyphs.push_back(aGlyph); });
+  fFirstGlyphs->Rules.ForEach([&](const TGlyphCore* aGlyph, std::vector<int32_t>&) { aGlyphs.push_back(aGlyph); });
   return true;
 }
 
@@ -921,7 +921,7 @@ bool TAbstractContextBaseLookupSub::AllClassesSingle() const {
 }
 
 bool TAbstractContextBaseLookupSub::ValidGlyphId(int32_t aGlyphId) const {
-  const TFontContainer* font = FeatureSet()->FontContainer();
+  const TFontCore* font = FeatureSet()->FontContainer();
   return font && font->ValidGlyphId(aGlyphId);
 }
 
@@ -1000,7 +1000,7 @@ void TAbstractContextBaseLookupSub::ReadClassDefinition(const TOTClassDef& aClas
 void TAbstractContextBaseLookupSub::BuildInputCoverage(TOpenTypeCoverageTable& aCoverage) const {
   auto add = [&aCoverage](const TGlyphClass* aClass) {
     if (!aClass) return;
-    for (const TGlyphContainer* g : aClass->Glyphs()) aCoverage.AddUnique(uint16_t(g->GlyphIndex()));
+    for (const TGlyphCore* g : aClass->Glyphs()) aCoverage.AddUnique(uint16_t(g->GlyphIndex()));
   };
   for (const TContextRule* rule : *fRules)
     if (rule->Input().Count() > 0) add(rule->Input().Items(0));

@@ -222,7 +222,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The first glyphs of the rules (any with a rule of class 0); elsewhere
   // ApplyAt only counts every rule in the trace.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   void PassOver(TScriptSegment* aScriptSegment) override;
   int32_t PassOverNumbers() const override { return int32_t(fRules->List().size()); }
   int32_t GetMaxContext() const override { return fRules->GetMaxContext(); }
@@ -238,7 +238,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   void ResolveLookupReferences(TLookupList* aLookupList) override { fRules->ResolveLookupReferences(aLookupList); }
   // A leaf per rule whose sequences hold the glyph, another per rule whose
   // sequences list the class.
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
 
   bool UsesClass0() const { return fRules->UsesClass0(); }
   void CreatePrettyRuleNames(bool aForce);
@@ -274,7 +274,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   // The positions of the rules that can start at a glyph, in list order;
   // built on first use and again after a layout edit.
   struct TFirstGlyphIndex;
-  const std::vector<int32_t>& RulesStartingWith(const TGlyphContainer* aGlyph);
+  const std::vector<int32_t>& RulesStartingWith(const TGlyphCore* aGlyph);
   std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
   std::unique_ptr<TClassDefs> fClassDefs;
 };

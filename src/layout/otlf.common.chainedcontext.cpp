@@ -4,8 +4,8 @@
 #include <set>
 #include <unordered_map>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -61,7 +61,7 @@ void AddUnique(std::vector<TGlyphClass*>& aList, TGlyphClass* aClass) {
 
 // A class of the glyphs of the ids, shared with an equal one of the set.
 TGlyphClass* SharedClass(TOpenTypeFeatureSet* aSet, TGlyphClassSource aSource, const std::vector<uint16_t>& aIds,
-                         const TFontContainer* aFont) {
+                         const TFontCore* aFont) {
   auto* c = new TGlyphClass(aSet, aSource);
   for (uint16_t id : aIds)
     if (aFont && aFont->ValidGlyphId(id)) c->AddGlyphByID(id);
@@ -247,9 +247,9 @@ std::vector<std::pair<TGlyphClass*, TGlyphClass*>> TAbstractChainedContextLookup
     if (ValidGlyphId(id)) covered.insert(id);
   std::set<int32_t> classed;
   for (size_t i = 1; i < aInputClasses.size(); ++i)
-    for (const TGlyphContainer* g : aInputClasses[i]->Glyphs()) classed.insert(g->GlyphIndex());
+    for (const TGlyphCore* g : aInputClasses[i]->Glyphs()) classed.insert(g->GlyphIndex());
   TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
-  const TFontContainer* font = FeatureSet()->FontContainer();
+  const TFontCore* font = FeatureSet()->FontContainer();
   auto classOf = [&](const std::vector<uint16_t>& aIds) -> TGlyphClass* {
     if (aIds.empty()) return nullptr;
     if (aIds.size() == 1) return FeatureSet()->GlyphClasses().ForceByGlyphId(aIds[0]);
@@ -269,7 +269,7 @@ std::vector<std::pair<TGlyphClass*, TGlyphClass*>> TAbstractChainedContextLookup
       for (int32_t id = 0; id < count; ++id)
         if (!classed.count(id)) (covered.count(id) ? kept : lost).push_back(uint16_t(id));
     } else {
-      for (const TGlyphContainer* g : aClass->Glyphs())
+      for (const TGlyphCore* g : aClass->Glyphs())
         (covered.count(g->GlyphIndex()) ? kept : lost).push_back(uint16_t(g->GlyphIndex()));
     }
     TGlyphClass* result = lost.empty() ? aClass : classOf(kept);
@@ -463,9 +463,9 @@ void TAbstractChainedContextLookupSub::WriteFormat2(TStream& aStream, TTableOpti
   const bool startsWithClass0 = std::any_of(fRules->begin(), fRules->end(), [class0](const TContextRule* r) {
     return r->Input().Count() > 0 && r->Input().Items(0) == class0;
   });
-  if (const TFontContainer* font = FeatureSet()->FontContainer(); startsWithClass0 && font) {
+  if (const TFontCore* font = FeatureSet()->FontContainer(); startsWithClass0 && font) {
     for (int32_t id = 0; id < font->Count(); ++id) {
-      const TGlyphContainer* glyph = font->Items(id);
+      const TGlyphCore* glyph = font->Items(id);
       const bool inClass = std::any_of(helper.Input.begin() + 1, helper.Input.end(),
                                        [glyph](const TGlyphClass* c) { return c->HoldsGlyph(glyph); });
       if (!inClass) coverage.AddUnique(uint16_t(id));
@@ -540,7 +540,7 @@ void TAbstractChainedContextLookupSub::PrepareForSave() {
   // overlap when a glyph of the one added later already has another owner.
   // Each class is looked at once, where comparing every pair again after
   // each rule grew with the cube of the classes.
-  std::unordered_map<const TGlyphContainer*, const TGlyphClass*> owners[3];
+  std::unordered_map<const TGlyphCore*, const TGlyphClass*> owners[3];
   bool overlap = false;
   for (int32_t r = 0; r < fRules->Count(); ++r) {
     const TContextRule* rule = fRules->Items(r);
@@ -550,7 +550,7 @@ void TAbstractChainedContextLookupSub::PrepareForSave() {
         const size_t before = sides[s].size();
         AddUnique(sides[s], c);
         if (overlap || sides[s].size() == before) continue;
-        for (const TGlyphContainer* glyph : c->Glyphs()) {
+        for (const TGlyphCore* glyph : c->Glyphs()) {
           const auto [it, added] = owners[s].emplace(glyph, c);
           if (!added && it->second != c) {
             overlap = true;

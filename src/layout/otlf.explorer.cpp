@@ -1,6 +1,6 @@
 #include "layout/otlf.explorer.h"
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -85,13 +85,13 @@ void TOTLFExplorerGroup::RemoveUnused() {
   }
 }
 
-void TOTLFExplorerClasses::Find(TGlyphContainer* aGlyph) {
+void TOTLFExplorerClasses::Find(TGlyphCore* aGlyph) {
   if (aGlyph && FeatureSet()) FeatureSet()->GlyphClasses().BuildExplorer(this, aGlyph);
 }
 
 QString TOTLFExplorerLookupSub::DisplayName() const { return fLookupSub->GetDisplayName(); }
 
-void TOTLFExplorerLookupSub::Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TOTLFExplorerLookupSub::Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   fLookupSub->BuildExplorer(this, aGlyph, aGlyphClass);
 }
 
@@ -99,7 +99,7 @@ QString TOTLFExplorerLookup::DisplayName() const { return fLookup->GetDisplayNam
 
 int32_t TOTLFExplorerLookup::GetIcon() const { return LookupTypeImageIndex(fLookup->GetInternalLookupType()); }
 
-void TOTLFExplorerLookup::Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TOTLFExplorerLookup::Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   const TFeatureSetLookupSubList& subTables = fLookup->SubTables();
   for (int32_t i = 0; i < subTables.Count(); ++i) {
     auto* node = Items().Add(
@@ -108,7 +108,7 @@ void TOTLFExplorerLookup::Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass
   }
 }
 
-void TOTLFExplorerLookups::Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TOTLFExplorerLookups::Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   if (!FeatureSet()) return;
   const TFeatureSetLookupList& lookups = FeatureSet()->Lookups();
   for (int32_t i = 0; i < lookups.Count(); ++i) {
@@ -124,7 +124,7 @@ void TOTLFExplorerRoot::Update() {
   Clear();
   if (fSearchString.isEmpty()) return;
 
-  TGlyphContainer* glyph = nullptr;
+  TGlyphCore* glyph = nullptr;
   TGlyphClass* glyphClass = nullptr;
   if (FontContainer() && FontContainer()->GlyphByName(fSearchString, glyph) && glyph) {
     auto* classes = Items().Add(std::make_unique<TOTLFExplorerClasses>(FontContainer(), FeatureSet(), this));

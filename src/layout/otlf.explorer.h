@@ -17,13 +17,13 @@ namespace qm {
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TAbstractFeatureSetObject;
-class TFontContainer;
+class TFontCore;
 class TGPOSPair;
 class TGPOSSingle;
 class TGSUBSimpleItem;
 class TGlyphClass;
 class TGlyphClassReferenceList;
-class TGlyphContainer;
+class TGlyphCore;
 class TOpenTypeFeatureSet;
 class TOTLFExplorerGroup;
 
@@ -173,21 +173,21 @@ class TOTLFExplorerGPOSXXX : public TOTLFExplorerAction {
   QString DisplayName() const override;
 
   TGlyphClass* GlyphClassFirst = nullptr;   // not owned
-  TGlyphContainer* GlyphFirst = nullptr;    // not owned
+  TGlyphCore* GlyphFirst = nullptr;    // not owned
   TGlyphClass* GlyphClassSecond = nullptr;  // not owned
-  TGlyphContainer* GlyphSecond = nullptr;   // not owned
+  TGlyphCore* GlyphSecond = nullptr;   // not owned
 };
 
 class TOTLFExplorerGroup : public TOTLFExplorerBase {
   QM_OBJECTEX(TOTLFExplorerGroup, Exception)
 
  public:
-  TOTLFExplorerGroup(TFontContainer* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent)
+  TOTLFExplorerGroup(TFontCore* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent)
       : TOTLFExplorerBase(aParent), fFontContainer(aFontContainer), fFeatureSet(aFeatureSet) {}
 
   TOTLFExplorerBases& Items() { return fItems; }
   const TOTLFExplorerBases& Items() const { return fItems; }
-  TFontContainer* FontContainer() const { return fFontContainer; }
+  TFontCore* FontContainer() const { return fFontContainer; }
   TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
 
   void Clear() { fItems.Clear(); }
@@ -197,7 +197,7 @@ class TOTLFExplorerGroup : public TOTLFExplorerBase {
 
  private:
   TOTLFExplorerBases fItems;
-  TFontContainer* fFontContainer;     // not owned
+  TFontCore* fFontContainer;     // not owned
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
 };
 
@@ -209,21 +209,21 @@ class TOTLFExplorerClasses : public TOTLFExplorerGroup {
   QString DisplayName() const override { return QStringLiteral("Glyph Classes"); }
   // One class node for each class that holds the glyph, single-glyph
   // classes left out.
-  void Find(TGlyphContainer* aGlyph);
+  void Find(TGlyphCore* aGlyph);
 };
 
 class TOTLFExplorerLookupSub : public TOTLFExplorerGroup {
   QM_OBJECTEX(TOTLFExplorerLookupSub, Exception)
 
  public:
-  TOTLFExplorerLookupSub(TFontContainer* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent,
+  TOTLFExplorerLookupSub(TFontCore* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent,
                          TAbstractFeatureSetLookupSub* aLookupSub)
       : TOTLFExplorerGroup(aFontContainer, aFeatureSet, aParent), fLookupSub(aLookupSub) {}
   TAbstractFeatureSetLookupSub* LookupSub() const { return fLookupSub; }
   QString DisplayName() const override;
   // The subtable adds a leaf for every rule naming the glyph or the class;
   // either may be nil.
-  void Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass);
+  void Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass);
 
  private:
   TAbstractFeatureSetLookupSub* fLookupSub;  // not owned
@@ -233,7 +233,7 @@ class TOTLFExplorerLookup : public TOTLFExplorerGroup {
   QM_OBJECTEX(TOTLFExplorerLookup, Exception)
 
  public:
-  TOTLFExplorerLookup(TFontContainer* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent,
+  TOTLFExplorerLookup(TFontCore* aFontContainer, TOpenTypeFeatureSet* aFeatureSet, TOTLFExplorerGroup* aParent,
                       TAbstractFeatureSetLookup* aLookup)
       : TOTLFExplorerGroup(aFontContainer, aFeatureSet, aParent), fLookup(aLookup) {}
   TAbstractFeatureSetLookup* Lookup() const { return fLookup; }
@@ -241,7 +241,7 @@ class TOTLFExplorerLookup : public TOTLFExplorerGroup {
   // The icon of the lookup's type.
   int32_t GetIcon() const override;
   // One subtable node per subtable.
-  void Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass);
+  void Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass);
 
  private:
   TAbstractFeatureSetLookup* fLookup;  // not owned
@@ -254,14 +254,14 @@ class TOTLFExplorerLookups : public TOTLFExplorerGroup {
   using TOTLFExplorerGroup::TOTLFExplorerGroup;
   QString DisplayName() const override { return QStringLiteral("Lookups"); }
   // One lookup node per lookup of the feature set, in its order.
-  void Find(TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass);
+  void Find(TGlyphCore* aGlyph, TGlyphClass* aGlyphClass);
 };
 
 class TOTLFExplorerRoot : public TOTLFExplorerGroup {
   QM_OBJECTEX(TOTLFExplorerRoot, Exception)
 
  public:
-  TOTLFExplorerRoot(TFontContainer* aFontContainer, TOpenTypeFeatureSet* aFeatureSet)
+  TOTLFExplorerRoot(TFontCore* aFontContainer, TOpenTypeFeatureSet* aFeatureSet)
       : TOTLFExplorerGroup(aFontContainer, aFeatureSet, nullptr) {}
 
   const QString& SearchString() const { return fSearchString; }

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
@@ -24,7 +24,7 @@ namespace qm {
 
 QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
   const TAnchorClass* caretClass = aFeatureSet.AnchorClasses().FindClass(kCaretAnchorClassName);
-  const TFontContainer* font = aFeatureSet.FontContainer();
+  const TFontCore* font = aFeatureSet.FontContainer();
   if (!caretClass || !font) return {};
   TOpenTypeCoverageTable coverage;
   std::vector<const TVarAnchorSet*> sets;
@@ -38,7 +38,7 @@ QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
   bool placed = true;
   for (int32_t k = 0; k < anchors.Count() && placed; ++k) {
     const TAnchorContainer* container = anchors.Items(k);
-    const TGlyphContainer* glyph = container->Glyph();
+    const TGlyphCore* glyph = container->Glyph();
     if (!glyph) continue;
     const int32_t id = glyph->GlyphIndex();
     placed = id >= 0 && id < font->Count() && font->Items(id) == glyph;
@@ -96,7 +96,7 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
         Format(QStringLiteral("LigCaretList: Coverage(%d) and LigGlyph(%d) counts do not match"),
                {coverage.Count(), int32_t(count)}),
         -1, start);
-  TFontContainer* font = aFeatureSet.FontContainer();
+  TFontCore* font = aFeatureSet.FontContainer();
   if (!font) return;
   TFontMasters* masters = aFeatureSet.FontMasters();
   TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.gpos.values.h"
 #include "shaping/shaping.glyphrun.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
 #include "layout/otlf.autosplit.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
@@ -25,11 +25,11 @@ namespace qm {
 namespace {
 
 // The glyphs of the list's classes once each, by glyph index.
-std::vector<TGlyphContainer*> SortedCursiveGlyphs(const TGlyphClassReferenceList& aList) {
-  std::vector<TGlyphContainer*> glyphs;
+std::vector<TGlyphCore*> SortedCursiveGlyphs(const TGlyphClassReferenceList& aList) {
+  std::vector<TGlyphCore*> glyphs;
   for (const TGlyphClass* c : aList) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
   std::sort(glyphs.begin(), glyphs.end(),
-            [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+            [](const TGlyphCore* a, const TGlyphCore* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
   return glyphs;
 }
@@ -145,7 +145,7 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
   TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   for (int32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = CoveredGlyph(coverage[i]);
+    TGlyphCore* glyph = CoveredGlyph(coverage[i]);
     const auto [entry, exit] = records[size_t(i)];
     if (entry != 0) {
       aStream.SetPosition(start + entry);
@@ -163,14 +163,14 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
 void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream);
   const int64_t start = aStream.Position();
-  const std::vector<TGlyphContainer*> exits = SortedCursiveGlyphs(Base()), entries = SortedCursiveGlyphs(Mark());
-  auto byIndex = [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); };
-  std::vector<TGlyphContainer*> glyphs;
+  const std::vector<TGlyphCore*> exits = SortedCursiveGlyphs(Base()), entries = SortedCursiveGlyphs(Mark());
+  auto byIndex = [](const TGlyphCore* a, const TGlyphCore* b) { return a->GlyphIndex() < b->GlyphIndex(); };
+  std::vector<TGlyphCore*> glyphs;
   std::set_union(exits.begin(), exits.end(), entries.begin(), entries.end(), std::back_inserter(glyphs), byIndex);
   if (glyphs.size() > 0xFFFF)
     throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a cursive attachment subtable"));
   TOpenTypeCoverageTable coverage;
-  for (const TGlyphContainer* g : glyphs) coverage.Add(uint16_t(g->GlyphIndex()));
+  for (const TGlyphCore* g : glyphs) coverage.Add(uint16_t(g->GlyphIndex()));
   WriteUInt16BE(aStream, 1);
   WriteUInt16BE(aStream,
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
@@ -178,7 +178,7 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* 
   TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(start);
-  for (TGlyphContainer* g : glyphs) {
+  for (TGlyphCore* g : glyphs) {
     const bool listed[2] = {std::binary_search(entries.begin(), entries.end(), g, byIndex),
                             std::binary_search(exits.begin(), exits.end(), g, byIndex)};
     for (int side = 0; side < 2; ++side)
@@ -195,13 +195,13 @@ void TGPOSCursiveLookupSub::PrepareForSave() {
 }
 
 void TGPOSCursiveLookupSub::AutoSplit() {
-  const std::vector<TGlyphContainer*> entries = SortedCursiveGlyphs(Mark());
-  const std::vector<TGlyphContainer*> exits = SortedCursiveGlyphs(Base());
+  const std::vector<TGlyphCore*> entries = SortedCursiveGlyphs(Mark());
+  const std::vector<TGlyphCore*> exits = SortedCursiveGlyphs(Base());
   if (entries.size() < 2 && exits.size() < 2)
     throw EOTLFTableWriterException(
         QStringLiteral("Lookup %1: a cursive attachment subtable is too large and cannot be split further")
             .arg(Parent()->GetDisplayName()));
-  using TGlyphs = std::vector<TGlyphContainer*>;
+  using TGlyphs = std::vector<TGlyphCore*>;
   auto halves = [](const TGlyphs& aGlyphs) {
     const auto half = aGlyphs.begin() + std::ptrdiff_t(aGlyphs.size() / 2);
     if (aGlyphs.size() < 2) return std::vector<TGlyphs>{aGlyphs};
@@ -211,7 +211,7 @@ void TGPOSCursiveLookupSub::AutoSplit() {
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   auto fill = [&](TGlyphClassReferenceList& aList, const TGlyphs& aGlyphs) {
     aList.Clear();
-    for (TGlyphContainer* g : aGlyphs) aList.Add(classes.ForceByGlyph(g));
+    for (TGlyphCore* g : aGlyphs) aList.Add(classes.ForceByGlyph(g));
   };
   TFeatureSetLookupSubList& subs = Parent()->SubTables();
   int32_t at = subs.IndexOf(this) + 1;
@@ -257,12 +257,12 @@ void TGPOSCursiveLookupSub::ReferenceAnchors() {
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
   for (const TGlyphClass* c : Base())
-    for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, false, 0);
+    for (const TGlyphCore* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, false, 0);
   for (const TGlyphClass* c : Mark())
-    for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, true, 0);
+    for (const TGlyphCore* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, true, 0);
 }
 
-bool TGPOSCursiveLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TGPOSCursiveLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   for (const TGlyphClass* entries : Mark())
     if (entries) aGlyphs.insert(aGlyphs.end(), entries->Glyphs().begin(), entries->Glyphs().end());
   return true;
@@ -276,15 +276,15 @@ bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInd
   const int32_t previous =
       aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, lookuptype::CursiveAttachment);
   if (previous < 0) return false;
-  TGlyphContainer* exitGlyph = aScriptSegment->Items(previous)->Glyph();
-  TGlyphContainer* entryGlyph = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphCore* exitGlyph = aScriptSegment->Items(previous)->Glyph();
+  TGlyphCore* entryGlyph = aScriptSegment->Items(aIndex)->Glyph();
   const TGlyphClass* exitClass = Base().FindClassByGlyph(exitGlyph);
   const TGlyphClass* entryClass = Mark().FindClassByGlyph(entryGlyph);
   if (!exitClass || !entryClass) return false;
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
-  auto anchorAt = [&](TGlyphContainer* aGlyph, bool aEntry) -> const TOTGPOSAnchor* {
+  auto anchorAt = [&](TGlyphCore* aGlyph, bool aEntry) -> const TOTGPOSAnchor* {
     TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, cursive, aEntry, 0, layer) : nullptr;
     if (!anchor) anchor = anchors.FindAnchor(aGlyph, cursive, aEntry, 0, nullptr);
     return TOTGPOSAnchor::IsValid(anchor) ? anchor : nullptr;

@@ -35,7 +35,7 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // A glyph joins the one before it only with an entry: the glyphs of the
   // entry classes, which the key names.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   // While the subtable would hold an offset beyond 16 bits it splits into
   // the parts of halves of its entry glyphs by halves of its exit glyphs: a
   // glyph's entry meets the exit before it in exactly one part.

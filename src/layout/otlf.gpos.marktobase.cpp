@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.editserial.h"
@@ -15,7 +15,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.autosplit.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
@@ -43,25 +43,25 @@ void ReadCoverage(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpenTypeC
 // The glyphs of the classes, each once, sorted by glyph index. Each index
 // is read once, so comparing reads no glyph; a class read from a font is
 // mostly in order already.
-std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
+std::vector<TGlyphCore*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
   size_t count = 0;
   for (const TGlyphClass* c : aClasses) count += size_t(c->GlyphCount());
-  std::vector<std::pair<int32_t, TGlyphContainer*>> keyed;
+  std::vector<std::pair<int32_t, TGlyphCore*>> keyed;
   keyed.reserve(count);
   for (const TGlyphClass* c : aClasses)
-    for (TGlyphContainer* glyph : c->Glyphs()) keyed.emplace_back(glyph->GlyphIndex(), glyph);
+    for (TGlyphCore* glyph : c->Glyphs()) keyed.emplace_back(glyph->GlyphIndex(), glyph);
   const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
   if (!std::is_sorted(keyed.begin(), keyed.end(), byIndex)) std::sort(keyed.begin(), keyed.end(), byIndex);
-  std::vector<TGlyphContainer*> glyphs;
+  std::vector<TGlyphCore*> glyphs;
   glyphs.reserve(keyed.size());
   for (const auto& [index, glyph] : keyed)
     if (glyphs.empty() || glyphs.back() != glyph) glyphs.push_back(glyph);
   return glyphs;
 }
 
-void WriteCoverage(TStream& aStream, TTableOptimizer* aOptimizer, const std::vector<TGlyphContainer*>& aGlyphs) {
+void WriteCoverage(TStream& aStream, TTableOptimizer* aOptimizer, const std::vector<TGlyphCore*>& aGlyphs) {
   TOpenTypeCoverageTable coverage;
-  for (const TGlyphContainer* g : aGlyphs) coverage.Add(uint16_t(g->GlyphIndex()));
+  for (const TGlyphCore* g : aGlyphs) coverage.Add(uint16_t(g->GlyphIndex()));
   WriteUInt16BE(aStream,
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
 }
@@ -139,7 +139,7 @@ void TGPOSXXXLookupSub::LoadFromUndoStream(TStream& aStream) {
   fMarks->LoadFromUndoStream(aStream);
 }
 
-void TGPOSXXXLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TGPOSXXXLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
   const auto add = [&](TGlyphClass* aClass, bool aMarkSide) {
@@ -155,23 +155,23 @@ void TGPOSXXXLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph
     }
 }
 
-TGlyphContainer* TGPOSXXXLookupSub::CoveredGlyph(uint16_t aGlyphId) const {
-  TFontContainer* font = fFeatureSet->FontContainer();
+TGlyphCore* TGPOSXXXLookupSub::CoveredGlyph(uint16_t aGlyphId) const {
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font || !font->ValidGlyphId(aGlyphId))
     throw EOTLFTableReaderException(QStringLiteral("Invalid glyph id %1 in an attachment subtable").arg(aGlyphId));
   return font->Items(aGlyphId);
 }
 
-void TGPOSXXXLookupSub::ReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
+void TGPOSXXXLookupSub::ReadAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
   DoReadAnchor(aStream, aGlyph, aAnchorClass, aMark, 0);
 }
 
-void TGPOSXXXLookupSub::ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+void TGPOSXXXLookupSub::ReadLigatureAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass,
                                            int32_t aComponentIndex) {
   DoReadAnchor(aStream, aGlyph, aAnchorClass, false, aComponentIndex);
 }
 
-void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass,
                                      bool aMark, int32_t aComponentIndex) {
   const int64_t start = aStream.Position();
   // Format and coordinates in one read; a short table takes the field reads,
@@ -312,7 +312,7 @@ void TMarkBaseSetAnchorPairList::AssignQM14(const TMarkBaseSetAnchorPairList& aS
   }
 }
 
-TAnchorClass* TMarkBaseSetAnchorPairList::AnchorClassByGlyph(const TGlyphContainer* aGlyph) const {
+TAnchorClass* TMarkBaseSetAnchorPairList::AnchorClassByGlyph(const TGlyphCore* aGlyph) const {
   for (const auto& pair : fItems)
     if (pair->MarkClass() && pair->MarkClass()->HoldsGlyph(aGlyph)) return pair->AnchorClass();
   return nullptr;
@@ -485,7 +485,7 @@ void TGPOSMarkToXXXLookupSub::AutoClass() {
   const bool m2b = LookupType() == lookuptype::MarkToBase;
   // Single-glyph bases become one class, in list order.
   TGlyphClassReferenceList& bases = Base();
-  std::vector<TGlyphContainer*> collected;
+  std::vector<TGlyphCore*> collected;
   for (int32_t i = bases.Count() - 1; i >= 0; --i)
     if (bases[i]->IsSingleClass()) {
       collected.push_back(bases[i]->Glyph(0));
@@ -500,7 +500,7 @@ void TGPOSMarkToXXXLookupSub::AutoClass() {
   // Single-glyph marks become one class per anchor class, in the order of
   // the font's anchor class list so the result does not vary.
   TGlyphClassReferenceList& marks = Mark();
-  std::map<int32_t, std::pair<TAnchorClass*, std::vector<TGlyphContainer*>>> byAnchor;
+  std::map<int32_t, std::pair<TAnchorClass*, std::vector<TGlyphCore*>>> byAnchor;
   for (int32_t i = marks.Count() - 1; i >= 0; --i) {
     TGlyphClass* mark = marks[i];
     if (!mark->IsSingleClass()) continue;
@@ -556,9 +556,9 @@ void TGPOSMarkToXXXLookupSub::ReadMarkArray(TStream& aStream, const TOpenTypeCov
     record.first = ReadUInt16BE(aStream);
     record.second = ReadUInt16BE(aStream);
   }
-  std::vector<std::vector<TGlyphContainer*>> members(aAnchorClasses.size());
+  std::vector<std::vector<TGlyphCore*>> members(aAnchorClasses.size());
   for (int32_t i = 0; i < markCount; ++i) {
-    TGlyphContainer* glyph = CoveredGlyph(aCoverage[i]);
+    TGlyphCore* glyph = CoveredGlyph(aCoverage[i]);
     const auto [markClass, anchorOffset] = records[size_t(i)];
     if (markClass >= aAnchorClasses.size())
       throw EOTLFTableReaderException(
@@ -578,7 +578,7 @@ void TGPOSMarkToXXXLookupSub::ReadMarkArray(TStream& aStream, const TOpenTypeCov
       c = classes.ForceByGlyph(members[k][0]);
     } else {
       c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
-      for (TGlyphContainer* g : members[k]) c->AddGlyph(g);
+      for (TGlyphCore* g : members[k]) c->AddGlyph(g);
       if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, m2b, false);
     }
     Mark().Add(c);
@@ -601,13 +601,13 @@ void TGPOSMarkToXXXLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCov
   std::vector<uint16_t> offsets(size_t(baseCount) * classCount);
   for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
-  std::vector<TGlyphContainer*> glyphs;
+  std::vector<TGlyphCore*> glyphs;
   for (int32_t i = 0; i < baseCount; ++i) glyphs.push_back(CoveredGlyph(aCoverage[i]));
   if (glyphs.size() == 1) {
     Base().Add(classes.ForceByGlyph(glyphs[0]));
   } else if (!glyphs.empty()) {
     auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
-    for (TGlyphContainer* g : glyphs) c->AddGlyph(g);
+    for (TGlyphCore* g : glyphs) c->AddGlyph(g);
     if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, LookupType() == lookuptype::MarkToBase, true);
     Base().Add(c);
   }
@@ -623,8 +623,8 @@ void TGPOSMarkToXXXLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCov
 void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream);
   const int64_t start = aStream.Position();
-  const std::vector<TGlyphContainer*> marks = SortedGlyphs(Mark());
-  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
+  const std::vector<TGlyphCore*> marks = SortedGlyphs(Mark());
+  const std::vector<TGlyphCore*> bases = SortedGlyphs(Base());
   if (marks.size() > 0xFFFF || bases.size() > 0xFFFF)
     throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a mark attachment subtable"));
   WriteUInt16BE(aStream, 1);
@@ -665,8 +665,8 @@ void TGPOSMarkToXXXLookupSub::PrepareForSave() {
 }
 
 int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
-  const std::vector<TGlyphContainer*> marks = SortedGlyphs(Mark());
-  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
+  const std::vector<TGlyphCore*> marks = SortedGlyphs(Mark());
+  const std::vector<TGlyphCore*> bases = SortedGlyphs(Base());
   if (marks.size() > 0xFFFF || bases.size() > 0xFFFF) return INT64_MAX;
   // A coverage takes its glyph ids strictly ascending.
   for (const auto* glyphs : {&marks, &bases})
@@ -685,7 +685,7 @@ int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
   // where that measure fits, no anchor is looked up.
   size += 2 + 4 * int64_t(marks.size());
   const bool coarse = AnchorsFixed(*fFeatureSet) && size + 8 * int64_t(marks.size()) <= kMaxSubTableSize;
-  for (const TGlyphContainer* mark : marks) {
+  for (const TGlyphCore* mark : marks) {
     const TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark);
     if (!anchorClass) return INT64_MAX;
     const int64_t anchor = coarse ? 8 : TTableOptimizer::AnchorSize(*fFeatureSet, mark, anchorClass, true, 0, false);
@@ -696,7 +696,7 @@ int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
   return baseArray == INT64_MAX ? INT64_MAX : size + baseArray;
 }
 
-int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
+int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphCore*>& aBases,
                                                     const std::vector<TAnchorClass*>& aAnchorClasses) const {
   const int64_t cells = int64_t(aBases.size()) * int64_t(aAnchorClasses.size());
   const int64_t size = 2 + 2 * cells;
@@ -714,7 +714,7 @@ int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphCont
     // written, a class without one a NULL offset (the classes are
     // distinct).
     int64_t total = size;
-    for (const TGlyphContainer* base : aBases) {
+    for (const TGlyphCore* base : aBases) {
       TVarAnchorSetList* sets = nullptr;
       if (!fFeatureSet->Anchors().FindByGlyph(base, sets) || !sets) continue;
       uint64_t counted = 0;
@@ -731,7 +731,7 @@ int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphCont
     return total;
   }
   int64_t exact = size;
-  for (const TGlyphContainer* base : aBases) {
+  for (const TGlyphCore* base : aBases) {
     // The base's sets looked up once for all classes.
     TVarAnchorSetList* sets = nullptr;
     fFeatureSet->Anchors().FindByGlyph(base, sets);
@@ -746,10 +746,10 @@ int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphCont
 }
 
 void TGPOSMarkToXXXLookupSub::AutoSplit() {
-  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
-  std::vector<TGlyphContainer*> marks;
+  const std::vector<TGlyphCore*> bases = SortedGlyphs(Base());
+  std::vector<TGlyphCore*> marks;
   std::vector<TAnchorClass*> markAnchors;  // each mark's class, as it is written
-  for (TGlyphContainer* mark : SortedGlyphs(Mark()))
+  for (TGlyphCore* mark : SortedGlyphs(Mark()))
     if (TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark)) {
       marks.push_back(mark);
       markAnchors.push_back(anchorClass);
@@ -796,7 +796,7 @@ void TGPOSMarkToXXXLookupSub::AutoSplit() {
   for (TGPOSMarkToXXXLookupSub* side : {this, part}) {
     const bool high = side == part;
     for (TAnchorClass* anchorClass : anchorClasses) {
-      std::vector<TGlyphContainer*> members;
+      std::vector<TGlyphCore*> members;
       for (size_t i = 0; i < marks.size(); ++i)
         if (markAnchors[i] == anchorClass && upper(i) == high) members.push_back(marks[i]);
       if (members.empty()) continue;
@@ -808,7 +808,7 @@ void TGPOSMarkToXXXLookupSub::AutoSplit() {
   for (TGlyphClass* c : Base()) part->Base().Add(c);
 }
 
-void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphCore*>& aBases,
                                              const std::vector<TAnchorClass*>& aAnchorClasses,
                                              TTableOptimizer* aOptimizer) {
   const int64_t previousBase = aOptimizer->SubOffset();
@@ -818,7 +818,7 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector
   QByteArray offsets(qsizetype(2 * aBases.size() * aAnchorClasses.size()), Qt::Uninitialized);
   auto* out = reinterpret_cast<uint8_t*>(offsets.data());
   int64_t field = aStream.Position();
-  for (TGlyphContainer* base : aBases) {
+  for (TGlyphCore* base : aBases) {
     // The base's sets looked up once for all classes.
     TVarAnchorSetList* sets = nullptr;
     fFeatureSet->Anchors().FindByGlyph(base, sets);
@@ -858,7 +858,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
   const uint16_t flags = lookup ? lookup->Flags() : 0;
   const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
   const uint8_t type = LookupType();
-  TGlyphContainer* mark = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphCore* mark = aScriptSegment->Items(aIndex)->Glyph();
   const TMarkBaseSetAnchorPair* pair = nullptr;
   for (const auto& p : *fPairs)
     if (p->MarkClass() && p->MarkClass()->HoldsGlyph(mark)) {
@@ -883,7 +883,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
     baseIndex = FindPrevBaseGlyph(glyphs, context, aIndex, &test);
     if (baseIndex < 0) return false;
   }
-  TGlyphContainer* base = aScriptSegment->Items(baseIndex)->Glyph();
+  TGlyphCore* base = aScriptSegment->Items(baseIndex)->Glyph();
   TGlyphClass* baseClass = Base().FindClassByGlyph(base);
   if (!baseClass) return false;
   int32_t component = 0;
@@ -895,7 +895,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
   }
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  auto anchorAt = [&](TGlyphContainer* aGlyph, bool aMark, int32_t aComponent) -> const TOTGPOSAnchor* {
+  auto anchorAt = [&](TGlyphCore* aGlyph, bool aMark, int32_t aComponent) -> const TOTGPOSAnchor* {
     TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, layer) : nullptr;
     return anchor ? anchor : anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, nullptr);
   };
@@ -907,7 +907,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
   return true;
 }
 
-bool TGPOSMarkToXXXLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TGPOSMarkToXXXLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   for (const auto& pair : *fPairs)
     if (const TGlyphClass* marks = pair->MarkClass()) aGlyphs.insert(aGlyphs.end(), marks->Glyphs().begin(), marks->Glyphs().end());
   return true;
@@ -923,7 +923,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   if (aIndex == 0 || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
   // Only a glyph of a mark class attaches: most glyphs are not, and the walk
   // back to their base is not needed for them.
-  TGlyphContainer* const current = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphCore* const current = aScriptSegment->Items(aIndex)->Glyph();
   if (std::none_of(fPairs->begin(), fPairs->end(),
                    [current](const auto& aPair) { return aPair->MarkClass() && aPair->MarkClass()->HoldsGlyph(current); }))
     return false;
@@ -937,7 +937,7 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
         (p->fLigatureIndex == q->fLigatureIndex || (p->fLigatureIndex > 0 && q->fComponentIndex == 0) ||
          (q->fLigatureIndex > 0 && q->fComponentIndex == 0))))
     return false;
-  TGlyphContainer* base = p->Glyph();
+  TGlyphCore* base = p->Glyph();
   int32_t component = 0;
   if (type == lookuptype::MarkToLigature) {
     // A mark of the ligature a substitution made goes on its component; any
@@ -947,10 +947,10 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
     if (count > 0) component = std::min(component, count - 1);
     component = std::max(component, 0);
   }
-  TGlyphContainer* mark = q->Glyph();
+  TGlyphCore* mark = q->Glyph();
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  auto anchorAt = [&](TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent) {
+  auto anchorAt = [&](TGlyphCore* aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent) {
     TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, layer) : nullptr;
     return anchor ? anchor : anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, nullptr);
   };
@@ -991,9 +991,9 @@ void TGPOSMarkToXXXLookupSub::ReferenceAnchors() {
   for (const auto& pair : Pairs()) {
     if (!pair->AnchorClass()) continue;
     for (const TGlyphClass* c : Base())
-      for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), false, 0);
+      for (const TGlyphCore* g : c->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), false, 0);
     if (pair->MarkClass())
-      for (const TGlyphContainer* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
+      for (const TGlyphCore* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
   }
 }
 

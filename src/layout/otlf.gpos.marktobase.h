@@ -19,7 +19,7 @@ namespace qm {
 
 class TAnchorClass;
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TOTGPOSAnchor;
 class TOpenTypeCoverageTable;
 
@@ -49,23 +49,23 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStream(TStream& aStream) override;
   // A leaf per base class naming the glyph or being the class (first
   // fields), then the same for the mark classes (second fields).
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
 
   // One Anchor table at the stream's position into the glyph's anchor of
   // component 0 (the ligature form: a base-side anchor of that component).
   // Unknown formats keep X and Y; format 2 also its contour point; a format
   // 3 anchor gives its device deltas only in a variable font, as the
   // anchors of the masters at its regions' peaks.
-  void ReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
-  void ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+  void ReadAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
+  void ReadLigatureAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass,
                           int32_t aComponentIndex);
 
  protected:
   // The glyph of a coverage entry; an id outside the font fails the subtable.
-  TGlyphContainer* CoveredGlyph(uint16_t aGlyphId) const;
+  TGlyphCore* CoveredGlyph(uint16_t aGlyphId) const;
 
  private:
-  void DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+  void DoReadAnchor(TStream& aStream, TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
                     int32_t aComponentIndex);
 
   std::unique_ptr<TGlyphClassReferenceList> fBases;
@@ -117,7 +117,7 @@ class TMarkBaseSetAnchorPairList {
   // same name.
   void AssignQM14(const TMarkBaseSetAnchorPairList& aSource);
   // The anchor class of the first pair whose mark class holds the glyph.
-  TAnchorClass* AnchorClassByGlyph(const TGlyphContainer* aGlyph) const;
+  TAnchorClass* AnchorClassByGlyph(const TGlyphCore* aGlyph) const;
   // The first pair of that mark class object; -1 without one.
   int32_t IndexOfMark(const TGlyphClass* aClass) const;
   // Removes the first pair of the class and answers its anchor class.
@@ -172,7 +172,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The glyphs of the mark classes: no other glyph attaches. The key
   // follows which classes the pairs name.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   // While the subtable would hold an offset beyond 16 bits it splits, into
   // the subtable after it, half of its bases (or, when the marks take more
   // room, half of its mark classes or marks): a mark whose base one part
@@ -187,7 +187,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
  protected:
   uint8_t LookupType() const;
   // The bound of the BaseArray and its anchors; INT64_MAX where unknown.
-  virtual int64_t BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
+  virtual int64_t BaseArraySizeBound(const std::vector<TGlyphCore*>& aBases,
                                      const std::vector<TAnchorClass*>& aAnchorClasses) const;
   // The BaseArray (Mark2Array) at the stream's position; aAnchorClasses[k]
   // is the subtable's mark class k.
@@ -195,7 +195,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
                              const std::vector<TAnchorClass*>& aAnchorClasses);
   // Written at the stream's position; offsets count from its start, a
   // missing base anchor is a NULL offset.
-  virtual void WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+  virtual void WriteBaseArray(TStream& aStream, const std::vector<TGlyphCore*>& aBases,
                               const std::vector<TAnchorClass*>& aAnchorClasses, TTableOptimizer* aOptimizer);
 
  private:

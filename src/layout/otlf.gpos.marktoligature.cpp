@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.readbudget.h"
@@ -25,14 +25,14 @@ void TGPOSMarkToLigatureLookupSub::ReadBaseArray(TStream& aStream, const TOpenTy
   TLayoutReadBudget::RequireRecords(aStream, count, 2, "LigatureAttach offsets");
   std::vector<uint16_t> offsets(count);
   for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
-  std::vector<TGlyphContainer*> glyphs;
+  std::vector<TGlyphCore*> glyphs;
   for (int32_t i = 0; i < count; ++i) glyphs.push_back(CoveredGlyph(aCoverage[i]));
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   if (glyphs.size() == 1) {
     Base().Add(classes.ForceByGlyph(glyphs[0]));
   } else if (!glyphs.empty()) {
     auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
-    for (TGlyphContainer* g : glyphs) c->AddGlyph(g);
+    for (TGlyphCore* g : glyphs) c->AddGlyph(g);
     if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, false, true);
     Base().Add(c);
   }
@@ -42,7 +42,7 @@ void TGPOSMarkToLigatureLookupSub::ReadBaseArray(TStream& aStream, const TOpenTy
   }
 }
 
-void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphContainer* aGlyph,
+void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphCore* aGlyph,
                                                       const std::vector<TAnchorClass*>& aAnchorClasses) {
   const int64_t start = aStream.Position();
   const uint16_t components = ReadUInt16BE(aStream);
@@ -60,13 +60,13 @@ void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphCo
     }
 }
 
-void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphCore*>& aBases,
                                                   const std::vector<TAnchorClass*>& aAnchorClasses,
                                                   TTableOptimizer* aOptimizer) {
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(aStream.Position());
   WriteUInt16BE(aStream, uint16_t(aBases.size()));
-  for (TGlyphContainer* ligature : aBases)
+  for (TGlyphCore* ligature : aBases)
     WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreLigatureAttach(aStream, aStream.Position(),
                                                                        TOffsetFormat::ofuint16, *fFeatureSet, ligature,
                                                                        aAnchorClasses)));
@@ -78,10 +78,10 @@ void TGPOSMarkToLigatureLookupSub::ReferenceAnchors() {
   for (const auto& pair : Pairs()) {
     if (!pair->AnchorClass()) continue;
     for (const TGlyphClass* c : Base())
-      for (const TGlyphContainer* g : c->Glyphs())
+      for (const TGlyphCore* g : c->Glyphs())
         for (int32_t k = 0; k < g->LigaCompCountUsed(); ++k) anchors.ReferenceAnchor(g, pair->AnchorClass(), false, k);
     if (pair->MarkClass())
-      for (const TGlyphContainer* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
+      for (const TGlyphCore* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
   }
 }
 

@@ -21,14 +21,14 @@ class TGPOSMarkToLigatureLookupSub : public TGPOSMarkToXXXLookupSub {
   // component anchor is a NULL offset. Equal LigatureAttach tables are
   // written once.
   // Not bounded: the ligature anchors' count depends on each ligature.
-  int64_t BaseArraySizeBound(const std::vector<TGlyphContainer*>&, const std::vector<TAnchorClass*>&) const override {
+  int64_t BaseArraySizeBound(const std::vector<TGlyphCore*>&, const std::vector<TAnchorClass*>&) const override {
     return INT64_MAX;
   }
-  void WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+  void WriteBaseArray(TStream& aStream, const std::vector<TGlyphCore*>& aBases,
                       const std::vector<TAnchorClass*>& aAnchorClasses, TTableOptimizer* aOptimizer) override;
 
  private:
-  void ReadLigatureAttach(TStream& aStream, TGlyphContainer* aGlyph, const std::vector<TAnchorClass*>& aAnchorClasses);
+  void ReadLigatureAttach(TStream& aStream, TGlyphCore* aGlyph, const std::vector<TAnchorClass*>& aAnchorClasses);
 };
 
 class TGPOSMarkToLigatureLookup : public TGPOSMarkToXXXLookup {

@@ -7,8 +7,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/otlf.autosplit.h"
@@ -77,7 +77,7 @@ class TClassSet {
 class TClassMatchLine : public TOTLFDebugInfo {
  public:
   TClassMatchLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TGlyphClass* aClass, int32_t aIndex,
-                  const TGlyphContainer* aGlyph)
+                  const TGlyphCore* aGlyph)
       : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtInfo), fClass(aClass), fIndex(aIndex), fGlyph(aGlyph) {}
 
  protected:
@@ -89,7 +89,7 @@ class TClassMatchLine : public TOTLFDebugInfo {
  private:
   const TGlyphClass* fClass;
   int32_t fIndex;
-  const TGlyphContainer* fGlyph;
+  const TGlyphCore* fGlyph;
 };
 
 int32_t Primary(const TGlyphClass* aClass) { return aClass ? aClass->PrimaryGlyphIndex() : -1; }
@@ -295,7 +295,7 @@ void TGPOSPairList::BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const 
   int32_t last = -1;
   for (const TGPOSPair* pair : *this) {
     if (!pair->ClassFirst()) continue;
-    for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs())
+    for (const TGlyphCore* glyph : pair->ClassFirst()->Glyphs())
       if (glyph->GlyphIndex() != last) {
         last = glyph->GlyphIndex();
         aCoverage.Add(uint16_t(last));
@@ -717,7 +717,7 @@ void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimiz
   {
     std::vector<uint16_t> glyphs;
     for (const TGlyphClass* c : firsts)
-      for (const TGlyphContainer* g : c->Glyphs()) glyphs.push_back(uint16_t(g->GlyphIndex()));
+      for (const TGlyphCore* g : c->Glyphs()) glyphs.push_back(uint16_t(g->GlyphIndex()));
     std::sort(glyphs.begin(), glyphs.end());
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
     for (uint16_t g : glyphs) coverage.Add(g);
@@ -862,10 +862,10 @@ void TGPOSPairLookupSub::BreakAllItems() {
     }
     freed.push_back(rule);
     if (!first || !second) continue;
-    for (const TGlyphContainer* g1 : first->Glyphs())
-      for (const TGlyphContainer* g2 : second->Glyphs()) {
-        auto pair = std::make_unique<TGPOSPair>(fFeatureSet, classes.ForceByGlyph(const_cast<TGlyphContainer*>(g1)),
-                                                classes.ForceByGlyph(const_cast<TGlyphContainer*>(g2)));
+    for (const TGlyphCore* g1 : first->Glyphs())
+      for (const TGlyphCore* g2 : second->Glyphs()) {
+        auto pair = std::make_unique<TGPOSPair>(fFeatureSet, classes.ForceByGlyph(const_cast<TGlyphCore*>(g1)),
+                                                classes.ForceByGlyph(const_cast<TGlyphCore*>(g2)));
         pair->LayersFirst().Assign(rule->LayersFirst());
         pair->LayersSecond().Assign(rule->LayersSecond());
         broken.push_back(pair.release());
@@ -909,7 +909,7 @@ bool TGPOSPairLookupSub::GetInputClass(int32_t aIndex, TGlyphClass* aClass) {
   if (aIndex != -1 && aIndex != 0) return false;
   for (const TGPOSPair* pair : *fItems)
     if (const TGlyphClass* c = aIndex == -1 ? pair->ClassFirst() : pair->ClassSecond())
-      for (TGlyphContainer* g : c->Glyphs()) aClass->AddUniqueByGlyph(g);
+      for (TGlyphCore* g : c->Glyphs()) aClass->AddUniqueByGlyph(g);
   return true;
 }
 
@@ -959,15 +959,15 @@ bool FindOverlap(const std::vector<TGlyphClass*>& aClasses, TGlyphClass*& aA, TG
   // The first class of each glyph, kept by the glyph's index; a glyph whose
   // index another glyph took already is kept in a map.
   struct TOwner {
-    const TGlyphContainer* Glyph = nullptr;
+    const TGlyphCore* Glyph = nullptr;
     size_t Class = 0;
   };
   std::vector<TOwner> byIndex;
-  std::unordered_map<const TGlyphContainer*, size_t> others;
+  std::unordered_map<const TGlyphCore*, size_t> others;
   // The pair (i, j) with the smallest i, then j, is the one asked for.
   size_t bestI = SIZE_MAX, bestJ = SIZE_MAX;
   for (size_t j = 0; j < aClasses.size(); ++j)
-    for (const TGlyphContainer* g : aClasses[j]->Glyphs()) {
+    for (const TGlyphCore* g : aClasses[j]->Glyphs()) {
       const size_t* owner = nullptr;
       const int32_t at = g->GlyphIndex();
       if (at >= 0 && at <= 0xFFFF) {
@@ -1059,7 +1059,7 @@ TGPOSPair* TGPOSPairLookupSub::FindPairByNames(const QString& aFirst, const QStr
   return nullptr;
 }
 
-void TGPOSPairLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TGPOSPairLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
   auto holds = [aGlyph](const TGlyphClass* aClass) { return aClass && aClass->HoldsGlyph(aGlyph); };
@@ -1109,7 +1109,7 @@ int ValueRecordWords(uint16_t aValueFormat) { return std::popcount(unsigned(aVal
 int64_t ClassDefSizeBound(const std::vector<const TGlyphClass*>& aClasses) {
   int32_t first = 65536, last = -1;
   for (const TGlyphClass* c : aClasses)
-    for (const TGlyphContainer* glyph : c->Glyphs()) {
+    for (const TGlyphCore* glyph : c->Glyphs()) {
       const int32_t id = glyph->GlyphIndex();
       if (id < 0 || id > 0xFFFF) return -1;
       first = std::min(first, id);
@@ -1236,7 +1236,7 @@ namespace {
 TGlyphClass* ImportedClass(TOpenTypeFeatureSet* aSet, const TGlyphClass* aSource) {
   TGlyphClassList& classes = aSet->GlyphClasses();
   if (aSource->IsSingleClass()) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     TGlyphClass* own = nullptr;
     if (!aSource->TryGetPrimaryGlyph(glyph) || !classes.ForceByGlyphName(glyph->Name(), own) || !own ||
         own->GlyphCount() == 0)
@@ -1245,10 +1245,10 @@ TGlyphClass* ImportedClass(TOpenTypeFeatureSet* aSet, const TGlyphClass* aSource
   }
   if (TGlyphClass* own = classes.GetClassByName(aSource->Name())) return own;
   TGlyphClass* own = classes.ForceByName(aSource->Name());
-  TFontContainer* font = aSet->FontContainer();
+  TFontCore* font = aSet->FontContainer();
   bool complete = true;
-  for (const TGlyphContainer* g : aSource->Glyphs()) {
-    TGlyphContainer* glyph = nullptr;
+  for (const TGlyphCore* g : aSource->Glyphs()) {
+    TGlyphCore* glyph = nullptr;
     if (font && font->GlyphByName(g->Name(), glyph) && glyph)
       own->AddUniqueByGlyph(glyph);
     else
@@ -1327,14 +1327,14 @@ struct TGPOSPairLookupSub::TApplyIndex {
   TGlyphKeyMap<bool> Seconds;
   const TGlyphClass* Class0 = nullptr;
 
-  TGPOSPair* Find(TRow& aRow, const TGlyphContainer* aSecond) {
+  TGPOSPair* Find(TRow& aRow, const TGlyphCore* aSecond) {
     if (!aRow.Mapped) {
       for (TGPOSPair* rule : aRow.Rules) {
         if (rule->ClassSecond() == Class0) {
           if (!aRow.Rest) aRow.Rest = rule;
           continue;
         }
-        for (const TGlyphContainer* g : rule->ClassSecond()->Glyphs()) {
+        for (const TGlyphCore* g : rule->ClassSecond()->Glyphs()) {
           TGPOSPair*& first = aRow.BySecond[g];
           if (!first) first = rule;
         }
@@ -1369,24 +1369,24 @@ TGPOSPairLookupSub::TApplyIndex& TGPOSPairLookupSub::ApplyIndex() {
   index->Format1 = fPairPosFormat1;
   // Without class writing, class0 stands for no glyph.
   index->Class0 = fPairPosFormat1 || !fFeatureSet ? nullptr : fFeatureSet->GlyphClasses().Class0();
-  std::unordered_map<const TGlyphContainer*, std::vector<TGPOSPair*>> byFirst;
-  std::vector<const TGlyphContainer*> order;  // first glyphs as met, so rows come in rule order
+  std::unordered_map<const TGlyphCore*, std::vector<TGPOSPair*>> byFirst;
+  std::vector<const TGlyphCore*> order;  // first glyphs as met, so rows come in rule order
   for (TGPOSPair* rule : *fItems) {
     if (rule->GetValueFormatsSecond() != 0) index->SecondValues = true;
     const TGlyphClass* first = rule->ClassFirst();
     const TGlyphClass* second = rule->ClassSecond();
     if (!first || !second) continue;
     if (!fPairPosFormat1 && (!first->IsSingleClass() || !second->IsSingleClass())) index->ClassMode = true;
-    for (const TGlyphContainer* g : first->Glyphs()) {
+    for (const TGlyphCore* g : first->Glyphs()) {
       auto [it, fresh] = byFirst.try_emplace(g);
       if (fresh) order.push_back(g);
       if (it->second.empty() || it->second.back() != rule) it->second.push_back(rule);
     }
     if (second != index->Class0)
-      for (const TGlyphContainer* g : second->Glyphs()) index->Seconds[g] = true;
+      for (const TGlyphCore* g : second->Glyphs()) index->Seconds[g] = true;
   }
   std::unordered_map<std::vector<TGPOSPair*>, int32_t, TRuleListHash> rowOfRules;
-  for (const TGlyphContainer* g : order) {
+  for (const TGlyphCore* g : order) {
     std::vector<TGPOSPair*>& rules = byFirst[g];
     auto [it, fresh] = rowOfRules.try_emplace(rules, int32_t(index->Rows.size()));
     if (fresh) index->Rows.emplace_back().Rules = std::move(rules);
@@ -1398,8 +1398,8 @@ TGPOSPairLookupSub::TApplyIndex& TGPOSPairLookupSub::ApplyIndex() {
 
 bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aNext, bool& aApplied) {
   aApplied = false;
-  TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
-  TGlyphContainer* second = aScriptSegment->Items(aNext)->Glyph();
+  TGlyphCore* first = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphCore* second = aScriptSegment->Items(aNext)->Glyph();
   TApplyIndex& index = ApplyIndex();
   const int32_t* row = index.RowOf.Find(first);
   if (!row) return false;
@@ -1419,8 +1419,8 @@ bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aInde
   return true;
 }
 
-bool TGPOSPairLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
-  ApplyIndex().RowOf.ForEach([&](const TGlyphContainer* aGlyph, int32_t&) { aGlyphs.push_back(aGlyph); });
+bool TGPOSPairLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
+  ApplyIndex().RowOf.ForEach([&](const TGlyphCore* aGlyph, int32_t&) { aGlyphs.push_back(aGlyph); });
   return true;
 }
 

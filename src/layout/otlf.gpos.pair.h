@@ -188,13 +188,13 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The first glyphs of the rules: at any other ApplyAt answers false
   // before it looks further.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   void PrepareForFontSave() override;
   void SaveInternalData(TStream& aStream) override;
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) override;
   void SortItems() override { SortPairs(); }
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
 
   void DetermineFormat();
   void DetermineSaveFormat();

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclass.h"
@@ -100,7 +100,7 @@ void TGPOSSingleList::FillCoverage(TOpenTypeCoverageTable& aCoverage) const {
   aCoverage.Clear();
   for (const TGPOSSingle* rule : *this)
     if (rule->GlyphClass())
-      for (const TGlyphContainer* glyph : rule->GlyphClass()->Glyphs()) aCoverage.Add(uint16_t(glyph->GlyphIndex()));
+      for (const TGlyphCore* glyph : rule->GlyphClass()->Glyphs()) aCoverage.Add(uint16_t(glyph->GlyphIndex()));
 }
 
 void TGPOSSingleList::RebuildItemIndexes() {
@@ -398,7 +398,7 @@ void TGPOSSingleLookupSub::PrepareForFontSave() {
   DeleteMarkedItems();
 }
 
-void TGPOSSingleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+void TGPOSSingleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
   for (TGPOSSingle* rule : *fItems) {
@@ -439,7 +439,7 @@ void TGPOSSingleLookup::Optimize() {
 void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSetLookup* aSrcLookup,
                                      TFontMaster* aSrcMaster) {
   if (SubTables().Count() == 0 || !aDstMaster || !aSrcLookup) return;
-  TFontContainer* font = FeatureSet()->FontContainer();
+  TFontCore* font = FeatureSet()->FontContainer();
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   TGPOSSingleLookupSub* target = nullptr;
   for (int32_t s = 0; s < aSrcLookup->SubTables().Count(); ++s) {
@@ -461,8 +461,8 @@ void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSe
           if (!glyphClass) {
             glyphClass = classes.ForceByName(sourceClass->Name());
             bool complete = true;
-            for (const TGlyphContainer* g : sourceClass->Glyphs()) {
-              TGlyphContainer* own = nullptr;
+            for (const TGlyphCore* g : sourceClass->Glyphs()) {
+              TGlyphCore* own = nullptr;
               if (font && font->GlyphByName(g->Name(), own) && own)
                 glyphClass->AddUniqueByGlyph(own);
               else
@@ -491,7 +491,7 @@ TGPOSSingle* TGPOSSingleLookup::FindSingleByName(const QString& aName) const {
   return nullptr;
 }
 
-bool TGPOSSingleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TGPOSSingleLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   for (const TGPOSSingle* rule : *fItems)
     if (const TGlyphClass* glyphs = rule->GlyphClass())
       aGlyphs.insert(aGlyphs.end(), glyphs->Glyphs().begin(), glyphs->Glyphs().end());
@@ -500,7 +500,7 @@ bool TGPOSSingleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGly
 
 bool TGPOSSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
-  TGlyphContainer* glyph = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphCore* glyph = aScriptSegment->Items(aIndex)->Glyph();
   for (TGPOSSingle* rule : *fItems) {
     if (!rule->GlyphClass() || !rule->GlyphClass()->HoldsGlyph(glyph)) continue;
     aScriptSegment->StoreSingle(aIndex, rule, glyph, ValueAtSegment(rule->Layers(), aScriptSegment));

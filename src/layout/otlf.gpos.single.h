@@ -113,7 +113,7 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
   uint64_t ContentHash() const override;
   // Only the glyphs of the rules' classes, which the key names.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }
   bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;
@@ -131,7 +131,7 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) override;
   void SortItems() override;
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
 
   uint16_t GetValueFormats() const { return fItems->GetValueFormats(); }
   bool ItemExists(const TGlyphClass* aClass) const;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
@@ -40,11 +40,11 @@ void TGSUBAlternateLookupSub::ReadAlternateSet(TStream& aStream, TGlyphClass* aC
 }
 
 void TGSUBAlternateLookupSub::GetFlatList(TFlatItemListAlternate& aList) const {
-  std::unordered_set<const TGlyphContainer*> seen;
+  std::unordered_set<const TGlyphCore*> seen;
   for (TGSUBSimpleItem* item : *fItems) {
     const TGlyphClass* in = item->Input().Items(0);
     if (!in) continue;
-    for (TGlyphContainer* glyph : in->Glyphs())
+    for (TGlyphCore* glyph : in->Glyphs())
       if (seen.insert(glyph).second) aList.Add({glyph, item});
   }
   aList.SortByGlyphId();
@@ -94,7 +94,7 @@ int32_t TGSUBAlternateLookupSub::MarkGlyphFlags() {
 
 void TGSUBAlternateLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
-  std::vector<TGlyphContainer*> alternates;
+  std::vector<TGlyphCore*> alternates;
   for (const TGlyphClass* c : rule->Output()) {
     if (!c) throw EFeatureSetException(QStringLiteral("A substitution rule refers to a missing class"));
     alternates.insert(alternates.end(), c->Glyphs().begin(), c->Glyphs().end());
@@ -105,7 +105,7 @@ void TGSUBAlternateLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(rule->Flags());
     item->Input().Add(SingleClass(in->Glyph(k), aSingles));
-    for (TGlyphContainer* glyph : alternates) item->Output().Add(SingleClass(glyph, aSingles));
+    for (TGlyphCore* glyph : alternates) item->Output().Add(SingleClass(glyph, aSingles));
     fItems->Insert(aIndex, item.release());
   }
 }
@@ -114,7 +114,7 @@ bool TGSUBAlternateLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
   if (!positioning->IncludeGSUB) return false;
-  TGlyphContainer* glyph = positioning->Glyph();
+  TGlyphCore* glyph = positioning->Glyph();
   int32_t alternate = aAlternateIndex;
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(glyph);
   if (!rules) return false;
@@ -123,7 +123,7 @@ bool TGSUBAlternateLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
     if (GlyphIndexInClass(item->Input().Items(0), glyph) < 0) continue;
     // The alternates as the writer lists them: every glyph of every output
     // class, position by position.
-    std::vector<TGlyphContainer*> alternates;
+    std::vector<TGlyphCore*> alternates;
     for (const TGlyphClass* c : item->Output())
       if (c) alternates.insert(alternates.end(), c->Glyphs().begin(), c->Glyphs().end());
     // A random choice is drawn once and stays for the rules after it.

@@ -13,7 +13,7 @@ class TOpenTypeCoverageTable;
 class TTableOptimizer;
 
 struct TFlatListItemAlternate {
-  TGlyphContainer* Left = nullptr;
+  TGlyphCore* Left = nullptr;
   TGSUBSimpleItem* Item = nullptr;
 };
 

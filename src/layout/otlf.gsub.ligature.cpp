@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
@@ -30,7 +30,7 @@ void ForEachCombination(const TGSUBSimpleItem& aItem, F aVisit) {
                                    .arg(kMaxGlyphCombinations));
   if (input.Count() == 0 || combinations == 0) return;
   std::vector<int32_t> digits(size_t(input.Count()), 0);
-  std::vector<TGlyphContainer*> glyphs(size_t(input.Count()));
+  std::vector<TGlyphCore*> glyphs(size_t(input.Count()));
   for (int64_t m = 0; m < combinations; ++m) {
     for (int32_t p = 0; p < input.Count(); ++p) glyphs[size_t(p)] = input.Items(p)->Glyph(digits[size_t(p)]);
     aVisit(glyphs, m);
@@ -42,14 +42,14 @@ void ForEachCombination(const TGSUBSimpleItem& aItem, F aVisit) {
 }
 
 // A glyph's id as a single-glyph class of it gives it to the table.
-uint16_t WrittenGlyphId(const TGlyphContainer* aGlyph) {
+uint16_t WrittenGlyphId(const TGlyphCore* aGlyph) {
   const int32_t index = aGlyph->GlyphIndex();
   return index < 0 ? 0 : uint16_t(index);
 }
 
 }  // namespace
 
-TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination) {
+TGlyphCore* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination) {
   if (aLigature->GlyphCount() == aCombinations) return aLigature->Glyph(int32_t(aCombination));
   return aLigature->Glyph(0);
 }
@@ -104,12 +104,12 @@ void TGSUBLigatureLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer*
     const TGlyphClass* ligature = item->Output().Items(0);
     if (!ligature || ligature->GlyphCount() == 0) continue;
     const int64_t combinations = item->InputCombinations();
-    ForEachCombination(*item, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
+    ForEachCombination(*item, [&](const std::vector<TGlyphCore*>& aGlyphs, int64_t aCombination) {
       TFlatLigature entry;
       entry.Left = aGlyphs.front()->GlyphIndex();
       entry.Glyphs.LigatureGlyph = WrittenGlyphId(LigatureGlyphOf(ligature, combinations, aCombination));
       entry.Glyphs.Components.reserve(aGlyphs.size());
-      for (const TGlyphContainer* glyph : aGlyphs) entry.Glyphs.Components.push_back(WrittenGlyphId(glyph));
+      for (const TGlyphCore* glyph : aGlyphs) entry.Glyphs.Components.push_back(WrittenGlyphId(glyph));
       flat.push_back(std::move(entry));
     });
   }
@@ -159,7 +159,7 @@ int32_t TGSUBLigatureLookupSub::MarkGlyphFlags() {
     int32_t k = 0;
     for (const TGlyphClass* c : item->Input()) {
       if (!c || c->GlyphCount() == 0) continue;
-      const TGlyphContainer* first = c->Glyph(0);
+      const TGlyphCore* first = c->Glyph(0);
       used = used && first->IsUsed();
       const TGlyphOpenTypeType type = first->OTTypeUsed();
       if (type == TGlyphOpenTypeType::gotBase || type == TGlyphOpenTypeType::gotLigature) ++k;
@@ -202,10 +202,10 @@ void TGSUBLigatureLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles)
   if (!ligature || ligature->GlyphCount() == 0)
     throw EFeatureSetException(QStringLiteral("A ligature rule without a ligature glyph cannot be expanded"));
   std::unique_ptr<TGSUBSimpleItem> taken = TakeItem(aIndex);
-  ForEachCombination(*taken, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
+  ForEachCombination(*taken, [&](const std::vector<TGlyphCore*>& aGlyphs, int64_t aCombination) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(taken->Flags());
-    for (TGlyphContainer* glyph : aGlyphs) item->Input().Add(SingleClass(glyph, aSingles));
+    for (TGlyphCore* glyph : aGlyphs) item->Input().Add(SingleClass(glyph, aSingles));
     item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination), aSingles));
     fItems->Insert(aIndex, item.release());
   });
@@ -325,7 +325,7 @@ const TGSUBLigatureLookupSub::TSecondGlyphs& TGSUBLigatureLookupSub::SecondGlyph
       const TGlyphClassReferenceList& input = item->Input();
       if (input.Count() == 1) seconds->AnyOne = true;
       if (input.Count() < 2 || !input.Items(1)) continue;
-      for (const TGlyphContainer* glyph : input.Items(1)->Glyphs())
+      for (const TGlyphCore* glyph : input.Items(1)->Glyphs())
         seconds->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
     }
     fSecondGlyphs = std::move(seconds);

@@ -18,7 +18,7 @@ class TTableOptimizer;
 
 // The ligature glyph of combination aCombination of a rule standing for
 // aCombinations combinations.
-TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination);
+TGlyphCore* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination);
 
 class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   QM_FEATURESET_OBJECT(TGSUBLigatureLookupSub)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
@@ -54,7 +54,7 @@ void TGSUBMultipleLookupSub::ReadSequence(TStream& aStream, TGlyphClass* aClass)
 void TGSUBMultipleLookupSub::GetFlatList(TFlatItemListMultiple& aList) const {
   // Every input glyph is written, so the font substitutes what the rules
   // substitute when they are applied.
-  std::unordered_set<const TGlyphContainer*> seen;
+  std::unordered_set<const TGlyphCore*> seen;
   for (TGSUBSimpleItem* item : *fItems) {
     const TGlyphClass* in = item->Input().Items(0);
     if (!in) continue;
@@ -141,8 +141,8 @@ namespace {
 // one-glyph position gives its glyph); a position without glyphs adds none.
 void StoreMultiple(TScriptSegment* aScriptSegment, int32_t aIndex, const TGSUBSimpleItem* aItem,
                    int32_t aIndexInput) {
-  std::vector<TGlyphContainer*> outputs;
-  TGlyphContainer* input = nullptr;
+  std::vector<TGlyphCore*> outputs;
+  TGlyphCore* input = nullptr;
   const TGlyphClassReferenceList& in = aItem->Input();
   if (in.Count() > 0 && in.Items(0) && aIndexInput >= 0 && aIndexInput < in.Items(0)->GlyphCount())
     input = in.Items(0)->Glyph(aIndexInput);

@@ -14,7 +14,7 @@ class TTableOptimizer;
 
 // One input glyph of a rule: Left is glyph Index of the rule's input class.
 struct TFlatListItemMultiple {
-  TGlyphContainer* Left = nullptr;
+  TGlyphCore* Left = nullptr;
   TGSUBSimpleItem* Item = nullptr;
   int32_t Index = 0;
 };

@@ -1,7 +1,7 @@
 #include "layout/otlf.gsub.revchaincontext.h"
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -151,7 +151,7 @@ void TGSUBRevChainingContextLookupSub::LoadFromFontStream(TStream& aStream) {
 void TGSUBRevChainingContextLookupSub::ReadClassList(TStream& aStream, int64_t aStart, TGlyphClassReferenceList& aList) {
   const uint16_t count = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = gsubread::Words(aStream, count, "reverse chaining coverage offsets");
-  const TFontContainer* font = FeatureSet()->FontContainer();
+  const TFontCore* font = FeatureSet()->FontContainer();
   TGlyphClassList& classes = FeatureSet()->GlyphClasses();
   for (uint16_t offset : offsets) {
     TOpenTypeCoverageTable coverage;
@@ -181,7 +181,7 @@ void TGSUBRevChainingContextLookupSub::BuildSubstitutions(const TOpenTypeCoverag
         Format(QStringLiteral("ReverseChainingContext: Coverage(%d) and substition(%d) counts do not match!"),
                {aCoverage.Count(), int32_t(aSubstitutes.size())}),
         1);
-  const TFontContainer* font = FeatureSet()->FontContainer();
+  const TFontCore* font = FeatureSet()->FontContainer();
   auto check = [font](uint16_t aId) {
     if (!font || !font->ValidGlyphId(aId))
       throw EOTLFTableReaderException(
@@ -271,7 +271,7 @@ void TGSUBRevChainingContextLookupSub::ReferenceLookups(bool aIncludeRev) {
   if (aIncludeRev) fRule->ReferenceLookups(true);
 }
 
-void TGSUBRevChainingContextLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+void TGSUBRevChainingContextLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph,
                                                      TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
@@ -287,7 +287,7 @@ void TGSUBRevChainingContextLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCo
 
 // ---- applying
 
-bool TGSUBRevChainingContextLookupSub::IncludesGlyph(const TGlyphContainer* aGlyph, TOTLFDebugData* aDebugData) const {
+bool TGSUBRevChainingContextLookupSub::IncludesGlyph(const TGlyphCore* aGlyph, TOTLFDebugData* aDebugData) const {
   for (const TContextSubstTable* record : fRule->SubstTables()) {
     const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);
     if (!single) {
@@ -303,7 +303,7 @@ bool TGSUBRevChainingContextLookupSub::IncludesGlyph(const TGlyphContainer* aGly
   return false;
 }
 
-bool TGSUBRevChainingContextLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TGSUBRevChainingContextLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   for (const TContextSubstTable* record : fRule->SubstTables()) {
     if (!record->Table) continue;
     const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);

@@ -53,13 +53,13 @@ class TGSUBRevChainingContextLookupSub : public TAbstractFeatureSetLookupSub {
   // The rule's node when a backtrack or lookahead class holds the glyph or a
   // called single substitution covers it; with a class, when the class is
   // one of the backtrack or lookahead classes, whatever the glyph says.
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The glyphs the called single substitutions cover, which the key names
   // down to their rules' first classes; any glyph while a record calls
   // another kind of lookup, whose message the trace gets at each glyph. A
   // glyph passed over leaves the rule's empty trace node.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
   void StartKey(std::vector<uintptr_t>& aKey) const override;
   void PassOver(TScriptSegment* aScriptSegment) override;
   // The one rule's node, begun and ended, takes one number.
@@ -79,7 +79,7 @@ class TGSUBRevChainingContextLookupSub : public TAbstractFeatureSetLookupSub {
   void PrepareForExport();
   bool UsesLookup(const TAbstractFeatureSetLookup* aLookup) const { return fRule->CallsLookup(aLookup); }
   // Some single substitution the rule calls covers the glyph.
-  bool IncludesGlyph(const TGlyphContainer* aGlyph, TOTLFDebugData* aDebugData) const;
+  bool IncludesGlyph(const TGlyphCore* aGlyph, TOTLFDebugData* aDebugData) const;
 
  private:
   // The pairs of the called single substitution lookups, the first mapping

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "document/glyphcontainer.dependencies.h"
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
@@ -181,7 +180,7 @@ TOpenTypeScriptTag TGSUBSimpleList::GetBestInputScript() const {
   for (const TGSUBSimpleItem* item : fItems)
     for (const TGlyphClass* c : item->Input())
       if (c)
-        for (TGlyphContainer* glyph : c->Glyphs()) counts.AddScript(GlyphScript(*glyph));
+        for (TGlyphCore* glyph : c->Glyphs()) counts.AddScript(glyph->ScriptOfGlyph());
   return counts.MostPopularScript();
 }
 
@@ -241,7 +240,7 @@ void TGSUBSimpleList::AddExpanded(const TGSUBSimpleItem* aItem, bool aFirstOutpu
                                    .arg(kMaxGlyphCombinations));
   if (combinations == 0) return;
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
-  auto single = [&](TGlyphContainer* aGlyph) {
+  auto single = [&](TGlyphCore* aGlyph) {
     TGlyphClass* c = classes.ForceByGlyph(aGlyph);
     c->CalculateClassDeletionFlags();
     return c;

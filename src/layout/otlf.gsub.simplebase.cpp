@@ -13,7 +13,7 @@
 
 namespace qm {
 
-int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
+int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphCore* aGlyph) {
   return aClass ? aClass->IndexOfGlyph(aGlyph) : -1;
 }
 
@@ -28,7 +28,7 @@ struct TAbstractGSUBSimpleLookupSub::TFirstGlyphIndex {
 
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
 
-const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
+const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStartingWith(const TGlyphCore* aGlyph) {
   const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
     auto index = std::make_unique<TFirstGlyphIndex>();
@@ -36,7 +36,7 @@ const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStarting
     for (TGSUBSimpleItem* item : *fItems) {
       const TGlyphClass* first = item->Input().Count() > 0 ? item->Input().Items(0) : nullptr;
       if (!first) continue;
-      for (const TGlyphContainer* g : first->Glyphs()) {
+      for (const TGlyphCore* g : first->Glyphs()) {
         std::vector<TGSUBSimpleItem*>& rules = index->Rules[g];
         if (rules.empty() || rules.back() != item) rules.push_back(item);
       }
@@ -46,10 +46,10 @@ const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStarting
   return fFirstGlyphs->Rules.Find(aGlyph);
 }
 
-bool TAbstractGSUBSimpleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+bool TAbstractGSUBSimpleLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) {
   RulesStartingWith(nullptr);  // builds the index
   fFirstGlyphs->Rules.ForEach(
-      [&](const TGlyphContainer* aGlyph, std::vector<TGSUBSimpleItem*>&) { aGlyphs.push_back(aGlyph); });
+      [&](const TGlyphCore* aGlyph, std::vector<TGSUBSimpleItem*>&) { aGlyphs.push_back(aGlyph); });
   return true;
 }
 
@@ -137,7 +137,7 @@ class TBreakSingles {
       for (const TGlyphClassReferenceList* list : {&item->Input(), &item->Output()})
         for (const TGlyphClass* c : *list)
           if (c)
-            for (const TGlyphContainer* glyph : c->Glyphs()) fSingles[glyph];
+            for (const TGlyphCore* glyph : c->Glyphs()) fSingles[glyph];
     for (int32_t i = 0; i < aClasses.Count(); ++i) {
       TGlyphClass* c = aClasses.Items(i);
       if (!c->IsSingleClass() || c->GlyphCount() == 0) continue;
@@ -146,7 +146,7 @@ class TBreakSingles {
     }
   }
 
-  TGlyphClass* ForceByGlyph(TGlyphContainer* aGlyph) {
+  TGlyphClass* ForceByGlyph(TGlyphCore* aGlyph) {
     TGlyphClass*& found = fSingles[aGlyph];
     if (!found) found = fClasses.ForceByGlyph(aGlyph);
     return found;
@@ -202,7 +202,7 @@ bool TAbstractGSUBSimpleLookupSub::GetInputClass(int32_t aIndex, TGlyphClass* aC
     if (item->Input().Count() <= aIndex) continue;
     const TGlyphClass* c = item->Input().Items(aIndex);
     if (!c) continue;
-    for (TGlyphContainer* glyph : c->Glyphs()) aClass->AddUniqueByGlyph(glyph);
+    for (TGlyphCore* glyph : c->Glyphs()) aClass->AddUniqueByGlyph(glyph);
   }
   return true;
 }
@@ -276,7 +276,7 @@ void TAbstractGSUBSimpleLookupSub::PrepareForFontSave() {
   fItems->DeleteMarkedItems();
 }
 
-void TAbstractGSUBSimpleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+void TAbstractGSUBSimpleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph,
                                                  TGlyphClass* aGlyphClass) {
   auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
   if (!group) return;
@@ -297,7 +297,7 @@ std::unique_ptr<TGSUBSimpleItem> TAbstractGSUBSimpleLookupSub::TakeItem(int32_t 
   return std::unique_ptr<TGSUBSimpleItem>(fItems->Extract(aIndex));
 }
 
-TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphContainer* aGlyph, TBreakSingles* aSingles) const {
+TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphCore* aGlyph, TBreakSingles* aSingles) const {
   return aSingles ? aSingles->ForceByGlyph(aGlyph) : fFeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
 }
 

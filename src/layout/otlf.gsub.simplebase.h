@@ -19,7 +19,7 @@ namespace qm {
 class TBreakSingles;
 
 // The position of aGlyph in aClass; -1 when the class lacks it (or is nil).
-int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph);
+int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphCore* aGlyph);
 
 class TAbstractGSUBLookupSub : public TAbstractFeatureSetLookupSub {
   QM_FEATURESET_OBJECT(TAbstractGSUBLookupSub)
@@ -68,7 +68,7 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   void PrepareForSave() override;
   void PrepareForFontSave() override;
   void SortItems() override;
-  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphCore* aGlyph, TGlyphClass* aGlyphClass) override;
 
   // Replaces the rule at aIndex by its glyph-level rules, in place.
   void ExpandItem(int32_t aIndex) { ExpandRule(aIndex, nullptr); }
@@ -83,9 +83,9 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   // The rules whose first input class holds the glyph, in list order;
   // nullptr when there are none. Kept by first glyph until the next layout
   // edit (LayoutEditSerial).
-  const std::vector<TGSUBSimpleItem*>* RulesStartingWith(const TGlyphContainer* aGlyph);
+  const std::vector<TGSUBSimpleItem*>* RulesStartingWith(const TGlyphCore* aGlyph);
   // The first glyphs of the rules: every kind answers false at any other.
-  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  bool StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs) override;
 
  protected:
   // Breaks the multi-glyph classes the rules use, then sorts; without such
@@ -99,7 +99,7 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   virtual void ExpandRule(int32_t aIndex, TBreakSingles* aSingles);
   // The glyph's single-glyph class: from aSingles when given, else the
   // class list's ForceByGlyph.
-  TGlyphClass* SingleClass(TGlyphContainer* aGlyph, TBreakSingles* aSingles) const;
+  TGlyphClass* SingleClass(TGlyphCore* aGlyph, TBreakSingles* aSingles) const;
   // The names in range-check and split messages.
   QString LookupDisplayName() const;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
@@ -34,7 +34,7 @@ const TFlatListItem& TFlatItemList::Item(int32_t aIndex) const {
   return fItems[size_t(aIndex)];
 }
 
-void TFlatItemList::AddUnique(TGlyphContainer* aLeft, TGlyphContainer* aRight) {
+void TFlatItemList::AddUnique(TGlyphCore* aLeft, TGlyphCore* aRight) {
   const int32_t index = aLeft->GlyphIndex();
   if (index >= 0 && index < 65536) {
     // Grown by halves at least: rules mostly come by rising glyph index.
@@ -63,7 +63,7 @@ void TFlatItemList::Clear() {
   fLefts.clear();
 }
 
-TGlyphContainer* SinglePairGlyph(const TGlyphClass* aOutput, int32_t aIndex) {
+TGlyphCore* SinglePairGlyph(const TGlyphClass* aOutput, int32_t aIndex) {
   if (aOutput->GlyphCount() > 1 && aIndex < aOutput->GlyphCount()) return aOutput->Glyph(aIndex);
   return aOutput->Glyph(0);
 }
@@ -75,7 +75,7 @@ void TGSUBSingleLookupSub::LoadFromFontStream(TStream& aStream) {
     throw EOTLFTableReaderException(QStringLiteral("Unknown Single Substitution Table format"), format, start);
   const uint16_t coverageOffset = ReadUInt16BE(aStream);
   TOpenTypeCoverageTable coverage;
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   auto addRule = [&](TGlyphClass* aInput, TGlyphClass* aOutput) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
@@ -128,7 +128,7 @@ void TGSUBSingleLookupSub::GetFlatList(TFlatItemList& aList) const {
   aList.SortByGlyphId();
 }
 
-bool TGSUBSingleLookupSub::IncludesGlyph(const TGlyphContainer* aGlyph) const {
+bool TGSUBSingleLookupSub::IncludesGlyph(const TGlyphCore* aGlyph) const {
   for (const TGSUBSimpleItem* item : *fItems)
     if (item->Input().Count() > 0 && item->Input().Items(0) && item->Input().Items(0)->HoldsGlyph(aGlyph)) return true;
   return false;
@@ -186,12 +186,12 @@ int32_t TGSUBSingleLookupSub::MarkGlyphFlags() {
     TGlyphClass* in = item->Input().Items(0);
     TGlyphClass* out = item->Output().Items(0);
     if (!in || !out || in->GlyphCount() == 0) continue;
-    TGlyphContainer* gI = in->Glyph(0);
+    TGlyphCore* gI = in->Glyph(0);
     int32_t c = 0;
     if (out->GlyphCount() > 0) c = in->IsSingleClass() || out->IsSingleClass() ? 1 : std::min(in->GlyphCount(), out->GlyphCount());
     if (gI->IsAccessible()) result += out->MarkGlyphFlags(TGlyphContainerFlag::gfOTLFGSUB, c);
     if (out->GlyphCount() == 0) continue;
-    const TGlyphContainer* gO = out->Glyph(0);
+    const TGlyphCore* gO = out->Glyph(0);
     if (gO->OTTypeUsed() != TGlyphOpenTypeType::gotLigature && gI->OTTypeCalc() == TGlyphOpenTypeType::gotBase)
       out->SetOTTypeCalc(TGlyphOpenTypeType::gotBase, 0);
     if (gI->OTTypeUsed() == TGlyphOpenTypeType::gotLigature)
@@ -201,13 +201,13 @@ int32_t TGSUBSingleLookupSub::MarkGlyphFlags() {
 }
 
 void TGSUBSingleLookupSub::MoveCodepoints() {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   for (const TGSUBSimpleItem* item : *fItems) {
     const TGlyphClass* in = item->Input().Count() > 0 ? item->Input().Items(0) : nullptr;
     const TGlyphClass* out = item->Output().Count() > 0 ? item->Output().Items(0) : nullptr;
     if (!in || !out || out->GlyphCount() == 0) continue;
     for (int32_t k = 0; k < in->GlyphCount(); ++k) {
-      TGlyphContainer* glyph = in->Glyph(k);
+      TGlyphCore* glyph = in->Glyph(k);
       const TIntegerList codepoints = glyph->CodePoints();
       if (codepoints.Count() == 0) continue;
       glyph->ClearCodePoints();
@@ -225,7 +225,7 @@ void TGSUBSingleLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   // One rule per input glyph with the glyph writing and applying pair with
   // it; an input of one glyph keeps every output glyph as a rule of its own,
   // the first one in front, which is the one sorting keeps.
-  std::vector<std::pair<TGlyphContainer*, TGlyphContainer*>> pairs;
+  std::vector<std::pair<TGlyphCore*, TGlyphCore*>> pairs;
   if (in->GlyphCount() == 1)
     for (int32_t k = 0; k < out->GlyphCount(); ++k) pairs.emplace_back(in->Glyph(0), out->Glyph(k));
   else
@@ -274,7 +274,7 @@ bool TGSUBSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInde
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
   if (!positioning->IncludeGSUB) return false;
-  TGlyphContainer* glyph = positioning->Glyph();
+  TGlyphCore* glyph = positioning->Glyph();
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(glyph);
   if (!rules) return false;
   for (TGSUBSimpleItem* item : *rules) {

@@ -15,8 +15,8 @@ class TTableOptimizer;
 
 // One glyph-level substitution Left -> Right.
 struct TFlatListItem {
-  TGlyphContainer* Left = nullptr;
-  TGlyphContainer* Right = nullptr;
+  TGlyphCore* Left = nullptr;
+  TGlyphCore* Right = nullptr;
 };
 
 class TFlatItemList {
@@ -25,7 +25,7 @@ class TFlatItemList {
   const TFlatListItem& Item(int32_t aIndex) const;
   const std::vector<TFlatListItem>& Items() const { return fItems; }
   // Appends unless Left already has an item.
-  void AddUnique(TGlyphContainer* aLeft, TGlyphContainer* aRight);
+  void AddUnique(TGlyphCore* aLeft, TGlyphCore* aRight);
   void SortByGlyphId();
   void Clear();
 
@@ -35,7 +35,7 @@ class TFlatItemList {
 };
 
 // The output glyph of the k-th glyph of a single rule's input class.
-TGlyphContainer* SinglePairGlyph(const TGlyphClass* aOutput, int32_t aIndex);
+TGlyphCore* SinglePairGlyph(const TGlyphClass* aOutput, int32_t aIndex);
 
 class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
   QM_FEATURESET_OBJECT(TGSUBSingleLookupSub)
@@ -59,7 +59,7 @@ class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
 
   // Every covered glyph once (the first rule covering it wins), by glyph id.
   void GetFlatList(TFlatItemList& aList) const;
-  bool IncludesGlyph(const TGlyphContainer* aGlyph) const;
+  bool IncludesGlyph(const TGlyphCore* aGlyph) const;
   static bool HasConstantDelta(const TFlatItemList& aList);
   static void BuildCoverage(const TFlatItemList& aList, TOpenTypeCoverageTable& aCoverage);
   // Replaces rules aFirst..aLast by one class rule at aFirst.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -29,9 +29,9 @@ void AppendValue(TKernValueKey& aKey, const TOTGPOSValue* aValue) {
   aKey.push_back(aValue ? aValue->YAdvance : 0);
 }
 
-int32_t FirstCodePoint(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->FirstCodePoint() : -1; }
+int32_t FirstCodePoint(const TGlyphCore* aGlyph) { return aGlyph ? aGlyph->FirstCodePoint() : -1; }
 
-int32_t SideBearing(const TGlyphContainer* aGlyph, bool aRight) {
+int32_t SideBearing(const TGlyphCore* aGlyph, bool aRight) {
   const TOutlineMetrics* metrics = aGlyph ? aGlyph->DefaultMetrics() : nullptr;
   if (!metrics) return 0;
   return aRight ? metrics->IntValueRSB() : metrics->IntValueLSB();
@@ -125,7 +125,7 @@ void TAdvancedSingleToClassKernConverter::ConvertSingleLookupSub(TGPOSSingleLook
     // Every master's values go with the class rule.
     merged->Layers().Assign(row.Entries.front()->Layers());
     for (TGPOSSingle* entry : row.Entries) {
-      TGlyphContainer* glyph = nullptr;
+      TGlyphCore* glyph = nullptr;
       if (entry->GlyphClass() && entry->GlyphClass()->TryGetPrimaryGlyph(glyph)) c->AddGlyph(glyph);
       items.Remove(entry);
     }
@@ -144,7 +144,7 @@ void TKernPairSearchTree::BuildFromLookup(TGPOSPairLookupSub* aLookup) {
     const TGlyphClass* first = pair->ClassFirst();
     const TGlyphClass* second = pair->ClassSecond();
     if (!first || !second || first->GlyphCount() != 1 || second->GlyphCount() != 1) continue;
-    TGlyphContainer* left = first->Glyph(0);
+    TGlyphCore* left = first->Glyph(0);
     if (!current || current->Glyph != left) {
       fLevel1.push_back(std::make_unique<TLevel1Node>());
       current = fLevel1.back().get();
@@ -157,10 +157,10 @@ void TKernPairSearchTree::BuildFromLookup(TGPOSPairLookupSub* aLookup) {
   }
 }
 
-bool TKernPairSearchTree::FindPair(const TGlyphContainer* aLeftGlyph, const TGlyphContainer* aRightGlyph,
+bool TKernPairSearchTree::FindPair(const TGlyphCore* aLeftGlyph, const TGlyphCore* aRightGlyph,
                                    TLevel2Node*& aNode) const {
   aNode = nullptr;
-  auto search = [](const auto& aNodes, const TGlyphContainer* aGlyph) -> int32_t {
+  auto search = [](const auto& aNodes, const TGlyphCore* aGlyph) -> int32_t {
     int32_t low = 0, high = int32_t(aNodes.size()) - 1;
     while (low <= high) {
       const int32_t middle = low + (high - low) / 2;
@@ -194,13 +194,13 @@ void TKernPairSearchTree::RemoveMarked() {
 
 // ---- the grid
 
-TKernGridColumn* TKernGrid::AddRow(TFontKerningClass* aClass, TGlyphContainer* aGlyph) {
+TKernGridColumn* TKernGrid::AddRow(TFontKerningClass* aClass, TGlyphCore* aGlyph) {
   fRows.push_back(std::make_unique<TKernGridColumn>(aClass, aGlyph));
   ++fRowCount;
   return fRows.back().get();
 }
 
-TKernGridColumn* TKernGrid::AddColumn(TFontKerningClass* aClass, TGlyphContainer* aGlyph) {
+TKernGridColumn* TKernGrid::AddColumn(TFontKerningClass* aClass, TGlyphCore* aGlyph) {
   fColumns.push_back(std::make_unique<TKernGridColumn>(aClass, aGlyph));
   ++fColumnCount;
   return fColumns.back().get();
@@ -326,7 +326,7 @@ TAdvancedPairToClassKernConverter::~TAdvancedPairToClassKernConverter() = defaul
 void TAdvancedPairToClassKernConverter::BuildGroups() {
   fClassesLeft->Clear();
   fClassesRight->Clear();
-  std::vector<TGlyphContainer*> firsts, seconds;
+  std::vector<TGlyphCore*> firsts, seconds;
   for (const TGPOSPair* pair : fLookup->Items()) {
     const TGlyphClass* first = pair->ClassFirst();
     const TGlyphClass* second = pair->ClassSecond();
@@ -336,9 +336,9 @@ void TAdvancedPairToClassKernConverter::BuildGroups() {
         std::find(seconds.begin(), seconds.end(), second->Glyph(0)) == seconds.end())
       seconds.push_back(second->Glyph(0));
   }
-  auto group = [](std::vector<TGlyphContainer*>& aGlyphs, bool aRight, TFontKerningClasses& aGroups) {
-    std::vector<std::pair<int32_t, TGlyphContainer*>> keyed;
-    for (TGlyphContainer* g : aGlyphs) keyed.emplace_back(SideBearing(g, aRight), g);
+  auto group = [](std::vector<TGlyphCore*>& aGlyphs, bool aRight, TFontKerningClasses& aGroups) {
+    std::vector<std::pair<int32_t, TGlyphCore*>> keyed;
+    for (TGlyphCore* g : aGlyphs) keyed.emplace_back(SideBearing(g, aRight), g);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first < b.first : a.second->GlyphIndex() < b.second->GlyphIndex();
     });
@@ -373,10 +373,10 @@ void TAdvancedPairToClassKernConverter::ConvertPairLookupSub(TGPOSPairLookupSub*
 void TAdvancedPairToClassKernConverter::BuildGrid(TFontKerningClass* aLeft, TFontKerningClass* aRight) {
   fGrid.Clear();
   for (int32_t r = 0; r < aLeft->Glyphs().Count(); ++r) {
-    TGlyphContainer* a = aLeft->Glyphs().Items(r);
+    TGlyphCore* a = aLeft->Glyphs().Items(r);
     TKernGridColumn* row = fGrid.AddRow(aLeft, a);
     for (int32_t c = 0; c < aRight->Glyphs().Count(); ++c) {
-      TGlyphContainer* b = aRight->Glyphs().Items(c);
+      TGlyphCore* b = aRight->Glyphs().Items(c);
       TKernGridColumn* col = r == 0 ? fGrid.AddColumn(aRight, b) : fGrid.GetColumn(c);
       TKernGridCell* cell = fGrid.AddCell(row, col);
       TKernPairSearchTree::TLevel2Node* node = nullptr;

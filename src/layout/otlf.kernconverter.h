@@ -16,8 +16,8 @@
 
 namespace qm {
 
-class TFontContainer;
-class TGlyphContainer;
+class TFontCore;
+class TGlyphCore;
 class TGlyphClass;
 class TGPOSPair;
 class TGPOSPairLookup;
@@ -51,7 +51,7 @@ class TAbstractKernConverter : public TObjectEx {
   virtual void ConvertSingleLookup(TGPOSSingleLookup* aLookup);
 
  protected:
-  TFontContainer* fFontContainer;    // not owned
+  TFontCore* fFontContainer;    // not owned
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
 };
 
@@ -70,20 +70,20 @@ class TAdvancedSingleToClassKernConverter : public TAbstractKernConverter {
 class TKernPairSearchTree {
  public:
   struct TLevel2Node {
-    TGlyphContainer* Glyph = nullptr;
+    TGlyphCore* Glyph = nullptr;
     TGPOSPair* Pair = nullptr;  // not owned
     bool Marked = false;
     void Mark() { Marked = true; }
   };
   struct TLevel1Node {
-    TGlyphContainer* Glyph = nullptr;
+    TGlyphCore* Glyph = nullptr;
     std::vector<std::unique_ptr<TLevel2Node>> Level2;
   };
 
   // Sorts the subtable's rules and takes every pair of two single-glyph
   // classes.
   void BuildFromLookup(TGPOSPairLookupSub* aLookup);
-  bool FindPair(const TGlyphContainer* aLeftGlyph, const TGlyphContainer* aRightGlyph, TLevel2Node*& aNode) const;
+  bool FindPair(const TGlyphCore* aLeftGlyph, const TGlyphCore* aRightGlyph, TLevel2Node*& aNode) const;
   void RemoveMarked();
   void Clear() { fLevel1.clear(); }
   int32_t Count() const { return int32_t(fLevel1.size()); }
@@ -105,9 +105,9 @@ struct TKernGridCell {
 // One row or one column of the grid.
 class TKernGridColumn {
  public:
-  TKernGridColumn(TFontKerningClass* aClass, TGlyphContainer* aGlyph) : GlyphClass(aClass), Glyph(aGlyph) {}
+  TKernGridColumn(TFontKerningClass* aClass, TGlyphCore* aGlyph) : GlyphClass(aClass), Glyph(aGlyph) {}
   TFontKerningClass* GlyphClass;  // not owned
-  TGlyphContainer* Glyph;         // not owned
+  TGlyphCore* Glyph;         // not owned
   std::vector<TKernGridCell*> Cells;  // a row's cells by column, a column's by row
   int32_t Weight = 0;
 };
@@ -118,8 +118,8 @@ class TKernGrid : public TObjectEx {
   QM_OBJECTEX(TKernGrid, EKernConverterException)
 
  public:
-  TKernGridColumn* AddRow(TFontKerningClass* aClass, TGlyphContainer* aGlyph);
-  TKernGridColumn* AddColumn(TFontKerningClass* aClass, TGlyphContainer* aGlyph);
+  TKernGridColumn* AddRow(TFontKerningClass* aClass, TGlyphCore* aGlyph);
+  TKernGridColumn* AddColumn(TFontKerningClass* aClass, TGlyphCore* aGlyph);
   TKernGridCell* AddCell(TKernGridColumn* aRow, TKernGridColumn* aCol);
   TKernGridColumn* GetRow(int32_t aIndex) const;
   TKernGridColumn* GetColumn(int32_t aIndex) const;

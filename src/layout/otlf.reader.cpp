@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
@@ -284,7 +284,7 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
                                                                             const std::vector<uint16_t>& aOffsets,
                                                                             uint16_t& aKeptType) {
   if (aType != kCursivePos && aType != kExtensionPos) return {};
-  const TFontContainer* font = fFeatureSet->FontContainer();
+  const TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return {};
   const int64_t back = aStream.Position();
   // Each reference's subtable, and its look among the distinct subtables:

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -79,7 +79,7 @@ void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
 void TGDEFOpenTypeFeatureSetReader::LoadGlyphClassDef(TStream& aStream) {
   TOTClassDef classes;
   classes.LoadFromStream(aStream);
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return;
   // A glyph the definition leaves out has class 0: it is stated unassigned,
   // not left for the export to classify.
@@ -99,7 +99,7 @@ void TGDEFOpenTypeFeatureSetReader::LoadAttachList(TStream& aStream) {
   SeekSubtable(aStream, start, coverageOffset, "AttachList coverage");
   TOpenTypeCoverageTable coverage;
   coverage.LoadFromStream(aStream);
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return;
   // The coverage's i-th glyph owns the i-th point list; a glyph past the
   // offsets, or outside the font, has none.

@@ -7,12 +7,12 @@
 #include <memory>
 #include <typeinfo>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/glyphanchors.h"
@@ -272,7 +272,7 @@ TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeat
   return NewAnchorTable(aFeatureSet, aSet, *anchor, aComponentIndex);
 }
 
-int64_t TTableOptimizer::AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+int64_t TTableOptimizer::AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphCore* aGlyph,
                                     const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
                                     bool aAllowNull) {
   return AnchorSetSize(aFeatureSet, aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark), aComponentIndex,
@@ -289,7 +289,7 @@ int64_t TTableOptimizer::AnchorSetSize(const TOpenTypeFeatureSet& aFeatureSet, c
 }
 
 uint32_t TTableOptimizer::OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
-                                           const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                                           const TOpenTypeFeatureSet& aFeatureSet, const TGlyphCore* aGlyph,
                                            const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
                                            bool aAllowNull) {
   return OptStoreAnchorSet(aStream, aPosition, aOffsetFormat, aFeatureSet,
@@ -310,12 +310,12 @@ uint32_t TTableOptimizer::OptStoreAnchorSet(TStream& aStream, int64_t aPosition,
 uint32_t TTableOptimizer::OptStoreMarkArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                             const TOpenTypeFeatureSet& aFeatureSet,
                                             const TMarkBaseSetAnchorPairList& aPairs,
-                                            const std::vector<TGlyphContainer*>& aGlyphs,
+                                            const std::vector<TGlyphCore*>& aGlyphs,
                                             const std::vector<TAnchorClass*>& aRefAnchors) {
   CheckedWordCount(aGlyphs.size(), "A MarkArray");
   std::vector<TMarkRecord> records;
   records.reserve(aGlyphs.size());
-  for (const TGlyphContainer* glyph : aGlyphs) {
+  for (const TGlyphCore* glyph : aGlyphs) {
     TMarkRecord record;
     record.Glyph = glyph;
     record.AnchorClass = aPairs.AnchorClassByGlyph(glyph);
@@ -337,14 +337,14 @@ uint32_t TTableOptimizer::OptStoreMarkArray(TStream& aStream, int64_t aPosition,
 
 uint32_t TTableOptimizer::OptStoreBaseArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                             const TOpenTypeFeatureSet& aFeatureSet,
-                                            const std::vector<TGlyphContainer*>& aGlyphs,
+                                            const std::vector<TGlyphCore*>& aGlyphs,
                                             const std::vector<TAnchorClass*>& aRefAnchors) {
   CheckedWordCount(aGlyphs.size(), "A BaseArray");
   auto* table = AddEntry<TTableOptimizerBaseArrayTable>(
-      aStream, aPosition, aOffsetFormat, std::vector<const TGlyphContainer*>(aGlyphs.begin(), aGlyphs.end()),
+      aStream, aPosition, aOffsetFormat, std::vector<const TGlyphCore*>(aGlyphs.begin(), aGlyphs.end()),
       std::vector<const TAnchorClass*>(aRefAnchors.begin(), aRefAnchors.end()));
   if (ShareRecursive(table)) return Placeholder(aOffsetFormat);
-  for (const TGlyphContainer* glyph : aGlyphs) {
+  for (const TGlyphCore* glyph : aGlyphs) {
     TVarAnchorSetList* sets = nullptr;
     aFeatureSet.Anchors().FindByGlyph(glyph, sets);
     for (const TAnchorClass* anchorClass : aRefAnchors)
@@ -356,7 +356,7 @@ uint32_t TTableOptimizer::OptStoreBaseArray(TStream& aStream, int64_t aPosition,
 
 uint32_t TTableOptimizer::OptStoreLigatureAttach(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                                  const TOpenTypeFeatureSet& aFeatureSet,
-                                                 const TGlyphContainer* aGlyph,
+                                                 const TGlyphCore* aGlyph,
                                                  const std::vector<TAnchorClass*>& aAnchorClasses) {
   const TGlyphAnchors& anchors = aFeatureSet.Anchors();
   // Never fewer components than the glyph has anchors for: a glyph not (yet)

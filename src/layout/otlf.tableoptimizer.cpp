@@ -9,7 +9,7 @@
 #include "foundation/applicationsettings.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.simple.h"
 #include "variations/variations.itemstore.h"
@@ -389,7 +389,7 @@ uint32_t TTableOptimizer::OptStoreAlternateSet(TStream& aStream, int64_t aPositi
   std::vector<uint16_t> glyphs;
   for (const TGlyphClass* c : aItem.Output()) {
     if (!c) continue;
-    for (const TGlyphContainer* glyph : c->Glyphs()) glyphs.push_back(uint16_t(glyph->GlyphIndex()));
+    for (const TGlyphCore* glyph : c->Glyphs()) glyphs.push_back(uint16_t(glyph->GlyphIndex()));
   }
   return OptStoreGlyphArray(aStream, aPosition, aOffsetFormat, glyphs);
 }

@@ -29,7 +29,7 @@ namespace qm {
 
 class TAnchorClass;
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TMarkBaseSetAnchorPairList;
 class TOTGPOSAnchor;
 class TOTGPOSAnchorList;
@@ -242,7 +242,7 @@ class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
 // class's number in the subtable (-1 when the subtable lacks it) and the
 // glyph's anchors of the class (none: it attaches at (0, 0)).
 struct TMarkRecord {
-  const TGlyphContainer* Glyph = nullptr;
+  const TGlyphCore* Glyph = nullptr;
   const TAnchorClass* AnchorClass = nullptr;
   int32_t AnchorClassId = -1;
   const TVarAnchorSet* Anchors = nullptr;
@@ -289,7 +289,7 @@ class TTableOptimizerMarkArrayTable : public TTableOptimizerAnchorTable {
 // glyph, class by class.
 class TTableOptimizerBaseArrayTable : public TTableOptimizerAnchorTable {
  public:
-  TTableOptimizerBaseArrayTable(TOffsetFormat aOffsetFormat, std::vector<const TGlyphContainer*> aGlyphs,
+  TTableOptimizerBaseArrayTable(TOffsetFormat aOffsetFormat, std::vector<const TGlyphCore*> aGlyphs,
                                 std::vector<const TAnchorClass*> aRefAnchors)
       : TTableOptimizerAnchorTable(aOffsetFormat), fGlyphs(std::move(aGlyphs)), fRefAnchors(std::move(aRefAnchors)) {}
 
@@ -298,7 +298,7 @@ class TTableOptimizerBaseArrayTable : public TTableOptimizerAnchorTable {
   bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
 
  private:
-  std::vector<const TGlyphContainer*> fGlyphs;
+  std::vector<const TGlyphCore*> fGlyphs;
   std::vector<const TAnchorClass*> fRefAnchors;
 };
 
@@ -442,7 +442,7 @@ class TTableOptimizer : public TObjectEx {
   // set's item variation store. Without an anchor, aAllowNull stores
   // nothing and answers 0; otherwise an anchor at (0, 0) is stored.
   uint32_t OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
-                            const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                            const TOpenTypeFeatureSet& aFeatureSet, const TGlyphCore* aGlyph,
                             const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
   // The same for the glyph's set of the class and side, found by the caller
   // (null: the glyph has none): a caller that stores every class of a glyph
@@ -453,7 +453,7 @@ class TTableOptimizer : public TObjectEx {
   // The bytes OptStoreAnchorEx stores for the anchor, found without storing
   // it: 0 for a NULL offset, -1 for one that may vary (format 3, whose
   // deltas enter the item variation store as it is stored).
-  static int64_t AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+  static int64_t AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphCore* aGlyph,
                             const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
   // The same for a set found by the caller (null: none).
   static int64_t AnchorSetSize(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
@@ -463,18 +463,18 @@ class TTableOptimizer : public TObjectEx {
   // attaches at (0, 0).
   uint32_t OptStoreMarkArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                              const TOpenTypeFeatureSet& aFeatureSet, const TMarkBaseSetAnchorPairList& aPairs,
-                             const std::vector<TGlyphContainer*>& aGlyphs,
+                             const std::vector<TGlyphCore*>& aGlyphs,
                              const std::vector<TAnchorClass*>& aRefAnchors);
   // A BaseArray (Mark2Array) of the glyphs' base anchors for the classes;
   // an anchor a glyph lacks is a NULL offset.
   uint32_t OptStoreBaseArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
-                             const TOpenTypeFeatureSet& aFeatureSet, const std::vector<TGlyphContainer*>& aGlyphs,
+                             const TOpenTypeFeatureSet& aFeatureSet, const std::vector<TGlyphCore*>& aGlyphs,
                              const std::vector<TAnchorClass*>& aRefAnchors);
   // The LigatureAttach of a ligature: its components in use (never fewer
   // than its anchors name), per component the base anchor of each class or
   // a NULL offset.
   uint32_t OptStoreLigatureAttach(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
-                                  const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                                  const TOpenTypeFeatureSet& aFeatureSet, const TGlyphCore* aGlyph,
                                   const std::vector<TAnchorClass*>& aAnchorClasses);
   // The LigGlyph of a glyph's caret anchors: the valid anchors of the
   // default master in increasing X order (file order when one names a

@@ -220,7 +220,7 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
     lookup->SetId234(fLeftOut.count(lookup) ? -1 : id++);
   PlaceVariationOnlyFeatures();
-  const TFontCore* font = fFeatureSet->FontCore();
+  const TFontCore* font = fFeatureSet->FontContainer();
   const bool variable = font ? font->IsVariable() : fFeatureSet->IsVariable();
   const bool withVariations = variable && fFeatureSet->Variations().Count() > 0;
 

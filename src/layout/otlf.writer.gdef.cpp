@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -24,7 +24,7 @@ void TGDEFOpenTypeFeatureSetWriter::SetGlyphClass(TOTClassDef& aClassDef, uint16
 }
 
 void TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(TOTClassDef& aClassDef) const {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return;
   for (int32_t i = 0; i < font->Count(); ++i) {
     switch (font->Items(i)->OTTypeUsed()) {
@@ -86,7 +86,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveMarkGlyphSets(TStream& aStream) const {
 }
 
 void TGDEFOpenTypeFeatureSetWriter::SaveAttachList(TStream& aStream) const {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontCore* font = fFeatureSet->FontContainer();
   if (!font) return;
   TOpenTypeCoverageTable coverage;
   for (int32_t i = 0; i < font->Count() && i <= 0xFFFF; ++i)

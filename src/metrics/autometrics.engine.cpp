@@ -180,9 +180,9 @@ bool TOpticalMetrics::PairGlyphs(int32_t aUnicodeValue1, int32_t aUnicodeValue2,
     if (!layer1 || !layer2) return false;
     TOutlineComponent* component = nullptr;
     if (layer1->Metrics().UseBaseRight() && layer1->Outline().Elements().FindFirstComponent(component))
-      if (TGlyphContainer* base = GlyphOfMember(component->Component())) first = base;
+      if (TGlyphContainer* base = AsGlyphContainer(GlyphOfMember(component->Component()))) first = base;
     if (layer2->Metrics().UseBaseLeft() && layer2->Outline().Elements().FindFirstComponent(component))
-      if (TGlyphContainer* base = GlyphOfMember(component->Component())) second = base;
+      if (TGlyphContainer* base = AsGlyphContainer(GlyphOfMember(component->Component()))) second = base;
   }
   aGlyph1 = first->GlyphIndex();
   aGlyph2 = second->GlyphIndex();
@@ -278,9 +278,9 @@ TGlyphClass* TOpticalMetrics::FindMatchingGlyphClassLeft(const TGlyphClassList& 
                                                          TGlyphContainer& aGlyph, const TCharList& aChars,
                                                          bool aRequireSameBearings) {
   for (int32_t i = 0; i < aGlyphClasses.Count(); ++i) {
-    TGlyphContainer* primary = nullptr;
+    TGlyphCore* primary = nullptr;
     if (aGlyphClasses.Items(i)->TryGetPrimaryGlyph(primary) && primary &&
-        IsSimilarGlyphLeft(*primary, aGlyph, aChars, aRequireSameBearings))
+        IsSimilarGlyphLeft(AsGlyphContainer(*primary), aGlyph, aChars, aRequireSameBearings))
       return aGlyphClasses.Items(i);
   }
   return nullptr;
@@ -290,9 +290,9 @@ TGlyphClass* TOpticalMetrics::FindMatchingGlyphClassRight(const TGlyphClassList&
                                                           TGlyphContainer& aGlyph, const TCharList& aChars,
                                                           bool aRequireSameBearings) {
   for (int32_t i = 0; i < aGlyphClasses.Count(); ++i) {
-    TGlyphContainer* primary = nullptr;
+    TGlyphCore* primary = nullptr;
     if (aGlyphClasses.Items(i)->TryGetPrimaryGlyph(primary) && primary &&
-        IsSimilarGlyphRight(*primary, aGlyph, aChars, aRequireSameBearings))
+        IsSimilarGlyphRight(AsGlyphContainer(*primary), aGlyph, aChars, aRequireSameBearings))
       return aGlyphClasses.Items(i);
   }
   return nullptr;

@@ -39,7 +39,7 @@ class TZonesAndStems final : public IZonesAndStems {
   void LoadStemsFromProjectStream(TStream& aStream) override { fStems.LoadFromProjectStream(aStream); }
   void Resolve(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult) override {
     aResult.clear();
-    TGlyphContainer* glyph = aLayer ? aLayer->Glyph() : nullptr;
+    TGlyphContainer* glyph = AsGlyphContainer(aLayer ? aLayer->Glyph() : nullptr);
     if (!glyph) return;
     const TGlyphFacts facts =
         TAlignmentMetricsFont::FactsFor(GlyphScript(*glyph), glyph->GeneralCategory(), glyph->Name());

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "outline/glyphanchors.h"
 
@@ -22,13 +22,13 @@ void WarnWithoutParent(const TAnchorClassManagerEntries* aParent) {
 // ---------------------------------------------------------------------------
 // TAnchorClassManagerEntry
 
-TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph,
+TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph,
                                                    bool aMark, TAnchorClass* aClass)
     : fGlyph(aGlyph), fMark(aMark), fParent(aParent), fClass(aClass) {
   WarnWithoutParent(aParent);
 }
 
-TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph,
+TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph,
                                                    bool aMark, int16_t aX, int16_t aY, TAnchorClass* aClass)
     : TAnchorClassManagerEntry(aParent, aGlyph, aMark, aClass) {
   TOTGPOSAnchor* anchor = fAnchors.Add();
@@ -36,7 +36,7 @@ TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* a
   anchor->YCoord = aY;
 }
 
-TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph,
+TAnchorClassManagerEntry::TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph,
                                                    bool aMark, const TOTGPOSAnchor* aAnchor, TAnchorClass* aClass)
     : TAnchorClassManagerEntry(aParent, aGlyph, aMark, aAnchor ? aAnchor->XCoord : int16_t(0),
                                aAnchor ? aAnchor->YCoord : int16_t(0), aClass) {}
@@ -91,14 +91,14 @@ TAnchorClassManagerEntry* TAnchorClassManagerEntries::Add(std::unique_ptr<TAncho
   return fItems.back().get();
 }
 
-TAnchorClassManagerEntry* TAnchorClassManagerEntries::FindEntry(const TGlyphContainer* aGlyph, bool aMark,
+TAnchorClassManagerEntry* TAnchorClassManagerEntries::FindEntry(const TGlyphCore* aGlyph, bool aMark,
                                                                 const TAnchorClass* aClass) const {
   for (const auto& e : fItems)
     if (e->fGlyph == aGlyph && e->fMark == aMark && e->fClass == aClass) return e.get();
   return nullptr;
 }
 
-void TAnchorClassManagerEntries::DeleteEntry(const TGlyphContainer* aGlyph, bool aMark, const TAnchorClass* aClass) {
+void TAnchorClassManagerEntries::DeleteEntry(const TGlyphCore* aGlyph, bool aMark, const TAnchorClass* aClass) {
   for (auto it = fItems.begin(); it != fItems.end(); ++it)
     if ((*it)->fGlyph == aGlyph && (*it)->fMark == aMark && (*it)->fClass == aClass) {
       fItems.erase(it);
@@ -121,7 +121,7 @@ void TAnchorClassManagerEntries::ClearReferences() {
 void TAnchorClassManagerEntries::LoadFromStreamQM13(TStream& aStream, uint32_t aVersion) {
   TGlyphAnchors& anchors = fParent->GlyphAnchors();
   TAnchorClassList& classes = anchors.Classes();
-  TFontContainer* font = anchors.FontContainer();
+  TFontCore* font = anchors.FontContainer();
   if (!font) RaiseError(QStringLiteral("Anchors read without a font"));
   auto glyphAt = [font](int32_t aIndex) {
     CheckListIndex(aIndex, font->Count());
@@ -132,7 +132,7 @@ void TAnchorClassManagerEntries::LoadFromStreamQM13(TStream& aStream, uint32_t a
   // An entry takes at least a glyph index, one anchor, a class and flags.
   if (count > 0) aStream.RequireRemaining(int64_t(count) * 14, "anchor entries");
   for (int32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     bool listForm = false;
     if (aVersion == 1) {
       const int32_t first = ReadInt32(aStream);

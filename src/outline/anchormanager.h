@@ -14,7 +14,7 @@ namespace qm {
 class TAnchorClass;
 class TAnchorClassManagerEntries;
 class TGlyphAnchors;
-class TGlyphContainer;
+class TGlyphCore;
 
 // One glyph's anchors of one class and side, as the older block stores them.
 class TAnchorClassManagerEntry : public TObjectEx {
@@ -22,16 +22,16 @@ class TAnchorClassManagerEntry : public TObjectEx {
 
  public:
   // An empty anchor list.
-  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph, bool aMark,
+  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph, bool aMark,
                            TAnchorClass* aClass);
   // One anchor at (aX, aY).
-  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph, bool aMark, int16_t aX,
+  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph, bool aMark, int16_t aX,
                            int16_t aY, TAnchorClass* aClass);
   // One anchor at aAnchor's place, (0, 0) without one.
-  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphContainer* aGlyph, bool aMark,
+  TAnchorClassManagerEntry(TAnchorClassManagerEntries* aParent, TGlyphCore* aGlyph, bool aMark,
                            const TOTGPOSAnchor* aAnchor, TAnchorClass* aClass);
 
-  TGlyphContainer* Glyph() const { return fGlyph; }
+  TGlyphCore* Glyph() const { return fGlyph; }
   TOTGPOSAnchorList& Anchors() { return fAnchors; }
   const TOTGPOSAnchorList& Anchors() const { return fAnchors; }
   bool Mark() const { return fMark; }
@@ -55,7 +55,7 @@ class TAnchorClassManagerEntry : public TObjectEx {
 
  private:
   friend class TAnchorClassManagerEntries;
-  TGlyphContainer* fGlyph;
+  TGlyphCore* fGlyph;
   TOTGPOSAnchorList fAnchors;
   bool fMark;
   TAnchorClassManagerEntries* fParent;
@@ -83,8 +83,8 @@ class TAnchorClassManagerEntries : public TObjectEx {
   // side the first one's anchors are kept. Every entry is read and checked
   // before any reaches the glyph anchors.
   void LoadFromStreamQM13(TStream& aStream, uint32_t aVersion);
-  TAnchorClassManagerEntry* FindEntry(const TGlyphContainer* aGlyph, bool aMark, const TAnchorClass* aClass) const;
-  void DeleteEntry(const TGlyphContainer* aGlyph, bool aMark, const TAnchorClass* aClass);
+  TAnchorClassManagerEntry* FindEntry(const TGlyphCore* aGlyph, bool aMark, const TAnchorClass* aClass) const;
+  void DeleteEntry(const TGlyphCore* aGlyph, bool aMark, const TAnchorClass* aClass);
   void DeleteClassReferences(const TAnchorClass* aClass);
   void RebuildIds();
   void ClearReferences();

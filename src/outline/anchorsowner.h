@@ -5,22 +5,22 @@
 // attachment asks for the default master per glyph.
 namespace qm {
 
-class TFontContainer;
+class TFontCore;
 class TFontMasters;
 class TVariationAxes;
 
 class TAnchorsOwner {
  public:
   // Each may be null (a feature set of no font, or of no masters yet).
-  TFontContainer* AnchorsFont() const { return fFontContainer; }
+  TFontCore* AnchorsFont() const { return fFontContainer; }
   TFontMasters* AnchorsMasters() const { return fFontMasters; }
   TVariationAxes* AnchorsAxes() const;
 
  protected:
-  explicit TAnchorsOwner(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+  explicit TAnchorsOwner(TFontCore* aFontContainer) : fFontContainer(aFontContainer) {}
   ~TAnchorsOwner() = default;
 
-  TFontContainer* fFontContainer;        // not owned
+  TFontCore* fFontContainer;        // not owned
   TFontMasters* fFontMasters = nullptr;  // not owned
 };
 

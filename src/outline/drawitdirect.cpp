@@ -382,7 +382,7 @@ std::atomic<int> gSuperSampleFactor{3};
 std::atomic<int> gSuperSampleMethod{2};
 
 bool FontIsMutating(const TBaseGlyphLayer& aLayer) {
-  const TFontCore* font = aLayer.FontCore();
+  const TFontCore* font = aLayer.Font();
   return font && font->IsMutating();
 }
 

@@ -1,11 +1,11 @@
 #include "outline/effectiveanchors.h"
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/glyphnameanalysis.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphnaming.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -16,7 +16,7 @@ const TUnicodeMapping* UnicodeInfo(int32_t aCodePoint) {
   return aCodePoint > 0 && UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
 }
 
-int32_t PreferredOrFirst(TGlyphContainer* aGlyph) {
+int32_t PreferredOrFirst(TGlyphCore* aGlyph) {
   int32_t cp = aGlyph->PreferredCodePoint();
   if (cp <= 0) cp = aGlyph->FirstCodePoint();
   return cp;
@@ -146,7 +146,7 @@ TCodePointDecomposition DecomposeCompositeCodePoint(int32_t aCodePoint) {
   return result;
 }
 
-int32_t ResolveGlyphCodePoint(TGlyphContainer* aGlyph) {
+int32_t ResolveGlyphCodePoint(TGlyphCore* aGlyph) {
   if (!aGlyph) return 0;
   int32_t remembered = 0;
   // Steps 1, 3 and 5 keep the first private-use answer as a last resort.
@@ -168,46 +168,45 @@ int32_t ResolveGlyphCodePoint(TGlyphContainer* aGlyph) {
     }
     return cp;
   }
-  TFontContainer* font = aGlyph->FontContainer();
-  auto byDefinition = [font](const QString& aText) -> TGlyphContainer* {
-    TGlyphContainer* g = nullptr;
+  TFontCore* font = aGlyph->FontContainer();
+  auto byDefinition = [font](const QString& aText) -> TGlyphCore* {
+    TGlyphCore* g = nullptr;
     return font && font->GlyphFromDefinition(aText, g) ? g : nullptr;
   };
   auto plain = [](int32_t aCp) { return aCp > 0 && !IsPrivateUseCodePoint(aCp); };
 
   // Stacked marks: every ligature part names a mark of the font.
-  const TComplexGlyphName complex(aGlyph->Name());
-  const QStringList& parts = complex.Ligatures();
+  IGlyphNaming& naming = GlyphNaming();
+  const QStringList parts = naming.LigatureParts(aGlyph->Name());
   if (parts.size() >= 2 && font) {
     bool allMarks = true;
-    TGlyphContainer* first = nullptr;
+    TGlyphCore* first = nullptr;
     for (int i = 0; i < parts.size() && allMarks; ++i) {
-      TGlyphContainer* g = byDefinition(complex.LigatureWithoutSuffix(i));
+      TGlyphCore* g = byDefinition(parts.at(i));
       allMarks = g && g->IsMarkEx();
       if (i == 0) first = g;
     }
     if (allMarks && first && plain(first->PreferredCodePoint())) return first->PreferredCodePoint();
   }
-  const TGlyphNameBaseSuffix split = TGlyphNameBaseSuffix::FromGlyphName(aGlyph->Name());
-  const QString withoutSuffix = split.GlyphNameWithoutSuffix();
+  const QString withoutSuffix = naming.WithoutSuffix(aGlyph->Name());
   if (font && withoutSuffix.compare(aGlyph->Name(), Qt::CaseInsensitive) != 0) {
-    TGlyphContainer* g = nullptr;
+    TGlyphCore* g = nullptr;
     if (font->GlyphByName(withoutSuffix, g) && g && accept(PreferredOrFirst(g))) return PreferredOrFirst(g);
   }
-  const TComplexGlyphName bare(withoutSuffix);
-  if (bare.Ligatures().size() >= 2) {
-    const QString part = bare.Ligatures().first();
-    TGlyphContainer* g = byDefinition(part);
+  if (const QStringList bare = naming.LigatureParts(withoutSuffix); bare.size() >= 2) {
+    const QString part = bare.first();
+    TGlyphCore* g = byDefinition(part);
     if (g && plain(PreferredOrFirst(g))) return PreferredOrFirst(g);
     if (const int32_t text = CodepointFromGlyphNameText(part); text > 0) return text;
   }
-  if (accept(CodepointFromGlyphNameText(split.Base))) return CodepointFromGlyphNameText(split.Base);
+  const QString base = naming.Base(aGlyph->Name());
+  if (accept(CodepointFromGlyphNameText(base))) return CodepointFromGlyphNameText(base);
   return remembered;
 }
 
 // ---- effective anchors ---------------------------------------------------------------
 
-TEffectiveAnchors::TEffectiveAnchors(const TGlyphAnchors& aAnchors, const TGlyphContainer* aGlyph,
+TEffectiveAnchors::TEffectiveAnchors(const TGlyphAnchors& aAnchors, const TGlyphCore* aGlyph,
                                      TBaseGlyphLayer* aLayer, const TBaseLayer* aBaseLayer) {
   auto authored = [](int32_t) { return TAnchorOrigin::aoAuthoredHere; };
   if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(aLayer)) {

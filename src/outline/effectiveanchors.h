@@ -17,7 +17,7 @@ namespace qm {
 
 class TBaseGlyphLayer;
 class TBaseLayer;
-class TGlyphContainer;
+class TGlyphCore;
 
 enum class TAnchorOrigin : uint8_t { aoAuthoredHere, aoInheritedMaster, aoInterpolated };
 QM_ENUM_LAST(TAnchorOrigin, aoInterpolated)
@@ -44,7 +44,7 @@ class TEffectiveAnchor : public TObjectEx {
 class TEffectiveAnchors : public TObjectEx {
  public:
   // aBaseLayer null: the layer's own base layer.
-  TEffectiveAnchors(const TGlyphAnchors& aAnchors, const TGlyphContainer* aGlyph, TBaseGlyphLayer* aLayer,
+  TEffectiveAnchors(const TGlyphAnchors& aAnchors, const TGlyphCore* aGlyph, TBaseGlyphLayer* aLayer,
                     const TBaseLayer* aBaseLayer);
 
   int32_t Count() const { return int32_t(fItems.size()); }
@@ -78,7 +78,7 @@ struct TMarkArbitration {
 // The code point a glyph stands for: code points, stacked-mark names, the
 // name without suffix, ligature parts, then the base name; private use only
 // as a last resort. 0 for nil.
-int32_t ResolveGlyphCodePoint(TGlyphContainer* aGlyph);
+int32_t ResolveGlyphCodePoint(TGlyphCore* aGlyph);
 bool IsPrivateUseCodePoint(int32_t aCodePoint);
 // The mark a base's shape asks for in place of the one its decomposition
 // names (a caron on d or t is drawn as a comma above right, and so on).

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.dependencies.h"
-#include "document/glyphcontainer.h"
-#include "document/glyphnameanalysis.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
+#include "outline/glyphnaming.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/effectiveanchors.h"
@@ -65,7 +64,7 @@ std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(TVarAnc
   return aSet.AnchorsLayers().InstanceNeededEx(aLayer ? aLayer : DefaultMaster());
 }
 
-std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(const TGlyphContainer* aGlyph,
+std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(const TGlyphCore* aGlyph,
                                                                          const TAnchorClass* aAnchorClass, bool aMark,
                                                                          const TBaseLayer* aLayer) const {
   if (TVarAnchorSet* set = FindAnchorSet(aGlyph, aAnchorClass, aMark)) return InstanceNeededEx(*set, aLayer);
@@ -74,30 +73,30 @@ std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(const T
       std::make_unique<TVarAnchorLayerInterpolated>(layer ? layer->GetTuple() : TVarTuple()));
 }
 
-std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEntry(const TGlyphContainer* aGlyph,
+std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEntry(const TGlyphCore* aGlyph,
                                                                             const TBaseLayer* aLayer) const {
   return InstanceNeededEx(aGlyph, &fClasses->EntryExitClass(), true, aLayer);
 }
 
-std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededExit(const TGlyphContainer* aGlyph,
+std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededExit(const TGlyphCore* aGlyph,
                                                                            const TBaseLayer* aLayer) const {
   return InstanceNeededEx(aGlyph, &fClasses->EntryExitClass(), false, aLayer);
 }
 
-void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
-                                 TGlyphContainer* aForBase) const {
+void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphCore*>& aList,
+                                 TGlyphCore* aForBase) const {
   if (!aForBase) {
-    MarksOfClass(aAnchorClass, aList, std::function<bool(const TGlyphContainer*)>());
+    MarksOfClass(aAnchorClass, aList, std::function<bool(const TGlyphCore*)>());
     return;
   }
-  MarksOfClass(aAnchorClass, aList, [aForBase](const TGlyphContainer* aMark) {
-    return UsedWithScriptOf(*const_cast<TGlyphContainer*>(aMark), *aForBase);
+  MarksOfClass(aAnchorClass, aList, [aForBase](const TGlyphCore* aMark) {
+    return const_cast<TGlyphCore*>(aMark)->UsedWithScriptOf(*aForBase);
   });
 }
 
 // ---- members into composites -------------------------------------------------------
 
-void TGlyphAnchors::AssignKnown(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorType aType,
+void TGlyphAnchors::AssignKnown(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, TAnchorType aType,
                                 int32_t aComponentIndex, int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster,
                                 double aScaleX, double aScaleY, double aScale01, double aScale10) {
   TVarAnchorSetList* list = nullptr;
@@ -131,7 +130,7 @@ void TGlyphAnchors::AssignKnown(TGlyphContainer* aGlyphFrom, TGlyphContainer* aG
   }
 }
 
-void TGlyphAnchors::AssignKnownBaseMarks(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
+void TGlyphAnchors::AssignKnownBaseMarks(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo,
                                          int32_t aComponentIndex, int32_t aOffsetX, int32_t aOffsetY,
                                          TFontMaster* aMaster, double aScaleX, double aScaleY, double aScale01,
                                          double aScale10) {
@@ -139,26 +138,26 @@ void TGlyphAnchors::AssignKnownBaseMarks(TGlyphContainer* aGlyphFrom, TGlyphCont
               aScale01, aScale10);
 }
 
-void TGlyphAnchors::AssignKnownCursiveEntry(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+void TGlyphAnchors::AssignKnownCursiveEntry(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, int32_t aOffsetX,
                                             int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY,
                                             double aScale01, double aScale10) {
   AssignKnown(aGlyphFrom, aGlyphTo, TAnchorType::atEntry, 0, aOffsetX, aOffsetY, aLayer, aScaleX, aScaleY, aScale01,
               aScale10);
 }
 
-void TGlyphAnchors::AssignKnownCursiveExit(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+void TGlyphAnchors::AssignKnownCursiveExit(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, int32_t aOffsetX,
                                            int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY,
                                            double aScale01, double aScale10) {
   AssignKnown(aGlyphFrom, aGlyphTo, TAnchorType::atExit, 0, aOffsetX, aOffsetY, aLayer, aScaleX, aScaleY, aScale01,
               aScale10);
 }
 
-void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
+void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo,
                                              TAnchorClass* aAnchorClass, int32_t aComponentIndex) {
   AssignKnownMarkMarksCool(aGlyphFrom, aGlyphTo, aAnchorClass, aAnchorClass, aComponentIndex, 1, 1, 0, 0);
 }
 
-void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
+void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo,
                                              TAnchorClass* aAnchorClassMark, TAnchorClass* aAnchorClassBase,
                                              int32_t aComponentIndex, double aScaleX, double aScaleY, double aScale01,
                                              double aScale10) {
@@ -199,7 +198,7 @@ void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyph
 
 // ---- marks of composites -----------------------------------------------------------
 
-bool TGlyphAnchors::IsAttachableMarkMember(TGlyphContainer* aGlyph) const {
+bool TGlyphAnchors::IsAttachableMarkMember(TGlyphCore* aGlyph) const {
   if (!aGlyph) return false;
   const TGlyphOpenTypeType type = aGlyph->OTTypeUsed();
   if (type == TGlyphOpenTypeType::gotMark) return true;
@@ -207,8 +206,8 @@ bool TGlyphAnchors::IsAttachableMarkMember(TGlyphContainer* aGlyph) const {
   int32_t cp = aGlyph->PreferredCodePoint();
   if (cp <= 0) cp = aGlyph->FirstCodePoint();
   if (cp <= 0)
-    cp = CodepointFromGlyphNameText(TGlyphNameBaseSuffix::FromGlyphName(aGlyph->Name()).GlyphNameWithoutSuffix());
-  if (SpacingAccentOTType(cp) == TGlyphOpenTypeType::gotMark) return true;
+    cp = CodepointFromGlyphNameText(GlyphNaming().WithoutSuffix(aGlyph->Name()));
+  if (GlyphNaming().SpacingAccentOTType(cp) == TGlyphOpenTypeType::gotMark) return true;
   if (!GlyphHasMarkAnchors(aGlyph)) return false;
   if (cp > 0 && UnicodeNames)
     if (const TUnicodeMapping* info = UnicodeNames->GetUnicodeCodePointInfo(cp);
@@ -217,8 +216,8 @@ bool TGlyphAnchors::IsAttachableMarkMember(TGlyphContainer* aGlyph) const {
   return true;
 }
 
-bool TGlyphAnchors::ArbitrateCompositeMarks(TGlyphContainer* aComposite,
-                                            const std::vector<TGlyphContainer*>& aMarkMembers,
+bool TGlyphAnchors::ArbitrateCompositeMarks(TGlyphCore* aComposite,
+                                            const std::vector<TGlyphCore*>& aMarkMembers,
                                             std::vector<TMarkArbitration>& aResult) const {
   aResult.clear();
   if (!aComposite) return false;
@@ -226,7 +225,7 @@ bool TGlyphAnchors::ArbitrateCompositeMarks(TGlyphContainer* aComposite,
                                  aResult);
 }
 
-bool TGlyphAnchors::ArbitrateCompositeMarks(const std::vector<TGlyphContainer*>& aMarkMembers, int32_t aCompositeCp,
+bool TGlyphAnchors::ArbitrateCompositeMarks(const std::vector<TGlyphCore*>& aMarkMembers, int32_t aCompositeCp,
                                             int32_t aCompositeRawCp, std::vector<TMarkArbitration>& aResult) const {
   aResult.clear();
   const size_t m = aMarkMembers.size();
@@ -241,7 +240,7 @@ bool TGlyphAnchors::ArbitrateCompositeMarks(const std::vector<TGlyphContainer*>&
   std::vector<int> assigned(m, -1);
   std::vector<bool> taken(m, false);
   for (size_t i = 0; i < m; ++i) {
-    TGlyphContainer* member = aMarkMembers[i];
+    TGlyphCore* member = aMarkMembers[i];
     if (!member) continue;
     TMarkArbitration& r = aResult[i];
     r.OwnCp = ResolveGlyphCodePoint(member);
@@ -290,8 +289,8 @@ TAnchorClass* TGlyphAnchors::AnchorClassForCodePoint(int32_t aCodePoint) const {
   for (const QString& name : HebrewMarkAnchorNames(aCodePoint))
     if (TAnchorClass* c = fClasses->FindClass(name)) return c;
   if (TAnchorClass* c = fClasses->GetMarkAnchorClasses(aCodePoint).AnchorClassMark) return c;
-  TFontContainer* font = FontContainer();
-  TGlyphContainer* glyph = nullptr;
+  TFontCore* font = FontContainer();
+  TGlyphCore* glyph = nullptr;
   if (!font || !font->GlyphByCodepoint(aCodePoint, glyph) || !glyph) return nullptr;
   TVarAnchorSetList* list = nullptr;
   if (!IsAttachableMarkMember(glyph) || !FindByGlyph(glyph, list)) return nullptr;
@@ -303,8 +302,8 @@ TAnchorClass* TGlyphAnchors::AnchorClassForCodePoint(int32_t aCodePoint) const {
   return classes.empty() ? nullptr : classes.front();
 }
 
-TAnchorClass* TGlyphAnchors::GetBestMarkAnchorClass(int32_t /*aMasterCodePoint*/, const TGlyphContainer* aGlyphBase,
-                                                    const TGlyphContainer* aGlyphMark) const {
+TAnchorClass* TGlyphAnchors::GetBestMarkAnchorClass(int32_t /*aMasterCodePoint*/, const TGlyphCore* aGlyphBase,
+                                                    const TGlyphCore* aGlyphMark) const {
   TVarAnchorSetList* baseList = nullptr;
   TVarAnchorSetList* markList = nullptr;
   if (!aGlyphBase || !aGlyphMark || !FindByGlyph(aGlyphBase, baseList) || !FindByGlyph(aGlyphMark, markList))
@@ -322,7 +321,7 @@ TAnchorClass* TGlyphAnchors::GetBestMarkAnchorClass(int32_t /*aMasterCodePoint*/
   return classes.empty() ? nullptr : classes.front();
 }
 
-TAnchorClass* TGlyphAnchors::GetMarkAttachPair(const TGlyphContainer* aGlyphBase, const TGlyphContainer* aGlyphMark,
+TAnchorClass* TGlyphAnchors::GetMarkAttachPair(const TGlyphCore* aGlyphBase, const TGlyphCore* aGlyphMark,
                                                int32_t aEffCodePoint, TAnchorClass*& aAnchorClassMark) const {
   TAnchorClass* best = GetBestMarkAnchorClass(0, aGlyphBase, aGlyphMark);
   aAnchorClassMark = best;
@@ -333,7 +332,7 @@ TAnchorClass* TGlyphAnchors::GetMarkAttachPair(const TGlyphContainer* aGlyphBase
   return c;
 }
 
-TMarkAnchorClasses TGlyphAnchors::GetMarkAnchorClassesFallback(const TGlyphContainer* aGlyph) const {
+TMarkAnchorClasses TGlyphAnchors::GetMarkAnchorClassesFallback(const TGlyphCore* aGlyph) const {
   TMarkAnchorClasses result;
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return result;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "outline/glyphlayers.h"
@@ -76,7 +76,7 @@ TOTGPOSAnchor* TVarAnchorSet::FindAnchor(int32_t aIndex, const TBaseLayer* aLaye
 int32_t TVarAnchorSet::UsedAnchorCount() const {
   if (AnchorType() != TAnchorType::atBase) return 1;
   const TAnchorContainer* container = fParent ? fParent->Parent() : nullptr;
-  const TGlyphContainer* glyph = container ? container->Glyph() : nullptr;
+  const TGlyphCore* glyph = container ? container->Glyph() : nullptr;
   if (glyph && glyph->OTTypeUsed() == TGlyphOpenTypeType::gotLigature) return glyph->LigaCompCountUsed();
   return 1;
 }
@@ -255,7 +255,7 @@ void TVarAnchorSetList::LoadFromStreamQM14(TStream& aStream) {
 
 // ---------------------------------------------------------------------------
 
-TAnchorContainer::TAnchorContainer(TGlyphAnchors* aOwner, TGlyphContainer* aGlyph)
+TAnchorContainer::TAnchorContainer(TGlyphAnchors* aOwner, TGlyphCore* aGlyph)
     : fOwner(aOwner), fGlyph(aGlyph), fSets(this) {}
 
 TAnchorContainer::~TAnchorContainer() = default;
@@ -269,7 +269,7 @@ void TAnchorContainerIndex::Clear() {
 
 void TAnchorContainerIndex::Reserve(size_t aCount) { fTable.Reserve(aCount); }
 
-void TAnchorContainerIndex::Insert(const TGlyphContainer* aGlyph, TAnchorContainer* aContainer) {
+void TAnchorContainerIndex::Insert(const TGlyphCore* aGlyph, TAnchorContainer* aContainer) {
   if (!aGlyph) {
     if (!fNullGlyph) fNullGlyph = aContainer;
     return;
@@ -279,7 +279,7 @@ void TAnchorContainerIndex::Insert(const TGlyphContainer* aGlyph, TAnchorContain
   if (added) slot = {aGlyph, aContainer};
 }
 
-TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphContainer* aGlyph) const {
+TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphCore* aGlyph) const {
   if (!aGlyph) return fNullGlyph;
   const TSlot* slot = fTable.Find(ProbeAddressHash(aGlyph), [&](const TSlot& s) { return s.Glyph == aGlyph; });
   return slot ? slot->Container : nullptr;
@@ -292,7 +292,7 @@ TGlyphAnchors::TGlyphAnchors(TAnchorsOwner* aFeatureSet, TAnchorClassList* aClas
 
 TGlyphAnchors::~TGlyphAnchors() = default;
 
-TFontContainer* TGlyphAnchors::FontContainer() const { return fFeatureSet ? fFeatureSet->AnchorsFont() : nullptr; }
+TFontCore* TGlyphAnchors::FontContainer() const { return fFeatureSet ? fFeatureSet->AnchorsFont() : nullptr; }
 
 TFontMasters* TGlyphAnchors::Masters() const { return fFeatureSet ? fFeatureSet->AnchorsMasters() : nullptr; }
 
@@ -306,14 +306,14 @@ TAnchorContainer* TGlyphAnchors::Items(int32_t aIndex) const {
   return fItems[size_t(aIndex)].get();
 }
 
-TGlyphContainer* TGlyphAnchors::GlyphAtIndex(uint32_t aIndex) const {
-  TFontContainer* font = FontContainer();
+TGlyphCore* TGlyphAnchors::GlyphAtIndex(uint32_t aIndex) const {
+  TFontCore* font = FontContainer();
   if (!font) RaiseError(QStringLiteral("Glyph anchors without a font"));
   CheckListIndex(int64_t(aIndex), font->Count());
   return font->Items(int32_t(aIndex));
 }
 
-TAnchorContainer* TGlyphAnchors::ByGlyph(const TGlyphContainer* aGlyph) const {
+TAnchorContainer* TGlyphAnchors::ByGlyph(const TGlyphCore* aGlyph) const {
   if (!fByGlyphValid) {
     fByGlyph.Clear();
     fByGlyph.Reserve(fItems.size());
@@ -323,35 +323,35 @@ TAnchorContainer* TGlyphAnchors::ByGlyph(const TGlyphContainer* aGlyph) const {
   return fByGlyph.Find(aGlyph);
 }
 
-bool TGlyphAnchors::FindByGlyph(const TGlyphContainer* aGlyph, TVarAnchorSetList*& aList) const {
+bool TGlyphAnchors::FindByGlyph(const TGlyphCore* aGlyph, TVarAnchorSetList*& aList) const {
   TAnchorContainer* c = ByGlyph(aGlyph);
   aList = c ? &c->VarAnchorSetList() : nullptr;
   return aList != nullptr;
 }
 
-TVarAnchorSet* TGlyphAnchors::FindAnchorSet(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+TVarAnchorSet* TGlyphAnchors::FindAnchorSet(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass,
                                             bool aMark) const {
   TVarAnchorSetList* list = nullptr;
   return FindByGlyph(aGlyph, list) ? list->FindAnchorSet(aAnchorClass, aMark) : nullptr;
 }
 
-TVarAnchorSet* TGlyphAnchors::FindAnchorSetBase(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const {
+TVarAnchorSet* TGlyphAnchors::FindAnchorSetBase(const TGlyphCore* aGlyph, const TAnchorClass* aClass) const {
   return FindAnchorSet(aGlyph, aClass, false);
 }
 
-TVarAnchorSet* TGlyphAnchors::FindAnchorSetMark(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const {
+TVarAnchorSet* TGlyphAnchors::FindAnchorSetMark(const TGlyphCore* aGlyph, const TAnchorClass* aClass) const {
   return FindAnchorSet(aGlyph, aClass, true);
 }
 
-TVarAnchorSet* TGlyphAnchors::FindAnchorSetEntry(const TGlyphContainer* aGlyph) const {
+TVarAnchorSet* TGlyphAnchors::FindAnchorSetEntry(const TGlyphCore* aGlyph) const {
   return FindAnchorSet(aGlyph, &fClasses->EntryExitClass(), true);
 }
 
-TVarAnchorSet* TGlyphAnchors::FindAnchorSetExit(const TGlyphContainer* aGlyph) const {
+TVarAnchorSet* TGlyphAnchors::FindAnchorSetExit(const TGlyphCore* aGlyph) const {
   return FindAnchorSet(aGlyph, &fClasses->EntryExitClass(), false);
 }
 
-TOTGPOSAnchor* TGlyphAnchors::FindAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+TOTGPOSAnchor* TGlyphAnchors::FindAnchor(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
                                          int32_t aComponentIndex, const TBaseLayer* aLayer) const {
   TVarAnchorSet* set = FindAnchorSet(aGlyph, aAnchorClass, aMark);
   if (!set) return nullptr;
@@ -361,21 +361,21 @@ TOTGPOSAnchor* TGlyphAnchors::FindAnchor(const TGlyphContainer* aGlyph, const TA
   return primary->Anchors().Item(aComponentIndex);
 }
 
-TOTGPOSAnchor* TGlyphAnchors::FindAnchor(const TGlyphContainer* aGlyph, int32_t aAnchorClassId, bool aMark,
+TOTGPOSAnchor* TGlyphAnchors::FindAnchor(const TGlyphCore* aGlyph, int32_t aAnchorClassId, bool aMark,
                                          int32_t aComponentIndex, const TBaseLayer* aLayer) const {
   TAnchorClass* c = fClasses->FindClassByIndex(aAnchorClassId);
   return c ? FindAnchor(aGlyph, c, aMark, aComponentIndex, aLayer) : nullptr;
 }
 
-TOTGPOSAnchor* TGlyphAnchors::FindEntry(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const {
+TOTGPOSAnchor* TGlyphAnchors::FindEntry(const TGlyphCore* aGlyph, const TBaseLayer* aLayer) const {
   return FindAnchor(aGlyph, &fClasses->EntryExitClass(), true, 0, aLayer);
 }
 
-TOTGPOSAnchor* TGlyphAnchors::FindExit(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const {
+TOTGPOSAnchor* TGlyphAnchors::FindExit(const TGlyphCore* aGlyph, const TBaseLayer* aLayer) const {
   return FindAnchor(aGlyph, &fClasses->EntryExitClass(), false, 0, aLayer);
 }
 
-TOTGPOSAnchorList* TGlyphAnchors::FindBaseAnchors(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+TOTGPOSAnchorList* TGlyphAnchors::FindBaseAnchors(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass,
                                                   const TBaseLayer* aLayer) const {
   TVarAnchorSet* set = FindAnchorSetBase(aGlyph, aAnchorClass);
   if (!set) return nullptr;
@@ -384,13 +384,13 @@ TOTGPOSAnchorList* TGlyphAnchors::FindBaseAnchors(const TGlyphContainer* aGlyph,
   return primary ? &primary->Anchors() : nullptr;
 }
 
-bool TGlyphAnchors::GlyphHasMarkAnchors(const TGlyphContainer* aGlyph) const {
+bool TGlyphAnchors::GlyphHasMarkAnchors(const TGlyphCore* aGlyph) const {
   TVarAnchorSetList* list = nullptr;
   return FindByGlyph(aGlyph, list) && list->HasMarkAnchors();
 }
 
-void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
-                                 const std::function<bool(const TGlyphContainer*)>& aUsable) const {
+void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphCore*>& aList,
+                                 const std::function<bool(const TGlyphCore*)>& aUsable) const {
   for (const auto& c : fItems) {
     if (!c->VarAnchorSetList().FindAnchorSet(aAnchorClass, true)) continue;
     if (aUsable && !aUsable(c->Glyph())) continue;
@@ -398,7 +398,7 @@ void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<T
   }
 }
 
-TOTGPOSAnchor* TGlyphAnchors::AuthoredAnchor(const TGlyphContainer* aGlyph, TBaseGlyphLayer* aLayer,
+TOTGPOSAnchor* TGlyphAnchors::AuthoredAnchor(const TGlyphCore* aGlyph, TBaseGlyphLayer* aLayer,
                                              int32_t aAnchorClassId, bool aMark, int32_t aComponentIndex) const {
   const TAnchorClass* anchorClass = fClasses->FindClassByIndex(aAnchorClassId);
   if (!anchorClass || !aLayer) return nullptr;
@@ -445,13 +445,13 @@ bool TGlyphAnchors::AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoub
   return found;
 }
 
-void TGlyphAnchors::CollectMasters(const TGlyphContainer* aGlyph, TFontMasterReferenceList& aMasters) const {
+void TGlyphAnchors::CollectMasters(const TGlyphCore* aGlyph, TFontMasterReferenceList& aMasters) const {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return;
   for (const auto& s : *list) s->AnchorsLayers().CollectMasters(aMasters);
 }
 
-void TGlyphAnchors::ValidateSelection(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer,
+void TGlyphAnchors::ValidateSelection(const TGlyphCore* aGlyph, const TBaseLayer* aLayer,
                                       TAnchorSelection& aSelection) const {
   for (int i = aSelection.Count() - 1; i >= 0; --i) {
     const TAnchorSelectionItem item = aSelection.Items(i);
@@ -460,14 +460,14 @@ void TGlyphAnchors::ValidateSelection(const TGlyphContainer* aGlyph, const TBase
   }
 }
 
-TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphContainer* aGlyph) {
+TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphCore* aGlyph) {
   if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
   fItems.push_back(std::make_unique<TAnchorContainer>(this, aGlyph));
   if (fByGlyphValid) fByGlyph.Insert(aGlyph, fItems.back().get());
   return fItems.back()->VarAnchorSetList();
 }
 
-TVarAnchorSetList& TGlyphAnchors::ForceByGlyphAt(TGlyphContainer* aGlyph, int32_t aIndex) {
+TVarAnchorSetList& TGlyphAnchors::ForceByGlyphAt(TGlyphCore* aGlyph, int32_t aIndex) {
   if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
   const auto at = fItems.begin() + std::clamp<std::ptrdiff_t>(aIndex, 0, std::ptrdiff_t(fItems.size()));
   TAnchorContainer* added = fItems.insert(at, std::make_unique<TAnchorContainer>(this, aGlyph))->get();
@@ -475,7 +475,7 @@ TVarAnchorSetList& TGlyphAnchors::ForceByGlyphAt(TGlyphContainer* aGlyph, int32_
   return added->VarAnchorSetList();
 }
 
-int32_t TGlyphAnchors::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
+int32_t TGlyphAnchors::IndexOfGlyph(const TGlyphCore* aGlyph) const {
   const TAnchorContainer* c = ByGlyph(aGlyph);
   if (!c) return -1;
   for (size_t i = 0; i < fItems.size(); ++i)
@@ -483,40 +483,40 @@ int32_t TGlyphAnchors::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
   return -1;
 }
 
-TVarAnchorSet* TGlyphAnchors::ForceAnchorSet(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
+TVarAnchorSet* TGlyphAnchors::ForceAnchorSet(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
   if (!aAnchorClass) RaiseError(QStringLiteral("An anchor set needs an anchor class"));
   return ForceByGlyph(aGlyph).ForceAnchorSet(aAnchorClass, aMark);
 }
 
-TVarAnchorSet* TGlyphAnchors::ForceAnchorSetEntry(TGlyphContainer* aGlyph) {
+TVarAnchorSet* TGlyphAnchors::ForceAnchorSetEntry(TGlyphCore* aGlyph) {
   return ForceAnchorSet(aGlyph, &fClasses->EntryExitClass(), true);
 }
 
-TVarAnchorSet* TGlyphAnchors::ForceAnchorSetExit(TGlyphContainer* aGlyph) {
+TVarAnchorSet* TGlyphAnchors::ForceAnchorSetExit(TGlyphCore* aGlyph) {
   return ForceAnchorSet(aGlyph, &fClasses->EntryExitClass(), false);
 }
 
-TOTGPOSAnchorList& TGlyphAnchors::ForceAnchors(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+TOTGPOSAnchorList& TGlyphAnchors::ForceAnchors(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
                                                TFontMaster* aMaster) {
   TFontMaster* master = aMaster ? aMaster : DefaultMaster();
   if (!master) RaiseError(QStringLiteral("Anchors need a master"));
   return ForceAnchorSet(aGlyph, aAnchorClass, aMark)->AnchorsLayers().ForceMaster(master)->Anchors();
 }
 
-TOTGPOSAnchor* TGlyphAnchors::ForceAnchor(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+TOTGPOSAnchor* TGlyphAnchors::ForceAnchor(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
                                           int32_t aComponentIndex, TFontMaster* aMaster) {
   return ForceAnchors(aGlyph, aAnchorClass, aMark, aMaster).ForceAnchor(aComponentIndex);
 }
 
-TOTGPOSAnchor* TGlyphAnchors::ForceEntry(TGlyphContainer* aGlyph, TFontMaster* aMaster) {
+TOTGPOSAnchor* TGlyphAnchors::ForceEntry(TGlyphCore* aGlyph, TFontMaster* aMaster) {
   return ForceAnchor(aGlyph, &fClasses->EntryExitClass(), true, 0, aMaster);
 }
 
-TOTGPOSAnchor* TGlyphAnchors::ForceExit(TGlyphContainer* aGlyph, TFontMaster* aMaster) {
+TOTGPOSAnchor* TGlyphAnchors::ForceExit(TGlyphCore* aGlyph, TFontMaster* aMaster) {
   return ForceAnchor(aGlyph, &fClasses->EntryExitClass(), false, 0, aMaster);
 }
 
-void TGlyphAnchors::DeleteAnchor(TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+void TGlyphAnchors::DeleteAnchor(TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
                                  int32_t aComponentIndex, const TBaseLayer* aActiveLayer) {
   TVarAnchorSet* set = FindAnchorSet(aGlyph, aAnchorClass, aMark);
   if (!set) return;
@@ -528,17 +528,17 @@ void TGlyphAnchors::DeleteAnchor(TGlyphContainer* aGlyph, const TAnchorClass* aA
   if (aGlyph) aGlyph->AnchorsChanged();
 }
 
-void TGlyphAnchors::DeleteByGlyph(const TGlyphContainer* aGlyph) {
+void TGlyphAnchors::DeleteByGlyph(const TGlyphCore* aGlyph) {
   std::erase_if(fItems, [aGlyph](const auto& c) { return c->Glyph() == aGlyph; });
   ContainersChanged();
 }
 
-void TGlyphAnchors::LockAnchors(const TGlyphContainer* aGlyph, bool aLock) {
+void TGlyphAnchors::LockAnchors(const TGlyphCore* aGlyph, bool aLock) {
   TVarAnchorSetList* list = nullptr;
   if (FindByGlyph(aGlyph, list)) list->LockAnchors(aLock);
 }
 
-void TGlyphAnchors::TransMatrix(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, const TCM& aMatrix) {
+void TGlyphAnchors::TransMatrix(const TGlyphCore* aGlyph, const TBaseLayer* aLayer, const TCM& aMatrix) {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return;
   const bool inheritedOnly =
@@ -549,20 +549,20 @@ void TGlyphAnchors::TransMatrix(const TGlyphContainer* aGlyph, const TBaseLayer*
       primary->Anchors().TransMatrix(aMatrix, inheritedOnly);
 }
 
-void TGlyphAnchors::ReferenceAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+void TGlyphAnchors::ReferenceAnchor(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
                                     int32_t aComponentIndex) {
   if (TVarAnchorSet* set = FindAnchorSet(aGlyph, aAnchorClass, aMark))
     set->AnchorsLayers().ReferenceAnchor(aComponentIndex);
 }
 
-void TGlyphAnchors::RemoveInheritedAnchors(const TGlyphContainer* aGlyph) {
+void TGlyphAnchors::RemoveInheritedAnchors(const TGlyphCore* aGlyph) {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return;
   for (const auto& s : *list) s->AnchorsLayers().RemoveInheritedAnchors();
   CompactGlyph(aGlyph);
 }
 
-bool TGlyphAnchors::NormalizeAnchorClass(const TGlyphContainer* aGlyph, TAnchorClass* aFromClass,
+bool TGlyphAnchors::NormalizeAnchorClass(const TGlyphCore* aGlyph, TAnchorClass* aFromClass,
                                          TAnchorClass* aToClass, bool aMark) {
   if (!aFromClass || !aToClass || aFromClass == aToClass) return false;
   TVarAnchorSetList* list = nullptr;
@@ -578,7 +578,7 @@ bool TGlyphAnchors::NormalizeAnchorClass(const TGlyphContainer* aGlyph, TAnchorC
   return true;
 }
 
-void TGlyphAnchors::CompactGlyph(const TGlyphContainer* aGlyph) {
+void TGlyphAnchors::CompactGlyph(const TGlyphCore* aGlyph) {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return;
   list->Compact();
@@ -674,7 +674,7 @@ void TGlyphAnchors::Assign(const TGlyphAnchors& aSource) {
   Clear();
   fItems.reserve(aSource.fItems.size());
   for (const auto& source : aSource.fItems) {
-    TGlyphContainer* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
+    TGlyphCore* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
     fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
     ContainersChanged();
     fItems.back()->VarAnchorSetList().Assign(source->VarAnchorSetList());
@@ -684,7 +684,7 @@ void TGlyphAnchors::Assign(const TGlyphAnchors& aSource) {
 void TGlyphAnchors::Merge(const TGlyphAnchors& aSource) {
   if (&aSource == this) return;
   for (const auto& source : aSource.fItems) {
-    TGlyphContainer* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
+    TGlyphCore* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
     if (TAnchorContainer* existing = ByGlyph(glyph)) {
       existing->VarAnchorSetList().Merge(source->VarAnchorSetList());
     } else {
@@ -700,10 +700,10 @@ void TGlyphAnchors::ImportMaster(TFontMaster* aDstMaster, const TGlyphAnchors& a
   if (!aDstMaster) return;
   for (const auto& c : fItems)
     for (const auto& s : c->VarAnchorSetList()) s->AnchorsLayers().ForceMaster(aDstMaster);
-  TFontContainer* font = FontContainer();
+  TFontCore* font = FontContainer();
   if (!font) return;
   for (const auto& source : aSource.fItems) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     if (!source->Glyph() || !font->GlyphByName(source->Glyph()->Name(), glyph) || !glyph) continue;
     for (const auto& sourceSet : source->VarAnchorSetList()) {
       TAnchorClass* target = ResolveClass(fClasses, sourceSet->AnchorClass);
@@ -752,7 +752,7 @@ void TGlyphAnchors::LoadFromUndoStream(TStream& aStream) {
   // A glyph record takes at least its index and set count.
   aStream.RequireRemaining(int64_t(count) * 8, "anchor containers");
   for (uint32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = GlyphAtIndex(ReadUInt32(aStream));
+    TGlyphCore* glyph = GlyphAtIndex(ReadUInt32(aStream));
     ForceByGlyph(glyph).LoadFromStreamQM14(aStream);
   }
 }
@@ -779,7 +779,7 @@ void TGlyphAnchors::LoadFromUndoStreamMasters(TStream& aStream) {
   const uint32_t count = ReadUInt32(aStream);
   aStream.RequireRemaining(int64_t(count) * 13, "anchor sets");
   for (uint32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = GlyphAtIndex(ReadUInt32(aStream));
+    TGlyphCore* glyph = GlyphAtIndex(ReadUInt32(aStream));
     const int32_t id = ReadInt32(aStream);
     const bool mark = ReadBoolean(aStream);
     TAnchorClass* anchorClass = fClasses->FindClassByIndex(id);
@@ -793,7 +793,7 @@ void TGlyphAnchors::LoadFromUndoStreamMasters(TStream& aStream) {
   }
 }
 
-void TGlyphAnchors::SaveToUniversalStream(TStream& aStream, const TGlyphContainer* aGlyph) const {
+void TGlyphAnchors::SaveToUniversalStream(TStream& aStream, const TGlyphCore* aGlyph) const {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) {
     WriteUInt32(aStream, 0);
@@ -818,7 +818,7 @@ void TGlyphAnchors::SaveToUniversalStream(TStream& aStream, const TGlyphContaine
   }
 }
 
-void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphContainer* aGlyph, double aScale) {
+void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphCore* aGlyph, double aScale) {
   const uint32_t count = ReadUInt32(aStream);
   // A glyph that keeps anchors keeps its container's place: the project
   // writes containers in list order, so an undo gives the same bytes back.
@@ -850,7 +850,7 @@ void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphContainer* a
   }
 }
 
-void TGlyphAnchors::SaveToUniversalStreamInstance(TStream& aStream, const TGlyphContainer* aGlyph,
+void TGlyphAnchors::SaveToUniversalStreamInstance(TStream& aStream, const TGlyphCore* aGlyph,
                                                   const TBaseLayer* aBaseLayer) const {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) {
@@ -871,7 +871,7 @@ void TGlyphAnchors::SaveToUniversalStreamInstance(TStream& aStream, const TGlyph
   }
 }
 
-void TGlyphAnchors::LoadFromUniversalStreamInstance(TStream& aStream, TGlyphContainer* aGlyph, double aScale,
+void TGlyphAnchors::LoadFromUniversalStreamInstance(TStream& aStream, TGlyphCore* aGlyph, double aScale,
                                                     TFontMaster* aBaseLayer) {
   TFontMaster* master = aBaseLayer ? aBaseLayer : DefaultMaster();
   if (!master) RaiseError(QStringLiteral("Anchors need the font's masters"));
@@ -893,7 +893,7 @@ void TGlyphAnchors::LoadFromUniversalStreamInstance(TStream& aStream, TGlyphCont
 
 // ---------------------------------------------------------------------------
 
-std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContainer& aFontContainer) {
+std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontCore& aFontContainer) {
   auto capture = std::make_unique<TLayerAnchorClassCapture>();
   auto add = [&capture](TVarAnchorSetList* aList) {
     if (!aList) return;
@@ -910,7 +910,7 @@ std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContain
   return capture;
 }
 
-void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture) {
+void RestoreLayerAnchorClasses(TFontCore& aFontContainer, const TLayerAnchorClassCapture& aCapture) {
   TAnchorsOwner& featureSet = aFontContainer.AnchorsOwner();
   TAnchorClassList& classes = aFontContainer.AnchorClasses();
   for (const TLayerAnchorClassCapture::TEntry& entry : aCapture.Entries) {

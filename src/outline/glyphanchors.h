@@ -27,12 +27,12 @@ namespace qm {
 class TAnchorContainer;
 class TBaseGlyphLayer;
 class TBaseLayer;
-class TFontContainer;
+class TFontCore;
 class TFontMaster;
 class TFontMasterReferenceList;
 class TFontMasters;
 class TGlyphAnchors;
-class TGlyphContainer;
+class TGlyphCore;
 class TVariationAxes;
 class TVarAnchorSetList;
 struct TMarkArbitration;
@@ -160,17 +160,17 @@ class TAnchorContainer : public TObjectEx {
 
  public:
   QM_SLOT_STORE_ALLOCATED(TAnchorContainer)
-  TAnchorContainer(TGlyphAnchors* aOwner, TGlyphContainer* aGlyph);
+  TAnchorContainer(TGlyphAnchors* aOwner, TGlyphCore* aGlyph);
   ~TAnchorContainer() override;
 
   TGlyphAnchors* Owner() const { return fOwner; }
-  TGlyphContainer* Glyph() const { return fGlyph; }
+  TGlyphCore* Glyph() const { return fGlyph; }
   TVarAnchorSetList& VarAnchorSetList() { return fSets; }
   const TVarAnchorSetList& VarAnchorSetList() const { return fSets; }
 
  private:
   TGlyphAnchors* fOwner;
-  TGlyphContainer* fGlyph;
+  TGlyphCore* fGlyph;
   TVarAnchorSetList fSets;
 };
 
@@ -182,12 +182,12 @@ class TAnchorContainerIndex {
   void Clear();
   void Reserve(size_t aCount);
   // The first container filed for a glyph stays.
-  void Insert(const TGlyphContainer* aGlyph, TAnchorContainer* aContainer);
-  TAnchorContainer* Find(const TGlyphContainer* aGlyph) const;
+  void Insert(const TGlyphCore* aGlyph, TAnchorContainer* aContainer);
+  TAnchorContainer* Find(const TGlyphCore* aGlyph) const;
 
  private:
   struct TSlot {
-    const TGlyphContainer* Glyph = nullptr;  // null: a free slot
+    const TGlyphCore* Glyph = nullptr;  // null: a free slot
     TAnchorContainer* Container = nullptr;
     bool Filled() const { return Glyph != nullptr; }
     size_t Hash() const { return ProbeAddressHash(Glyph); }
@@ -209,7 +209,7 @@ class TGlyphAnchors : public TObjectEx {
 
   TAnchorsOwner* FeatureSet() const { return fFeatureSet; }
   TAnchorClassList& Classes() const { return *fClasses; }
-  TFontContainer* FontContainer() const;
+  TFontCore* FontContainer() const;
   TFontMasters* Masters() const;
   TFontMaster* DefaultMaster() const;
 
@@ -221,126 +221,126 @@ class TGlyphAnchors : public TObjectEx {
   }
 
   // Lookups create nothing.
-  TAnchorContainer* ByGlyph(const TGlyphContainer* aGlyph) const;
-  bool FindByGlyph(const TGlyphContainer* aGlyph, TVarAnchorSetList*& aList) const;
-  TVarAnchorSet* FindAnchorSet(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark) const;
-  TVarAnchorSet* FindAnchorSetBase(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const;
-  TVarAnchorSet* FindAnchorSetMark(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const;
-  TVarAnchorSet* FindAnchorSetEntry(const TGlyphContainer* aGlyph) const;
-  TVarAnchorSet* FindAnchorSetExit(const TGlyphContainer* aGlyph) const;
+  TAnchorContainer* ByGlyph(const TGlyphCore* aGlyph) const;
+  bool FindByGlyph(const TGlyphCore* aGlyph, TVarAnchorSetList*& aList) const;
+  TVarAnchorSet* FindAnchorSet(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark) const;
+  TVarAnchorSet* FindAnchorSetBase(const TGlyphCore* aGlyph, const TAnchorClass* aClass) const;
+  TVarAnchorSet* FindAnchorSetMark(const TGlyphCore* aGlyph, const TAnchorClass* aClass) const;
+  TVarAnchorSet* FindAnchorSetEntry(const TGlyphCore* aGlyph) const;
+  TVarAnchorSet* FindAnchorSetExit(const TGlyphCore* aGlyph) const;
   // The slot's anchor (NULL or not) on aLayer (null: the default master);
   // null when anything is missing or the index is outside the list.
-  TOTGPOSAnchor* FindAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+  TOTGPOSAnchor* FindAnchor(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
                             int32_t aComponentIndex, const TBaseLayer* aLayer) const;
-  TOTGPOSAnchor* FindAnchor(const TGlyphContainer* aGlyph, int32_t aAnchorClassId, bool aMark,
+  TOTGPOSAnchor* FindAnchor(const TGlyphCore* aGlyph, int32_t aAnchorClassId, bool aMark,
                             int32_t aComponentIndex, const TBaseLayer* aLayer) const;
-  TOTGPOSAnchor* FindEntry(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const;
-  TOTGPOSAnchor* FindExit(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const;
-  TOTGPOSAnchorList* FindBaseAnchors(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+  TOTGPOSAnchor* FindEntry(const TGlyphCore* aGlyph, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchor* FindExit(const TGlyphCore* aGlyph, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchorList* FindBaseAnchors(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass,
                                      const TBaseLayer* aLayer) const;
-  bool GlyphHasMarkAnchors(const TGlyphContainer* aGlyph) const;
+  bool GlyphHasMarkAnchors(const TGlyphCore* aGlyph) const;
   // Glyphs with a mark set of the class, in container order, each once;
   // with aUsable, only the glyphs it accepts (a base's script test).
-  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
-                    const std::function<bool(const TGlyphContainer*)>& aUsable = nullptr) const;
+  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphCore*>& aList,
+                    const std::function<bool(const TGlyphCore*)>& aUsable = nullptr) const;
   // The marks usable with aForBase's script (all of them for null).
-  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
-                    TGlyphContainer* aForBase) const;
+  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphCore*>& aList,
+                    TGlyphCore* aForBase) const;
   // The set's anchors at aLayer's location (null: the default master);
   // an empty interpolated layer when the glyph has no such set. Never null.
-  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TGlyphContainer* aGlyph,
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TGlyphCore* aGlyph,
                                                             const TAnchorClass* aAnchorClass, bool aMark,
                                                             const TBaseLayer* aLayer) const;
   std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(TVarAnchorSet& aSet, const TBaseLayer* aLayer) const;
-  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEntry(const TGlyphContainer* aGlyph,
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEntry(const TGlyphCore* aGlyph,
                                                                const TBaseLayer* aLayer) const;
-  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededExit(const TGlyphContainer* aGlyph,
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededExit(const TGlyphCore* aGlyph,
                                                               const TBaseLayer* aLayer) const;
 
   // ---- composites: a member's anchors carried into the composite at the
   // member's place. The four scales are the member's 2x2 transform: an
   // anchor (x, y) becomes (aScaleX x + aScale10 y, aScale01 x + aScaleY y),
   // then the offset is added; both rounded halves to even.
-  void AssignKnownBaseMarks(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aComponentIndex,
+  void AssignKnownBaseMarks(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, int32_t aComponentIndex,
                             int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,
                             double aScale01, double aScale10);
-  void AssignKnownCursiveEntry(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+  void AssignKnownCursiveEntry(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, int32_t aOffsetX,
                                int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY,
                                double aScale01, double aScale10);
-  void AssignKnownCursiveExit(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+  void AssignKnownCursiveExit(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, int32_t aOffsetX,
                               int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY, double aScale01,
                               double aScale10);
   // A mark member's own base anchors (for further marks) land where the
   // mark sits, on every master layer of the composite.
-  void AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
+  void AssignKnownMarkMarksCool(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo,
                                 TAnchorClass* aAnchorClassMark, TAnchorClass* aAnchorClassBase,
                                 int32_t aComponentIndex, double aScaleX, double aScaleY, double aScale01,
                                 double aScale10);
-  void AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorClass* aAnchorClass,
+  void AssignKnownMarkMarksCool(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, TAnchorClass* aAnchorClass,
                                 int32_t aComponentIndex);
 
   // ---- marks of composites
-  bool IsAttachableMarkMember(TGlyphContainer* aGlyph) const;
+  bool IsAttachableMarkMember(TGlyphCore* aGlyph) const;
   // False with an empty result for a nil composite.
-  bool ArbitrateCompositeMarks(TGlyphContainer* aComposite, const std::vector<TGlyphContainer*>& aMarkMembers,
+  bool ArbitrateCompositeMarks(TGlyphCore* aComposite, const std::vector<TGlyphCore*>& aMarkMembers,
                                std::vector<TMarkArbitration>& aResult) const;
-  bool ArbitrateCompositeMarks(const std::vector<TGlyphContainer*>& aMarkMembers, int32_t aCompositeCp,
+  bool ArbitrateCompositeMarks(const std::vector<TGlyphCore*>& aMarkMembers, int32_t aCompositeCp,
                                int32_t aCompositeRawCp, std::vector<TMarkArbitration>& aResult) const;
   TAnchorClass* AnchorClassForCodePoint(int32_t aCodePoint) const;
   // aMasterCodePoint takes no part.
-  TAnchorClass* GetBestMarkAnchorClass(int32_t aMasterCodePoint, const TGlyphContainer* aGlyphBase,
-                                       const TGlyphContainer* aGlyphMark) const;
+  TAnchorClass* GetBestMarkAnchorClass(int32_t aMasterCodePoint, const TGlyphCore* aGlyphBase,
+                                       const TGlyphCore* aGlyphMark) const;
   // The class of the base's anchor; aAnchorClassMark that of the mark's.
-  TAnchorClass* GetMarkAttachPair(const TGlyphContainer* aGlyphBase, const TGlyphContainer* aGlyphMark,
+  TAnchorClass* GetMarkAttachPair(const TGlyphCore* aGlyphBase, const TGlyphCore* aGlyphMark,
                                   int32_t aEffCodePoint, TAnchorClass*& aAnchorClassMark) const;
-  TMarkAnchorClasses GetMarkAnchorClassesFallback(const TGlyphContainer* aGlyph) const;
+  TMarkAnchorClasses GetMarkAnchorClassesFallback(const TGlyphCore* aGlyph) const;
   // The anchor placed on exactly that layer: a smart layer's own set at
   // the default master (else its first layer), a helper's or background's
   // own set at its master, a master layer's glyph anchor; null for any
   // other layer or anything missing. The slot may be NULL.
-  TOTGPOSAnchor* AuthoredAnchor(const TGlyphContainer* aGlyph, TBaseGlyphLayer* aLayer, int32_t aAnchorClassId,
+  TOTGPOSAnchor* AuthoredAnchor(const TGlyphCore* aGlyph, TBaseGlyphLayer* aLayer, int32_t aAnchorClassId,
                                 bool aMark, int32_t aComponentIndex) const;
   // Whether a valid glyph anchor of the layer's master lies in aRect; with
   // a selection, every such anchor joins it (the selection is cleared first).
   bool AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoubleRect& aRect,
                           TAnchorSelection* aAnchors) const;
   // The masters of the glyph's anchor layers, each once, appended.
-  void CollectMasters(const TGlyphContainer* aGlyph, TFontMasterReferenceList& aMasters) const;
+  void CollectMasters(const TGlyphCore* aGlyph, TFontMasterReferenceList& aMasters) const;
   // Drops, from the last to the first, the glyph's selected anchors that are
   // missing or NULL on aLayer.
-  void ValidateSelection(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, TAnchorSelection& aSelection) const;
+  void ValidateSelection(const TGlyphCore* aGlyph, const TBaseLayer* aLayer, TAnchorSelection& aSelection) const;
 
   // Creation: what is missing is made, nothing is duplicated.
-  TVarAnchorSetList& ForceByGlyph(TGlyphContainer* aGlyph);
+  TVarAnchorSetList& ForceByGlyph(TGlyphCore* aGlyph);
   // A missing container is made at aIndex (kept inside the store), where
   // undo puts back one that was dropped.
-  TVarAnchorSetList& ForceByGlyphAt(TGlyphContainer* aGlyph, int32_t aIndex);
+  TVarAnchorSetList& ForceByGlyphAt(TGlyphCore* aGlyph, int32_t aIndex);
   // The glyph's container's place in the store, -1 without one.
-  int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
-  TVarAnchorSet* ForceAnchorSet(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
-  TVarAnchorSet* ForceAnchorSetEntry(TGlyphContainer* aGlyph);
-  TVarAnchorSet* ForceAnchorSetExit(TGlyphContainer* aGlyph);
+  int32_t IndexOfGlyph(const TGlyphCore* aGlyph) const;
+  TVarAnchorSet* ForceAnchorSet(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
+  TVarAnchorSet* ForceAnchorSetEntry(TGlyphCore* aGlyph);
+  TVarAnchorSet* ForceAnchorSetExit(TGlyphCore* aGlyph);
   // aMaster null: the default master.
-  TOTGPOSAnchorList& ForceAnchors(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+  TOTGPOSAnchorList& ForceAnchors(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
                                   TFontMaster* aMaster);
-  TOTGPOSAnchor* ForceAnchor(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+  TOTGPOSAnchor* ForceAnchor(TGlyphCore* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
                              int32_t aComponentIndex, TFontMaster* aMaster);
-  TOTGPOSAnchor* ForceEntry(TGlyphContainer* aGlyph, TFontMaster* aMaster);
-  TOTGPOSAnchor* ForceExit(TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  TOTGPOSAnchor* ForceEntry(TGlyphCore* aGlyph, TFontMaster* aMaster);
+  TOTGPOSAnchor* ForceExit(TGlyphCore* aGlyph, TFontMaster* aMaster);
 
   // Edits of one glyph.
-  void DeleteAnchor(TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
+  void DeleteAnchor(TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
                     const TBaseLayer* aActiveLayer);
-  void DeleteByGlyph(const TGlyphContainer* aGlyph);
-  void LockAnchors(const TGlyphContainer* aGlyph, bool aLock);
-  void TransMatrix(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, const TCM& aMatrix);
-  void ReferenceAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+  void DeleteByGlyph(const TGlyphCore* aGlyph);
+  void LockAnchors(const TGlyphCore* aGlyph, bool aLock);
+  void TransMatrix(const TGlyphCore* aGlyph, const TBaseLayer* aLayer, const TCM& aMatrix);
+  void ReferenceAnchor(const TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
                        int32_t aComponentIndex);
-  void RemoveInheritedAnchors(const TGlyphContainer* aGlyph);
-  bool NormalizeAnchorClass(const TGlyphContainer* aGlyph, TAnchorClass* aFromClass, TAnchorClass* aToClass,
+  void RemoveInheritedAnchors(const TGlyphCore* aGlyph);
+  bool NormalizeAnchorClass(const TGlyphCore* aGlyph, TAnchorClass* aFromClass, TAnchorClass* aToClass,
                             bool aMark);
   // Compacts the glyph's set list and drops its container once empty.
-  void CompactGlyph(const TGlyphContainer* aGlyph);
+  void CompactGlyph(const TGlyphCore* aGlyph);
 
   // Font-wide.
   void ReplaceAnchorClass(const TAnchorClass* aAnchorClassFrom, TAnchorClass* aAnchorClassTo);
@@ -372,21 +372,21 @@ class TGlyphAnchors : public TObjectEx {
   void SaveToUndoStreamMasters(TStream& aStream) const;
   void LoadFromUndoStreamMasters(TStream& aStream);
   // One glyph with every master layer keyed by its design-space location.
-  void SaveToUniversalStream(TStream& aStream, const TGlyphContainer* aGlyph) const;
-  void LoadFromUniversalStream(TStream& aStream, TGlyphContainer* aGlyph, double aScale);
+  void SaveToUniversalStream(TStream& aStream, const TGlyphCore* aGlyph) const;
+  void LoadFromUniversalStream(TStream& aStream, TGlyphCore* aGlyph, double aScale);
   // One glyph's anchors at one layer, without locations. A set without a
   // layer there writes an empty record (anchors between masters are not
   // interpolated here).
-  void SaveToUniversalStreamInstance(TStream& aStream, const TGlyphContainer* aGlyph,
+  void SaveToUniversalStreamInstance(TStream& aStream, const TGlyphCore* aGlyph,
                                      const TBaseLayer* aBaseLayer) const;
   // Replaces the glyph's anchors of aBaseLayer; other masters' stay.
-  void LoadFromUniversalStreamInstance(TStream& aStream, TGlyphContainer* aGlyph, double aScale,
+  void LoadFromUniversalStreamInstance(TStream& aStream, TGlyphCore* aGlyph, double aScale,
                                        TFontMaster* aBaseLayer);
 
  private:
-  TGlyphContainer* GlyphAtIndex(uint32_t aIndex) const;
+  TGlyphCore* GlyphAtIndex(uint32_t aIndex) const;
   // The member's sets of one type, slot by slot, into the composite.
-  void AssignKnown(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorType aType, int32_t aComponentIndex,
+  void AssignKnown(TGlyphCore* aGlyphFrom, TGlyphCore* aGlyphTo, TAnchorType aType, int32_t aComponentIndex,
                    int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,
                    double aScale01, double aScale10);
 
@@ -417,8 +417,8 @@ class TLayerAnchorClassCapture : public TObjectEx {
   std::vector<TEntry> Entries;
 };
 
-std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContainer& aFontContainer);
+std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontCore& aFontContainer);
 // Sets whose class the new feature set lacks are removed from their list.
-void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture);
+void RestoreLayerAnchorClasses(TFontCore& aFontContainer, const TLayerAnchorClassCapture& aCapture);
 
 }  // namespace qm

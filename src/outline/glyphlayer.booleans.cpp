@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "document/fontcontainer.h"
+#include "outline/fontcore.h"
 #include "foundation/utils.exceptions.h"
 #include "outline/contouroperations.h"
 #include "outline/glyphlayer.h"

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "document/colorglyphs.h"
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 
@@ -18,14 +17,13 @@ namespace {
 template <class F>
 bool VisitColorLayers(TBaseGlyphLayer& aLayer, bool aBackwards, TElementSelection* aGlyphs, F aVisit) {
   if (aGlyphs) aGlyphs->Clear();
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TGlyphCore* glyph = aLayer.Glyph();
   if (!glyph) return false;
-  const TColorGlyphs& colors = glyph->ColorGlyphs();
   bool result = false;
-  const int count = colors.Count();
+  const int count = glyph->ColorLayerCount();
   for (int n = 0; n < count; ++n) {
     const int i = aBackwards ? count - 1 - n : n;
-    TGlyphContainer* member = colors.Items(i).fGlyph;
+    TGlyphCore* member = glyph->ColorLayerGlyph(i);
     if (!member) continue;
     std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
     if (!aVisit(instance->Layer())) continue;
@@ -57,12 +55,13 @@ bool TBaseGlyphLayer::ColorGlyphInRectangle(const TDoubleRect& aRect, TElementSe
 }
 
 bool TBaseGlyphLayer::HasColorMetricsIssues() {
-  TGlyphContainer* glyph = Glyph();
+  TGlyphCore* glyph = Glyph();
   if (!glyph) return false;
   const TOutlineMetrics& mine = Metrics();
-  for (const TColorGlyph& c : glyph->ColorGlyphs()) {
-    if (!c.fGlyph) continue;
-    std::unique_ptr<TLayerInstance> instance = c.fGlyph->Layers().InstanceNeededEx(BaseLayer());
+  for (int32_t i = 0, n = glyph->ColorLayerCount(); i < n; ++i) {
+    TGlyphCore* member = glyph->ColorLayerGlyph(i);
+    if (!member) continue;
+    std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(BaseLayer());
     const TOutlineMetrics& theirs = instance->Layer().Metrics();
     if (std::abs(theirs.HorizontalOffset() - mine.HorizontalOffset()) > 1e-4 ||
         std::abs(double(theirs.IntValueAW()) - double(mine.IntValueAW())) > 1e-4)
@@ -72,21 +71,20 @@ bool TBaseGlyphLayer::HasColorMetricsIssues() {
 }
 
 int TBaseGlyphLayer::GlyphColorLayerCount() {
-  TGlyphContainer* glyph = Glyph();
-  return glyph ? glyph->ColorGlyphs().Count() : 0;
+  TGlyphCore* glyph = Glyph();
+  return glyph ? glyph->ColorLayerCount() : 0;
 }
 
 bool TBaseGlyphLayer::GlyphColorLayerInkBox(int aIndex, TDoubleRect& aBox) {
-  TGlyphContainer* glyph = Glyph();
-  if (!glyph || !glyph->ColorGlyphs().ValidIndex(aIndex)) return false;
-  TGlyphContainer* member = glyph->ColorGlyphs().Items(aIndex).fGlyph;
+  TGlyphCore* glyph = Glyph();
+  TGlyphCore* member = glyph ? glyph->ColorLayerGlyph(aIndex) : nullptr;
   if (!member) return false;
   aBox = member->BoundingBoxInk(BaseLayer());
   return true;
 }
 
 TGlyphDrawMode TBaseGlyphLayer::GlyphDrawModeNormalized() {
-  TGlyphContainer* glyph = Glyph();
+  TGlyphCore* glyph = Glyph();
   return glyph ? glyph->ModeNormalized(TGlyphDrawMode::gdmColorIfAvailable) : TGlyphDrawMode::gdmMonochrome;
 }
 

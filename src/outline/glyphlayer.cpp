@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
@@ -59,8 +60,8 @@ namespace {
 
 // The tag settings of the layer's font at the time the layer is made.
 TTagSettings* FontTagsOf(TGlyphLayers* aOwner) {
-  TGlyphContainer* glyph = aOwner ? aOwner->GlyphObject() : nullptr;
-  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
+  TGlyphCore* glyph = aOwner ? aOwner->GlyphObject() : nullptr;
+  TFontCore* font = glyph ? glyph->FontContainer() : nullptr;
   return font ? &font->Tags() : nullptr;
 }
 
@@ -87,7 +88,7 @@ TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers* aOwner)
 }
 
 void TBaseGlyphLayer::TagChanged() {
-  if (TGlyphContainer* glyph = Glyph()) glyph->TagPropertyChanged();
+  if (TGlyphCore* glyph = Glyph()) glyph->TagPropertyChanged();
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer() {
@@ -134,14 +135,12 @@ TSelectionBoundingBoxes& TBaseGlyphLayer::MakeSelectionBoundingBoxes() const {
   return *fSelectionBoundingBoxes;
 }
 
-TGlyphContainer* TBaseGlyphLayer::Glyph() const { return fOwner ? fOwner->GlyphObject() : nullptr; }
+TGlyphCore* TBaseGlyphLayer::Glyph() const { return fOwner ? fOwner->GlyphObject() : nullptr; }
 
-TFontContainer* TBaseGlyphLayer::Font() const {
-  TGlyphContainer* glyph = Glyph();
+TFontCore* TBaseGlyphLayer::Font() const {
+  TGlyphCore* glyph = Glyph();
   return glyph ? glyph->FontContainer() : nullptr;
 }
-
-TFontCore* TBaseGlyphLayer::FontCore() const { return Font(); }
 
 QString TBaseGlyphLayer::DisplayName() const {
   const TBaseLayer* layer = BaseLayer();
@@ -149,7 +148,7 @@ QString TBaseGlyphLayer::DisplayName() const {
 }
 
 int TBaseGlyphLayer::GlyphIndex() const {
-  const TGlyphContainer* glyph = Glyph();
+  const TGlyphCore* glyph = Glyph();
   return glyph ? glyph->GlyphIndex() : -1;
 }
 
@@ -333,7 +332,7 @@ void TBaseGlyphLayer::MakeBVLogo(int aUnitsPerEm) {
 
 bool TBaseGlyphLayer::OpenCornerLoopsRemovable(double& aMaxLeg) {
   aMaxLeg = 0;
-  TFontContainer* font = Font();
+  TFontCore* font = Font();
   if (!fOwner || !font || font->FontMasters().Count() >= 2) return false;
   aMaxLeg = std::max(60.0, 0.08 * font->GlobalMetrics().fUnitsPerEm);
   return true;
@@ -344,7 +343,7 @@ bool TBaseGlyphLayer::OpenCornerLoopsRemovable(double& aMaxLeg) {
 namespace {
 
 // The clipping ascent and descent of the font at a layer; zeros without masters.
-void ClippingMetrics(TFontContainer* aFont, const TBaseLayer* aLayer, int& aAscent, int& aDescent) {
+void ClippingMetrics(TFontCore* aFont, const TBaseLayer* aLayer, int& aAscent, int& aDescent) {
   aAscent = aDescent = 0;
   if (!aFont) return;
   TFontMasters& masters = aFont->FontMasters();
@@ -359,7 +358,7 @@ void ClippingMetrics(TFontContainer* aFont, const TBaseLayer* aLayer, int& aAsce
 
 bool TBaseGlyphLayer::HasOutlineMetricsIssues() {
   const TDoubleRect b = Outline().BoundingBox();
-  TFontContainer* font = Font();
+  TFontCore* font = Font();
   const double u = font ? font->GlobalMetrics().fUnitsPerEm : 0;
   int hcla = 0, hcld = 0;
   ClippingMetrics(font, BaseLayer(), hcla, hcld);
@@ -369,7 +368,7 @@ bool TBaseGlyphLayer::HasOutlineMetricsIssues() {
   const int aw = m.IntValueAW();
   if ((m.IntValueRSB() < -0.9 * u || m.IntValueLSB() < -0.9 * u) && aw > 0.1 * u) return true;
   if (aw - (b.Right - b.Left) > u) return true;
-  if (TGlyphContainer* glyph = Glyph(); glyph && aw == 0 && UnicodeNames &&
+  if (TGlyphCore* glyph = Glyph(); glyph && aw == 0 && UnicodeNames &&
                                         glyph->OTTypeUsed() != TGlyphOpenTypeType::gotMark) {
     for (int32_t cp : glyph->CodePoints()) {
       const TUnicodeMapping* info = UnicodeNames->GetUnicodeCodePointInfo(cp);
@@ -380,11 +379,11 @@ bool TBaseGlyphLayer::HasOutlineMetricsIssues() {
 }
 
 TDoubleRect TBaseGlyphLayer::BoundingBoxByMode(TGlyphDrawMode aMode) {
-  TGlyphContainer* glyph = Glyph();
+  TGlyphCore* glyph = Glyph();
   const TGlyphDrawMode mode = glyph ? glyph->ModeNormalized(aMode) : aMode;
   if ((mode == TGlyphDrawMode::gdmColorCOLR || mode == TGlyphDrawMode::gdmColorDev) && glyph &&
-      !glyph->ColorGlyphs().IsEmpty())
-    return glyph->ColorGlyphs().GetBoundingBox(BaseLayer());
+      glyph->ColorLayerCount() > 0)
+    return glyph->ColorLayersBox(BaseLayer());
   if ((mode == TGlyphDrawMode::gdmMonochrome || mode == TGlyphDrawMode::gdmColorIfAvailable) &&
       Outline().HasOutlines())
     return Outline().BoundingBoxInkFlattened();
@@ -637,7 +636,7 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting() {
   fStates.Include(TLayerState::lsCustom);
   const TOutlineComponents& components = Outline().Elements().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    TGlyphContainer* glyph = dynamic_cast<TGlyphContainer*>(components[i]->Glyph());
+    TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(components[i]->Glyph());
     if (!glyph) continue;
     TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer());
     if (!layer) continue;
@@ -728,7 +727,7 @@ TGlyphLayerDesignHelper::TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMast
   fLayerKind = TGlyphLayerKind::glkHelper;
   fMasterRef = aMaster;
   fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
-  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
+  if (TFontCore* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
 }
 
 TGlyphLayerDesignHelper::~TGlyphLayerDesignHelper() = default;
@@ -762,7 +761,7 @@ TBackgroundLayer::TBackgroundLayer(TGlyphLayers* aOwner, TFontMaster* aMaster)
 TGlyphLayerSmart::TGlyphLayerSmart(TGlyphLayers* aOwner) : TGlyphLayerNew(aOwner) {
   fLayerKind = TGlyphLayerKind::glkSmart;
   fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
-  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
+  if (TFontCore* font = Font()) fAnchors->SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
 }
 
 TGlyphLayerSmart::~TGlyphLayerSmart() = default;
@@ -834,7 +833,7 @@ TOutlineBase& TLayerInstance::DecomposableOutline(const TBaseLayer* aFallback,
   const TBaseLayer* base = fLayer->BaseLayer();
   const TBaseLayer* at = base ? base : aFallback;
   if (!at)
-    if (TFontContainer* font = fLayer->Font()) at = font->FontMasters().DefaultMaster();
+    if (TFontCore* font = fLayer->Font()) at = font->FontMasters().DefaultMaster();
   TFontMaster* hint = base ? const_cast<TBaseLayer*>(base)->AsMaster() : nullptr;
   aTemp = fLayer->DecoratedCopy(decorations, at ? at->GetTuple() : TVarTuple(), hint);
   return aTemp ? aTemp->Outline() : fLayer->Outline();

@@ -8,9 +8,9 @@
 #include <memory>
 #include <utility>
 
-#include "document/colorglyphs.h"
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "geometry/geometry.curves.h"
 #include "outline/bitmappool.h"
 #include "outline/contouroperations.h"
@@ -28,13 +28,13 @@ namespace {
 constexpr int kFlattenTimeout = 10000;
 
 TGlyphDrawMode NormalizedMode(const TBaseGlyphLayer& aLayer, TGlyphDrawMode aMode) {
-  if (TGlyphContainer* glyph = aLayer.Glyph()) return glyph->ModeNormalized(aMode);
+  if (TGlyphCore* glyph = aLayer.Glyph()) return glyph->ModeNormalized(aMode);
   return aMode == TGlyphDrawMode::gdmColorIfAvailable ? TGlyphDrawMode::gdmMonochrome : aMode;
 }
 
 bool IsColorMode(TGlyphDrawMode aMode) { return aMode != TGlyphDrawMode::gdmMonochrome; }
 
-TFontMaster* DefaultMasterOf(TFontContainer* aFont) { return aFont ? aFont->FontMasters().DefaultMaster() : nullptr; }
+TFontMaster* DefaultMasterOf(TFontCore* aFont) { return aFont ? aFont->FontMasters().DefaultMaster() : nullptr; }
 
 // Where a copy of aLayer stands: its own location, else the font's default
 // master's; false when it has neither. The hint is the base layer when that
@@ -112,30 +112,15 @@ void TBaseGlyphLayer::DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOp
       break;
     }
     case TGlyphDrawMode::gdmColorCOLR:
-    case TGlyphDrawMode::gdmColorDev: {
+    case TGlyphDrawMode::gdmColorDev:
       aOptions.DrawLine = requested == TGlyphDrawMode::gdmColorDev;
-      TFontContainer* font = Font();
-      TGlyphContainer* glyph = Glyph();
-      if (font && glyph && font->Palettes().ValidIndex(aOptions.PaletteIndex))
-        glyph->ColorGlyphs().DrawOnBitmap(aCanvas, aOptions, aData, *font->Palettes().Items(aOptions.PaletteIndex));
+      if (Font())
+        if (TGlyphCore* glyph = Glyph()) glyph->DrawColorForm(TGlyphDrawMode::gdmColorCOLR, aCanvas, aOptions, aData);
       break;
-    }
-    case TGlyphDrawMode::gdmColorSVG: {
-      TFontContainer* font = Font();
-      TGlyphContainer* glyph = Glyph();
-      if (!font || !glyph) break;
-      std::vector<TAlphaColor> colors;
-      TAlphaColor foreground = aOptions.FillColor;
-      if (font->Palettes().ValidIndex(aOptions.PaletteIndex)) {
-        const TFontPalette& palette = *font->Palettes().Items(aOptions.PaletteIndex);
-        for (int i = 0; i < palette.Count(); ++i) colors.push_back(palette.Items(i));
-        foreground = palette.ForegroundColor();
-      }
-      DrawSVGGlyphOnCanvas(aCanvas, std::as_const(*glyph).ColorSVGDocument().Bytes(),
-                           static_cast<uint32_t>(font->GlobalMetrics().fUnitsPerEm), colors, foreground, aOptions,
-                           aData);
+    case TGlyphDrawMode::gdmColorSVG:
+      if (Font())
+        if (TGlyphCore* glyph = Glyph()) glyph->DrawColorForm(TGlyphDrawMode::gdmColorSVG, aCanvas, aOptions, aData);
       break;
-    }
     default:
       break;
   }
@@ -177,7 +162,7 @@ void TBaseGlyphLayer::DrawCanvas(QPainter& aPainter, const QRect& aDestRect, con
 // ---- the flattened copy
 
 std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::BuildFlattenedTemp() {
-  TFontContainer* font = Font();
+  TFontCore* font = Font();
   if (!fOwner || !Glyph() || !font) return nullptr;
   TVarTuple tuple;
   TFontMaster* hint = nullptr;

@@ -38,10 +38,9 @@ class QRect;
 namespace qm {
 
 class TBaseLayer;
-class TFontContainer;
 class TFontCore;
 class TFontMaster;
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphLayers;
 class TGlyphLayerNew;
 class TGlyphLayerMaster;
@@ -136,10 +135,8 @@ class TBaseGlyphLayer : public IVarGlyphLayer, public ILayerSelectionOwner {
   TBaseGlyphLayer& operator=(const TBaseGlyphLayer&) = delete;
 
   TGlyphLayers* Owner() const { return fOwner; }
-  TGlyphContainer* Glyph() const;
-  TFontContainer* Font() const;
-  // The same font for code that reads only its core (no document header).
-  TFontCore* FontCore() const;
+  TGlyphCore* Glyph() const;
+  TFontCore* Font() const;
   TTagObject& TagObject() const { return fTagObject; }
   QString DisplayName() const;
   TOutlineBase& Outline() const { return *fMain.Outline(); }

@@ -6,13 +6,14 @@
 
 #include <memory>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/applicationsettings.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
+#include "variations/variations.masters.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 #include "outline/outlineencodings.h"
@@ -33,8 +34,8 @@ void SaveEmptyOutlineRecord(TStream& aStream, bool aUniversal) {
 }
 
 TVarAnchorSetList* GlyphAnchorSets(TBaseGlyphLayer& aLayer) {
-  TFontContainer* font = aLayer.Font();
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TFontCore* font = aLayer.Font();
+  TGlyphCore* glyph = aLayer.Glyph();
   if (!font || !glyph) return nullptr;
   TVarAnchorSetList* list = nullptr;
   return font->GlyphAnchors().FindByGlyph(glyph, list) ? list : nullptr;
@@ -59,7 +60,7 @@ void LoadOwnAnchors(TBaseGlyphLayer& aLayer, TStream& aStream, TVarAnchorSetList
     aLayer.Owner()->LoadLayerAnchors(aStream, aAnchors);
     return;
   }
-  if (TFontContainer* font = aLayer.Font()) aAnchors.SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
+  if (TFontCore* font = aLayer.Font()) aAnchors.SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
   aAnchors.LoadFromStreamQM14(aStream);
 }
 
@@ -122,8 +123,8 @@ void TGlyphLayerNew::CopyMainAnchorsToBackground(bool aClear) { CopyMainAnchorsT
 
 void TGlyphLayerNew::SwapMainAnchorsWithHelperLayer(TGlyphLayerDesignHelper* aHelper) {
   if (!aHelper || !aHelper->GetAnchors()) return;
-  TFontContainer* font = Font();
-  TGlyphContainer* glyph = Glyph();
+  TFontCore* font = Font();
+  TGlyphCore* glyph = Glyph();
   // A copy, not the project form: that leaves out the anchors' contour points.
   std::unique_ptr<TVarAnchorSetList> helperSets;
   if (font) {
@@ -281,7 +282,7 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
 
   if (aGlyphPropertyFlags.Contains(F::gpNoteTagExport)) {
     seek(0);
-    TFontContainer* font = Font();
+    TFontCore* font = Font();
     TTagObject tag(font ? &font->Tags() : nullptr);
     tag.LoadFromStream(aStream);
     if (font && tag.TagType() == TTagType::ttIndex) {

@@ -8,8 +8,8 @@
 // TrueType flags, which the export writes as the font stated them.
 // Decorations and the helpers' own anchor lists, which few glyphs have,
 // still go through their stream forms.
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "foundation/classes.streams.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -23,7 +23,7 @@ namespace {
 // The decorations of aSource as written against its elements, read back
 // against aElements.
 void CopyDecorations(const TPathDecorations& aSource, const TOutlineElements& aSourceElements,
-                     TPathDecorations& aTarget, TFontContainer* aFont, const TOutlineElements& aElements) {
+                     TPathDecorations& aTarget, TFontCore* aFont, const TOutlineElements& aElements) {
   if (aSource.IsEmpty()) {
     aTarget.Clear();
     return;
@@ -60,7 +60,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
   // when the copy ends (also when it fails part way).
   fItems.reserve(static_cast<size_t>(aSource.Count()));
   // The font the members' glyph indexes name, found on the first member.
-  TFontContainer* font = nullptr;
+  TFontCore* font = nullptr;
   bool fontKnown = false;
   try {
     for (const TOutlineElement* e : aSource) {
@@ -86,7 +86,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       const uint32_t index = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
       member.GlyphIndexOrg = static_cast<uint16_t>(index & 0xFFFF);
       if (!fontKnown) {
-        TGlyphContainer* glyph = Glyph();
+        TGlyphCore* glyph = Glyph();
         font = glyph ? glyph->FontContainer() : nullptr;
         fontKnown = true;
       }

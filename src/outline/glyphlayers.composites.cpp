@@ -7,10 +7,9 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.dependencies.h"
-#include "document/glyphcontainer.h"
-#include "document/glyphnameanalysis.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
+#include "outline/glyphnaming.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/effectiveanchors.h"
@@ -38,8 +37,8 @@ class TSmartInterpolatorCache : public TObjectEx {
   std::unordered_map<const TFontMaster*, std::unique_ptr<ISmartComponentInterpolator>> Items;
 };
 
-TGlyphContainer* MemberGlyphOrNull(const TCompositeMember& aMember) {
-  return dynamic_cast<TGlyphContainer*>(aMember.Glyph());
+TGlyphCore* MemberGlyphOrNull(const TCompositeMember& aMember) {
+  return dynamic_cast<TGlyphCore*>(aMember.Glyph());
 }
 
 TCompositeMember* MemberAt(const TGlyphLayerNew& aLayer, int aIndex) {
@@ -80,7 +79,7 @@ const TVarAnchorLayerPrimary* OwnAnchorLayer(const TVarAnchorSet& aSet, const TG
   return layers.Count() > 0 ? layers.Items(0) : nullptr;
 }
 
-std::unique_ptr<TGlyphLayerSmart> SmartInstanceOf(const TCompositeMember& aMember, TGlyphContainer& aGlyph,
+std::unique_ptr<TGlyphLayerSmart> SmartInstanceOf(const TCompositeMember& aMember, TGlyphCore& aGlyph,
                                                   const TBaseLayer* aLayer) {
   const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(aLayer);
   return aGlyph.Layers().SmartInstanceFromBase(instance->Layer(), aMember.SmartCoordinates());
@@ -110,7 +109,7 @@ void TransformPointByMember(const TCompositeMember* aMember, double& x, double& 
   y = aMember->scale01 * ox + aMember->yScale * oy;
 }
 
-bool SmartMemberAnchor(const TCompositeMember* aMember, TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+bool SmartMemberAnchor(const TCompositeMember* aMember, TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass,
                        bool aMark, const TBaseLayer* aLayer, int32_t& x, int32_t& y) {
   if (!aMember || !aMember->HasSmartCoordinates() || !aAnchorClass || !aGlyph || !aGlyph->IsSmartComponent())
     return false;
@@ -124,8 +123,8 @@ bool SmartMemberAnchor(const TCompositeMember* aMember, TGlyphContainer* aGlyph,
   return true;
 }
 
-void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphContainer* aComponentGlyph,
-                          TGlyphContainer* aCompositeGlyph, int32_t aComponentIndex, int32_t aDiffX, int32_t aDiffY,
+void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphCore* aComponentGlyph,
+                          TGlyphCore* aCompositeGlyph, int32_t aComponentIndex, int32_t aDiffX, int32_t aDiffY,
                           TFontMaster* aLayer) {
   if (!aMember || !aMember->HasSmartCoordinates() || !aComponentGlyph || !aCompositeGlyph ||
       !aComponentGlyph->IsSmartComponent() || !aComponentGlyph->FontContainer())
@@ -156,14 +155,13 @@ void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphContainer* aCom
   }
 }
 
-const TUnicodeMapping* UnicodeInfoOfMember(TGlyphContainer* aGlyph) {
+const TUnicodeMapping* UnicodeInfoOfMember(TGlyphCore* aGlyph) {
   if (!aGlyph || !UnicodeNames) return nullptr;
   int32_t cp = aGlyph->PreferredCodePoint();
   if (cp <= 0) {
-    const TComplexGlyphName name(aGlyph->Name());
-    if (!name.Ligatures().isEmpty()) {
-      const QString n = name.LigatureWithoutSuffix(0);
-      TGlyphContainer* other = nullptr;
+    if (const QStringList parts = GlyphNaming().LigatureParts(aGlyph->Name()); !parts.isEmpty()) {
+      const QString n = parts.first();
+      TGlyphCore* other = nullptr;
       if (aGlyph->FontContainer() && aGlyph->FontContainer()->GlyphByName(n, other) && other)
         cp = other->PreferredCodePoint();
       if (cp <= 0) cp = CodepointFromGlyphNameText(n);
@@ -221,7 +219,7 @@ void TGlyphLayers::FillSmartInstanceAnchors(TGlyphLayerSmart& aSmartLayer, TBase
     }
     return;
   }
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   TVarAnchorSetList* glyphList = nullptr;
   if (!aBaseLayer.BaseLayer() || !font || !font->GlyphAnchors().FindByGlyph(fGlyph, glyphList)) return;
   for (const auto& set : *glyphList) {
@@ -239,7 +237,7 @@ void TGlyphLayers::PrepareAutoAttach() {
   main->Elements().ResetCompositePlacements();
   TFontMasterReferenceList masters;
   main->CollectMasters(masters);
-  if (TFontContainer* font = FontObject()) font->GlyphAnchors().CollectMasters(fGlyph, masters);
+  if (TFontCore* font = FontObject()) font->GlyphAnchors().CollectMasters(fGlyph, masters);
   for (int i = Count() - 1; i >= 0; --i) {
     TGlyphLayerNew* layer = Items(i);
     if (&layer->Outline() == main) continue;
@@ -259,7 +257,7 @@ void TGlyphLayers::PrepareAutoAttach() {
 
 void TGlyphLayers::DoPositionGlyphMembers() {
   TOutlineBase* main = MainOutline();
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   if (!main || !font || !fGlyph || main->GlyphType() != TGlyphType::gtComposite) return;
   TGlyphAnchors& anchors = font->GlyphAnchors();
   TAnchorClass* entryExit = &font->AnchorClasses().EntryExitClass();
@@ -271,8 +269,8 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   // Members that lay themselves out come first.
   for (int p = 0; p < count; ++p)
     if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-      if (TGlyphContainer* g = MemberGlyphOrNull(c->Component()); g && g != fGlyph && g->AutoAttach())
-        qm::DoPositionGlyphMembers(*g);
+      if (TGlyphCore* g = MemberGlyphOrNull(c->Component()); g && g != fGlyph && g->AutoAttach())
+        g->PositionGlyphMembers();
   main->Changed();
 
   TBidiClass direction = TBidiClass::bcUnknown;
@@ -287,11 +285,11 @@ void TGlyphLayers::DoPositionGlyphMembers() {
 
   std::vector<int32_t> effective(size_t(count), 0);
   {
-    std::vector<TGlyphContainer*> marks;
+    std::vector<TGlyphCore*> marks;
     std::vector<int> indexes;
     for (int p = 1; p < count; ++p)
       if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-        if (TGlyphContainer* g = MemberGlyphOrNull(c->Component()); g && anchors.IsAttachableMarkMember(g)) {
+        if (TGlyphCore* g = MemberGlyphOrNull(c->Component()); g && anchors.IsAttachableMarkMember(g)) {
           marks.push_back(g);
           indexes.push_back(p);
         }
@@ -305,9 +303,9 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   for (const auto& layer : fItems)
     if (auto* m = dynamic_cast<TGlyphLayerMaster*>(layer.get())) items.push_back(std::make_unique<TPositionItem>(m));
 
-  TGlyphContainer* base = nullptr;
+  TGlyphCore* base = nullptr;
   int baseIndex = -1;
-  TGlyphContainer* previous = nullptr;
+  TGlyphCore* previous = nullptr;
   int previousIndex = -1;
   int32_t ligature = 0;
   int32_t markComponent = -1;
@@ -316,7 +314,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   for (int p = 0; p < count; ++p) {
     const TOutlineComponent* mainComponent = main->Elements().Items(p)->AsComponent();
     if (!mainComponent) continue;
-    TGlyphContainer* g = MemberGlyphOrNull(mainComponent->Component());
+    TGlyphCore* g = MemberGlyphOrNull(mainComponent->Component());
     if (!g) continue;
     const bool isMark = g->OTTypeUsed() == TGlyphOpenTypeType::gotMark || anchors.IsAttachableMarkMember(g);
     if (isMark && p >= 1) {

@@ -16,9 +16,9 @@ class TAnchorClass;
 class TBaseGlyphLayer;
 class TBaseLayer;
 class TCompositeMember;
-class TFontContainer;
+class TFontCore;
 class TFontMaster;
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphLayerSmart;
 class TGlyphLayers;
 class TUnicodeMapping;
@@ -51,8 +51,8 @@ struct TMemberKerning {
 // The font's kerning of aPrevious then aGlyph at aLayer, for laying out base
 // members side by side. document/fontcontainer.memberkerning.cpp installs
 // it while the units register; without it members abut.
-using TMemberPairKerningProc = TMemberKerning (*)(TFontContainer& aFont, TGlyphContainer* aPrevious,
-                                                  TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+using TMemberPairKerningProc = TMemberKerning (*)(TFontCore& aFont, TGlyphCore* aPrevious,
+                                                  TGlyphCore* aGlyph, TBaseLayer* aLayer);
 void SetMemberPairKerning(TMemberPairKerningProc aProc);
 
 // (xScale x + scale10 y, scale01 x + yScale y) for a scaled member, rounded
@@ -62,14 +62,14 @@ void TransformPointByMember(const TCompositeMember* aMember, double& x, double& 
 // The anchor of a smart member's instance at its smart coordinates; false,
 // x and y unchanged, when the member or glyph is not smart or the instance
 // has no valid anchor of the set.
-bool SmartMemberAnchor(const TCompositeMember* aMember, TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+bool SmartMemberAnchor(const TCompositeMember* aMember, TGlyphCore* aGlyph, const TAnchorClass* aAnchorClass,
                        bool aMark, const TBaseLayer* aLayer, int32_t& x, int32_t& y);
 // A smart member's base anchors as its instance has them, into the composite.
-void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphContainer* aComponentGlyph,
-                          TGlyphContainer* aCompositeGlyph, int32_t aComponentIndex, int32_t aDiffX, int32_t aDiffY,
+void CopySmartBaseAnchors(const TCompositeMember* aMember, TGlyphCore* aComponentGlyph,
+                          TGlyphCore* aCompositeGlyph, int32_t aComponentIndex, int32_t aDiffX, int32_t aDiffY,
                           TFontMaster* aLayer);
 // The Unicode data of a member: its preferred code point, else that of its
 // ligature name without suffix.
-const TUnicodeMapping* UnicodeInfoOfMember(TGlyphContainer* aGlyph);
+const TUnicodeMapping* UnicodeInfoOfMember(TGlyphCore* aGlyph);
 
 }  // namespace qm

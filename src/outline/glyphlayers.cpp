@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphedits.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
@@ -50,13 +50,13 @@ struct TLinkedMetricsAttempt {
   size_t Depth = 0;
   bool Open = false;
   // Each glyph the attempt settled, with whether it was changing before.
-  std::vector<std::pair<TGlyphContainer*, bool>> Settled;
+  std::vector<std::pair<TGlyphCore*, bool>> Settled;
   // The glyph the chain reached at the depth; the attempt is then undone.
-  TGlyphContainer* Reached = nullptr;
+  TGlyphCore* Reached = nullptr;
 };
 thread_local TLinkedMetricsAttempt tAttempt;
 
-void SettleLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
+void SettleLinkedMetrics(TGlyphCore& aGlyph, bool aInvalidateBoundingBoxes) {
   TLinkedMetricsAttempt& attempt = tAttempt;
   if (attempt.Reached) return;  // undone anyway
   if (attempt.Depth >= kLinkedMetricsDepth) {
@@ -75,7 +75,7 @@ void SettleLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes)
 
 }  // namespace
 
-void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
+void UpdateGlyphLinkedMetrics(TGlyphCore& aGlyph, bool aInvalidateBoundingBoxes) {
   if (aGlyph.HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) return;
   TLinkedMetricsAttempt& attempt = tAttempt;
   if (attempt.Open) {
@@ -90,7 +90,7 @@ void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingB
       Attempt = TLinkedMetricsAttempt();
     }
   } close{attempt};
-  std::vector<std::pair<TGlyphContainer*, bool>> waiting{{&aGlyph, aInvalidateBoundingBoxes}};
+  std::vector<std::pair<TGlyphCore*, bool>> waiting{{&aGlyph, aInvalidateBoundingBoxes}};
   while (!waiting.empty()) {
     const auto [glyph, invalidate] = waiting.back();
     if (glyph->HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) {
@@ -117,21 +117,21 @@ void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingB
   }
 }
 
-void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList) {
+void CollectGlyphMasters(const TGlyphCore& aGlyph, TFontMasterReferenceList& aList) {
   for (const auto& layer : aGlyph.Layers())
     if (auto* master = AsMasterLayer(layer.get()))
       if (master->Master()) aList.AddUnique(master->Master());
 }
 
-void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double aDelta) {
+void MoveCompositeMembers(TFontCore& aFont, TGlyphCore* aGlyph, double aDelta) {
   for (int g = 0; g < aFont.Count(); ++g) {
-    TGlyphContainer* glyph = aFont.Items(g);
+    TGlyphCore* glyph = aFont.Items(g);
     if (glyph == aGlyph) continue;
     for (const auto& layer : glyph->Layers()) layer->Outline().MoveGlyph(aGlyph, aDelta, 0);
   }
 }
 
-TGlyphLayers::TGlyphLayers(TGlyphContainer* aGlyph) : fGlyph(aGlyph) {}
+TGlyphLayers::TGlyphLayers(TGlyphCore* aGlyph) : fGlyph(aGlyph) {}
 
 IVariationGlyph* TGlyphLayers::VarGlyph() const { return fGlyph; }
 
@@ -192,7 +192,7 @@ TGlyphLayerNew* TGlyphLayers::Add(std::unique_ptr<TGlyphLayerNew> aLayer) {
 }
 
 TFontMaster* TGlyphLayers::FontDefaultMaster() const {
-  TFontContainer* font = fGlyph ? fGlyph->FontContainer() : nullptr;
+  TFontCore* font = fGlyph ? fGlyph->FontContainer() : nullptr;
   return font ? font->FontMasters().DefaultMaster() : nullptr;
 }
 
@@ -295,7 +295,7 @@ TGlyphLayerMaster* TGlyphLayers::ForceMaster(TFontMaster* aMaster, bool aInterpo
 }
 
 void TGlyphLayers::ForceIntersections() {
-  TFontContainer* font = fGlyph ? fGlyph->FontContainer() : nullptr;
+  TFontCore* font = fGlyph ? fGlyph->FontContainer() : nullptr;
   if (font) {
     TFontMasters& masters = font->FontMasters();
     for (int i = 0; i < masters.Count(); ++i) {
@@ -374,7 +374,7 @@ void TGlyphLayers::InterpolateLayer(TGlyphLayerNew& aLayer) { LayerInterpolatorO
 void TGlyphLayers::ForceInterpolator() {
   if (fInterpolator) return;
   InterpolationIssues();
-  TFontContainer* font = fGlyph ? fGlyph->FontContainer() : nullptr;
+  TFontCore* font = fGlyph ? fGlyph->FontContainer() : nullptr;
   auto interpolator = std::make_unique<TGlyphLayerInterpolator>(font ? &font->VariationAxes() : nullptr, this);
   interpolator->Prepare();
   fInterpolator = std::move(interpolator);

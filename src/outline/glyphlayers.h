@@ -19,17 +19,17 @@
 namespace qm {
 
 class TBaseLayer;
-class TFontContainer;
+class TFontCore;
 class TFontMaster;
 class TFontMasterReferenceList;
-class TGlyphContainer;
+class TGlyphCore;
 class ISmartComponentInterpolator;
 
 // The glyph's expression-bound metrics on every layer, once per update pass
 // (the glyph's gsProcessedLinkedMetrics state ends reference cycles, and
 // the glyph is no longer changing); with
 // aInvalidateBoundingBoxes every layer's outline is signalled first.
-void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes);
+void UpdateGlyphLinkedMetrics(TGlyphCore& aGlyph, bool aInvalidateBoundingBoxes);
 // A node at aIndex that instances between the two contours bend: both
 // contours alike in points, node types and curve type, a smooth on-curve
 // node with handles and no collapsed arm in both, its neighbours of the same
@@ -37,10 +37,10 @@ void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingB
 // and 3 more than in either contour.
 bool DetectInterpolationKink(const TContour& aContour1, const TContour& aContour2, int aIndex);
 // Adds the master of each of the glyph's master layers once.
-void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList);
+void CollectGlyphMasters(const TGlyphCore& aGlyph, TFontMasterReferenceList& aList);
 // Moves by aDelta in x the components that place aGlyph, in every glyph of
 // the font, so composites keep their look after aGlyph's outline moved.
-void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double aDelta);
+void MoveCompositeMembers(TFontCore& aFont, TGlyphCore* aGlyph, double aDelta);
 
 QM_DECLARE_EXCEPTION(EGlyphLayers, Exception)
 
@@ -49,13 +49,13 @@ class TGlyphLayers : public IVarGlyphLayers {
 
  public:
   QM_SLOT_STORE_ALLOCATED(TGlyphLayers)
-  explicit TGlyphLayers(TGlyphContainer* aGlyph);
+  explicit TGlyphLayers(TGlyphCore* aGlyph);
   ~TGlyphLayers() override;
   TGlyphLayers(const TGlyphLayers&) = delete;
   TGlyphLayers& operator=(const TGlyphLayers&) = delete;
 
-  TGlyphContainer* GlyphObject() const { return fGlyph; }
-  TFontContainer* FontObject() const;
+  TGlyphCore* GlyphObject() const { return fGlyph; }
+  TFontCore* FontObject() const;
   // The glyph's anchor and colour-layer selections, shared by its layers,
   // made on first use (a font's glyphs are rarely edited); IfExists answers
   // null for one not made yet, which is empty. A change of the colour
@@ -294,7 +294,7 @@ class TGlyphLayers : public IVarGlyphLayers {
   bool fCompatibleLayers = false;
   TInterpolationIssues fInterpolationIssues;
   TInterpolationIssuesExtended fInterpolationIssuesExtended;
-  TGlyphContainer* fGlyph;  // not owned
+  TGlyphCore* fGlyph;  // not owned
   std::unique_ptr<TObjectEx> fInterpolator;
   std::unique_ptr<TObjectEx> fSmartInterpolators;
   std::unique_ptr<TAnchorSelection> fAnchorSelection;

@@ -11,7 +11,7 @@
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.kinks.h"
 #include "geometry/polypolygonunit.optimizer.h"
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "outline/contouroperations.h"
 #include "outline/pathdecorations.h"
 #include "variations/variations.masterrefs.h"
@@ -186,7 +186,7 @@ void TGlyphLayers::DecomposeDecorationsMarkedForDeletion() {
     const TPathDecorations& decorations = layer->PathDecorations();
     bool leaving = false;
     for (int32_t i = 0; i < decorations.Count() && !leaving; ++i) {
-      const TGlyphContainer* glyph = decorations.Items(i)->Glyph;
+      const TGlyphCore* glyph = decorations.Items(i)->Glyph;
       leaving = glyph && glyph->HasState(TGlyphContainerState::gsDeletePending);
     }
     if (leaving) ContourOperations().DecomposeDecorations(*layer);

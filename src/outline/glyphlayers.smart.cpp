@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "foundation/lists.integerlist.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.extremes.h"
@@ -190,14 +190,14 @@ std::unique_ptr<TGlyphLayerSmart> TGlyphLayers::SmartInstanceFromBase(TBaseGlyph
 void TGlyphLayers::UpdateConnectAlignment(TGlyphLayerNew& aLayer) {
   TOutlineElements& elements = aLayer.Outline().Elements();
   if (elements.OutlineContours().Count() > 0 || elements.OutlineComponents().Count() < 2) return;
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   double x = 0;
   double y = 0;
   bool first = true;
   const TOutlineComponents& components = elements.OutlineComponents();
   for (int c = 0; c < components.Count(); ++c) {
     TCompositeMember& member = *components.Items(c);
-    auto* glyph = dynamic_cast<TGlyphContainer*>(member.Glyph());
+    auto* glyph = dynamic_cast<TGlyphCore*>(member.Glyph());
     if (!glyph) continue;
     bool hasExit = false;
     bool hasEntry = false;

@@ -2,8 +2,8 @@
 // sections of project files, the complete form and the master-deletion form
 // of undo steps, the universal form keyed by location, the outline-only
 // form; and the list operations the readers need.
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/lists.integerlist.h"
@@ -32,16 +32,16 @@ uint32_t ReadCount(TStream& aStream, int64_t aMinRecord, const char* aWhat) {
 
 }  // namespace
 
-TFontContainer* TGlyphLayers::FontObject() const { return fGlyph ? fGlyph->FontContainer() : nullptr; }
+TFontCore* TGlyphLayers::FontObject() const { return fGlyph ? fGlyph->FontContainer() : nullptr; }
 
 TFontMaster* TGlyphLayers::MasterAtIndex(int64_t aIndex) const {
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   if (!font || aIndex < 0 || aIndex >= font->FontMasters().Count()) return nullptr;
   return font->FontMasters().Items(static_cast<int>(aIndex));
 }
 
 TFontMaster* TGlyphLayers::MasterAtIndexChecked(int64_t aIndex) const {
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   const int count = font ? font->FontMasters().Count() : 0;
   if (aIndex < 0 || aIndex >= count) RaiseListIndexError(static_cast<int>(std::min<int64_t>(aIndex, INT32_MAX)));
   return font->FontMasters().Items(static_cast<int>(aIndex));
@@ -64,7 +64,7 @@ bool TGlyphLayers::HasDecorationsMarkedForDeletion() const {
   for (const auto& layer : fItems) {
     const TPathDecorations& decorations = layer->PathDecorations();
     for (int32_t i = 0; i < decorations.Count(); ++i) {
-      const TGlyphContainer* glyph = decorations.Items(i)->Glyph;
+      const TGlyphCore* glyph = decorations.Items(i)->Glyph;
       if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
     }
   }
@@ -109,7 +109,7 @@ void TGlyphLayers::SaveLayerAnchors(TStream& aStream, const TVarAnchorSetList& a
 }
 
 void TGlyphLayers::LoadLayerAnchors(TStream& aStream, TVarAnchorSetList& aAnchors) const {
-  if (TFontContainer* font = FontObject())
+  if (TFontCore* font = FontObject())
     aAnchors.SetFeatureSet(&font->AnchorsOwner(), &font->AnchorClasses());
   aAnchors.LoadFromStreamQM14(aStream);
 }
@@ -374,7 +374,7 @@ void TGlyphLayers::SaveToUniversalStream(TStream& aStream) {
   const QByteArray table(int(4 * (masters.size() + 1)), '\0');
   aStream.WriteBuffer(table.constData(), table.size());
   TIntegerList offsets;
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   for (TGlyphLayerNew* layer : masters) {
     offsets.Add(static_cast<int32_t>(aStream.Position() - start));
     TDSLocation location;
@@ -400,7 +400,7 @@ void TGlyphLayers::LoadFromUniversalStream(TStream& aStream, bool aSameFont, dou
   for (uint32_t i = 0; i < count; ++i)
     if (offsets[i] < 4 * (count + 1) || int64_t(offsets[i]) >= available)
       RaiseError(QStringLiteral("Invalid layer offset %1 at stream position %2").arg(offsets[i]).arg(start + 4 + 4 * i));
-  TFontContainer* font = FontObject();
+  TFontCore* font = FontObject();
   if (!font) RaiseError(QStringLiteral("Universal layers need the glyph's font"));
   const bool outline = aGlyphPropertyFlags.Contains(TGlyphPropertyFlag::gpOutline);
   // The mark names the layers read here, so nothing else may carry it.

@@ -9,20 +9,20 @@
 
 namespace qm {
 
-TGlyphContainer* GlyphOfElements(const TOutlineElements& aElements) { return aElements.Glyph(); }
+TGlyphCore* GlyphOfElements(const TOutlineElements& aElements) { return aElements.Glyph(); }
 
-TFontContainer* FontOfElements(const TOutlineElements& aElements) {
+TFontCore* FontOfElements(const TOutlineElements& aElements) {
   const auto* outline = dynamic_cast<const TOutlineBase*>(aElements.Parent());
   const TBaseGlyphLayer* layer = outline ? outline->Parent() : nullptr;
   return layer ? FontOfLayer(*layer) : nullptr;
 }
 
-TGlyphContainer* GlyphOfOutline(const TOutlineBase& aOutline) {
+TGlyphCore* GlyphOfOutline(const TOutlineBase& aOutline) {
   const TBaseGlyphLayer* layer = aOutline.Parent();
   return layer ? layer->Glyph() : nullptr;
 }
 
-TGlyphContainer* GlyphOfDecoration(const TPathDecoration& aDecoration) { return aDecoration.Glyph; }
+TGlyphCore* GlyphOfDecoration(const TPathDecoration& aDecoration) { return aDecoration.Glyph; }
 
 void SetDecorationGlyph(TPathDecoration& aDecoration, IVariationGlyph* aGlyph) {
   aDecoration.Glyph = aGlyph ? aGlyph->VariationGlyphContainer() : nullptr;

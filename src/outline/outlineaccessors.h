@@ -5,20 +5,20 @@
 namespace qm {
 
 class IVariationGlyph;
-class TFontContainer;
-class TGlyphContainer;
+class TFontCore;
+class TGlyphCore;
 class TOutlineBase;
 class TOutlineElements;
 class TPathDecoration;
 
 // The glyph of the outline that owns the list, and that glyph's font; null
 // for a list that belongs to no glyph.
-TGlyphContainer* GlyphOfElements(const TOutlineElements& aElements);
-TFontContainer* FontOfElements(const TOutlineElements& aElements);
+TGlyphCore* GlyphOfElements(const TOutlineElements& aElements);
+TFontCore* FontOfElements(const TOutlineElements& aElements);
 // The glyph of the outline's layer; null for an outline of no layer or glyph.
-TGlyphContainer* GlyphOfOutline(const TOutlineBase& aOutline);
+TGlyphCore* GlyphOfOutline(const TOutlineBase& aOutline);
 // The glyph the decoration places.
-TGlyphContainer* GlyphOfDecoration(const TPathDecoration& aDecoration);
+TGlyphCore* GlyphOfDecoration(const TPathDecoration& aDecoration);
 // Links the glyph and keeps its present name as the stored one (an empty
 // name for a null glyph).
 void SetDecorationGlyph(TPathDecoration& aDecoration, IVariationGlyph* aGlyph);

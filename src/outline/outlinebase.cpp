@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
@@ -21,7 +21,7 @@
 
 namespace qm {
 
-double FontItalicAngle(TFontContainer* aFont, const TBaseLayer* aLayer) {
+double FontItalicAngle(TFontCore* aFont, const TBaseLayer* aLayer) {
   if (!aFont) return 0.0;
   TFontMasters& masters = aFont->FontMasters();
   if (!aLayer) aLayer = masters.DefaultMaster();
@@ -58,7 +58,7 @@ void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {
 
 const TBaseLayer* TOutlineBase::BaseLayer() const { return fParent ? fParent->BaseLayer() : nullptr; }
 
-TGlyphContainer* TOutlineBase::Glyph() const { return fParent ? fParent->Glyph() : nullptr; }
+TGlyphCore* TOutlineBase::Glyph() const { return fParent ? fParent->Glyph() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // Change and copying
@@ -91,12 +91,12 @@ void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
 
 bool TOutlineBase::MayUpdateBoxes() const {
   if (!fParent) return false;
-  const TGlyphContainer* glyph = fParent->Glyph();
+  const TGlyphCore* glyph = fParent->Glyph();
   return !(glyph && glyph->HasState(TGlyphContainerState::gsLoading));
 }
 
 double TOutlineBase::ItalicAngle() const {
-  const TGlyphContainer* glyph = Glyph();
+  const TGlyphCore* glyph = Glyph();
   return glyph ? FontItalicAngle(glyph->FontContainer(), BaseLayer()) : 0.0;
 }
 
@@ -277,7 +277,7 @@ namespace {
 
 // The main outline of a component's glyph, or null.
 TOutlineBase* MainOutlineOfMember(const TCompositeMember& aMember) {
-  TGlyphContainer* glyph = dynamic_cast<TGlyphContainer*>(aMember.Glyph());
+  TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(aMember.Glyph());
   return glyph ? glyph->MainOutline() : nullptr;
 }
 
@@ -350,7 +350,7 @@ bool TOutlineBase::HasOutlines() {
   for (TOutlineElement* e : *fElements) {
     if (e->AsPath()) return true;
     const TOutlineComponent* c = e->AsComponent();
-    TGlyphContainer* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
+    TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(c->Component().Glyph());
     if (!glyph) continue;
     TOutlineBase* outline = nullptr;
     if (TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer())) outline = &layer->Outline();
@@ -396,8 +396,8 @@ bool TOutlineBase::UsesGlyph(int aGlyphIndex) {
   return fElements->UsesGlyph(aGlyphIndex);
 }
 
-bool TOutlineBase::AddGlyphMember(TGlyphContainer* aGlyph) {
-  TGlyphContainer* own = Glyph();
+bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph) {
+  TGlyphCore* own = Glyph();
   if (!aGlyph || aGlyph == own) return false;
   if (own) {
     const std::unique_ptr<TLayerInstance> instance = aGlyph->Layers().InstanceNeededEx(BaseLayer());
@@ -412,7 +412,7 @@ bool TOutlineBase::AddGlyphMember(TGlyphContainer* aGlyph) {
 void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i)
-    if (const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph()))
+    if (const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph()))
       CollectGlyphMasters(*glyph, aFontMasters);
 }
 
@@ -420,7 +420,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
   bool result = false;
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph());
+    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph());
     if (!glyph || (!aAllMembers && !glyph->HasState(TGlyphContainerState::gsDeletePending))) continue;
     CollectGlyphMasters(*glyph, aMasters);
     result = true;
@@ -431,7 +431,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
 bool TOutlineBase::HasComponentsMarkedForDeletion() {
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph());
+    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
   }
   return false;
@@ -442,7 +442,7 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
   for (int i = 0; i < fElements->Count(); ++i) {
     const TOutlineComponent* c = fElements->Items(i)->AsComponent();
     if (!c) continue;
-    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(c->Component().Glyph());
+    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(c->Component().Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) selection.AddSelection(i);
   }
   TElementSelection out;
@@ -455,7 +455,7 @@ bool TOutlineBase::HasMemberChanges() {
   return true;
 }
 
-void TOutlineBase::MoveGlyph(TGlyphContainer* aGlyph, double aDiffX, double aDiffY) {
+void TOutlineBase::MoveGlyph(TGlyphCore* aGlyph, double aDiffX, double aDiffY) {
   fElements->MoveGlyph(aGlyph, aDiffX, aDiffY);
 }
 
@@ -549,8 +549,8 @@ void TOutlineBase::TransformLayerAnchors(const TCM& aMatrix) {
         primary->Anchors().TransMatrix(aMatrix, false);
     return;
   }
-  TGlyphContainer* glyph = Glyph();
-  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
+  TGlyphCore* glyph = Glyph();
+  TFontCore* font = glyph ? glyph->FontContainer() : nullptr;
   if (font) font->GlyphAnchors().TransMatrix(glyph, base, aMatrix);
 }
 

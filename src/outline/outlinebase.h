@@ -29,7 +29,7 @@ class TBaseGlyphLayer;
 class TBaseLayer;
 class TContour;
 class TCoordinateList;
-class TFontContainer;
+class TFontCore;
 class TFontMasterReferenceList;
 namespace outlineencoding {
 struct TRecordBoxes;
@@ -37,7 +37,7 @@ struct TRecordBoxes;
 
 // The font's italic angle in degrees at a design-space layer (the default
 // master's without one); 0 without a font.
-double FontItalicAngle(TFontContainer* aFont, const TBaseLayer* aLayer);
+double FontItalicAngle(TFontCore* aFont, const TBaseLayer* aLayer);
 
 QM_DECLARE_EXCEPTION(EOutlineBase, Exception)
 
@@ -71,7 +71,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // and flattens as part of that layer from then on.
   void SetParent(TBaseGlyphLayer* aParent);
   const TBaseLayer* BaseLayer() const;
-  TGlyphContainer* Glyph() const;
+  TGlyphCore* Glyph() const;
   TMemoryStream& InstructionStream() { return fInstructionStream; }
   TOutlineElements& Elements() const { return *fElements; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
@@ -81,7 +81,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   TOutlineStates State() const { return fState; }
 
   // IOutlineElementsOwner
-  TGlyphContainer* ElementsGlyph() const override { return Glyph(); }
+  TGlyphCore* ElementsGlyph() const override { return Glyph(); }
   const TBaseLayer* ElementsBaseLayer() const override { return BaseLayer(); }
 
   // ---- change and copying
@@ -153,7 +153,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // A cycle counts as use.
   bool UsesGlyph(int aGlyphIndex);
   // Appends a component of aGlyph unless it would make a cycle.
-  bool AddGlyphMember(TGlyphContainer* aGlyph);
+  bool AddGlyphMember(TGlyphCore* aGlyph);
   // Adds the masters of the master layers of every component's glyph.
   void CollectMasters(TFontMasterReferenceList& aFontMasters);
   // True when a component's glyph is marked for deletion (or, with
@@ -171,7 +171,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void InitCompositeConnections() { fElements->InitCompositeConnections(); }
   void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
   bool ContainsScaledComponent() { return fElements->ContainsScaledComponent(); }
-  void MoveGlyph(TGlyphContainer* aGlyph, double aDiffX, double aDiffY);
+  void MoveGlyph(TGlyphCore* aGlyph, double aDiffX, double aDiffY);
 
   // ---- decomposition
   void ConvertToSimple(TOutlineContours& aOutlineContours);

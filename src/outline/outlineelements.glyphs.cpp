@@ -6,9 +6,9 @@
 #include <memory>
 #include <typeinfo>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/glyphnameanalysis.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
+#include "outline/glyphnaming.h"
 #include "fontdata/fontdata.text.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -17,77 +17,71 @@ namespace qm {
 
 namespace {
 
-TFontContainer* FontOf(const TOutlineElements& aList) {
-  TGlyphContainer* glyph = aList.Glyph();
+TFontCore* FontOf(const TOutlineElements& aList) {
+  TGlyphCore* glyph = aList.Glyph();
   return glyph ? glyph->FontContainer() : nullptr;
 }
 
-// A member's glyph is a document glyph but in tests: its type is compared
-// first, which costs a tenth of the cast that finds it.
-TGlyphContainer* AsGlyph(IMemberGlyph* aGlyph) {
-  if (aGlyph && typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<TGlyphContainer*>(aGlyph);
-  return dynamic_cast<TGlyphContainer*>(aGlyph);
+// A member's glyph is a document glyph but in tests.
+TGlyphCore* AsGlyph(IMemberGlyph* aGlyph) {
+  return aGlyph && aGlyph->IsGlyphCore() ? static_cast<TGlyphCore*>(aGlyph) : nullptr;
 }
 
 }  // namespace
 
 QString TOutlineElements::GenerateGlyphName() const {
-  std::unique_ptr<TComplexGlyphName> name;
+  QStringList parts;
   for (const TOutlineElement* e : fItems) {
     const TOutlineComponent* c = e->AsComponent();
     if (!c) continue;
     IMemberGlyph* glyph = c->Component().Glyph();
     if (!glyph) return QString();
-    const QString part = DefaultGlyphNameOfCodepointEx(outlineglyphs::PreferredCodePoint(glyph), glyph->GlyphName());
-    if (!name)
-      name = std::make_unique<TComplexGlyphName>(part);
-    else if (!name->AddGlyph(part))
-      return QString();
+    parts.append(DefaultGlyphNameOfCodepointEx(outlineglyphs::PreferredCodePoint(glyph), glyph->GlyphName()));
   }
-  return name ? name->GlyphName() : QString();
+  return GlyphNaming().LigatureName(parts);
 }
 
 namespace outlineglyphs {
 
-IMemberGlyph* AsMemberGlyph(TGlyphContainer* aGlyph) { return aGlyph; }
+IMemberGlyph* AsMemberGlyph(TGlyphCore* aGlyph) { return aGlyph; }
 
 bool SameFont(const TOutlineElements& aList, const TOutlineElements& aOther) { return FontOf(aList) == FontOf(aOther); }
 
 IMemberGlyph* GlyphAtIndex(const TOutlineElements& aList, uint32_t aIndex) {
-  TFontContainer* font = FontOf(aList);
+  TFontCore* font = FontOf(aList);
   if (!font) return nullptr;
   if (aIndex >= static_cast<uint32_t>(font->Count())) RaiseListIndexError(aIndex);
   return font->Items(static_cast<int32_t>(aIndex));
 }
 
 IMemberGlyph* ValidGlyphAtIndex(const TOutlineElements& aList, int64_t aIndex) {
-  TFontContainer* font = FontOf(aList);
+  TFontCore* font = FontOf(aList);
   if (!font || aIndex < 0 || aIndex >= font->Count()) return nullptr;
   return font->Items(static_cast<int32_t>(aIndex));
 }
 
 IMemberGlyph* GlyphByName(const TOutlineElements& aList, const QString& aName) {
-  TFontContainer* font = FontOf(aList);
-  TGlyphContainer* glyph = nullptr;
+  TFontCore* font = FontOf(aList);
+  TGlyphCore* glyph = nullptr;
   if (!font || !font->GlyphByName(aName, glyph)) return nullptr;
   return glyph;
 }
 
 bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList) {
-  const TGlyphContainer* own = aList.Glyph();
+  const TGlyphCore* own = aList.Glyph();
   if (!aGlyph || !own) return false;
-  if (const TGlyphContainer* glyph = AsGlyph(aGlyph)) return glyph->UsesGlyph(own->GlyphIndex());
+  if (const TGlyphCore* glyph = AsGlyph(aGlyph)) return glyph->UsesGlyph(own->GlyphIndex());
   return aGlyph->GlyphIndex() == own->GlyphIndex();
 }
 
 bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex) {
-  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  const TGlyphCore* glyph = AsGlyph(aGlyph);
   TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
   return main && main->UsesGlyph(aGlyphIndex);
 }
 
 bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {
-  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  const TGlyphCore* glyph = AsGlyph(aGlyph);
   TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
   // Every element is a path or a component: an outline without elements is
   // empty, and its views need not be built to tell.
@@ -95,27 +89,27 @@ bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {
 }
 
 bool HasChangedDependancy(IMemberGlyph* aGlyph) {
-  TGlyphContainer* glyph = AsGlyph(aGlyph);
+  TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph && glyph->HasChangedDependancy();
 }
 
 bool HasMemberChanges(IMemberGlyph* aGlyph) {
-  TGlyphContainer* glyph = AsGlyph(aGlyph);
+  TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph && glyph->HasMemberChanges();
 }
 
 TGlyphContainerStates GlyphStates(IMemberGlyph* aGlyph) {
-  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  const TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph ? glyph->States() : TGlyphContainerStates{};
 }
 
 bool IsMarkedUsedBy(IMemberGlyph* aGlyph) {
-  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  const TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph && glyph->HasFlag(TGlyphContainerFlag::gfUsedBy);
 }
 
 int32_t PreferredCodePoint(IMemberGlyph* aGlyph) {
-  TGlyphContainer* glyph = AsGlyph(aGlyph);
+  TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph ? glyph->PreferredCodePoint() : -1;
 }
 

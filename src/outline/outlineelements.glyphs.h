@@ -11,12 +11,12 @@
 namespace qm {
 
 class TOutlineElements;
-class TGlyphContainer;
+class TGlyphCore;
 
 namespace outlineglyphs {
 
 // The glyph as a member reference (null stays null).
-IMemberGlyph* AsMemberGlyph(TGlyphContainer* aGlyph);
+IMemberGlyph* AsMemberGlyph(TGlyphCore* aGlyph);
 // Both lists belong to the same font (also when neither belongs to one).
 bool SameFont(const TOutlineElements& aList, const TOutlineElements& aOther);
 // The glyph at aIndex of the list's font; an index beyond the glyph list

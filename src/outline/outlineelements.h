@@ -40,7 +40,7 @@ class TBaseLayer;
 class TCoordinateList;
 struct TStrokeExpansionEntry;
 class TContourPairs;
-class TGlyphContainer;
+class TGlyphCore;
 class TOutlineElements;
 class TOutlinePath;
 class TOutlineComponent;
@@ -60,7 +60,7 @@ class IOutlineElementsOwner {
  public:
   virtual ~IOutlineElementsOwner() = default;
   // The glyph of the owning layer; null when there is none.
-  virtual TGlyphContainer* ElementsGlyph() const = 0;
+  virtual TGlyphCore* ElementsGlyph() const = 0;
   // The design-space layer of the owning layer; null when there is none.
   virtual const TBaseLayer* ElementsBaseLayer() const = 0;
 };
@@ -357,7 +357,7 @@ class TOutlineElements : public TObjectEx {
   const TOutlineComponents& GetOutlineComponents() { return OutlineComponents(); }
 
   // The glyph and layer of the owning outline; null for a free list.
-  TGlyphContainer* Glyph() const;
+  TGlyphCore* Glyph() const;
   const TBaseLayer* GetBaseLayer() const;
 
   // The generic list.

@@ -3,7 +3,7 @@
 #include <memory>
 #include <unordered_set>
 
-#include "document/glyphcontainer.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "variations/variations.accessors.h"
@@ -13,7 +13,7 @@ namespace qm {
 namespace {
 
 void Flatten(const TOutlineElement& aElement, TOutlineElements& aDest, const TCM& aMatrix,
-             std::unordered_set<const TGlyphContainer*>& aPath) {
+             std::unordered_set<const TGlyphCore*>& aPath) {
   if (const TOutlinePath* path = aElement.AsPath()) {
     TOutlinePath* copy = aDest.AddPath(path->Contour().BezierCurve());
     copy->Contour().Assign(path->Contour());
@@ -21,7 +21,7 @@ void Flatten(const TOutlineElement& aElement, TOutlineElements& aDest, const TCM
     return;
   }
   const TCompositeMember& member = aElement.AsComponent()->Component();
-  TGlyphContainer* glyph = GlyphOfMember(member);
+  TGlyphCore* glyph = GlyphOfMember(member);
   if (!glyph) return;
   const TCM combined = MatrixMultiply(aMatrix, member.Matrix());
   const std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(aElement.GetBaseLayer());
@@ -39,8 +39,8 @@ void Flatten(const TOutlineElement& aElement, TOutlineElements& aDest, const TCM
 }  // namespace
 
 void AddFlattened(const TOutlineElement& aElement, TOutlineElements& aDest, const TCM& aMatrix) {
-  std::unordered_set<const TGlyphContainer*> path;
-  if (const TGlyphContainer* own = aElement.Parent() ? aElement.Parent()->Glyph() : nullptr) path.insert(own);
+  std::unordered_set<const TGlyphCore*> path;
+  if (const TGlyphCore* own = aElement.Parent() ? aElement.Parent()->Glyph() : nullptr) path.insert(own);
   Flatten(aElement, aDest, aMatrix, path);
 }
 
@@ -55,7 +55,7 @@ void ProcessMemberHorDiff(TOutlineElements& aElements) {
   for (TOutlineElement* e : aElements) {
     TOutlineComponent* component = e->AsComponent();
     if (!component) continue;
-    TGlyphContainer* glyph = GlyphOfMember(component->Component());
+    TGlyphCore* glyph = GlyphOfMember(component->Component());
     if (!glyph) continue;
     const TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
     if (!main) continue;

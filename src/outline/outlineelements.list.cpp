@@ -43,7 +43,7 @@ TOutlineElements::~TOutlineElements() {
   fComponentCount = 0;
 }
 
-TGlyphContainer* TOutlineElements::Glyph() const { return fOwner ? fOwner->ElementsGlyph() : nullptr; }
+TGlyphCore* TOutlineElements::Glyph() const { return fOwner ? fOwner->ElementsGlyph() : nullptr; }
 
 const TBaseLayer* TOutlineElements::GetBaseLayer() const { return fOwner ? fOwner->ElementsBaseLayer() : nullptr; }
 

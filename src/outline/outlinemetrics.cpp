@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
@@ -119,7 +119,7 @@ QString TOutlineMetrics::ExpressionInEffect(D aMetric) const {
       return fExpressions[Index(aMetric)];
     case TExpressionTarget::etGlyph: {
       // The glyph-wide expression, shared by every layer of the glyph.
-      const TGlyphContainer* glyph = fParent ? fParent->Glyph() : nullptr;
+      const TGlyphCore* glyph = fParent ? fParent->Glyph() : nullptr;
       return glyph ? glyph->Expression(aMetric) : QString();
     }
     default:
@@ -224,7 +224,7 @@ void TOutlineMetrics::InitMetrics(double aLSB, double aAW, bool aPropagate) {
   if (Differs(d, 0)) {
     ShiftOutline(d);
     if (aPropagate && fParent)
-      if (TGlyphContainer* glyph = fParent->Glyph()) MoveCompositeMembers(*glyph->FontContainer(), glyph, -d);
+      if (TGlyphCore* glyph = fParent->Glyph()) MoveCompositeMembers(*glyph->FontContainer(), glyph, -d);
   }
   InitAW(aAW);
 }
@@ -246,7 +246,7 @@ void TOutlineMetrics::FixLSB() {
   if (std::fabs(d) <= 0.5) return;
   ShiftOutline(d);
   if (fParent)
-    if (TGlyphContainer* glyph = fParent->Glyph()) MoveCompositeMembers(*glyph->FontContainer(), glyph, -d);
+    if (TGlyphCore* glyph = fParent->Glyph()) MoveCompositeMembers(*glyph->FontContainer(), glyph, -d);
 }
 
 void TOutlineMetrics::InitVerticalMetrics(double aTSB, double aAH) {
@@ -432,7 +432,7 @@ void TOutlineMetrics::UpdateLinkedMetrics() {
 void TOutlineMetrics::ResolveExpressionFunction(D aDestination, const QString& aFunctionIn, const QStringList& aParams,
                                                 bool& aValid, double& aValue) {
   QString function = aFunctionIn == QLatin1String("umm") ? QStringLiteral("comp") : aFunctionIn;
-  TGlyphContainer* ownGlyph = fParent ? fParent->Glyph() : nullptr;
+  TGlyphCore* ownGlyph = fParent ? fParent->Glyph() : nullptr;
 
   if (function == QLatin1String("self") && aParams.isEmpty()) {
     aValid = false;
@@ -453,7 +453,7 @@ void TOutlineMetrics::ResolveExpressionFunction(D aDestination, const QString& a
   if (aParams.size() > 2) return;
   const QString g = aParams.size() > 0 ? aParams[0] : QString();
   const QString m = aParams.size() > 1 ? aParams[1] : QString();
-  TFontContainer* font = ownGlyph ? ownGlyph->FontContainer() : nullptr;
+  TFontCore* font = ownGlyph ? ownGlyph->FontContainer() : nullptr;
 
   // The design-space layer to read at.
   const TBaseLayer* layer = fParent ? fParent->BaseLayer() : nullptr;
@@ -495,7 +495,7 @@ void TOutlineMetrics::ResolveExpressionFunction(D aDestination, const QString& a
     return;
   }
 
-  TGlyphContainer* referenced = nullptr;
+  TGlyphCore* referenced = nullptr;
   double xs = 1.0;
   int c = -1;
   if (function == QLatin1String("base")) {

@@ -1,7 +1,7 @@
 #include "outline/pathdecorations.h"
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.types.h"
 #include "geometry/outlinecontours.h"
@@ -154,13 +154,13 @@ void TPathDecorations::SaveSliceToStream(TStream& aStream, const TOutlineElement
   WriteResolved(aStream, list);
 }
 
-void TPathDecorations::LoadFromStream(TStream& aStream, TFontContainer* aFont, const TOutlineElements* aElements,
+void TPathDecorations::LoadFromStream(TStream& aStream, TFontCore* aFont, const TOutlineElements* aElements,
                                       const std::vector<int32_t>& aIndexRemap, int32_t aVersion) {
   Clear();
   LoadAppendFromStream(aStream, aFont, aElements, aIndexRemap, aVersion);
 }
 
-int32_t TPathDecorations::LoadAppendFromStream(TStream& aStream, TFontContainer* aFont,
+int32_t TPathDecorations::LoadAppendFromStream(TStream& aStream, TFontCore* aFont,
                                                const TOutlineElements* aElements,
                                                const std::vector<int32_t>& aIndexRemap, int32_t aVersion) {
   const uint32_t count = ReadUInt32(aStream);

@@ -16,8 +16,8 @@
 namespace qm {
 
 class TContour;
-class TFontContainer;
-class TGlyphContainer;
+class TFontCore;
+class TGlyphCore;
 class TOutlineElements;
 
 // "Corner", "Cap", "Segment", "Brush".
@@ -30,7 +30,7 @@ class TPathDecoration : public TObjectEx {
   TPathDecoration() = default;
 
   TPathDecorationType DecorationType = TPathDecorationType::pdCorner;
-  TGlyphContainer* Glyph = nullptr;  // not owned
+  TGlyphCore* Glyph = nullptr;  // not owned
   int64_t NodeId = 0;                // 0: unattached
   double ScaleX = 1;
   double ScaleY = 1;
@@ -85,9 +85,9 @@ class TPathDecorations : public TObjectEx {
                          int32_t aCount) const;
   // Nodes are bound in aElements (read just before), glyphs linked in aFont;
   // either may be null. Element indexes inside aIndexRemap are mapped.
-  void LoadFromStream(TStream& aStream, TFontContainer* aFont, const TOutlineElements* aElements,
+  void LoadFromStream(TStream& aStream, TFontCore* aFont, const TOutlineElements* aElements,
                       const std::vector<int32_t>& aIndexRemap, int32_t aVersion);
-  int32_t LoadAppendFromStream(TStream& aStream, TFontContainer* aFont, const TOutlineElements* aElements,
+  int32_t LoadAppendFromStream(TStream& aStream, TFontCore* aFont, const TOutlineElements* aElements,
                                const std::vector<int32_t>& aIndexRemap, int32_t aVersion);
 
  private:

@@ -13,7 +13,8 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
-#include "overlap/decorationfont.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "overlap/decorationvectors.h"
 #include "overlap/pathdecorationdecomposerv3.h"
 #include "overlap/strokeexpand.types.h"
@@ -56,13 +57,12 @@ const P& PointAt(const TContour& aContour, int32_t aIndex) { return aContour[aIn
 bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, const TBaseLayer* aHostBaseLayer,
                           P& aPoint) {
   aPoint = {};
-  TGlyphContainer* glyph = aLayer.Glyph();
-  IDecorationFont* fonts = DecorationFont();
-  IDecorationFont::TAnchorLists lists;
-  if (!glyph || !fonts || !fonts->FontAnchors(*glyph, lists)) return false;
-  TAnchorClass* anchorClass = lists.Classes->FindClass(aName);
+  TGlyphCore* glyph = aLayer.Glyph();
+  TFontCore* font = glyph ? glyph->FontContainer() : nullptr;
+  if (!font) return false;
+  TAnchorClass* anchorClass = font->AnchorClasses().FindClass(aName);
   if (!anchorClass) return false;
-  TGlyphAnchors& anchors = *lists.Anchors;
+  TGlyphAnchors& anchors = font->GlyphAnchors();
   TVarAnchorSet* anchorSet = anchors.FindAnchorSet(glyph, anchorClass, false);
   if (!anchorSet) anchorSet = anchors.FindAnchorSet(glyph, anchorClass, true);
   if (!anchorSet) return false;
@@ -73,7 +73,7 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
     if (const TVarAnchorLayerPrimary* own = layers.FindByLayer(aHostBaseLayer)) {
       anchor = own->Anchors().FindAnchor(0);
     } else {
-      TAnchorLayerInterpolator interpolator(lists.Axes, layers);
+      TAnchorLayerInterpolator interpolator(&font->VariationAxes(), layers);
       interpolator.Prepare();
       TVarAnchorLayerInterpolated instance(aHostBaseLayer->GetTuple());
       interpolator.Generate(instance);
@@ -209,11 +209,9 @@ TPathDecorationDecomposerV2::TDecorationWork& TPathDecorationDecomposerV2::TDeco
 
 bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecoration* aDecoration,
                                            TDecorationWork& aWork) {
-  IDecorationFont* fonts = DecorationFont();
-  if (!fonts) return false;
-  TGlyphContainer* glyph = aDecoration->Glyph;
-  TFontContainer* font = aLayer.Font();
-  if (!glyph && font) glyph = fonts->GlyphByName(*font, aDecoration->GlyphName());
+  TGlyphCore* glyph = aDecoration->Glyph;
+  TFontCore* font = aLayer.Font();
+  if (!glyph && font) font->GlyphByName(aDecoration->GlyphName(), glyph);
   // A glyph decorating itself would read the layer it changes.
   if (!glyph || glyph == aLayer.Glyph()) return false;
   TContour* host = nullptr;
@@ -223,7 +221,7 @@ bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecorati
   aWork.Decoration = aDecoration;
   aWork.Glyph = glyph;
   aWork.HostBaseLayer = aLayer.BaseLayer();
-  TGlyphLayers& glyphLayers = fonts->GlyphLayers(*glyph);
+  TGlyphLayers& glyphLayers = glyph->Layers();
   aWork.Instance = glyphLayers.InstanceNeededEx(aWork.HostBaseLayer);
   aWork.Layer = aWork.Instance ? &aWork.Instance->Layer() : nullptr;
   if (!aWork.Layer) {
@@ -240,7 +238,7 @@ bool TPathDecorationDecomposerV2::FindWork(TGlyphLayerNew& aLayer, TPathDecorati
   if (differs) {
     const TBaseLayer* base = aWork.Layer->BaseLayer();
     if (!base) base = aWork.HostBaseLayer;
-    if (!base && font) base = fonts->DefaultMaster(*font);
+    if (!base && font) base = font->FontMasters().DefaultMaster();
     auto* hint = dynamic_cast<TFontMaster*>(const_cast<TBaseLayer*>(base));
     auto temp = std::make_unique<TGlyphLayerTemp>(&glyphLayers, base ? base->GetTuple() : TVarTuple(), hint);
     temp->Outline().Assign(aWork.Layer->Outline());

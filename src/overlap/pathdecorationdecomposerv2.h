@@ -21,7 +21,7 @@ namespace qm {
 
 class TBaseLayer;
 class TContour;
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphLayerNew;
 class TLayerInstance;
 class TPathDecoration;
@@ -99,7 +99,7 @@ class TPathDecorationDecomposerV2 {
     TDecorationWork& operator=(TDecorationWork&&) noexcept;
 
     TPathDecoration* Decoration = nullptr;  // not owned
-    TGlyphContainer* Glyph = nullptr;       // not owned
+    TGlyphCore* Glyph = nullptr;       // not owned
     TGlyphLayerNew* Layer = nullptr;        // the instance's layer or the glyph's own
     std::unique_ptr<TLayerInstance> Instance;
     const TBaseLayer* HostBaseLayer = nullptr;

@@ -13,7 +13,7 @@ namespace qm {
 
 namespace {
 
-QString DebugNameOf(const TGlyphContainer* aGlyph) { return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QString(); }
+QString DebugNameOf(const TGlyphCore* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
 
 // Whether a node holding aText must be destroyed: a static text (a
 // literal) or none owns nothing to free.
@@ -369,7 +369,7 @@ TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreContextRule(const TOTLFDebugRef
 }
 
 TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TTraceObject* aItem,
-                                                         TGlyphContainer* aGlyph, const QString& aInfo) {
+                                                         TGlyphCore* aGlyph, const QString& aInfo) {
   auto* node = Make<TOTLFDebugActionSingle>(fRoot, this);
   node->fIndex = aIndex;
   node->fGPOSSingle = aItem;
@@ -380,7 +380,7 @@ TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const T
 
 TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNextIndex,
                                                      const TTraceObject* aItem,
-                                                     TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                                     TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond,
                                                      const QString& aInfo) {
   auto* node = Make<TOTLFDebugActionPair>(fRoot, this);
   node->fIndex = aIndex;
@@ -395,7 +395,7 @@ TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNe
 TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNextIndex,
                                                      const TTraceObject* aItem,
                                                      const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                                     TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                                     TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond,
                                                      int32_t aComponentIndex, const QString& aInfo) {
   auto* node = Make<TOTLFDebugActionMark>(fRoot, this);
   node->fIndex = aIndex;
@@ -412,8 +412,8 @@ TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNe
 
 TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIndex,
                                                                      const TTraceObject* aItem,
-                                                                     TGlyphContainer* aGlyphInput,
-                                                                     TGlyphContainer* aGlyphOutput,
+                                                                     TGlyphCore* aGlyphInput,
+                                                                     TGlyphCore* aGlyphOutput,
                                                                      const QString& aInput, const QString& aOutput) {
   // A line without texts (a single substitution names its glyphs) owns nothing.
   auto* node = MakeKept<TOTLFDebugActionSubstitution>(OwnsText(aInput) || OwnsText(aOutput), fRoot, this);
@@ -770,15 +770,15 @@ TOTLFDebugActions* TOTLFDebugData::CurrentNode() const {
 }
 
 TOTLFDebugActionSingle* TOTLFDebugData::StoreSingle(int32_t aIndex, const TTraceObject* aItem,
-                                                    TGlyphContainer* aGlyph, const QString& aInfo) {
+                                                    TGlyphCore* aGlyph, const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub()) return sub->StoreSingle(aIndex, aItem, aGlyph, aInfo);
   StoreError(QStringLiteral("Failed to store single"));
   return nullptr;
 }
 
 TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextIndex,
-                                                const TTraceObject* aItem, TGlyphContainer* aGlyphFirst,
-                                                TGlyphContainer* aGlyphSecond, const QString& aInfo) {
+                                                const TTraceObject* aItem, TGlyphCore* aGlyphFirst,
+                                                TGlyphCore* aGlyphSecond, const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
     return sub->StorePair(aIndex, aNextIndex, aItem, aGlyphFirst, aGlyphSecond, aInfo);
   StoreError(QStringLiteral("Failed to store pair"));
@@ -787,8 +787,8 @@ TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextInd
 
 TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextIndex,
                                                 const TTraceObject* aItem, const TGlyphClass* aGroupFirst,
-                                                const TGlyphClass* aGroupSecond, TGlyphContainer* aGlyphFirst,
-                                                TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                                const TGlyphClass* aGroupSecond, TGlyphCore* aGlyphFirst,
+                                                TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
                                                 const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
     return sub->StoreMark(aIndex, aNextIndex, aItem, aGroupFirst, aGroupSecond, aGlyphFirst, aGlyphSecond,
@@ -798,8 +798,8 @@ TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextInd
 }
 
 TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
-                                                                TGlyphContainer* aGlyphInput,
-                                                                TGlyphContainer* aGlyphOutput, const QString& aInput,
+                                                                TGlyphCore* aGlyphInput,
+                                                                TGlyphCore* aGlyphOutput, const QString& aInput,
                                                                 const QString& aOutput) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
     return sub->StoreSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, aInput, aOutput);

@@ -21,7 +21,7 @@
 namespace qm {
 
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphRun;
 
 // What a trace line points at: an item of the layout model (a feature,
@@ -332,7 +332,7 @@ class TOTLFDebugActionSingle : public TOTLFDebugActionBase {
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
   const TTraceObject* fGPOSSingle = nullptr;
-  TGlyphContainer* fGlyph = nullptr;
+  TGlyphCore* fGlyph = nullptr;
   QString fInfo;
   int32_t fIndex = 0;
 };
@@ -342,8 +342,8 @@ class TOTLFDebugActionPair : public TOTLFDebugActionBase {
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
   const TTraceObject* fGPOSPair = nullptr;
-  TGlyphContainer* fGlyphFirst = nullptr;
-  TGlyphContainer* fGlyphSecond = nullptr;
+  TGlyphCore* fGlyphFirst = nullptr;
+  TGlyphCore* fGlyphSecond = nullptr;
   QString fInfo;
   int32_t fIndex = 0;
   int32_t fNextIndex = 0;
@@ -356,8 +356,8 @@ class TOTLFDebugActionMark : public TOTLFDebugActionBase {
   const TTraceObject* fGPOSPair = nullptr;
   const TGlyphClass* fGroupFirst = nullptr;
   const TGlyphClass* fGroupSecond = nullptr;
-  TGlyphContainer* fGlyphFirst = nullptr;
-  TGlyphContainer* fGlyphSecond = nullptr;
+  TGlyphCore* fGlyphFirst = nullptr;
+  TGlyphCore* fGlyphSecond = nullptr;
   int32_t fComponentIndex = 0;
   QString fInfo;
   int32_t fIndex = 0;
@@ -369,8 +369,8 @@ class TOTLFDebugActionSubstitution : public TOTLFDebugActionBase {
   using TOTLFDebugActionBase::TOTLFDebugActionBase;
   QString DisplayName() const override;
   const TTraceObject* fGSUBSimpleItem = nullptr;
-  TGlyphContainer* fGlyphInput = nullptr;  // either may be nil
-  TGlyphContainer* fGlyphOutput = nullptr;
+  TGlyphCore* fGlyphInput = nullptr;  // either may be nil
+  TGlyphCore* fGlyphOutput = nullptr;
   QString fInput;
   QString fOutput;
   int32_t fIndex = 0;
@@ -404,16 +404,16 @@ class TOTLFDebugLookupSub : public TOTLFDebugActions {
   TOTLFDebugContextRule* StoreBeginContextRuleRev();
   // A rule whose node is made late, with the number it reserved.
   TOTLFDebugContextRule* StoreContextRule(const TOTLFDebugRef& aContextRule, bool aReverse, int32_t aNumber);
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyph,
                                       const QString& aInfo);
   TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
+                                  TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, const QString& aInfo);
   TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                  TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
                                   const QString& aInfo);
   TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
-                                                  TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                                  TGlyphCore* aGlyphInput, TGlyphCore* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
 
  private:
@@ -578,16 +578,16 @@ class TOTLFDebugData : public TOTLFDebugActions {
   // The same as aCount rules begun and ended without a match, in one go.
   void StoreSkippedContextRules(int32_t aCount);
   void StoreRuleMatch(const QString& aInfo);
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyph,
                                       const QString& aInfo);
   TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
+                                  TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, const QString& aInfo);
   TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                  TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
                                   const QString& aInfo);
   TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TTraceObject* aItem,
-                                                  TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                                  TGlyphCore* aGlyphInput, TGlyphCore* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
   void StoreInfo(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtInfo); }
   void StoreWarning(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtWarning); }

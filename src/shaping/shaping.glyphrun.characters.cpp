@@ -60,8 +60,8 @@ class TKeptOnThread {
   T* fValue = nullptr;
 };
 
-QString NameOrNullText(const TGlyphContainer* aGlyph) {
-  return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QStringLiteral("(NULL)");
+QString NameOrNullText(const TGlyphCore* aGlyph) {
+  return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)");
 }
 
 void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
@@ -93,20 +93,20 @@ bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning*
 // records stand for their characters, the normalizer, the vowel sequences)
 // and the next line asks for the same characters again. An edit of any
 // character map, another font or another symbol flag drops them all.
-class TScriptSegmentNormalizeFont::TCmapCache : public TCodePointAnswers<TGlyphContainer*> {
+class TScriptSegmentNormalizeFont::TCmapCache : public TCodePointAnswers<TGlyphCore*> {
  public:
   static TCodePointTableKey KeyOf(const IShapingFont* aFont) {
     return {aFont, nullptr, size_t(aFont->ShapingIsSymbol()), CharacterMapEditCount()};
   }
 };
 
-TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
+TGlyphCore* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
   if (!fFont) return nullptr;
   constinit static thread_local TCmapCache tCmapCache;
   if (!fCmapCache) fCmapCache = &tCmapCache;
   TCmapCache& cache = *fCmapCache;
-  if (TGlyphContainer* const* kept = cache.Find(TCmapCache::KeyOf(fFont), uint32_t(aCodePoint))) return *kept;
-  TGlyphContainer* glyph = nullptr;
+  if (TGlyphCore* const* kept = cache.Find(TCmapCache::KeyOf(fFont), uint32_t(aCodePoint))) return *kept;
+  TGlyphCore* glyph = nullptr;
   int32_t mapped = aCodePoint;
   if (fFont->ShapingIsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
   if (mapped <= 0 || !fFont->ShapingGlyphByCodepoint(mapped, glyph)) glyph = nullptr;
@@ -118,13 +118,13 @@ TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) cons
 
 // A glyph of the document is numbered by its place (after the renumbering a
 // lookup may leave pending); any other by order of first use after them.
-int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
+int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphCore* aGlyph) {
   if (!aGlyph) return 0;
   if (!fIndexesCurrent) {
     fFont->ShapingUpdateIndexes();
     fIndexesCurrent = true;
   }
-  const int32_t index = ShapingGlyphs().GlyphIndexOf(aGlyph);
+  const int32_t index = aGlyph->GlyphIndex();
   if (index >= 0 && index < fFont->ShapingGlyphCount() && fFont->ShapingGlyphAt(index) == aGlyph) return index + 1;
   const auto it = fNumbers.find(aGlyph);
   if (it != fNumbers.end()) return it->second;
@@ -154,7 +154,7 @@ bool TScriptSegmentNormalizeFont::VariationGlyph(int32_t aCodePoint, int32_t aSe
   return aGlyph != 0;
 }
 
-TGlyphContainer* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
+TGlyphCore* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
   const int32_t count = fFont ? fFont->ShapingGlyphCount() : 0;
   if (aNumber >= 1 && aNumber <= count) return fFont->ShapingGlyphAt(aNumber - 1);
   if (aNumber > count && aNumber - count <= int32_t(fGlyphs.size())) return fGlyphs[size_t(aNumber - count - 1)];
@@ -164,7 +164,7 @@ TGlyphContainer* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
 bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {
   const TGlyphPositioning* p = aGlyphPositioning;
   if (p->fOriginalCodepoint < 1 || p->IsNewLine() || p->fIsCurrent) return false;
-  TGlyphContainer* mapped = CmapGlyph(p->fOriginalCodepoint);
+  TGlyphCore* mapped = CmapGlyph(p->fOriginalCodepoint);
   if (p->IncludeGSUB) return mapped == p->fGlyph;
   return !mapped && fFont && fFont->ShapingGlyphCount() > 0 && p->fGlyph == fFont->ShapingGlyphAt(0);
 }
@@ -182,7 +182,7 @@ void TScriptSegment::ScriptShapeOpenType() {
       const int32_t u = p->fOriginalCodepoint;
       const bool space = IsUnicodeSpaceSeparator(u) && SpaceFallbackType(u) != TShaperSpaceType::sstNotSpace;
       if (!space && u != 0x2011) continue;
-      TGlyphContainer* glyph = nullptr;
+      TGlyphCore* glyph = nullptr;
       if (!font->ShapingGlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
       p->SetGlyph(glyph);
       p->IncludeGSUB = true;
@@ -270,11 +270,11 @@ void TScriptSegment::DecomposeAm() {
   if (!font) return;
   const bool lao = fScript == ScriptTag("lao ");
   if (!lao && fScript != ScriptTag("thai")) return;
-  TGlyphContainer *nigghahit = nullptr, *aa = nullptr;
+  TGlyphCore *nigghahit = nullptr, *aa = nullptr;
   if (!font->ShapingGlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
   if (!font->ShapingGlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
   const int32_t am = lao ? 0x0EB3 : 0x0E33;
-  auto make = [&](TGlyphContainer* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
+  auto make = [&](TGlyphCore* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
     auto record = std::make_unique<TGlyphPositioning>(this, aGlyph, aOld->fSmartChar, aCodepoint);
     record->fBidiClass = aOld->fBidiClass;
     Adopt(record.get());
@@ -318,7 +318,7 @@ void TScriptSegment::MirrorCharacters() {
     if (!p->IncludeGSUB || p->fOriginalCodepoint < 0 || !pairs.MayExist(uint32_t(p->fOriginalCodepoint)) ||
         !pairs.Exists(uint32_t(p->fOriginalCodepoint), mirror))
       continue;
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     if (!font->ShapingGlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
       // Better the unmirrored character than the first glyph.
       if (fDebugData)
@@ -406,9 +406,9 @@ void TScriptSegment::NormalizeCanonical() {
       composed = true;
     }
     if (!composed) continue;
-    std::vector<TGlyphContainer*> glyphs;
+    std::vector<TGlyphCore*> glyphs;
     for (int32_t cp : list) {
-      TGlyphContainer* g = nullptr;
+      TGlyphCore* g = nullptr;
       if (!font->ShapingGlyphByCodepoint(cp, g) || !g) break;
       glyphs.push_back(g);
     }
@@ -508,7 +508,7 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
   std::vector<std::unique_ptr<TGlyphPositioning>> created;
   for (const TShaperNormalizedChar& c : result.Chars) {
     TGlyphPositioning* source = fItems[size_t(aStart + c.Source)].get();
-    TGlyphContainer* glyph = aFont.Glyph(c.Glyph);
+    TGlyphCore* glyph = aFont.Glyph(c.Glyph);
     TGlyphPositioning* p = nullptr;
     if (!reused[size_t(c.Source)] && source->fOriginalCodepoint == c.CodePoint && source->fGlyph == glyph) {
       reused[size_t(c.Source)] = true;
@@ -613,7 +613,7 @@ class TSeenGlyphs {
     fShift = unsigned(64 - std::countr_zero(size));
   }
   // True the first time a glyph is given.
-  bool Insert(const TGlyphContainer* aGlyph) {
+  bool Insert(const TGlyphCore* aGlyph) {
     const size_t mask = fSlots.size() - 1;
     for (size_t i = size_t((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> fShift);;
          i = (i + 1) & mask) {
@@ -626,7 +626,7 @@ class TSeenGlyphs {
   }
 
  private:
-  std::vector<const TGlyphContainer*> fSlots;
+  std::vector<const TGlyphCore*> fSlots;
   unsigned fShift = 60;
 };
 
@@ -639,7 +639,7 @@ thread_local TSeenGlyphs tSeenGlyphs;
 // look at such a glyph no more. Numbers past the bound are looked at.
 struct TCleanGlyph {
   uint64_t Stamp = 0;
-  const TGlyphContainer* Glyph = nullptr;
+  const TGlyphCore* Glyph = nullptr;
 };
 constexpr uint32_t kCleanGlyphNumbers = uint32_t(1) << 17;
 thread_local std::vector<TCleanGlyph> tCleanGlyphs;
@@ -667,7 +667,7 @@ void TScriptSegment::ValidateGlyphType() {
   TCleanGlyph* table = tCleanGlyphs.data();
   uint32_t tableSize = uint32_t(tCleanGlyphs.size());
   for (const auto& item : fItems) {
-    TGlyphContainer* glyph = item->fGlyph;
+    TGlyphCore* glyph = item->fGlyph;
     if (!glyph) continue;
     const uint32_t number = item->fGlyphNumber;
     TCleanGlyph* clean = nullptr;
@@ -686,17 +686,16 @@ void TScriptSegment::ValidateGlyphType() {
     }
     if (!seen.Insert(glyph)) continue;
     bool warned = false;
-    IShapingGlyphs& glyphs = ShapingGlyphs();
-    const int32_t cp = glyphs.GlyphFirstCodePointOf(glyph);
+    const int32_t cp = glyph->FirstCodePoint();
     const TUnicodeMapping* m = cp > 0 ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
     if (m) {
       const bool nonspacing = m->GeneralCategory == TGeneralCategory::gcNonspacingMark;
-      switch (glyphs.GlyphOTTypeUsedOf(glyph)) {
+      switch (glyph->OTTypeUsed()) {
         case TGlyphOpenTypeType::gotBase:
           if (nonspacing) {
             fDebugData->StoreWarning(
                 Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."),
-                       {glyphs.GlyphNameOf(glyph)}));
+                       {glyph->Name()}));
             warned = true;
           }
           break;
@@ -704,19 +703,19 @@ void TScriptSegment::ValidateGlyphType() {
           if (nonspacing) {
             fDebugData->StoreWarning(
                 Format(QStringLiteral("Character %s is known as a nonspacing mark, but is defined as ligature."),
-                       {glyphs.GlyphNameOf(glyph)}));
+                       {glyph->Name()}));
             warned = true;
           }
           break;
         case TGlyphOpenTypeType::gotMark: {
-          if (glyphs.GlyphLayersOf(glyph).Count() == 0) break;
+          if (glyph->Layers().Count() == 0) break;
           std::unique_ptr<TLayerInstance> instance =
-              glyphs.GlyphLayersOf(glyph).InstanceNeededEx(fLayerInstance->Layer());
+              glyph->Layers().InstanceNeededEx(fLayerInstance->Layer());
           const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
           if (width != 0) {
             fDebugData->StoreWarning(
                 Format(QStringLiteral("Glyph %s is marked as nonspacing mark, but has a non-zero advance width: %d."),
-                       {glyphs.GlyphNameOf(glyph), width}));
+                       {glyph->Name(), width}));
             warned = true;
           }
           break;

@@ -40,11 +40,10 @@ bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->C
 // The glyph's own layer shown at aLayer: at an enabled master (the font's
 // default master without a layer) it is shown as it is; nil where only an
 // instance of its own can show it.
-TGlyphLayerNew* OwnShownLayer(TGlyphContainer& aGlyph, const TBaseLayer* aLayer) {
-  IShapingGlyphs& glyphs = ShapingGlyphs();
+TGlyphLayerNew* OwnShownLayer(TGlyphCore& aGlyph, const TBaseLayer* aLayer) {
   const TBaseLayer* at = aLayer;
-  if (!at) at = glyphs.GlyphDefaultLayerOf(&aGlyph);
-  return at && at->Enabled() ? glyphs.GlyphLayersOf(&aGlyph).FindByLayer(at) : nullptr;
+  if (!at && aGlyph.FontContainer()) at = aGlyph.FontContainer()->FontMasters().DefaultMaster();
+  return at && at->Enabled() ? aGlyph.Layers().FindByLayer(at) : nullptr;
 }
 
 // The metrics follow the glyph shown.
@@ -61,9 +60,9 @@ void ShownMetrics(const TGlyphLayerNew* aShown, int32_t& aXPlacementVal, int32_t
 
 namespace {
 
-inline uint32_t NumberOfGlyph(const TGlyphContainer* aGlyph) {
+inline uint32_t NumberOfGlyph(const TGlyphCore* aGlyph) {
   if (!aGlyph) return 0;
-  const int64_t id = ShapingGlyphs().GlyphStableIdOf(aGlyph);
+  const int64_t id = aGlyph->StableId();
   // Sets of numbers hold a bit for each number below theirs: past a bound
   // that no document reaches, glyphs share one number, and a set that holds
   // one of them holds them all.
@@ -74,7 +73,7 @@ inline uint32_t NumberOfGlyph(const TGlyphContainer* aGlyph) {
 // One glyph's facts as a pass kept them.
 struct TKeptFacts {
   uint64_t Stamp = 0;  // the pass's (TScriptSegment::fFactsStamp), 0 for none
-  const TGlyphContainer* Glyph = nullptr;
+  const TGlyphCore* Glyph = nullptr;
   TGlyphRecordFacts Facts;
 };
 
@@ -95,7 +94,7 @@ constinit thread_local TKeptFactsTable tKeptFactsTable;
 
 // The facts of aGlyph in aSegment for the pass of aStamp, where no entry
 // of the thread holds them yet (or the glyph's number is past the bound).
-[[gnu::noinline]] const TGlyphRecordFacts& KeepGlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph,
+[[gnu::noinline]] const TGlyphRecordFacts& KeepGlyphFacts(TScriptSegment* aSegment, TGlyphCore* aGlyph,
                                                          uint64_t aStamp) {
   const uint32_t number = NumberOfGlyph(aGlyph);
   if (number >= kKeptFactsNumbers) {
@@ -143,12 +142,12 @@ uint64_t FactsStampAt(const TBaseLayer* aLayer) {
 
 }  // namespace
 
-uint32_t TScriptSegment::GlyphNumber(const TGlyphContainer* aGlyph) { return NumberOfGlyph(aGlyph); }
+uint32_t TScriptSegment::GlyphNumber(const TGlyphCore* aGlyph) { return NumberOfGlyph(aGlyph); }
 
 // The walks' array of a segment's glyphs follows an entry's insertion or
 // removal where it is current: moving the entries after it costs less than
 // reading their records again.
-void TScriptSegment::InsertIntoGlyphs(int32_t aIndex, TGlyphContainer* aGlyph) {
+void TScriptSegment::InsertIntoGlyphs(int32_t aIndex, TGlyphCore* aGlyph) {
   if (aIndex > fGlyphsCurrent) return;
   const uint32_t number = GlyphNumber(aGlyph);
   fGlyphs.insert(fGlyphs.begin() + aIndex, aGlyph);
@@ -164,7 +163,7 @@ void TScriptSegment::DeleteFromGlyphs(int32_t aIndex) {
   --fGlyphsCurrent;
 }
 
-void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph) {
+void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphCore* aGlyph) {
   if (aIndex >= fGlyphsCurrent) return;
   // The record given the glyph has its number: kept facts made it without
   // a look at the glyph, which need not be in the cache.
@@ -177,17 +176,17 @@ void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph) {
 
 // ---- glyph record
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, TSmartChar* aSmartChar,
                                      int32_t aOriginalCodepoint)
     : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, UnicodeInfoOf(aOriginalCodepoint)) {}
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                      const TUnicodeMapping* aMapping)
     : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, aMapping,
                         JoiningTypeOf(aOriginalCodepoint, aMapping)) {}
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                      const TUnicodeMapping* aMapping, TOpenTypeJoiningTypes aJoiningType)
     : fScriptSegment(aScriptSegment),
@@ -220,12 +219,12 @@ TOpenTypeJoiningTypes TGlyphPositioning::JoiningTypeOf(int32_t aCodePoint, const
              : TOpenTypeJoiningTypes::OTJTNonJoining;
 }
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph,
                                      const TGlyphPositioning* aOrg)
     : fScriptSegment(aScriptSegment),
       fGlyph(aGlyph),
       fSmartChar(aOrg ? aOrg->fSmartChar : nullptr),
-      fOriginalCodepoint(aGlyph ? ShapingGlyphs().GlyphPreferredCodePointOf(aGlyph) : -1),
+      fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1),
       fGlyphNumber(NumberOfGlyph(aGlyph)) {
   // What the code point would give and aOrg overrides is not worked out.
   fUnicodeMapping = UnicodeInfoOf(fOriginalCodepoint);
@@ -247,11 +246,11 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   fOrgOTTypeUsed = fGlyphClass;
 }
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph,
                                      const TGlyphPositioning* aOrg, const TGlyphRecordFacts& aFacts)
     : TGlyphPositioning(aScriptSegment, aGlyph, TakenOverFrom(*aOrg), aFacts) {}
 
-TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TTakenOver& aOrg,
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, const TTakenOver& aOrg,
                                      const TGlyphRecordFacts& aFacts)
     : fScriptSegment(aScriptSegment),
       fGlyph(aGlyph),
@@ -276,20 +275,19 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   fAdvanceWidth = aFacts.AdvanceWidth;
 }
 
-TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
+TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph) {
   TGlyphRecordFacts facts;
   if (!aGlyph) return facts;
   facts.Number = NumberOfGlyph(aGlyph);
-  IShapingGlyphs& glyphs = ShapingGlyphs();
-  facts.OTType = glyphs.GlyphOTTypeUsedOf(aGlyph);
-  if (glyphs.GlyphLayersOf(aGlyph).Count() == 0) return facts;
+  facts.OTType = aGlyph->OTTypeUsed();
+  if (aGlyph->Layers().Count() == 0) return facts;
   facts.ShownLayer = OwnShownLayer(*aGlyph, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
   facts.NeedsInstance = !facts.ShownLayer;
   ShownMetrics(facts.ShownLayer, facts.XPlacementVal, facts.LeftSideBearing, facts.AdvanceWidth);
   return facts;
 }
 
-void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyphRecordFacts& aFacts) {
+void TakeGlyph(TGlyphPositioning& aRecord, TGlyphCore* aGlyph, const TGlyphRecordFacts& aFacts) {
   aRecord.fGlyph = aGlyph;
   aRecord.fGlyphNumber = aFacts.Number;
   aRecord.fGlyphClass = aGlyph ? aFacts.OTType : TGlyphOpenTypeType::gotUnassigned;
@@ -304,10 +302,10 @@ void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyph
   aRecord.fAdvanceWidth = aFacts.AdvanceWidth;
 }
 
-TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
+TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph) {
   TGlyphRecordFacts facts = LayerFactsOf(aScriptSegment, aGlyph);
   if (!aGlyph) return facts;
-  facts.CodePoint = ShapingGlyphs().GlyphPreferredCodePointOf(aGlyph);
+  facts.CodePoint = aGlyph->PreferredCodePoint();
   facts.Mapping = UnicodeInfoOf(facts.CodePoint);
   return facts;
 }
@@ -315,13 +313,13 @@ TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGl
 TGlyphPositioning::TGlyphPositioning() = default;
 TGlyphPositioning::~TGlyphPositioning() = default;
 
-void TGlyphPositioning::HoldGlyph(TGlyphContainer* aGlyph) {
+void TGlyphPositioning::HoldGlyph(TGlyphCore* aGlyph) {
   fGlyph = aGlyph;
   fGlyphNumber = NumberOfGlyph(aGlyph);
-  fGlyphClass = aGlyph ? ShapingGlyphs().GlyphOTTypeUsedOf(aGlyph) : TGlyphOpenTypeType::gotUnassigned;
+  fGlyphClass = aGlyph ? aGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
 }
 
-void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
+void TGlyphPositioning::SetGlyph(TGlyphCore* aGlyph) {
   // Another glyph may join otherwise (the constructors pass the one they hold).
   if (aGlyph != fGlyph && fScriptSegment) fScriptSegment->JoiningChanged();
   fInstanceObject.reset();
@@ -329,7 +327,7 @@ void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   HoldGlyph(aGlyph);
   fXPlacementVal = fLeftSideBearing = fAdvanceWidth = 0;
   if (!fGlyph) return;
-  TGlyphLayers& layers = ShapingGlyphs().GlyphLayersOf(fGlyph);
+  TGlyphLayers& layers = fGlyph->Layers();
   if (layers.Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
   const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
@@ -387,13 +385,12 @@ bool DrawnInkAtPos(TGlyphLayerNew& aLayer, const TCoordinatePoint& aPos) {
 
 // The colour layers, topmost first, each at the layer's location.
 bool ColorInkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TGlyphCore* glyph = aLayer.Glyph();
   if (!glyph) return false;
-  IShapingGlyphs& glyphs = ShapingGlyphs();
-  for (int i = glyphs.GlyphColorCountOf(glyph) - 1; i >= 0; --i) {
-    TGlyphContainer* member = glyphs.GlyphColorMemberOf(glyph, i);
+  for (int i = glyph->ColorLayerCount() - 1; i >= 0; --i) {
+    TGlyphCore* member = glyph->ColorLayerGlyph(i);
     if (!member) continue;
-    std::unique_ptr<TLayerInstance> instance = glyphs.GlyphLayersOf(member).InstanceNeededEx(aLayer.BaseLayer());
+    std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
     if (DrawnInkAtPos(instance->Layer(), aPos)) return true;
   }
   return false;
@@ -411,7 +408,7 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   TCoordinatePoint p;
   p.X = aPos.X - fLeft / fScale;
   p.Y = fBase / fScale - aPos.Y;
-  const TGlyphDrawMode mode = fGlyph ? ShapingGlyphs().GlyphDrawModeOf(fGlyph, fGlyphDrawMode) : fGlyphDrawMode;
+  const TGlyphDrawMode mode = fGlyph ? fGlyph->ModeNormalized(fGlyphDrawMode) : fGlyphDrawMode;
   switch (mode) {
     case TGlyphDrawMode::gdmColorCOLR:
     case TGlyphDrawMode::gdmColorDev:
@@ -438,7 +435,7 @@ TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const { return CurrentClas
 
 QString TGlyphPositioning::GlyphName() const {
   if (IsNewLine()) return QStringLiteral("newline");
-  return fGlyph ? ShapingGlyphs().GlyphNameOf(fGlyph) : QString();
+  return fGlyph ? fGlyph->Name() : QString();
 }
 
 bool TGlyphPositioning::IsSelected() const { return fSmartChar && fSmartChar->InSelection(); }
@@ -458,7 +455,7 @@ bool TGlyphPositioning::ActsAsMark() const { return CurrentClass(*this) == TGlyp
 
 bool TGlyphPositioning::ActsAsMark2() const {
   if (!fGlyph) return ActsAsMark();
-  const TUnicodeMapping* m = UnicodeInfoOf(ShapingGlyphs().GlyphPreferredCodePointOf(fGlyph));
+  const TUnicodeMapping* m = UnicodeInfoOf(fGlyph->PreferredCodePoint());
   if (!m || m->GeneralCategory == TGeneralCategory::gcUnassigned) return ActsAsMark();
   return m->GeneralCategory == TGeneralCategory::gcNonspacingMark ||
          m->GeneralCategory == TGeneralCategory::gcEnclosingMark || m->GeneralCategory == TGeneralCategory::gcFormat;
@@ -665,19 +662,19 @@ TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPosi
   return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
 }
 
-TGlyphPositioning* TScriptSegment::Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar) {
+TGlyphPositioning* TScriptSegment::Add(TGlyphCore* aGlyph, TSmartChar* aSmartChar) {
   auto positioning = std::make_unique<TGlyphPositioning>();
   positioning->HoldGlyph(aGlyph);
   positioning->fSmartChar = aSmartChar;
   return Add(std::move(positioning));
 }
 
-TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint,
+TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphCore* aGlyph, int32_t aOriginalCodepoint,
                                             TSmartChar* aSmartChar) {
   return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint));
 }
 
-TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint,
+TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphCore* aGlyph, int32_t aOriginalCodepoint,
                                             TSmartChar* aSmartChar, const TUnicodeMapping* aMapping) {
   return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint, aMapping));
 }
@@ -707,7 +704,7 @@ int TScriptSegment::IndexOf(const TGlyphPositioning* aItem) const {
   return -1;
 }
 
-TFontContainer* TScriptSegment::FontContainer() const { return fRoot ? fRoot->FontContainer() : nullptr; }
+TFontCore* TScriptSegment::FontContainer() const { return fRoot ? fRoot->FontContainer() : nullptr; }
 
 IShapingFont* TScriptSegment::Font() const { return fRoot ? fRoot->Font() : nullptr; }
 
@@ -741,9 +738,8 @@ void TScriptSegment::Start() {
 
 void TScriptSegment::ReadGlyphClasses() {
   if (fItems.empty()) return;
-  IShapingGlyphs& glyphs = ShapingGlyphs();
   for (const auto& p : fItems)
-    p->fGlyphClass = p->fGlyph ? glyphs.GlyphOTTypeUsedOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
+    p->fGlyphClass = p->fGlyph ? p->fGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
 }
 
 void TScriptSegment::RefreshGlyphs() {
@@ -755,7 +751,7 @@ void TScriptSegment::RefreshGlyphs() {
   // Through locals: a store through the arrays could be a member's, which
   // would then be read again for every record.
   const std::unique_ptr<TGlyphPositioning>* items = fItems.data();
-  TGlyphContainer** glyphs = fGlyphs.data();
+  TGlyphCore** glyphs = fGlyphs.data();
   uint32_t* numbers = fGlyphNumbers.data();
   for (int32_t i = fGlyphsCurrent; i < count; ++i) {
     const TGlyphPositioning* record = items[i].get();
@@ -777,7 +773,7 @@ bool TScriptSegment::GlyphsMatchRecords() const {
       size_t(fGlyphsCurrent) > fGlyphNumbers.size())
     return false;
   for (int32_t i = 0; i < fGlyphsCurrent; ++i) {
-    const TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
+    const TGlyphCore* glyph = fItems[size_t(i)]->fGlyph;
     const uint32_t number = GlyphNumber(glyph);
     if (fGlyphs[size_t(i)] != glyph || fGlyphNumbers[size_t(i)] != number || fItems[size_t(i)]->fGlyphNumber != number ||
         !fGlyphNumbersHeld.Contains(number))
@@ -788,7 +784,7 @@ bool TScriptSegment::GlyphsMatchRecords() const {
 
 // Asked for every substitution: a kept entry is read in place, without a
 // frame.
-inline const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
+inline const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphCore* aGlyph) {
   const uint32_t number = NumberOfGlyph(aGlyph);
   const TKeptFactsTable& table = tKeptFactsTable;
   if (number < table.Count) {
@@ -798,7 +794,7 @@ inline const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* 
   return KeepGlyphFacts(this, aGlyph, fFactsStamp);
 }
 
-std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
+std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphCore* aGlyph, const TGlyphPositioning* aOrg) {
   if (fFactsStamp == 0) return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg);
   return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, KeptGlyphFacts(aGlyph));
 }
@@ -807,7 +803,7 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGl
 // substitution in place then makes and ends without a call: it runs for
 // every single substitution of a pass.
 void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem,
-                                             TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
+                                             TGlyphCore* aGlyphInput, TGlyphCore* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
   const TGlyphRecordFacts* facts = fFactsStamp != 0 && aGlyphOutput ? &KeptGlyphFacts(aGlyphOutput) : nullptr;
   if (facts && !facts->NeedsInstance) {
@@ -1082,7 +1078,7 @@ int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const ISha
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
     const TGlyphPositioning* p = Items(i);
     const TGlyphOpenTypeType set =
-        p->fGlyph ? ShapingGlyphs().GlyphOTTypeOf(p->fGlyph) : TGlyphOpenTypeType::gotUnassigned;
+        p->fGlyph ? p->fGlyph->OTType() : TGlyphOpenTypeType::gotUnassigned;
     if (!IsGlyphIgnoredByFlags(p, set, aFlags, aFilterClass)) return i;
   }
   return -1;
@@ -1145,7 +1141,7 @@ int32_t TScriptSegment::SequenceIndex(int32_t aSequence) const {
 
 // ---- changing glyphs
 
-TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph,
+TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphCore* aGlyph,
                                                   const TGlyphPositioning* aOrg) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> record =
@@ -1159,7 +1155,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
 TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   IShapingFont* font = Font();
   if (!font) return nullptr;
-  TGlyphContainer* glyph = nullptr;
+  TGlyphCore* glyph = nullptr;
   if (!font->ShapingGlyphByCodepoint(0x25CC, glyph) || !glyph)
     glyph = font->ShapingGlyphCount() > 0 ? font->ShapingGlyphAt(0) : nullptr;
   if (!glyph) return nullptr;
@@ -1251,7 +1247,7 @@ namespace {
 class TGlyphNamesLine : public TOTLFDebugInfo {
  public:
   struct TEntry {
-    const TGlyphContainer* Glyph;
+    const TGlyphCore* Glyph;
     int32_t Codepoint;
     enum TKind : uint8_t { Name, NewLine, Original } Kind;
   };
@@ -1267,7 +1263,7 @@ class TGlyphNamesLine : public TOTLFDebugInfo {
         case TEntry::NewLine: text += QLatin1String("newline"); break;
         case TEntry::Original: text += DefaultGlyphNameOfCodepoint(e.Codepoint); break;
         case TEntry::Name:
-          if (e.Glyph) text += ShapingGlyphs().GlyphNameOf(e.Glyph);
+          if (e.Glyph) text += e.Glyph->Name();
           break;
       }
     }
@@ -1289,7 +1285,7 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
     auto kind = TGlyphNamesLine::TEntry::Name;
     if (p->IsNewLine())
       kind = TGlyphNamesLine::TEntry::NewLine;
-    else if (aShowOriginal && p->fGlyph && ShapingGlyphs().GlyphIndexOf(p->fGlyph) == 0)
+    else if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0)
       kind = TGlyphNamesLine::TEntry::Original;
     entries.push_back({p->fGlyph, p->fOriginalCodepoint, kind});
   }

@@ -25,9 +25,9 @@ struct TShapingInputsKey {
 
 // The facts SetGlyph works out for aGlyph in aScriptSegment (its class, the
 // layer shown and its metrics), without its code point and Unicode data.
-TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph);
+TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph);
 // Gives a record made without a glyph aGlyph, with aFacts as LayerFactsOf
 // gave them: the record then equals one made with the glyph.
-void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyphRecordFacts& aFacts);
+void TakeGlyph(TGlyphPositioning& aRecord, TGlyphCore* aGlyph, const TGlyphRecordFacts& aFacts);
 
 }  // namespace qm

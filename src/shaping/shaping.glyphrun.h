@@ -21,6 +21,8 @@
 #include "fontdata/otspec.features.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.font.h"
 #include "shaping/shaping.normalizer.h"
@@ -32,10 +34,10 @@ namespace qm {
 class TBaseLayer;
 class TBaseLayerInstance;
 class TFontMaster;
-class TFontContainer;
+class TFontCore;
 class TMetricsInstance;
 class TGlyphClass;
-class TGlyphContainer;
+class TGlyphCore;
 class TGlyphRun;
 class TGlyphLayerNew;
 class TLayerInstance;
@@ -78,34 +80,34 @@ class TGlyphPositioning final : public TObjectEx {
   QM_RECYCLED_ALLOCATION
   // A bare record (no segment, no glyph).
   TGlyphPositioning();
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint);
   // The same with the code point's Unicode data already looked up (nil for none).
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint, const TUnicodeMapping* aMapping);
   // The same with the joining type too, as JoiningTypeOf gives it.
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint, const TUnicodeMapping* aMapping, TOpenTypeJoiningTypes aJoiningType);
   // The joining type a record of the code point takes (aMapping: its
   // Unicode data, nil for none); undefined without Arabic shaping data.
   static TOpenTypeJoiningTypes JoiningTypeOf(int32_t aCodePoint, const TUnicodeMapping* aMapping);
   // Replaces or joins aOrg: its smart character, category, joining type,
   // bidi class and shaper state; the new glyph's preferred code point.
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, const TGlyphPositioning* aOrg);
   // The same from aGlyph's facts at the segment's layer (aOrg not nil).
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg,
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, const TGlyphPositioning* aOrg,
                     const TGlyphRecordFacts& aFacts);
   // The facts SetGlyph and the copy above work out for aGlyph in aScriptSegment.
-  static TGlyphRecordFacts FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph);
+  static TGlyphRecordFacts FactsOf(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph);
   ~TGlyphPositioning() override;
   TGlyphPositioning(const TGlyphPositioning&) = delete;
   TGlyphPositioning& operator=(const TGlyphPositioning&) = delete;
   // Takes the glyph alone, with its number (TScriptSegment::GlyphNumber):
   // the two change together.
-  void HoldGlyph(TGlyphContainer* aGlyph);
+  void HoldGlyph(TGlyphCore* aGlyph);
 
   TScriptSegment* ScriptSegment() const { return fScriptSegment; }
-  TGlyphContainer* Glyph() const { return fGlyph; }
+  TGlyphCore* Glyph() const { return fGlyph; }
   TSmartChar* SmartChar() const { return fSmartChar; }
   int32_t OriginalCodepoint() const { return fOriginalCodepoint; }
   TBidiClass BidiClass() const { return fBidiClass; }
@@ -134,7 +136,7 @@ class TGlyphPositioning final : public TObjectEx {
   TShaperGlyphClass ShaperGlyphClass() const;
   void SetSmartCharDestination(TGlyphPositioning* aGlyphPositioning);
   // Takes the glyph and its layer instance for the segment's layer.
-  void SetGlyph(TGlyphContainer* aGlyph);
+  void SetGlyph(TGlyphCore* aGlyph);
   // The glyph's layer at the segment's layer; nil when the glyph has none.
   TGlyphLayerNew* Layer() const { return fShownLayer; }
 
@@ -204,7 +206,7 @@ class TGlyphPositioning final : public TObjectEx {
   // two cache lines of the record, and those of positioning next: a pass
   // touches each record of a line over and again, the layout fields once.
   TScriptSegment* fScriptSegment = nullptr;  // the segment it was made for
-  TGlyphContainer* fGlyph = nullptr;         // not owned
+  TGlyphCore* fGlyph = nullptr;         // not owned
   // The smart-text character it was shaped from; several records share one
   // when a character became several glyphs (not owned).
   TSmartChar* fSmartChar = nullptr;
@@ -287,7 +289,7 @@ class TGlyphPositioning final : public TObjectEx {
   // the old record and makes this one in its room, so a copy made either
   // way is the same record, whatever fields the record gains. It allocates
   // nothing unless the facts need an instance.
-  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TTakenOver& aOrg,
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphCore* aGlyph, const TTakenOver& aOrg,
                     const TGlyphRecordFacts& aFacts);
 };
 
@@ -322,20 +324,20 @@ class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
  public:
   explicit TScriptSegmentNormalizeFont(IShapingFont* aFont) : fFont(aFont) {}
   // The mapped glyph (symbol fonts through their code page); nil for none.
-  TGlyphContainer* CmapGlyph(int32_t aCodePoint) const;
+  TGlyphCore* CmapGlyph(int32_t aCodePoint) const;
   bool NominalGlyph(int32_t aCodePoint, int32_t& aGlyph) override;
   bool VariationGlyph(int32_t aCodePoint, int32_t aSelector, int32_t& aGlyph) override;
-  int32_t GlyphNumber(TGlyphContainer* aGlyph);
+  int32_t GlyphNumber(TGlyphCore* aGlyph);
   // Numbers below 1 give the document's first glyph.
-  TGlyphContainer* Glyph(int32_t aNumber) const;
+  TGlyphCore* Glyph(int32_t aNumber) const;
   // Whether the record shows its typed character (or the first glyph for a
   // character the font lacks): only such runs are normalized.
   bool StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const;
 
  private:
   IShapingFont* fFont;
-  std::vector<TGlyphContainer*> fGlyphs;
-  std::map<TGlyphContainer*, int32_t> fNumbers;
+  std::vector<TGlyphCore*> fGlyphs;
+  std::map<TGlyphCore*, int32_t> fNumbers;
   // The numbers NominalGlyph gave, by code point, for the adapter's life:
   // the normalizer asks for each character of a range and for its parts,
   // and the next range asks for the same characters. A slot holds while
@@ -427,10 +429,10 @@ class TScriptSegment {
   // ---- the glyph list
   // Takes ownership and ties the record to this segment.
   TGlyphPositioning* Add(std::unique_ptr<TGlyphPositioning> aPositioning);
-  TGlyphPositioning* Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar);
+  TGlyphPositioning* Add(TGlyphCore* aGlyph, TSmartChar* aSmartChar);
   // A record for the glyph and code point, appended.
-  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar = nullptr);
-  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar,
+  TGlyphPositioning* AddGlyph(TGlyphCore* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar = nullptr);
+  TGlyphPositioning* AddGlyph(TGlyphCore* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar,
                               const TUnicodeMapping* aMapping);
   TGlyphPositioning* AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aPositioning) {
     return Add(std::move(aPositioning));
@@ -459,7 +461,7 @@ class TScriptSegment {
   // stretch it passes over touches no record. Brought up to date when asked:
   // every change of the list, or of the glyph of a record in it, marks the
   // array from that index on (GlyphsChangedFrom).
-  TGlyphContainer* const* Glyphs() {
+  TGlyphCore* const* Glyphs() {
     if (fGlyphsCurrent != Count()) RefreshGlyphs();
     return fGlyphs.data();
   }
@@ -475,7 +477,7 @@ class TScriptSegment {
   // A glyph's number for the walks: its stable id, unique in its document
   // and never changed, where glyph indexes are renumbered and may stand
   // stale; 0 for no glyph. Ids too large for it are kUnnumbered.
-  static uint32_t GlyphNumber(const TGlyphContainer* aGlyph);
+  static uint32_t GlyphNumber(const TGlyphCore* aGlyph);
   // The numbers the array held since it was last made whole: a lookup
   // whose start glyphs this set does not meet starts nowhere in the
   // segment. Current after Glyphs.
@@ -485,7 +487,7 @@ class TScriptSegment {
   bool GlyphsMatchRecords() const;
 
   TGlyphRun* Root() const { return fRoot; }
-  TFontContainer* FontContainer() const;
+  TFontCore* FontContainer() const;
   // What the segment asks of its run's font; nil outside a run.
   IShapingFont* Font() const;
   TOpenTypeScriptTag Script() const { return fScript; }
@@ -613,7 +615,7 @@ class TScriptSegment {
   }
 
   // ---- changing glyphs
-  TGlyphPositioning* InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  TGlyphPositioning* InsertSubGlyph(int32_t aIndex, TGlyphCore* aGlyph, const TGlyphPositioning* aOrg);
   TGlyphPositioning* InsertDottedCircle(int32_t aIndex);
   void SetLigatureIndex(int32_t aIndex);
   void IncLigatureIndex() { ++fLigatureIndex; }
@@ -624,16 +626,16 @@ class TScriptSegment {
   void SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue);
 
   // ---- recorders: apply a lookup's result and log it
-  void StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
+  void StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyph,
                    const TOTGPOSValue& aValue);
   void StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
-                 TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const TOTGPOSValue& aValueFirst,
+                 TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, const TOTGPOSValue& aValueFirst,
                  const TOTGPOSValue& aValueSecond, bool aValueFormat2IsAvailable);
   // The mark moves by the anchors' difference when both are valid. The
   // anchors are the layout model's, complete where this is called.
   template <class TAnchor>
   void StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
-                 TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                 TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
                  const TAnchor* aAnchorFirst, const TAnchor* aAnchorSecond, bool aIsCursive,
                  bool aVerticalAdjustFirst, const TTraceObject* aItem = nullptr) {
     const bool valid = TAnchor::IsValid(aAnchorFirst) && TAnchor::IsValid(aAnchorSecond);
@@ -643,18 +645,18 @@ class TScriptSegment {
   }
   // The same by the anchors' difference (none: an anchor is missing).
   void StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
-                   TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                   TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
                    const std::optional<TPoint>& aDiff, bool aIsCursive, bool aVerticalAdjustFirst,
                    const TTraceObject* aItem);
-  void StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyphInput,
-                               TGlyphContainer* aGlyphOutput);
+  void StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyphInput,
+                               TGlyphCore* aGlyphOutput);
   // The output positions given directly (each a glyph); the input the trace
   // names is the glyph at aIndex, or aInput when the lookup names one.
   void StoreSubstitutionMultiple(int32_t aIndex, const TTraceObject* aItem,
-                                 const std::vector<TGlyphContainer*>& aOutputs, TGlyphContainer* aInput = nullptr);
+                                 const std::vector<TGlyphCore*>& aOutputs, TGlyphCore* aInput = nullptr);
   void StoreSubstitutionLigature(int32_t aIndex, const TTraceObject* aItem,
                                  const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
-                                 TGlyphContainer* aGlyphOutput);
+                                 TGlyphCore* aGlyphOutput);
   // "kern value (%d)" for a pure kerning value, else the value's own text.
   QString ValueInfoText(const TOTGPOSValue& aValue) const;
 
@@ -703,7 +705,7 @@ class TScriptSegment {
   int32_t NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
                               TScriptSegmentNormalizeFont& aFont);
   // A new copy of aOrg for aGlyph, from the glyph's facts kept for the pass.
-  std::unique_ptr<TGlyphPositioning> MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  std::unique_ptr<TGlyphPositioning> MakeCopy(TGlyphCore* aGlyph, const TGlyphPositioning* aOrg);
   // Every record entering the list passes here: it keeps its sequence flag,
   // stamped with this segment's generation, and the joining forms are
   // worked out again.
@@ -731,13 +733,13 @@ class TScriptSegment {
   int32_t KeptArabicJoiningForm(int32_t aIndex) const;
   // The walks' array follows an entry put in, taken out or given another
   // glyph in place, where it is current.
-  void InsertIntoGlyphs(int32_t aIndex, TGlyphContainer* aGlyph);
+  void InsertIntoGlyphs(int32_t aIndex, TGlyphCore* aGlyph);
   void DeleteFromGlyphs(int32_t aIndex);
-  void GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph);
-  void MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aInput,
-                     const std::vector<TGlyphContainer*>& aOutputs);
-  void RecordSubstitution(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyphInput,
-                          TGlyphContainer* aGlyphOutput, const QString& aInput, const QString& aOutput);
+  void GlyphSetAt(int32_t aIndex, TGlyphCore* aGlyph);
+  void MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aInput,
+                     const std::vector<TGlyphCore*>& aOutputs);
+  void RecordSubstitution(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyphInput,
+                          TGlyphCore* aGlyphOutput, const QString& aInput, const QString& aOutput);
 
   TBidiClass fBidiClass = TBidiClass::bcUnknown;
   TGlyphRun* fRoot = nullptr;
@@ -759,7 +761,7 @@ class TScriptSegment {
   // stands (its layer a master or none, and no edit of a character map or
   // a glyph and no load of the Unicode tables since), so they last from
   // line to line; else a new one (0: no pass started).
-  const TGlyphRecordFacts& KeptGlyphFacts(TGlyphContainer* aGlyph);
+  const TGlyphRecordFacts& KeptGlyphFacts(TGlyphCore* aGlyph);
   uint64_t fFactsStamp = 0;
   TShaperLigIds fShaperLigIds;
   TShaperLookupContext fShaperLookup;
@@ -777,7 +779,7 @@ class TScriptSegment {
   // The walks' copy of the records' glyphs: its first fGlyphsCurrent entries
   // are current.
   void RefreshGlyphs();
-  std::vector<TGlyphContainer*> fGlyphs;
+  std::vector<TGlyphCore*> fGlyphs;
   std::vector<uint32_t> fGlyphNumbers;
   int32_t fGlyphsCurrent = 0;
   TGlyphNumberSet fGlyphNumbersHeld;
@@ -805,7 +807,7 @@ class TGlyphRun {
   void Init();
   // Frees the segments and hands the trace to the deferred freeing.
   void ClearAndInit(bool aEnableBreakPoint);
-  TFontContainer* FontContainer() const { return fFontContainer; }
+  TFontCore* FontContainer() const { return fFontContainer; }
   IShapingFont* Font() const { return fFont; }
   TOTLFDebugRoot& DebugRoot() { return *fDebugRoot; }
   int Count() const { return int(fSegments.size()); }
@@ -816,16 +818,16 @@ class TGlyphRun {
   // ---- adding glyphs; each answers the record it added, or nil
   // The one entry of glyphs: picks or opens the segment by script,
   // direction, line break and layer.
-  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+  TGlyphPositioning* AddGlyph(TGlyphCore* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                               bool aAllowGSUB, TBaseLayer* aLayer);
-  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+  TGlyphPositioning* AddGlyph(TGlyphCore* aGlyph, TBaseLayer* aLayer);
   // The document's first glyph for a character it lacks; nil without glyphs.
   TGlyphPositioning* AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer);
   TGlyphPositioning* AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, TBaseLayer* aLayer);
   // Surrogate pairs combined; CR LF is one line break.
   void AddString(const QString& aText, TBaseLayer* aLayer);
   // Text with "/name", "//", "/?", "/newline" and "/otsettings..." escapes.
-  void AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer);
+  void AddText(const QString& aText, TGlyphCore* aActiveGlyph, TBaseLayer* aLayer);
   // Answers the glyph of the current character, or nil.
   TGlyphPositioning* AddSmartText(IShapingText& aSmartText, TBaseLayer* aLayer);
   // An empty segment carrying "+tag", "-tag", "=tag" and "normalize" items.
@@ -910,7 +912,7 @@ class TGlyphRun {
   bool fEnableBreakPoint = false;
   int32_t fBreakPointIndex = -1;
   IShapingFont* fFont;
-  TFontContainer* fFontContainer;  // fFont's document, handed to the lookups
+  TFontCore* fFontContainer;  // fFont's document, handed to the lookups
   int32_t fLastInternalIndex = 0;
   std::vector<int32_t> fMissingChars;
   std::unique_ptr<TOTLFDebugRoot> fDebugRoot;

@@ -448,7 +448,7 @@ void TGlyphRun::AddGlyphsInRect(const TRect& aRect, TGlyphPositioningList& aList
 void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
   if (!fFont) return;
   auto digitGlyph = [this](int32_t aCodepoint) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     return fFont->ShapingGlyphByCodepoint(aCodepoint, glyph) ? glyph : nullptr;
   };
   auto isDigit = [](int32_t aCodepoint) { return aCodepoint >= 0x30 && aCodepoint <= 0x39; };
@@ -462,9 +462,9 @@ void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
   int64_t sum = 0;
   int32_t n = 0;
   for (int32_t cp = 0x30; cp <= 0x39; ++cp) {
-    TGlyphContainer* glyph = digitGlyph(cp);
+    TGlyphCore* glyph = digitGlyph(cp);
     if (!glyph) continue;
-    sum += RoundInt(InkWidth(ShapingGlyphs().GlyphLayersOf(glyph).MainOutline()));
+    sum += RoundInt(InkWidth(glyph->Layers().MainOutline()));
     ++n;
   }
   // A font without digits has no cell to share.
@@ -476,8 +476,8 @@ void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
       TGlyphPositioning* p = segment->Items(i);
       if (!isDigit(p->OriginalCodepoint())) continue;
       // The digit's own glyph, not the one the run may have substituted.
-      TGlyphContainer* glyph = digitGlyph(p->OriginalCodepoint());
-      TGlyphLayerMaster* layer = glyph ? ShapingGlyphs().GlyphLayersOf(glyph).FindByLayer(layerKey) : nullptr;
+      TGlyphCore* glyph = digitGlyph(p->OriginalCodepoint());
+      TGlyphLayerMaster* layer = glyph ? glyph->Layers().FindByLayer(layerKey) : nullptr;
       if (!layer) continue;
       const int32_t h = RoundInt(InkWidth(&layer->Outline()));
       p->fXAdvance += c - p->AdvanceWidth();

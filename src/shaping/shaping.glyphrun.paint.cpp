@@ -36,10 +36,10 @@ bool DrawMissingGlyphBox(TDrawCanvas& aCanvas, const TScriptSegment& aSegment, c
       aPositioning.IncludeGSUB || aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 ||
       aPositioning.IsNewLine())
     return false;
-  const QString first = ShapingGlyphs().GlyphNameOf(font->ShapingGlyphAt(0));
+  const QString first = (font->ShapingGlyphAt(0))->Name();
   if (first.isEmpty() || first == QLatin1String(".notdef")) return false;
   // The first glyph's own character is that glyph.
-  TGlyphContainer* mapped = nullptr;
+  TGlyphCore* mapped = nullptr;
   if (font->ShapingGlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->ShapingGlyphAt(0))
     return false;
   if (font->ShapingIsMutating()) return true;
@@ -72,7 +72,9 @@ void DrawGlyphPositioning(TDrawCanvas& aCanvas, const TGlyphPositioning& aPositi
   if (aPositioning.IsNewLine()) return;
   TGlyphLayerNew* layer = aPositioning.Layer();
   if (!layer) return;
-  if (aPositioning.fGlyph && ShapingGlyphs().GlyphFontIsMutating(aPositioning.fGlyph)) return;
+  if (aPositioning.fGlyph && aPositioning.fGlyph->FontContainer() &&
+      aPositioning.fGlyph->FontContainer()->IsMutating())
+    return;
   DrawLayerOnCanvas(aCanvas, *layer, aOptions, aData);
 }
 

@@ -19,7 +19,7 @@ namespace qm {
 
 namespace {
 
-QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? ShapingGlyphs().GlyphNameOf(aGlyph) : QString(); }
+QString NameOf(const TGlyphCore* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
 
 // A short Latin-1 text put together in a buffer on the stack, then made a
 // string at once: a traced pass writes one for every positioned glyph, and
@@ -62,8 +62,8 @@ QString SpacedNames(int32_t aCount, TNameAt aNameAt) {
   return text;
 }
 
-QStringView NameView(const TGlyphContainer* aGlyph) {
-  return aGlyph ? QStringView(ShapingGlyphs().GlyphNameOf(aGlyph)) : QStringView();
+QStringView NameView(const TGlyphCore* aGlyph) {
+  return aGlyph ? QStringView(aGlyph->Name()) : QStringView();
 }
 
 // A record's name as GlyphName gives it, without the copy.
@@ -108,7 +108,7 @@ QString TScriptSegment::ValueInfoText(const TOTGPOSValue& aValue) const {
   return aValue.ToInfoString();
 }
 
-void TScriptSegment::StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aGlyph,
+void TScriptSegment::StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyph,
                                  const TOTGPOSValue& aValue) {
   SetLayoutPosValue(aIndex, aValue);
   if (fDebugData) {
@@ -119,7 +119,7 @@ void TScriptSegment::StoreSingle(int32_t aIndex, const TTraceObject* aItem, TGly
 }
 
 void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceObject* aItem,
-                               TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                               TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond,
                                const TOTGPOSValue& aValueFirst, const TOTGPOSValue& aValueSecond,
                                bool aValueFormat2IsAvailable) {
   TGlyphPositioning* first = Items(aIndex);
@@ -147,7 +147,7 @@ void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceO
 }
 
 void TScriptSegment::StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase,
-                                 const TGlyphClass* aMark, TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                 const TGlyphClass* aMark, TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond,
                                  int32_t aComponentIndex, const std::optional<TPoint>& aDiff, bool aIsCursive,
                                  bool aVerticalAdjustFirst, const TTraceObject* aItem) {
   const bool valid = aDiff.has_value();
@@ -165,7 +165,7 @@ void TScriptSegment::StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyp
 }
 
 void TScriptSegment::RecordSubstitution(int32_t aIndex, const TTraceObject* aItem,
-                                        TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                        TGlyphCore* aGlyphInput, TGlyphCore* aGlyphOutput,
                                         const QString& aInput, const QString& aOutput) {
   if (!fDebugData) return;
   TOTLFDebugActionSubstitution* action =
@@ -174,13 +174,13 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TTraceObject* aIte
 }
 
 void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TTraceObject* aItem,
-                                               const std::vector<TGlyphContainer*>& aOutputs,
-                                               TGlyphContainer* aInput) {
+                                               const std::vector<TGlyphCore*>& aOutputs,
+                                               TGlyphCore* aInput) {
   MultiplyGlyph(aIndex, aItem, aInput ? aInput : Items(aIndex)->fGlyph, aOutputs);
 }
 
-void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphContainer* aInput,
-                                   const std::vector<TGlyphContainer*>& aOutputs) {
+void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aInput,
+                                   const std::vector<TGlyphCore*>& aOutputs) {
   TGlyphPositioning* old = Items(aIndex);
   const int32_t n = int32_t(aOutputs.size());
   // Inserted from the last output backwards right after the old glyph, so
@@ -213,7 +213,7 @@ void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TTraceObject* aItem, TG
 
 void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TTraceObject* aItem,
                                                const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
-                                               TGlyphContainer* aGlyphOutput) {
+                                               TGlyphCore* aGlyphOutput) {
   const int32_t count = aComponents.Count();
   if (count == 0) return;
   const int32_t last = IndexFrom(fItems, aComponents.Items(count - 1), aIndex);

@@ -77,7 +77,7 @@ class TGlyphRun::TCodePointFacts {
     bool DataKnown = false;
     bool GlyphKnown = false;
     // The glyph the character map gives (nil for none).
-    TGlyphContainer* Glyph = nullptr;
+    TGlyphCore* Glyph = nullptr;
     const TUnicodeMapping* Mapping = nullptr;
     TOpenTypeScriptTag Script = ScriptNone;
     TOpenTypeJoiningTypes Joining = TOpenTypeJoiningTypes::OTJTUndefined;
@@ -137,7 +137,7 @@ class TGlyphRun::TCodePointFacts {
   // What AddGlyph does for a record of aFacts' code point (its data
   // known): the last segment takes a character of its own script at once,
   // any other goes through SegmentFor.
-  TGlyphPositioning* AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph, TSmartChar* aSmartChar, bool aAllowGSUB,
+  TGlyphPositioning* AddRecord(TGlyphRun& aRun, TGlyphCore* aGlyph, TSmartChar* aSmartChar, bool aAllowGSUB,
                                TBaseLayer* aLayer, const TFacts& aFacts);
   // Readies the memory for a call: what it holds stays when aKey is the
   // key it holds for, else it is emptied by a new stamp (no entry is
@@ -154,7 +154,7 @@ class TGlyphRun::TCodePointFacts {
   // What a record in aSegment takes from aGlyph. The facts at a master (or
   // at no layer) last with the memory; at any other layer, which may be the
   // run's own, only for the call.
-  const TGlyphRecordFacts& GlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph) {
+  const TGlyphRecordFacts& GlyphFacts(TScriptSegment* aSegment, TGlyphCore* aGlyph) {
     const TBaseLayer* layer = aSegment->LayerInstance().Layer();
     const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) ^
                          (uint64_t(reinterpret_cast<uintptr_t>(layer)) * 0xD6E8FEB86659FD93ull);
@@ -213,7 +213,7 @@ class TGlyphRun::TCodePointFacts {
   // glyphs, with the forms its letters take.
   static constexpr unsigned kRecordBits = 8;
   struct TRecordEntry {
-    TGlyphContainer* Glyph = nullptr;
+    TGlyphCore* Glyph = nullptr;
     const TBaseLayer* Layer = nullptr;
     uint32_t Stamp = 0;
     uint32_t Call = 0;  // 0: lasts with the stamp, else the call it holds for
@@ -317,7 +317,7 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
   return segment;
 }
 
-TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph,
+TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyphCore* aGlyph,
                                                          TSmartChar* aSmartChar, bool aAllowGSUB, TBaseLayer* aLayer,
                                                          const TFacts& aFacts) {
   if (!aLayer && aRun.fFont) aLayer = aRun.fFont->ShapingLayerInstance().Layer();
@@ -356,7 +356,7 @@ TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyph
   return p;
 }
 
-TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphCore* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                        bool aAllowGSUB, TBaseLayer* aLayer) {
   if (fCodePointFacts)
     return fCodePointFacts->AddRecord(*this, aGlyph, aSmartChar, aAllowGSUB, aLayer,
@@ -371,8 +371,8 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
   return p;
 }
 
-TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
-  return AddGlyph(aGlyph, nullptr, aGlyph ? ShapingGlyphs().GlyphFirstCodePointOf(aGlyph) : -1, true, aLayer);
+TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphCore* aGlyph, TBaseLayer* aLayer) {
+  return AddGlyph(aGlyph, nullptr, aGlyph ? aGlyph->FirstCodePoint() : -1, true, aLayer);
 }
 
 TGlyphPositioning* TGlyphRun::AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer) {
@@ -392,7 +392,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
     if (!fFont || fFont->ShapingGlyphCount() == 0) return nullptr;
     return AddGlyph(fFont->ShapingGlyphAt(0), aSmartChar, 10, false, aLayer);
   }
-  TGlyphContainer* glyph = nullptr;
+  TGlyphCore* glyph = nullptr;
   bool found = false;
   if (aUCS4Char > 0 && fFont) {
     if (fCodePointFacts) {
@@ -401,7 +401,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
         // The thread keeps the character map's answers from line to line;
         // a symbol font's code points are mapped already.
         if (fFont->ShapingIsSymbol()) {
-          TGlyphContainer* mapped = nullptr;
+          TGlyphCore* mapped = nullptr;
           facts.Glyph = fFont->ShapingGlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
         } else {
           facts.Glyph = TScriptSegmentNormalizeFont(fFont).CmapGlyph(aUCS4Char);
@@ -429,7 +429,7 @@ void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
   }
 }
 
-void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
+void TGlyphRun::AddText(const QString& aText, TGlyphCore* aActiveGlyph, TBaseLayer* aLayer) {
   // An outer call's facts stay in force. The thread's facts serve the
   // outermost call, from call to call while their key holds; a call nested
   // in it for another run makes its own. Made on the thread's first text:
@@ -501,9 +501,9 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       if (terminator == ' ') ++i;
       continue;
     }
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     if (!name.isEmpty() && fFont && fFont->ShapingGlyphFromDefinition(name, glyph) && glyph) {
-      const int32_t cp = ShapingGlyphs().GlyphFirstCodePointOf(glyph);
+      const int32_t cp = glyph->FirstCodePoint();
       if (cp > 0)
         AddChar(cp, nullptr, aLayer);
       else
@@ -567,7 +567,7 @@ TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer*
   TGlyphPositioning* result = nullptr;
   const int current = aSmartText.ShapingCurrent();
   auto addCharacter = [&](TSmartChar* aChar, TSmartChar* aLink, bool aIsCurrent) -> TGlyphPositioning* {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     switch (aChar->CharType()) {
       case TCharType::ctChar: {
         int32_t cp = aChar->CodePoint();
@@ -579,7 +579,7 @@ TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer*
       }
       case TCharType::ctStableId:
         if (fFont && fFont->ShapingGlyphFromStableId(aChar->StableId(), glyph) && glyph)
-          return AddGlyph(glyph, aLink, ShapingGlyphs().GlyphPreferredCodePointOf(glyph), !aIsCurrent, aLayer);
+          return AddGlyph(glyph, aLink, glyph->PreferredCodePoint(), !aIsCurrent, aLayer);
         return nullptr;
       case TCharType::ctNewline:
         return AddChar(10, aLink, aLayer);

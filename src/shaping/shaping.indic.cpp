@@ -555,7 +555,7 @@ void StorePlain(TOTLFDebugGeneric* aNode, const QString& aText) {
 }
 
 struct TSyllableGlyph {
-  const TGlyphContainer* Glyph;
+  const TGlyphCore* Glyph;
   bool NewLine;
 };
 
@@ -616,7 +616,7 @@ class TSyllableLine : public TOTLFDebugInfo {
       if (g.NewLine)
         text += QLatin1String("newline");
       else if (g.Glyph)
-        text += ShapingGlyphs().GlyphNameOf(g.Glyph);
+        text += g.Glyph->Name();
     }
     return text;
   }
@@ -840,7 +840,7 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
     i = end;
   }
   if (indexes.empty()) return;
-  TGlyphContainer* circle = nullptr;
+  TGlyphCore* circle = nullptr;
   if (!font->ShapingGlyphByCodepoint(0x25CC, circle)) circle = nullptr;
   TOTLFDebugData* data = aScriptSegment.DebugData();
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
@@ -861,7 +861,7 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
 void InsertBrokenClusterDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
   IShapingFont* font = aScriptSegment.Font();
-  TGlyphContainer* circle = nullptr;
+  TGlyphCore* circle = nullptr;
   if (!font || !font->ShapingGlyphByCodepoint(0x25CC, circle) || !circle) return;
   thread_local std::vector<uint8_t> syllables;  // kept: the step does not nest
   syllables.resize(size_t(aScriptSegment.Count()));

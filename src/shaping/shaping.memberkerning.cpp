@@ -15,7 +15,7 @@ std::atomic<TMemberFeatureApplier> gApplier{nullptr};
 
 void SetMemberFeatureApplier(TMemberFeatureApplier aApplier) { gApplier.store(aApplier, std::memory_order_release); }
 
-TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
+TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphCore* aPrevious, TGlyphCore* aGlyph,
                                  TBaseLayer* aLayer) {
   TMemberKerning result;
   const TMemberFeatureApplier apply = gApplier.load(std::memory_order_acquire);

@@ -12,13 +12,13 @@ namespace qm {
 
 class TBaseLayer;
 class IShapingFont;
-class TGlyphContainer;
+class TGlyphCore;
 class TScriptSegment;
 
 // aPrevious then aGlyph at aLayer, shaped with only "kern" when they make
 // one script segment; zeros when they do not, when shaping leaves other
 // than two glyphs, or when shaping fails (its error is not passed on).
-TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphContainer* aPrevious, TGlyphContainer* aGlyph,
+TMemberKerning MemberPairKerning(IShapingFont& aFont, TGlyphCore* aPrevious, TGlyphCore* aGlyph,
                                  TBaseLayer* aLayer);
 
 // Applies the font's features of aTags to the segment with the plain

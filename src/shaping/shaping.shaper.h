@@ -9,14 +9,14 @@
 
 namespace qm {
 
-class TGlyphContainer;
+class TGlyphCore;
 
 // A lookup's mark filtering set, asked of each mark the matcher passes (and
 // only when the lookup has one); the layout model's lookups implement it
 // over their filter class.
 class IShaperMarkFilter {
  public:
-  virtual bool HoldsGlyph(const TGlyphContainer* aGlyph) const = 0;
+  virtual bool HoldsGlyph(const TGlyphCore* aGlyph) const = 0;
 
  protected:
   ~IShaperMarkFilter() = default;

@@ -35,7 +35,7 @@ void TKerningConverter::KernToGPOS(TOpenTypeFeatureSet& aFeatureSet, const TTabl
   TAbstractFeatureSetLookup* lookup = aFeatureSet.AddLookup(lookuptype::PairAdjustment);
   lookup->SetName(QString::fromLatin1(kKerningFromKernTable));
   auto* sub = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
-  TFontContainer* font = aFeatureSet.FontContainer();
+  TFontContainer* font = AsFontContainer(aFeatureSet.FontContainer());
   TFontMaster* master = aFeatureSet.FontMasters() ? aFeatureSet.FontMasters()->DefaultMaster() : nullptr;
   TGlyphClassList& classes = aFeatureSet.GlyphClasses();
   TFastGlyphIds fast(classes);

@@ -4,7 +4,7 @@
 
 namespace qm {
 
-TGlyphContainer* GlyphOfMember(const TCompositeMember& aMember) {
+TGlyphCore* GlyphOfMember(const TCompositeMember& aMember) {
   IMemberGlyph* glyph = aMember.Glyph();
   if (!glyph) return nullptr;
   auto* result = dynamic_cast<IVariationGlyph*>(glyph);

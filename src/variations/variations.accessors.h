@@ -12,13 +12,13 @@ namespace qm {
 
 class IVariationFont;
 class IVariationGlyph;
-class TGlyphContainer;
+class TGlyphCore;
 class TOpenTypeFeatureSet;
 
 // The member's glyph as a document glyph; null stays null, a reference of
 // another class raises EInvalidCast.
 QM_DECLARE_EXCEPTION(EInvalidCast, Exception)
-TGlyphContainer* GlyphOfMember(const TCompositeMember& aMember);
+TGlyphCore* GlyphOfMember(const TCompositeMember& aMember);
 // Sets the referenced glyph only.
 void SetMemberGlyph(TCompositeMember& aMember, IVariationGlyph* aGlyph);
 // Sets the referenced glyph and keeps its present index in GlyphIndexOrg.

@@ -2,23 +2,23 @@
 // The document's glyph and font as the variation model reaches them. The
 // model's document sits above the variations, so what the interpolators and
 // the typed accessors ask of a glyph or a font goes through these: the
-// document's TGlyphContainer implements IVariationGlyph, its TFontContainer
+// document's TGlyphCore implements IVariationGlyph, its TFontCore
 // implements IVariationFont.
 #include "geometry/geometry.composites.h"
 
 namespace qm {
 
 class IVariationFont;
-class TFontContainer;
+class TFontCore;
 class TGlyphAnchors;
-class TGlyphContainer;
+class TGlyphCore;
 class TOpenTypeFeatureSet;
 class TSmartAxes;
 
 class IVariationGlyph : public IMemberGlyph {
  public:
   // The glyph under its own type, for the typed accessors.
-  virtual TGlyphContainer* VariationGlyphContainer() = 0;
+  virtual TGlyphCore* VariationGlyphContainer() = 0;
   // Null for a glyph of no font.
   virtual IVariationFont* VariationFont() const = 0;
   virtual const TSmartAxes& VariationSmartAxes() const = 0;
@@ -27,7 +27,7 @@ class IVariationGlyph : public IMemberGlyph {
 class IVariationFont {
  public:
   virtual ~IVariationFont() = default;
-  virtual TFontContainer* VariationFontContainer() = 0;
+  virtual TFontCore* VariationFontContainer() = 0;
   virtual TOpenTypeFeatureSet& VariationFeatureSet() = 0;
   // The glyphs' anchor sets, which smart components interpolate.
   virtual TGlyphAnchors& VariationGlyphAnchors() = 0;

@@ -141,18 +141,18 @@ void TGlyphLayerInterpolatorAdvanceWidth::AddDeltaHeader(IVarGlyphLayer& aInterp
 // ---------------------------------------------------------------------------
 // Accessors
 
-TGlyphContainer* GlyphOfLayer(const IVarGlyphLayer& aLayer) {
+TGlyphCore* GlyphOfLayer(const IVarGlyphLayer& aLayer) {
   IVariationGlyph* glyph = aLayer.VarOwner() ? aLayer.VarOwner()->VarGlyph() : nullptr;
   return glyph ? glyph->VariationGlyphContainer() : nullptr;
 }
 
-TFontContainer* FontOfLayer(const IVarGlyphLayer& aLayer) {
+TFontCore* FontOfLayer(const IVarGlyphLayer& aLayer) {
   IVariationGlyph* glyph = aLayer.VarOwner() ? aLayer.VarOwner()->VarGlyph() : nullptr;
   IVariationFont* font = glyph ? glyph->VariationFont() : nullptr;
   return font ? font->VariationFontContainer() : nullptr;
 }
 
-TGlyphContainer* GlyphOfLayers(const IVarGlyphLayers& aLayers) {
+TGlyphCore* GlyphOfLayers(const IVarGlyphLayers& aLayers) {
   IVariationGlyph* glyph = aLayers.VarGlyph();
   return glyph ? glyph->VariationGlyphContainer() : nullptr;
 }

@@ -19,8 +19,8 @@ namespace qm {
 
 class IVarGlyphLayer;
 class IVarGlyphLayers;
-class TFontContainer;
-class TGlyphContainer;
+class TFontCore;
+class TGlyphCore;
 
 class TGlyphLayerInterpolatorEx : public TGlyphLayerInterpolatorBase {
  public:
@@ -119,10 +119,10 @@ bool SameOutlineStructure(const IVarGlyphLayer& aA, const IVarGlyphLayer& aB);
 
 // The glyph of a layer (through its layer list) and that glyph's font; the
 // owners must be set.
-TGlyphContainer* GlyphOfLayer(const IVarGlyphLayer& aLayer);
-TFontContainer* FontOfLayer(const IVarGlyphLayer& aLayer);
+TGlyphCore* GlyphOfLayer(const IVarGlyphLayer& aLayer);
+TFontCore* FontOfLayer(const IVarGlyphLayer& aLayer);
 // The list's glyph; null stays null.
-TGlyphContainer* GlyphOfLayers(const IVarGlyphLayers& aLayers);
+TGlyphCore* GlyphOfLayers(const IVarGlyphLayers& aLayers);
 // The list's outline interpolator, built and prepared on first use; an
 // object of another class in the slot raises EInvalidCast.
 TGlyphLayerInterpolator* LayerInterpolatorOf(IVarGlyphLayers& aLayers);

@@ -173,7 +173,7 @@ void TSmartComponentInterpolator::AddDeltaHeader(const TBaseGlyphLayer& aInterpo
 
 void TSmartComponentInterpolator::PrepareAnchors() {
   if (!fGlyphAnchors) return;
-  TGlyphContainer* glyph = fLayers ? GlyphOfLayers(*fLayers) : nullptr;
+  TGlyphCore* glyph = fLayers ? GlyphOfLayers(*fLayers) : nullptr;
   TVarAnchorSetList* sets = nullptr;
   if (TAnchorContainer* container = glyph ? fGlyphAnchors->ByGlyph(glyph) : nullptr)
     sets = &container->VarAnchorSetList();

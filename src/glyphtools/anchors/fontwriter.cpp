@@ -453,7 +453,7 @@ bool TSARun::LigatureMembers(TGlyphContainer* aGlyph, TFontMaster* aMaster, std:
   if (members.IsEmpty()) return false;
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& member = *members[i];
-    TGlyphContainer* glyph = GlyphOfMember(member);
+    TGlyphContainer* glyph = AsGlyphContainer(GlyphOfMember(member));
     if (!glyph) return false;
     if (TSAFontWriter::IsMarkLike(glyph, fData, fRules)) continue;
     aGlyphs.push_back(glyph);
@@ -731,7 +731,7 @@ bool TSARun::SplitComposite(TGlyphContainer* aGlyph, TFontMaster* aMaster, TSpli
   if (members.IsEmpty()) return false;
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& member = *members[i];
-    TGlyphContainer* glyph = GlyphOfMember(member);
+    TGlyphContainer* glyph = AsGlyphContainer(GlyphOfMember(member));
     if (!glyph) {
       aSplit.Reason = QStringLiteral("component %1 does not resolve to a glyph").arg(i);
       return false;

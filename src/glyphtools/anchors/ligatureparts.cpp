@@ -86,7 +86,7 @@ bool FromComponents(TFontContainer* aFont, TGlyphContainer* aGlyph, TSALigParts&
   if (!first) return false;
   const TOutlineComponents& members = first->Outline().Elements().OutlineComponents();
   for (int i = 0; i < members.Count(); ++i) {
-    TGlyphContainer* glyph = GlyphOfMember(*members[i]);
+    TGlyphContainer* glyph = AsGlyphContainer(GlyphOfMember(*members[i]));
     if (glyph && !IsMarkGlyph(aFont, glyph)) AddPart(aParts, glyph, PartCodePoint(glyph));
   }
   if (aParts.size() >= 2) return true;

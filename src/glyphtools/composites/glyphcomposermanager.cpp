@@ -214,7 +214,7 @@ double TGlyphComposerManager::SkewX(double aX, double aYFrom, double aYTo) const
 
 void TGlyphComposerManager::ApplyAnchor(TGlyphLayerMaster& aLayer, TAnchorClass* aClass, bool aMark, bool aOverride,
                                         double aX, double aY) {
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph());
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TOTGPOSAnchor* anchor = anchors.FindAnchor(glyph, aClass, aMark, 0, aLayer.BaseLayer());
   if (TOTGPOSAnchor::IsValid(anchor)) {

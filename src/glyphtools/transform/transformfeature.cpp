@@ -330,7 +330,7 @@ void TBaseTransformFeature::RecordBaseMap(int32_t aGlyphIndex, TGlyphLayerMaster
 bool TBaseTransformFeature::FindBaseLayer(const TCompositeMember& aMember, TGlyphLayerMaster*& aLayer) const {
   aLayer = nullptr;
   if (!fDependencyPlan || !fGlyphLayer || !fDependencyPlan->BaseInRange(aMember)) return false;
-  TGlyphContainer* base = GlyphOfMember(aMember);
+  TGlyphContainer* base = AsGlyphContainer(GlyphOfMember(aMember));
   if (!base) return false;
   aLayer = base->Layers().FindByLayer(fGlyphLayer->BaseLayer());
   return aLayer != nullptr;

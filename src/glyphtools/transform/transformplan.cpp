@@ -65,7 +65,7 @@ std::vector<int32_t> TTransformDependencyPlan::DirectBases(int32_t aGlyphIndex) 
     if (!dynamic_cast<TGlyphLayerMaster*>(layer.get())) continue;
     const TOutlineComponents& components = layer->Outline().Elements().OutlineComponents();
     for (int i = 0; i < components.Count(); ++i) {
-      TGlyphContainer* base = GlyphOfMember(*components.Items(i));
+      TGlyphContainer* base = AsGlyphContainer(GlyphOfMember(*components.Items(i)));
       if (!base) continue;
       const int32_t b = base->GlyphIndex();
       if (b < 0 || b >= count || b == aGlyphIndex) continue;
@@ -93,7 +93,7 @@ bool TTransformDependencyPlan::InRange(int32_t aGlyphIndex) const {
 }
 
 bool TTransformDependencyPlan::BaseInRange(const TCompositeMember& aMember) const {
-  TGlyphContainer* base = GlyphOfMember(aMember);
+  TGlyphContainer* base = AsGlyphContainer(GlyphOfMember(aMember));
   return base && InRange(base->GlyphIndex());
 }
 

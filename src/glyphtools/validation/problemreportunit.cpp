@@ -185,7 +185,7 @@ void TProblemReportBuilder::EnsureGlyphHeader(TGlyphContainer* aGlyphContainer, 
 void TProblemReportBuilder::EnsureGlyphHeaderForLayer(TGlyphLayerNew* aLayer, TRecurReportList* aList) {
   if (fReportItemGlyph || !fNeedsHeaderGlyph || !aLayer) return;
   fNeedsHeaderGlyph = false;
-  const TGlyphContainer* glyph = aLayer->Glyph();
+  const TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph());
   fReportItemGlyph = aList->Add(aLayer->GlyphIndex(),
                                 GlyphHeaderCaption(*aLayer, aLayer->GlyphIndex(), glyph ? glyph->Name() : QString()),
                                 TValidationReportType::vrtGlyph);
@@ -418,7 +418,7 @@ void TProblemReportBuilder::AddSmartComponentReport(TGlyphContainer* aGlyphConta
     if (!elements.ElementAsComponent(e, component)) continue;
     const TCompositeMember& member = component->Component();
     if (!member.HasSmartCoordinates()) continue;
-    const TGlyphContainer* target = GlyphOfMember(member);
+    const TGlyphContainer* target = AsGlyphContainer(GlyphOfMember(member));
     if (!target) continue;
     if (!target->IsSmartComponent())
       aReportList->Add(

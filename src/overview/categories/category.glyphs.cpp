@@ -30,7 +30,7 @@ bool HasSmartLayer(const TGlyphContainer& aGlyph) {
 bool HasSmartComponent(TOutlineBase& aOutline) {
   const TOutlineComponents& components = aOutline.Elements().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    TGlyphContainer* glyph = GlyphOfMember(*components[i]);
+    TGlyphContainer* glyph = AsGlyphContainer(GlyphOfMember(*components[i]));
     if (glyph && HasSmartLayer(*glyph)) return true;
   }
   return false;

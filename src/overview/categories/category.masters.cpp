@@ -171,7 +171,7 @@ void TAnchorTypeCategory::Run(TResultSet* aResultSet, TFontContainer& aFontConta
       return Anchor && set->AnchorClass == Anchor && set->UsedAnchorCount() > 0 && Qualifies(*set);
     });
     if (!qualifies) continue;
-    if (aResultSet && container->Glyph()) TRow::Create(*aResultSet, container->Glyph());
+    if (aResultSet && container->Glyph()) TRow::Create(*aResultSet, AsGlyphContainer(container->Glyph()));
     ++count;
   }
   fCount = count;
