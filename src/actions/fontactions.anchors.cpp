@@ -58,7 +58,7 @@ TOTGPOSAnchor* MasterAnchor(TVarAnchorSetList& aList, TFontContainer* aFont, int
 }
 
 void SmartChanged(TGlyphLayerNew* aLayer) {
-  if (TGlyphContainer* glyph = aLayer->Glyph()) {
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) {
     glyph->Layers().InvalidateSmartInterpolator();
     glyph->AnchorsChanged();
   }
@@ -226,7 +226,7 @@ void TActionSmartLayerMetric::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStr
     default:
       break;
   }
-  if (TGlyphContainer* glyph = aLayer->Glyph()) glyph->Layers().InvalidateSmartInterpolator();
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) glyph->Layers().InvalidateSmartInterpolator();
   aLayer->Outline().Changed();
 }
 
@@ -234,7 +234,7 @@ void TActionSmartLayerMetric::UndoLayer(TGlyphLayerNew* aLayer, TStream& aStream
   if (!dynamic_cast<TGlyphLayerSmart*>(aLayer)) return;
   aLayer->Metrics().SaveToStreamQM14(aStreamOut);
   aLayer->Metrics().LoadFromStreamQM14(aStreamIn, 24);
-  if (TGlyphContainer* glyph = aLayer->Glyph()) glyph->Layers().InvalidateSmartInterpolator();
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) glyph->Layers().InvalidateSmartInterpolator();
   aLayer->Outline().Changed();
 }
 

@@ -99,7 +99,7 @@ bool TActionTagChange::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
 
 void TActionTagChange::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
   aLayer->TagObject().SaveToStream(aStream);
-  TGlyphContainer* glyph = aLayer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph());
   // A layer never repeats its glyph's tag.
   if (fTagObject->TagType() == TTagType::ttIndex && fTagObject->TagIndex() >= 0 && glyph &&
       glyph->TagObject().TagIndex() == fTagObject->TagIndex())
@@ -121,7 +121,7 @@ void TActionTagChange::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TS
 void TActionTagChange::UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) {
   aLayer->TagObject().SaveToStream(aStreamOut);
   aLayer->TagObject().LoadFromStream(aStreamIn);
-  if (TGlyphContainer* glyph = aLayer->Glyph()) glyph->TypePropertyChanged();
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) glyph->TypePropertyChanged();
 }
 
 // ---- TActionGlyphTypeChange

@@ -23,7 +23,7 @@ constexpr uint32_t kElementVersion = TOutlineElement::kUniversalVersion;
 
 // The glyph's authored anchor on the layer for a selection item, or null.
 TOTGPOSAnchor* SelectedAnchor(TFontContainer* aFont, TGlyphLayerNew* aLayer, const TAnchorSelectionItem& aItem) {
-  TGlyphContainer* glyph = aLayer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph());
   if (!glyph) return nullptr;
   TOTGPOSAnchor* anchor = aFont->FeatureSet().Anchors().AuthoredAnchor(glyph, aLayer, aItem.AnchorClassIndex,
                                                                        aItem.Mark, aItem.ComponentIndex);
@@ -159,7 +159,7 @@ void TActionOutlineAddComponents::PerformLayerChange(TGlyphLayerNew* aLayer, TSt
   }
   WriteBoolean(aStream, true);
   selection.ElementSelection().SaveToStream(aStream);
-  if (TGlyphContainer* glyph = aLayer->Glyph()) glyph->InternalPropertyChangedAnchors();
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) glyph->InternalPropertyChangedAnchors();
 }
 
 // ---- TActionOutlineDuplicateElements
@@ -246,7 +246,7 @@ void TActionOutlineTransformElements::ApplyMatrix(TGlyphLayerNew* aLayer, const 
 }
 
 void TActionOutlineTransformElements::Changed(TGlyphLayerNew* aLayer) {
-  if (TGlyphContainer* glyph = aLayer->Glyph()) {
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) {
     glyph->AnchorsChanged();
     if (dynamic_cast<TGlyphLayerSmart*>(aLayer)) glyph->Layers().InvalidateSmartInterpolator();
   }
@@ -413,7 +413,7 @@ void TActionOutlineSmartCoordinates::ApplyCoordinates(TGlyphLayerNew* aLayer, in
   WriteInt32(aStream, current.Count());
   if (current.Count() > 0) current.SaveToStreamQM14(aStream);
   component->Component().SetSmartCoordinates(aCoordinates);
-  if (TGlyphContainer* glyph = aLayer->Glyph()) glyph->Layers().UpdateConnectAlignment(*aLayer);
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) glyph->Layers().UpdateConnectAlignment(*aLayer);
   component->Changed();
   aLayer->Outline().Changed();
 }

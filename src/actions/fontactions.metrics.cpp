@@ -430,7 +430,7 @@ void TActionFontAutoMetrics::ApplyFixedMetrics(TGlyphLayerNew* aLayer) {
 }
 
 void ApplyOpticalMetrics(TGlyphLayerNew* aLayer, const TCharMetricsObjectList* aList) {
-  TGlyphContainer* glyph = aLayer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph());
   if (!glyph || !aList) return;
   const int32_t codePoint = glyph->PreferredCodePoint();
   const TCharMetrics* found = codePoint >= 0 ? aList->CharMetricsByCodePoint(codePoint) : nullptr;
@@ -462,7 +462,7 @@ void TActionLayerAutoMetrics::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStr
   m.SaveToUniversalStream(aStream);
   m.ClearExpressions();
   const double step = EmStep(fFontContainer->GlobalMetrics().fUnitsPerEm / 200.0);
-  TGlyphContainer* glyph = aLayer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph());
   if (glyph && glyph->IsMarkEx()) {
     const TDoubleRect ink = aLayer->Outline().BoundingBoxInk();
     m.InitMetrics(-(ink.Right - ink.Left) - step * 10, 0, false);

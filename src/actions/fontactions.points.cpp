@@ -252,7 +252,7 @@ void TActionOutlineAddPointsGeneric::ExtendCorners(TGlyphLayerNew* aLayer) {
   TOutlineElements& elements = aLayer->Outline().Elements();
   elements.InitContourFlags();
   std::vector<TGlyphLayerNew*> masters;
-  if (TGlyphContainer* glyph = aLayer->Glyph()) masters = GlyphMasterLayers(glyph);
+  if (TGlyphContainer* glyph = AsGlyphContainer(aLayer->Glyph())) masters = GlyphMasterLayers(glyph);
   auto cornerIn = [](TGlyphLayerNew* aOther, int aElement, int aPoint) {
     TOutlinePath* path = nullptr;
     if (!aOther->Outline().Elements().ElementAsPath(aElement, path)) return false;

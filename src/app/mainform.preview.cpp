@@ -511,7 +511,7 @@ void TPreviewPane::PaintBoxMouseDown(const QPoint& aPos) {
   const qreal ratio = pbPreview->devicePixelRatioF();
   TGlyphPositioning* hit = frame->GlyphRun()->GlyphAtPos(aPos.x() * ratio, aPos.y() * ratio, false);
   if (!hit || !hit->Glyph() || !hit->ScriptSegment()) return;
-  frame->SelectGlyphLayer(hit->Glyph(), hit->ScriptSegment()->LayerInstance().Layer());
+  frame->SelectGlyphLayer(AsGlyphContainer(hit->Glyph()), hit->ScriptSegment()->LayerInstance().Layer());
 }
 
 void TPreviewPane::PaintBoxMouseMove(const QPoint& aPos) {

@@ -75,8 +75,8 @@ void TActiveData::Init() {
 void TActiveData::UpdateTuple(TBaseLayer* aLayer) { fBaseLayerInstance->SetLayer(aLayer); }
 
 TGlyphContainer* ClassPrimaryGlyph(const TGlyphClass* aClass) {
-  TGlyphContainer* glyph = nullptr;
-  return aClass && aClass->TryGetPrimaryGlyph(glyph) ? glyph : nullptr;
+  TGlyphCore* glyph = nullptr;
+  return aClass && aClass->TryGetPrimaryGlyph(glyph) ? AsGlyphContainer(glyph) : nullptr;
 }
 
 // ---- node context

@@ -34,7 +34,7 @@ const std::vector<TFlatListItem>& TActiveGSUBSimpleData::SingleSubsList() {
   const TGlyphList& in = fSelectedItem->Input().First()->Glyphs();
   const TGlyphList& out = fSelectedItem->Output().First()->Glyphs();
   if (in.Count() > 1 && out.Count() == 1) {
-    for (TGlyphContainer* glyph : in) fSingleSubsList.push_back({glyph, out.Items(0)});
+    for (TGlyphContainer* glyph : AsGlyphContainers(in)) fSingleSubsList.push_back({glyph, AsGlyphContainer(out.Items(0))});
   } else {
     for (int32_t i = 0; i < std::min(in.Count(), out.Count()); ++i) fSingleSubsList.push_back({in.Items(i), out.Items(i)});
   }

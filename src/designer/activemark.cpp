@@ -23,7 +23,7 @@ namespace qm {
 namespace {
 
 TGlyphContainer* LastGlyph(const TGlyphClass* aClass) {
-  return aClass && aClass->GlyphCount() > 0 ? aClass->Glyphs().Items(aClass->GlyphCount() - 1) : nullptr;
+  return aClass && aClass->GlyphCount() > 0 ? AsGlyphContainer(aClass->Glyphs().Items(aClass->GlyphCount() - 1)) : nullptr;
 }
 
 // The anchor layer is a master's own, stored in the font.
@@ -305,7 +305,7 @@ void TActiveGPOSMarkData::Same(bool aLeft) {
   if (!master || !shown || !group || !fAnchorClass) return;
   const int16_t x = shown->XCoord, y = shown->YCoord;
   TGlyphAnchors& glyphAnchors = Lookup()->FeatureSet()->Anchors();
-  for (TGlyphContainer* glyph : group->Glyphs()) {
+  for (TGlyphContainer* glyph : AsGlyphContainers(group->Glyphs())) {
     TOTGPOSAnchor* anchor = glyphAnchors.ForceAnchor(glyph, fAnchorClass, !aLeft, aLeft ? fComponentIndex : 0, master);
     anchor->XCoord = x;
     anchor->YCoord = y;
@@ -325,11 +325,11 @@ void TActiveGPOSMarkData::SelectNext() {
   const int32_t markIndex = marks.IndexOf(fGroupRight);
   const int32_t baseIndex = bases.IndexOf(fGroupLeft);
   if (right + 1 < fGroupRight->GlyphCount()) {
-    SetGlyphRight(fGroupRight->Glyphs().Items(right + 1));
+    SetGlyphRight(AsGlyphContainer(fGroupRight->Glyphs().Items(right + 1)));
   } else if (markIndex + 1 < marks.Count()) {
     SetGroupRight(marks.Items(markIndex + 1));
   } else if (left + 1 < fGroupLeft->GlyphCount()) {
-    SetGlyphLeft(fGroupLeft->Glyphs().Items(left + 1));
+    SetGlyphLeft(AsGlyphContainer(fGroupLeft->Glyphs().Items(left + 1)));
     if (marks.Count() > 0) SetGroupRight(marks.First());
   } else if (baseIndex + 1 < bases.Count()) {
     SetGroupLeft(bases.Items(baseIndex + 1));
@@ -352,12 +352,12 @@ void TActiveGPOSMarkData::SelectPrevious() {
     SetGlyphRight(LastGlyph(marks.Last()));
   };
   if (right > 0) {
-    SetGlyphRight(fGroupRight->Glyphs().Items(right - 1));
+    SetGlyphRight(AsGlyphContainer(fGroupRight->Glyphs().Items(right - 1)));
   } else if (markIndex > 0) {
     SetGroupRight(marks.Items(markIndex - 1));
     SetGlyphRight(LastGlyph(fGroupRight));
   } else if (left > 0) {
-    SetGlyphLeft(fGroupLeft->Glyphs().Items(left - 1));
+    SetGlyphLeft(AsGlyphContainer(fGroupLeft->Glyphs().Items(left - 1)));
     lastMark();
   } else if (baseIndex > 0) {
     SetGroupLeft(bases.Items(baseIndex - 1));

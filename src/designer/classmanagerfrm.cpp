@@ -362,7 +362,7 @@ void TClassManagerForm::RefreshMembers(bool aKeepMember) {
   if (fActiveGroup) {
     lblName->setText(fActiveGroup->Name());
     lblSource->setText(MemberSourceText(fActiveGroup->Source()));
-    fMemberRows = fActiveGroup->Glyphs().Values();
+    fMemberRows = AsGlyphContainers(fActiveGroup->Glyphs()).ToVector();
   } else {
     lblName->setText(QStringLiteral("-"));
     lblSource->setText(QStringLiteral("-"));
@@ -428,7 +428,7 @@ void TClassManagerForm::DuplicateClass() {
   auto* glyphClass = new TGlyphClass(fFeatureSet.get(), TGlyphClassSource::gcsUser);
   fFeatureSet->GlyphClasses().Add(glyphClass);
   glyphClass->SetName(name);
-  for (TGlyphContainer* glyph : fActiveGroup->Glyphs()) glyphClass->AddGlyph(glyph);
+  for (TGlyphContainer* glyph : AsGlyphContainers(fActiveGroup->Glyphs())) glyphClass->AddGlyph(glyph);
   fTree->Rebuild(false, glyphClass);
   RefreshMembers(false);
 }
@@ -495,7 +495,8 @@ void TClassManagerForm::MoveClass(int aDelta) {
 void TClassManagerForm::AddMembers() {
   if (!fActiveGroup || !HasMemberPicker()) return;
   TSelectedGlyphList glyphs;
-  if (!PickMembers(&fActiveGroup->Glyphs(), glyphs) || glyphs.Count() == 0) return;
+  const TGlyphContainerList existing = AsGlyphContainers(fActiveGroup->Glyphs()).ToList();
+  if (!PickMembers(&existing, glyphs) || glyphs.Count() == 0) return;
   for (int32_t i = 0; i < glyphs.Count(); ++i) fActiveGroup->AddGlyphByID(glyphs.GetItems(i));
   fActiveGroup->SortByGlyphId();
   fTree->viewport()->update();
@@ -533,7 +534,7 @@ void TClassManagerForm::MoveMember(int aDelta) {
   const int row = SingleSelectedMember();
   const int target = row + aDelta;
   if (!fActiveGroup || row < 0 || target < 0 || target >= int(fMemberRows.size())) return;
-  TGlyphContainer* glyph = fActiveGroup->Glyph(row);
+  TGlyphContainer* glyph = AsGlyphContainer(fActiveGroup->Glyph(row));
   fActiveGroup->DeleteGlyph(row);
   fActiveGroup->InsertGlyph(target, glyph);
   std::swap(fMemberRows[size_t(row)], fMemberRows[size_t(target)]);
@@ -544,7 +545,7 @@ void TClassManagerForm::MoveMember(int aDelta) {
 
 void TClassManagerForm::SortMembers() {
   if (!fActiveGroup || fMemberRows.empty()) return;
-  std::vector<TGlyphContainer*> glyphs = fActiveGroup->Glyphs().Values();
+  std::vector<TGlyphContainer*> glyphs = AsGlyphContainers(fActiveGroup->Glyphs()).ToVector();
   std::stable_sort(glyphs.begin(), glyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
     return QString::compare(a->Name(), b->Name(), Qt::CaseSensitive) < 0;
   });

@@ -182,7 +182,7 @@ void TKerningSetGroupTree::Rebuild(bool aKeepSelection, TGlyphClass* aGlyphClass
     if (!filter.isEmpty() && !glyphClass->Name().toLower().contains(filter)) {
       const auto& glyphs = glyphClass->Glyphs();
       if (std::none_of(glyphs.begin(), glyphs.end(),
-                       [&](const TGlyphContainer* g) { return g->Name().toLower().contains(filter); }))
+                       [&](const TGlyphCore* g) { return g->Name().toLower().contains(filter); }))
         continue;
     }
     nodes.push_back(std::make_unique<TClassNodeData>(glyphClass));

@@ -595,7 +595,7 @@ void TCodeEditorForm::FillCompletionList() {
   for (int32_t c = 0; c < classes.Count(); ++c) {
     const TGlyphClass* glyphClass = classes.Items(c);
     if (glyphClass->IsSingleClass()) continue;
-    const TGlyphContainerList& glyphs = glyphClass->Glyphs();
+    const TGlyphCoreList& glyphs = glyphClass->Glyphs();
     QStringList members;
     for (int32_t i = 0; i < glyphs.Count(); ++i) {
       int end = i;

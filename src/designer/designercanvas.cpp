@@ -766,7 +766,7 @@ void TDesignerCanvas::PaintAnchorCloud(QImage& aImage, double aRatio, double aD)
   const TAlphaColor fill = (fGUISettings.AnchorCloudColor() & 0x00FFFFFFu) | 0x20000000u;
   TGlyphClass* group = mark->GroupRight();
   for (int g = 0; g < group->GlyphCount(); ++g) {
-    TGlyphContainer* other = group->Glyph(g);
+    TGlyphContainer* other = AsGlyphContainer(group->Glyph(g));
     if (!other || other == mark->GlyphRight()) continue;
     auto own = mark->Lookup()->FeatureSet()->Anchors().InstanceNeededEx(other, mark->AnchorClass(), true, layer);
     TOTGPOSAnchor* m = nullptr;

@@ -332,7 +332,7 @@ void TSimpleSubstPage::FillSubSingleOutput() {
     int selected = -1;
     for (const TGlyphClass* glyphClass : item->Output())
       for (int32_t i = 0; glyphClass && i < glyphClass->GlyphCount(); ++i) {
-        TGlyphContainer* glyph = glyphClass->Glyph(i);
+        TGlyphContainer* glyph = AsGlyphContainer(glyphClass->Glyph(i));
         cbSubSingleOutput->addItem(glyph->Name(), QVariant::fromValue(static_cast<void*>(glyph)));
         if (glyph == fEditor.GlyphOutput() && selected < 0) selected = cbSubSingleOutput->count() - 1;
       }

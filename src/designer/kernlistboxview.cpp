@@ -42,7 +42,7 @@ void TKernListBoxView::BuildFromKerningSet(TFontContainer* aFontContainer, TOpen
       if (glyphClass->GlyphCount() == 0) continue;
       if (glyphClass->IsSingleClass() && aFilterClassGlyph != TFilterClassGlyph::fcgBoth) continue;
       if (!glyphClass->Name().contains(aFilter)) continue;
-      if (!TypeMatches(glyphClass->Glyph(0), aFilterGlyphType)) continue;
+      if (!TypeMatches(AsGlyphContainer(glyphClass->Glyph(0)), aFilterGlyphType)) continue;
       taken.push_back(glyphClass);
       fItems.push_back(std::make_unique<TKernListBoxItem>(glyphClass));
     }
@@ -70,7 +70,7 @@ void TKernListBoxView::BuildFromKerningSet(TFontContainer* aFontContainer, TOpen
 
 int32_t TKernListBoxView::IndexOfClass(const TGlyphClass* aClass) const {
   if (!aClass) return -1;
-  const TGlyphContainer* single = aClass->IsSingleClass() && aClass->GlyphCount() > 0 ? aClass->Glyph(0) : nullptr;
+  const TGlyphContainer* single = AsGlyphContainer(aClass->IsSingleClass() && aClass->GlyphCount() > 0 ? aClass->Glyph(0) : nullptr);
   for (int32_t i = 0; i < Count(); ++i) {
     const TKernListBoxItem* item = Items(i);
     if (item->GlyphClass() == aClass || (single && item->Glyph() == single)) return i;

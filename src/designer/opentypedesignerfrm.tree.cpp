@@ -217,22 +217,22 @@ void TOpenTypeDesignerForm::GoToTraceAction(TOTLFDebugBase* aNode) {
     } else if (const auto* single = sub ? dynamic_cast<const TOTLFDebugActionSingle*>(aNode) : nullptr) {
       fActiveGPOSSingle->SetSubTable(lookup, sub);
       fActiveGPOSSingle->SetSingle(Item<TGPOSSingle>(single->fGPOSSingle));
-      fActiveGPOSSingle->SetGlyph(single->fGlyph);
+      fActiveGPOSSingle->SetGlyph(AsGlyphContainer(single->fGlyph));
     } else if (const auto* pair = sub ? dynamic_cast<const TOTLFDebugActionPair*>(aNode) : nullptr) {
       fActiveGPOSPair->SetSubTable(lookup, sub);
       fActiveGPOSPair->SetPair(Item<TGPOSPair>(pair->fGPOSPair));
-      fActiveGPOSPair->SetGlyphs(pair->fGlyphFirst, pair->fGlyphSecond);
+      fActiveGPOSPair->SetGlyphs(AsGlyphContainer(pair->fGlyphFirst), AsGlyphContainer(pair->fGlyphSecond));
     } else if (const auto* mark = sub ? dynamic_cast<const TOTLFDebugActionMark*>(aNode) : nullptr) {
       fActiveGPOSMark->SetSubTable(lookup, sub);
       fActiveGPOSMark->SetGroupLeft(const_cast<TGlyphClass*>(mark->fGroupFirst));
       fActiveGPOSMark->SetGroupRight(const_cast<TGlyphClass*>(mark->fGroupSecond));
-      fActiveGPOSMark->SetGlyphLeft(mark->fGlyphFirst);
-      fActiveGPOSMark->SetGlyphRight(mark->fGlyphSecond);
+      fActiveGPOSMark->SetGlyphLeft(AsGlyphContainer(mark->fGlyphFirst));
+      fActiveGPOSMark->SetGlyphRight(AsGlyphContainer(mark->fGlyphSecond));
     } else if (const auto* subst = sub ? dynamic_cast<const TOTLFDebugActionSubstitution*>(aNode) : nullptr) {
       fActiveGSUBSimple->SetSubTable(lookup, sub);
       fActiveGSUBSimple->SetSelectedItem(Item<TGSUBSimpleItem>(subst->fGSUBSimpleItem));
-      fActiveGSUBSimple->SetGlyphInput(subst->fGlyphInput);
-      fActiveGSUBSimple->SetGlyphOutput(subst->fGlyphOutput);
+      fActiveGSUBSimple->SetGlyphInput(AsGlyphContainer(subst->fGlyphInput));
+      fActiveGSUBSimple->SetGlyphOutput(AsGlyphContainer(subst->fGlyphOutput));
     }
   });
 }
@@ -270,7 +270,7 @@ void TOpenTypeDesignerForm::GoToExplorerItem(TOTLFExplorerBase* aNode) {
         fActiveGPOSMark->SetSubTable(lookup, sub);
         if (mark->GlyphClassFirst) {
           fActiveGPOSMark->SetGroupLeft(mark->GlyphClassFirst);
-          fActiveGPOSMark->SetGlyphLeft(mark->GlyphFirst);
+          fActiveGPOSMark->SetGlyphLeft(AsGlyphContainer(mark->GlyphFirst));
         }
         if (mark->GlyphClassSecond) fActiveGPOSMark->SetGroupRight(mark->GlyphClassSecond);
       } else if (const auto* simple = dynamic_cast<const TOTLFExplorerGSUBSimple*>(aNode)) {

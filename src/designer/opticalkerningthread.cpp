@@ -171,8 +171,9 @@ void TOpticalKerningThread::KernNewLookup() {
   };
   // A class's first glyph and its first code point (0 without a glyph).
   const auto lead = [](TGlyphClass* aClass, TGlyphContainer*& aGlyph) {
-    aGlyph = nullptr;
-    return aClass->TryGetPrimaryGlyph(aGlyph) && aGlyph ? aGlyph->FirstCodePoint() : 0;
+    TGlyphCore* glyph = nullptr;
+    aGlyph = aClass->TryGetPrimaryGlyph(glyph) ? AsGlyphContainer(glyph) : nullptr;
+    return aGlyph ? aGlyph->FirstCodePoint() : 0;
   };
   for (size_t i = 0; i < lefts.size(); ++i) {
     TGlyphClass* l = lefts[i];
@@ -223,8 +224,8 @@ void TOpticalKerningThread::KernExistingLookup() {
     auto* subTable = static_cast<TGPOSPairLookupSub*>(Lookup->SubTables().Items(s));
     for (TGPOSPair* pair : subTable->Items().List()) {
       ++count;
-      TGlyphContainer* first = nullptr;
-      TGlyphContainer* second = nullptr;
+      TGlyphCore* first = nullptr;
+      TGlyphCore* second = nullptr;
       if (!pair->ClassFirst() || !pair->ClassSecond() || !pair->ClassFirst()->TryGetPrimaryGlyph(first) || !first ||
           !pair->ClassSecond()->TryGetPrimaryGlyph(second) || !second)
         continue;
@@ -232,7 +233,7 @@ void TOpticalKerningThread::KernExistingLookup() {
                                                               first->FirstCodePoint(), second->FirstCodePoint());
       if (!value || !value->Found) continue;
       int64_t kerning = 0;
-      if (KerningBetween(*first, *second, master, value->Value, kerning))
+      if (KerningBetween(AsGlyphContainer(*first), AsGlyphContainer(*second), master, value->Value, kerning))
         pair->LayersFirst().ForceMaster(master)->Value().XAdvance = ClampToSmallInt(kerning);
       ReportProgress(ProgressTitle(first->FirstCodePoint()), Percent(double(count) / double(n) * 100));
       if (StopRequested()) return;

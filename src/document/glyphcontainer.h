@@ -32,6 +32,8 @@
 #include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
 #include "outline/glyphcore.h"
+#include "outline/glyphreflist.h"
+#include "document/glyphlists.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 
@@ -372,5 +374,46 @@ inline const TGlyphContainer* AsGlyphContainer(const TGlyphCore* aGlyph) {
   return static_cast<const TGlyphContainer*>(aGlyph);
 }
 inline TGlyphContainer& AsGlyphContainer(TGlyphCore& aGlyph) { return static_cast<TGlyphContainer&>(aGlyph); }
+
+// A list of glyph cores read as the document's glyphs, for range-for.
+class TGlyphContainerView {
+ public:
+  class const_iterator {
+   public:
+    explicit const_iterator(std::vector<TGlyphCore*>::const_iterator aAt) : fAt(aAt) {}
+    TGlyphContainer* operator*() const { return AsGlyphContainer(*fAt); }
+    const_iterator& operator++() {
+      ++fAt;
+      return *this;
+    }
+    bool operator!=(const const_iterator& aOther) const { return fAt != aOther.fAt; }
+
+   private:
+    std::vector<TGlyphCore*>::const_iterator fAt;
+  };
+  explicit TGlyphContainerView(const std::vector<TGlyphCore*>& aItems) : fItems(aItems) {}
+  const_iterator begin() const { return const_iterator(fItems.begin()); }
+  const_iterator end() const { return const_iterator(fItems.end()); }
+  std::vector<TGlyphContainer*> ToVector() const {
+    std::vector<TGlyphContainer*> result;
+    result.reserve(fItems.size());
+    for (TGlyphCore* glyph : fItems) result.push_back(AsGlyphContainer(glyph));
+    return result;
+  }
+  TGlyphContainerList ToList() const {
+    TGlyphContainerList result;
+    for (TGlyphCore* glyph : fItems) result.Add(AsGlyphContainer(glyph));
+    return result;
+  }
+
+ private:
+  const std::vector<TGlyphCore*>& fItems;
+};
+inline TGlyphContainerView AsGlyphContainers(const std::vector<TGlyphCore*>& aItems) {
+  return TGlyphContainerView(aItems);
+}
+inline TGlyphContainerView AsGlyphContainers(const TGlyphRefList<TGlyphCore>& aList) {
+  return TGlyphContainerView(aList.Values());
+}
 
 }  // namespace qm

@@ -300,7 +300,7 @@ TLoopType FindNameListRangeEnd(const QStringList& aList, int aStart, int& aEnd) 
   return FindRangeEnd(static_cast<int>(aList.size()), aStart, true, [&](int i) { return aList[i]; }, aEnd);
 }
 
-TLoopType FindGlyphNameRangeEnd(const TGlyphContainerList& aGlyphs, int aStart, int& aEnd) {
+TLoopType FindGlyphNameRangeEnd(const TGlyphCoreList& aGlyphs, int aStart, int& aEnd) {
   return FindRangeEnd(aGlyphs.Count(), aStart, false, [&](int i) { return aGlyphs[i]->Name(); }, aEnd);
 }
 

@@ -9,9 +9,11 @@
 
 #include <cstdint>
 
+#include "outline/glyphreflist.h"
+
 namespace qm {
 
-class TGlyphContainerList;
+
 
 enum class TLoopType : uint8_t { ltNone, ltChar, ltDigit, ltNumber, ltHex };
 
@@ -56,6 +58,6 @@ QString GlyphNamesToText(const QStringList& aList);
 // and the index of its last name; ltNone without a range.
 TLoopType FindNameListRangeEnd(const QStringList& aList, int aStart, int& aEnd);
 // The same over glyph names; hexadecimal forms never join a range here.
-TLoopType FindGlyphNameRangeEnd(const TGlyphContainerList& aGlyphs, int aStart, int& aEnd);
+TLoopType FindGlyphNameRangeEnd(const TGlyphCoreList& aGlyphs, int aStart, int& aEnd);
 
 }  // namespace qm

@@ -357,7 +357,7 @@ void TOpenTypeFeatureBuilder::AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag a
   }
   // A mark is never a base of its own class.
   std::vector<TGlyphContainer*> keep;
-  for (TGlyphContainer* glyph : bases->Glyphs())
+  for (TGlyphContainer* glyph : AsGlyphContainers(bases->Glyphs()))
     if (marks->Glyphs().IndexOf(glyph) < 0) keep.push_back(glyph);
   if (int32_t(keep.size()) != bases->Glyphs().Count()) {
     bases->ClearGlyphs();
@@ -366,7 +366,7 @@ void TOpenTypeFeatureBuilder::AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag a
   // A script whose matching glyphs are all neutral gets no mark lookups.
   int own = 0;
   for (TGlyphClass* c : {bases, ligatures, marks})
-    for (TGlyphContainer* glyph : c->Glyphs())
+    for (TGlyphContainer* glyph : AsGlyphContainers(c->Glyphs()))
       if (GlyphScript(*glyph) == aScript) ++own;
   if (own == 0) marks->ClearGlyphs();
 

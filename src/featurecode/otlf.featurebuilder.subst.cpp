@@ -479,14 +479,14 @@ void TOpenTypeFeatureBuilder::AddAalt() {
       for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables()) {
         TFlatItemList pairs;
         static_cast<TGSUBSingleLookupSub*>(sub)->GetFlatList(pairs);
-        for (const TFlatListItem& pair : pairs.Items()) AddAaltAlternate(multi, pair.Left, pair.Right);
+        for (const TFlatListItem& pair : pairs.Items()) AddAaltAlternate(multi, AsGlyphContainer(pair.Left), AsGlyphContainer(pair.Right));
       }
     } else if (type == lookuptype::Alternate) {
       for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables())
         for (TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(sub)->Items()) {
           if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
-          for (TGlyphContainer* source : item->Input().Items(0)->Glyphs())
-            for (TGlyphContainer* alternate : item->Output().Items(0)->Glyphs())
+          for (TGlyphContainer* source : AsGlyphContainers(item->Input().Items(0)->Glyphs()))
+            for (TGlyphContainer* alternate : AsGlyphContainers(item->Output().Items(0)->Glyphs()))
               AddAaltAlternate(multi, source, alternate);
         }
     }

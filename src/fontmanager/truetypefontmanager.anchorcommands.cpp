@@ -353,7 +353,7 @@ void TAnchorCommands::ActionModifyHelperAnchor(int32_t aAnchorClassIndex, bool a
 void TAnchorCommands::ActionMoveHelperAnchors(int32_t aDiffX, int32_t aDiffY) {
   // Refused whole when any moved anchor would leave the range.
   if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(fManager.AuxiliaryLayer())) {
-    TGlyphContainer* glyph = helper->Glyph();
+    TGlyphContainer* glyph = AsGlyphContainer(helper->Glyph());
     for (const TAnchorSelectionItem& item : glyph->Layers().AnchorSelection()) {
       TOTGPOSAnchor* anchor = LayerAuthoredAnchor(&fManager.FontContainer(), helper, item.AnchorClassIndex, item.Mark,
                                                   item.ComponentIndex);

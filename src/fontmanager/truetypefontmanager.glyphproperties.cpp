@@ -39,7 +39,7 @@ QString MetricShown(const TGlyphLayerNew& aLayer, TExpressionDestination aMetric
   switch (metrics.Target(aMetric)) {
     case TExpressionTarget::etLayer: text = metrics.Expression(aMetric); break;
     case TExpressionTarget::etGlyph:
-      if (const TGlyphContainer* glyph = aLayer.Glyph()) text = glyph->Expression(aMetric);
+      if (const TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph())) text = glyph->Expression(aMetric);
       break;
     default: break;
   }

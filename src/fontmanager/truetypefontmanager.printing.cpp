@@ -214,7 +214,7 @@ void PrintGlyphLayer(TTrueTypeFontManager& aManager, TBaseGlyphLayer& aLayer, co
     painter.setFont(text);
     painter.setPen(Qt::black);
     const QRect box(QPoint(kGlyphTextMargin, kGlyphTextMargin), QPoint(pageWidth - kGlyphTextMargin, pageHeight));
-    TGlyphContainer* glyph = aLayer.Glyph();
+    TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph());
     painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      QStringLiteral("%1 - %2").arg(aManager.Filename(), glyph ? glyph->GlyphName() : QString()));
     const QRect bottom(QPoint(kGlyphTextMargin, 0), QPoint(pageWidth - kGlyphTextMargin, pageHeight));

@@ -21,7 +21,7 @@ void TControllerGlyph::PreviewSmartCoordinates(int32_t aElementIndex, const TVar
   if (!layer->Outline().Elements().ElementAsComponent(aElementIndex, component)) return;
   component->Component().SetSmartCoordinates(aCoordinates);
   if (auto* layerNew = dynamic_cast<TGlyphLayerNew*>(layer))
-    if (TGlyphContainer* glyph = layerNew->Glyph()) glyph->Layers().UpdateConnectAlignment(*layerNew);
+    if (TGlyphContainer* glyph = AsGlyphContainer(layerNew->Glyph())) glyph->Layers().UpdateConnectAlignment(*layerNew);
   component->Changed();
   layer->Outline().Changed();
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();

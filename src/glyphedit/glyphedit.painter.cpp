@@ -132,7 +132,7 @@ TGlyphEditPainter::TGlyphEditPainter()
 TGlyphEditPainter::~TGlyphEditPainter() = default;
 
 TFontContainer* TGlyphEditPainter::Font() const {
-  if (fActiveLayer && fActiveLayer->Font()) return fActiveLayer->Font();
+  if (fActiveLayer && fActiveLayer->Font()) return AsFontContainer(fActiveLayer->Font());
   return fQuillmarkProject ? fQuillmarkProject->FontContainer() : nullptr;
 }
 
@@ -598,13 +598,13 @@ void TGlyphEditPainter::DrawLayerItself(TBaseGlyphLayer& aLayer, const TOutlineD
 bool TGlyphEditPainter::NeedsPlaceholder(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) const {
   if (IsPenToolMode(fGlyphMode) || IsFreeDrawMode(fGlyphMode) || IsNewObjectMode(fGlyphMode)) return false;
   if (aLayer.Outline().Elements().Count() > 0) return false;
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph());
   if (!glyph || !MissingOutlines(*glyph)) return false;
   return aOptions.GlyphDrawMode == TGlyphDrawMode::gdmMonochrome || !glyph->HasColor();
 }
 
 void TGlyphEditPainter::DrawPlaceholder(TBaseGlyphLayer& aLayer) {
-  TGlyphContainer* glyph = aLayer.Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph());
   int32_t codePoint = glyph->PreferredCodePoint();
   if (codePoint == -1) codePoint = glyph->FallbackCodePoint();
   if (!ValidScalar(codePoint)) return;

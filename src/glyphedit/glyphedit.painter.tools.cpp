@@ -28,7 +28,7 @@ void TGlyphEditPainter::PaintToolPreviews() {
 }
 
 std::unique_ptr<TGlyphLayerTemp> TGlyphEditPainter::ToolPreviewLayer(const TContour* aContour) const {
-  TGlyphContainer* glyph = fGlyph ? fGlyph : fActiveLayer ? fActiveLayer->Glyph() : nullptr;
+  TGlyphContainer* glyph = AsGlyphContainer(fGlyph ? fGlyph : fActiveLayer ? fActiveLayer->Glyph() : nullptr);
   if (glyph == nullptr) return nullptr;
   auto* master = dynamic_cast<TFontMaster*>(const_cast<TBaseLayer*>(fLayer));
   auto layer = std::make_unique<TGlyphLayerTemp>(&glyph->Layers(), fLayer ? fLayer->GetTuple() : TVarTuple(), master);

@@ -52,7 +52,7 @@ void TKerningConverter::KernToGPOS(TOpenTypeFeatureSet& aFeatureSet, const TTabl
   }
 }
 
-bool TKerningConverter::HasCodepoint(const TGlyphContainer* aGlyph) {
+bool TKerningConverter::HasCodepoint(const TGlyphCore* aGlyph) {
   const TCharacterSelection& codes = aGlyph->CodePoints();
   for (int32_t i = 0; i < codes.Count(); ++i)
     if (codes[i] > 0) return true;
@@ -76,9 +76,9 @@ void TKerningConverter::GPOSToKern(TOpenTypeFeatureSet& aFeatureSet, TTableKern&
         const TGPOSValueLayerMasterPrimary* layer = pair->LayersFirst().DefaultMaster();
         const int16_t value = layer ? layer->Value().XAdvance : 0;
         if (value == 0 || !pair->ClassFirst() || !pair->ClassSecond()) continue;
-        for (const TGlyphContainer* left : pair->ClassFirst()->Glyphs()) {
+        for (const TGlyphCore* left : pair->ClassFirst()->Glyphs()) {
           if (!left || !HasCodepoint(left)) continue;
-          for (const TGlyphContainer* right : pair->ClassSecond()->Glyphs())
+          for (const TGlyphCore* right : pair->ClassSecond()->Glyphs())
             if (right && HasCodepoint(right))
               aKernTable.AddKerningPairNew(uint16_t(left->GlyphIndex()), uint16_t(right->GlyphIndex()), value);
         }

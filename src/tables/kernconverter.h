@@ -7,7 +7,7 @@
 
 namespace qm {
 
-class TGlyphContainer;
+class TGlyphCore;
 class TOpenTypeFeatureSet;
 class TTableKern;
 
@@ -27,7 +27,7 @@ class TKerningConverter : public TObjectEx {
   static void GPOSToKern(TOpenTypeFeatureSet& aFeatureSet, TTableKern& aKernTable);
 
  private:
-  static bool HasCodepoint(const TGlyphContainer* aGlyph);
+  static bool HasCodepoint(const TGlyphCore* aGlyph);
 };
 
 }  // namespace qm

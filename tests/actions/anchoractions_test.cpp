@@ -22,7 +22,7 @@ class AnchorActions : public TLayerFixture {
     TLayerFixture::SetUp();
     if (IsSkipped()) return;
     layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
-    glyph = layer->Glyph();
+    glyph = AsGlyphContainer(layer->Glyph());
     top = Classes().ForceClass(QStringLiteral("top"));
   }
   void TearDown() override {

@@ -62,7 +62,7 @@ TEST_F(ArrangeActions, StackingOrder) {
     const auto trip = Run(*action);
     EXPECT_EQ(trip.Changed(), c.Order != std::vector<int>({0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount() > 0, true);  // a step even when nothing moves
-    for (TGlyphLayerNew* master : GlyphMasterLayers(layer->Glyph())) {
+    for (TGlyphLayerNew* master : GlyphMasterLayers(AsGlyphContainer(layer->Glyph()))) {
       EXPECT_EQ(Order(master), c.Order);
       std::vector<int32_t> expected(c.SelectedAfter.begin(), c.SelectedAfter.end());
       EXPECT_EQ(ElementIndexes(master->Selection().ElementSelection()), expected);

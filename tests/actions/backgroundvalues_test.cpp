@@ -190,7 +190,7 @@ TEST_F(BackgroundValues, UniversalLayerCopyCarriesThem) {
 // layer structure, whose undo keeps the helper layers in a form of their own.
 TEST_F(BackgroundValues, HelperLayerStepsKeepThem) {
   TGlyphLayerMaster* layer = MakeGlyph();
-  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
   h.Doc().BeginUpdate();
   TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(Master(), QStringLiteral("Sketch"));

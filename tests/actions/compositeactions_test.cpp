@@ -51,7 +51,7 @@ TEST_F(CompositeActions, TwoContoursBecomeTheNextGlyphInEveryMaster) {
       e.AddPath(Square(200, 0, 100));
       e.AddPath(Square(400, 0, 100));
     });
-    TGlyphContainer* glyph = layer->Glyph();
+    TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
     const int32_t index = glyph->GlyphIndex();
     for (TGlyphLayerNew* master : GlyphMasterLayers(glyph)) {
       master->Selection().ClearSelections();

@@ -70,7 +70,7 @@ TEST_F(DecomposeActions, DecomposingGivesTheGlyphALayerAtEveryMasterOfItsCompone
     e.AddPath(Square(500, 0, 50));
   });
   // Undo brings the layers back as new objects: only the glyph is kept.
-  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
   ASSERT_EQ(MasterCount(glyph), 1);
   auto action = Make<TActionOutlineDecompose>(TActionType::atOutlineDecompose, TSelectionTarget::stGlyphs);
   EXPECT_EQ(action->Name(), QStringLiteral("Decompose Glyph"));
@@ -114,11 +114,11 @@ TEST_F(DecomposeActions, OnlyTheSelectedStrokedPathIsExpandedInItsPlace) {
     e.AddPath(Square(900, 0, 100));
     for (int i : {1, 2}) e[i]->SetStrokeAttrs(Stroke(40));
   });
-  for (TGlyphLayerNew* master : GlyphMasterLayers(layer->Glyph())) {
+  for (TGlyphLayerNew* master : GlyphMasterLayers(AsGlyphContainer(layer->Glyph()))) {
     master->Selection().ClearSelections();
     master->Selection().AddElementSelection(2);
   }
-  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
   auto action = Make<TActionOutlineDecomposeStroke>(TActionType::atOutlineDecomposeStroke, TSelectionTarget::stAllLayers);
   EXPECT_EQ(action->Name(), QStringLiteral("Decompose Stroke"));
   Run(*action);
@@ -174,7 +174,7 @@ TEST_F(DecomposeActions, FlatteningLeavesPlainPathsOnEveryMaster) {
   };
   for (bool single : {true, false}) {
     SCOPED_TRACE(single ? "one master" : "two masters");
-    TGlyphContainer* glyph = (single ? RegularOnly(fill) : Both(fill))->Glyph();
+    TGlyphContainer* glyph = AsGlyphContainer((single ? RegularOnly(fill) : Both(fill))->Glyph());
     auto action = Make<TActionOutlineFlattenOutlines>(TActionType::atOutlineFlattenOutlines, TSelectionTarget::stGlyphs);
     EXPECT_TRUE(Run(*action).Changed());
     const std::vector<TGlyphLayerNew*> masters = GlyphMasterLayers(glyph);
@@ -219,7 +219,7 @@ TEST_F(DecomposeActions, ClearingALayerKeepsItsDecorations) {
 
 TEST_F(DecomposeActions, UndoOfClearingWholeGlyphsBringsBackTheirColour) {
   TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
-  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
   h.Doc().BeginUpdate();
   h.Doc().InitPalette();
   h.Doc().AddColorLayer(glyph->GlyphIndex(), h.Glyph(QStringLiteral("square"))->GlyphIndex(), 0);

@@ -134,7 +134,7 @@ TEST_F(ElementActions, ComponentsAreAddedInGlyphOrderOnEveryLayer) {
   auto action = Make<TActionOutlineAddComponents>(TActionType::atOutlineAddGlyphMembers, TSelectionTarget::stAllLayers);
   action->GlyphList = {12, 7};
   Run(*action);
-  for (TGlyphLayerNew* master : GlyphMasterLayers(layer->Glyph())) {
+  for (TGlyphLayerNew* master : GlyphMasterLayers(AsGlyphContainer(layer->Glyph()))) {
     EXPECT_EQ(Outline(master).mid(4), (QStringList{"component seven", "component twelve"}));
     EXPECT_EQ(ElementIndexes(master->Selection().ElementSelection()), (std::vector<int32_t>{4, 5}));
   }
@@ -300,7 +300,7 @@ TEST_F(ElementActions, TransformsWhoseInverseRoundsUndoExactly) {
 
 TEST_F(ElementActions, ASingularMatrixStoresTheElementsAndAnchors) {
   TGlyphLayerMaster* layer = FourSquares();
-  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
   TOpenTypeFeatureSet& features = h.Doc().FeatureSet();
   TAnchorClass* top = features.AnchorClasses().ForceClass(QStringLiteral("top"));
   TAnchorClass* bottom = features.AnchorClasses().ForceClass(QStringLiteral("bottom"));

@@ -19,7 +19,7 @@ class LayerStructure : public TLayerFixture {
     TLayerFixture::SetUp();
     if (IsSkipped()) return;
     layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
-    glyph = layer->Glyph();
+    glyph = AsGlyphContainer(layer->Glyph());
     h.Snapshot = [this] { return h.FontBytes(); };
   }
   TFontMaster* Master(int aIndex) { return h.Doc().FontMasters()[aIndex]; }

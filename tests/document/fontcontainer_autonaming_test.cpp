@@ -229,14 +229,14 @@ TEST_F(AutoNaming, TheLayoutGivesEachProducingLookupItsOwnFeaturesTag) {
   Single(b, target, {"aalt"});
   TNewNames names;
   TGlyphNameData data(&names, doc[target]);
-  EXPECT_TRUE(doc.FeatureSet().GetSuggestedGlyphNameInfo(&data));
+  EXPECT_TRUE(GetSuggestedGlyphNameInfo(doc.FeatureSet(), &data));
   QStringList sources;
   for (int i = 0; i < data.Count(); ++i)
     sources << data.Items(i)->Glyphs[0]->Name() + QLatin1Char(':') + data.Items(i)->Suffix;
   EXPECT_EQ(sources, (QStringList{"a:smcp", "b:", "a:ss20", "b:aalt"}));
 
   TGlyphNameData none(&names, doc[a]);
-  EXPECT_FALSE(doc.FeatureSet().GetSuggestedGlyphNameInfo(&none));
+  EXPECT_FALSE(GetSuggestedGlyphNameInfo(doc.FeatureSet(), &none));
   EXPECT_EQ(none.Count(), 0);
 }
 
@@ -319,11 +319,11 @@ TEST_F(AutoNaming, EachLookupGivesAGlyphTheSourcesOfItsFirstProducingSubtable) {
     together.push_back(std::make_unique<TGlyphNameData>(&names, doc[k.glyph]));
     asked.push_back(together.back().get());
   }
-  set.GetSuggestedGlyphNameInfo(asked);
+  GetSuggestedGlyphNameInfo(set, asked);
   for (size_t n = 0; n < std::size(cases); ++n) {
     EXPECT_EQ(SourcesOf(*together[n]), cases[n].sources) << doc[cases[n].glyph]->Name().toStdString();
     TGlyphNameData alone(&names, doc[cases[n].glyph]);
-    EXPECT_EQ(set.GetSuggestedGlyphNameInfo(&alone), !cases[n].sources.isEmpty());
+    EXPECT_EQ(GetSuggestedGlyphNameInfo(set, &alone), !cases[n].sources.isEmpty());
     EXPECT_EQ(SourcesOf(alone), cases[n].sources) << doc[cases[n].glyph]->Name().toStdString();
   }
 }

@@ -24,7 +24,7 @@ std::vector<std::string> Rules(const TAbstractFeatureSetLookup* aLookup) {
     for (const TGlyphClass* c : aList) {
       if (!text.empty()) text += " ";
       std::string glyphs;
-      for (const TGlyphContainer* g : c->Glyphs()) glyphs += (glyphs.empty() ? "" : " ") + g->Name().toStdString();
+      for (const TGlyphContainer* g : AsGlyphContainers(c->Glyphs())) glyphs += (glyphs.empty() ? "" : " ") + g->Name().toStdString();
       text += c->GlyphCount() == 1 ? glyphs : "[" + glyphs + "]";
     }
     return text;

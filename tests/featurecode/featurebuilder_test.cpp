@@ -82,7 +82,7 @@ QStringList Classes(TFontContainer& aFont) {
     TGlyphClass* c = classes.Items(i);
     if (c->Source() != TGlyphClassSource::gcsFont) continue;
     QStringList glyphs;
-    for (TGlyphContainer* g : c->Glyphs()) glyphs << QString::number(g->PreferredCodePoint(), 16);
+    for (TGlyphContainer* g : AsGlyphContainers(c->Glyphs())) glyphs << QString::number(g->PreferredCodePoint(), 16);
     result << c->Name() + QLatin1Char('=') + glyphs.join(QLatin1Char(' '));
   }
   return result;
@@ -191,7 +191,7 @@ QString DescribeBuilt(TFontContainer& aFont, const char* aLookup) {
         out << QLatin1Char('@') + c->Name();
         continue;
       }
-      for (TGlyphContainer* g : c->Glyphs()) out << g->Name();
+      for (TGlyphContainer* g : AsGlyphContainers(c->Glyphs())) out << g->Name();
     }
     return out.join(QLatin1Char(' '));
   };
@@ -287,7 +287,7 @@ TEST_F(FeatureBuilder, NarrowMarksAfterNarrowLetters) {
   TGlyphClass* bases = font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("latn_base_narrow"));
   ASSERT_NE(bases, nullptr);
   QStringList names;
-  for (TGlyphContainer* g : bases->Glyphs()) names << g->Name();
+  for (TGlyphContainer* g : AsGlyphContainers(bases->Glyphs())) names << g->Name();
   EXPECT_EQ(names, QStringList{"i"});
 }
 

@@ -32,11 +32,11 @@ using tablerwtest::TTableDocument;
 
 namespace {
 
-std::vector<TGlyphContainer*> GlyphsOf(const TGlyphClassReferenceList& aList) {
-  std::vector<TGlyphContainer*> glyphs;
+std::vector<TGlyphCore*> GlyphsOf(const TGlyphClassReferenceList& aList) {
+  std::vector<TGlyphCore*> glyphs;
   for (const TGlyphClass* c : aList) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
   std::sort(glyphs.begin(), glyphs.end(),
-            [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+            [](const TGlyphCore* a, const TGlyphCore* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
   return glyphs;
 }
@@ -64,8 +64,8 @@ QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLook
   for (TAbstractFeatureSetLookupSub* sub : aLookup.SubTables()) {
     const auto* attach = static_cast<const TGPOSXXXLookupSub*>(sub);
     TSide side;
-    for (TGlyphContainer* g : GlyphsOf(attach->Mark())) side.Marks.insert(g), marks.push_back(g);
-    for (TGlyphContainer* g : GlyphsOf(attach->Base())) side.Bases.insert(g), bases.push_back(g);
+    for (TGlyphContainer* g : AsGlyphContainers(GlyphsOf(attach->Mark()))) side.Marks.insert(g), marks.push_back(g);
+    for (TGlyphContainer* g : AsGlyphContainers(GlyphsOf(attach->Base()))) side.Bases.insert(g), bases.push_back(g);
     side.Sub = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(sub);
     sides.push_back(std::move(side));
   }
@@ -95,7 +95,7 @@ QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLook
           for (const TGlyphContainer* base : sides[i].Bases) glyphs.insert(base->GlyphIndex());
         QCryptographicHash digest(QCryptographicHash::Sha1);
         for (int32_t base : glyphs)
-          digest.addData(QByteArray::number(base) + ':' + exits[aSet.FontContainer()->Items(base)].toUtf8() + ' ');
+          digest.addData(QByteArray::number(base) + ':' + exits[AsGlyphContainer(aSet.FontContainer()->Items(base))].toUtf8() + ' ');
         met = QStringLiteral("%1 glyphs from %2 (%3)")
                   .arg(glyphs.size())
                   .arg(glyphs.empty() ? -1 : *glyphs.begin())

@@ -38,7 +38,7 @@ QString Side(const TGlyphClassReferenceList& aList, const TGlyphClass* aClass0) 
       continue;
     }
     QStringList ids;
-    for (const TGlyphContainer* g : c->Glyphs()) ids << QString::number(g->GlyphIndex());
+    for (const TGlyphCore* g : c->Glyphs()) ids << QString::number(g->GlyphIndex());
     parts << (ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']'));
   }
   return parts.join(QLatin1Char(' '));

@@ -17,7 +17,7 @@ namespace {
 
 std::vector<int> ClassIds(const TGlyphClass* aClass) {
   std::vector<int> ids;
-  for (const TGlyphContainer* g : aClass->Glyphs()) ids.push_back(g->GlyphIndex());
+  for (const TGlyphCore* g : aClass->Glyphs()) ids.push_back(g->GlyphIndex());
   return ids;
 }
 

@@ -824,7 +824,7 @@ TEST(GlyphClassList, DamagedProjectStreamsEndInAnErrorOrAList) {
     try {
       target.Classes().LoadFromProjectStream(stream, 12);
       for (const TGlyphClass* loaded : target.Classes())
-        for (const TGlyphContainer* g : loaded->Glyphs()) EXPECT_EQ(target.Font.Items(g->GlyphIndex()), g);
+        for (const TGlyphCore* g : loaded->Glyphs()) EXPECT_EQ(target.Font.Items(g->GlyphIndex()), g);
     } catch (const Exception&) {
     }
   }

@@ -13,7 +13,7 @@ using namespace qm;
 namespace {
 
 // Addresses only: the map never reads through its keys.
-const TGlyphContainer* Key(uintptr_t aAddress) { return reinterpret_cast<const TGlyphContainer*>(aAddress); }
+const TGlyphCore* Key(uintptr_t aAddress) { return reinterpret_cast<const TGlyphCore*>(aAddress); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ TEST(GlyphKeyMap, FindsEveryKeyPutInAndNoOther) {
     }
     EXPECT_EQ(map.Find(nullptr), nullptr);
     int32_t visited = 0;
-    map.ForEach([&](const TGlyphContainer*, int32_t& aValue) {
+    map.ForEach([&](const TGlyphCore*, int32_t& aValue) {
       ++visited;
       aValue = -aValue;
     });

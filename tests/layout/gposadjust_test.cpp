@@ -101,7 +101,7 @@ using layouttest::Read;
 QString DescribeAdjust(const TGlyphClass* aClass) {
   if (!aClass) return QStringLiteral("-");
   QStringList ids;
-  for (const TGlyphContainer* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
+  for (const TGlyphCore* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
   if (ids.isEmpty()) return QStringLiteral("{}");
   return ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']');
 }

@@ -81,7 +81,7 @@ class TKernDocument {
   static QString Side(const TGlyphClass* aClass) {
     if (aClass->GlyphCount() == 1) return aClass->Glyph(0)->Name();
     QStringList names;
-    for (const TGlyphContainer* g : aClass->Glyphs()) names << g->Name();
+    for (const TGlyphCore* g : aClass->Glyphs()) names << g->Name();
     return aClass->Name() + QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
   }
   QString Value(const TGPOSValueLayers& aLayers) {

@@ -34,7 +34,7 @@ class TKernFont {
 
 QString DescribeKerningClass(const TFontKerningClass* aClass) {
   QStringList parts;
-  for (const TGlyphContainer* g : aClass->Glyphs()) parts << g->Name();
+  for (const TGlyphCore* g : aClass->Glyphs()) parts << g->Name();
   for (const TFontKerningClass* sub : aClass->SubClasses()) parts << QLatin1Char('@') + sub->Name();
   static const char* kDirections[] = {"both", "left", "right"};
   return aClass->Name() + QLatin1Char(' ') + QLatin1String(kDirections[int(aClass->Direction())]) + QLatin1Char(' ') +

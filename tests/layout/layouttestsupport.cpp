@@ -22,7 +22,7 @@ void TTestSubTable::BreakClass(TGlyphClass* aClass) {
       rules.push_back(c);
       continue;
     }
-    for (TGlyphContainer* glyph : c->Glyphs()) rules.push_back(FeatureSet()->GlyphClasses().ForceByGlyph(glyph));
+    for (TGlyphCore* glyph : c->Glyphs()) rules.push_back(FeatureSet()->GlyphClasses().ForceByGlyph(glyph));
   }
   Rules = std::move(rules);
 }

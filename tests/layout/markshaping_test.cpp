@@ -38,7 +38,7 @@ QMap<QByteArray, QByteArray> RewriteTables(const QMap<QByteArray, QByteArray>& a
   written.insert("GSUB", gsub.Write());
   for (const TGlyphClass* c : gsub.Set().FilterClasses().List()) {
     std::vector<int> ids;
-    for (const TGlyphContainer* glyph : c->Glyphs()) ids.push_back(glyph->GlyphIndex());
+    for (const TGlyphCore* glyph : c->Glyphs()) ids.push_back(glyph->GlyphIndex());
     gpos.Set().FilterClasses().AddUnique(gpos.ClassOf(ids.size() == 1 ? std::vector<int>{ids[0]} : ids));
   }
   tablerwtest::ReadTable(gpos.Set(), aTables.value("GPOS"), true);

@@ -168,7 +168,7 @@ using layouttest::Read;
 
 QString DescribeMark(const TGlyphClass* aClass) {
   QStringList ids;
-  for (const TGlyphContainer* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
+  for (const TGlyphCore* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
   return ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
@@ -316,7 +316,7 @@ TEST(MarkToBase, EqualMarkArraysAndVariableAnchorsShareOneTable) {
   doc.SetAnchor(3, top, false, 300, 760, doc.Bold);
   doc.SetAnchor(4, top, false, 300, 700);
   doc.SetAnchor(4, top, false, 300, 760, doc.Bold);
-  const std::vector<TGlyphContainer*> glyphs = {doc.Glyph(10), doc.Glyph(11)};
+  const std::vector<TGlyphCore*> glyphs = {doc.Glyph(10), doc.Glyph(11)};
   TMemoryStream stream;
   TTableOptimizer optimizer(&stream);
   auto field = [&](uint32_t aPlaceholder) { WriteUInt16BE(stream, uint16_t(aPlaceholder)); };

@@ -59,7 +59,7 @@ QStringList ReferenceIds(const TGlyphClassReferenceList& aList) {
   QStringList sides;
   for (const TGlyphClass* c : aList) {
     QStringList ids;
-    for (const TGlyphContainer* g : c->Glyphs()) ids << QString::number(g->GlyphIndex());
+    for (const TGlyphCore* g : c->Glyphs()) ids << QString::number(g->GlyphIndex());
     sides << ids.join(QLatin1Char(','));
   }
   return sides;

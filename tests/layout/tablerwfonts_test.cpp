@@ -65,7 +65,7 @@ TWritten RewriteInUpdate(TTableDocument& gsub, TTableDocument& gpos, const QMap<
   }
   for (const TGlyphClass* c : gsub.Set().FilterClasses().List()) {
     std::vector<int> ids;
-    for (const TGlyphContainer* glyph : c->Glyphs()) ids.push_back(glyph->GlyphIndex());
+    for (const TGlyphCore* glyph : c->Glyphs()) ids.push_back(glyph->GlyphIndex());
     gpos.Set().FilterClasses().AddUnique(gpos.ClassOf(ids.size() == 1 ? std::vector<int>{ids[0]} : ids));
   }
   if (aTables.contains("GPOS")) {

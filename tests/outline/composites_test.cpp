@@ -908,10 +908,10 @@ TEST_F(GlyphScripts, MarksAreUsedWithTheirScripts) {
   // The marks of a class usable with a base.
   f.Anchor(acute, "top", true, 0, 0, 0);
   f.Anchor(qamats, "top", true, 0, 0, 0);
-  std::vector<TGlyphContainer*> marks;
+  std::vector<TGlyphCore*> marks;
   f.Anchors().MarksOfClass(f.Class("top"), marks, latin);
-  EXPECT_EQ(marks, std::vector<TGlyphContainer*>({acute}));
+  EXPECT_EQ(marks, std::vector<TGlyphCore*>({acute}));
   marks.clear();
-  f.Anchors().MarksOfClass(f.Class("top"), marks, static_cast<TGlyphContainer*>(nullptr));
+  f.Anchors().MarksOfClass(f.Class("top"), marks, static_cast<TGlyphCore*>(nullptr));
   EXPECT_EQ(marks.size(), 2u);
 }

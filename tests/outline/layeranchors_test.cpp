@@ -162,12 +162,12 @@ TEST(LayerAnchors, MarksOfClassKeepsTheGlyphsTheFilterAccepts) {
   TAnchorFont f;
   TGlyphContainer* b = f.AddGlyph(QStringLiteral("b"));
   Place(f.Anchors().ForceAnchor(b, f.Top, true, 0, f.Master(0)), 1, 1);
-  std::vector<TGlyphContainer*> all, filtered;
+  std::vector<TGlyphCore*> all, filtered;
   f.Anchors().MarksOfClass(f.Top, all);
   f.Anchors().MarksOfClass(f.Top, all);
-  EXPECT_EQ(all, (std::vector<TGlyphContainer*>{f.A, b}));
-  f.Anchors().MarksOfClass(f.Top, filtered, [b](const TGlyphContainer* g) { return g != b; });
-  EXPECT_EQ(filtered, (std::vector<TGlyphContainer*>{f.A}));
+  EXPECT_EQ(all, (std::vector<TGlyphCore*>{f.A, b}));
+  f.Anchors().MarksOfClass(f.Top, filtered, [b](const TGlyphCore* g) { return g != b; });
+  EXPECT_EQ(filtered, (std::vector<TGlyphCore*>{f.A}));
 }
 
 // ---------------------------------------------------------------------------

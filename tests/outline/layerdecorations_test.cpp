@@ -310,7 +310,7 @@ TEST_F(LayerDecorations, FlattenedBoxesMeasureTheOutlineAsDrawn) {
 TEST_F(LayerDecorations, DecorationsNamingALeavingGlyphBecomeContours) {
   TGlyphContainer* glyph = Glyph(QStringLiteral("A"));
   TGlyphLayerMaster* layer = ChamferedSquare(glyph);
-  TGlyphContainer* chamfer = layer->PathDecorations().Items(0)->Glyph;
+  TGlyphContainer* chamfer = AsGlyphContainer(layer->PathDecorations().Items(0)->Glyph);
   TGlyphContainer* other = Glyph(QStringLiteral("B"));
   TGlyphLayerMaster* kept = Doc.Layer(other);
   TOutlinePath* square = AddRect(kept->Outline().Elements(), 0, 0, 100, 100);

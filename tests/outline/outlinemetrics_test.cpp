@@ -301,7 +301,7 @@ TEST_F(OutlineMetricsTest, BaseAndCompReadTheComponentsBearings) {
   TGlyphLayerMaster* a = Glyph("A", 30, 330, 400);  // LSB 30, RSB 70
   TGlyphContainer* composite = F.AddGlyph(QStringLiteral("Aacute"));
   TGlyphLayerMaster* c = F.Layer(composite);
-  AddComponent(c->Outline().Elements(), a->Glyph(), 100, 0);
+  AddComponent(c->Outline().Elements(), AsGlyphContainer(a->Glyph()), 100, 0);
   c->Metrics().InitAW(1000);
   TOutlineMetrics& m = c->Metrics();
   Bind(m, D::edLSB, "base()");

@@ -82,7 +82,7 @@ TEST_F(RealComposites, EveryMarkIsArbitratedAndPlaced) {
   int marksWithAnchors = 0;
   for (const TRealComposite& k : composites) {
     TGlyphContainer* c = f.AddGlyph(QStringLiteral("c%1").arg(k.CodePoint, 4, 16, QLatin1Char('0')), k.CodePoint);
-    std::vector<TGlyphContainer*> marks;
+    std::vector<TGlyphCore*> marks;
     for (int i = 0; i < k.Members.size(); ++i) {
       TGlyphContainer* g = Glyphs.value(k.Members[i]);
       ASSERT_NE(g, nullptr) << k.Members[i].toStdString();

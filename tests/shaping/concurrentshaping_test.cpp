@@ -99,7 +99,7 @@ TEST_F(ConcurrentShaping, ClassesAskedWhileTheSetIsShapedAnswerAlike) {
     const TGlyphClass* c = list.Items(i);
     if (c->GlyphCount() <= 8) continue;
     classes.push_back(c);
-    held.push_back(std::unordered_set<const TGlyphContainer*>(c->Glyphs().begin(), c->Glyphs().end()).size());
+    held.push_back(std::unordered_set<const TGlyphCore*>(c->Glyphs().begin(), c->Glyphs().end()).size());
   }
   ASSERT_GE(classes.size(), 4u);
   std::vector<const TGlyphContainer*> glyphs;
@@ -157,7 +157,7 @@ std::vector<int32_t> ClassAnswers(TGlyphClassList& aList, const TGlyphClassList&
     answers.insert(answers.end(), {c->HasSubClasses() ? 1 : 0, c->SubClasses().Count(),
                                    c->GetIsUnique(repeated) ? 1 : 0});
     if (c->GlyphCount() > 0) {
-      const TGlyphContainer* last = c->Glyph(c->GlyphCount() - 1);
+      const TGlyphContainer* last = AsGlyphContainer(c->Glyph(c->GlyphCount() - 1));
       const TFontContainer* font = last->FontContainer();
       const int32_t next = last->GlyphIndex() + 1;
       answers.insert(answers.end(), {c->IndexOfGlyph(last),
@@ -189,7 +189,7 @@ TEST_F(ConcurrentClasses, FourThreadsAskTheClassesAsOneThreadDoes) {
     ASSERT_GE(list.Count(), 2);
     for (TGlyphClass* c : list)
       if (c->GlyphCount() > 0) {
-        TGlyphContainer* last = c->Glyph(c->GlyphCount() - 1);
+        TGlyphContainer* last = AsGlyphContainer(c->Glyph(c->GlyphCount() - 1));
         c->DeleteGlyph(c->GlyphCount() - 1);
         c->AddGlyph(last);
       }

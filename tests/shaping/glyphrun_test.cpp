@@ -1339,7 +1339,7 @@ TEST_F(Shaping, GlyphArrayFollowsEveryChangeOfTheList) {
   OpenSubtable(*s->DebugData());
   auto expectCurrent = [&](const char* aWhat) {
     SCOPED_TRACE(aWhat);
-    TGlyphContainer* const* glyphs = s->Glyphs();
+    TGlyphCore* const* glyphs = s->Glyphs();
     const uint32_t* numbers = s->GlyphNumbers();
     for (int i = 0; i < s->Count(); ++i) {
       EXPECT_EQ(glyphs[i], s->Items(i)->Glyph()) << i;

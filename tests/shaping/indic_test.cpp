@@ -325,7 +325,7 @@ class IndicSteps : public qmtest::FontDataSuite {
 
   TScriptSegment* Segment(TGlyphRun& aRun, const char* aScript, std::initializer_list<int32_t> aCodePoints) {
     TScriptSegment* s = aRun.AddScriptSegment(ScriptTag(aScript), TBidiClass::bcLeftToRight);
-    TFontContainer* font = aRun.FontContainer();
+    TFontContainer* font = AsFontContainer(aRun.FontContainer());
     for (int32_t codePoint : aCodePoints) {
       TGlyphContainer* g = nullptr;
       font->GlyphByCodepoint(codePoint, g);

@@ -188,11 +188,11 @@ TEST_F(RealFontNaming, SourcesAskedTogetherAreThoseOfEachGlyphAlone) {
       twice.push_back(std::make_unique<TGlyphNameData>(&names, doc[id]));
       asked.push_back(twice.back().get());
     }
-    doc.FeatureSet().GetSuggestedGlyphNameInfo(asked);
+    GetSuggestedGlyphNameInfo(doc.FeatureSet(), asked);
     int withSources = 0;
     for (int id = 0; id < doc.Count(); id += font.stride) {
       TGlyphNameData alone(&names, doc[id]);
-      doc.FeatureSet().GetSuggestedGlyphNameInfo(&alone);
+      GetSuggestedGlyphNameInfo(doc.FeatureSet(), &alone);
       EXPECT_EQ(SourceIds(*together[size_t(id)]), SourceIds(alone)) << id;
       EXPECT_EQ(SourceIds(*twice[size_t(id / font.stride)]), SourceIds(alone)) << id;
       if (alone.Count() > 0) ++withSources;

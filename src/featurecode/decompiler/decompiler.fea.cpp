@@ -119,7 +119,7 @@ bool TFEADecompiler::IsSpelledName(const QString& aWritten) {
   return true;
 }
 
-const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
+const QString& TFEADecompiler::GlyphName(const TGlyphCore* aGlyph) const {
   const auto escaped = [&] {
     const QString& own = aGlyph->Name();
     QString name = EscapeName(own);
@@ -140,8 +140,8 @@ const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
   };
   const int32_t index = aGlyph->GlyphIndex();
   if (index < 0) {
-    auto found = fGlyphNames.find(aGlyph);
-    if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, escaped());
+    auto found = fGlyphNames.find(AsGlyphContainer(aGlyph));
+    if (found == fGlyphNames.end()) found = fGlyphNames.insert(AsGlyphContainer(aGlyph), escaped());
     return *found;
   }
   if (size_t(index) >= fGlyphNameByIndex.size()) {
@@ -196,7 +196,7 @@ QString TFEADecompiler::LookupName(const TAbstractFeatureSetLookup* aLookup) {
 
 QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceName) {
   if (!aForceName && aClass->IsSingleClass()) {
-    TGlyphContainer* glyph = nullptr;
+    TGlyphCore* glyph = nullptr;
     if (aClass->TryGetPrimaryGlyph(glyph)) return GlyphName(glyph);
   }
   if (aClass == fFeatureSet->GlyphClasses().Class0()) return QStringLiteral("[]");
@@ -206,7 +206,7 @@ QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceNam
 }
 
 QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
-  const TGlyphContainerList& glyphs = aClass->Glyphs();
+  const TGlyphCoreList& glyphs = aClass->Glyphs();
   // A run of one-character names with a common suffix (a.sc b.sc c.sc):
   // the next name differs in its first character only, by one.
   auto startsRun = [&](int32_t aIndex) {
@@ -360,7 +360,7 @@ QString TFEADecompiler::LocationName(const TFontMaster* aMaster) const {
 }
 
 void TFEADecompiler::AddMasterLocation(TFontMaster* aMaster) {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   if (!font) return;
   TVariationAxes& axes = font->VariationAxes();
   QStringList parts;
@@ -381,7 +381,7 @@ void TFEADecompiler::AddMasterLocation(TFontMaster* aMaster) {
 
 void TFEADecompiler::WriteLocations(bool aWithHeader) {
   fLocationLines = TLocationLines();
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   if (!font || !font->IsVariable()) return;
   const TLocationLines before{Output().size(), -1, EmptyLinePending(), fLocationReferences};
   if (aWithHeader) {

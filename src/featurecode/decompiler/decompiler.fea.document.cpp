@@ -364,7 +364,7 @@ void TFEADecompiler::OpenGDEF() {
 }
 
 void TFEADecompiler::WriteGDEF() {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   if (!font) return;
   static const char* const kNames[4] = {"BASE", "LIGA", "MARK", "COMP"};
   static const TGlyphOpenTypeType kTypes[4] = {TGlyphOpenTypeType::gotBase, TGlyphOpenTypeType::gotLigature,

@@ -28,6 +28,7 @@ class TFontMaster;
 class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGlyphContainer;
+class TGlyphCore;
 class TGPOSValueLayers;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureVariation;
@@ -105,7 +106,7 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   static bool IsSpelledName(const QString& aWritten);
   // A glyph's escaped name, worked out once per glyph; a name that cannot be
   // spelt is written as it is, with a warning naming the glyph.
-  const QString& GlyphName(const TGlyphContainer* aGlyph) const;
+  const QString& GlyphName(const TGlyphCore* aGlyph) const;
   // The legal name, unique in the file, of a class, a lookup or a mark class.
   QString ClassName(const TGlyphClass* aClass);
   QString LookupName(const TAbstractFeatureSetLookup* aLookup);

@@ -37,7 +37,7 @@ bool IsVerticalTag(TOpenTypeFeatureTagRec aTag) {
 std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList) {
   std::vector<TGlyphContainer*> glyphs;
   for (const TGlyphClass* c : aList)
-    for (int32_t i = 0; i < c->GlyphCount(); ++i) glyphs.push_back(c->Glyph(i));
+    for (int32_t i = 0; i < c->GlyphCount(); ++i) glyphs.push_back(AsGlyphContainer(c->Glyph(i)));
   std::stable_sort(glyphs.begin(), glyphs.end(),
                    [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
@@ -148,7 +148,7 @@ void TFEADecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int3
     // A glyph an earlier subtable covers keeps that subtable's value.
     std::vector<TGlyphContainer*> fresh;
     for (int32_t i = 0; i < item->GlyphClass()->GlyphCount(); ++i) {
-      TGlyphContainer* g = item->GlyphClass()->Glyph(i);
+      TGlyphContainer* g = AsGlyphContainer(item->GlyphClass()->Glyph(i));
       if (Cover(g->GlyphIndex())) fresh.push_back(g);
     }
     if (fresh.empty()) continue;
@@ -466,7 +466,7 @@ QString TFEADecompiler::ContextClassText(const TGlyphClassReferenceList& aList, 
   // Class 0 stands for every glyph the side's ClassDef lists in no class:
   // spelled out, as a feature file has no such class.
   QStringList names;
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   for (int32_t i = 0; font && i < font->Count(); ++i)
     if (!aClassDef.Classed(font->Items(i))) names << GlyphName(font->Items(i));
   return QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
@@ -547,8 +547,8 @@ void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, in
         continue;
       }
       for (int32_t i : fresh) {
-        const TGlyphContainer* to = out->Glyph(out->GlyphCount() == in->GlyphCount() ? i : 0);
-        AddLine(QStringLiteral("sub %1 by %2;").arg(GlyphName(in->Glyph(i)), GlyphName(to)));
+        const TGlyphContainer* to = AsGlyphContainer(out->Glyph(out->GlyphCount() == in->GlyphCount() ? i : 0));
+        AddLine(QStringLiteral("sub %1 by %2;").arg(GlyphName(AsGlyphContainer(in->Glyph(i))), GlyphName(to)));
       }
       continue;
     }

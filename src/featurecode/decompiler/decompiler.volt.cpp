@@ -65,7 +65,7 @@ QString TVOLTDecompiler::GroupName(const TGlyphClass* aClass) {
 // else). Another name is written with "_" for each other character, made
 // unlike every glyph name of the font; the glyph id beside it says which
 // glyph it is.
-QString TVOLTDecompiler::AnchorGlyphName(const TGlyphContainer* aGlyph) {
+QString TVOLTDecompiler::AnchorGlyphName(const TGlyphCore* aGlyph) {
   const QString name = Name(aGlyph->Name(), QStringLiteral("glyph"));
   const auto plain = [](QChar aChar) {
     const char16_t c = aChar.unicode();
@@ -73,12 +73,12 @@ QString TVOLTDecompiler::AnchorGlyphName(const TGlyphContainer* aGlyph) {
            c == u'_';
   };
   if (!name.isEmpty() && !name[0].isDigit() && std::all_of(name.begin(), name.end(), plain)) return name;
-  auto found = fAnchorGlyphNames.constFind(aGlyph);
+  auto found = fAnchorGlyphNames.constFind(AsGlyphContainer(aGlyph));
   if (found != fAnchorGlyphNames.constEnd()) return *found;
   QString base;
   for (QChar c : name) base += plain(c) ? c : QLatin1Char('_');
   if (base.isEmpty() || base[0].isDigit()) base.prepend(QLatin1Char('_'));
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   const auto taken = [&](const QString& aName) {
     TGlyphContainer* other = nullptr;
     return fAnchorGlyphNamesTaken.contains(aName) || (font && font->GlyphByName(aName, other) && other);
@@ -86,7 +86,7 @@ QString TVOLTDecompiler::AnchorGlyphName(const TGlyphContainer* aGlyph) {
   QString written = base;
   for (int32_t i = 2; taken(written); ++i) written = base + QLatin1Char('_') + QString::number(i);
   fAnchorGlyphNamesTaken.insert(written);
-  fAnchorGlyphNames.insert(aGlyph, written);
+  fAnchorGlyphNames.insert(AsGlyphContainer(aGlyph), written);
   AddWarning(QStringLiteral("The glyph name \"%1\" is written as \"%2\" in its anchor definitions")
                  .arg(aGlyph->Name(), written));
   return written;
@@ -141,7 +141,7 @@ void TVOLTDecompiler::WriteLookupFlags(TAbstractFeatureSetLookup* aLookup) {
 }
 
 void TVOLTDecompiler::WriteClassRef(const TGlyphClass* aClass) {
-  TGlyphContainer* glyph = nullptr;
+  TGlyphCore* glyph = nullptr;
   if (aClass->IsSingleClass() && aClass->TryGetPrimaryGlyph(glyph))
     AddText(QStringLiteral(" GLYPH ") + Quoted(Name(glyph->Name(), QStringLiteral("glyph"))));
   else
@@ -151,7 +151,7 @@ void TVOLTDecompiler::WriteClassRef(const TGlyphClass* aClass) {
 void TVOLTDecompiler::WriteContextClassRef(const TGlyphClass* aClass, const TClassDefGlyphs& aClassDef) {
   if (aClass != fFeatureSet->GlyphClasses().Class0()) return WriteClassRef(aClass);
   AddText(QStringLiteral(" ENUM"));
-  if (const TFontContainer* font = fFeatureSet->FontContainer())
+  if (const TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer()))
     for (int32_t i = 0; i < font->Count(); ++i)
       if (!aClassDef.Classed(font->Items(i)))
         AddText(QStringLiteral(" GLYPH ") + Quoted(Name(font->Items(i)->Name(), QStringLiteral("glyph"))));
@@ -586,7 +586,7 @@ void TVOLTDecompiler::WriteFeatureSet() {
 }
 
 void TVOLTDecompiler::WriteGlyphs() {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   for (int32_t i = 0; font && i < font->Count(); ++i) {
     TGlyphContainer* g = font->Items(i);
     BeginLine();
@@ -711,7 +711,7 @@ void TVOLTDecompiler::WriteAnchors() {
     std::stable_sort(sets.begin(), sets.end(), [&](const TVarAnchorSet* a, const TVarAnchorSet* b) {
       return classes.IndexOf(a->AnchorClass) < classes.IndexOf(b->AnchorClass);
     });
-    TGlyphContainer* g = container->Glyph();
+    TGlyphContainer* g = AsGlyphContainer(container->Glyph());
     for (TVarAnchorSet* set : sets) {
       if (!set->AnchorClass) continue;
       const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().DefaultMaster();

@@ -20,6 +20,7 @@ namespace qm {
 class TClassDefGlyphs;
 class TContextRule;
 class TGlyphContainer;
+class TGlyphCore;
 class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGSUBSimpleItem;
@@ -65,7 +66,7 @@ class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
   QString Name(const QString& aName, const QString& aKind);
   QString GroupName(const TGlyphClass* aClass);
   // The glyph's name as an anchor definition writes it, unquoted.
-  QString AnchorGlyphName(const TGlyphContainer* aGlyph);
+  QString AnchorGlyphName(const TGlyphCore* aGlyph);
   // A lookup name unique without regard to case and starting with a letter.
   QString UniqueLookupName(const void* aKey, int32_t aIndex, const QString& aName);
   void WriteLookupFlags(TAbstractFeatureSetLookup* aLookup);

@@ -27,7 +27,7 @@ void TAaltGroups::ProcessEntry(const TGSUBSimpleItem* aItem) {
   if (aItem->Input().Count() == 0) return;
   const TGlyphClass* input = aItem->Input().Items(0);
   for (int32_t i = 0; i < input->GlyphCount(); ++i) {
-    TGlyphContainer* glyph = input->Glyphs().Items(i);
+    TGlyphContainer* glyph = AsGlyphContainer(input->Glyphs().Items(i));
     TAaltGroup* group = FindGroup(glyph);
     if (!group) {
       fIndex[glyph] = fGroups.size();
@@ -40,7 +40,7 @@ void TAaltGroups::ProcessEntry(const TGSUBSimpleItem* aItem) {
     for (const TGlyphClass* output : aItem->Output()) {
       if (position >= output->GlyphCount()) position = 0;
       if (output->GlyphCount() == 0) continue;
-      TGlyphContainer* alternate = output->Glyphs().Items(position);
+      TGlyphContainer* alternate = AsGlyphContainer(output->Glyphs().Items(position));
       if (group->Seen.insert(alternate).second) group->Output.push_back(alternate);
     }
   }
@@ -184,7 +184,7 @@ void TFEAParser::ParseAaltSubstitution() {
     std::unique_ptr<TGlyphClass> owned(alternates);
     outputFound = found;
     if (alternates)
-      for (TGlyphContainer* glyph : alternates->Glyphs())
+      for (TGlyphContainer* glyph : AsGlyphContainers(alternates->Glyphs()))
         item.Output().Add(fFeatureSet->GlyphClasses().ForceByGlyph(glyph));
     Step();
   } else {

@@ -221,7 +221,7 @@ void TFEAParser::ParseMarkClass() {
   const QString name = ReadName();
   TAnchorClass* anchorClass = fFeatureSet->AnchorClasses().ForceClass(name);
   if (marks)
-    for (TGlyphContainer* glyph : marks->Glyphs()) StoreAnchorPoint(glyph, anchorClass, true, 0, anchor, false);
+    for (TGlyphContainer* glyph : AsGlyphContainers(marks->Glyphs())) StoreAnchorPoint(glyph, anchorClass, true, 0, anchor, false);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   TGlyphClass* markClass = classes.GetClassByName(name);
   if (!markClass) {
@@ -248,7 +248,7 @@ void TFEAParser::ParseCursive() {
   Expect(T::ttSemicolon);
   if (!found || !glyphs) return;
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  for (TGlyphContainer* glyph : glyphs->Glyphs()) {
+  for (TGlyphContainer* glyph : AsGlyphContainers(glyphs->Glyphs())) {
     if (!entry.IsNull()) anchors.ForceAnchorSetEntry(glyph)->AnchorsLayers().AssignToComponent(entry, 0);
     if (!exit.IsNull()) anchors.ForceAnchorSetExit(glyph)->AnchorsLayers().AssignToComponent(exit, 0);
   }
@@ -287,7 +287,7 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType) {
   if (bases) {
     QStringList duplicates;
     QSet<const TGlyphContainer*> seen;
-    for (TGlyphContainer* glyph : bases->Glyphs())
+    for (TGlyphContainer* glyph : AsGlyphContainers(bases->Glyphs()))
       if (seen.contains(glyph))
         duplicates << glyph->Name();
       else
@@ -319,7 +319,7 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType) {
     TAnchorClass* anchorClass = fFeatureSet->AnchorClasses().ForceClass(markClass->Name());
     if (found && bases) {
       if (!anchor.IsNull())
-        for (TGlyphContainer* glyph : bases->Glyphs())
+        for (TGlyphContainer* glyph : AsGlyphContainers(bases->Glyphs()))
           StoreAnchorPoint(glyph, anchorClass, false, component, anchor, true);
       TGPOSMarkToXXXLookupSub* sub = current();
       int32_t conflict = 0;
@@ -338,7 +338,7 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType) {
         sub->Pairs().Add(markClass, anchorClass);
         sub->Mark().Add(markClass);
       }
-      for (TGlyphContainer* glyph : bases->Glyphs())
+      for (TGlyphContainer* glyph : AsGlyphContainers(bases->Glyphs()))
         sub->Base().AddUnique(fFeatureSet->GlyphClasses().ForceByGlyph(glyph));
     }
     Step();

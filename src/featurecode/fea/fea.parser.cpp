@@ -60,7 +60,7 @@ class TFastNames {
 }  // namespace
 
 bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
-  TFastNames names(fFeatureSet->FontContainer());
+  TFastNames names(AsFontContainer(fFeatureSet->FontContainer()));
   fLookupsByName.clear();
   fLookupsByNameMade = false;
   fWalker.Next();
@@ -83,7 +83,7 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
 }
 
 bool TFEAParser::DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) {
-  TFastNames names(fFeatureSet->FontContainer());
+  TFastNames names(AsFontContainer(fFeatureSet->FontContainer()));
   fLookupsByName.clear();
   fLookupsByNameMade = false;
   Step();

@@ -64,7 +64,7 @@ QString TFEAParser::ReadName() {
 
 TGlyphContainer* TFEAParser::GlyphByName(const QString& aName) {
   TGlyphContainer* glyph = nullptr;
-  TFontContainer* font = fFeatureSet ? fFeatureSet->FontContainer() : nullptr;
+  TFontContainer* font = AsFontContainer(fFeatureSet ? fFeatureSet->FontContainer() : nullptr);
   if (font && font->GlyphFromDefinition(aName, glyph)) return glyph;
   ReportNotFound(aName, TNotFoundKind::nfkGlyph, false);
   return nullptr;
@@ -88,7 +88,7 @@ TGlyphContainer* TFEAParser::ReadGlyph() {
     last = Pivot();
     runs.push_back({last, runs.back().second + last->Value()});
   }
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   TGlyphContainer* glyph = nullptr;
   size_t found = runs.size();
   while (found > 0 && (!font || !font->GlyphFromDefinition(runs[found - 1].second, glyph))) --found;

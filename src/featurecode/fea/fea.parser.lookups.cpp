@@ -308,7 +308,7 @@ void TFEAParser::ParseSubstitution() {
     const auto [found, alternates] = ReadGlyphOrClass(true, true, false, true);
     std::unique_ptr<TGlyphClass> owned(alternates);
     if (alternates)
-      for (TGlyphContainer* glyph : alternates->Glyphs())
+      for (TGlyphContainer* glyph : AsGlyphContainers(alternates->Glyphs()))
         item->Output().Add(fFeatureSet->GlyphClasses().ForceByGlyph(glyph));
     Step();
     CheckPivot(T::ttSemicolon);
@@ -362,7 +362,7 @@ bool TFEAParser::RejectSimpleEntry(TFEAToken* aToken, TAbstractGSUBSimpleLookupS
   if (CheckEmptyEntry(aToken, aItem) || CheckUselessEntry(aToken, aItem)) return true;
   TInputKey key;
   for (const TGlyphClass* c : aItem->Input()) {
-    for (const TGlyphContainer* glyph : c->Glyphs()) key.push_back(glyph);
+    for (const TGlyphContainer* glyph : AsGlyphContainers(c->Glyphs())) key.push_back(glyph);
     key.push_back(nullptr);
   }
   if (fInputIndex[aSub].insert(std::move(key)).second) return false;

@@ -319,8 +319,8 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
   if (glyphPairs) {
     TGlyphPairSubs& subs = fGlyphPairSubs[lookup];
     auto addOne = [&](TGlyphClass* aA, TGlyphClass* aB) {
-      const TGlyphContainer* a = aA->Glyphs().Items(0);
-      const TGlyphContainer* b = aB->Glyphs().Items(0);
+      const TGlyphContainer* a = AsGlyphContainer(aA->Glyphs().Items(0));
+      const TGlyphContainer* b = AsGlyphContainer(aB->Glyphs().Items(0));
       if (!subs.Seen.insert({a, b}).second) {
         if (!aEnumerated)
           Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate pair \"%s\", \"%s\""),
@@ -353,8 +353,8 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
       addOne(aFirst, aSecond);
       return;
     }
-    for (TGlyphContainer* a : aFirst->Glyphs())
-      for (TGlyphContainer* b : aSecond->Glyphs())
+    for (TGlyphContainer* a : AsGlyphContainers(aFirst->Glyphs()))
+      for (TGlyphContainer* b : AsGlyphContainers(aSecond->Glyphs()))
         addOne(fFeatureSet->GlyphClasses().ForceByGlyph(a), fFeatureSet->GlyphClasses().ForceByGlyph(b));
     return;
   }
@@ -390,7 +390,7 @@ bool TFEAParser::TPairSide::Clashes(const TGlyphClass* aClass) const {
   // A class taken in already clashed with none taken before or after it.
   if (Taken.count(aClass)) return false;
   const TGlyphClass* equal = nullptr;
-  for (const TGlyphContainer* glyph : aClass->Glyphs()) {
+  for (const TGlyphContainer* glyph : AsGlyphContainers(aClass->Glyphs())) {
     const auto at = ClassOfGlyph.find(glyph);
     if (at == ClassOfGlyph.end() || at->second == equal) continue;
     // Every class of this side that holds the glyph equals the one filed for it.
@@ -402,13 +402,13 @@ bool TFEAParser::TPairSide::Clashes(const TGlyphClass* aClass) const {
 
 void TFEAParser::TPairSide::Take(TGlyphClass* aClass) {
   if (!Taken.insert(aClass).second) return;
-  for (const TGlyphContainer* glyph : aClass->Glyphs()) ClassOfGlyph.emplace(glyph, aClass);
+  for (const TGlyphContainer* glyph : AsGlyphContainers(aClass->Glyphs())) ClassOfGlyph.emplace(glyph, aClass);
   if (!Empty && aClass->GlyphCount() == 0) Empty = aClass;
 }
 
 const TGlyphClass* TFEAParser::TPairSide::Standing(const TGlyphClass* aClass) const {
   if (aClass->GlyphCount() == 0) return Empty ? Empty : aClass;
-  const auto at = ClassOfGlyph.find(aClass->Glyph(0));
+  const auto at = ClassOfGlyph.find(AsGlyphContainer(aClass->Glyph(0)));
   return at == ClassOfGlyph.end() ? aClass : at->second;
 }
 

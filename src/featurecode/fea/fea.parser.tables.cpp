@@ -598,7 +598,7 @@ void TFEAParser::ParseGlyphClassDef() {
     TFEAToken* operand = Pivot();
     const auto [found, glyphs] = ReadGlyphOrClass(false, true, false, true);
     if (found && glyphs)
-      for (TGlyphContainer* glyph : glyphs->Glyphs()) {
+      for (TGlyphContainer* glyph : AsGlyphContainers(glyphs->Glyphs())) {
         auto [it, fresh] = assigned.emplace(glyph, kTypes[position]);
         if (!fresh) {
           if (it->second != kTypes[position])
@@ -637,7 +637,7 @@ void TFEAParser::ParseLigatureCaretByPos() {
   if (carets.empty()) Errors().RaiseUnExpectError(Pivot());
   if (!found || !glyphs) return;
   TAnchorClass* caretClass = fFeatureSet->AnchorClasses().ForceClass(kCaretAnchorClassName);
-  for (TGlyphContainer* glyph : glyphs->Glyphs()) {
+  for (TGlyphContainer* glyph : AsGlyphContainers(glyphs->Glyphs())) {
     // A GlyphClassDef of this file is not in the document yet.
     TGlyphOpenTypeType type = glyph->OTTypeUsed();
     if (fGlyphClassDefSeen) {

@@ -70,7 +70,7 @@ TConditionSet* TConditionSets::FindByName(const QString& aName) const {
 TVariationAxis* TFEAParser::AxisOfToken(TFEAToken* aToken) {
   const TTag tag = AxisTagOf(aToken->Value());
   // The feature set's font gives the axes also when no font is attached.
-  TFontContainer* font = fFontContainer ? fFontContainer : fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFontContainer ? fFontContainer : fFeatureSet->FontContainer());
   TVariationAxis* axis = font ? font->VariationAxes().FindByTag(tag) : nullptr;
   if (!axis) Errors().RaiseWarning(aToken, QStringLiteral("Axis %s not found"), {TagText(tag)});
   return axis;

@@ -137,7 +137,7 @@ TCompilerDataBase* TAbstractOTLFParserBase::GetCompilerDataBase(const TObjectExD
 
 TGlyphContainer* TAbstractOTLFParserBase::GlyphByName(const QString& aName) {
   TGlyphContainer* glyph = nullptr;
-  TFontContainer* font = fFeatureSet ? fFeatureSet->FontContainer() : nullptr;
+  TFontContainer* font = AsFontContainer(fFeatureSet ? fFeatureSet->FontContainer() : nullptr);
   if (!font || !font->GlyphByName(aName, glyph)) {
     glyph = nullptr;
     ReportNotFound(aName, TNotFoundKind::nfkGlyph, false);

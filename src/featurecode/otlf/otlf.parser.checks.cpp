@@ -409,7 +409,7 @@ void TAbstractOTLFParserBase::CheckPairLookup(TGPOSPairLookup* aLookup) {
   const auto sub = [&](int32_t i) { return static_cast<TGPOSPairLookupSub*>(aLookup->SubTables().Items(i)); };
   for (int32_t i = 0; i < subCount; ++i) sub(i)->DetermineFormat();
   const auto firstGlyph = [](const TGlyphClass* aClass) -> const TGlyphContainer* {
-    return aClass && aClass->GlyphCount() > 0 ? aClass->Glyph(0) : nullptr;
+    return AsGlyphContainer(aClass && aClass->GlyphCount() > 0 ? aClass->Glyph(0) : nullptr);
   };
   for (int32_t i = 0; i < subCount; ++i) {
     if (sub(i)->SaveFormat() != TPairLookupSaveFormat::plsfSingle) continue;
@@ -429,13 +429,13 @@ void TAbstractOTLFParserBase::CheckPairLookup(TGPOSPairLookup* aLookup) {
   std::unordered_set<const TGPOSPair*> collected;
   for (int32_t i = 0; i < subCount; ++i) {
     if (sub(i)->SaveFormat() != TPairLookupSaveFormat::plsfClasses) continue;
-    std::unordered_set<const TGlyphContainer*> covered;
+    std::unordered_set<const TGlyphCore*> covered;
     for (const TGPOSPair* pair : sub(i)->Items())
-      for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs()) covered.insert(glyph);
+      for (const TGlyphCore* glyph : pair->ClassFirst()->Glyphs()) covered.insert(glyph);
     for (int32_t k = i + 1; k < subCount; ++k)
       for (TGPOSPair* pair : sub(k)->Items()) {
         if (collected.count(pair)) continue;
-        for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs())
+        for (const TGlyphCore* glyph : pair->ClassFirst()->Glyphs())
           if (covered.count(glyph)) {
             collected.insert(pair);
             unreachable.push_back(pair);

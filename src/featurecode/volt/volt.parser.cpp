@@ -188,7 +188,7 @@ void TVOLTParser::SkipToEnd() {
 // ---- glyphs
 
 TGlyphContainer* TVOLTParser::GlyphByName(const QString& aName) {
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   TGlyphContainer* glyph = nullptr;
   TVOLTLinkerEntry* entry = nullptr;
   if (!fVOLTOptions.Contains(TVOLTParserOption::vpoUseGlyphIds)) {
@@ -227,7 +227,7 @@ void TVOLTParser::ParseGlyphDefinitions() {
       Errors().RaiseExpectError(Pivot(), QStringLiteral("Glyph ID"));
     entry->VoltGlyphId = id;
     // By its own id: the name may be another definition's too.
-    TFontContainer* font = fFeatureSet->FontContainer();
+    TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
     if (fVOLTOptions.Contains(TVOLTParserOption::vpoUseGlyphIds) && font && font->ValidGlyphId(id))
       entry->Glyph = font->Items(id);
     else
@@ -378,7 +378,7 @@ TGlyphClass* TVOLTParser::ReadEnumClass() {
     if (!item) continue;
     if (result->SubClasses().Contains(item)) {
       QString name = item->Name();
-      TGlyphContainer* glyph = nullptr;
+      TGlyphCore* glyph = nullptr;
       if (name.isEmpty() && item->TryGetPrimaryGlyph(glyph)) name = glyph->Name();
       Errors().RaiseWarning(Pivot(), QStringLiteral("Duplicate glyph in enum \"%s\""), {name});
       continue;
@@ -481,7 +481,7 @@ void TVOLTParser::RecordGlyphData() {
   }
   if (entries.empty()) return;
   const bool copyNames = fVOLTOptions.Contains(TVOLTParserOption::vpoCopyGlyphNames);
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   if (copyNames && font) {
     // Where the project names a glyph badly: the name the font will take instead.
     const std::vector<QString> names = ProjectGlyphNames(

@@ -390,22 +390,22 @@ TAbstractFeatureSetLookup* TVOLTParser::ParseMarkAttachment(TVOLTToken* aNameTok
   TMarkType type = TMarkType::mtMarkToBase;
   TGlyphClass* item = nullptr;
   while (ReadGlyphItem(false, item)) {
-    TGlyphContainer* first = nullptr;
+    TGlyphCore* first = nullptr;
     if (!item || !item->TryGetPrimaryGlyph(first)) continue;
     if (bases.empty()) {
-      if (fLinkerData.IsGlyphMarkGlyph(first))
+      if (fLinkerData.IsGlyphMarkGlyph(AsGlyphContainer(first)))
         type = TMarkType::mtMarkToMark;
-      else if (fLinkerData.IsGlyphLigatureGlyph(first))
+      else if (fLinkerData.IsGlyphLigatureGlyph(AsGlyphContainer(first)))
         type = TMarkType::mtMarkToLigature;
     }
     bool shared = false;
-    for (TGlyphContainer* glyph : item->Glyphs()) shared = shared || seen.count(glyph) > 0;
+    for (TGlyphContainer* glyph : AsGlyphContainers(item->Glyphs())) shared = shared || seen.count(glyph) > 0;
     if (shared && item->IsSingleClass()) {
       Errors().RaiseWarning(Pivot(), QStringLiteral("Duplicate glyph entry - Ignored"));
       continue;
     }
     if (shared) Errors().RaiseWarning(Pivot(), QStringLiteral("Duplicate glyph entry in groups"));
-    for (TGlyphContainer* glyph : item->Glyphs()) seen.insert(glyph);
+    for (TGlyphContainer* glyph : AsGlyphContainers(item->Glyphs())) seen.insert(glyph);
     bases.push_back(item);
   }
   TOpenTypeFeatureSet::TLookupFactory factory = FactoryOf<TGPOSMarkToXXXLookup>();

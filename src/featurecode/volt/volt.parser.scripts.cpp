@@ -91,7 +91,7 @@ void TVOLTParser::ParseFeatureDefinition(TOpenTypeFeatureLanguage* aLanguage) {
 TGlyphContainer* TVOLTParser::AnchorGlyph(const QString& aName, const QString& aId) {
   TVOLTLinkerEntry* entry = nullptr;
   TGlyphContainer* glyph = nullptr;
-  TFontContainer* font = fFeatureSet->FontContainer();
+  TFontContainer* font = AsFontContainer(fFeatureSet->FontContainer());
   bool ok = false;
   const int32_t id = aId.toInt(&ok, 10);
   const bool named = fLinkerData.FindByVoltName(aName, entry) ||

@@ -354,7 +354,7 @@ void TDesignSpaceExporter::ExportRuleSubstitutions(TAbstractFeatureSetLookup* aL
       const TGlyphClass* output = item->Output().Items(0);
       if (!input || !output || output->GlyphCount() == 0) continue;
       for (int32_t i = 0; i < input->GlyphCount(); ++i) {
-        const TGlyphContainer* to = output->Glyph(i < output->GlyphCount() ? i : 0);
+        const TGlyphContainer* to = AsGlyphContainer(output->Glyph(i < output->GlyphCount() ? i : 0));
         fBuilder->Append(QStringLiteral("<sub name=\"%1\" with=\"%2\"/>").arg(Esc(input->Glyph(i)->Name()), Esc(to->Name())));
       }
     }

@@ -674,7 +674,7 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
   QString color;
   if (aLayer.TagObject().Available())
     color = MarkColorText(aLayer.TagObject().TagColor());
-  else if (TGlyphContainer* glyph = aLayer.Glyph(); glyph && glyph->TagObject().Available())
+  else if (TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph()); glyph && glyph->TagObject().Available())
     color = MarkColorText(glyph->TagObject().TagColor());
   QString origin;
   const double offset = aLayer.Metrics().VerticalOffset();
@@ -879,7 +879,7 @@ struct TKernSide {
     QSet<const TGlyphContainer*> seen;
     for (const TGroup& group : Groups)
       for (int32_t i = 0; i < group.Class->GlyphCount(); ++i) {
-        const TGlyphContainer* glyph = group.Class->Glyph(i);
+        const TGlyphContainer* glyph = AsGlyphContainer(group.Class->Glyph(i));
         if (seen.contains(glyph)) return glyph;
         seen.insert(glyph);
       }

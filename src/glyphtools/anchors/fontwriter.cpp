@@ -269,7 +269,7 @@ void TSARun::CollectComponents(TGlyphContainer* aGlyph, std::vector<TGlyphContai
     if (!layer) continue;
     const TOutlineComponents& members = layer->Outline().Elements().OutlineComponents();
     std::vector<TGlyphContainer*> found;
-    for (int i = 0; i < members.Count(); ++i) found.push_back(GlyphOfMember(*members[i]));
+    for (int i = 0; i < members.Count(); ++i) found.push_back(AsGlyphContainer(GlyphOfMember(*members[i])));
     for (TGlyphContainer* member : found) {
       if (!member || member == aGlyph) continue;
       if (std::find(aCollected.begin(), aCollected.end(), member) == aCollected.end()) aCollected.push_back(member);

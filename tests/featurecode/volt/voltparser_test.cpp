@@ -70,7 +70,7 @@ QString Header(const char* aName) {
 std::string Names(const TGlyphClassReferenceList& aList) {
   std::string text;
   for (TGlyphClass* glyphClass : aList)
-    for (TGlyphContainer* glyph : glyphClass->Glyphs()) text += (text.empty() ? "" : " ") + glyph->Name().toStdString();
+    for (TGlyphContainer* glyph : AsGlyphContainers(glyphClass->Glyphs())) text += (text.empty() ? "" : " ") + glyph->Name().toStdString();
   return text;
 }
 

@@ -35,7 +35,7 @@ TEST_F(ArtworkImport, FilesBecomeContoursInTheGlyph) {
       {"arcs.svg", 4}, {"use.svg", 4}, {"base.pdf", 5}, {"ghostscript.eps", 4}, {"illustrator.pdf", 2}};
   for (const TCase& c : cases) {
     TGlyphLayerMaster* layer = Layer([](TOutlineElements&) {});
-    layer->Glyph()->SetLastChange(kFixedEditTime);
+    AsGlyphContainer(layer->Glyph())->SetLastChange(kFixedEditTime);
     const QByteArray before = h.Snapshot();
     TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
                                          TSelectionTarget::stActiveLayer);

@@ -604,8 +604,8 @@ QStringList KerningByMaster(TFontContainer& aFont) {
           values += QStringLiteral(" %1=%2").arg(masters.Items(m)->Name(),
                                                 layer ? QString::number(layer->Value().XAdvance) : QStringLiteral("-"));
         }
-        for (TGlyphContainer* first : pair->ClassFirst()->Glyphs())
-          for (TGlyphContainer* second : pair->ClassSecond()->Glyphs())
+        for (TGlyphContainer* first : AsGlyphContainers(pair->ClassFirst()->Glyphs()))
+          for (TGlyphContainer* second : AsGlyphContainers(pair->ClassSecond()->Glyphs()))
             lines << first->Name() + QLatin1Char(' ') + second->Name() + values;
       }
   }
