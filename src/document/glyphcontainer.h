@@ -415,5 +415,8 @@ inline TGlyphContainerView AsGlyphContainers(const std::vector<TGlyphCore*>& aIt
 inline TGlyphContainerView AsGlyphContainers(const TGlyphRefList<TGlyphCore>& aList) {
   return TGlyphContainerView(aList.Values());
 }
+// The view keeps a reference: a temporary list would be gone before the loop.
+TGlyphContainerView AsGlyphContainers(std::vector<TGlyphCore*>&&) = delete;
+TGlyphContainerView AsGlyphContainers(TGlyphRefList<TGlyphCore>&&) = delete;
 
 }  // namespace qm

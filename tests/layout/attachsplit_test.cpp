@@ -55,17 +55,17 @@ QString Point(const TOTGPOSAnchor* aAnchor) {
 QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLookup& aLookup) {
   const TGlyphAnchors& anchors = aSet.Anchors();
   struct TSide {
-    std::unordered_set<const TGlyphContainer*> Marks, Bases;
+    std::unordered_set<const TGlyphCore*> Marks, Bases;
     const TGPOSMarkToXXXLookupSub* Sub = nullptr;
   };
   std::vector<TSide> sides;
-  auto byIndex = [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); };
-  std::vector<TGlyphContainer*> marks, bases;
+  auto byIndex = [](const TGlyphCore* a, const TGlyphCore* b) { return a->GlyphIndex() < b->GlyphIndex(); };
+  std::vector<TGlyphCore*> marks, bases;
   for (TAbstractFeatureSetLookupSub* sub : aLookup.SubTables()) {
     const auto* attach = static_cast<const TGPOSXXXLookupSub*>(sub);
     TSide side;
-    for (TGlyphContainer* g : AsGlyphContainers(GlyphsOf(attach->Mark()))) side.Marks.insert(g), marks.push_back(g);
-    for (TGlyphContainer* g : AsGlyphContainers(GlyphsOf(attach->Base()))) side.Bases.insert(g), bases.push_back(g);
+    for (TGlyphCore* g : GlyphsOf(attach->Mark())) side.Marks.insert(g), marks.push_back(g);
+    for (TGlyphCore* g : GlyphsOf(attach->Base())) side.Bases.insert(g), bases.push_back(g);
     side.Sub = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(sub);
     sides.push_back(std::move(side));
   }
@@ -76,15 +76,15 @@ QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLook
   const bool cursive = aLookup.GetInternalLookupType() == lookuptype::CursiveAttachment;
   const bool ligature = aLookup.GetInternalLookupType() == lookuptype::MarkToLigature;
   TAnchorClass* entryExit = &aSet.AnchorClasses().EntryExitClass();
-  std::unordered_map<const TGlyphContainer*, QString> exits;
+  std::unordered_map<const TGlyphCore*, QString> exits;
   if (cursive)
-    for (TGlyphContainer* base : bases) exits[base] = Point(anchors.FindAnchor(base, entryExit, false, 0, nullptr));
+    for (TGlyphCore* base : bases) exits[base] = Point(anchors.FindAnchor(base, entryExit, false, 0, nullptr));
   QStringList out;
   if (cursive) {
     // Anchors belong to the glyphs, so an entry glyph meets the exits of the
     // parts that hold it; glyphs in the same parts meet the same exits.
     std::map<std::vector<size_t>, QString> byParts;
-    for (TGlyphContainer* mark : marks) {
+    for (TGlyphCore* mark : marks) {
       std::vector<size_t> parts;
       for (size_t i = 0; i < sides.size(); ++i)
         if (sides[i].Marks.count(mark)) parts.push_back(i);
@@ -92,10 +92,10 @@ QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLook
       if (met.isEmpty()) {
         std::set<int32_t> glyphs;
         for (size_t i : parts)
-          for (const TGlyphContainer* base : sides[i].Bases) glyphs.insert(base->GlyphIndex());
+          for (const TGlyphCore* base : sides[i].Bases) glyphs.insert(base->GlyphIndex());
         QCryptographicHash digest(QCryptographicHash::Sha1);
         for (int32_t base : glyphs)
-          digest.addData(QByteArray::number(base) + ':' + exits[AsGlyphContainer(aSet.FontContainer()->Items(base))].toUtf8() + ' ');
+          digest.addData(QByteArray::number(base) + ':' + exits[aSet.FontContainer()->Items(base)].toUtf8() + ' ');
         met = QStringLiteral("%1 glyphs from %2 (%3)")
                   .arg(glyphs.size())
                   .arg(glyphs.empty() ? -1 : *glyphs.begin())
@@ -107,12 +107,12 @@ QStringList Attachments(TOpenTypeFeatureSet& aSet, const TAbstractFeatureSetLook
     }
     return out;
   }
-  for (TGlyphContainer* mark : marks) {
+  for (TGlyphCore* mark : marks) {
     const QString entry = cursive ? Point(anchors.FindAnchor(mark, entryExit, true, 0, nullptr)) : QString();
     QCryptographicHash digest(QCryptographicHash::Sha1);
     QString first;
     int count = 0;
-    for (TGlyphContainer* base : bases)
+    for (TGlyphCore* base : bases)
       for (const TSide& side : sides) {
         if (!side.Marks.count(mark) || !side.Bases.count(base)) continue;
         QString met;
