@@ -28,4 +28,11 @@ class TFontMasterReferenceList : public TRefList<TFontMaster> {
 bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
                   TVarTuple& aEnd);
 
+// The region of a delta header peaking at aPeak, off the default, among
+// aCandidates: FindRegionSE's pair, then start and end ordered per axis.
+// False at the default location itself (a header there would add its deltas
+// everywhere) or when no pair brackets aPeak.
+bool FindDeltaRegion(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
+                     TVarTuple& aEnd);
+
 }  // namespace qm
