@@ -157,18 +157,4 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
   return true;
 }
 
-bool FindDeltaRegion(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
-                     TVarTuple& aEnd) {
-  bool atDefault = true;
-  for (int i = 0; i < aPeak.Count() && atDefault; ++i) atDefault = SameValueStrict(aPeak[i], 0);
-  if (atDefault || !FindRegionSE(aPeak, aCandidates, aStart, aEnd)) return false;
-  for (int i = 0; i < aStart.Count(); ++i)
-    if (aStart[i] > aEnd[i]) {
-      const double value = aStart[i];
-      aStart.SetItems(i, aEnd[i]);
-      aEnd.SetItems(i, value);
-    }
-  return true;
-}
-
 }  // namespace qm
