@@ -1,8 +1,8 @@
 #include "document/fontmodel.startup.h"
 
 #include "layout/featureset.apply.h"
+#include "outline/smartinterpolator.h"
 #include "shaping/shaping.plan.h"
-#include "variations/variations.smartinterpolator.h"
 
 namespace qm {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the layer list needs to lay out composites and to build smart
 // instances: the smart-component interpolator it caches per master (made by
-// the variation model through an installed maker), the kerning between base
+// smartinterpolator through an installed maker), the kerning between base
 // members (given by the shaping engine through an installed hook) and the
 // member transforms of anchors.
 #include <cstdint>

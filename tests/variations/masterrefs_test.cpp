@@ -218,3 +218,32 @@ TEST(FindRegionSE, ChoosesThePairTheSearchOverAllPairsChooses) {
     }
   }
 }
+
+// A delta header's region: none at the default itself (a header there would
+// add its deltas everywhere), none without a bracketing pair, and start and
+// end ordered axis by axis, whichever way round the pair was found.
+TEST(FindDeltaRegion, OrdersTheRegionPerAxisAndSkipsTheDefault) {
+  struct Case {
+    TVarTuple Peak;
+    std::vector<TVarTuple> Candidates;
+    bool Found;
+    TVarTuple Start, End;
+  };
+  const Case cases[] = {
+      {{0, 0}, {{0, 0}, {1, 0}}, false, {}, {}},
+      {{0.5, 0}, {{-1, 0}}, false, {}, {}},
+      {{0.5, 0}, {{0, 0}, {0.5, 0}, {1, 0}}, true, {0, 0}, {1, 0}},
+      {{-0.5, 0}, {{0, 0}, {-1, 0}}, true, {-1, 0}, {0, 0}},
+      // Found as (0,1)-(1,0): each axis is put in order on its own.
+      {{0.5, 0.5}, {{1, 0}, {0, 1}}, true, {0, 0}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const TVarTuple*> candidates;
+    for (const TVarTuple& t : c.Candidates) candidates.push_back(&t);
+    TVarTuple start, end;
+    ASSERT_EQ(FindDeltaRegion(c.Peak, candidates, start, end), c.Found) << c.Peak.ToLogString().toStdString();
+    if (!c.Found) continue;
+    EXPECT_TRUE(start.Equals(c.Start)) << start.ToLogString().toStdString();
+    EXPECT_TRUE(end.Equals(c.End)) << end.ToLogString().toStdString();
+  }
+}

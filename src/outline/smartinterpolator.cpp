@@ -1,4 +1,4 @@
-#include "variations/variations.smartinterpolator.h"
+#include "outline/smartinterpolator.h"
 
 #include <algorithm>
 
@@ -19,21 +19,6 @@
 namespace qm {
 
 namespace {
-
-bool AtDefault(const TVarTuple& aTuple) {
-  for (int i = 0; i < aTuple.Count(); ++i)
-    if (!SameValueStrict(aTuple[i], 0)) return false;
-  return true;
-}
-
-void OrderPerAxis(TVarTuple& aStart, TVarTuple& aEnd) {
-  for (int i = 0; i < aStart.Count(); ++i)
-    if (aStart[i] > aEnd[i]) {
-      const double value = aStart[i];
-      aStart.SetItems(i, aEnd[i]);
-      aEnd.SetItems(i, value);
-    }
-}
 
 // The first anchor of the default layer of the set's layers.
 bool FirstDefaultAnchor(const TVarAnchorSet& aSet, TOTGPOSAnchor& aAnchor) {
@@ -94,7 +79,7 @@ bool TSmartComponentInterpolator::FindSE(const TVarTuple& aTuple, TVarTuple& aSt
   std::vector<const TVarTuple*> candidates;
   candidates.reserve(fSearchTuples.size());
   for (const TVarTuple& tuple : fSearchTuples) candidates.push_back(&tuple);
-  return FindRegionSE(aTuple, candidates, aStartTuple, aEndTuple);
+  return FindDeltaRegion(aTuple, candidates, aStartTuple, aEndTuple);
 }
 
 void TSmartComponentInterpolator::Prepare() {
@@ -130,9 +115,7 @@ void TSmartComponentInterpolator::Prepare() {
     TVarTuple start, end;
     for (TGlyphLayerSmart* smart : fSmartLayers) {
       const TVarTuple tuple = SmartTupleOf(*smart);
-      // A layer at the default location would add its deltas everywhere.
-      if (AtDefault(tuple) || !FindSE(tuple, start, end)) continue;
-      OrderPerAxis(start, end);
+      if (!FindSE(tuple, start, end)) continue;
       TGlyphLayerInterpolated rebuilt(fLayers, tuple, nullptr);
       InterpolateLayer(rebuilt, false);
       AddDeltaHeader(rebuilt, *smart, start, tuple, end);
@@ -217,8 +200,7 @@ void TSmartComponentInterpolator::PrepareAnchors() {
   for (TGlyphLayerSmart* smart : fSmartLayers) {
     TVarAnchorSetList* own = smart->GetAnchors();
     const TVarTuple tuple = SmartTupleOf(*smart);
-    if (!own || own->IsEmpty() || AtDefault(tuple) || !FindSE(tuple, start, end)) continue;
-    OrderPerAxis(start, end);
+    if (!own || own->IsEmpty() || !FindSE(tuple, start, end)) continue;
     TVarAnchorLayerInterpolated peak(tuple);
     for (size_t k = 0; k < order.size(); ++k) {
       TOTGPOSAnchor first;

@@ -4,9 +4,9 @@
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/layertesthelpers.h"
+#include "outline/smartinterpolator.h"
 #include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.locations.h"
-#include "variations/variations.smartinterpolator.h"
 #include "variations/variations.tuplevariations.h"
 
 using namespace qm;

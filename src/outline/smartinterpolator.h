@@ -1,6 +1,7 @@
 #pragma once
 // The interpolator of a smart component: a glyph whose shape varies along
-// its own smart axes. The smart layers of one master (each at a location of
+// its own smart axes. It builds outline's smart layers from the variation
+// model's headers, so it lives with the layers. The smart layers of one master (each at a location of
 // the smart axes, normalised to -1 ... 1) become tuple variation headers
 // over those axes against the master's layer, the default shape; any smart
 // location then gives a new smart layer with the interpolated outline,
@@ -72,8 +73,9 @@ class TSmartComponentInterpolator : public TObjectEx, public ISmartComponentInte
 
  protected:
   TGlyphLayerNew* MasterLayer() const;
-  // The region around aTuple among the default and the smart layers'
-  // locations; start and end not yet ordered per axis.
+  // The region of a header peaking at aTuple among the default and the
+  // smart layers' locations, ordered per axis; false at the default or
+  // when no pair brackets it.
   bool FindSE(const TVarTuple& aTuple, TVarTuple& aStartTuple, TVarTuple& aEndTuple) const;
   // The smart layer's deltas against aInterpolated, rebuilt at its
   // location; nothing when their structures differ or nothing changes.
