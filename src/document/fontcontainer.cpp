@@ -83,8 +83,6 @@ bool EveryCloneTouchesOnlyItself(const TFontContainer& aSource) {
 // ---- lifecycle --------------------------------------------------------------------------
 
 TFontContainer::TFontContainer() : TGlyphListEx(true) {
-  // Every glyph comes of a font: shaping asks about glyphs only after this.
-  SetShapingGlyphs(DocumentShapingGlyphs());
   fFontId = NextFontId();
   fEvents = std::make_unique<TFontContainerEventManager>(this);
   fCharacters = std::make_unique<TCharacterList>(this);

@@ -1,8 +1,12 @@
 #include "document/fontcontainer.h"
 
 #include "document/glyphcontainer.h"
+#include "foundation/utils.initializer.h"
+#include "shaping/shaping.font.h"
 
 // The font container as shaping sees it: each answer is the document's own.
+// The glyph adapter installs while the units register; CMakeLists.txt keeps
+// this unit in every program that links the document.
 
 namespace qm {
 
@@ -58,8 +62,17 @@ class TDocumentShapingGlyphs final : public IShapingGlyphs {
 
 TDocumentShapingGlyphs gDocumentShapingGlyphs;
 
+// Installed on registration rather than at Initialize: the test programs run
+// no initializers and still shape.
+void ShapingGlyphsInitializer(TInitializerEvent aEvent) {
+  if (aEvent == TInitializerEvent::ieRegister) SetShapingGlyphs(TFontContainer::DocumentShapingGlyphs());
+}
+
 }  // namespace
 
 IShapingGlyphs* TFontContainer::DocumentShapingGlyphs() { return &gDocumentShapingGlyphs; }
 
 }  // namespace qm
+
+// The symbol the linker is told to keep (src/document/CMakeLists.txt).
+extern "C" const bool qm_document_shaping_glyphs = qm::RegisterUnitInitializer(&qm::ShapingGlyphsInitializer);

@@ -57,7 +57,7 @@ class IShapingFont {
 };
 
 // What shaping asks of one of the document's glyphs it holds (aGlyph never
-// nil). The document installs its answers when it makes a font: a record
+// nil). The document installs its answers while its units register: a record
 // may hold a glyph outside any run, where no IShapingFont is at hand.
 class IShapingGlyphs {
  public:
@@ -84,7 +84,7 @@ class IShapingGlyphs {
 
 // Set by the document (the same answers each time).
 void SetShapingGlyphs(IShapingGlyphs* aGlyphs);
-// Only asked about a glyph, so only after the document set them.
+// Only asked about a glyph, and every glyph comes of the document, which set them.
 IShapingGlyphs& ShapingGlyphs();
 
 }  // namespace qm
