@@ -627,7 +627,7 @@ class TFontContainer : public TGlyphListEx, public TFontCore, public IShapingFon
   bool ShapingGlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph) override;
   bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph) override;
   TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
-  // The answers shaping asks of the document's glyphs; every font made installs them.
+  // The answers shaping asks of the document's glyphs, installed while the units register.
   static IShapingGlyphs* DocumentShapingGlyphs();
 
  private:
