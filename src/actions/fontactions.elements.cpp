@@ -7,10 +7,10 @@
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.points.h"
 #include "layout/featureset.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.common.anchors.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
 

@@ -6,8 +6,6 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
-#include "layout/otlf.common.anchors.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -15,6 +13,8 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

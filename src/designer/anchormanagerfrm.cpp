@@ -19,8 +19,8 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.lookuptypes.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
+#include "outline/otlf.common.anchors.h"
 
 namespace qm {
 

@@ -11,7 +11,6 @@
 
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/gui/forms.buttonrow.h"
-#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -40,7 +39,7 @@ TCodePageRangeForm::TCodePageRangeForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setModal(true);
   clbRanges = new QListWidget(this);
   clbRanges->setObjectName(QStringLiteral("clbRanges"));
-  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, [this] { ShowHelpOrManual(OnHelp, HelpContext); });
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, &OnHelp, HelpContext);
   btnOK = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;

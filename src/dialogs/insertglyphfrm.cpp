@@ -27,7 +27,6 @@
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.buttonrow.h"
-#include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
@@ -117,10 +116,7 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   number->setRowStretch(2, 1);
   pcInsertGlyphs->addTab(tsNumber, QStringLiteral("By Number"));
 
-  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
-      this,
-      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
-      QStringLiteral("btnOk"));
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, &OnHelp, HelpContext, QStringLiteral("btnOk"));
   btnOk = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;
@@ -340,10 +336,7 @@ TPasteSpecialForm::TPasteSpecialForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   columns->addWidget(gbData);
   columns->addWidget(bgDestination, 0, Qt::AlignTop);
   root->addLayout(columns);
-  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
-      this,
-      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
-      QStringLiteral("btnOK"));
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, &OnHelp, HelpContext, QStringLiteral("btnOK"));
   btnOK = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;

@@ -18,7 +18,6 @@
 
 #include "document/fontcontainer.h"
 #include "foundation/gui/forms.buttonrow.h"
-#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 
 namespace qm {
@@ -94,10 +93,7 @@ TTagsForm::TTagsForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   edit->addWidget(btnColor);
   edit->addWidget(cbName, 1);
   root->addLayout(edit);
-  const TDialogButtonRow row = AddDialogButtonRowWithHelp(
-      this,
-      [this] { ShowHelpOrManual(OnHelp, HelpContext); },
-      QStringLiteral("btnOk"));
+  const TDialogButtonRow row = AddDialogButtonRowWithHelp(this, &OnHelp, HelpContext, QStringLiteral("btnOk"));
   btnOk = row.OK;
   btnCancel = row.Cancel;
   btnHelp = row.Help;

@@ -22,7 +22,7 @@ class TUnicodeRangeForm : public TBVBaseForm {
   int32_t OS2Version = 0;
   TUnicodeRanges UnicodeRanges;
   static constexpr int HelpContext = 101;
-  // Opens the help topic; without a handler the user manual is opened.
+  // Opens the help topic; without a handler the topic's page is opened.
   std::function<void(int aHelpContext)> OnHelp;
 
   void Initialize(bool aSort);

@@ -12,11 +12,11 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "layout/featureset.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.common.anchors.h"
 #include "platform/localization.h"
 #include "variations/variations.masters.h"
 

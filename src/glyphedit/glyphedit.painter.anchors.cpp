@@ -14,11 +14,11 @@
 #include "glyphedit/glyphedit.painterlabels.h"
 #include "glyphtools/anchors/cloudsource.h"
 #include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.gpos.anchors.h"
 
 namespace qm {
 

@@ -1,12 +1,10 @@
 #pragma once
 // What shaping asks of the font it shapes with: its glyphs by code point,
 // stable id and definition, the layer it is shown at, its masters, metrics
-// and lookups, and what a record needs of each of its glyphs. The document's
-// font container implements it. Shaping holds the document's glyphs as
-// handles (TGlyphCore*) that it hands through to the lookups and to
-// whoever reads the run, and asks about them through IShapingGlyphs; a
-// record reads what the lookups look at once, when it takes its glyph, so
-// no pass asks glyph by glyph.
+// and lookups. The document's font container implements it. Shaping holds
+// the document's glyphs as their cores (outline/glyphcore.h) and reads them
+// directly; a record keeps its glyph's class when it takes the glyph, so no
+// lookup asks glyph by glyph.
 #include <QString>
 #include <cstdint>
 

@@ -6,9 +6,9 @@
 #include "actions/fontactions.anchors.h"
 #include "actiontestlayers.h"
 #include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "outline/outlinemetrics.h"
 
 using namespace qm;

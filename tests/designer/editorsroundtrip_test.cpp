@@ -20,11 +20,11 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.lookupclasses.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/otlf.common.anchors.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 

@@ -22,9 +22,9 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "support/fontdatasuite.h"
 #include "tables/opentypeimporter.h"
 

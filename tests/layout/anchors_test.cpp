@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fontdata/fontdata.streams.h"
-#include "layout/otlf.common.anchors.h"
+#include "outline/otlf.common.anchors.h"
 
 using namespace qm;
 using qmtest::Bytes;

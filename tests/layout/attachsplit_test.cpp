@@ -17,7 +17,6 @@
 #include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.autosplit.h"
-#include "layout/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
@@ -25,6 +24,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "tablerwtestsupport.h"
 
 using namespace qm;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "layout/featureset.selection.h"
-#include "layout/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
+#include "outline/otlf.common.anchors.h"
 
 #include <random>
 

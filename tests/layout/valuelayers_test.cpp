@@ -5,9 +5,9 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "layouttestsupport.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"

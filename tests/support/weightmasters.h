@@ -9,7 +9,7 @@
 
 #include "document/fontcontainer.h"
 #include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "outline/otlf.gpos.anchors.h"
 #include "support/weightmasters.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "variations/variations.layoutinterpolators.h"
 

@@ -22,8 +22,8 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gsub.revchaincontext.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 

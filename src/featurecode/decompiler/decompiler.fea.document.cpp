@@ -21,9 +21,9 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.gdef.caretlist.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 

@@ -11,7 +11,6 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
@@ -22,6 +21,7 @@
 #include "layout/otlf.gsub.simplebase.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 
 namespace qm {
 

@@ -17,7 +17,6 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.selection.h"
 #include "layout/otlf.common.basecontext.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
@@ -29,6 +28,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 
 namespace qm {
 

@@ -24,9 +24,9 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.basecontext.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.locations.h"
 
 namespace qm {

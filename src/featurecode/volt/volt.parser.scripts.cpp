@@ -5,11 +5,11 @@
 #include "fontdata/otspec.features.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otspec.tagstrings.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 
 namespace qm {
 

@@ -28,4 +28,10 @@ TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, std::function<void
   return row;
 }
 
+TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, const THelpHook* aOwnHook, int aTopic,
+                                            const QString& aOKName) {
+  return AddDialogButtonRowWithHelp(
+      aDialog, [aOwnHook, aTopic] { ShowHelpOrManual(*aOwnHook, aTopic); }, aOKName);
+}
+
 }  // namespace qm

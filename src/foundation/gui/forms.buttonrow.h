@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "foundation/gui/forms.help.h"
+
 class QDialog;
 class QDialogButtonBox;
 class QPushButton;
@@ -26,6 +28,11 @@ TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, std::function<int()> aHelp
 // The same row for a dialog whose Help does its own work (a test's hook, or
 // the manual where no topic exists).
 TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, std::function<void()> aOnHelp,
+                                            const QString& aOKName = QStringLiteral("btnOK"));
+// The same row for a dialog whose Help goes to its own hook, else to the user
+// manual (ShowHelpOrManual). The hook is read when Help is pressed, so the
+// dialog may set it after the row is made; it must outlive the dialog's row.
+TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, const THelpHook* aOwnHook, int aTopic,
                                             const QString& aOKName = QStringLiteral("btnOK"));
 
 }  // namespace qm

@@ -7,9 +7,9 @@
 #include "document/glyphcontainer.h"
 #include "layout/featureset.h"
 #include "layout/featureset.helpers.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphlayers.h"
+#include "outline/otlf.common.anchors.h"
 #include "overview/categories/categories.resultset.h"
 #include "variations/variations.masters.h"
 

@@ -16,11 +16,11 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gdef.caretlist.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "support/recordingui.h"
 
 using namespace qm;

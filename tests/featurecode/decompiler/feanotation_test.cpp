@@ -14,10 +14,10 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 

@@ -17,8 +17,8 @@
 #include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "featurecode/otlf.compiler.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;

@@ -8,6 +8,7 @@
 #include "fontdata/glyphsets.h"
 #include "fontdata/tagsettings.h"
 #include "outline/glyphlayer.h"
+#include "outline/otlf.common.anchors.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/categories/categories.tree.h"
 #include "overview/categories/category.chars.h"
@@ -16,7 +17,6 @@
 #include "overview/categories/category.masters.h"
 #include "overview/categories/category.troubleshooting.h"
 #include "layout/featureset.h"
-#include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 
