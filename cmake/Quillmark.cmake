@@ -62,9 +62,6 @@ function(qm_library target)
   add_library(${target} STATIC ${_sources} ${_headers})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  # The font model's libraries link each other in a cycle; a third pass over
-  # it lets the linker find symbols a late member needs from an early one.
-  set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   qm_path_definitions(${target} SOURCES ${_sources} DEFINES "QM_SOURCE_DATA_DIR=\"${QM_SOURCE_DATA_DIR}\"")
   qm_precompile(${target} qm_pch_library)
   if(QM_UNITY)
