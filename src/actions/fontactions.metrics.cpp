@@ -1,6 +1,6 @@
 #include "actions/fontactions.metrics.h"
-#include "platform/localization.h"
 #include "foundation/applicationsettings.h"
+#include "platform/localization.h"
 
 #include <cmath>
 #include <vector>
@@ -8,8 +8,8 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
-#include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.streams.h"
 #include "metrics/autometrics.engine.h"
 #include "metrics/autometrics.thread.h"
 #include "outline/basicexpression.h"
@@ -20,7 +20,6 @@
 #include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
-#include "variations/variations.layers.h"
 
 namespace qm {
 

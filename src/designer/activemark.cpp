@@ -2,9 +2,9 @@
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
-#include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"

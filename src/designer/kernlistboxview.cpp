@@ -4,9 +4,9 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
 
 namespace qm {
 

@@ -119,7 +119,6 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // The glyph list as the core hands it out (the list's own functions).
   int32_t Count() const override { return TGlyphListEx::Count(); }
   TGlyphContainer* Items(int32_t aIndex) const override { return TGlyphListEx::Items(aIndex); }
-  TGlyphContainer* operator[](int32_t aIndex) const { return TGlyphListEx::Items(aIndex); }
 
   // ---- lifecycle and document-wide operations
   // Empties every owned part and removes every glyph; inside a bracket the
@@ -421,7 +420,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // No change flag; the indexes are renumbered before the next lookup.
   void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
   void UpdateIndexes();
-  using TFontCore::ValidGlyphId;
+  bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
   void ClearReferences();
   bool DirtyGlyphIndexes() const override { return fDirtyGlyphIndexes; }
 

@@ -4,8 +4,8 @@
 
 #include "document/characterlist.h"
 #include "document/documentassert.h"
-#include "document/glyphcontainer.dependencies.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
 #include "outline/drawitdirect.h"

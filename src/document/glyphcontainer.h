@@ -17,6 +17,7 @@
 #include <array>
 
 #include "document/colorglyphs.h"
+#include "document/glyphlists.h"
 #include "document/referenceartwork.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.enumset.h"
@@ -26,14 +27,13 @@
 #include "fontdata/types.mapping.h"
 #include "foundation/classes.streams.h"
 #include "foundation/fontoptions.h"
-#include "foundation/utils.format.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
 #include "outline/glyphcore.h"
 #include "outline/glyphreflist.h"
-#include "document/glyphlists.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 

@@ -13,6 +13,7 @@
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
 #include "featurecode/otlf.featurebuilder.h"
+#include "fontdata/fontglobalmetrics.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -25,7 +26,6 @@
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
-#include "fontdata/fontglobalmetrics.h"
 #include "outline/outlinemetrics.h"
 #include "variations/variations.masters.h"
 

@@ -16,12 +16,13 @@
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "foundation/applicationsettings.h"
+#include "glyphedit/glyphedit.painterartwork.h"
 #include "metrics/alignmentmetrics.core.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
@@ -29,7 +30,6 @@
 #include "outline/glyphlayerselection.h"
 #include "outline/outlineelements.h"
 #include "overlap/pathdecorationdecomposerv2.h"
-#include "glyphedit/glyphedit.painterartwork.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

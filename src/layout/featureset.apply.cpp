@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-#include "outline/fontcore.h"
 #include "foundation/utils.busyflag.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
@@ -17,6 +16,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/fontcore.h"
 #include "shaping/shaping.font.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.joiningscripts.h"

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "outline/fontcore.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.apply.h"
@@ -20,6 +19,7 @@
 #include "layout/otlf.writer.gdef.h"
 #include "layout/otlf.writer.h"
 #include "outline/anchorclasses.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"

@@ -1,8 +1,8 @@
 #include "layout/featureset.document.h"
 
+#include "foundation/utils.exceptions.h"
 #include "outline/fontcore.h"
 #include "outline/glyphcore.h"
-#include "foundation/utils.exceptions.h"
 
 namespace qm {
 

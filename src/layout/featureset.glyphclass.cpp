@@ -8,17 +8,17 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
+#include "foundation/utils.stripedguard.h"
 #include "layout/featureset.document.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphedits.h"
-#include "foundation/utils.stripedguard.h"
 
 namespace qm {
 

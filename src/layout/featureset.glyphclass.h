@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "outline/glyphreflist.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "layout/featureset.glyphmap.h"
 #include "layout/featureset.objects.h"
+#include "outline/glyphreflist.h"
 
 namespace qm {
 

@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.numbers.h"
@@ -19,6 +18,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.explorer.h"
+#include "outline/glyphcore.h"
 
 namespace qm {
 

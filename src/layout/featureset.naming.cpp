@@ -2,6 +2,8 @@
 // single and ligature substitutions produce it from, with the tag of the
 // feature that uses the producing lookup as the sources' suffix.
 #include "fontdata/otspec.features.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -9,8 +11,6 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gsub.ligature.h"
 #include "layout/otlf.gsub.single.h"
-#include "layout/featureset.glyphclass.h"
-#include "layout/featureset.glyphclasslist.h"
 
 #include <algorithm>
 #include <vector>

@@ -9,11 +9,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "outline/anchorclasses.h"
 #include "outline/fontcore.h"
 #include "outline/glyphcore.h"
 #include "outline/otlf.common.anchors.h"
 #include "outline/otlf.gpos.anchors.h"
-#include "outline/anchorclasses.h"
 
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclass.h"

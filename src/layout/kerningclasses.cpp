@@ -2,12 +2,12 @@
 
 #include <QStringList>
 
-#include "outline/fontcore.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "layout/cardinallist.h"
+#include "outline/fontcore.h"
 
 namespace qm {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "outline/glyphreflist.h"
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/utils.exceptions.h"
+#include "outline/glyphreflist.h"
 
 namespace qm {
 

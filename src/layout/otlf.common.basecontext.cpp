@@ -5,8 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -20,6 +18,8 @@
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.readbudget.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.inputmatch.h"
 #include "shaping/shaping.shaper.h"

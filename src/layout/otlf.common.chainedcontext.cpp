@@ -4,8 +4,6 @@
 #include <set>
 #include <unordered_map>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -15,6 +13,8 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 
 namespace qm {
 

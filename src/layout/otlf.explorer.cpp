@@ -1,6 +1,5 @@
 #include "layout/otlf.explorer.h"
 
-#include "outline/fontcore.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -12,6 +11,7 @@
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/fontcore.h"
 
 namespace qm {
 

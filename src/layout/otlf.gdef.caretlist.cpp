@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <vector>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
-#include "outline/otlf.gpos.anchors.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
 

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
-#include "layout/otlf.gpos.values.h"
-#include "shaping/shaping.glyphrun.h"
 #include "layout/featureset.h"
+#include "layout/otlf.gpos.values.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/glyphcore.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.layoutinterpolators.h"

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
 #include "layout/otlf.autosplit.h"
-#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
@@ -17,6 +15,8 @@
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.common.anchors.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.layers.h"
 

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <map>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.editserial.h"
@@ -15,7 +13,6 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.autosplit.h"
-#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
@@ -24,13 +21,16 @@
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.common.anchors.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
 #include "variations/variations.itemstore.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.tuples.h"
-#include "variations/variations.layers.h"
 
 namespace qm {
 

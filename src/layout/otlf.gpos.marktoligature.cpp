@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
-#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.common.anchors.h"
 
 namespace qm {
 

@@ -7,15 +7,13 @@
 #include <unordered_set>
 #include <utility>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
-#include "layout/otlf.autosplit.h"
 #include "layout/featureset.glyphclass.h"
-#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
@@ -25,6 +23,8 @@
 #include "layout/otlf.kernconverter.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
 #include "variations/variations.masters.h"

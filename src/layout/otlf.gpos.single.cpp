@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclass.h"
@@ -16,6 +14,8 @@
 #include "layout/otlf.kernconverter.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "outline/glyphcore.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "outline/glyphcore.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
@@ -11,6 +10,7 @@
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.inputmatch.h"
 

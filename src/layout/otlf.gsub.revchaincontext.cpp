@@ -1,7 +1,5 @@
 #include "layout/otlf.gsub.revchaincontext.h"
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -13,6 +11,8 @@
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
+#include "outline/glyphcore.h"
 
 namespace qm {
 

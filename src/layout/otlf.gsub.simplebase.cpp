@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
-#include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.readbudget.h"

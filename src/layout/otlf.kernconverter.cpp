@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -11,6 +9,8 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/outlinemetrics.h"
 #include "variations/variations.masters.h"
 

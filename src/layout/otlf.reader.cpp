@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "outline/fontcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
@@ -19,6 +18,7 @@
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.readbudget.h"
+#include "outline/fontcore.h"
 #include "variations/variations.axes.h"
 
 namespace qm {

@@ -4,8 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -17,6 +15,8 @@
 #include "layout/otlf.gdef.caretlist.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.readbudget.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 

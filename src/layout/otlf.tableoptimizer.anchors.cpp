@@ -7,15 +7,15 @@
 #include <memory>
 #include <typeinfo>
 
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
-#include "outline/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
-#include "outline/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layoutinterpolators.h"
 

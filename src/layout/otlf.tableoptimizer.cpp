@@ -9,9 +9,9 @@
 #include "foundation/applicationsettings.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
-#include "outline/glyphcore.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.simple.h"
+#include "outline/glyphcore.h"
 #include "variations/variations.itemstore.h"
 
 namespace qm {

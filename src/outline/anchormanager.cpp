@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "outline/fontcore.h"
 #include "fontdata/fontdata.streams.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
 
 namespace qm {

@@ -1,9 +1,9 @@
 #include "outline/effectiveanchors.h"
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphnaming.h"
 #include "variations/variations.masters.h"

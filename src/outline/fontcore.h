@@ -3,7 +3,7 @@
 // mutation bracket and the variable flag are held concretely, since drawing
 // reads them per layer; the parts and the glyph list are the document's and
 // reached through it, per layer, lookup or glyph, never per point. The
-// document's TFontCore derives from it; nothing else does.
+// document's TFontContainer derives from it; nothing else does.
 #include <QString>
 
 #include <atomic>

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
-#include "outline/glyphnaming.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/effectiveanchors.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayers.h"
+#include "outline/glyphnaming.h"
 #include "variations/variations.masters.h"
 
 namespace qm {

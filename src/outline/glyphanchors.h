@@ -17,10 +17,10 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.selections.h"
+#include "outline/anchorclasses.h"
 #include "outline/anchorsowner.h"
 #include "outline/otlf.common.anchors.h"
 #include "outline/otlf.gpos.anchors.h"
-#include "outline/anchorclasses.h"
 
 namespace qm {
 

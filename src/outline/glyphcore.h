@@ -5,7 +5,7 @@
 // character map, colour layers and update brackets), asked per glyph and
 // never per point.
 //
-// The document's TGlyphCore derives from it and nothing else does, so
+// The document's TGlyphContainer derives from it and nothing else does, so
 // the document turns a core back into its glyph with a static cast.
 #include <QString>
 
@@ -15,11 +15,11 @@
 
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/utils.exceptions.h"
-#include "fontdata/fontdata.geometry.h"
 #include "outline/basicexpression.h"
 #include "variations/variations.glyphs.h"
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "outline/fontcore.h"
 #include "foundation/utils.exceptions.h"
 #include "outline/contouroperations.h"
+#include "outline/fontcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 

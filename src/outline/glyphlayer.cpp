@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "fontdata/fontglobalmetrics.h"
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.direction.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.layers.h"

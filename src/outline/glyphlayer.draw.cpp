@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "fontdata/fontglobalmetrics.h"
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "geometry/geometry.curves.h"
 #include "outline/bitmappool.h"
 #include "outline/contouroperations.h"
 #include "outline/drawitdirect.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/strokeexpand.schedule.h"

@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
-#include "foundation/utils.numbers.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.numbers.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
-#include "variations/variations.masters.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 #include "outline/outlineencodings.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 

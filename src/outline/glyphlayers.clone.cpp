@@ -8,10 +8,10 @@
 // TrueType flags, which the export writes as the font stated them.
 // Decorations and the helpers' own anchor lists, which few glyphs have,
 // still go through their stream forms.
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "foundation/classes.streams.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masters.h"

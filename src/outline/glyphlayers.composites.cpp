@@ -7,14 +7,14 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
-#include "outline/glyphnaming.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/effectiveanchors.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayers.h"
+#include "outline/glyphnaming.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 

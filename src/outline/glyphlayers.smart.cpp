@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "foundation/lists.integerlist.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.extremes.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayers.composites.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.masters.h"

@@ -2,12 +2,12 @@
 // sections of project files, the complete form and the master-deletion form
 // of undo steps, the universal form keyed by location, the outline-only
 // form; and the list operations the readers need.
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
-#include "foundation/utils.numbers.h"
 #include "foundation/lists.integerlist.h"
+#include "foundation/utils.numbers.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 #include "variations/variations.axes.h"

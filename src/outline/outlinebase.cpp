@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
 #include "outline/drawitdirect.h"
+#include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outline.cachelock.h"
 #include "outline/outlineelements.layers.h"
 #include "outline/pathdecorations.h"
-#include "variations/variations.layers.h"
 #include "variations/fontvariationmetrics.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 namespace qm {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
+#include "fontdata/fontdata.text.h"
 #include "outline/fontcore.h"
 #include "outline/glyphcore.h"
 #include "outline/glyphnaming.h"
-#include "fontdata/fontdata.text.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 

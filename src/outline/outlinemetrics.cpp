@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"

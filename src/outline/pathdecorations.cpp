@@ -1,10 +1,10 @@
 #include "outline/pathdecorations.h"
 
-#include "outline/fontcore.h"
-#include "outline/glyphcore.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.types.h"
 #include "geometry/outlinecontours.h"
+#include "outline/fontcore.h"
+#include "outline/glyphcore.h"
 #include "outline/outlineelements.h"
 
 namespace qm {

@@ -18,8 +18,8 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/utils.exceptions.h"
 #include "fontdata/fontdata.tuples.h"
+#include "foundation/utils.exceptions.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.composites.h"
 

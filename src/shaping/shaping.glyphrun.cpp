@@ -17,7 +17,6 @@
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.hittest.h"
-#include "foundation/utils.format.h"
 #include "outline/glyphedits.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"

@@ -1,9 +1,10 @@
 #pragma once
 // The document's glyph and font as the variation model reaches them. The
-// model's document sits above the variations, so what the interpolators and
-// the typed accessors ask of a glyph or a font goes through these: the
-// document's TGlyphCore implements IVariationGlyph, its TFontCore
-// implements IVariationFont.
+// glyph and font (and outline's cores of them, TGlyphCore and TFontCore)
+// sit above the variations, so what the interpolators and the typed
+// accessors ask of a glyph or a font goes through these: outline's glyph
+// core implements IVariationGlyph, the document's TFontContainer
+// IVariationFont. The cores are handed back as opaque pointers.
 #include "geometry/geometry.composites.h"
 
 namespace qm {

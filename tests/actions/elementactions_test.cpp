@@ -14,12 +14,12 @@
 #include "actions/fontactions.imports.h"
 #include "actiontestlayers.h"
 #include "formats/artwork/artworkreaders.h"
-#include "outline/otlf.common.anchors.h"
-#include "support/makerlinks.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/otlf.common.anchors.h"
 #include "outline/pathdecorations.h"
+#include "support/makerlinks.h"
 
 using namespace qm;
 using namespace qmtest;

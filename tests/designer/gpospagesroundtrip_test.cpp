@@ -23,8 +23,8 @@
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
-#include "designer/designercanvas.h"
 #include "designer/designer.requests.h"
+#include "designer/designercanvas.h"
 #include "designer/gpospages.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designertestsupport.h"

@@ -33,11 +33,11 @@
 #include "outline/otlf.gpos.anchors.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
+#include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
-#include "support/fontfiles.h"
 
 using namespace qm;
 

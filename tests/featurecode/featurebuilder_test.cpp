@@ -16,13 +16,13 @@
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
-#include "layout/otlf.lookuptypes.h"
-#include "outline/anchorclasses.h"
-#include "outline/glyphanchors.h"
 #include "support/fontdatasuite.h"
 
 using namespace qm;

@@ -9,16 +9,16 @@
 #include <functional>
 #include <optional>
 
+#include "gsubtestsupport.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
-#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.tableoptimizer.h"
-#include "gsubtestsupport.h"
 #include "support/testsupport.h"
 
 using namespace qm;

@@ -2,13 +2,13 @@
 // the join/split bookkeeping and the natural order of names.
 #include <gtest/gtest.h>
 
+#include "gsubtestsupport.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
-#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.helpers.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.optimizer.h"
 #include "layout/featureset.scripts.h"
-#include "gsubtestsupport.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/otlf.common.anchors.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
 #include "document/smarttext.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.scripts.h"
@@ -22,9 +22,9 @@
 #include "overlap/strokeexpand.types.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/fontdatasuite.h"
-#include "variations/variations.masters.h"
-#include "variations/variations.layers.h"
 #include "support/testsupport.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 

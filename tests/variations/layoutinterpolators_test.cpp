@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "layout/otlf.gpos.values.h"
 #include "outline/otlf.gpos.anchors.h"
 #include "support/weightmasters.h"
-#include "layout/otlf.gpos.values.h"
 #include "variations/variations.layoutinterpolators.h"
 
 using namespace qm;

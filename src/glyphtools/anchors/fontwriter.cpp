@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/utils.unicode.names.h"
 #include "glyphtools/anchors/anchordata.h"

@@ -8,6 +8,7 @@
 #include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/feafixture.h"
+#include "featurecode/otlf.compiler.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
@@ -17,7 +18,6 @@
 #include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
-#include "featurecode/otlf.compiler.h"
 #include "outline/otlf.gpos.anchors.h"
 #include "tables/opentypeimporter.h"
 

@@ -7,6 +7,9 @@
 #include "document/colorglyphs.h"
 #include "fontdata/glyphsets.h"
 #include "fontdata/tagsettings.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/otlf.common.anchors.h"
 #include "overview/categories/categories.resultset.h"
@@ -16,9 +19,6 @@
 #include "overview/categories/category.glyphsets.h"
 #include "overview/categories/category.masters.h"
 #include "overview/categories/category.troubleshooting.h"
-#include "layout/featureset.h"
-#include "outline/anchorclasses.h"
-#include "outline/glyphanchors.h"
 
 using namespace qm;
 
