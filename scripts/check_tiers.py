@@ -12,9 +12,7 @@ places that may include Qt Widgets or a widget half.
 Inside the font model the folders run one way, in MODEL (lowest first): a
 model folder includes and links only the model folders before it. Where a
 lower folder must reach one above, it declares an interface the higher one
-implements. The includes and links that still run back up are listed in
-scripts/model_backedges.txt; a new one fails, and so does a listed one that
-is gone, so the list stays true (--write-backedges rewrites it).
+implements.
 
 Checks the quoted includes of src/ (and of tests/, which may include the
 folder they test and anything below it), the Qt Widgets headers named in
@@ -34,7 +32,6 @@ RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
 MODEL = ["variations", "outline", "overlap", "shaping", "layout", "document", "metrics", "tables", "export",
          "featurecode", "formats", "glyphtools", "actions", "fontmanager"]
 MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
-BACKEDGES = "scripts/model_backedges.txt"
 UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
 # The font window's model and views: folders of their own that include no
@@ -84,7 +81,7 @@ def runs_up(folder, target):
     return a is not None and b is not None and a != b and MODEL_POS[b] > MODEL_POS[a]
 
 
-def check_file(path, folder, src_root, widgets, out, backedges):
+def check_file(path, folder, src_root, widgets, out):
     with open(path, encoding="utf-8", errors="replace") as fh:
         for no, line in enumerate(fh, 1):
             m = INCLUDE.match(line)
@@ -104,7 +101,8 @@ def check_file(path, folder, src_root, widgets, out, backedges):
             if rank(target) > rank(folder):
                 out.append(f"{where}: {folder}/ includes \"{name}\" of the higher {target}/")
             elif runs_up(folder, target):
-                backedges.add(f"{os.path.relpath(path, src_root)} {name}")
+                out.append(f"{where}: {folder}/ includes \"{name}\" of {target}/, later in the model's order (MODEL); "
+                           f"reach it through an interface {folder}/ declares")
             elif target in WIDGET_HALVES and not may_use_widgets(folder):
                 out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
             elif folder in OVERVIEW_PARTS and rank(target) == 5 and target not in OVERVIEW_PARTS:
@@ -113,7 +111,7 @@ def check_file(path, folder, src_root, widgets, out, backedges):
                 out.append(f"{where}: {folder}/ includes \"{name}\" of app/, which others reach through interfaces")
 
 
-def check_cmake(path, folder, out, backedges):
+def check_cmake(path, folder, out):
     with open(path, encoding="utf-8") as fh:
         text = fh.read()
     if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", text) and not may_use_widgets(folder):
@@ -122,7 +120,7 @@ def check_cmake(path, folder, out, backedges):
     for dep in (m.group(2).split() if m else []):
         target = dep.split("_")[0]  # formats_ufo -> formats
         if runs_up(folder, target):
-            backedges.add(f"link {m.group(1)} {dep}")
+            out.append(f"{os.path.relpath(path)}: {m.group(1)} links {dep}, later in the model's order (MODEL)")
 
 
 def main():
@@ -131,7 +129,6 @@ def main():
     src_root = os.path.join(root, "src")
     widgets = widget_headers()
     out = []
-    backedges = set()
     for tree, is_test in ((src_root, False), (os.path.join(root, "tests"), True)):
         for dirpath, _, files in os.walk(tree):
             rel = os.path.relpath(dirpath, tree).replace(os.sep, "/")
@@ -144,44 +141,18 @@ def main():
             for f in files:
                 path = os.path.join(dirpath, f)
                 if f == "CMakeLists.txt" and not is_test:
-                    check_cmake(path, folder, out, backedges)
+                    check_cmake(path, folder, out)
                 elif f.endswith((".h", ".cpp")) and not is_test:
-                    check_file(path, folder, src_root, widgets, out, backedges)
+                    check_file(path, folder, src_root, widgets, out)
                 elif f.endswith((".h", ".cpp")):
                     check_test(path, folder, src_root, out)
-    known_path = os.path.join(root, BACKEDGES)
-    if "--write-backedges" in sys.argv:
-        write_backedges(known_path, backedges)
-    known = read_backedges(known_path)
-    for edge in sorted(backedges - known):
-        out.append(f"{edge}: runs up the model's order (MODEL in scripts/check_tiers.py); reach the higher folder "
-                   f"through an interface the lower one declares")
-    for edge in sorted(known - backedges):
-        out.append(f"{BACKEDGES}: \"{edge}\" is gone; take it off the list (--write-backedges)")
     for line in out:
         print(line)
     if out:
         print(f"tier check: {len(out)} offence(s)", file=sys.stderr)
         return 1
-    print(f"tier check: every folder stays within its tier; {len(backedges)} model edge(s) still run up "
-          f"({BACKEDGES})")
+    print("tier check: every folder stays within its tier and the model runs one way")
     return 0
-
-
-def read_backedges(path):
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as fh:
-        return {line.strip() for line in fh if line.strip() and not line.startswith("#")}
-
-
-def write_backedges(path, edges):
-    with open(path, "w", encoding="utf-8") as fh:
-        fh.write("# Includes (\"<file> <header>\", below src/) and links (\"link <target> <dependency>\") of the font\n"
-                 "# model that still run up its order. Each is to become an interface the lower folder declares;\n"
-                 "# scripts/check_tiers.py fails on any edge not listed here and on a listed one that is gone.\n")
-        for edge in sorted(edges, key=lambda e: (e.startswith("link"), e)):
-            fh.write(edge + "\n")
 
 
 def check_test(path, folder, src_root, out):
