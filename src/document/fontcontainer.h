@@ -556,6 +556,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   bool GlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph);
   bool GlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) override;
   bool GlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph);
+  bool GlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph);
   bool GetGlyphNameByStableId(int64_t aStableId, QString& aName);
   bool GetStableIdByGlyphName(const QString& aName, int64_t& aStableId);
   TGlyphNameExtendedInfo GetGlyphNameInfo(const QString& aName);

@@ -242,25 +242,28 @@ TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(const QString& aName) {
 }
 
 // The same look-ups as the layers and lookups below ask them.
-bool TFontContainer::GlyphByName(const QString& aName, TGlyphCore*& aGlyph) {
+template <class TLookup>
+static bool FoundAsCore(TGlyphCore*& aGlyph, TLookup aLookup) {
   TGlyphContainer* glyph = nullptr;
-  const bool found = GlyphByName(aName, glyph);
+  const bool found = aLookup(glyph);
   aGlyph = glyph;
   return found;
+}
+
+bool TFontContainer::GlyphByName(const QString& aName, TGlyphCore*& aGlyph) {
+  return FoundAsCore(aGlyph, [&](TGlyphContainer*& aFound) { return GlyphByName(aName, aFound); });
 }
 
 bool TFontContainer::GlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) {
-  TGlyphContainer* glyph = nullptr;
-  const bool found = GlyphByCodepoint(aCodePoint, glyph);
-  aGlyph = glyph;
-  return found;
+  return FoundAsCore(aGlyph, [&](TGlyphContainer*& aFound) { return GlyphByCodepoint(aCodePoint, aFound); });
 }
 
 bool TFontContainer::GlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) {
-  TGlyphContainer* glyph = nullptr;
-  const bool found = GlyphFromDefinition(aText, glyph);
-  aGlyph = glyph;
-  return found;
+  return FoundAsCore(aGlyph, [&](TGlyphContainer*& aFound) { return GlyphFromDefinition(aText, aFound); });
+}
+
+bool TFontContainer::GlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) {
+  return FoundAsCore(aGlyph, [&](TGlyphContainer*& aFound) { return GlyphFromStableId(aStableId, aFound); });
 }
 
 }  // namespace qm

@@ -19,10 +19,7 @@ bool TFontContainer::ShapingGlyphFromDefinition(const QString& aText, TGlyphCore
 }
 
 bool TFontContainer::ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) {
-  TGlyphContainer* glyph = nullptr;
-  const bool found = GlyphFromStableId(aStableId, glyph);
-  aGlyph = glyph;
-  return found;
+  return GlyphFromStableId(aStableId, aGlyph);
 }
 
 TGlyphContainer* TFontContainer::ShapingVariationGlyph(int32_t aBase, int32_t aSelector) {
