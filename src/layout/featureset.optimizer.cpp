@@ -14,6 +14,7 @@
 #include "outline/glyphcore.h"
 #include "outline/otlf.common.anchors.h"
 #include "outline/otlf.gpos.anchors.h"
+#include "variations/variations.masters.h"
 
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclass.h"
