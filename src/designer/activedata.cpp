@@ -1,5 +1,6 @@
 #include "designer/activedata.h"
 
+#include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"

@@ -5,6 +5,7 @@
 
 #include "actions/fontactions.anchors.h"
 #include "actiontestlayers.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"

@@ -8,6 +8,7 @@
 
 #include "actions/fontactions.generic.h"
 #include "actions/fontactions.layerstructure.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/outlineelements.h"

@@ -4,6 +4,7 @@
 
 #include "actions/fontactions.composites.h"
 #include "actiontestlayers.h"
+#include "document/glyphcontainer.h"
 
 using namespace qm;
 using namespace qmtest;

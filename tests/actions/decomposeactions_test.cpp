@@ -5,6 +5,7 @@
 
 #include "actions/fontactions.decompose.h"
 #include "actiontestlayers.h"
+#include "document/glyphcontainer.h"
 #include "outline/pathdecorations.h"
 
 using namespace qm;

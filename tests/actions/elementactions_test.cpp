@@ -13,6 +13,7 @@
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.imports.h"
 #include "actiontestlayers.h"
+#include "document/glyphcontainer.h"
 #include "formats/artwork/artworkreaders.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"

@@ -5,6 +5,7 @@
 
 #include "actions/fontactions.layerstructure.h"
 #include "actiontestlayers.h"
+#include "document/glyphcontainer.h"
 #include "outline/glyphanchors.h"
 #include "variations/variations.locations.h"
 

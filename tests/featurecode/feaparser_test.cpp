@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "feafixture.h"
+#include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"

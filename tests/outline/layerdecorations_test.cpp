@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "layout/featureset.h"
+#include "document/glyphcontainer.h"
 #include "outline/anchorclasses.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fontdata/fontdata.streams.h"
+#include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "outline/layertesthelpers.h"
 

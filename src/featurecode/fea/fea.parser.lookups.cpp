@@ -1,6 +1,7 @@
 // Lookup blocks and references, lookup flags, subtables, and the
 // substitution rules with their lookups.
 #include "featurecode/fea/fea.parser.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.cursive.h"

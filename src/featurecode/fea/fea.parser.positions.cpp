@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "featurecode/fea/fea.parser.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.pair.h"

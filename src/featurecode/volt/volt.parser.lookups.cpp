@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "featurecode/volt/volt.parser.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "featurecode/feafixture.h"
+#include "document/glyphcontainer.h"
 #include "featurecode/otlf/otlf.documentchanges.h"
 #include "featurecode/volt/volt.linkerdata.h"
 #include "layout/featureset.glyphclass.h"

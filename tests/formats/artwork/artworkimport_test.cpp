@@ -4,6 +4,7 @@
 
 #include "actions/actiontestlayers.h"
 #include "actions/fontactions.imports.h"
+#include "document/glyphcontainer.h"
 #include "formats/artwork/artworkinstall.h"
 #include "formats/artwork/artworkreaders.h"
 
