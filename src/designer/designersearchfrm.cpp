@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "designer/referencetree.h"
+#include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.placement.h"
