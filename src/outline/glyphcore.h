@@ -225,4 +225,14 @@ class TGlyphCore : public TObjectEx, public IVariationGlyph {
   bool fNameChanged = false;
 };
 
+// The glyph core a composite member's glyph is; null for any other kind
+// (the members of tests). Cheaper than a dynamic cast, which searches the
+// document glyph's bases for the core.
+inline TGlyphCore* GlyphCoreOf(IMemberGlyph* aGlyph) {
+  return aGlyph && aGlyph->IsGlyphCore() ? static_cast<TGlyphCore*>(aGlyph) : nullptr;
+}
+inline const TGlyphCore* GlyphCoreOf(const IMemberGlyph* aGlyph) {
+  return aGlyph && aGlyph->IsGlyphCore() ? static_cast<const TGlyphCore*>(aGlyph) : nullptr;
+}
+
 }  // namespace qm

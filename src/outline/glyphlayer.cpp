@@ -636,7 +636,7 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting() {
   fStates.Include(TLayerState::lsCustom);
   const TOutlineComponents& components = Outline().Elements().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(components[i]->Glyph());
+    TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (!glyph) continue;
     TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer());
     if (!layer) continue;

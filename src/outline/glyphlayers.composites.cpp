@@ -38,7 +38,7 @@ class TSmartInterpolatorCache : public TObjectEx {
 };
 
 TGlyphCore* MemberGlyphOrNull(const TCompositeMember& aMember) {
-  return dynamic_cast<TGlyphCore*>(aMember.Glyph());
+  return GlyphCoreOf(aMember.Glyph());
 }
 
 TCompositeMember* MemberAt(const TGlyphLayerNew& aLayer, int aIndex) {

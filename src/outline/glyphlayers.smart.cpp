@@ -197,7 +197,7 @@ void TGlyphLayers::UpdateConnectAlignment(TGlyphLayerNew& aLayer) {
   const TOutlineComponents& components = elements.OutlineComponents();
   for (int c = 0; c < components.Count(); ++c) {
     TCompositeMember& member = *components.Items(c);
-    auto* glyph = dynamic_cast<TGlyphCore*>(member.Glyph());
+    auto* glyph = GlyphCoreOf(member.Glyph());
     if (!glyph) continue;
     bool hasExit = false;
     bool hasEntry = false;

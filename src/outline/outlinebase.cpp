@@ -277,7 +277,7 @@ namespace {
 
 // The main outline of a component's glyph, or null.
 TOutlineBase* MainOutlineOfMember(const TCompositeMember& aMember) {
-  TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(aMember.Glyph());
+  TGlyphCore* glyph = GlyphCoreOf(aMember.Glyph());
   return glyph ? glyph->MainOutline() : nullptr;
 }
 
@@ -350,7 +350,7 @@ bool TOutlineBase::HasOutlines() {
   for (TOutlineElement* e : *fElements) {
     if (e->AsPath()) return true;
     const TOutlineComponent* c = e->AsComponent();
-    TGlyphCore* glyph = dynamic_cast<TGlyphCore*>(c->Component().Glyph());
+    TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
     if (!glyph) continue;
     TOutlineBase* outline = nullptr;
     if (TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer())) outline = &layer->Outline();
@@ -412,7 +412,7 @@ bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph) {
 void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i)
-    if (const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph()))
+    if (const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph()))
       CollectGlyphMasters(*glyph, aFontMasters);
 }
 
@@ -420,7 +420,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
   bool result = false;
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph());
+    const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (!glyph || (!aAllMembers && !glyph->HasState(TGlyphContainerState::gsDeletePending))) continue;
     CollectGlyphMasters(*glyph, aMasters);
     result = true;
@@ -431,7 +431,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
 bool TOutlineBase::HasComponentsMarkedForDeletion() {
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
-    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(components[i]->Glyph());
+    const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
   }
   return false;
@@ -442,7 +442,7 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
   for (int i = 0; i < fElements->Count(); ++i) {
     const TOutlineComponent* c = fElements->Items(i)->AsComponent();
     if (!c) continue;
-    const TGlyphCore* glyph = dynamic_cast<const TGlyphCore*>(c->Component().Glyph());
+    const TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) selection.AddSelection(i);
   }
   TElementSelection out;

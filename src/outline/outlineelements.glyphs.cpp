@@ -23,9 +23,7 @@ TFontCore* FontOf(const TOutlineElements& aList) {
 }
 
 // A member's glyph is a document glyph but in tests.
-TGlyphCore* AsGlyph(IMemberGlyph* aGlyph) {
-  return aGlyph && aGlyph->IsGlyphCore() ? static_cast<TGlyphCore*>(aGlyph) : nullptr;
-}
+TGlyphCore* AsGlyph(IMemberGlyph* aGlyph) { return GlyphCoreOf(aGlyph); }
 
 }  // namespace
 

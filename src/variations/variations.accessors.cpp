@@ -7,7 +7,8 @@ namespace qm {
 TGlyphCore* GlyphOfMember(const TCompositeMember& aMember) {
   IMemberGlyph* glyph = aMember.Glyph();
   if (!glyph) return nullptr;
-  auto* result = dynamic_cast<IVariationGlyph*>(glyph);
+  // A glyph core (most members) is a variation glyph: no search of its bases.
+  auto* result = glyph->IsGlyphCore() ? static_cast<IVariationGlyph*>(glyph) : dynamic_cast<IVariationGlyph*>(glyph);
   if (!result) throw EInvalidCast(QStringLiteral("Invalid class typecast"));
   return result->VariationGlyphContainer();
 }
