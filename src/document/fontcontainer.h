@@ -152,7 +152,6 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
 
   bool IsReadOnly() const override { return fIsReadOnly; }
   void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
-  TGlobalMetrics& GlobalMetrics() override { return *fGlobalMetrics; }
 
   // ---- calculated metrics (fontcontainer.metrics.cpp): measured on the ink
   // boxes of the glyphs at a master or location; a glyph without outlines
@@ -198,15 +197,10 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void ResolveAlignmentMetrics(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult);
 
   TCharacterList& Characters() { return *fCharacters; }
-  TTagSettings& Tags() override { return *fTags; }
   // The design-space location glyphs are shown and edited at.
-  TBaseLayerInstance& LayerInstance() override { return *fLayerInstance; }
-  TVariationAxes& VariationAxes() override { return *fVariationAxes; }
-  TFontMasters& FontMasters() override { return *fFontMasters; }
   TVarInstances& VarInstances() { return *fVarInstances; }
   TStyleAttributes& StyleAttributes() { return *fStyleAttributes; }
   TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
-  TItemVariationStore& ItemVariationStore() override { return *fItemVariationStore; }
 
   // ---- palettes and colour layers
   TPalettesList& Palettes() { return *fPalettes; }
@@ -283,7 +277,6 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // Cuts the design down to one export set (raises when no master is left).
   void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
-  TOpenTypeFeatureSet& FeatureSet() override { return *fFeatureSet; }
   // The font as the variation model reaches it.
   TFontContainer* VariationFontContainer() override { return this; }
   TOpenTypeFeatureSet& VariationFeatureSet() override { return *fFeatureSet; }

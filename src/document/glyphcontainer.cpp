@@ -25,10 +25,8 @@ using GF = TGlyphContainerFlag;
 // What few glyphs have is made on first use.
 static_assert(sizeof(TGlyphContainer) <= 256, "a glyph fills one 256-byte slot");
 
-TFontContainer* TGlyphContainer::FontContainer() const { return static_cast<TFontContainer*>(fFontCore); }
-
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
-    : TGlyphCore(aFontContainer, &aFontContainer->Tags()) {
+    : TGlyphCore(aFontContainer, &aFontContainer->Tags()), fFontContainer(aFontContainer) {
   // Made once the glyph is whole: the layers may ask it what it is.
   fLayers = std::make_unique<TGlyphLayers>(this);
   fStableId = FontContainer()->NextStableGlyphId();

@@ -92,9 +92,7 @@ class TGlyphContainer final : public TGlyphCore {
   TGlyphContainer(const TGlyphContainer&) = delete;
   TGlyphContainer& operator=(const TGlyphContainer&) = delete;
 
-  // The core's font as the document's (out of line: the document's type is
-  // incomplete here).
-  TFontContainer* FontContainer() const;
+  TFontContainer* FontContainer() const { return fFontContainer; }
   const QString& GlyphNote() const { return fRare ? fRare->Note : NoText(); }
   // Refused with an error when longer than kMaxGlyphTextLength.
   void SetGlyphNote(const QString& aValue);
@@ -341,6 +339,8 @@ class TGlyphContainer final : public TGlyphCore {
   TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
   int32_t fGlyphReorderIndex = 0;
   int32_t fFallbackCodePoint = -1;
+  // The core's font as the document's, read without a cast.
+  TFontContainer* fFontContainer;
   // The colour stack keeps a pointer into the layers' selection (the
   // core's), so it goes before them.
   static const TColorGlyphs& NoColorGlyphs();

@@ -1,9 +1,10 @@
 #pragma once
 // The font as the layers and lookups below the document reach it. The
-// mutation bracket and the variable flag are held concretely, since drawing
-// reads them per layer; the parts and the glyph list are the document's and
-// reached through it, per layer, lookup or glyph, never per point. The
-// document's TFontContainer derives from it; nothing else does.
+// mutation bracket and the document's parts (made once with the font) are
+// held concretely, since layers and lookups read them per glyph; the glyph
+// list and the look-ups are the document's and reached through it, per
+// glyph or lookup, never per point. The document's TFontContainer derives
+// from it; nothing else does.
 #include <QString>
 
 #include <atomic>
@@ -36,7 +37,7 @@ class TFontCore {
   void EndMutation() { fMutationDepth.fetch_sub(1); }
   bool IsMutating() const { return fMutationDepth.load() > 0; }
   // At least one axis is used by the design.
-  bool IsVariable() const { return fAxes->Used() > 0; }
+  bool IsVariable() const { return fParts.Axes->Used() > 0; }
 
   // ---- the glyphs, in the document's order
   virtual int32_t Count() const = 0;
@@ -48,14 +49,14 @@ class TFontCore {
   virtual bool DirtyGlyphIndexes() const = 0;
 
   // ---- the document's parts
-  virtual TFontMasters& FontMasters() = 0;
-  virtual TVariationAxes& VariationAxes() = 0;
-  virtual TGlobalMetrics& GlobalMetrics() = 0;
-  virtual TTagSettings& Tags() = 0;
-  virtual TBaseLayerInstance& LayerInstance() = 0;
-  virtual TItemVariationStore& ItemVariationStore() = 0;
+  TFontMasters& FontMasters() { return *fParts.Masters; }
+  TVariationAxes& VariationAxes() { return *fParts.Axes; }
+  TGlobalMetrics& GlobalMetrics() { return *fParts.GlobalMetrics; }
+  TTagSettings& Tags() { return *fParts.Tags; }
+  TBaseLayerInstance& LayerInstance() { return *fParts.LayerInstance; }
+  TItemVariationStore& ItemVariationStore() { return *fParts.ItemStore; }
   // Complete only to the lookups above; the layers use the anchors below.
-  virtual TOpenTypeFeatureSet& FeatureSet() = 0;
+  TOpenTypeFeatureSet& FeatureSet() { return *fParts.FeatureSet; }
   virtual TGlyphAnchors& GlyphAnchors() = 0;
   virtual TAnchorClassList& AnchorClasses() = 0;
   virtual TAnchorsOwner& AnchorsOwner() = 0;
@@ -74,12 +75,21 @@ class TFontCore {
  protected:
   TFontCore() = default;
   virtual ~TFontCore() = default;
-  // The parts stay the document's; it binds them once, as it makes them.
-  void BindAxes(TVariationAxes& aAxes) { fAxes = &aAxes; }
+  // The parts stay the document's; it binds each once, as it makes it.
+  struct TParts {
+    TFontMasters* Masters = nullptr;
+    TVariationAxes* Axes = nullptr;
+    TGlobalMetrics* GlobalMetrics = nullptr;
+    TTagSettings* Tags = nullptr;
+    TBaseLayerInstance* LayerInstance = nullptr;
+    TItemVariationStore* ItemStore = nullptr;
+    TOpenTypeFeatureSet* FeatureSet = nullptr;
+  };
+  TParts& BoundParts() { return fParts; }
 
  private:
   std::atomic<int32_t> fMutationDepth{0};
-  TVariationAxes* fAxes = nullptr;
+  TParts fParts;
 };
 
 }  // namespace qm
