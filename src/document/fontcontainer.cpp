@@ -82,7 +82,7 @@ bool EveryCloneTouchesOnlyItself(const TFontContainer& aSource) {
 
 // ---- lifecycle --------------------------------------------------------------------------
 
-TFontContainer::TFontContainer() : TGlyphListEx(true) {
+TFontContainer::TFontContainer() : TGlyphListEx(true), IShapingFont(this) {
   fFontId = NextFontId();
   fEvents = std::make_unique<TFontContainerEventManager>(this);
   fCharacters = std::make_unique<TCharacterList>(this);

@@ -611,21 +611,11 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew);
 
   // ---- what shaping asks of the font (fontcontainer.shaping.cpp)
-  TFontContainer* ShapingDocument() override { return this; }
   uint32_t ShapingFontId() const override { return FontId(); }
   bool ShapingIsSymbol() const override { return IsSymbol(); }
   bool ShapingIncludesVertical() const override { return IncludesVertical(); }
-  bool ShapingIsMutating() const override { return IsMutating(); }
-  TGlobalMetrics& ShapingGlobalMetrics() override { return GlobalMetrics(); }
   int32_t ShapingSafeLineHeight(const TVariationMetrics& aActiveMetrics) const override;
-  TBaseLayerInstance& ShapingLayerInstance() override { return LayerInstance(); }
-  TFontMasters& ShapingFontMasters() override { return FontMasters(); }
-  TOpenTypeFeatureSet& ShapingFeatureSet() override { return FeatureSet(); }
-  int32_t ShapingGlyphCount() const override { return Count(); }
-  TGlyphContainer* ShapingGlyphAt(int32_t aIndex) const override { return Items(aIndex); }
   void ShapingUpdateIndexes() override { UpdateIndexes(); }
-  bool ShapingGlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) override;
-  bool ShapingGlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) override;
   bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) override;
   TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
 

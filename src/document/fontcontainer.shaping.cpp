@@ -10,14 +10,6 @@ int32_t TFontContainer::ShapingSafeLineHeight(const TVariationMetrics& aActiveMe
   return GetSafeLineHeight(aActiveMetrics);
 }
 
-bool TFontContainer::ShapingGlyphByCodepoint(int64_t aCodePoint, TGlyphCore*& aGlyph) {
-  return GlyphByCodepoint(aCodePoint, aGlyph);
-}
-
-bool TFontContainer::ShapingGlyphFromDefinition(const QString& aText, TGlyphCore*& aGlyph) {
-  return GlyphFromDefinition(aText, aGlyph);
-}
-
 bool TFontContainer::ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) {
   return GlyphFromStableId(aStableId, aGlyph);
 }

@@ -698,7 +698,7 @@ void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSe
 
 void InstallMemberKerning() {
   SetMemberFeatureApplier([](IShapingFont& aFont, TScriptSegment* aSegment, TOpenTypeFeatureTagRecList& aTags) {
-    ApplyFeatureSetToRun(aFont.ShapingFeatureSet(), aSegment, aTags, 0, false);
+    ApplyFeatureSetToRun(aFont.ShapingDocument()->FeatureSet(), aSegment, aTags, 0, false);
   });
 }
 

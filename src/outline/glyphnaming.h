@@ -2,7 +2,8 @@
 // What the layers and anchors ask of glyph names: the ligature parts and
 // suffixes of a name, read the document's way (document/glyphnameanalysis),
 // which installs its implementation while the units register. Without one
-// (a program that links no document) names have no parts and no suffixes.
+// (a program that links no document) a name is its own one part, with no
+// suffix to strip.
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +32,7 @@ class IGlyphNaming {
 };
 
 void InstallGlyphNaming(IGlyphNaming* aNaming);
-// The installed one; never null (a naming without parts when none is).
+// The installed one; never null (the plain naming above when none is).
 IGlyphNaming& GlyphNaming();
 
 }  // namespace qm

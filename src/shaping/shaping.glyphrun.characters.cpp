@@ -80,8 +80,8 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning* aRecord) {
   const IShapingFont* font = aSegment.Font();
   return !aRecord->IncludeGSUB && aRecord->fOriginalCodepoint >= 1 && aRecord->fUnicodeMapping &&
-         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->ShapingGlyphCount() > 0 &&
-         aRecord->fGlyph == font->ShapingGlyphAt(0);
+         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->ShapingDocument()->Count() > 0 &&
+         aRecord->fGlyph == font->ShapingDocument()->Items(0);
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ TGlyphCore* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
   TGlyphCore* glyph = nullptr;
   int32_t mapped = aCodePoint;
   if (fFont->ShapingIsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
-  if (mapped <= 0 || !fFont->ShapingGlyphByCodepoint(mapped, glyph)) glyph = nullptr;
+  if (mapped <= 0 || !fFont->ShapingDocument()->GlyphByCodepoint(mapped, glyph)) glyph = nullptr;
   // The key taken after the lookup: a map that sorts itself during a lookup
   // moves the edit count.
   cache.Store(TCmapCache::KeyOf(fFont), uint32_t(aCodePoint), glyph);
@@ -124,12 +124,13 @@ int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphCore* aGlyph) {
     fFont->ShapingUpdateIndexes();
     fIndexesCurrent = true;
   }
+  const TFontCore* document = fFont->ShapingDocument();
   const int32_t index = aGlyph->GlyphIndex();
-  if (index >= 0 && index < fFont->ShapingGlyphCount() && fFont->ShapingGlyphAt(index) == aGlyph) return index + 1;
+  if (index >= 0 && index < document->Count() && document->Items(index) == aGlyph) return index + 1;
   const auto it = fNumbers.find(aGlyph);
   if (it != fNumbers.end()) return it->second;
   fGlyphs.push_back(aGlyph);
-  const int32_t number = fFont->ShapingGlyphCount() + int32_t(fGlyphs.size());
+  const int32_t number = document->Count() + int32_t(fGlyphs.size());
   fNumbers.emplace(aGlyph, number);
   return number;
 }
@@ -155,10 +156,10 @@ bool TScriptSegmentNormalizeFont::VariationGlyph(int32_t aCodePoint, int32_t aSe
 }
 
 TGlyphCore* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
-  const int32_t count = fFont ? fFont->ShapingGlyphCount() : 0;
-  if (aNumber >= 1 && aNumber <= count) return fFont->ShapingGlyphAt(aNumber - 1);
+  const int32_t count = fFont ? fFont->ShapingDocument()->Count() : 0;
+  if (aNumber >= 1 && aNumber <= count) return fFont->ShapingDocument()->Items(aNumber - 1);
   if (aNumber > count && aNumber - count <= int32_t(fGlyphs.size())) return fGlyphs[size_t(aNumber - count - 1)];
-  return count > 0 ? fFont->ShapingGlyphAt(0) : nullptr;
+  return count > 0 ? fFont->ShapingDocument()->Items(0) : nullptr;
 }
 
 bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {
@@ -166,7 +167,7 @@ bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aG
   if (p->fOriginalCodepoint < 1 || p->IsNewLine() || p->fIsCurrent) return false;
   TGlyphCore* mapped = CmapGlyph(p->fOriginalCodepoint);
   if (p->IncludeGSUB) return mapped == p->fGlyph;
-  return !mapped && fFont && fFont->ShapingGlyphCount() > 0 && p->fGlyph == fFont->ShapingGlyphAt(0);
+  return !mapped && fFont && fFont->ShapingDocument()->Count() > 0 && p->fGlyph == fFont->ShapingDocument()->Items(0);
 }
 
 // ---- the steps
@@ -183,7 +184,7 @@ void TScriptSegment::ScriptShapeOpenType() {
       const bool space = IsUnicodeSpaceSeparator(u) && SpaceFallbackType(u) != TShaperSpaceType::sstNotSpace;
       if (!space && u != 0x2011) continue;
       TGlyphCore* glyph = nullptr;
-      if (!font->ShapingGlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
+      if (!font->ShapingDocument()->GlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
       p->SetGlyph(glyph);
       p->IncludeGSUB = true;
       if (space) p->fShaperState.SpaceFallback = SpaceFallbackType(u);
@@ -271,8 +272,8 @@ void TScriptSegment::DecomposeAm() {
   const bool lao = fScript == ScriptTag("lao ");
   if (!lao && fScript != ScriptTag("thai")) return;
   TGlyphCore *nigghahit = nullptr, *aa = nullptr;
-  if (!font->ShapingGlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
-  if (!font->ShapingGlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
+  if (!font->ShapingDocument()->GlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
+  if (!font->ShapingDocument()->GlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
   const int32_t am = lao ? 0x0EB3 : 0x0E33;
   auto make = [&](TGlyphCore* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
     auto record = std::make_unique<TGlyphPositioning>(this, aGlyph, aOld->fSmartChar, aCodepoint);
@@ -319,7 +320,7 @@ void TScriptSegment::MirrorCharacters() {
         !pairs.Exists(uint32_t(p->fOriginalCodepoint), mirror))
       continue;
     TGlyphCore* glyph = nullptr;
-    if (!font->ShapingGlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
+    if (!font->ShapingDocument()->GlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
       // Better the unmirrored character than the first glyph.
       if (fDebugData)
         fDebugData->StoreCharacterLevelMirroring(
@@ -409,7 +410,7 @@ void TScriptSegment::NormalizeCanonical() {
     std::vector<TGlyphCore*> glyphs;
     for (int32_t cp : list) {
       TGlyphCore* g = nullptr;
-      if (!font->ShapingGlyphByCodepoint(cp, g) || !g) break;
+      if (!font->ShapingDocument()->GlyphByCodepoint(cp, g) || !g) break;
       glyphs.push_back(g);
     }
     if (glyphs.size() != list.size()) continue;
@@ -446,7 +447,7 @@ void TScriptSegment::NormalizeCanonical() {
 
 void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
   IShapingFont* font = Font();
-  if (!font || font->ShapingGlyphCount() == 0 || (fRoot && fRoot->AllInstances())) return;
+  if (!font || font->ShapingDocument()->Count() == 0 || (fRoot && fRoot->AllInstances())) return;
   TScriptSegmentNormalizeFont adapter(font);
   int32_t i = 0;
   while (i < Count()) {

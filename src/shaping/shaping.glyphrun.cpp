@@ -641,7 +641,7 @@ TScriptSegment::TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBi
       fLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   SetBidiClass(aBidiClass);
   fLayerInstance->SetLayer(aLayer);
-  if (aLayer && Font()) fMetricsInstance = Font()->ShapingFontMasters().MetricsNeeded(*aLayer);
+  if (aLayer && Font()) fMetricsInstance = Font()->ShapingDocument()->FontMasters().MetricsNeeded(*aLayer);
 }
 
 TScriptSegment::~TScriptSegment() = default;
@@ -1155,8 +1155,8 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   IShapingFont* font = Font();
   if (!font) return nullptr;
   TGlyphCore* glyph = nullptr;
-  if (!font->ShapingGlyphByCodepoint(0x25CC, glyph) || !glyph)
-    glyph = font->ShapingGlyphCount() > 0 ? font->ShapingGlyphAt(0) : nullptr;
+  if (!font->ShapingDocument()->GlyphByCodepoint(0x25CC, glyph) || !glyph)
+    glyph = font->ShapingDocument()->Count() > 0 ? font->ShapingDocument()->Items(0) : nullptr;
   if (!glyph) return nullptr;
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   // Made as a copy of nothing: it stands for its own character.
@@ -1370,7 +1370,7 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
 }
 
 TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer) {
-  if (!aLayer && fFont) aLayer = fFont->ShapingLayerInstance().Layer();
+  if (!aLayer && fFont) aLayer = fFont->ShapingDocument()->LayerInstance().Layer();
   auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass, aLayer);
   segment->fDebugData = fDebugRoot->AddSegment();
   fSegments.push_back(std::move(segment));

@@ -30,7 +30,7 @@ bool IsRightToLeft(TBidiClass aClass) {
   return aClass == TBidiClass::bcRightToLeft || aClass == TBidiClass::bcArabicLetter;
 }
 
-int32_t UnitsPerEm(IShapingFont* aFont) { return aFont ? aFont->ShapingGlobalMetrics().fUnitsPerEm : 0; }
+int32_t UnitsPerEm(IShapingFont* aFont) { return aFont ? aFont->ShapingDocument()->GlobalMetrics().fUnitsPerEm : 0; }
 
 int32_t SafeLineHeight(IShapingFont* aFont, const TVariationMetrics& aMetrics) {
   if (aFont) return aFont->ShapingSafeLineHeight(aMetrics);
@@ -449,7 +449,7 @@ void TGlyphRun::TabularFigures(int32_t aSetting, double aUpemPerc) {
   if (!fFont) return;
   auto digitGlyph = [this](int32_t aCodepoint) {
     TGlyphCore* glyph = nullptr;
-    return fFont->ShapingGlyphByCodepoint(aCodepoint, glyph) ? glyph : nullptr;
+    return fFont->ShapingDocument()->GlyphByCodepoint(aCodepoint, glyph) ? glyph : nullptr;
   };
   auto isDigit = [](int32_t aCodepoint) { return aCodepoint >= 0x30 && aCodepoint <= 0x39; };
   if (aSetting == 2) {

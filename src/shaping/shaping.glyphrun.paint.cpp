@@ -31,22 +31,19 @@ int64_t SteadyMilliseconds() {
 // the line is laid out as it is shaped.
 bool DrawMissingGlyphBox(TDrawCanvas& aCanvas, const TScriptSegment& aSegment, const TGlyphPositioning& aPositioning,
                          const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
-  IShapingFont* font = aSegment.Font();
-  if (!font || font->ShapingGlyphCount() == 0 || aPositioning.fGlyph != font->ShapingGlyphAt(0) ||
-      aPositioning.IncludeGSUB || aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 ||
-      aPositioning.IsNewLine())
+  TFontCore* font = aSegment.Font() ? aSegment.Font()->ShapingDocument() : nullptr;
+  if (!font || font->Count() == 0 || aPositioning.fGlyph != font->Items(0) || aPositioning.IncludeGSUB ||
+      aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 || aPositioning.IsNewLine())
     return false;
-  const QString first = (font->ShapingGlyphAt(0))->Name();
+  const QString first = font->Items(0)->Name();
   if (first.isEmpty() || first == QLatin1String(".notdef")) return false;
   // The first glyph's own character is that glyph.
   TGlyphCore* mapped = nullptr;
-  if (font->ShapingGlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->ShapingGlyphAt(0))
-    return false;
-  if (font->ShapingIsMutating()) return true;
+  if (font->GlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->Items(0)) return false;
+  if (font->IsMutating()) return true;
   // The sizes of the ".notdef" the export makes.
-  const int32_t upm = font->ShapingGlobalMetrics().fUnitsPerEm;
-  int32_t height =
-      font->ShapingFontMasters().DefaultMaster() ? font->ShapingFontMasters().DefaultMaster()->Metrics().CapHeight : 0;
+  const int32_t upm = font->GlobalMetrics().fUnitsPerEm;
+  int32_t height = font->FontMasters().DefaultMaster() ? font->FontMasters().DefaultMaster()->Metrics().CapHeight : 0;
   if (upm / 4.0 > height) height = RoundToInt(upm * 0.7);
   const double thickness = RoundToInt(height * 0.0125) * 10;
   const double advance = aPositioning.AdvanceWidth();

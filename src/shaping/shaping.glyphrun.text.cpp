@@ -320,7 +320,7 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
 TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyphCore* aGlyph,
                                                          TSmartChar* aSmartChar, bool aAllowGSUB, TBaseLayer* aLayer,
                                                          const TFacts& aFacts) {
-  if (!aLayer && aRun.fFont) aLayer = aRun.fFont->ShapingLayerInstance().Layer();
+  if (!aLayer && aRun.fFont) aLayer = aRun.fFont->ShapingDocument()->LayerInstance().Layer();
   const int32_t codePoint = aFacts.CodePoint;
   const TBidiClass bidi = aFacts.Bidi;
   // SegmentFor's answer where the last segment has the character's script:
@@ -361,7 +361,7 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphCore* aGlyph, TSmartChar* aSmartCha
   if (fCodePointFacts)
     return fCodePointFacts->AddRecord(*this, aGlyph, aSmartChar, aAllowGSUB, aLayer,
                                       fCodePointFacts->Data(aOriginalCodepoint));
-  if (!aLayer && fFont) aLayer = fFont->ShapingLayerInstance().Layer();
+  if (!aLayer && fFont) aLayer = fFont->ShapingDocument()->LayerInstance().Layer();
   const TUnicodeMapping* mapping = UnicodeInfoOf(aOriginalCodepoint);
   const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
@@ -376,8 +376,8 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphCore* aGlyph, TBaseLayer* aLayer) {
 }
 
 TGlyphPositioning* TGlyphRun::AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer) {
-  if (!fFont || fFont->ShapingGlyphCount() == 0) return nullptr;
-  return AddGlyph(fFont->ShapingGlyphAt(0), aSmartChar, aOriginalCodepoint, false, aLayer);
+  if (!fFont || fFont->ShapingDocument()->Count() == 0) return nullptr;
+  return AddGlyph(fFont->ShapingDocument()->Items(0), aSmartChar, aOriginalCodepoint, false, aLayer);
 }
 
 void TGlyphRun::AddMissing(int32_t aCodepoint) {
@@ -389,8 +389,8 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
   if (fFont && fFont->ShapingIsSymbol() && aUCS4Char < 0xF000) aUCS4Char = UnicodeToCharCode(aUCS4Char);
   if (aUCS4Char == 9) aUCS4Char = 32;
   if (aUCS4Char == 10) {
-    if (!fFont || fFont->ShapingGlyphCount() == 0) return nullptr;
-    return AddGlyph(fFont->ShapingGlyphAt(0), aSmartChar, 10, false, aLayer);
+    if (!fFont || fFont->ShapingDocument()->Count() == 0) return nullptr;
+    return AddGlyph(fFont->ShapingDocument()->Items(0), aSmartChar, 10, false, aLayer);
   }
   TGlyphCore* glyph = nullptr;
   bool found = false;
@@ -402,7 +402,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
         // a symbol font's code points are mapped already.
         if (fFont->ShapingIsSymbol()) {
           TGlyphCore* mapped = nullptr;
-          facts.Glyph = fFont->ShapingGlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
+          facts.Glyph = fFont->ShapingDocument()->GlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
         } else {
           facts.Glyph = TScriptSegmentNormalizeFont(fFont).CmapGlyph(aUCS4Char);
         }
@@ -413,7 +413,7 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
         return fCodePointFacts->AddRecord(*this, facts.Glyph, aSmartChar, true, aLayer, facts);
       }
     } else {
-      found = fFont->ShapingGlyphByCodepoint(aUCS4Char, glyph);
+      found = fFont->ShapingDocument()->GlyphByCodepoint(aUCS4Char, glyph);
     }
   }
   if (found && glyph) return AddGlyph(glyph, aSmartChar, aUCS4Char, true, aLayer);
@@ -482,8 +482,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphCore* aActiveGlyph, TBaseLay
       ++i;
       if (aActiveGlyph)
         AddGlyph(aActiveGlyph, aLayer);
-      else if (fFont && fFont->ShapingGlyphCount() > 0)
-        AddGlyph(fFont->ShapingGlyphAt(0), nullptr, -1, true, aLayer);
+      else if (fFont && fFont->ShapingDocument()->Count() > 0)
+        AddGlyph(fFont->ShapingDocument()->Items(0), nullptr, -1, true, aLayer);
       continue;
     }
     if (name.isEmpty() && terminator == '/') {
@@ -502,7 +502,7 @@ void TGlyphRun::AddText(const QString& aText, TGlyphCore* aActiveGlyph, TBaseLay
       continue;
     }
     TGlyphCore* glyph = nullptr;
-    if (!name.isEmpty() && fFont && fFont->ShapingGlyphFromDefinition(name, glyph) && glyph) {
+    if (!name.isEmpty() && fFont && fFont->ShapingDocument()->GlyphFromDefinition(name, glyph) && glyph) {
       const int32_t cp = glyph->FirstCodePoint();
       if (cp > 0)
         AddChar(cp, nullptr, aLayer);
@@ -524,7 +524,7 @@ TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
     script = fSegments.back()->Script();
     bidi = fSegments.back()->BidiClass();
   }
-  TBaseLayer* layer = fFont ? fFont->ShapingLayerInstance().Layer() : nullptr;
+  TBaseLayer* layer = fFont ? fFont->ShapingDocument()->LayerInstance().Layer() : nullptr;
   TScriptSegment* segment = AddScriptSegment(script, bidi, layer);
   segment->SetFeatureTagsOnly(true);
   QString text = Trim(aSettings);
@@ -572,7 +572,7 @@ TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer*
       case TCharType::ctChar: {
         int32_t cp = aChar->CodePoint();
         if (fFont && fFont->ShapingIsSymbol() && cp < 0xF000) cp = UnicodeToCharCode(cp);
-        if (cp > 0 && fFont && fFont->ShapingGlyphByCodepoint(cp, glyph) && glyph)
+        if (cp > 0 && fFont && fFont->ShapingDocument()->GlyphByCodepoint(cp, glyph) && glyph)
           return AddGlyph(glyph, aLink, cp, !aIsCurrent, aLayer);
         AddMissing(cp);
         return cp > 0 ? AddNotdefGlyph(aLink, cp, aLayer) : nullptr;
@@ -598,8 +598,8 @@ TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer*
     } else {
       added = addCharacter(ch, ch, isCurrent);
     }
-    if (!added && fFont && fFont->ShapingGlyphCount() > 0)
-      added = AddGlyph(fFont->ShapingGlyphAt(0), ch, -1, false, aLayer);
+    if (!added && fFont && fFont->ShapingDocument()->Count() > 0)
+      added = AddGlyph(fFont->ShapingDocument()->Items(0), ch, -1, false, aLayer);
     if (added && isCurrent) {
       added->fIsCurrent = true;
       added->IncludeGSUB = false;

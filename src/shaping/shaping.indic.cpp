@@ -814,7 +814,7 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
 void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
   IShapingFont* font = aScriptSegment.Font();
-  if (!font || font->ShapingGlyphCount() == 0) return;
+  if (!font || font->ShapingDocument()->Count() == 0) return;
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
   // Kept per thread: the step does not nest.
@@ -841,13 +841,13 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   }
   if (indexes.empty()) return;
   TGlyphCore* circle = nullptr;
-  if (!font->ShapingGlyphByCodepoint(0x25CC, circle)) circle = nullptr;
+  if (!font->ShapingDocument()->GlyphByCodepoint(0x25CC, circle)) circle = nullptr;
   TOTLFDebugData* data = aScriptSegment.DebugData();
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
   for (size_t j = 0; j < indexes.size(); ++j) {
     const int32_t index = indexes[j] + int32_t(j);
-    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->ShapingGlyphAt(0),
-                                                      nullptr, 0x25CC);
+    TGlyphCore* shown = circle ? circle : font->ShapingDocument()->Items(0);
+    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, shown, nullptr, 0x25CC);
     // Without a circle of its own the font shows its first glyph, which no
     // substitution may take for the circle.
     if (!circle) record->IncludeGSUB = false;
@@ -862,7 +862,7 @@ void InsertBrokenClusterDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
   IShapingFont* font = aScriptSegment.Font();
   TGlyphCore* circle = nullptr;
-  if (!font || !font->ShapingGlyphByCodepoint(0x25CC, circle) || !circle) return;
+  if (!font || !font->ShapingDocument()->GlyphByCodepoint(0x25CC, circle) || !circle) return;
   thread_local std::vector<uint8_t> syllables;  // kept: the step does not nest
   syllables.resize(size_t(aScriptSegment.Count()));
   for (int32_t i = 0; i < aScriptSegment.Count(); ++i) syllables[size_t(i)] = aScriptSegment.Items(i)->Syllable();
