@@ -1337,7 +1337,6 @@ TGlyphPositioning* TScriptSegment::GetCurrent() const {
 
 TGlyphRun::TGlyphRun(IShapingFont* aFont)
     : fFont(aFont),
-      fFontContainer(aFont ? aFont->ShapingDocument() : nullptr),
       fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
   fClock = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())

@@ -807,7 +807,8 @@ class TGlyphRun {
   void Init();
   // Frees the segments and hands the trace to the deferred freeing.
   void ClearAndInit(bool aEnableBreakPoint);
-  TFontCore* FontContainer() const { return fFontContainer; }
+  // The font's document, handed to the lookups.
+  TFontCore* FontContainer() const { return fFont ? fFont->ShapingDocument() : nullptr; }
   IShapingFont* Font() const { return fFont; }
   TOTLFDebugRoot& DebugRoot() { return *fDebugRoot; }
   int Count() const { return int(fSegments.size()); }
@@ -912,7 +913,6 @@ class TGlyphRun {
   bool fEnableBreakPoint = false;
   int32_t fBreakPointIndex = -1;
   IShapingFont* fFont;
-  TFontCore* fFontContainer;  // fFont's document, handed to the lookups
   int32_t fLastInternalIndex = 0;
   std::vector<int32_t> fMissingChars;
   std::unique_ptr<TOTLFDebugRoot> fDebugRoot;
