@@ -6,15 +6,13 @@
 // glyphs as their cores (outline/glyphcore.h) and reads them directly; a
 // record keeps its glyph's class when it takes the glyph, so no lookup asks
 // glyph by glyph.
-#include <QString>
 #include <cstdint>
 
 #include "fontdata/fontdata.types.h"
+#include "outline/fontcore.h"
 
 namespace qm {
 
-class TFontCore;
-class TGlyphCore;
 class TVariationMetrics;
 
 class IShapingFont {
@@ -25,6 +23,13 @@ class IShapingFont {
   // The document the run shows: its core, which the lookups and readers
   // take, and where the run reads glyphs, masters, metrics and lookups.
   TFontCore* ShapingDocument() const { return fDocument; }
+  // The glyph shown for what the font cannot show (null for an empty font),
+  // and whether a glyph is it.
+  TGlyphCore* FirstGlyph() const { return fDocument->Count() > 0 ? fDocument->Items(0) : nullptr; }
+  bool IsFirstGlyph(const TGlyphCore* aGlyph) const {
+    const TGlyphCore* first = FirstGlyph();
+    return first && aGlyph == first;
+  }
   // Distinguishes fonts for caches kept across runs.
   virtual uint32_t ShapingFontId() const = 0;
   virtual bool ShapingIsSymbol() const = 0;

@@ -80,8 +80,7 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning* aRecord) {
   const IShapingFont* font = aSegment.Font();
   return !aRecord->IncludeGSUB && aRecord->fOriginalCodepoint >= 1 && aRecord->fUnicodeMapping &&
-         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->ShapingDocument()->Count() > 0 &&
-         aRecord->fGlyph == font->ShapingDocument()->Items(0);
+         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->IsFirstGlyph(aRecord->fGlyph);
 }
 
 }  // namespace
@@ -159,7 +158,7 @@ TGlyphCore* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
   const int32_t count = fFont ? fFont->ShapingDocument()->Count() : 0;
   if (aNumber >= 1 && aNumber <= count) return fFont->ShapingDocument()->Items(aNumber - 1);
   if (aNumber > count && aNumber - count <= int32_t(fGlyphs.size())) return fGlyphs[size_t(aNumber - count - 1)];
-  return count > 0 ? fFont->ShapingDocument()->Items(0) : nullptr;
+  return fFont ? fFont->FirstGlyph() : nullptr;
 }
 
 bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {
@@ -167,7 +166,7 @@ bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aG
   if (p->fOriginalCodepoint < 1 || p->IsNewLine() || p->fIsCurrent) return false;
   TGlyphCore* mapped = CmapGlyph(p->fOriginalCodepoint);
   if (p->IncludeGSUB) return mapped == p->fGlyph;
-  return !mapped && fFont && fFont->ShapingDocument()->Count() > 0 && p->fGlyph == fFont->ShapingDocument()->Items(0);
+  return !mapped && fFont && fFont->IsFirstGlyph(p->fGlyph);
 }
 
 // ---- the steps
@@ -447,7 +446,7 @@ void TScriptSegment::NormalizeCanonical() {
 
 void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
   IShapingFont* font = Font();
-  if (!font || font->ShapingDocument()->Count() == 0 || (fRoot && fRoot->AllInstances())) return;
+  if (!font || !font->FirstGlyph() || (fRoot && fRoot->AllInstances())) return;
   TScriptSegmentNormalizeFont adapter(font);
   int32_t i = 0;
   while (i < Count()) {

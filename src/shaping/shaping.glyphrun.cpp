@@ -1155,8 +1155,7 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   IShapingFont* font = Font();
   if (!font) return nullptr;
   TGlyphCore* glyph = nullptr;
-  if (!font->ShapingDocument()->GlyphByCodepoint(0x25CC, glyph) || !glyph)
-    glyph = font->ShapingDocument()->Count() > 0 ? font->ShapingDocument()->Items(0) : nullptr;
+  if (!font->ShapingDocument()->GlyphByCodepoint(0x25CC, glyph) || !glyph) glyph = font->FirstGlyph();
   if (!glyph) return nullptr;
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   // Made as a copy of nothing: it stands for its own character.

@@ -31,15 +31,16 @@ int64_t SteadyMilliseconds() {
 // the line is laid out as it is shaped.
 bool DrawMissingGlyphBox(TDrawCanvas& aCanvas, const TScriptSegment& aSegment, const TGlyphPositioning& aPositioning,
                          const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
-  TFontCore* font = aSegment.Font() ? aSegment.Font()->ShapingDocument() : nullptr;
-  if (!font || font->Count() == 0 || aPositioning.fGlyph != font->Items(0) || aPositioning.IncludeGSUB ||
-      aPositioning.fIsCurrent || aPositioning.OriginalCodepoint() < 1 || aPositioning.IsNewLine())
+  const IShapingFont* shaping = aSegment.Font();
+  if (!shaping || !shaping->IsFirstGlyph(aPositioning.fGlyph) || aPositioning.IncludeGSUB || aPositioning.fIsCurrent ||
+      aPositioning.OriginalCodepoint() < 1 || aPositioning.IsNewLine())
     return false;
-  const QString first = font->Items(0)->Name();
+  TFontCore* font = shaping->ShapingDocument();
+  const QString first = aPositioning.fGlyph->Name();
   if (first.isEmpty() || first == QLatin1String(".notdef")) return false;
   // The first glyph's own character is that glyph.
   TGlyphCore* mapped = nullptr;
-  if (font->GlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == font->Items(0)) return false;
+  if (font->GlyphByCodepoint(aPositioning.OriginalCodepoint(), mapped) && mapped == aPositioning.fGlyph) return false;
   if (font->IsMutating()) return true;
   // The sizes of the ".notdef" the export makes.
   const int32_t upm = font->GlobalMetrics().fUnitsPerEm;

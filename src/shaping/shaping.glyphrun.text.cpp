@@ -376,8 +376,8 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphCore* aGlyph, TBaseLayer* aLayer) {
 }
 
 TGlyphPositioning* TGlyphRun::AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer) {
-  if (!fFont || fFont->ShapingDocument()->Count() == 0) return nullptr;
-  return AddGlyph(fFont->ShapingDocument()->Items(0), aSmartChar, aOriginalCodepoint, false, aLayer);
+  TGlyphCore* first = fFont ? fFont->FirstGlyph() : nullptr;
+  return first ? AddGlyph(first, aSmartChar, aOriginalCodepoint, false, aLayer) : nullptr;
 }
 
 void TGlyphRun::AddMissing(int32_t aCodepoint) {
@@ -389,8 +389,8 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
   if (fFont && fFont->ShapingIsSymbol() && aUCS4Char < 0xF000) aUCS4Char = UnicodeToCharCode(aUCS4Char);
   if (aUCS4Char == 9) aUCS4Char = 32;
   if (aUCS4Char == 10) {
-    if (!fFont || fFont->ShapingDocument()->Count() == 0) return nullptr;
-    return AddGlyph(fFont->ShapingDocument()->Items(0), aSmartChar, 10, false, aLayer);
+    TGlyphCore* first = fFont ? fFont->FirstGlyph() : nullptr;
+    return first ? AddGlyph(first, aSmartChar, 10, false, aLayer) : nullptr;
   }
   TGlyphCore* glyph = nullptr;
   bool found = false;
@@ -482,8 +482,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphCore* aActiveGlyph, TBaseLay
       ++i;
       if (aActiveGlyph)
         AddGlyph(aActiveGlyph, aLayer);
-      else if (fFont && fFont->ShapingDocument()->Count() > 0)
-        AddGlyph(fFont->ShapingDocument()->Items(0), nullptr, -1, true, aLayer);
+      else if (TGlyphCore* first = fFont ? fFont->FirstGlyph() : nullptr)
+        AddGlyph(first, nullptr, -1, true, aLayer);
       continue;
     }
     if (name.isEmpty() && terminator == '/') {
@@ -598,8 +598,7 @@ TGlyphPositioning* TGlyphRun::AddSmartText(IShapingText& aSmartText, TBaseLayer*
     } else {
       added = addCharacter(ch, ch, isCurrent);
     }
-    if (!added && fFont && fFont->ShapingDocument()->Count() > 0)
-      added = AddGlyph(fFont->ShapingDocument()->Items(0), ch, -1, false, aLayer);
+    if (!added && fFont && fFont->FirstGlyph()) added = AddGlyph(fFont->FirstGlyph(), ch, -1, false, aLayer);
     if (added && isCurrent) {
       added->fIsCurrent = true;
       added->IncludeGSUB = false;

@@ -814,7 +814,7 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
 void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (aScriptSegment.Root() && aScriptSegment.Root()->AllInstances()) return;
   IShapingFont* font = aScriptSegment.Font();
-  if (!font || font->ShapingDocument()->Count() == 0) return;
+  if (!font || !font->FirstGlyph()) return;
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
   // Kept per thread: the step does not nest.
@@ -846,8 +846,8 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
   for (size_t j = 0; j < indexes.size(); ++j) {
     const int32_t index = indexes[j] + int32_t(j);
-    TGlyphCore* shown = circle ? circle : font->ShapingDocument()->Items(0);
-    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, shown, nullptr, 0x25CC);
+    auto record =
+        std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->FirstGlyph(), nullptr, 0x25CC);
     // Without a circle of its own the font shows its first glyph, which no
     // substitution may take for the circle.
     if (!circle) record->IncludeGSUB = false;
