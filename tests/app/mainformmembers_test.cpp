@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "dialogs/selectcompositeglyphmemberfrm.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"

@@ -7,6 +7,7 @@
 #include "designer/activegpos.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookup.h"

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>

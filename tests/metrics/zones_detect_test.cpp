@@ -269,7 +269,6 @@ TEST_F(ZoneDetection, TheShippedLatinSetFindsCantarellsBlueZones) {
 }
 
 }  // namespace
-}  // namespace qm
 
 namespace {
 
@@ -337,3 +336,5 @@ TEST_F(ZoneExtremes, ApexesBowlsAndTips) {
     EXPECT_EQ(round, c.Round);
   }
 }
+
+}  // namespace qm
