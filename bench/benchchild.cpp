@@ -21,6 +21,7 @@
 #include <exception>
 
 #include "benchfontmodel.h"
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
@@ -102,6 +103,7 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QString in = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();

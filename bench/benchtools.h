@@ -2,8 +2,8 @@
 // The timing several benchmarks share: a child program timed from its start
 // to its end with its peak memory, our side and a peer timed in turn in one
 // run with the ratio of their medians, the failure that makes the program
-// exit non-zero, and the run of a program's benchmarks under the Qt
-// application its main makes.
+// exit non-zero, the hooks installed as the program installs them, and the
+// run of a program's benchmarks under the Qt application its main makes.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -25,9 +25,25 @@
 #include <string>
 #include <vector>
 
+#ifdef QM_BENCH_USER_INTERFACE
+#include "app/userinterface.install.h"
+#else
+#include "fontmanager/fontmodel.install.h"
+#endif
+
 extern char** environ;
 
 namespace qmbench {
+
+// Every hook, as the program installs them at its start: the user
+// interface's in a benchmark that links it, the model's in every other.
+inline void InstallHooks() {
+#ifdef QM_BENCH_USER_INTERFACE
+  qm::InstallUserInterface();
+#else
+  qm::InstallFontModel();
+#endif
+}
 
 // Whether a benchmark of this program failed (Fail).
 inline std::atomic<bool>& AnyFailed() {
@@ -166,6 +182,7 @@ double WallSeconds(F&& aWork) {
 // The registered benchmarks with the command line's options; 1 for an
 // option the library does not know.
 inline int RunBenchmarks(int& aArgc, char** aArgv) {
+  InstallHooks();
   benchmark::Initialize(&aArgc, aArgv);
   if (benchmark::ReportUnrecognizedArguments(aArgc, aArgv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QTextStream>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
@@ -146,4 +147,4 @@ BENCHMARK(BM_ForceCompatibleCurves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

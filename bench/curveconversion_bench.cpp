@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "foundation/lists.integerlist.h"
 #include "geometry/outlinecontours.conversion.h"
@@ -77,4 +78,4 @@ BENCHMARK(BM_CompatibleToQuadratic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

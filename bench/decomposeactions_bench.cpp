@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "actions/fontactions.decompose.h"
 #include "benchfontmodel.h"
 #include "document/fontcontainer.h"
@@ -95,4 +96,4 @@ BENCHMARK(BM_ToCubicRedo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

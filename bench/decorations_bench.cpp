@@ -3,6 +3,7 @@
 // real-outline fixture carrying 50 corner decorations.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -104,4 +105,4 @@ BENCHMARK(BM_DecomposeLayer50)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

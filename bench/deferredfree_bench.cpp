@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchtools.h"
 #include "foundation/utils.garbagecollector.h"
 
 using namespace qm;
@@ -72,4 +73,4 @@ BENCHMARK(BM_CollectFromFourThreads)->Arg(25000)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

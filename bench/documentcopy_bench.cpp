@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "outline/glyphlayers.h"
@@ -68,4 +69,4 @@ BENCHMARK(BM_AssignQM14)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
@@ -89,4 +90,4 @@ BENCHMARK(BM_KnifeQuadratic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KnifeCubic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineUnion)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

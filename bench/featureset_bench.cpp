@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -111,4 +112,4 @@ BENCHMARK(BM_UpdateReferenceCounters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

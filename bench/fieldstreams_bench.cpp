@@ -2,6 +2,7 @@
 // fields, the way table readers and writers walk font data.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
 #include "fontdata/fontdata.streams.h"
 
 using namespace qm;
@@ -99,4 +100,4 @@ BENCHMARK(BM_TableChecksum)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

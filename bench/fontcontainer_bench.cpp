@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "benchfontmodel.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -180,4 +181,4 @@ BENCHMARK(BM_ForceValidPostScriptNames)->Unit(benchmark::kMillisecond)->Iteratio
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/geometry.intersecting.h"
@@ -114,4 +115,4 @@ BENCHMARK(BM_CrossingsWithMovedCopy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

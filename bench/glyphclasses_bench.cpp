@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -131,4 +132,4 @@ void BM_EqualContentGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_EqualContentGroups)->Arg(8192)->Arg(16384)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -11,6 +11,7 @@
 
 #include "benchfontmodel.h"
 #include "benchglyphframe.h"
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -86,6 +87,7 @@ BENCHMARK(BM_PointDragWithPreview)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   if (!QFileInfo::exists(QString::fromLatin1(kFont))) {
     std::fprintf(stderr, "%s is not installed (fonts-noto-core)\n", kFont);
     return 1;

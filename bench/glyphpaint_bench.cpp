@@ -16,6 +16,7 @@
 
 #include "benchfontmodel.h"
 #include "benchglyphframe.h"
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -121,6 +122,7 @@ QM_DRAG_REPAINT(1, "Cantarell")
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   for (const char* font : kFonts)
     if (!QFileInfo::exists(QString::fromLatin1(font))) {
       std::fprintf(stderr, "%s is not installed (fonts-noto-core, fonts-cantarell)\n", font);

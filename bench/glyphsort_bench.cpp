@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "fontdata/fontdata.text.h"
@@ -114,4 +115,4 @@ BENCHMARK(BM_ForceValidPostScriptNames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

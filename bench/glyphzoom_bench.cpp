@@ -12,6 +12,7 @@
 
 #include "benchfontmodel.h"
 #include "benchglyphframe.h"
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
@@ -87,6 +88,7 @@ BENCHMARK(BM_WheelZoomSweep)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   if (!QFileInfo::exists(QString::fromLatin1(kFont))) {
     std::fprintf(stderr, "%s is not installed (fonts-noto-core)\n", kFont);
     return 1;

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -82,4 +83,4 @@ BENCHMARK(BM_PrepareSplitAndWriteSingleRules)->Arg(0)->Arg(1)->Unit(benchmark::k
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

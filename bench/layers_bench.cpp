@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -83,4 +84,4 @@ BENCHMARK(BM_LinkedMetricsChain1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "actions/fontactions.metrics.h"
 #include "benchfontmodel.h"
 #include "document/fontcontainer.h"
@@ -73,4 +74,4 @@ BENCHMARK(BM_FixedBearingsUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "geometry/geometry.contourlist.compatibility.h"
 #include "geometry/outlinecontours.compatibility.h"
@@ -111,4 +112,4 @@ BENCHMARK(BM_CompareEx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompatibleAngles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CompatibleExtended)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

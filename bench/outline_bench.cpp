@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "foundation/classes.streams.h"
 #include "outline/glyphlayerselection.h"
@@ -114,4 +115,4 @@ BENCHMARK(BM_BestPointInRectangle)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

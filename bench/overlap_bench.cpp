@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "../tests/overlap/overlapfixture.h"
 #include "geometry/contoursmsi.h"
@@ -102,4 +103,4 @@ BENCHMARK(BM_OlderEngineUnion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeWidth20Quadratic)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrokeWidth20Cubic)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "benchtools.h"
 #include "actions/fontactions.points.h"
 #include "benchfontmodel.h"
 #include "document/fontcontainer.h"
@@ -111,4 +112,4 @@ BENCHMARK(BM_MoveAllPointsRedo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

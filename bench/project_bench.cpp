@@ -136,6 +136,7 @@ BENCHMARK(BM_ProjectLoad)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   QCoreApplication app(argc, argv);
   if (qEnvironmentVariableIsEmpty("QUILLMARK_DATA_DIR")) qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
   TdmGlobalNon module;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 
+#include "benchtools.h"
 #include "document/quillmarkprojectfile.h"
 
 namespace {
@@ -98,4 +99,4 @@ BENCHMARK(BM_ReadChunkedBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "benchtools.h"
 #include "foundation/applicationsettings.h"
 
 using namespace qm;
@@ -53,6 +54,7 @@ BENCHMARK(BM_SettingsLoad);
 }  // namespace
 
 int main(int argc, char** argv) {
+  qmbench::InstallHooks();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

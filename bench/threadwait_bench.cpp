@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "benchtools.h"
 #include "foundation/threading.threadex.h"
 #include "foundation/threading.threadlist.h"
 
@@ -49,4 +50,4 @@ BENCHMARK(BM_MainThreadWaitsForWorker)->Arg(0)->Arg(1)->Arg(50)->UseRealTime()->
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

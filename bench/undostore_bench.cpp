@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "benchtools.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 
 using namespace qm;
@@ -68,4 +69,4 @@ BENCHMARK(BM_RecordAndUndo1000Groups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

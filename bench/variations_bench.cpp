@@ -3,6 +3,7 @@
 // among all of them (every ordered pair of masters is tried per master).
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
@@ -62,4 +63,4 @@ BENCHMARK(BM_FindSEEveryMasterOf27);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

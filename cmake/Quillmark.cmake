@@ -139,6 +139,10 @@ function(qm_test_options target)
   endif()
 endfunction()
 
+# The libraries of the user interface (their test programs install its hooks).
+set(QM_USER_INTERFACE_LIBRARIES app glyphedit overview overview_categories overview_glyphlistview
+    overview_categorytree designer panels dialogs devtools)
+
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and
 # registers its tests with CTest (one process per test).
@@ -155,6 +159,19 @@ function(qm_tests name)
   add_executable(${_exe} ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp")
   target_include_directories(${_exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
+  # The test entry installs the hooks as the program does: the user
+  # interface's (with the model's) in a program that links a user-interface
+  # library, the model's in every other.
+  set(_installs fontmanager)
+  foreach(_dep IN LISTS ARG_DEPS)
+    if(_dep IN_LIST QM_USER_INTERFACE_LIBRARIES)
+      set(_installs app)
+      set_property(SOURCE "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp" TARGET_DIRECTORY ${_exe}
+                   APPEND PROPERTY COMPILE_DEFINITIONS QM_TEST_USER_INTERFACE)
+      break()
+    endif()
+  endforeach()
+  target_link_libraries(${_exe} PRIVATE ${_installs})
   # Every test sees the shared helpers, among them readable printing of QString:
   # through the precompiled header, which must come first to be used at all.
   if(NOT QM_PCH)
@@ -214,6 +231,16 @@ function(qm_benchmark name source)
   add_executable(bench_${name} ${source})
   target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  # Its main installs the hooks as the program does (benchtools.h).
+  set(_installs fontmanager)
+  foreach(_dep IN LISTS ARG_DEPS)
+    if(_dep IN_LIST QM_USER_INTERFACE_LIBRARIES)
+      set(_installs app)
+      target_compile_definitions(bench_${name} PRIVATE QM_BENCH_USER_INTERFACE)
+      break()
+    endif()
+  endforeach()
+  target_link_libraries(bench_${name} PRIVATE ${_installs})
   target_compile_definitions(bench_${name} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
   qm_precompile(bench_${name} qm_pch_library)
 endfunction()

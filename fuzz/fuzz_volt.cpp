@@ -7,7 +7,6 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "featurecode/volt/volt.compiler.h"
 #include "fuzzsupport.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
@@ -18,8 +17,6 @@ using namespace qm;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   qmfuzz::Begin();
-  static const bool installed = (InstallVOLTCompiler(), true);
-  (void)installed;
   qmfuzz::Input input(aData, aSize);
   const uint8_t flags = input.Byte();
   const QString source = QString::fromUtf8(input.Rest());

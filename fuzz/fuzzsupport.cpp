@@ -9,6 +9,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/unitwarningcollector.h"
+#include "fontmanager/fontmodel.install.h"
 #include "geometry/outlinecontours.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -24,6 +25,7 @@ void Begin() {
   static char name[] = "fuzz";
   static char* argv[] = {name, nullptr};
   if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);  // lives as long as the process
+  qm::InstallFontModel();  // once: later calls return at once
   qm::TWarningCollector::Clear();
 }
 

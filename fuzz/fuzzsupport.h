@@ -17,7 +17,8 @@ class TFontContainer;
 
 namespace qmfuzz {
 
-// Once per process: a Qt application object; per input: an empty warning list.
+// Once per process: a Qt application object and the model's hooks; per input:
+// an empty warning list.
 void Begin();
 
 // A fault the target found itself (a broken invariant): printed, then abort().

@@ -186,7 +186,6 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
   fUI->SetMainWindow(this);
-  InstallGlyphEditWindows();
   InstallNewVersionPrompt();
   RegisterProgramCursors();
   // Glyph validation reads these process-wide copies of the settings; they stay 0 (nothing validated) until copied.

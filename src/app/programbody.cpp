@@ -14,11 +14,8 @@
 #include "app/dm.media.h"
 #include "app/globaldatamodule.h"
 #include "app/threading.synchronisation.h"
+#include "app/userinterface.install.h"
 #include "document/globaldatamodulenon.h"
-#include "featurecode/volt/volt.compiler.h"
-#include "formats/artwork/artworkinstall.h"
-#include "glyphedit/frames.glyph.h"
-#include "glyphtools/tracing/bitmaptracer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/dmunit.h"
@@ -149,6 +146,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
     if (aOptions.OnPhase) aOptions.OnPhase(aPhase);
   };
   TExceptionHandler::InstallExceptionHooks();
+  InstallUserInterface();
   phase(QStringLiteral("Initialize"));
   // The services started next read the settings (the upload consent among them).
   if (aOptions.UseSettingsFile) AppSettings().LoadFromFile();
@@ -194,10 +192,6 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       SetResourceModule(resources.get());
       globalNon = std::make_unique<TdmGlobalNon>();
       globalNon->InitFontData();
-      InstallArtworkReaders();
-      InstallBitmapTracing();
-      InstallVOLTCompiler();
-      InstallGlyphEditWindows();
       global = std::make_unique<TdmGlobal>();
       WarmUpDrawing();
       dm();

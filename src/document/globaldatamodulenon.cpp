@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include "document/fontmodel.startup.h"
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/defaultglyphnames.h"
@@ -132,10 +131,8 @@ TdmGlobalNon::~TdmGlobalNon() {
 }
 
 void TdmGlobalNon::InitFontData() {
-  // 0. The factories of the shaping plans and smart-component interpolators,
-  // the local time zone, read once before any worker converts a time, and
-  // the heap's policy for large blocks, before the loads' transients.
-  InstallFontModelServices();
+  // 0. The local time zone, read once before any worker converts a time,
+  // and the heap's policy for large blocks, before the loads' transients.
   LocalTimeZone();
   platform::KeepLargeBlocksMapped();
   // 1. Preview texts.

@@ -1,10 +1,7 @@
-// The document's reading of glyph names as the layers and anchors ask for
-// it (outline/glyphnaming.h), installed while the units register.
-// CMakeLists.txt keeps this unit in every program that links the document,
-// though nothing calls it by name.
+#include "document/glyphnameanalysis.naming.h"
+
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphnameanalysis.h"
-#include "foundation/utils.initializer.h"
 #include "outline/glyphnaming.h"
 
 namespace qm {
@@ -33,16 +30,11 @@ class TDocumentGlyphNaming final : public IGlyphNaming {
   TGlyphOpenTypeType SpacingAccentOTType(int32_t aCodePoint) override { return qm::SpacingAccentOTType(aCodePoint); }
 };
 
-// Installed on registration rather than at Initialize: the test programs run
-// no initializers and still read names.
-void GlyphNamingInitializer(TInitializerEvent aEvent) {
-  static TDocumentGlyphNaming naming;
-  if (aEvent == TInitializerEvent::ieRegister) InstallGlyphNaming(&naming);
-}
-
 }  // namespace
 
-}  // namespace qm
+void InstallDocumentGlyphNaming() {
+  static TDocumentGlyphNaming naming;
+  InstallGlyphNaming(&naming);
+}
 
-// The symbol the linker is told to keep (src/document/CMakeLists.txt).
-extern "C" const bool qm_document_glyph_naming = qm::RegisterUnitInitializer(&qm::GlyphNamingInitializer);
+}  // namespace qm

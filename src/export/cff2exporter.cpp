@@ -500,8 +500,4 @@ void InstallCFF2TableWriter() {
   });
 }
 
-namespace {
-const bool gCFF2TableWriterInstalled = (InstallCFF2TableWriter(), true);
-}  // namespace
-
 }  // namespace qm

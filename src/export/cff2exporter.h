@@ -64,9 +64,8 @@ class TCFF2Exporter : public TObjectEx {
   std::vector<QByteArray> fSubroutines;
 };
 
-// Makes this writer the one the 'CFF2' table object writes through. Done at
-// start-up when this unit is linked; the exporter calls it again, which also
-// links it in.
+// Makes this writer the one the 'CFF2' table object writes through
+// (InstallFontModel calls it).
 void InstallCFF2TableWriter();
 
 }  // namespace qm

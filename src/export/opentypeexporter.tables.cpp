@@ -21,7 +21,6 @@
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
-#include "export/cff2exporter.h"
 #include "export/opentypeexporter.colortables.h"
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
@@ -362,7 +361,6 @@ void TOpenTypeExporter::PrepareForSave() {
     fFontTables.Add(std::make_unique<TTableCFF>(TTag("CFF ")));
   } else {
     // Written from the copy once its outlines are final (BuildGlyphData).
-    InstallCFF2TableWriter();
     auto cff2 = std::make_unique<TTableCFF2>();
     cff2->SetFontContainer(&copy);
     cff2->SetDefaultMaster(fMasterDst);

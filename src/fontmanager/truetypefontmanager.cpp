@@ -1,6 +1,5 @@
 #include "fontmanager/truetypefontmanager.h"
 
-#include "fontmanager/svgglyphrenderer.h"
 
 #include "actions/fontactions.factory.h"
 #include "document/fontcontainer.h"
@@ -150,8 +149,6 @@ TTrueTypeFontManager::TTrueTypeFontManager()
       fSelectedGlyphList(std::make_unique<TSelectedGlyphList>()),
       fSelectedCharacterList(std::make_unique<TCharacterRange>()),
       fGuardedUI(std::make_unique<TGuardedUI>(*this)) {
-  // Colour glyphs draw wherever a font is open.
-  InstallSVGGlyphRenderer();
   fProject = std::make_unique<TQuillmarkProject>();
   fProject->SetFontContainer(fFontContainer.get());
   fProject->OnNameChange = [this](TQuillmarkProject*, const QString& aFileName) { ProjectNameChanged(aFileName); };

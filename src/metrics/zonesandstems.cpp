@@ -1,11 +1,8 @@
-// The font's zones and stems as the document owns them, installed into
-// document/ while the units register. CMakeLists.txt keeps this unit in every
-// program that links metrics, though nothing calls it by name.
-#include "document/zonesandstems.h"
+#include "metrics/zonesandstems.h"
 
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
-#include "foundation/utils.initializer.h"
+#include "document/zonesandstems.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "outline/outlinebase.h"
@@ -56,15 +53,8 @@ std::unique_ptr<IZonesAndStems> MakeFontZonesAndStems(TFontMasters* aFontMasters
   return std::make_unique<TZonesAndStems>(aFontMasters);
 }
 
-// Installed on registration rather than at Initialize: the test programs run
-// no initializers and still make fonts with zones.
-void ZonesAndStemsInitializer(TInitializerEvent aEvent) {
-  if (aEvent == TInitializerEvent::ieRegister) InstallZonesAndStemsFactory(&MakeFontZonesAndStems);
-}
-
 }  // namespace
 
-}  // namespace qm
+void InstallFontZonesAndStems() { InstallZonesAndStemsFactory(&MakeFontZonesAndStems); }
 
-// The symbol the linker is told to keep (src/metrics/CMakeLists.txt).
-extern "C" const bool qm_metrics_zones_and_stems = qm::RegisterUnitInitializer(&qm::ZonesAndStemsInitializer);
+}  // namespace qm

@@ -16,11 +16,9 @@ struct THeldEdits {
   uint64_t Count = 0;
 };
 thread_local THeldEdits tHeld;
-
-// Masters and base layers sit below the outlines and note their changes
-// through this hook; a program that counts glyph edits links this unit.
-[[maybe_unused]] const bool kVariationEditsCounted = (SetVariationEditHook(&NoteGlyphEdit), true);
 }  // namespace
+
+void InstallGlyphEditCounting() { SetVariationEditHook(&NoteGlyphEdit); }
 
 uint64_t GlyphEditCount() { return gGlyphEdits.load(std::memory_order_relaxed); }
 

@@ -12,6 +12,10 @@ namespace qm {
 uint64_t GlyphEditCount();
 // Called where such an edit is made or signalled.
 void NoteGlyphEdit();
+// Masters and base layers sit below the outlines and note their changes
+// through variations' edit hook; this points it here (InstallFontModel
+// calls it).
+void InstallGlyphEditCounting();
 
 // While one lives on a thread, that thread's edits are counted on the thread
 // and move the count all at once when the outermost ends: a glyph copied on

@@ -1,8 +1,5 @@
-// The contour operations outline's layers run, done by the merge engine, the
-// stroke expander and the decoration decomposer, installed into outline/ while
-// the units register. CMakeLists.txt keeps this unit in every program that
-// links overlap, though nothing calls it by name.
-#include "foundation/utils.initializer.h"
+#include "overlap/contouroperations.h"
+
 #include "outline/contouroperations.h"
 #include "outline/glyphlayer.h"
 #include "overlap/merge.qmoperation.h"
@@ -26,16 +23,11 @@ class TOverlapContourOperations final : public IContourOperations {
   void DecomposeDecorations(TGlyphLayerNew& aLayer) override { TPathDecorationDecomposerV2::DecomposeLayer(aLayer); }
 };
 
-// Installed on registration rather than at Initialize: the test programs run
-// no initializers and still merge and stroke.
-void ContourOperationsInitializer(TInitializerEvent aEvent) {
-  static TOverlapContourOperations operations;
-  if (aEvent == TInitializerEvent::ieRegister) InstallContourOperations(&operations);
-}
-
 }  // namespace
 
-}  // namespace qm
+void InstallOverlapContourOperations() {
+  static TOverlapContourOperations operations;
+  InstallContourOperations(&operations);
+}
 
-// The symbol the linker is told to keep (src/overlap/CMakeLists.txt).
-extern "C" const bool qm_overlap_contour_operations = qm::RegisterUnitInitializer(&qm::ContourOperationsInitializer);
+}  // namespace qm

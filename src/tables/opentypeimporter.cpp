@@ -284,10 +284,8 @@ void ReadOlderProjectFontBlock(TFontContainer& aFontContainer, TStream& aFontBlo
   importer.AllowNonZeroOffset = true;
   importer.ImportFromStream(aFontBlock, TImportContext::FromProject);
 }
-
-const bool gOlderProjectFontReaderInstalled =
-    (project::SetOlderFontBlockReader(&ReadOlderProjectFontBlock), true);
-
 }  // namespace
+
+void InstallOlderProjectFontReader() { project::SetOlderFontBlockReader(&ReadOlderProjectFontBlock); }
 
 }  // namespace qm

@@ -231,4 +231,8 @@ class TFontLoadThread : public TProgressThreadEx {
   std::unique_ptr<TOpenTypeImporter> fOpenTypeImporter;
 };
 
+// Lets the project read the binary font an older project keeps in its FONT
+// block through this import (InstallFontModel calls it).
+void InstallOlderProjectFontReader();
+
 }  // namespace qm

@@ -18,9 +18,10 @@ TVOLTCompilerMaker& Maker() {
 
 }  // namespace
 
-void SetVOLTCompilerMaker(TVOLTCompilerMaker aMaker) {
+TVOLTCompilerMaker SetVOLTCompilerMaker(TVOLTCompilerMaker aMaker) {
   std::lock_guard<std::mutex> guard(MakerLock());
-  Maker() = std::move(aMaker);
+  std::swap(Maker(), aMaker);
+  return aMaker;
 }
 
 std::unique_ptr<IVOLTCompiler> CreateVOLTCompiler(TOpenTypeFeatureSet& aTarget) {

@@ -39,8 +39,9 @@ class IVOLTCompiler {
 
 using TVOLTCompilerMaker = std::function<std::unique_ptr<IVOLTCompiler>(TOpenTypeFeatureSet& aTarget)>;
 
-// Installs (or, with an empty maker, removes) the compiler's maker.
-void SetVOLTCompilerMaker(TVOLTCompilerMaker aMaker);
+// Installs (or, with an empty maker, removes) the compiler's maker; answers
+// the one it replaces.
+TVOLTCompilerMaker SetVOLTCompilerMaker(TVOLTCompilerMaker aMaker);
 // A compiler for the target, or nullptr when none is installed.
 std::unique_ptr<IVOLTCompiler> CreateVOLTCompiler(TOpenTypeFeatureSet& aTarget);
 

@@ -15,6 +15,7 @@
 #include "actiontestlayers.h"
 #include "document/glyphcontainer.h"
 #include "formats/artwork/artworkreaders.h"
+#include "glyphtools/tracing/bitmaptracing.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -26,6 +27,21 @@ using namespace qm;
 using namespace qmtest;
 
 namespace {
+
+// Takes the installed artwork readers and tracer away for one test, as in a
+// program that installs none, and gives them back.
+struct TReadersScope {
+  TReadersScope() : SavedReaders(ArtworkReaders()), SavedTracing(BitmapTracing()) {
+    ArtworkReaders() = TArtworkReaders();
+    BitmapTracing() = TBitmapTracing();
+  }
+  ~TReadersScope() {
+    ArtworkReaders() = SavedReaders;
+    BitmapTracing() = SavedTracing;
+  }
+  TArtworkReaders SavedReaders;
+  TBitmapTracing SavedTracing;
+};
 
 class ElementActions : public TLayerFixture {
  protected:
@@ -181,6 +197,7 @@ TEST_F(ElementActions, AFailedImportIsNoSuccessAndKeepsWhatCameBefore) {
   h.SnapshotGlyphs(glyphs);
   // No SVG reader is registered: the second file fails, the third is read
   // but adds nothing.
+  const TReadersScope none;
   TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
                                        TSelectionTarget::stActiveLayer);
   action.OnePerLayer = true;
@@ -231,6 +248,7 @@ TEST_F(ElementActions, AFileThatCannotBeReadAsksAboutTheForum) {
 }
 
 TEST_F(ElementActions, RasterImagesWithoutATracerFailAndTheDialogComesFirst) {
+  const TReadersScope none;
   Layer([](TOutlineElements&) {});
   TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
                                        TSelectionTarget::stActiveLayer);
@@ -557,8 +575,8 @@ class TDialogUI : public TRecordingUIService, public IRasterImportDialog {
   }
 };
 
-// Registers the test readers for one test and takes them away again.
-struct TTestReaders {
+// Registers the test readers for one test and gives back the installed ones.
+struct TTestReaders : TReadersScope {
   TTestReaders() {
     gReads.clear();
     ArtworkReaders().MakeEPSDocument = [] { return std::make_unique<TTestEPS>(); };
@@ -571,10 +589,6 @@ struct TTestReaders {
       return true;
     };
     BitmapTracing().MakeBitmapToContours = [] { return std::make_unique<TTestTracer>(); };
-  }
-  ~TTestReaders() {
-    ArtworkReaders() = TArtworkReaders();
-    BitmapTracing() = TBitmapTracing();
   }
 };
 

@@ -11,7 +11,6 @@
 
 #include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.vectorimport.h"
-#include "formats/artwork/artworkinstall.h"
 #include "formats/artwork/artworkreaders.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
@@ -77,13 +76,13 @@ struct VectorImport : ::testing::Test {
   void SetUp() override {
     QString skip;
     if (!H.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
-    InstallArtworkReaders();
+    Saved = BitmapTracing();
     BitmapTracing().MakeBitmapToContours = [] { return std::make_unique<TTestTracer>(); };
     TNotedTrace::Runs = 0;
     Glyph = H.Glyph(QStringLiteral("x"));
     H.Select({Glyph->GlyphIndex()});
   }
-  void TearDown() override { BitmapTracing().MakeBitmapToContours = nullptr; }
+  void TearDown() override { BitmapTracing() = Saved; }
   int Elements() { return Glyph->Layers().DefaultMaster()->Outline().Elements().Count(); }
   // The points of the last element.
   int LastPoints() {
@@ -94,6 +93,7 @@ struct VectorImport : ::testing::Test {
   QStringList Messages() { return H.UI.Requests(QStringLiteral("message")); }
   TActionHarness H;
   TGlyphContainer* Glyph = nullptr;
+  TBitmapTracing Saved;
 };
 
 TEST_F(VectorImport, VectorDataWinsOverPictures) {
@@ -188,7 +188,7 @@ TEST_F(VectorImport, PicturesAndFreeDrawingsAreTraced) {
 }
 
 TEST_F(VectorImport, TheInstalledTracerTracesAPastedPicture) {
-  InstallBitmapTracing();
+  BitmapTracing() = Saved;
   TAppSettings& settings = AppSettings();
   for (const int mode : {0, 1}) {
     SCOPED_TRACE(mode);

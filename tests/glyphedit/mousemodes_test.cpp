@@ -150,6 +150,8 @@ TEST_F(MouseModes, StateTable) {
     SCOPED_TRACE(row.Name);
     C().SetGlyphMode(M::GM_None);
     C().SetGlyphMode(M::GM_None);
+    // Leaving free draw traces the last row's strokes into the glyph.
+    while (h.Manager.UndoRedoRepeat().UndoCount() > 0) h.Manager.PerformUndo();
     Sel().Clear();
     ResetGuidelines();
     row.Prepare(*this);

@@ -29,7 +29,6 @@ struct TTestHost : IGlyphEditWindowHost {
 }  // namespace
 
 TEST_F(FrameTest, TheInstalledFactoryMakesAWindowThatNavigatesThroughItsHost) {
-  InstallGlyphEditWindows();
   TTestHost host;
   host.Last = h.Doc().Count() - 1;
   IGlyphEditWindow* window = GlyphEditWindowFactory()(parentTab, h.Manager, host);
@@ -62,5 +61,4 @@ TEST_F(FrameTest, TheInstalledFactoryMakesAWindowThatNavigatesThroughItsHost) {
   ASSERT_EQ(host.Destroyed.size(), 1u);
   EXPECT_EQ(host.Destroyed[0], window);
   EXPECT_EQ(tabs->count(), 1);
-  SetGlyphEditWindowFactory(nullptr);
 }

@@ -1083,6 +1083,18 @@ class TTestPlan : public TShaperPlanBase {
   std::vector<TShaperFeature> fGPOS;
 };
 
+// A test's plans in place of the installed ones, for the life of the scope.
+class TPlanFactoryScope {
+ public:
+  explicit TPlanFactoryScope(TShaperPlanFactory aFactory) : fSaved(ShaperPlanFactory()) {
+    SetShaperPlanFactory(std::move(aFactory));
+  }
+  ~TPlanFactoryScope() { SetShaperPlanFactory(fSaved); }
+
+ private:
+  TShaperPlanFactory fSaved;
+};
+
 }  // namespace
 
 TEST(ShaperStageLookups, SortedAndMergedByLookup) {
@@ -1107,7 +1119,7 @@ TEST(ShaperStageLookups, SortedAndMergedByLookup) {
 
 TEST_F(LookupDrivers, TheStagedDriverRunsThePlansStagesAndPauses) {
   QStringList journal;
-  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool aDefault) {
+  const TPlanFactoryScope plans([&journal](TOpenTypeScriptTag, bool aDefault) {
     journal << (aDefault ? QStringLiteral("default plan") : QStringLiteral("script plan"));
     return std::make_unique<TTestPlan>(&journal);
   });
@@ -1138,12 +1150,11 @@ TEST_F(LookupDrivers, TheStagedDriverRunsThePlansStagesAndPauses) {
   ASSERT_FALSE(journal.isEmpty());
   EXPECT_EQ(journal.first(), "script plan");
   EXPECT_EQ(Names(*indic), "c");
-  SetShaperPlanFactory({});
 }
 
 TEST_F(LookupDrivers, ALookupThatRaisesLeavesNoShaperContextBehind) {
   QStringList journal;
-  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
+  const TPlanFactoryScope plans([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
   Feature("DFLT", "ccmp", {SingleLookup(11, {{"a", "b"}})});
   TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
   s->AddGlyph(G(QStringLiteral("a")), -1);
@@ -1153,7 +1164,6 @@ TEST_F(LookupDrivers, ALookupThatRaisesLeavesNoShaperContextBehind) {
   EXPECT_THROW(ApplyFeatureSetToRunDefaultShaper(*doc.Set, s, tags, 0), EFeatureSetException);
   EXPECT_FALSE(s->ShaperLookup().Active);
   EXPECT_EQ(Names(*s), "a");
-  SetShaperPlanFactory({});
 }
 
 TEST_F(LookupApply, MarkToBaseAttachesTheMarkToThePrecedingBase) {
@@ -1250,7 +1260,7 @@ TEST_F(LookupApply, RightToLeftCursiveLookupsBringTheirChainsToTheBaseline) {
 // driver, and its undo shows too.
 TEST_F(LookupDrivers, KeptPlansFollowEditsOfFeaturesLookupsAndScripts) {
   QStringList journal;
-  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
+  const TPlanFactoryScope plans([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
   TAbstractFeatureSetLookup* toB = SingleLookup(11, {{"a", "b"}});
   TAbstractFeatureSetLookup* toC = SingleLookup(11, {{"b", "c"}});
   TAbstractFeatureSetLookup* toZ = SingleLookup(11, {{"a", "z"}});
@@ -1309,5 +1319,4 @@ TEST_F(LookupDrivers, KeptPlansFollowEditsOfFeaturesLookupsAndScripts) {
     step.Edit();
     EXPECT_EQ(shapeBoth().toStdString(), step.Expected) << step.What;
   }
-  SetShaperPlanFactory({});
 }

@@ -129,7 +129,7 @@ class TLinearSmart : public ISmartComponentInterpolator {
 
 // Installs a maker that pairs each master's layer with its smart layer.
 struct TSmartFactoryScope {
-  TSmartFactoryScope() {
+  TSmartFactoryScope() : Saved(SmartInterpolatorFactory()) {
     SetSmartInterpolatorFactory([this](TGlyphLayers& aLayers, TFontMaster* aMaster) {
       ++Made;
       std::unique_ptr<ISmartComponentInterpolator> result;
@@ -140,7 +140,8 @@ struct TSmartFactoryScope {
       return result;
     });
   }
-  ~TSmartFactoryScope() { SetSmartInterpolatorFactory(nullptr); }
+  ~TSmartFactoryScope() { SetSmartInterpolatorFactory(Saved); }
+  TSmartInterpolatorFactory Saved;
   int Made = 0;
 };
 

@@ -335,7 +335,8 @@ TEST(DrawItDirect, SVGGlyphsDrawThroughTheInstalledHook) {
   QImage image = Image(10, 10, kGreen);
   TDrawCanvas canvas(image);
   const std::vector<TAlphaColor> palette{kRed, kGreen};
-  ASSERT_EQ(SVGGlyphRenderHook(), nullptr);
+  const TSVGGlyphRenderHook installed = SVGGlyphRenderHook();
+  SetSVGGlyphRenderHook(nullptr);
   EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
   EXPECT_EQ(Px(image, 5, 5), kWhite);  // the background is drawn anyway
   SetSVGGlyphRenderHook(&RecordingHook);
@@ -343,7 +344,7 @@ TEST(DrawItDirect, SVGGlyphsDrawThroughTheInstalledHook) {
   EXPECT_FALSE(gHookCalled);
   EXPECT_TRUE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
   EXPECT_TRUE(gHookCalled);
-  SetSVGGlyphRenderHook(nullptr);
+  SetSVGGlyphRenderHook(installed);
 }
 
 TEST(DrawItDirect, ResamplingAveragesBoxesAndStretchingReplacesPixels) {

@@ -284,14 +284,11 @@ TEST_F(SmartInterpolation, AShortSmartLocationCountsAsZeroOnTheMissingAxes) {
   EXPECT_DOUBLE_EQ(Corner(*interpolator->GenerateInstance(Coordinates(75, 100))).X, 150);
 }
 
-// Installed, the interpolators serve the layer list's smart instances, one
-// per master with smart layers of its own.
+// Installed (the test entry installs them as the program does), the
+// interpolators serve the layer list's smart instances, one per master with
+// smart layers of its own.
 TEST_F(SmartInterpolation, InstalledTheyServeTheLayerListsSmartInstances) {
   AddSmart({1, 0}, 200, 100, 600);
-  InstallSmartComponentInterpolators();
-  struct TUninstall {
-    ~TUninstall() { SetSmartInterpolatorFactory(nullptr); }
-  } uninstall;
   auto* interpolator = dynamic_cast<TSmartComponentInterpolator*>(box->Layers().SmartInterpolatorFor(nullptr));
   ASSERT_NE(interpolator, nullptr);
   EXPECT_TRUE(interpolator->Prepared());

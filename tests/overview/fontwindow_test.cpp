@@ -24,7 +24,6 @@
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.requests.h"
-#include "formats/artwork/artworkinstall.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/utils.initializer.h"
@@ -169,6 +168,7 @@ class FontWindow : public ::testing::Test {
     if (!QFileInfo::exists(QString::fromLatin1(kDejaVu))) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     AppSettings().OverviewCategoryWidth = 260;
     AppSettings().GlyphCaptionAuto = false;
+    Installed = GlyphEditWindowFactory();
     SetGlyphEditWindowFactory([this](QWidget* aOwner, TTrueTypeFontManager&, IGlyphEditWindowHost& aHost) {
       return new TFakeGlyphWindow(aOwner, aHost, Windows);
     });
@@ -187,7 +187,7 @@ class FontWindow : public ::testing::Test {
   }
   void TearDown() override {
     Panel.reset();
-    SetGlyphEditWindowFactory(nullptr);
+    SetGlyphEditWindowFactory(Installed);
   }
   TFrameFont& Frame() { return Panel->Frame(); }
   TGlyphListView& Grid() { return Frame().Grid(); }
@@ -212,6 +212,7 @@ class FontWindow : public ::testing::Test {
   TFakeMainWindow Main;
   std::vector<TFakeGlyphWindow*> Windows;
   std::unique_ptr<TDockPanelFont> Panel;
+  TGlyphEditWindowFactory Installed;
 };
 
 }  // namespace
@@ -398,7 +399,7 @@ TEST_F(FontWindow, NextAndPreviousGlyphFollowTheGridAndSkipASecondCellOfTheSameG
 }
 
 TEST_F(FontWindow, TheGlyphEditorsWindowsOpenAndCloseWithTheirGlyphs) {
-  InstallGlyphEditWindows();
+  SetGlyphEditWindowFactory(Installed);
   TGlyphContainer* o = nullptr;
   ASSERT_TRUE(Font().GlyphByName(QStringLiteral("o"), o));
   IGlyphEditWindow* window = Frame().OpenGlyphEditWindow(o, Panel.get(), 0);
@@ -470,7 +471,6 @@ TEST_F(FontWindow, CutCopyAndPasteGoThroughTheSystemClipboard) {
             before + o->Layers().DefaultMaster()->Outline().Elements().Count());
   EXPECT_FALSE(Frame().AllowPasteSpecialFromClipboard()) << "contours are no glyphs";
   // Artwork: with two glyphs selected nothing, with one its outline.
-  InstallArtworkReaders();
   auto* svg = new QMimeData;
   svg->setData(kClipboardSVG, QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
                                                 "<path d=\"M 0 0 L 100 0 L 100 100 L 0 100 Z\"/></svg>"));

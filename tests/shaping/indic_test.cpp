@@ -506,7 +506,6 @@ TEST_F(IndicSteps, TheInitialReorderingPauseInsertsOnlyAfterABrokenSyllableWasFo
 }
 
 TEST_F(IndicSteps, TheWholePassMarksEveryGlyphAndReordersNothing) {
-  InstallShaperPlans();
   TGlyphRun run(&doc);
   // KA with the I sign (drawn first, but kept after the consonant); a
   // vowel sequence; KA VIRAMA, then a lone AA. The font has no GSUB: the
@@ -521,5 +520,4 @@ TEST_F(IndicSteps, TheWholePassMarksEveryGlyphAndReordersNothing) {
                          "Index 3 - 4 : standalone cluster : uni25CC aa",
                          "Index 5 - 6 : consonant syllable : ka virama", "Index 7 - 7 : broken cluster : aa"}));
   EXPECT_EQ(StepLines(*s, QStringLiteral("Dotted circles")).size(), 2);
-  SetShaperPlanFactory({});
 }

@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "document/fontmodel.startup.h"
 #include "outline/glyphlayers.composites.h"
 #include "shaping/shaping.normalizer.h"
 #include "shaping/shaping.plan.h"
@@ -290,10 +289,8 @@ TEST(ShaperPlan, StageLookupsKeepTheFirstEntrysFieldsHoweverManyThereAre) {
   EXPECT_TRUE(MakeShaperStageLookups({}).empty());
 }
 
-TEST(ShaperPlan, StartUpInstallsThePlanFactoryAndTheSmartInterpolators) {
-  SetShaperPlanFactory({});
-  SetSmartInterpolatorFactory({});
-  InstallFontModelServices();
+// The test entry installs the hooks as the program does.
+TEST(ShaperPlan, TheInstalledFactoriesMakeAPlanPerScriptAndTheSmartInterpolators) {
   ASSERT_TRUE(ShaperPlanFactory());
   EXPECT_TRUE(SmartInterpolatorFactory());
   const struct {
@@ -310,6 +307,4 @@ TEST(ShaperPlan, StartUpInstallsThePlanFactoryAndTheSmartInterpolators) {
     ASSERT_NE(plan, nullptr);
     EXPECT_EQ(plan->Kind(), c.Kind) << TagText(c.Tag.Signature).toStdString() << c.Default;
   }
-  SetShaperPlanFactory({});
-  SetSmartInterpolatorFactory({});
 }

@@ -12,6 +12,13 @@
 
 #include <memory>
 
+#include "document/documentassert.h"
+#ifdef QM_TEST_USER_INTERFACE
+#include "app/userinterface.install.h"
+#else
+#include "fontmanager/fontmodel.install.h"
+#endif
+
 #if defined(__SANITIZE_THREAD__)
 #define QM_TEST_TSAN 1
 #elif defined(__has_feature)
@@ -55,6 +62,10 @@ void SetFolder(const char* aVariable, const QString& aPath) {
   qputenv(aVariable, QFile::encodeName(aPath));
 }
 
+// A broken rule of the document's protocol fails the running test in every
+// build, where the program itself would only warn or stop.
+void FailTheRunningTest(const char* aMessage) { ADD_FAILURE() << "Quillmark document: " << aMessage; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +102,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QM_TEST_OUTPUT_DIR")) qputenv("QM_TEST_OUTPUT_DIR", QM_TEST_OUTPUT_DIR);
 #endif
   qputenv("QUILLMARK_NO_REPORT_DATE_GUARD", "1");
+  // Every hook, as the program installs them at its start.
+#ifdef QM_TEST_USER_INTERFACE
+  qm::InstallUserInterface();
+#else
+  qm::InstallFontModel();
+#endif
+  qm::SetDocumentAssertHandler(&FailTheRunningTest);
   int result = 0;
   {
     QApplication app(argc, argv);

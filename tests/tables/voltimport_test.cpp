@@ -47,9 +47,11 @@ class FakeCompiler : public IVOLTCompiler {
   TCompileStatus fStatus = TCompileStatus::csInit;
 };
 
+// A test's compiler in place of the installed one, for the life of the scope.
 struct MakerScope {
-  explicit MakerScope(TVOLTCompilerMaker aMaker) { SetVOLTCompilerMaker(std::move(aMaker)); }
-  ~MakerScope() { SetVOLTCompilerMaker({}); }
+  explicit MakerScope(TVOLTCompilerMaker aMaker) : Saved(SetVOLTCompilerMaker(std::move(aMaker))) {}
+  ~MakerScope() { SetVOLTCompilerMaker(std::move(Saved)); }
+  TVOLTCompilerMaker Saved;
 };
 
 TEST(VOLTImport, TheCompiledLayoutReplacesTheBinaryOneOnlyOnSuccess) {

@@ -9,22 +9,12 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "featurecode/volt/volt.compiler.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.lookuptypes.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
-
-namespace {
-
-struct TInstalledCompiler {
-  TInstalledCompiler() { InstallVOLTCompiler(); }
-  ~TInstalledCompiler() { SetVOLTCompilerMaker({}); }
-};
-
-}  // namespace
 
 TEST(VOLTImport, TheTSIVProjectIsCompiledOnOpening) {
   QTemporaryDir dir;
@@ -39,7 +29,6 @@ TEST(VOLTImport, TheTSIVProjectIsCompiledOnOpening) {
   process.waitForFinished(60000);
   ASSERT_TRUE(QFileInfo::exists(font)) << process.readAllStandardError().toStdString();
 
-  TInstalledCompiler installed;
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;

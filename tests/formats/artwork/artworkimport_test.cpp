@@ -5,7 +5,6 @@
 #include "actions/actiontestlayers.h"
 #include "actions/fontactions.imports.h"
 #include "document/glyphcontainer.h"
-#include "formats/artwork/artworkinstall.h"
 #include "formats/artwork/artworkreaders.h"
 
 using namespace qm;
@@ -13,17 +12,8 @@ using namespace qmtest;
 
 namespace {
 
-class ArtworkImport : public TLayerFixture {
- protected:
-  void SetUp() override {
-    TLayerFixture::SetUp();
-    InstallArtworkReaders();
-  }
-  void TearDown() override {
-    ArtworkReaders() = TArtworkReaders{};
-    TLayerFixture::TearDown();
-  }
-};
+// The test entry installs the readers as the program does.
+class ArtworkImport : public TLayerFixture {};
 
 TEST_F(ArtworkImport, FilesBecomeContoursInTheGlyph) {
   struct TCase {

@@ -6,7 +6,6 @@
 
 #include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.vectorimport.h"
-#include "formats/artwork/artworkinstall.h"
 #include "formats/artwork/artworkreaders.h"
 #include "foundation/utils.clipboardformats.h"
 #include "outline/glyphlayers.h"
@@ -36,7 +35,6 @@ TEST(ArtworkPaste, SvgAndPdfFromTheClipboardBecomeContours) {
   qmtest::TActionHarness h;
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
-  InstallArtworkReaders();
   TGlyphContainer* glyph = h.Glyph(QStringLiteral("x"));
   h.Select({glyph->GlyphIndex()});
   auto elements = [&] { return glyph->Layers().DefaultMaster()->Outline().Elements().Count(); };

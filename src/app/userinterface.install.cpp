@@ -1,0 +1,18 @@
+#include "app/userinterface.install.h"
+
+#include <mutex>
+
+#include "fontmanager/fontmodel.install.h"
+#include "glyphedit/frames.glyph.h"
+
+namespace qm {
+
+void InstallUserInterface() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    InstallFontModel();
+    InstallGlyphEditWindows();
+  });
+}
+
+}  // namespace qm
