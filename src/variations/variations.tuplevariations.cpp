@@ -815,7 +815,7 @@ double TTupleVariationHeaders::DeltaDistance(int32_t aIndexQ, int32_t aIndexP, d
   for (int32_t j = 0; j < members; ++j) {
     const TVarCompMatrix& mq = headerQ.fTransform[size_t(j)];
     const TVarCompMatrix& mp = headerP.fTransform[size_t(j)];
-    for (const auto [a, b] : {std::pair{mp.DeltaxScale, mq.DeltaxScale}, std::pair{mp.DeltayScale, mq.DeltayScale},
+    for (const auto& [a, b] : {std::pair{mp.DeltaxScale, mq.DeltaxScale}, std::pair{mp.DeltayScale, mq.DeltayScale},
                               std::pair{mp.Deltascale01, mq.Deltascale01}, std::pair{mp.Deltascale10, mq.Deltascale10}})
       if (std::abs(a * aScale - b) > kExact) return std::numeric_limits<double>::infinity();
     if (size_t(j) < headerQ.fSmartDeltas.size() && size_t(j) < headerP.fSmartDeltas.size()) {

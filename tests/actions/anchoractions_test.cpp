@@ -11,6 +11,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/otlf.gpos.anchors.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -120,9 +121,11 @@ TEST_F(AnchorActions, HelperAnchorsAreModifiedMovedOnTheirMasterAndDeleted) {
   EXPECT_TRUE(Run(modify).Changed());
   EXPECT_EQ(Find(list, top, false, 0, Master(0))->XCoord, 60);
 
-  Selection().Clear();
-  Selection().AddSelection(top->Id, false, 0);
-  Selection().AddSelection(bottom->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    Selection().Clear();
+    Selection().AddSelection(top->Id, false, 0);
+    Selection().AddSelection(bottom->Id, false, 0);
+  });
   TActionHelperAnchorModify move(&h.Doc(), TActionType::atOutlineModifyHelperAnchor, TSelectionTarget::stActiveLayer);
   move.Operation = THelperAnchorOperation::haoMoveAll;
   move.DiffX = 5;
@@ -134,8 +137,10 @@ TEST_F(AnchorActions, HelperAnchorsAreModifiedMovedOnTheirMasterAndDeleted) {
 
   TActionHelperAnchorModify remove(&h.Doc(), TActionType::atOutlineModifyHelperAnchor, TSelectionTarget::stActiveLayer);
   remove.Operation = THelperAnchorOperation::haoDelete;
-  Selection().Clear();
-  Selection().AddSelection(top->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    Selection().Clear();
+    Selection().AddSelection(top->Id, false, 0);
+  });
   EXPECT_TRUE(Run(remove).Changed());
   EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(list, top, false, 0, Master(0))));
   EXPECT_EQ(Selection().Count(), 0);
@@ -146,8 +151,10 @@ TEST_F(AnchorActions, DeletingTheLastAnchorOfASmartSetRemovesTheSetAndUndoBrings
   TVarAnchorSetList& list = *smart->GetAnchors();
   Put(list, top, false, 0, Master(0), 40, 600);
   Edit(smart);
-  Selection().Clear();
-  Selection().AddSelection(top->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    Selection().Clear();
+    Selection().AddSelection(top->Id, false, 0);
+  });
   TActionSmartAnchorModify action(&h.Doc(), TActionType::atOutlineDeleteSmartAnchor, TSelectionTarget::stActiveLayer);
   EXPECT_EQ(action.Operation, TSmartAnchorOperation::saoDelete);
   EXPECT_EQ(action.Name(), QStringLiteral("Delete Anchors"));

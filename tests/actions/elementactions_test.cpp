@@ -21,6 +21,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/otlf.common.anchors.h"
 #include "outline/pathdecorations.h"
+#include "support/documentedit.h"
 #include "support/makerlinks.h"
 
 using namespace qm;
@@ -144,9 +145,9 @@ TEST_F(ElementActions, AnEmptyListRecordsFalseAlone) {
 TEST_F(ElementActions, ComponentsAreAddedInGlyphOrderOnEveryLayer) {
   h.Doc().BeginUpdate();
   while (h.Doc().Count() < 13) h.Doc().InsertGlyphEx(h.Doc().Count());
-  h.Doc().EndUpdate();
   h.Doc().Items(7)->SetName(QStringLiteral("seven"));
   h.Doc().Items(12)->SetName(QStringLiteral("twelve"));
+  h.Doc().EndUpdate();
   TGlyphLayerMaster* layer = FourSquares();
   auto action = Make<TActionOutlineAddComponents>(TActionType::atOutlineAddGlyphMembers, TSelectionTarget::stAllLayers);
   action->GlyphList = {12, 7};
@@ -308,7 +309,7 @@ TEST_F(ElementActions, TransformsWhoseInverseRoundsUndoExactly) {
     anchor->XCoord = int16_t(c.anchorX);
     anchor->YCoord = 701;
     SelectElements(layer, {0, 1, 2, 3});
-    layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+    qmtest::Edit(h.Doc(), [&] { layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0); });
     h.Snapshot = [this] { return h.FontBytes(); };
     auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
     action->Matrix = c.matrix;
@@ -332,8 +333,10 @@ TEST_F(ElementActions, ASingularMatrixStoresTheElementsAndAnchors) {
   attached->AutoAttached();
   h.Snapshot = [this] { return h.FontBytes(); };
   SelectElements(layer, {0, 2});
-  layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
-  layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+    layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  });
   auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
   action->Matrix = TCM{1, 0, 0, 0, 0, 0, 0, 0, 1};  // flattens y
   EXPECT_TRUE(Run(*action).Changed());
@@ -354,8 +357,10 @@ TEST_F(ElementActions, AutoAttachedAnchorsStayPutUnderATranslation) {
   TOTGPOSAnchor* attached = features.Anchors().ForceAnchor(layer->Glyph(), bottom, false, 0, nullptr);
   attached->AutoAttached();
   SelectElements(layer, {0});
-  layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
-  layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+    layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  });
   h.Snapshot = [this] { return h.FontBytes(); };
   auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
   action->Matrix = TCM{1, 0, 10, 0, 1, 0, 0, 0, 1};

@@ -160,7 +160,9 @@ TEST_F(MetricsActions, AChainThatNeverSettlesRecordsOnlyWhatWasDoneAndUndoesExac
   TGlyphContainer* composite = Named("Aacute");
   TGlyphContainer* plain = Named("o");
   TGlyphContainer* base = Named("A");
-  // A component left changing from elsewhere never settles.
+  // A component left changing by an edit still running elsewhere (its
+  // bracket open) never settles.
+  h.Doc().BeginUpdate();
   base->MarkChanging();
   h.Select({composite->GlyphIndex(), plain->GlyphIndex()});
   h.SnapshotGlyphs({composite->GlyphIndex(), plain->GlyphIndex()});
@@ -173,7 +175,7 @@ TEST_F(MetricsActions, AChainThatNeverSettlesRecordsOnlyWhatWasDoneAndUndoesExac
   EXPECT_EQ(Int32At(Data(), 5), 1);
   EXPECT_EQ(M(plain).IntValueLSB(), 10);
   EXPECT_EQ(M(composite).IntValueLSB(), compositeLSB);
-  base->ChangeStates({}, {TGlyphContainerState::gsChanging});
+  h.Doc().EndUpdate();
 }
 
 TEST_F(MetricsActions, WholeFontSelectsEveryGlyph) {

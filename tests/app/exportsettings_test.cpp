@@ -21,6 +21,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "platform/widgets/messagedialog.h"
+#include "support/documentedit.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "variations/variations.vfdefinitions.h"
@@ -115,7 +116,7 @@ TEST_F(ExportSettingsTest, TheOutlineFormatRulesTheDependentLists) {
     EXPECT_TRUE(page->cbHinting->isEnabled());
   }
   // A symbol font keeps hinting with CFF.
-  manager.FontContainer().SetIsSymbol(true);
+  qmtest::Edit(manager.FontContainer(), [&] { manager.FontContainer().SetIsSymbol(true); });
   TForm symbol(manager.Project());
   symbol.Desktop.cbOutlineFormat->setCurrentIndex(1);
   EXPECT_TRUE(symbol.Desktop.cbHinting->isEnabled());

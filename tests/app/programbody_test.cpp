@@ -263,7 +263,9 @@ TEST(ProgramBodyTest, TheEventLoopEndsAfterTheSavePromptUnlessCancelled) {
       return parts;
     }, options);
     EXPECT_EQ(code, 0) << c.Name;
-    if (c.Answers.size() > 1) EXPECT_TRUE(visibleAfterCancel) << c.Name;
+    if (c.Answers.size() > 1) {
+      EXPECT_TRUE(visibleAfterCancel) << c.Name;
+    }
     TUnitInitializer::ResetForTesting();
   }
 }
@@ -330,7 +332,9 @@ TEST(ProgramBodyTest, ExitWithAnEditedFontEndsTheRunOnceThePromptIsAnswered) {
     EXPECT_EQ(code, 0) << cancelFirst;
     const QStringList expected = cancelFirst ? QStringList{"Cancel", "No"} : QStringList{"No"};
     EXPECT_EQ(answered, expected);
-    if (cancelFirst) EXPECT_TRUE(visibleAfterCancel);
+    if (cancelFirst) {
+      EXPECT_TRUE(visibleAfterCancel);
+    }
     TUnitInitializer::ResetForTesting();
   }
 }

@@ -760,7 +760,9 @@ TEST_F(DesignerCanvas, TheWindowKeepsItsZoomForTheNextOpening) {
       f.show();
       QApplication::processEvents();
       EXPECT_TRUE(f.ReadyToRock());
-      if (run.shownAtStart > 0) EXPECT_DOUBLE_EQ(f.Panel14->ActualZoomFactor(), run.shownAtStart);
+      if (run.shownAtStart > 0) {
+        EXPECT_DOUBLE_EQ(f.Panel14->ActualZoomFactor(), run.shownAtStart);
+      }
       f.Panel14->SetZoomFactor(run.set);
       f.reject();
       return false;

@@ -76,8 +76,9 @@ TEST_F(GlyphPainters, APairRowIsColouredByItsKerningAtScaleOneAndTwo) {
       const int kind = CountColor(row, ItemAccentColor(0, c.kind));
       EXPECT_GT(kind, int(60 * ratio * ratio)) << "glyph pixels in the kind's colour at " << ratio;
       for (const int other : {1, 2, 3})
-        if (ItemAccentColor(0, other) != ItemAccentColor(0, c.kind))
+        if (ItemAccentColor(0, other) != ItemAccentColor(0, c.kind)) {
           EXPECT_EQ(CountColor(row, ItemAccentColor(0, other)), 0) << other << " at " << ratio;
+        }
     }
   }
   // A row the owner has no data for shows only the background.

@@ -598,7 +598,9 @@ TEST_F(OpenTypeDesigner, DeletingTheShownLookupInTheTreeLeavesNoEditorOnIt) {
     QApplication::processEvents();
     EXPECT_EQ(set.Lookups().IndexOf(lookup), -1);
     EXPECT_NE(f.ActiveLookup(), lookup);
-    if (TActiveData* editor = f.ActiveData()) EXPECT_NE(editor->Lookup(), lookup);
+    if (TActiveData* editor = f.ActiveData()) {
+      EXPECT_NE(editor->Lookup(), lookup);
+    }
     for (int i = 0; i < f.cmbSubTable->count(); ++i)
       EXPECT_EQ(f.ActiveLookup()->SubTables().IndexOf(
                     static_cast<TAbstractFeatureSetLookupSub*>(f.cmbSubTable->itemData(i).value<void*>())),

@@ -946,7 +946,9 @@ TEST_F(RulePages, RightToLeftLookupDrawsTheOutputLeftOfTheInput) {
     EXPECT_LT(layout.OutputOrigins[0], layout.ArrowX);
     for (double x : layout.InputOrigins) EXPECT_GT(x, layout.ArrowX);
     // The first input stands rightmost.
-    if (layout.InputOrigins.size() > 1) EXPECT_GT(layout.InputOrigins[0], layout.InputOrigins[1]);
+    if (layout.InputOrigins.size() > 1) {
+      EXPECT_GT(layout.InputOrigins[0], layout.InputOrigins[1]);
+    }
   });
 }
 

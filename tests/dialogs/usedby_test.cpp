@@ -136,7 +136,9 @@ TEST(UsedBy, ALongNameIsCutAtItsEndToFit) {
     SCOPED_TRACE(c.Width);
     EXPECT_TRUE(name.startsWith(fitted));
     EXPECT_LE(metrics.horizontalAdvance(fitted), room);
-    if (fitted != name) EXPECT_GT(metrics.horizontalAdvance(name.left(fitted.size() + 1)), room);
+    if (fitted != name) {
+      EXPECT_GT(metrics.horizontalAdvance(name.left(fitted.size() + 1)), room);
+    }
   }
   EXPECT_EQ(TUsedByForm::FitName(name, metrics, metrics.horizontalAdvance(QStringLiteral("uni0041_uni")), 10),
             QStringLiteral("uni0041_uni"));

@@ -13,6 +13,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "variations/variations.locations.h"
 
@@ -191,7 +192,7 @@ TEST_F(MarkGlyphs, GlyphIsMarkAsksTheGlyphItIsGiven) {
     EXPECT_EQ(c.glyph->IsMarkOrModifer(), c.glyph == acute || c.glyph == breve || c.glyph == classed);
   }
   EXPECT_FALSE(TGlyphContainer::GlyphIsMark(nullptr));
-  letter->SetOTType(OT::gotMark);
+  qmtest::Edit(doc, [&] { letter->SetOTType(OT::gotMark); });
   EXPECT_TRUE(TGlyphContainer::GlyphIsMark(letter));
 }
 

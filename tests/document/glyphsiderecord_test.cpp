@@ -18,6 +18,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
+#include "support/documentedit.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
@@ -46,6 +47,8 @@ QByteArray UndoRecord(TFontContainer& aDoc, TGlyphContainer& aGlyph) {
   return stream.Bytes();
 }
 
+// Read back as undo reads it (inside the document's bracket, which the
+// caller holds).
 void RestoreUndoRecord(TFontContainer& aDoc, TGlyphContainer& aGlyph, const QByteArray& aRecord) {
   TMemoryStream stream(aRecord);
   aGlyph.LoadGlyphFromStreamQM14(stream, int(TFontContainer::kGlyphOutlinesVersion));
@@ -98,13 +101,15 @@ TEST(GlyphSideRecord, UndoOfAGlyphEditGivesBackWhatTheProjectKeeps) {
   TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kDejaVuSans));
   const QByteArray before = ProjectBytes(doc);
   int restored = 0;
-  for (int32_t g = 0; g < doc.Count(); ++g) {
-    TGlyphContainer& glyph = *doc.Items(g);
-    const QByteArray record = UndoRecord(doc, glyph);
-    if (!WipeKeptData(doc, glyph)) continue;
-    RestoreUndoRecord(doc, glyph, record);
-    ++restored;
-  }
+  qmtest::Edit(doc, [&] {
+    for (int32_t g = 0; g < doc.Count(); ++g) {
+      TGlyphContainer& glyph = *doc.Items(g);
+      const QByteArray record = UndoRecord(doc, glyph);
+      if (!WipeKeptData(doc, glyph)) continue;
+      RestoreUndoRecord(doc, glyph, record);
+      ++restored;
+    }
+  });
   EXPECT_GT(restored, 100);
   EXPECT_TRUE(ProjectBytes(doc) == before);
 }
@@ -196,7 +201,7 @@ TEST(GlyphSideRecord, LayerAnchorsKeepTheirContourPoints) {
   pen.MiterLimit = TStrokeAttrs().MiterLimit;
   elements.Items(0)->SetStrokeAttrs(pen);
   elements.Items(1)->AsComponent()->Component().FlagsStated = false;
-  RestoreUndoRecord(made.Doc, *made.Glyph, record);
+  qmtest::Edit(made.Doc, [&] { RestoreUndoRecord(made.Doc, *made.Glyph, record); });
   const TOutlineElements& back = made.Glyph->Layers().DefaultMaster()->Outline().Elements();
   EXPECT_EQ(back.Items(0)->StrokeAttrs().MiterLimit, 6.5);
   const TCompositeMember& member = back.Items(1)->AsComponent()->Component();
@@ -233,7 +238,7 @@ TEST(GlyphSideRecord, RecordsWithoutTheAdditionReadAsBefore) {
   // the stream stops at the record's end.
   QByteArray bytes = bare.Bytes() + QByteArray("GSID\x04\0\0\0tail", 12);
   TMemoryStream stream(bytes);
-  made.Glyph->LoadGlyphFromStreamQM14(stream, int(TFontContainer::kGlyphOutlinesVersion));
+  qmtest::Edit(made.Doc, [&] { made.Glyph->LoadGlyphFromStreamQM14(stream, int(TFontContainer::kGlyphOutlinesVersion)); });
   EXPECT_EQ(stream.Position(), bare.Size());
   const TOutlineElements& elements = made.Glyph->Layers().DefaultMaster()->Outline().Elements();
   EXPECT_EQ(elements.Items(0)->StrokeAttrs().MiterLimit, TStrokeAttrs().MiterLimit);

@@ -27,6 +27,7 @@
 #include "outline/pathdecorations.h"
 #include "overlap/strokeexpand.types.h"
 #include "layout/tablerwtestsupport.h"
+#include "support/documentedit.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -119,7 +120,7 @@ namespace {
 // A base glyph only the web output holds, placed in aGlyph as its component.
 TGlyphContainer* WebOnly(TFontContainer& aFont, TGlyphContainer* aGlyph) {
   TGlyphContainer* base = ::Add(aFont, "web.base");
-  base->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  qmtest::Edit(aFont, [&] { base->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb}); });
   Elements(aGlyph).AddComponent()->Component().SetGlyphAndIndex(base);
   return base;
 }

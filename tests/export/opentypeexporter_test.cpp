@@ -26,6 +26,7 @@
 #include "outline/outlinemetrics.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "support/documentedit.h"
 #include "tables/importtestsupport.h"
 #include "tables/installedfonts.files.h"
 #include "tables/opentypeimporter.h"
@@ -247,7 +248,7 @@ TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDo
 }
 
 TEST_F(Export, GlyphsOfTheOtherDestinationAreLeftOut) {
-  doc.Items(2)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  qmtest::Edit(doc, [&] { doc.Items(2)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb}); });
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportOption = TGlyphExportOption::eoDesktop;
   TFontContainer desktop;
@@ -263,7 +264,9 @@ TEST_F(Export, GlyphsOfTheOtherDestinationAreLeftOut) {
 }
 
 TEST_F(Export, NoExportedGlyphFailsWithItsMessage) {
-  for (TGlyphContainer* g : doc) g->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  qmtest::Edit(doc, [&] {
+    for (TGlyphContainer* g : doc) g->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  });
   AppSettings().FontExportForceNotdef = false;
   TOpenTypeExporter exporter(doc, options);
   TMemoryStream out;
@@ -279,7 +282,7 @@ TEST_F(Export, NoExportedGlyphFailsWithItsMessage) {
 TEST_F(Export, NotdefReusesOnlyAnUnencodedExportedFirstGlyph) {
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   {  // an unencoded first glyph becomes .notdef
-    doc.Items(0)->SetName(QStringLiteral("first"));
+    qmtest::Edit(doc, [&] { doc.Items(0)->SetName(QStringLiteral("first")); });
     TFontContainer back;
     Import(back, qmtest::ExportToBytes(doc, options));
     EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "B", "space"}));

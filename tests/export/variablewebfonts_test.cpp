@@ -95,8 +95,9 @@ TEST_F(VariableWebFonts, StatedCaretOffsetsAreKept) {
   qmtest::ImportWithSourceNames(doc, source);
   ASSERT_TRUE(doc.IsVariable());
   for (int m = 0; m < doc.FontMasters().Count(); ++m)
-    if (doc.FontMasters().Items(m)->IsPrimary())
+    if (doc.FontMasters().Items(m)->IsPrimary()) {
       EXPECT_EQ(doc.FontMasters().Items(m)->Metrics().CaretOffset, 0) << doc.FontMasters().Items(m)->Name().toStdString();
+    }
   const QString exported = ExportVariable(source);
   QString output;
   const QString script = QStringLiteral(

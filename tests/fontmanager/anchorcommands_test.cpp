@@ -16,6 +16,7 @@
 #include "outline/otlf.gpos.anchors.h"
 #include "platform/localization.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -88,10 +89,12 @@ class AnchorCommands : public ::testing::Test {
     TVarAnchorSetList* list = nullptr;
     EXPECT_TRUE(Anchors().FindByGlyph(glyph, list));
     TAnchorSelection& selection = glyph->Layers().AnchorSelection();
-    selection.Clear();
-    if (list)
-      for (const auto& set : *list)
-        if (set->AnchorsLayers().FindByLayer(master)) selection.AddSelection(set->AnchorClass->Id, set->Mark, 0);
+    qmtest::Edit(h.Doc(), [&] {
+      selection.Clear();
+      if (list)
+        for (const auto& set : *list)
+          if (set->AnchorsLayers().FindByLayer(master)) selection.AddSelection(set->AnchorClass->Id, set->Mark, 0);
+    });
     EXPECT_GT(selection.Count(), 0);
     return glyph;
   }
@@ -291,7 +294,7 @@ TEST_F(AnchorCommands, UndoOfDeleteAnchorsBringsBackPositionsAndFlagsSelected) {
   h.Manager.PerformUndo();
   EXPECT_TRUE(h.FontBytes() == before);
   // Nothing selected: nothing to delete, no group.
-  glyph->Layers().AnchorSelection().Clear();
+  qmtest::Edit(h.Doc(), [&] { glyph->Layers().AnchorSelection().Clear(); });
   const int undos = Undos();
   EXPECT_FALSE(commands.DeleteAnchors(glyph, master));
   EXPECT_EQ(Undos(), undos);
@@ -472,8 +475,10 @@ TEST_F(AnchorCommands, LayerCommandsGoToTheLayersOwnAnchors) {
   EXPECT_EQ(LayerAuthoredAnchor(&h.Doc(), layer(helperIndex), top->Id, false, 0)->XCoord, 9);
   // A smart layer without anchors of its own has nothing to delete.
   h.Manager.SetAuxiliaryLayer(layer(smartIndex));
-  glyph->Layers().AnchorSelection().Clear();
-  glyph->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] {
+    glyph->Layers().AnchorSelection().Clear();
+    glyph->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  });
   EXPECT_FALSE(commands.CanDeleteSelectedAnchorsEx(glyph, layer(smartIndex)));
   EXPECT_FALSE(commands.ModifyAnchorEx(glyph, layer(smartIndex), top->Id, false, 0, 1, 1));
   commands.ShowAddAnchor(glyph, nullptr, TPoint{7, 0});

@@ -14,6 +14,7 @@
 #include "foundation/applicationsettings.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -162,7 +163,7 @@ TEST_F(FontManagerEngine, PreviewTextTakes255EntriesAndSkipsSurrogates) {
 }
 
 TEST_F(FontManagerEngine, StepHeaderCaptionAndDirection) {
-  h.Doc().Items(5)->SetName(QStringLiteral("a"));
+  qmtest::Edit(h.Doc(), [&] { h.Doc().Items(5)->SetName(QStringLiteral("a")); });
   h.Select({5});
   auto action = h.Manager.CreateActionByType(TActionType::atOutlineRoundCorners, TSelectionTarget::stGlyphs);
   static_cast<TActionOutlineGeneric&>(*action).RoundCornerRadius = 20;

@@ -16,6 +16,7 @@
 #include "glyphtools/transform/roundcornersunit.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -216,7 +217,7 @@ TEST_F(OutlineCommands, MovingElementsOfAnAutoAttachGlyph) {
   ASSERT_NE(composite, nullptr);
   h.Select({composite->GlyphIndex()});
   TGlyphLayerMaster* layer = composite->Layers().DefaultMaster();
-  composite->SetAutoAttach(true);
+  qmtest::Edit(h.Doc(), [&] { composite->SetAutoAttach(true); });
   TCompositeMember& member = layer->Outline().Elements()[0]->AsComponent()->Component();
   layer->Selection().ClearSelections();
   layer->Selection().AddElementSelection(0);

@@ -399,8 +399,8 @@ TEST(InterpolatedLocation, NoPointIsInsertedAndNoAnchorPanelShows) {
     anchor->XCoord = int16_t(200 + 100 * i);
     anchor->YCoord = 700;
   }
-  h.Doc().EndUpdate();
   square->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  h.Doc().EndUpdate();
   w.Controller.UpdateContextInfo();
   EXPECT_EQ(w.Frame.ContextKind, 2);  // on a master: its own anchor
   w.Controller.BaseLayerInstance().SetInstance(TVarTuple{0.5});

@@ -23,6 +23,7 @@
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
 #include "overlap/strokeexpand.types.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -88,7 +89,7 @@ TEST_F(Commands, AnchorsSelectedOnAMasterAreWhatDeleteRemoves) {
   TAnchorClass* top = AddAnchor("top", 300, 700);
   C().SetSelectionMode(SM::smPoint);
   EXPECT_FALSE(C().CanDelete());
-  C().GlyphContainer()->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] { C().GlyphContainer()->Layers().AnchorSelection().AddSelection(top->Id, false, 0); });
   EXPECT_TRUE(C().CanDelete());  // with no point selected
   Sel().AddPointSelection(0, 0);
   const QString points = Points();
@@ -554,7 +555,7 @@ TEST_F(Commands, AClickOnAnAnchorSelectsItAndShiftTogglesIt) {
   Release(300, 700, {TShiftStateFlag::ssShift});
   EXPECT_TRUE(anchors.IsEmpty());
   // The anchor panel's position: one undo step.
-  anchors.AddSelection(top->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] { anchors.AddSelection(top->Id, false, 0); });
   C().UpdateAnchorPosition(250, 650);
   const TOTGPOSAnchor* moved =
       h.Doc().FeatureSet().Anchors().AuthoredAnchor(C().GlyphContainer(), &Layer(), top->Id, false, 0);
@@ -636,7 +637,8 @@ TEST_F(Commands, TheContextPanelFollowsTheSelection) {
     w->Helper.Commands().ActionAddPathDecoration(deco, TPathDecorationType::pdCorner, 0, node, 1, 1, 0);
   }
   Sel().AddPointSelection(0, 2);
-  C().GlyphContainer()->Layers().AnchorSelection().AddSelection(AddAnchor("top", 250, 700)->Id, false, 0);
+  TAnchorClass* top = AddAnchor("top", 250, 700);
+  qmtest::Edit(h.Doc(), [&] { C().GlyphContainer()->Layers().AnchorSelection().AddSelection(top->Id, false, 0); });
   C().UpdateContextInfo();
   EXPECT_EQ(F().ContextKind, 1);
   EXPECT_EQ(F().ContextText, QStringLiteral("square"));
@@ -648,7 +650,7 @@ TEST_F(Commands, TheContextPanelFollowsTheSelection) {
   EXPECT_EQ(F().ContextKind, 2);
   EXPECT_EQ(F().ContextText, QStringLiteral("top"));
   EXPECT_EQ(F().ContextIndices, (std::vector<int32_t>{250, 700}));
-  C().GlyphContainer()->Layers().AnchorSelection().Clear();
+  qmtest::Edit(h.Doc(), [&] { C().GlyphContainer()->Layers().AnchorSelection().Clear(); });
   C().UpdateContextInfo();
   EXPECT_EQ(F().ContextKind, 0);
 }

@@ -15,6 +15,7 @@
 #include "paintergolden.h"
 #include "painterharness.h"
 #include "shaping/shaping.unicodescripts.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -182,7 +183,7 @@ TEST_F(PainterAnchorTest, AnchorsWithLabelsStacked) {
   EXPECT_EQ(labels["top"].Alignment, int(Qt::AlignLeft | Qt::AlignVCenter));
 
   // A selected anchor: the selected picture; dragged with the elements.
-  glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0);
+  qmtest::Edit(this->h.Doc(), [&] { glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0); });
   Drag.StartFrom({0, 0});
   Drag.SetEndPoint({20, -10});
   P.fGlyphMode = TGlyphMode::GM_MoveElementsStarted;
@@ -207,7 +208,7 @@ TEST_F(PainterAnchorTest, CloudAroundTheSelectedBaseAnchor) {
   P.fAnchorData = &Data;
   Paint();
   EXPECT_TRUE(CloudFills().empty());  // nothing selected
-  glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] { glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0); });
   Paint();
   auto fills = CloudFills();
   ASSERT_EQ(fills.size(), 1u);
@@ -236,11 +237,13 @@ TEST_F(PainterAnchorTest, CloudAroundTheSelectedBaseAnchor) {
 
 TEST_F(PainterAnchorTest, LigatureCloudsForItsUsedComponentsOnly) {
   glyph = Show("twosquares");
-  glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
-  glyph->SetLigaCompCount(3);
+  qmtest::Edit(h.Doc(), [&] {
+    glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+    glyph->SetLigaCompCount(3);
+  });
   Anchor("twosquares", "top", false, {{100, 300}, {200, 300}, {300, 300}, {400, 300}, {500, 300}});
   Anchor("path", "top", true, {{300, 0}});
-  glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] { glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0); });
   P.fAnchorData = &Data;
   Paint();
   std::vector<double> lefts;
@@ -261,7 +264,7 @@ TEST_F(PainterAnchorTest, GoldenAnchorsAndTheirCloud) {
   Anchor("square", "bottom", false, {{380, 500}});
   Anchor("square", "stroke", true, {{100, 0}});
   Anchor("path", "top", true, {{300, 0}});
-  glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0);
+  qmtest::Edit(h.Doc(), [&] { glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0); });
   P.fAnchorData = &Data;
   for (double ratio : {1.0, 1.5}) {
     F().Zoom = 0.4 * ratio;

@@ -17,6 +17,7 @@
 #include "outline/drawitdirect.h"
 #include "outline/outlinemetrics.h"
 #include "painterharness.h"
+#include "support/documentedit.h"
 #include "support/imagecompare.h"
 
 using namespace qm;
@@ -272,8 +273,10 @@ TEST_F(PainterTest, SuffixMetricsFromTheSuffixedReference) {
   lines.Include(TMetricReferenceLine::mrlCapHeight);
   lines.Include(TMetricReferenceLine::mrlBaseLine);
   h.Manager.Project().Metrics().SetLines(lines);
-  h.Glyph(QStringLiteral("twosquares"))->SetName(QStringLiteral("H.sups"));  // ink 0 to 200 high
-  glyph->SetName(QStringLiteral("A.sups"));
+  qmtest::Edit(h.Doc(), [&] {
+    h.Glyph(QStringLiteral("twosquares"))->SetName(QStringLiteral("H.sups"));  // ink 0 to 200 high
+    glyph->SetName(QStringLiteral("A.sups"));
+  });
   Paint();
   const std::vector<QString> texts = Texts('A');
   const int32_t fontCap = static_cast<int32_t>(P.fActiveMetrics->CapHeight);
@@ -288,7 +291,7 @@ TEST_F(PainterTest, SuffixMetricsFromTheSuffixedReference) {
     line = line || (r.P1.y() == r.P2.y() && std::abs(r.P1.y() - 700) <= 1);
   EXPECT_TRUE(line);
   // Without the suffix: the plain captions.
-  glyph->SetName(QStringLiteral("square"));
+  qmtest::Edit(h.Doc(), [&] { glyph->SetName(QStringLiteral("square")); });
   Paint();
   const std::vector<QString> plain = Texts('A');
   EXPECT_NE(std::find(plain.begin(), plain.end(), QStringLiteral("CapHeight %1").arg(fontCap)), plain.end());
@@ -707,7 +710,7 @@ TEST_F(PainterTest, InfoTextsForAutoAttachAndMixedContours) {
     path->Contour().AddNewPoint(0, 0, true);
     path->Contour().AddNewPoint(10, 10, true);
   }
-  glyph->SetAutoAttach(true);
+  qmtest::Edit(h.Doc(), [&] { glyph->SetAutoAttach(true); });
   for (auto [ppi, x, first, line] : {std::tuple{96, 26.0, 26.0, 16.0}, {144, 39.0, 39.0, 24.0}}) {
     Paint(1200, 1200, ppi);
     std::vector<TPaintRecord> info;
@@ -722,7 +725,7 @@ TEST_F(PainterTest, InfoTextsForAutoAttachAndMixedContours) {
   }
   // One kind only and no flag: nothing.
   while (elements.Count() > 1) elements.Delete(elements.Count() - 1);
-  glyph->SetAutoAttach(false);
+  qmtest::Edit(h.Doc(), [&] { glyph->SetAutoAttach(false); });
   Paint();
   for (const TPaintRecord& r : In('E', TPaintKind::Text)) EXPECT_NE(r.Color, 0xFF000080u) << r.Text.toStdString();
 }

@@ -16,6 +16,7 @@
 #include "layouttestsupport.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "support/documentedit.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -950,7 +951,9 @@ TEST(FeatureLists, FeatureFileOrderOfLanguageSystems) {
 
 TEST(DocumentFeatureSet, OwnedClearedAndToldOfDeletedGlyphs) {
   TFontContainer font;
-  for (int i = 0; i < 4; ++i) font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  qmtest::Edit(font, [&] {
+    for (int i = 0; i < 4; ++i) font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  });
   TOpenTypeFeatureSet& set = font.FeatureSet();
   EXPECT_EQ(set.FontContainer(), &font);
   EXPECT_EQ(set.FontMasters(), &font.FontMasters());

@@ -7,6 +7,7 @@
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using layouttest::TLayoutDocument;
@@ -55,7 +56,7 @@ TEST(GlyphClass, DamagedProjectFormsRaise) {
 
 TEST(GlyphClass, DisplayNames) {
   TLayoutDocument doc;
-  doc.Glyph(1)->SetName(QStringLiteral("a"));
+  qmtest::Edit(doc.Font, [&] { doc.Glyph(1)->SetName(QStringLiteral("a")); });
   TGlyphClass* single = doc.AddClass(QStringLiteral("_a"), {1}, TGlyphClassSource::gcsSingle);
   TGlyphClass* caps = doc.AddClass(QStringLiteral("caps"), {2, 3});
   TGlyphClass* emptySingle = doc.AddClass(QStringLiteral("lonely"), {}, TGlyphClassSource::gcsSingle);
@@ -153,8 +154,10 @@ TEST(GlyphClass, CoverageAndIdLists) {
 
 TEST(GlyphClass, SortsAreStable) {
   TLayoutDocument doc;
-  doc.Font.AddCharacter('b', 1);
-  doc.Font.AddCharacter('a', 2);
+  qmtest::Edit(doc.Font, [&] {
+    doc.Font.AddCharacter('b', 1);
+    doc.Font.AddCharacter('a', 2);
+  });
   TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {1, 5, 2, 4, 2});
   c->SortByGlyphId();
   EXPECT_EQ(ClassIds(c), (std::vector<int>{1, 2, 2, 4, 5}));

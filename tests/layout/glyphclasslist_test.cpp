@@ -2,6 +2,7 @@
 
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
+#include "support/documentedit.h"
 
 #include <functional>
 #include <memory>
@@ -72,7 +73,7 @@ TEST(GlyphClassList, Class0AndNameLookups) {
 
 TEST(GlyphClassList, ForcingSingleGlyphClasses) {
   TLayoutDocument doc(10);
-  doc.Glyph(3)->SetName(QStringLiteral("a.sc"));
+  qmtest::Edit(doc.Font, [&] { doc.Glyph(3)->SetName(QStringLiteral("a.sc")); });
   TGlyphClassList& classes = doc.Classes();
   TGlyphClass* a = classes.ForceByGlyph(doc.Glyph(3));
   EXPECT_EQ(a->Name(), QStringLiteral("_a.sc"));
@@ -363,7 +364,7 @@ TEST(GlyphClassList, GeneratedNames) {
   delete m2m;
 
   // Context classes: a letter suffix from the first glyph's first code point.
-  doc.Font.AddCharacter('b', 2);
+  qmtest::Edit(doc.Font, [&] { doc.Font.AddCharacter('b', 2); });
   for (const char* expected : {"CG__b", "CG__b1"}) {
     TGlyphClass* c = make({2, 3});
     classes.CreateUniqueContextClassName(c);
@@ -378,7 +379,9 @@ TEST(GlyphClassList, GeneratedNames) {
   }
 
   // Ten glyphs carrying the digits in order take the prefix FIGS.
-  for (int i = 0; i < 10; ++i) doc.Font.AddCharacter(0x30 + i, 10 + i);
+  qmtest::Edit(doc.Font, [&] {
+    for (int i = 0; i < 10; ++i) doc.Font.AddCharacter(0x30 + i, 10 + i);
+  });
   TGlyphClass* figures = make({10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
   classes.CreateUniqueAutoClassName(figures, QStringLiteral("KernClass"));
   EXPECT_EQ(figures->Name(), QStringLiteral("FIGS1"));
@@ -762,9 +765,11 @@ TEST(ClassReferences, SortsAreStableAndTotal) {
   mixed.Sort4PairAdjustmentFormat2();
   EXPECT_EQ(mixed.List(), (std::vector<TGlyphClass*>{fiveA, e1, e2, two, fiveB}));
 
-  doc.Glyph(8)->SetName(QStringLiteral("a"));
-  doc.Glyph(1)->SetName(QStringLiteral("a"));
-  doc.Glyph(3)->SetName(QStringLiteral("B"));
+  qmtest::Edit(doc.Font, [&] {
+    doc.Glyph(8)->SetName(QStringLiteral("a"));
+    doc.Glyph(1)->SetName(QStringLiteral("a"));
+    doc.Glyph(3)->SetName(QStringLiteral("B"));
+  });
   TGlyphClassReferenceList byName(doc.Set.get());
   for (TGlyphClass* c : {fiveB, two, fiveA}) byName.Add(c);
   byName.SortByGlyphName();

@@ -4,6 +4,7 @@
 
 #include "gsubtestsupport.h"
 #include "layout/otlf.exceptions.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using namespace gsubtest;
@@ -363,8 +364,10 @@ TEST(GSUBLookups, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
 TEST(GSUBLookups, GlyphBookkeepingFollowsTheRules) {
   TGSUBDocument doc;
   // Single: mapped 1 and 2 go to 11 and 12; unmapped 3 flags nothing.
-  doc.Font.AddCharacter(0x61, 1);
-  doc.Font.AddCharacter(0x62, 2);
+  qmtest::Edit(doc.Font, [&] {
+    doc.Font.AddCharacter(0x61, 1);
+    doc.Font.AddCharacter(0x62, 2);
+  });
   auto* single = doc.AddSub<TGSUBSingleLookupSub>(11);
   doc.AddRule(single, {{1, 2}}, {{11, 12}});
   doc.AddRule(single, {{3}}, {{13}});
@@ -381,8 +384,10 @@ TEST(GSUBLookups, GlyphBookkeepingFollowsTheRules) {
   EXPECT_EQ(alternate->MarkGlyphFlags(), 3);
 
   // A ligature of two base glyphs becomes a ligature of two components.
-  doc.Glyph(1)->SetOTType(TGlyphOpenTypeType::gotBase);
-  doc.Glyph(2)->SetOTType(TGlyphOpenTypeType::gotBase);
+  qmtest::Edit(doc.Font, [&] {
+    doc.Glyph(1)->SetOTType(TGlyphOpenTypeType::gotBase);
+    doc.Glyph(2)->SetOTType(TGlyphOpenTypeType::gotBase);
+  });
   auto* ligature = doc.AddSub<TGSUBLigatureLookupSub>(14);
   doc.AddRule(ligature, {{1}, {2}}, {{25}});
   EXPECT_EQ(ligature->MarkGlyphFlags(), 1);

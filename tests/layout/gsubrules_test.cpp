@@ -3,6 +3,7 @@
 #include "gsubtestsupport.h"
 #include "foundation/lists.integerlist.h"
 #include "layout/otlf.exceptions.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using namespace gsubtest;
@@ -388,9 +389,11 @@ class GSUBRulesScript : public layouttest::TFontDataSuite {};
 
 TEST_F(GSUBRulesScript, TheBestInputScriptIsTheMostFrequent) {
   TGSUBDocument doc;
-  doc.Font.AddCharacters(TIntegerList{0x61}, 1);   // latn
-  doc.Font.AddCharacters(TIntegerList{0x3B1}, 2);  // grek
-  doc.Font.AddCharacters(TIntegerList{0x3B2}, 3);  // grek
+  qmtest::Edit(doc.Font, [&] {
+    doc.Font.AddCharacters(TIntegerList{0x61}, 1);   // latn
+    doc.Font.AddCharacters(TIntegerList{0x3B1}, 2);  // grek
+    doc.Font.AddCharacters(TIntegerList{0x3B2}, 3);  // grek
+  });
   struct Case {
     const char* Name;
     std::vector<std::pair<std::vector<TPosition>, std::vector<TPosition>>> Rules;

@@ -48,11 +48,11 @@ class TKernDocument {
       g->SetName(QString::fromLatin1(name));
       if (TOutlineMetrics* metrics = g->DefaultMetrics()) metrics->InitAW(advance);
     }
-    Font.EndUpdate(false);
     Font.AddCharacter('A', 0);
     Font.AddCharacter(0xC1, 1);
     Font.AddCharacter('V', 3);
     Font.AddCharacter('W', 4);
+    Font.EndUpdate(false);
     auto* lookup = Set().AddLookup(2);
     Pairs = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
     Singles = static_cast<TGPOSSingleLookupSub*>(Set().AddLookup(1)->AddSubTable());

@@ -1,3 +1,4 @@
+#include "document/fontcontainer.h"
 #include "tablerwtestsupport.h"
 
 #include <QFile>
@@ -209,6 +210,10 @@ void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF) {
 
 void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS) {
   TMemoryStream stream(aTable);
+  // The readers set the glyphs' classes and component counts: inside the
+  // font's update bracket, as the font import reads them.
+  TFontContainer* font = AsFontContainer(aSet.FontContainer());
+  if (font) font->BeginUpdate();
   if (aGPOS) {
     TGPOSOpenTypeFeatureSetReader reader(&aSet);
     reader.LoadFromStream(stream);
@@ -216,6 +221,7 @@ void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS) 
     TGSUBOpenTypeFeatureSetReader reader(&aSet);
     reader.LoadFromStream(stream);
   }
+  if (font) font->EndUpdate();
 }
 
 namespace {

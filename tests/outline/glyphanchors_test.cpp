@@ -12,6 +12,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/anchormanager.h"
 #include "outline/glyphanchors.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
@@ -228,12 +229,14 @@ TEST(GlyphAnchors, ForceAnchorGrowsWithEmptySlotsAndDeletingCompactsAway) {
   EXPECT_EQ(doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 2, nullptr), a);
   EXPECT_EQ(doc.Anchors.Count(), 1);
 
-  doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 2, nullptr);
+  qmtest::Edit(doc.Font, [&] { doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 2, nullptr); });
   EXPECT_EQ(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
   // Missing glyph, set or index: nothing happens.
-  EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 0, nullptr));
-  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
-  EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 7, nullptr));
+  qmtest::Edit(doc.Font, [&] {
+    EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 0, nullptr));
+    doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+    EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 7, nullptr));
+  });
   EXPECT_NE(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
 }
 
@@ -265,7 +268,7 @@ TEST(GlyphAnchors, DeletingTheFirstOfTwoLeavesAnEmptySlot) {
   TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
   doc.Anchors.ForceAnchor(doc.Glyph(2), top, false, 0, nullptr)->XCoord = 5;
   doc.Anchors.ForceAnchor(doc.Glyph(2), top, false, 1, nullptr)->XCoord = 7;
-  doc.Anchors.DeleteAnchor(doc.Glyph(2), top, false, 0, nullptr);
+  qmtest::Edit(doc.Font, [&] { doc.Anchors.DeleteAnchor(doc.Glyph(2), top, false, 0, nullptr); });
   TOTGPOSAnchorList* list = doc.Anchors.FindBaseAnchors(doc.Glyph(2), top, nullptr);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->Count(), 2);
@@ -348,8 +351,10 @@ TEST(GlyphAnchors, TransMatrixLeavesLockedAnchorsAndOtherMasters) {
 TEST(GlyphAnchors, UsedAnchorCountOfALigature) {
   TAnchorDocument doc;
   TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
-  doc.Glyph(3)->SetOTType(TGlyphOpenTypeType::gotLigature);
-  doc.Glyph(3)->SetLigaCompCount(3);
+  qmtest::Edit(doc.Font, [&] {
+    doc.Glyph(3)->SetOTType(TGlyphOpenTypeType::gotLigature);
+    doc.Glyph(3)->SetLigaCompCount(3);
+  });
   EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(3), top, false)->UsedAnchorCount(), 3);
   EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(3), top, true)->UsedAnchorCount(), 1);
   EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(2), top, false)->UsedAnchorCount(), 1);
@@ -375,9 +380,11 @@ TEST(GlyphAnchors, FontWideDeletionsAndSorting) {
   doc.Anchors.DeleteClassReferences(top);
   EXPECT_EQ(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
   ASSERT_EQ(doc.Anchors.Count(), 1);
-  doc.Glyph(4)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
-  doc.Anchors.DeleteMarkedGlyphs();
-  doc.Glyph(4)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  qmtest::Edit(doc.Font, [&] {
+    doc.Glyph(4)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+    doc.Anchors.DeleteMarkedGlyphs();
+    doc.Glyph(4)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  });
   EXPECT_EQ(doc.Anchors.Count(), 0);
 }
 
@@ -547,9 +554,11 @@ TEST(GlyphAnchorStreams, UndoFormsWriteOnlyWhatAnEditRemoves) {
 
   TMemoryStream deleted;
   WriteUInt8(deleted, 0xAB);  // the form may follow other data
-  doc.Glyph(2)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
-  doc.Anchors.SaveToUndoStream(deleted);
-  doc.Glyph(2)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  qmtest::Edit(doc.Font, [&] {
+    doc.Glyph(2)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+    doc.Anchors.SaveToUndoStream(deleted);
+    doc.Glyph(2)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  });
   EXPECT_EQ(deleted.Position(), deleted.Size());
   doc.Anchors.DeleteByGlyph(doc.Glyph(2));
   deleted.SetPosition(1);
@@ -709,8 +718,10 @@ TEST(GlyphAnchors, ImportMasterCopiesOneMasterByGlyphName) {
   source.Anchors.ForceAnchor(source.Glyph(2), top, false, 0, sourceBold)->XCoord = 40;
   source.Anchors.ForceAnchor(source.Glyph(2), top, false, 0, nullptr)->XCoord = 10;
   source.Anchors.ForceExit(source.Glyph(3), nullptr)->XCoord = 5;  // no bold layer
-  target.Glyph(2)->SetName(QStringLiteral("renamed"));
-  target.Glyph(4)->SetName(QStringLiteral("g2"));
+  qmtest::Edit(target.Font, [&] {
+    target.Glyph(2)->SetName(QStringLiteral("renamed"));
+    target.Glyph(4)->SetName(QStringLiteral("g2"));
+  });
   TAnchorClass* other = target.Classes.CreateClass(QStringLiteral("other"));
   target.Anchors.ForceAnchor(target.Glyph(0), other, true, 0, nullptr);
   target.Anchors.ImportMaster(targetBold, source.Anchors, sourceBold);

@@ -322,6 +322,9 @@ TEST_F(LayerDecorations, DecorationsNamingALeavingGlyphBecomeContours) {
   EXPECT_EQ(layer->PathDecorations().Count(), 1);
   EXPECT_EQ(layer->Outline().Elements().Items(0)->AsPath()->Contour().Count(), 4);
 
+  // The glyph about to leave is marked inside the bracket that would remove
+  // it, and unmarked before the bracket ends.
+  Doc.Font.BeginUpdate();
   chamfer->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
   for (TGlyphContainer* g : {glyph, other}) g->Layers().DecomposeDecorationsMarkedForDeletion();
   EXPECT_TRUE(layer->PathDecorations().IsEmpty());
@@ -332,6 +335,7 @@ TEST_F(LayerDecorations, DecorationsNamingALeavingGlyphBecomeContours) {
   EXPECT_EQ(kept->PathDecorations().Count(), 1);
   EXPECT_EQ(kept->Outline().Elements().Items(0)->AsPath()->Contour().Count(), 4);
   chamfer->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  Doc.Font.EndUpdate();
 }
 
 // After a swap with the background each outline belongs to the layer that now

@@ -12,6 +12,7 @@
 #include "geometry/outlinecontours.corners.h"
 #include "outline/layertesthelpers.h"
 #include "outline/strokeattrs.h"
+#include "support/documentedit.h"
 
 namespace {
 
@@ -118,8 +119,10 @@ TEST_F(LayerDrawing, ColourLayersDrawInTheirPaletteColours) {
   palette->Add(kRed);
   palette->Add(kBlue);
   palette->SetForegroundColor(kGreen);
-  Glyph->EditColorGlyphs().Add(lower, 0);
-  Glyph->EditColorGlyphs().Add(upper, 1);
+  qmtest::Edit(Doc.Font, [&] {
+    Glyph->EditColorGlyphs().Add(lower, 0);
+    Glyph->EditColorGlyphs().Add(upper, 1);
+  });
 
   TOutlineDrawOptions o = FillOptions();
   o.GlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;
@@ -132,7 +135,7 @@ TEST_F(LayerDrawing, ColourLayersDrawInTheirPaletteColours) {
   EXPECT_EQ(Px(picture, 115, 5), kWhite);
 
   // The foreground entry, and a monochrome drawing of the same glyph.
-  Glyph->EditColorGlyphs().SetPaletteEntryIndex(0, kForegroundPaletteEntry);
+  qmtest::Edit(Doc.Font, [&] { Glyph->EditColorGlyphs().SetPaletteEntryIndex(0, kForegroundPaletteEntry); });
   QImage foreground = Picture(120, 120, kGreen);
   DrawLayerOnBitmap(foreground, *Layer, o, At(Layer, 10, 110));
   EXPECT_EQ(Px(foreground, 20, 60), kGreen);

@@ -6,6 +6,7 @@
 #include "foundation/classes.streams.h"
 #include "outline/outlinetesthelpers.h"
 #include "outline/pathdecorations.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -133,7 +134,7 @@ TEST(PathDecorations, GlyphsLinkByIndexAndAssignTakesTheCurrentName) {
   EXPECT_EQ(back.Items(1)->Glyph, nullptr);
   EXPECT_EQ(back.Items(1)->GlyphName(), QString());
 
-  font.Glyph("_corner.a")->SetName(QStringLiteral("_corner.b"));
+  qmtest::Edit(font.Font, [&] { font.Glyph("_corner.a")->SetName(QStringLiteral("_corner.b")); });
   TPathDecorations copy;
   copy.Assign(back);
   copy.Items(0)->Glyph = nullptr;

@@ -7,6 +7,7 @@
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 
@@ -63,7 +64,9 @@ class GlyphDrops : public ::testing::Test {
 }  // namespace
 
 TEST_F(GlyphDrops, OnNoTagTheSelectedGlyphsLoseTheirTagsInOneUndoStep) {
-  for (int i : {3, 4, 5}) Glyph(i)->TagObject().SetTagIndex(0);
+  qmtest::Edit(h.Doc(), [&] {
+    for (int i : {3, 4, 5}) Glyph(i)->TagObject().SetTagIndex(0);
+  });
   const int before = Undos();
   ASSERT_TRUE(DropOn([](TAbstractCategory* c) { return dynamic_cast<TTagCategoryNone*>(c) != nullptr; }));
   EXPECT_EQ(Undos(), before + 1);

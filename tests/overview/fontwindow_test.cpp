@@ -29,6 +29,7 @@
 #include "foundation/utils.initializer.h"
 #include "document/missingmember.h"
 #include "overview/categories/categories.framework.h"
+#include "support/documentedit.h"
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
 #include "outline/glyphlayer.h"
@@ -282,8 +283,10 @@ TEST_F(FontWindow, DeletingTheGlyphAtTheTopKeepsTheNextOneAtItsHeight) {
 // ---- selection commands
 
 TEST_F(FontWindow, SelectTaggedGlyphsWithMinusOneSelectsExactlyTheUntagged) {
-  Font().Items(3)->TagObject().SetTagIndex(0);
-  Font().Items(4)->TagObject().SetTagIndex(2);
+  qmtest::Edit(Font(), [&] {
+    Font().Items(3)->TagObject().SetTagIndex(0);
+    Font().Items(4)->TagObject().SetTagIndex(2);
+  });
   Frame().Selection().SelectTaggedGlyphs(-1);
   int untagged = 0;
   for (int i = 0; i < Grid().ItemCount(); ++i) {
@@ -751,7 +754,7 @@ TEST_F(FontWindow, TagItemsShowTheDescriptionsLiterallyAndCheckTheSingleGlyphsTa
   TTagSettings& tags = Font().Tags();
   while (tags.Count() < 2) tags.AddTag();
   tags.Items(1)->SetTagDescription(QStringLiteral("Black & White"));
-  Font().Items(6)->TagObject().SetTagIndex(1);
+  qmtest::Edit(Font(), [&] { Font().Items(6)->TagObject().SetTagIndex(1); });
   SelectItems({6});
   Frame().TagMenuPopup();
   QAction* second = Frame().MenuItem(QStringLiteral("miTag1"));

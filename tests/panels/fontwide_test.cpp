@@ -33,6 +33,7 @@
 #include "panels/frames.fontproperties.h"
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
@@ -421,10 +422,10 @@ TEST_F(FontWidePanel, TheRangeDialogsStartFromTheDocumentAndChangeItOnlyOnOK) {
   };
   Panel->btnEditUnicodeCharacterRanges->click();
   EXPECT_EQ(version, 4);
-  Doc().SetIsSymbol(true);
+  qmtest::Edit(Doc(), [&] { Doc().SetIsSymbol(true); });
   Panel->btnEditUnicodeCharacterRanges->click();
   EXPECT_EQ(version, 1);
-  Doc().SetIsSymbol(false);
+  qmtest::Edit(Doc(), [&] { Doc().SetIsSymbol(false); });
   EXPECT_EQ(Undos(), undos + 1);
 }
 

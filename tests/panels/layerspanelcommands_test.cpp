@@ -24,6 +24,7 @@
 #include "panels/layerspanel.model.h"
 #include "panels/layerspanel.types.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "variations/variations.locations.h"
@@ -389,7 +390,7 @@ TEST_F(LayerPanelCommands, AddColorMemberAddsThePickedGlyphAsOneStep) {
 
 TEST_F(LayerPanelCommands, ColourMembersInFocusStopInterpolation) {
   TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
-  glyph->EditColorGlyphs().Add(tall, 0);
+  qmtest::Edit(h.Doc(), [&] { glyph->EditColorGlyphs().Add(tall, 0); });
   Build();
   ASSERT_NE(FocusRow(TLayerNodeKind::lnkColorGlyph), nullptr);
   const TLayersPanelActionStates s = commands.ActionStates();

@@ -25,6 +25,7 @@
 #include "overlap/strokeexpand.types.h"
 #include "panels/layerspanel.model.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
@@ -194,9 +195,11 @@ TEST_F(LayersModel, EveryPartOfAGlyphInItsPlace) {
   AddSmartLayer(glyph, bold, "Wide", {0, 1})->Outline().Elements().AddPath(Rect(0, 0, 5, 5));
   AddSmartLayer(glyph, bold, "Plain", {0});
   AddSmartLayer(glyph, bold, "", {1, -0.5});
-  glyph->EditColorGlyphs().Add(Glyph("tall"), 1);
-  glyph->EditColorGlyphs().Add(Glyph("path"), kForegroundPaletteEntry);
-  glyph->ColorSVGDocument().MutableBytes() = QByteArray(1023, 'x');
+  qmtest::Edit(h.Doc(), [&] {
+    glyph->EditColorGlyphs().Add(Glyph("tall"), 1);
+    glyph->EditColorGlyphs().Add(Glyph("path"), kForegroundPaletteEntry);
+    glyph->ColorSVGDocument().MutableBytes() = QByteArray(1023, 'x');
+  });
 
   model.BuildTree(&h.Doc(), glyph, false);
   EXPECT_EQ(Dump(model).toStdString(),
@@ -438,8 +441,10 @@ TEST_F(LayersModel, EachNodeKindOffersItsActions) {
   AddArtwork(glyph, regular, "scan.png", QByteArray("x"));
   AddSmartAxis(glyph, "Weight", 0, 50, 100);
   AddSmartLayer(glyph, regular, "Light", {-1});
-  glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
-  glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+  qmtest::Edit(h.Doc(), [&] {
+    glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
+    glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+  });
   model.BuildTree(&h.Doc(), glyph, false);
 
   const TLayerNodeActions stacked{LNA::lnaDelete, LNA::lnaBringToFront, LNA::lnaSendToBack, LNA::lnaBringForward,
@@ -611,10 +616,12 @@ TEST_F(LayersModel, FocusMatchesNodesByObjectAndIndex) {
   TReferenceArtworkItem* scan = AddArtwork(glyph, bold, "scan.png", QByteArray("x"));
   AddSmartAxis(glyph, "Weight", 0, 50, 100);
   TGlyphLayerSmart* light = AddSmartLayer(glyph, bold, "Light", {-1});
-  glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
-  glyph->EditColorGlyphs().Add(Glyph("path"), 1);
-  glyph->EditColorGlyphs().Add(Glyph("square"), 2);
-  glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+  qmtest::Edit(h.Doc(), [&] {
+    glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
+    glyph->EditColorGlyphs().Add(Glyph("path"), 1);
+    glyph->EditColorGlyphs().Add(Glyph("square"), 2);
+    glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+  });
   model.BuildTree(&h.Doc(), glyph, false);
   ASSERT_EQ(Dump(model).toStdString(),
             "Regular\n  Contour 1 (4 pts)\n  Contour 2 (4 pts)\n  square\n  Sketch\n    Contour 1 (4 pts)\n"
@@ -803,19 +810,21 @@ TEST_F(LayersModel, ARebuildDropsFocusOnObjectsThatAreGone) {
   }
   {
     SCOPED_TRACE("colour members and the SVG document removed");
-    glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
-    glyph->EditColorGlyphs().Add(Glyph("path"), 1);
-    glyph->EditColorGlyphs().Add(Glyph("square"), 2);
-    glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+    qmtest::Edit(h.Doc(), [&] {
+      glyph->EditColorGlyphs().Add(Glyph("tall"), 0);
+      glyph->EditColorGlyphs().Add(Glyph("path"), 1);
+      glyph->EditColorGlyphs().Add(Glyph("square"), 2);
+      glyph->ColorSVGDocument().MutableBytes() = QByteArray("<svg/>");
+    });
     rebuild();
     model.SetFocusToColorGlyph(2);
-    glyph->EditColorGlyphs().Delete(2);
+    qmtest::Edit(h.Doc(), [&] { glyph->EditColorGlyphs().Delete(2); });
     rebuild();
     expectFocus({LFK::lfkColorGroup, nullptr, nullptr, nullptr, {}, {}});
     model.SetFocusToColorGlyph(1);
     rebuild();
     EXPECT_EQ(events, std::vector<TLayersPanelChangeKind>{TLayersPanelChangeKind::lpckRebuilt});
-    glyph->ClearColorGlyphs();
+    qmtest::Edit(h.Doc(), [&] { glyph->ClearColorGlyphs(); });
     rebuild();
     expectFocus({LFK::lfkNone, nullptr, nullptr, nullptr, {}, {}});
     model.SetFocusToSVG();

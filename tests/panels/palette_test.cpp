@@ -94,7 +94,9 @@ TEST(HexColor, PrefixesAndCaseAreAcceptedAndOtherTextsRefused) {
   for (const auto& c : cases) {
     uint8_t r = 1, g = 1, b = 1;
     EXPECT_EQ(ParseHexColor(QString::fromLatin1(c.Text), r, g, b), c.Parses) << c.Text;
-    if (c.Parses) EXPECT_TRUE(r == 0 && g == 0xFF && b == 0) << c.Text;
+    if (c.Parses) {
+      EXPECT_TRUE(r == 0 && g == 0xFF && b == 0) << c.Text;
+    }
   }
 }
 

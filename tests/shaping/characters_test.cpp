@@ -19,6 +19,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "variations/variations.masters.h"
 
@@ -245,17 +246,23 @@ TEST_F(CharacterSteps, NormalizedRunsFollowEditsOfTheCharacterMap) {
          doc.RemoveCharacter(doc.CharacterByCodepoint(0x00E9));
          doc.EndUpdate(false);
        }, "e acute"},
-      {"added to another glyph", [&] { doc.AddCharacter(0x00E9, x); }, "x"},
+      {"added to another glyph", [&] { qmtest::Edit(doc, [&] { doc.AddCharacter(0x00E9, x); }); }, "x"},
       {"moved away in place", [&] {
-         doc.CharacterByCodepoint(0x00E9)->SetCodepoint(0x00EA);
-         doc.Characters().MarkUnsorted();
+         qmtest::Edit(doc, [&] {
+           doc.CharacterByCodepoint(0x00E9)->SetCodepoint(0x00EA);
+           doc.Characters().MarkUnsorted();
+         });
        }, "e acute"},
       {"moved back in place", [&] {
-         doc.CharacterByCodepoint(0x00EA)->SetCodepoint(0x00E9);
-         doc.Characters().MarkUnsorted();
+         qmtest::Edit(doc, [&] {
+           doc.CharacterByCodepoint(0x00EA)->SetCodepoint(0x00E9);
+           doc.Characters().MarkUnsorted();
+         });
        }, "x"},
-      {"the base removed", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{'e'}); }, "x"},
-      {"the composite removed too", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{0x00E9}); }, ".notdef acute"},
+      {"the base removed", [&] { qmtest::Edit(doc, [&] { doc.DeleteCharactersByCodepoint(TIntegerList{'e'}); }); },
+       "x"},
+      {"the composite removed too",
+       [&] { qmtest::Edit(doc, [&] { doc.DeleteCharactersByCodepoint(TIntegerList{0x00E9}); }); }, ".notdef acute"},
   };
   // Each edit comes between two runs of the same document: only the edit
   // may drop the answers kept for it.

@@ -21,6 +21,7 @@
 #include "outline/outlinetesthelpers.h"
 #include "overlap/strokeexpand.types.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.layers.h"
@@ -1142,11 +1143,11 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
       ExpectSameMetricsAndLayer(*made, alone);
     }
     EXPECT_EQ(Names(*s), outputs.join(QLatin1Char(' ')));
-    G("one")->SetOTType(OT::gotMark);
+    qmtest::Edit(doc, [&] { G("one")->SetOTType(OT::gotMark); });
     s->Start();
     s->StoreSubstitutionSingle(0, nullptr, s->Items(0)->Glyph(), G("one"));
     EXPECT_EQ(s->Items(0)->OrgOTTypeAtCreation(), OT::gotMark);
-    G("one")->SetOTType(OT::gotBase);
+    qmtest::Edit(doc, [&] { G("one")->SetOTType(OT::gotBase); });
   }
 }
 

@@ -18,6 +18,7 @@
 #include "outline/outlinebase.h"
 #include "geometry/geometry.composites.h"
 #include "outline/outlineelements.h"
+#include "support/documentedit.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
 
@@ -260,7 +261,7 @@ TEST(CFFWriter, QuadraticContoursBecomeCubics) {
   importer.ImportFromStream(input);
   ASSERT_EQ(font.Count(), 3);
 
-  font.Items(2)->SetName(QString());  // a charset name is never empty
+  qmtest::Edit(font, [&] { font.Items(2)->SetName(QString()); });  // a charset name is never empty
   TTableCFF table(TTag("CFF "));
   TCFFFontEntry* e = table.CFFFont().AddEntry();
   e->FontContainer = &font;

@@ -19,6 +19,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
@@ -110,7 +111,7 @@ TEST(Importer, RequiredTablesAreNamedAndAnEmptyStreamRefused) {
                         {"hmtx", "The font is not valid, as the hmtx table is missing."}};
   for (const Case& c : cases) {
     TFontContainer doc;
-    doc.SetGlyphCount(5);
+    qmtest::Edit(doc, [&] { doc.SetGlyphCount(5); });
     EXPECT_EQ(ImportBytes(qmtest::BuildSfnt(Without(tables, c.Missing)), doc), QString::fromLatin1(c.Message));
     // The document was cleared before the tables were checked.
     EXPECT_EQ(doc.Count(), 0);

@@ -8,6 +8,7 @@
 #include "outline/outlineaccessors.h"
 #include "outline/outlinebase.h"
 #include "outline/pathdecorations.h"
+#include "support/documentedit.h"
 #include "variations/variations.accessors.h"
 
 using namespace qm;
@@ -31,14 +32,17 @@ TEST(Accessors, OutlinesAndFontsReachTheirGlyphAndFeatureSet) {
 
 TEST(Accessors, ADecorationTakesItsGlyphAndName) {
   TFontContainer font;
-  TGlyphContainer* glyph = font.AddGlyph();
-  glyph->SetName(QStringLiteral("corner.round"));
+  TGlyphContainer* glyph = nullptr;
+  qmtest::Edit(font, [&] {
+    glyph = font.AddGlyph();
+    glyph->SetName(QStringLiteral("corner.round"));
+  });
   TPathDecoration decoration;
   SetDecorationGlyph(decoration, glyph);
   EXPECT_EQ(GlyphOfDecoration(decoration), glyph);
   EXPECT_EQ(decoration.GlyphName(), QStringLiteral("corner.round"));
   // Unlinked, the stored name of the time of the link stays.
-  glyph->SetName(QStringLiteral("corner.sharp"));
+  qmtest::Edit(font, [&] { glyph->SetName(QStringLiteral("corner.sharp")); });
   decoration.Glyph = nullptr;
   EXPECT_EQ(decoration.GlyphName(), QStringLiteral("corner.round"));
   SetDecorationGlyph(decoration, nullptr);

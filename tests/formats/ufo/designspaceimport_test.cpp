@@ -468,7 +468,9 @@ TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
         EXPECT_EQ(value->rangeMinValue.Value(), l[3].isNull() ? INT32_MIN : int32_t(l[3].toDouble() * 65536));
         EXPECT_EQ(value->rangeMaxValue.Value(), l[4].isNull() ? INT32_MAX : int32_t(l[4].toDouble() * 65536));
       }
-      if (value->format == 3) EXPECT_EQ(value->linkedValue, l[5].toDouble());
+      if (value->format == 3) {
+        EXPECT_EQ(value->linkedValue, l[5].toDouble());
+      }
       EXPECT_EQ(value->Elidable(), l[6].toBool());
       EXPECT_EQ(value->OlderSiblingFont(), l[7].toBool());
     }

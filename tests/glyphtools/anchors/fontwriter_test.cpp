@@ -27,6 +27,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -421,8 +422,10 @@ TEST_F(SetAnchorsRun, LigaturePartsAndTheirRefusals) {
       {TGlyphOpenTypeType::gotBase, 3, "OT class Base, LigaCompCountUsed 1 -- 3 part(s) by name-split not taken"},
   };
   for (const Case& c : cases) {
-    ffi->SetOTType(c.Class);
-    ffi->SetLigaCompCount(c.Count);
+    qmtest::Edit(doc, [&] {
+      ffi->SetOTType(c.Class);
+      ffi->SetLigaCompCount(c.Count);
+    });
     const bool ok = TSALigature::Resolve(&doc, ffi, -1, parts, via, why);
     EXPECT_EQ(ok, QString::fromLatin1(c.Why).isEmpty());
     EXPECT_EQ(why, QString::fromLatin1(c.Why));
@@ -494,7 +497,7 @@ TEST_F(SetAnchorsRun, PositionsBeyondSixteenBitsAreClamped) {
 
 TEST_F(SetAnchorsRun, ControlCharactersInNamesDoNotBreakTheColumns) {
   EXPECT_EQ(TSAFontWriter::TraceText(QStringLiteral("a\tb\nc\rd")), "a?b?c?d");
-  A->SetName(QStringLiteral("A\tx"));
+  qmtest::Edit(doc, [&] { A->SetName(QStringLiteral("A\tx")); });
   Run({A}, TSAPlanMode::pmRecalculate);
   ASSERT_GE(trace.size(), 2);
   for (const QString& row : trace) EXPECT_EQ(row.split(u'\t').size(), 11) << row.toStdString();
@@ -613,7 +616,9 @@ TEST_F(SetAnchorsRun, AFailingLookUpLeavesNoGlyphPending) {
     throw Exception(QStringLiteral("no answer for ") + aName);
   });
   EXPECT_ANY_THROW(Run({unknown, A, a}, TSAPlanMode::pmAddMissing));
-  for (TGlyphContainer* glyph : {unknown, A, a}) EXPECT_FALSE(glyph->ConsumePending()) << glyph->Name().toStdString();
+  qmtest::Edit(doc, [&] {
+    for (TGlyphContainer* glyph : {unknown, A, a}) EXPECT_FALSE(glyph->ConsumePending()) << glyph->Name().toStdString();
+  });
 }
 
 TEST_F(SetAnchorsRun, DrawnLigaturesAndLongMasterNames) {

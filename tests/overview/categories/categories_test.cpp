@@ -19,6 +19,7 @@
 #include "overview/categories/category.glyphsets.h"
 #include "overview/categories/category.masters.h"
 #include "overview/categories/category.troubleshooting.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 
@@ -77,7 +78,7 @@ TEST_F(Categories, GlyphKinds) {
   TGlyphContainer* hybrid = Add("a_hybrid");
   AddSquare(hybrid);
   AddComponent(hybrid, a);
-  hybrid->SetAutoAttach(true);
+  qmtest::Edit(doc, [&] { hybrid->SetAutoAttach(true); });
   TGlyphContainer* bare = Add("bare", {0x62});
   bare->Layers().Clear();
   Add("_corner.round");
@@ -138,16 +139,20 @@ TEST_F(Categories, UnusedHonoursTheFirstNotdef) {
 TEST_F(Categories, TagsExportsAndClasses) {
   doc.Tags().Clear();
   for (int i = 0; i < 12; ++i) doc.Tags().AddTag()->SetTagDescription(QStringLiteral("tag %1").arg(i));
-  TGlyphContainer* t3 = Add("t3");
-  t3->TagObject().SetTagIndex(3);
-  TGlyphContainer* t300 = Add("t300");
-  t300->TagObject().SetTagIndex(300);
-  TGlyphContainer* both = Add("both");
-  both->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoAll, TGlyphExportOption::eoNone});
-  TGlyphContainer* web = Add("web");
-  web->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
-  TGlyphContainer* mark = Add("automark");
-  mark->SetOTType(TGlyphOpenTypeType::gotAuto);
+  TGlyphContainer* mark = nullptr;
+  qmtest::Edit(doc, [&] {
+    TGlyphContainer* t3 = Add("t3");
+    t3->TagObject().SetTagIndex(3);
+    TGlyphContainer* t300 = Add("t300");
+    t300->TagObject().SetTagIndex(300);
+    TGlyphContainer* both = Add("both");
+    both->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoAll, TGlyphExportOption::eoNone});
+    TGlyphContainer* web = Add("web");
+    web->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+    mark = Add("automark");
+    mark->SetOTType(TGlyphOpenTypeType::gotAuto);
+  });
+  // What the class calculation found, which the bracket's end would work out anew.
   mark->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
   Build();
   Recalculate();
@@ -173,10 +178,12 @@ TEST_F(Categories, ColourGlyphsAndTheirMembers) {
   TGlyphContainer* red = Add("red");
   TGlyphContainer* blue = Add("blue");
   TGlyphContainer* colour = Add("colour", {0x41});
-  colour->EditColorGlyphs().Add(red, 0);
-  colour->EditColorGlyphs().Add(blue, 1);
   TGlyphContainer* svg = Add("svg");
-  svg->ColorSVGDocument().Write("<svg/>", 6);
+  qmtest::Edit(doc, [&] {
+    colour->EditColorGlyphs().Add(red, 0);
+    colour->EditColorGlyphs().Add(blue, 1);
+    svg->ColorSVGDocument().Write("<svg/>", 6);
+  });
   Build();
   Recalculate();
   EXPECT_EQ(Rows(QStringLiteral("Glyphs/Color")), (QStringList{"colour", "svg"}));
@@ -186,8 +193,7 @@ TEST_F(Categories, ColourGlyphsAndTheirMembers) {
 }
 
 TEST_F(Categories, CharactersByGeneralCategory) {
-  TGlyphContainer* g = Add("g");
-  for (int64_t cp : {0x09, 0x20, 0x24, 0x41, 0x61, 0x301, 0xE000, 0x0378, 0x2B}) doc.AddCharacter(cp, g->GlyphIndex());
+  Add("g", {0x09, 0x20, 0x24, 0x41, 0x61, 0x301, 0xE000, 0x0378, 0x2B});
   Build();
   Recalculate();
   const struct {
@@ -222,8 +228,7 @@ TEST_F(Categories, SymbolFontsSwapTheBranches) {
 }
 
 TEST_F(Categories, UnicodeBlocksAndScripts) {
-  TGlyphContainer* g = Add("latin");
-  for (int64_t cp : {0x41, 0x42, 0x43, 0x0378, 0x0379, 0x0391}) doc.AddCharacter(cp, g->GlyphIndex());
+  Add("latin", {0x41, 0x42, 0x43, 0x0378, 0x0379, 0x0391});
   Add("alpha", {0x03B1});
   Build();
   Recalculate();
@@ -315,10 +320,10 @@ TEST_F(Categories, TroubleshootingShowsOnlyWhatItFinds) {
   TAbstractCategory* section = Find(QStringLiteral("Troubleshooting"));
   EXPECT_FALSE(section->Visible());
 
-  doc.AddCharacter(0xFFFE, g->GlyphIndex());
+  qmtest::Edit(doc, [&] { doc.AddCharacter(0xFFFE, g->GlyphIndex()); });
   TGlyphContainer* empty = Add("empty", {0x42});
   Add("space", {0x20});
-  empty->SetHasValidationIssues(true);
+  qmtest::Edit(doc, [&] { empty->SetHasValidationIssues(true); });
   manager.RecalculateCategories(doc, false);  // an outline-only pass
   EXPECT_TRUE(section->Visible());
   EXPECT_EQ(Rows(QStringLiteral("Troubleshooting/Invalid Characters")), QStringList{"U+FFFE"});
@@ -366,7 +371,7 @@ TEST_F(Categories, TheMemberPickersFilter) {
   Add("a");
   TGlyphContainer* b = Add("Bee");
   TGlyphContainer* tagged = Add("tagged");
-  tagged->TagObject().SetTagIndex(2);
+  qmtest::Edit(doc, [&] { tagged->TagObject().SetTagIndex(2); });
   Add("hidden");
   TAlmostAllGlyphCategory filter;
   filter.fHiddenGlyphs.Add(doc.Items(3));

@@ -22,9 +22,11 @@ class CategoryTest : public qmtest::FontDataSuite {
   void SetUp() override { doc.FontMasters().AddDefault(); }
 
   qm::TGlyphContainer* Add(const char* aName, std::initializer_list<int64_t> aCodepoints = {}) {
+    doc.BeginUpdate();
     qm::TGlyphContainer* glyph = doc.AddGlyph();
     glyph->SetName(QString::fromUtf8(aName));
     for (int64_t cp : aCodepoints) doc.AddCharacter(cp, glyph->GlyphIndex());
+    doc.EndUpdate();
     return glyph;
   }
   static void AddSquare(qm::TGlyphContainer* aGlyph, double x0 = 50, double x1 = 450) {

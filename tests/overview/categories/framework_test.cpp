@@ -9,6 +9,7 @@
 #include "overview/categories/categories.framework.h"
 #include "overview/categories/categories.resultset.h"
 #include "platform/localization.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using CF = TCategoryFlag;
@@ -230,7 +231,7 @@ TEST_F(Framework, Lookup3AndTheFingerprintsOfTheDocument) {
   Add("a");
   const uint64_t one = manager.GetGlyphNamesFingerprint(doc);
   EXPECT_EQ(one, FingerprintMix(FingerprintMix(0, StringHash(QStringLiteral("a"))), 1));
-  doc.Items(0)->SetName(QStringLiteral("b"));
+  qmtest::Edit(doc, [&] { doc.Items(0)->SetName(QStringLiteral("b")); });
   EXPECT_EQ(manager.GetGlyphNamesFingerprint(doc), one);  // once per pass
   manager.RecalculateCategories(doc, true);
   EXPECT_NE(manager.GetGlyphNamesFingerprint(doc), one);

@@ -8,6 +8,7 @@
 #include <atomic>
 
 #include "overview/categories/categories.resultset.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -19,8 +20,10 @@ class Rows : public qmtest::CategoryTest {};
 TEST_F(Rows, CodePointTextsStopAt2500) {
   TGlyphContainer* big = Add("big");
   TGlyphContainer* bigger = Add("bigger");
-  for (int i = 0; i < 2500; ++i) doc.AddCharacter(0x4E00 + i, big->GlyphIndex());
-  for (int i = 0; i < 2501; ++i) doc.AddCharacter(0x10000 + i, bigger->GlyphIndex());
+  qmtest::Edit(doc, [&] {
+    for (int i = 0; i < 2500; ++i) doc.AddCharacter(0x4E00 + i, big->GlyphIndex());
+    for (int i = 0; i < 2501; ++i) doc.AddCharacter(0x10000 + i, bigger->GlyphIndex());
+  });
   TResultSet rows;
   TRow::Create(rows, big);
   TRow::Create(rows, bigger);

@@ -19,6 +19,7 @@
 #include "overview/categories/category.glyphs.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "tables/opentypeimporter.h"
@@ -34,11 +35,13 @@ class CategoryTree : public qmtest::FontDataSuite {
   void SetUp() override {
     AppSettings().OverviewColCat.clear();
     doc.FontMasters().AddDefault();
+    doc.BeginUpdate();
     for (int i = 0; i < 4; ++i) {
       TGlyphContainer* glyph = doc.AddGlyph();
       glyph->SetName(QStringLiteral("g%1").arg(i));
       doc.AddCharacter(0x41 + i, glyph->GlyphIndex());
     }
+    doc.EndUpdate();
   }
   TAbstractCategory* Find(TFrameCategory& aFrame, const QString& aName) {
     TAbstractCategory* category = aFrame.CategoryManager().RootItem()->FindByName(aName);
@@ -182,7 +185,7 @@ TEST_F(CategoryTree, FocusFallsBackToTheNextThePreviousThenGlyphs) {
   TAbstractCategory* unicode = frame.CategoryManager().RootItem()->SubCategories().Items(6);
   frame.FocusCategory(scripts);
   ASSERT_EQ(frame.GetFocusedCategory(), scripts);
-  doc.SetIsSymbol(true);
+  qmtest::Edit(doc, [&] { doc.SetIsSymbol(true); });
   frame.RecalculateCategories(doc, true);
   ASSERT_FALSE(frame.IsNodeVisible(scripts));
   ASSERT_TRUE(frame.IsNodeVisible(symbol));
@@ -190,16 +193,16 @@ TEST_F(CategoryTree, FocusFallsBackToTheNextThePreviousThenGlyphs) {
   EXPECT_EQ(announced.back(), symbol);
 
   // Unicode hides with everything after it: the previous visible sibling.
-  doc.SetIsSymbol(false);
+  qmtest::Edit(doc, [&] { doc.SetIsSymbol(false); });
   frame.RecalculateCategories(doc, true);
   frame.FocusCategory(unicode);
-  doc.SetIsSymbol(true);
+  qmtest::Edit(doc, [&] { doc.SetIsSymbol(true); });
   frame.RecalculateCategories(doc, true);
   ASSERT_FALSE(frame.IsNodeVisible(unicode));
   EXPECT_EQ(frame.GetFocusedCategory(), symbol);
 
   // A block whose siblings all hide once its characters are gone: "Glyphs".
-  doc.SetIsSymbol(false);
+  qmtest::Edit(doc, [&] { doc.SetIsSymbol(false); });
   frame.RecalculateCategories(doc, true);
   TAbstractCategory* block = Find(frame, QStringLiteral("Basic Latin"));
   ASSERT_TRUE(frame.IsNodeVisible(block));
@@ -433,7 +436,7 @@ TEST_F(CategoryTree, ALongPassRunsBehindTheProgressDialogAndACancelKeepsTheCount
   // A small font's pass stays on the main thread, without the dialog.
   TFontContainer small;
   small.FontMasters().AddDefault();
-  small.AddGlyph()->SetName(QStringLiteral("a"));
+  qmtest::Edit(small, [&] { small.AddGlyph()->SetName(QStringLiteral("a")); });
   qmtest::TRecordingUIService quiet;
   frame.RecalculateCategories(small, true, &quiet);
   EXPECT_TRUE(quiet.Log.isEmpty());

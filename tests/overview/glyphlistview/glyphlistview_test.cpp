@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "overview/glyphlistview/glyphlistviewtest.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using qmtest::GridTest;
@@ -368,7 +369,9 @@ TEST_F(GlyphGridHints, TheSixLinesAndACodePointLineCutAt512) {
   AddSquare(a);
   qm::TGlyphContainer* many = Add(QStringLiteral("many"));
   // A thousand scattered code points: their range text is long.
-  for (int i = 0; i < 1000; ++i) doc.AddCharacter(0x4E00 + 2 * i, many->GlyphIndex());
+  qmtest::Edit(doc, [&] {
+    for (int i = 0; i < 1000; ++i) doc.AddCharacter(0x4E00 + 2 * i, many->GlyphIndex());
+  });
   auto grid = MakeGrid();
   const QStringList lines = TGlyphListView::HintLines(*grid->Item(0)->RowData(), &doc);
   ASSERT_EQ(lines.size(), 6);

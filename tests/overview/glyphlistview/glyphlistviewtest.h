@@ -27,9 +27,11 @@ class GridTest : public qmtest::FontDataSuite {
   void SetUp() override { doc.FontMasters().AddDefault(); }
 
   qm::TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {}) {
+    doc.BeginUpdate();
     qm::TGlyphContainer* glyph = doc.AddGlyph();
     glyph->SetName(aName);
     for (int64_t cp : aCodepoints) doc.AddCharacter(cp, glyph->GlyphIndex());
+    doc.EndUpdate();
     return glyph;
   }
   static void AddSquare(qm::TGlyphContainer* aGlyph, double x0 = 50, double x1 = 450) {

@@ -5,6 +5,7 @@
 #include "foundation/applicationsettings.h"
 #include "overview/glyphlistview/glyphlistviewtest.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 
@@ -55,7 +56,7 @@ TEST_F(CellPainter, CaptionBandTagStripAndGridLinesByState) {
   AddSquare(Add(QStringLiteral("plain"), {0x41}));
   TGlyphContainer* tagged = Add(QStringLiteral("tagged"), {0x42});
   AddSquare(tagged);
-  tagged->TagObject().SetTagColor(0xFF20A040u);
+  qmtest::Edit(doc, [&] { tagged->TagObject().SetTagColor(0xFF20A040u); });
   TGlyphContainer* noted = Add(QStringLiteral("noted"), {0x43});
   AddSquare(noted);
   noted->SetGlyphNote(QStringLiteral("n"));
@@ -111,7 +112,8 @@ TEST_F(CellPainter, CaptionBandTagStripAndGridLinesByState) {
 TEST_F(CellPainter, AnUndefinedCharacterTurnsTheBandRed) {
   TGlyphContainer* glyph = Add(QStringLiteral("odd"));
   AddSquare(glyph);
-  TCharacterContainer* undefined = doc.AddCharacter(0x0378, glyph->GlyphIndex());
+  TCharacterContainer* undefined = nullptr;
+  qmtest::Edit(doc, [&] { undefined = doc.AddCharacter(0x0378, glyph->GlyphIndex()); });
   ASSERT_TRUE(undefined->IsUndefined());
   auto set = std::make_unique<TResultSet>();
   TRow::Create(*set, undefined);
@@ -222,11 +224,13 @@ TEST_F(CellPainter, ThePlaceholderIsDrawnAtTheGlyphsScale) {
 
 TEST_F(CellPainter, CaptionTextsAndExportPrefixes) {
   TGlyphContainer* web = Add(QStringLiteral("web"), {0x41});
-  web->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
   TGlyphContainer* both = Add(QStringLiteral("both"), {0x42});
-  both->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb, TGlyphExportOption::eoDesktop});
   TGlyphContainer* none = Add(QStringLiteral("none"));
-  none->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  qmtest::Edit(doc, [&] {
+    web->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+    both->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb, TGlyphExportOption::eoDesktop});
+    none->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  });
   Add(QString(), {0x44});
   auto grid = MakeGrid();
   TGlyphListViewPainter& painter = grid->Painter();
