@@ -75,6 +75,7 @@ bool LessOrSameF2Dot14(double a, double b) { return CompareF2Dot14(a, b) <= 0; }
 
 int32_t RoundToInt(double x) { return SaturateToInt32(std::nearbyint(x)); }
 int64_t RoundToInt64(double x) { return SaturateToInt64(std::nearbyint(x)); }
+double RoundToSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
 
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;

@@ -51,6 +51,10 @@ bool LessOrSameF2Dot14(double a, double b);
 // beyond the 32-bit range saturate; NaN gives 0.
 int32_t RoundToInt(double x);
 int64_t RoundToInt64(double x);
+// The nearest single-precision value, as a stream's single field keeps it.
+// Out of line: inlined beside other stores, GCC 12 at -O3 drops the
+// conversion of neighbouring (double)(float) pairs.
+double RoundToSingle(double x);
 // a*b/c with a 64-bit product, halves away from zero; -1 when c is 0.
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c);
 // c*a/b, or c when b is (nearly) zero.

@@ -8,6 +8,7 @@
 // TrueType flags, which the export writes as the font stated them.
 // Decorations and the helpers' own anchor lists, which few glyphs have,
 // still go through their stream forms.
+#include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
@@ -117,11 +118,11 @@ void TOutlineBase::CloneFrom(const TOutlineBase& aSource) {
 
 void TOutlineMetrics::CloneFrom(const TOutlineMetrics& aSource) {
   if (&aSource == this) return;
-  auto single = [](double aValue) { return static_cast<double>(static_cast<float>(aValue)); };
-  ShiftOutline(single(aSource.fHorizontalOffset));
-  fAdvanceWidth = single(aSource.fAdvanceWidth);
-  fVerticalOffset = single(aSource.fVerticalOffset);
-  fAdvanceHeight = single(aSource.fAdvanceHeight);
+  // As the project's stream keeps them.
+  ShiftOutline(RoundToSingle(aSource.fHorizontalOffset));
+  fAdvanceWidth = RoundToSingle(aSource.fAdvanceWidth);
+  fVerticalOffset = RoundToSingle(aSource.fVerticalOffset);
+  fAdvanceHeight = RoundToSingle(aSource.fAdvanceHeight);
   fExpressions = aSource.fExpressions;
   fTargets = aSource.fTargets;
 }
