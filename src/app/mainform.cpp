@@ -403,7 +403,7 @@ void TMainFormQuillmark::CreateActions() {
   on("acToolsMetricsOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        if (ExecuteMetricsForm(this, aManager.Project().Settings().Metrics())) aPanel.Frame().RepaintGlyphWindows();
      }));
-  on("acFileExportSettings", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+  on("acFileExportSettings", withFont([](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        TExportSettingsForm form(aManager.Project());
        form.Initialize(TExportSettingsFormStyle::esfsSettings);
        if (form.exec() != QDialog::Accepted) return;

@@ -114,7 +114,7 @@ void TMainFormQuillmark::CreateSearchPanel() {
   dock->setWidget(fSearch);
   connect(fSearch->btnSearch, &QPushButton::clicked, this, [this] { PerformSearch(TSearchPerformAction::spaFindNext); });
   connect(fSearch->btnSearchList, &QPushButton::clicked, this, [this] { PerformSearch(TSearchPerformAction::spaList); });
-  connect(fSearch->btnSearcHelp, &QPushButton::clicked, this, [this] { OpenHelpTopic(kFindHelpContext); });
+  connect(fSearch->btnSearcHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(kFindHelpContext); });
   fHandlers[QStringLiteral("acSearch")] = [this, dock] {
     ShowOrClosePanel(dock, true);
     fSearch->cbSearchText->setFocus();

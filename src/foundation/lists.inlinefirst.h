@@ -106,7 +106,6 @@ class TInlineFirstList {
     }
     std::unique_ptr<T> second = std::move(fRest.front());
     fRest.erase(fRest.begin());
-    fFirst.reset();
     fFirst.emplace(std::move(*second));
   }
   // Removes every item the predicate accepts, keeping the order of the rest.

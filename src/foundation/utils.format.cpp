@@ -58,7 +58,7 @@ void DecimalDigits(double v, std::string& digits, int& exp) {
 // Rounds the digit string half away from zero so that `keep` digits remain.
 void RoundDigits(std::string& digits, int& exp, int keep) {
   if (keep < 0) {
-    digits = "0";
+    digits.assign(1, '0');
     exp = 0;
     return;
   }
@@ -75,13 +75,13 @@ void RoundDigits(std::string& digits, int& exp, int keep) {
       digits.insert(digits.begin(), '1');
       ++exp;
       digits.pop_back();
-      if (digits.empty()) digits = "1";
+      if (digits.empty()) digits.assign(1, '1');
     } else {
       ++digits[i];
     }
   }
   if (digits.empty()) {
-    digits = "0";
+    digits.assign(1, '0');
     exp = 0;
   }
 }

@@ -100,7 +100,7 @@ class TFrameFont : public TBVBaseFrame,
   bool IsLastGlyph(int32_t aIndex) const;
   TGlyphContainer* BestSelectedGlyph() const;
   TGlyphContainer* SingleSelectedGlyph() const;
-  void InvalidateCaption();
+  void InvalidateCaption() override;
   void InvalidateGlyphWindows();
   void UpdateTheOverview();
   void GlyphListZoomChanged();

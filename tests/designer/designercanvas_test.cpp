@@ -898,7 +898,7 @@ TEST_F(DesignerCanvas, DraggedValuesReachTheExportedGposAsPeersReadIt) {
   H.Manager.SetUIService(&ui);
   const bool saved = AppSettings().WarnBeforeCloseOpenTypeDesigner;
   AppSettings().WarnBeforeCloseOpenTypeDesigner = false;
-  ui.OnDesigner = [this](TOpenTypeDesignerForm& f) {
+  ui.OnDesigner = [](TOpenTypeDesignerForm& f) {
     f.resize(1400, 1100);
     f.show();
     QApplication::processEvents();

@@ -57,6 +57,26 @@ using namespace qm;
 
 namespace {
 
+// The pickers store their kind and filter on OK; later tests start clean.
+struct TPickerSettings {
+  TAppSettings& S = AppSettings();
+  int32_t SingleKind = S.OpenTypeDesignerSingleKind, PairKindFirst = S.OpenTypeDesignerPairKindFirst,
+          PairKindSecond = S.OpenTypeDesignerPairKindSecond;
+  QString SingleFilter = S.OpenTypeDesignerSingleFilter, PairFilterFirst = S.OpenTypeDesignerPairFilterFirst,
+          PairFilterSecond = S.OpenTypeDesignerPairFilterSecond;
+  int32_t PreviewHeight = S.OpenTypeDesignerPreviewHeight, TreeWidth = S.OpenTypeDesignerTreeWidth;
+  void Restore() {
+    S.OpenTypeDesignerSingleKind = SingleKind;
+    S.OpenTypeDesignerPairKindFirst = PairKindFirst;
+    S.OpenTypeDesignerPairKindSecond = PairKindSecond;
+    S.OpenTypeDesignerSingleFilter = SingleFilter;
+    S.OpenTypeDesignerPairFilterFirst = PairFilterFirst;
+    S.OpenTypeDesignerPairFilterSecond = PairFilterSecond;
+    S.OpenTypeDesignerPreviewHeight = PreviewHeight;
+    S.OpenTypeDesignerTreeWidth = TreeWidth;
+  }
+};
+
 // Glyphs of the font: 1 square (A), 2 tall (B), 3 twosquares (C), 4 path (D), 5 composite (E).
 class GPOSPages : public ::testing::Test {
  protected:
@@ -75,25 +95,6 @@ class GPOSPages : public ::testing::Test {
   void TearDown() override {
     if (fSettings) fSettings->Restore();
   }
-  // The pickers store their kind and filter on OK; later tests start clean.
-  struct TPickerSettings {
-    TAppSettings& S = AppSettings();
-    int32_t SingleKind = S.OpenTypeDesignerSingleKind, PairKindFirst = S.OpenTypeDesignerPairKindFirst,
-            PairKindSecond = S.OpenTypeDesignerPairKindSecond;
-    QString SingleFilter = S.OpenTypeDesignerSingleFilter, PairFilterFirst = S.OpenTypeDesignerPairFilterFirst,
-            PairFilterSecond = S.OpenTypeDesignerPairFilterSecond;
-    int32_t PreviewHeight = S.OpenTypeDesignerPreviewHeight, TreeWidth = S.OpenTypeDesignerTreeWidth;
-    void Restore() {
-      S.OpenTypeDesignerSingleKind = SingleKind;
-      S.OpenTypeDesignerPairKindFirst = PairKindFirst;
-      S.OpenTypeDesignerPairKindSecond = PairKindSecond;
-      S.OpenTypeDesignerSingleFilter = SingleFilter;
-      S.OpenTypeDesignerPairFilterFirst = PairFilterFirst;
-      S.OpenTypeDesignerPairFilterSecond = PairFilterSecond;
-      S.OpenTypeDesignerPreviewHeight = PreviewHeight;
-      S.OpenTypeDesignerTreeWidth = TreeWidth;
-    }
-  };
   std::optional<TPickerSettings> fSettings;
   TOpenTypeFeatureSet& Set() { return H.Doc().FeatureSet(); }
   TGlyphContainer* Glyph(int aIndex) { return H.Doc().Items(aIndex); }

@@ -49,7 +49,7 @@ QByteArray Save(const std::vector<std::pair<const char*, QByteArray>>& aBlocks, 
   TQuillmarkProjectFile file;
   file.SetRandomSeed(aSeed);
   for (const auto& [tag, content] : aBlocks)
-    file.AddFileFromCallback(TBlockTagRec(tag), [content](const TBlockTagRec&, TStream& aStream) {
+    file.AddFileFromCallback(TBlockTagRec(tag), [content = content](const TBlockTagRec&, TStream& aStream) {
       aStream.WriteBuffer(content.constData(), content.size());
       return true;
     });

@@ -25,8 +25,17 @@ std::vector<std::string> Rules(const TAbstractFeatureSetLookup* aLookup) {
     for (const TGlyphClass* c : aList) {
       if (!text.empty()) text += " ";
       std::string glyphs;
-      for (const TGlyphContainer* g : AsGlyphContainers(c->Glyphs())) glyphs += (glyphs.empty() ? "" : " ") + g->Name().toStdString();
-      text += c->GlyphCount() == 1 ? glyphs : "[" + glyphs + "]";
+      for (const TGlyphContainer* g : AsGlyphContainers(c->Glyphs())) {
+        if (!glyphs.empty()) glyphs += ' ';
+        glyphs += g->Name().toStdString();
+      }
+      if (c->GlyphCount() == 1) {
+        text += glyphs;
+      } else {
+        text += '[';
+        text += glyphs;
+        text += ']';
+      }
     }
     return text;
   };

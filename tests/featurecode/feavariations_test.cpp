@@ -95,8 +95,10 @@ std::string Substitutions(const TOpenTypeFeature* aFeature) {
       if (auto* simple = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(sub))
         for (int32_t i = 0; i < simple->Items().Count(); ++i) {
           const TGSUBSimpleItem* item = simple->Items().Items(i);
-          text += (text.empty() ? "" : " ") + item->Input().FirstGlyph()->Name().toStdString() + ">" +
-                  item->Output().FirstGlyph()->Name().toStdString();
+          if (!text.empty()) text += ' ';
+          text += item->Input().FirstGlyph()->Name().toStdString();
+          text += '>';
+          text += item->Output().FirstGlyph()->Name().toStdString();
         }
   return text;
 }

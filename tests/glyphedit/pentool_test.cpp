@@ -77,7 +77,13 @@ bool Same(const std::vector<TCoordinatePoint>& a, const std::vector<TCoordinateP
 
 std::string Text(const std::vector<TCoordinatePoint>& a) {
   std::string s;
-  for (const TCoordinatePoint& p : a) s += "(" + std::to_string(int(p.X)) + "," + std::to_string(int(p.Y)) + ")";
+  for (const TCoordinatePoint& p : a) {
+    s += '(';
+    s += std::to_string(int(p.X));
+    s += ',';
+    s += std::to_string(int(p.Y));
+    s += ')';
+  }
   return s;
 }
 

@@ -512,7 +512,11 @@ TEST(LayerStreams, RealOutlinesRoundTripInEveryForm) {
             {[](TGlyphLayers& l, TStream& s) { l.SaveToUniversalStream(s); },
              [&](TGlyphLayers& l, TStream& s) { l.LoadFromUniversalStream(s, true, 1.0, all, {}); }},
         };
-    for (const auto& [save, load] : forms) {
+    for (const auto& form : forms) {
+      // Plain names: the lambdas below read them, and clang 14 cannot capture
+      // a structured binding.
+      const auto& save = form.first;
+      const auto& load = form.second;
       const QByteArray first = Saved([&](TStream& s) { save(g->Layers(), s); });
       TMemoryStream in = StreamOf(first);
       load(copy->Layers(), in);

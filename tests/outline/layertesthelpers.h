@@ -66,8 +66,14 @@ inline bool SameRect(const qm::TDoubleRect& a, const qm::TDoubleRect& b, double 
 }
 
 inline std::string RectText(const qm::TDoubleRect& r) {
-  return "(" + std::to_string(r.Left) + "," + std::to_string(r.Top) + "," + std::to_string(r.Right) + "," +
-         std::to_string(r.Bottom) + ")";
+  // Appended piece by piece: "(" + string trips a false -Wstringop-overflow in GCC 12 at -O2.
+  std::string text = "(";
+  for (double v : {r.Left, r.Top, r.Right, r.Bottom}) {
+    if (text.size() > 1) text += ',';
+    text += std::to_string(v);
+  }
+  text += ')';
+  return text;
 }
 
 }  // namespace qmtest

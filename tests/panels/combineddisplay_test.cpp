@@ -22,7 +22,9 @@ std::string EditState(const QLineEdit& aEdit) {
          aEdit.placeholderText().toStdString();
 }
 std::string ButtonState(const QPushButton& aButton) {
-  return std::string(aButton.isEnabled() ? "E" : "-") + aButton.text().toStdString();
+  std::string state = aButton.isEnabled() ? "E" : "-";
+  state += aButton.text().toStdString();
+  return state;
 }
 
 TCombinedName Name(CP aState, const char* aText, int aOthers) {

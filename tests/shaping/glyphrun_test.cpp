@@ -1156,7 +1156,11 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
 // instance), their passes interleaved on one thread, each take the glyph as
 // their own layer shows it, and so does a pass started again.
 TEST_F(Shaping, InterleavedPassesKeepTheirOwnFacts) {
-  const auto [master, off] = MasterAndDisabledMaster();
+  // Plain names, not bindings: a lambda below reads one, and clang 14 cannot
+  // capture a structured binding.
+  const auto masters = MasterAndDisabledMaster();
+  TFontMaster* const master = masters.first;
+  TFontMaster* const off = masters.second;
   run = std::make_unique<TGlyphRun>(&doc);
   doc.LayerInstance().SetLayer(master);
   TScriptSegment* atMaster = Segment({"b", "b", "b"});

@@ -71,7 +71,10 @@ QString Header(const char* aName) {
 std::string Names(const TGlyphClassReferenceList& aList) {
   std::string text;
   for (TGlyphClass* glyphClass : aList)
-    for (TGlyphContainer* glyph : AsGlyphContainers(glyphClass->Glyphs())) text += (text.empty() ? "" : " ") + glyph->Name().toStdString();
+    for (TGlyphContainer* glyph : AsGlyphContainers(glyphClass->Glyphs())) {
+      if (!text.empty()) text += ' ';
+      text += glyph->Name().toStdString();
+    }
   return text;
 }
 
