@@ -204,6 +204,11 @@ function(qm_tests name)
                       DEFINES ${_source_defines})
   qm_test_options(${_exe})
   qm_precompile(${_exe} qm_pch_tests)
+  # CI's check that every test source compiles on its own, outside a unity
+  # batch, reads them without making objects (nothing of this tree links).
+  if(QM_TEST_SYNTAX_ONLY)
+    target_compile_options(${_exe} PRIVATE -fsyntax-only)
+  endif()
   if(QM_UNITY)
     set_target_properties(${_exe} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_TEST_BATCH})
     # The test entry stays a unit of its own: it defines main and macros of

@@ -113,7 +113,8 @@ tsan_pid=$!
 # of tests/ is in exactly one group (their tests carry its label "folder:<name>").
 build="$root/build/test"
 begin "build (ASan+UBSan, libraries)"
-cmake -S "$root" -B "$build" -G Ninja "${san_flags[@]}" "${unity[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${san_flags[@]}" "${unity[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF \
+  -DQM_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$jobs" --target src/all tests/libqm_testsupport.a
 end
 
@@ -169,12 +170,18 @@ if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
 # benchmarks: compiled and linked only, so both keep building (the replay
 # programs of the ASan build already ran their corpora above). Nothing of
 # this tree runs, so it builds at -O0 without debug information, in a tree
-# of its own; the preset itself stays at -O1 for fuzzing.
-begin "build (fuzz preset, benchmarks)"
+# of its own; the preset itself stays at -O1 for fuzzing. Every source here
+# compiles alone, with no unity batch to lend it includes, the test sources
+# too (checked without making objects), and a warning is an error, as in the
+# ASan tree: clang and GCC warn about different things.
+begin "build (fuzz preset, every source alone, benchmarks)"
 fuzz="$root/build/fuzz-check"
-(cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" -DQM_BUILD_BENCH=ON >/dev/null)
+(cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" -DQM_BUILD_BENCH=ON \
+   -DQM_BUILD_TESTS=ON -DQM_TEST_SYNTAX_ONLY=ON -DQM_WERROR=ON >/dev/null)
 cmake --build "$fuzz" --parallel "$jobs" --target src/all fuzz/all
 prune_programs "$fuzz/fuzz" "$fuzz/src"
+mapfile -t test_sources < <(ninja -C "$fuzz" -t targets all | grep -oE '^tests/[^:]+\.cpp\.o' | sort -u)
+cmake --build "$fuzz" --parallel "$jobs" --target "${test_sources[@]}"
 # Each benchmark links the model with the fuzz preset's sanitizers: a chunk
 # at a time, removed once linked on CI.
 mapfile -t benches < <(grep -oE '^build bench/bench_[A-Za-z0-9_]+:' "$fuzz/build.ninja" | sed -E 's/^build //; s/:$//')
