@@ -43,8 +43,8 @@ void TGlyphsParser::ReadKerning() {
 TGlyphClass* TGlyphsParser::ResolveKerningSide(const QString& aKey) {
   TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
   if (aKey.startsWith(QLatin1Char('@'))) return classes.GetClassByName(aKey.mid(1));
-  TGlyphContainer* glyph = nullptr;
-  if (!fFontContainer->GlyphByName(aKey, glyph)) return nullptr;
+  TGlyphContainer* glyph = GlyphNamed(aKey);
+  if (!glyph) return nullptr;
   TGlyphClass* glyphClass = classes.ForceByName(aKey);
   if (glyphClass->IndexOfGlyph(glyph) < 0) glyphClass->AddGlyph(glyph);
   return glyphClass;
