@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -12,10 +13,12 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/otspec.features.h"
 #include "fontdata/tagsettings.h"
 #include "formats/glyphs/glyphs.parser.h"
+#include "geometry/geometry.composites.h"
 #include "geometry/geometry.curves.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
@@ -33,6 +36,8 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 #include "document/colorglyphs.h"
@@ -284,6 +289,7 @@ void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
   ResolveDeferredPieces();
   fFontContainer->FeatureSet().SplitOverlappingVariations();
   DropUnsoundComponents();
+  InheritComponentAnchors();
 }
 
 void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGlyph) {
@@ -1128,6 +1134,158 @@ void TGlyphsParser::DropUnsoundComponents() {
         dirty[size_t(part[size_t(g)])] = 1;
       }
       layer->Outline().Changed();
+    }
+  }
+}
+
+namespace {
+
+struct TNamedAnchor {
+  QString Name;
+  double X = 0, Y = 0;
+};
+
+// A glyph's anchors on a master by their names in the file: "_" before a
+// mark's, "_<n>" after each of several components', entry and exit.
+std::vector<TNamedAnchor> NamedAnchors(const TGlyphAnchors& aStore, const TGlyphCore* aGlyph,
+                                       const TFontMaster* aMaster) {
+  std::vector<TNamedAnchor> result;
+  TVarAnchorSetList* sets = nullptr;
+  if (!aStore.FindByGlyph(aGlyph, sets) || !sets) return result;
+  const TAnchorClass* entryExit = &aStore.Classes().EntryExitClass();
+  for (const auto& set : *sets) {
+    if (!set->AnchorClass) continue;
+    const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().FindByLayer(aMaster);
+    if (!layer) continue;
+    const TOTGPOSAnchorList& list = layer->Anchors();
+    QString name = set->AnchorClass == entryExit ? (set->Mark ? QStringLiteral("entry") : QStringLiteral("exit"))
+                                                 : (set->Mark ? QStringLiteral("_") : QString()) + set->AnchorClass->Name();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      TOTGPOSAnchor* anchor = nullptr;
+      if (!list.ValidAnchor(i, anchor)) continue;
+      result.push_back({list.Count() > 1 ? name + QLatin1Char('_') + QString::number(i + 1) : name,
+                        double(anchor->XCoord), double(anchor->YCoord)});
+    }
+  }
+  return result;
+}
+
+TNamedAnchor Transformed(const TNamedAnchor& aAnchor, const TCM& aMatrix) {
+  return {aAnchor.Name, aMatrix[0] * aAnchor.X + aMatrix[1] * aAnchor.Y + aMatrix[2],
+          aMatrix[3] * aAnchor.X + aMatrix[4] * aAnchor.Y + aMatrix[5]};
+}
+
+}  // namespace
+
+void TGlyphsParser::InheritComponentAnchors() {
+  // A composite takes the anchors it lacks from its components, moved with
+  // them, as the format's builds do: a base component's anchors (of several
+  // bases, each one numbered as a ligature's), then a mark component's own
+  // anchor where it sits on the anchor it attaches to. Components first, in
+  // an iterative walk: chains of any length.
+  TFontContainer& font = *fFontContainer;
+  const int32_t count = font.Count();
+  std::unordered_map<const TGlyphContainer*, int32_t> indexOf;
+  indexOf.reserve(size_t(count));
+  for (int32_t g = 0; g < count; ++g) indexOf.emplace(font.Items(g), g);
+  const auto components = [&](int32_t aGlyph) {
+    std::vector<int32_t> bases;
+    for (const auto& layer : font.Items(aGlyph)->Layers()) {
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
+          if (auto it = indexOf.find(base); it != indexOf.end()) bases.push_back(it->second);
+    }
+    return bases;
+  };
+  std::vector<char> state(size_t(count), 0);  // 1 on the walk, 2 done
+  std::vector<std::pair<int32_t, std::vector<int32_t>>> walk;
+  for (int32_t root = 0; root < count; ++root) {
+    if (state[size_t(root)]) continue;
+    state[size_t(root)] = 1;
+    walk.emplace_back(root, components(root));
+    while (!walk.empty()) {
+      if (!walk.back().second.empty()) {
+        const int32_t next = walk.back().second.back();
+        walk.back().second.pop_back();
+        if (state[size_t(next)]) continue;
+        state[size_t(next)] = 1;
+        walk.emplace_back(next, components(next));
+        continue;
+      }
+      const int32_t glyph = walk.back().first;
+      walk.pop_back();
+      state[size_t(glyph)] = 2;
+      CheckAbort();
+      InheritComponentAnchors(font.Items(glyph));
+    }
+  }
+}
+
+void TGlyphsParser::InheritComponentAnchors(TGlyphContainer* aGlyph) {
+  TGlyphAnchors& store = fFontContainer->FeatureSet().Anchors();
+  for (const auto& layer : aGlyph->Layers()) {
+    const auto* masterLayer = dynamic_cast<const TGlyphLayerMaster*>(layer.get());
+    TFontMaster* master = masterLayer ? masterLayer->Master() : nullptr;
+    if (!master) continue;
+    struct TPart {
+      std::vector<TNamedAnchor> Anchors;
+      TCM Matrix;
+    };
+    std::vector<TPart> bases, marks;
+    const TOutlineElements& elements = layer->Outline().Elements();
+    for (int e = 0; e < elements.Count(); ++e) {
+      const TOutlineComponent* component = elements.Items(e)->AsComponent();
+      const TGlyphContainer* base = ComponentBase(elements.Items(e));
+      if (!component || !base) continue;
+      TPart part{NamedAnchors(store, base, master), component->Component().Matrix()};
+      const bool mark = std::any_of(part.Anchors.begin(), part.Anchors.end(),
+                                    [](const TNamedAnchor& a) { return a.Name.startsWith(QLatin1Char('_')); });
+      (mark ? marks : bases).push_back(std::move(part));
+    }
+    if (bases.empty() && marks.empty()) continue;
+    const std::vector<TNamedAnchor> own = NamedAnchors(store, aGlyph, master);
+    std::vector<QString> names;
+    for (const TPart& part : bases)
+      for (const TNamedAnchor& anchor : part.Anchors)
+        if (std::find(names.begin(), names.end(), anchor.Name) == names.end()) names.push_back(anchor.Name);
+    std::map<QString, TNamedAnchor> added;
+    for (const QString& name : names) {
+      // Its own anchor of the name, or of one of its components, stays.
+      if (std::any_of(own.begin(), own.end(), [&](const TNamedAnchor& a) { return a.Name.startsWith(name); }))
+        continue;
+      std::vector<TNamedAnchor> found;
+      for (const TPart& part : bases)
+        for (const TNamedAnchor& anchor : part.Anchors)
+          if (anchor.Name == name) {
+            found.push_back(Transformed(anchor, part.Matrix));
+            break;
+          }
+      if (found.size() == 1) added[name] = found[0];
+      for (size_t i = 0; found.size() > 1 && i < found.size(); ++i) {
+        const QString numbered = name + QLatin1Char('_') + QString::number(i + 1);
+        added[numbered] = found[i];
+        added[numbered].Name = numbered;
+      }
+    }
+    for (const TPart& part : marks)
+      for (const TNamedAnchor& anchor : part.Anchors) {
+        auto it = added.find(anchor.Name);
+        if (it == added.end()) continue;
+        const QString attaching = QLatin1Char('_') + anchor.Name;
+        if (std::any_of(part.Anchors.begin(), part.Anchors.end(),
+                        [&](const TNamedAnchor& a) { return a.Name == attaching; }))
+          it->second = Transformed(anchor, part.Matrix);
+      }
+    for (const auto& [name, anchor] : added) {
+      TAnchorClass* anchorClass = nullptr;
+      bool mark = false;
+      int32_t component = 0;
+      ParseAnchorName(name, anchorClass, mark, component);
+      if (TOTGPOSAnchor* target = store.ForceAnchor(aGlyph, anchorClass, mark, component, master)) {
+        target->XCoord = RoundCoordinate(anchor.X);
+        target->YCoord = RoundCoordinate(anchor.Y);
+      }
     }
   }
 }

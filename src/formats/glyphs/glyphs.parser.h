@@ -152,6 +152,9 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   // The glyph of that name, as the document's GlyphByName finds it.
   TGlyphContainer* GlyphNamed(const QString& aName);
   void DropUnsoundComponents();
+  // The anchors composites take from their components, after the layers.
+  void InheritComponentAnchors();
+  void InheritComponentAnchors(TGlyphContainer* aGlyph);
 
   // ---- classes, prefixes and features
   void AppendFeatureBlock(const QString& aLabel, const QString& aText);
