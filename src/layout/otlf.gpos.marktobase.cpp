@@ -119,6 +119,12 @@ void TGPOSXXXLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   fMarks->AssignQM14(*source->fMarks);
 }
 
+bool TGPOSXXXLookupSub::GetInputClass(int32_t, TGlyphClass* aClass) {
+  for (const TGlyphClass* mark : *fMarks)
+    if (mark) aClass->AddUniqueByClass(mark);
+  return true;
+}
+
 void TGPOSXXXLookupSub::ReferenceClasses(bool aIncludeSingle) {
   fBases->ReferenceClasses(aIncludeSingle);
   fMarks->ReferenceClasses(aIncludeSingle);

@@ -42,6 +42,9 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
   void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
   int32_t GetItemCount() const override { return fBases->GetTotalGlyphCount() * fMarks->GetTotalGlyphCount(); }
   int32_t GetMaxContext() const override { return 1; }
+  // A context applies the lookup at the glyph that attaches: a mark, or a
+  // glyph with an entry anchor (the mark list both ways).
+  bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;
   void ReferenceClasses(bool aIncludeSingle) override;
   void RemoveClass(TGlyphClass* aClass) override;
   // The base list's, then the mark list's undo form.

@@ -1082,6 +1082,11 @@ void TGPOSPairLookupSub::RemoveDuplicatePairs() {
 }
 
 void TGPOSPairLookupSub::PrepareForFontSave() {
+  // A glyph subtable's class pairs stand for their glyph pairs, the first
+  // rule of a pair winning: sorted whole, by their classes' first glyphs,
+  // a later rule would move ahead of an earlier one, and two pairs that
+  // share those glyphs would pass for one.
+  if (fPairPosFormat1) BreakAllItems();
   SortPairs();
   DeleteMarkedItems();
 }

@@ -126,7 +126,8 @@ TEST(FeaParser, ReplacementsOfTheWrongShapeAreRefused) {
 }
 
 // Forms other compilers of the syntax accept, as they read them: empty
-// statements, useExtension on aalt and an empty mark filtering set.
+// statements, useExtension on aalt, empty classes, named or inline, in
+// definitions, lookup flags and GlyphClassDef.
 TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
   const struct {
     const char* Source;
@@ -142,6 +143,17 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
       {"feature mark { lookupflag IgnoreMarks UseMarkFilteringSet []; sub a by b; } mark;",
        "feature mark { lookupflag IgnoreMarks; sub a by b; } mark;",
        "[Warning] (1: 39): Empty mark filtering set ignored"},
+      {"@empty = [];\nfeature mark { lookupflag UseMarkFilteringSet @empty; sub a by b; } mark;",
+       "feature mark { sub a by b; } mark;", "[Warning] (2: 27): Empty mark filtering set ignored"},
+      {"@empty = []; @none = @empty; @some = [a @none];\nfeature mark { lookupflag UseMarkFilteringSet [@none]; "
+       "sub @some by b; } mark;",
+       "feature mark { sub a by b; } mark;", "[Warning] (2: 27): Empty mark filtering set ignored"},
+      {"feature mark { lookupflag MarkAttachmentType []; sub a by b; } mark;", "feature mark { sub a by b; } mark;",
+       nullptr},
+      {"@empty = [];\nfeature mark { lookupflag IgnoreLigatures MarkAttachmentType @empty; sub a by b; } mark;",
+       "feature mark { lookupflag IgnoreLigatures; sub a by b; } mark;", nullptr},
+      {"table GDEF { GlyphClassDef [a b], [f_f], [acutecomb], []; } GDEF;",
+       "table GDEF { GlyphClassDef [a b], [f_f], [acutecomb], ; } GDEF;", nullptr},
   };
   for (const auto& c : cases) {
     TFeaFont f, g;
@@ -161,6 +173,7 @@ TEST(FeaParser, FormsPeersAcceptHaveNoEffect) {
       EXPECT_EQ(ours->FilterClass(), nullptr) << c.Source;
     }
     EXPECT_EQ(run.Set->Features().Count(), plain.Set->Features().Count()) << c.Source;
+    EXPECT_EQ(run.Changes, plain.Changes) << c.Source;
   }
 }
 
@@ -459,7 +472,7 @@ TEST(FeaParser, StatementEdgeCases) {
       {"@CLASS0 = [a];", false, S::csFailed,
        "[Error] (1: 2): Syntax error: Class 0 is a system class and cannot be user-defined"},
       {"@Dup = [a b a];", false, S::csSucceeded, "[Warning] (1: 2): Class does not contain unique glyphs: a"},
-      {"@Empty = [];", false, S::csFailed, "[Error] (1: 2): Syntax error: Class cannot be empty"},
+      {"feature liga { sub [] by a; } liga;", false, S::csFailed, "[Error] (1: 20): Syntax error: Class cannot be empty"},
       {"@Empty = [nosuch];", false, S::csFailed, "[Error] (1: 11): Syntax error: Glyph \"nosuch\" not found"},
       {"@Empty = [nosuch];", true, S::csSucceeded,
        "[Warning] (1: 2): Class is empty as it does not contain known glyphs"},

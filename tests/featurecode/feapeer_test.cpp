@@ -262,25 +262,22 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
       << messages;
 }
 
-// Cursive rules with one anchor only, across subtable statements: the
-// flattened GPOS equals feaLib's build of the file.
-TEST(FeaPeer, CursiveSubtablesAsFeaLibBuilds) {
+// Files whose GPOS hb-shape cannot tell apart: the flattened GPOS equals
+// feaLib's build of the file. Cursive rules with one anchor only, across
+// subtable statements; features of ignore rules alone, which are chained
+// positioning lookups.
+TEST(FeaPeer, GposAsFeaLibBuilds) {
   if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  const struct {
+    const char* File;
+    const char* Sign;  // a line of feaLib's build
+  } cases[] = {
+      {"cursive_subtables.fea", "x (5, 6) None"},
+      {"ignore_pos.fea", "GPOS latn dflt kern"},
+  };
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   if (qEnvironmentVariableIsSet("QM_KEEP_PEER_FONTS")) dir.setAutoRemove(false), printf("%s\n", qPrintable(dir.path()));
-  const QString fea = kGposDir + QStringLiteral("/cursive_subtables.fea");
-  std::string messages;
-  const QByteArray font = CompileAndExport(fea, messages);
-  ASSERT_FALSE(font.isEmpty()) << messages;
-  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
-  QFile out(ours);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(font);
-  out.close();
-  const QString peer = dir.filePath(QStringLiteral("fealib.ttf"));
-  RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
-  ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
   // The GPOS lines: the fonts' GDEF differ, feaLib builds none here.
   const auto gpos = [](const QString& aFont) {
     QStringList lines = RunPeer(QStringLiteral("/usr/bin/python3"),
@@ -289,7 +286,22 @@ TEST(FeaPeer, CursiveSubtablesAsFeaLibBuilds) {
     lines.removeIf([](const QString& aLine) { return aLine.startsWith(QStringLiteral("GDEF")); });
     return lines.join(QLatin1Char('\n')).toStdString();
   };
-  const std::string theirs = gpos(peer);
-  ASSERT_NE(theirs.find("x (5, 6) None"), std::string::npos) << theirs;
-  EXPECT_EQ(gpos(ours), theirs) << messages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString fea = kGposDir + QLatin1Char('/') + QLatin1String(c.File);
+    std::string messages;
+    const QByteArray font = CompileAndExport(fea, messages);
+    ASSERT_FALSE(font.isEmpty()) << messages;
+    const QString ours = dir.filePath(QLatin1String(c.File) + QStringLiteral(".ours.ttf"));
+    QFile out(ours);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(font);
+    out.close();
+    const QString peer = dir.filePath(QLatin1String(c.File) + QStringLiteral(".fealib.ttf"));
+    RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+    ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
+    const std::string theirs = gpos(peer);
+    ASSERT_NE(theirs.find(c.Sign), std::string::npos) << theirs;
+    EXPECT_EQ(gpos(ours), theirs) << messages;
+  }
 }

@@ -177,11 +177,29 @@ QString TFEADecompiler::UniqueName(const QString& aName, QSet<QString>& aTaken, 
 QString TFEADecompiler::ClassName(const TGlyphClass* aClass) {
   auto found = fNames.constFind(aClass);
   if (found != fNames.constEnd()) return *found;
+  if (fMarkClassesCollected && !aClass->IsSingleClass()) {
+    std::vector<TGlyphContainer*> glyphs;
+    for (TGlyphContainer* glyph : AsGlyphContainers(aClass->Glyphs())) glyphs.push_back(glyph);
+    std::sort(glyphs.begin(), glyphs.end(),
+              [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    for (const auto& def : fMarkClasses)
+      if (def->Name == aClass->Name() && def->Marks == glyphs) {
+        fMarkClassGlyphs.insert(aClass);
+        fNames.insert(aClass, def->Name);
+        return def->Name;
+      }
+  }
   const QString name = UniqueName(aClass->Name(), fClassNamesTaken, QStringLiteral("class"));
   if (name != aClass->Name())
     AddWarning(QStringLiteral("Glyph class \"%1\" is written as @%2").arg(aClass->Name(), name));
   fNames.insert(aClass, name);
   return name;
+}
+
+bool TFEADecompiler::IsMarkClassGlyphs(const TGlyphClass* aClass) {
+  ClassName(aClass);
+  return fMarkClassGlyphs.count(aClass) > 0;
 }
 
 QString TFEADecompiler::LookupName(const TAbstractFeatureSetLookup* aLookup) {

@@ -103,11 +103,14 @@ void TFEADecompiler::WriteLanguageSystems() {
 }
 
 void TFEADecompiler::WriteGlobalClasses() {
+  // The mark classes keep their names: a glyph class of the same name
+  // would be renamed by the file's next reader, and so on each round.
+  CollectMarkClasses();
   const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   bool any = false;
   for (int32_t i = 0; i < classes.Count(); ++i) {
     const TGlyphClass* c = classes.Items(i);
-    if (c->IsSingleClass() || c == classes.Class0()) continue;
+    if (c->IsSingleClass() || c == classes.Class0() || IsMarkClassGlyphs(c)) continue;
     if (!any) WriteSectionTitle(QStringLiteral("Global glyph class definitions"));
     any = true;
     WriteClassDefinition(c);
@@ -441,7 +444,10 @@ void TFEADecompiler::WriteGDEF() {
 
 // ---------------------------------------------------------------- pieces
 
-void TFEADecompiler::GlyphsPrepare() { AnalyseUsage(); }
+void TFEADecompiler::GlyphsPrepare() {
+  AnalyseUsage();
+  CollectMarkClasses();
+}
 
 void TFEADecompiler::GlyphsDecompileLanguagesystems(QString& aCode) {
   aCode.clear();
@@ -478,9 +484,10 @@ void TFEADecompiler::GlyphsDecompileFeature(const TFeatureUsage& aUsage, QString
   aCode = Output();
 }
 
-void TFEADecompiler::GlyphsDecompileClass(const TGlyphClass* aClass, QString& aName, QString& aCode) {
+bool TFEADecompiler::GlyphsDecompileClass(const TGlyphClass* aClass, QString& aName, QString& aCode) {
   aName = ClassName(aClass);
   aCode = ClassGlyphsText(aClass);
+  return !IsMarkClassGlyphs(aClass);
 }
 
 }  // namespace qm

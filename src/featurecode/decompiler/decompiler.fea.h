@@ -108,7 +108,12 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // spelt is written as it is, with a warning naming the glyph.
   const QString& GlyphName(const TGlyphCore* aGlyph) const;
   // The legal name, unique in the file, of a class, a lookup or a mark class.
+  // The mark classes are named first, after their anchor classes; the glyph
+  // class a feature file's markClass statements made (its name, its marks)
+  // is that mark class again.
   QString ClassName(const TGlyphClass* aClass);
+  // A glyph class that is a mark class's: its markClass statements define it.
+  bool IsMarkClassGlyphs(const TGlyphClass* aClass);
   QString LookupName(const TAbstractFeatureSetLookup* aLookup);
   QString ClassReference(const TGlyphClass* aClass, bool aForceName);
   QString ClassGlyphsText(const TGlyphClass* aClass) const;
@@ -146,7 +151,8 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   void GlyphsDecompileGlobalMarks(QString& aCode);
   void GlyphsDecompileGlobalLookups(QString& aCode);
   void GlyphsDecompileFeature(const TFeatureUsage& aUsage, QString& aCode);
-  void GlyphsDecompileClass(const TGlyphClass* aClass, QString& aName, QString& aCode);
+  // False for a mark class's glyph class, which the marks prefix defines.
+  bool GlyphsDecompileClass(const TGlyphClass* aClass, QString& aName, QString& aCode);
 
  protected:
   void BeginLookup(TAbstractFeatureSetLookup* aLookup) override;
@@ -275,6 +281,7 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   std::map<const TAbstractFeatureSetLookupSub*, std::vector<TMarkClassDef*>> fSubMarkClasses;
   bool fMarkClassesCollected = false;
   std::map<const TAbstractFeatureSetLookup*, std::vector<TContinuation>> fContinuations;
+  std::set<const TGlyphClass*> fMarkClassGlyphs;  // glyph classes that are mark classes
   // What earlier subtables of the lookup being written already cover: the
   // first subtable wins, and a feature file may not say a glyph twice.
   std::set<std::vector<int32_t>> fCovered;

@@ -139,11 +139,12 @@ void TFEAParser::UnquoteClassName() {
 }
 
 std::pair<bool, TGlyphClass*> TFEAParser::ReadGlyphOrClass(bool aPrivateCopy, bool aClassRefAllowed,
-                                                           bool aClass0Allowed, bool aDuplicatesAllowed) {
+                                                           bool aClass0Allowed, bool aDuplicatesAllowed,
+                                                           bool aEmptyAllowed) {
   TFEAToken* t = Pivot();
   switch (t->TokenType()) {
     case T::ttBracketOpen: {
-      TGlyphClass* literal = ReadClassLiteral(aPrivateCopy, aDuplicatesAllowed);
+      TGlyphClass* literal = ReadClassLiteral(aPrivateCopy, aDuplicatesAllowed, aEmptyAllowed);
       return {true, literal};
     }
     case T::ttAt: {
@@ -175,9 +176,14 @@ std::pair<bool, TGlyphClass*> TFEAParser::ReadGlyphOrClass(bool aPrivateCopy, bo
   }
 }
 
-TGlyphClass* TFEAParser::ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAllowed) {
+TGlyphClass* TFEAParser::ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAllowed, bool aEmptyAllowed) {
   auto literal = std::make_unique<TGlyphClass>(fFeatureSet, TGlyphClassSource::gcsFont);
-  ReadClassContent(Pivot(), literal.get(), aDuplicatesAllowed, true);
+  TFEAToken* open = Pivot();
+  const bool named = ReadClassContent(open, literal.get(), aDuplicatesAllowed, !aEmptyAllowed);
+  if (literal->GlyphCount() == 0 && aEmptyAllowed) {
+    if (named) ReportEmptyClass(open);
+    return nullptr;
+  }
   if (aPrivateCopy) return literal.release();
   TGlyphClass* glyphClass = literal.release();
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
@@ -188,8 +194,16 @@ TGlyphClass* TFEAParser::ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAll
   return glyphClass;
 }
 
-void TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed,
+void TFEAParser::ReportEmptyClass(TFEAToken* aToken) {
+  if (fOptions.Contains(TOTLFCompilerOption::loMissingGlyphIsWarning))
+    Errors().RaiseWarning(aToken, QStringLiteral("Class is empty as it does not contain known glyphs"));
+  else
+    Errors().RaiseSyntaxError(aToken, QStringLiteral("Class cannot be empty"));
+}
+
+bool TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed,
                                   bool aMustNotBeEmpty) {
+  bool named = false;
   for (;;) {
     Step();
     TFEAToken* t = Pivot();
@@ -197,10 +211,14 @@ void TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool a
     if (IsType(t, T::ttAt)) {
       UnquoteClassName();
       if (!IsType(Pivot(), T::ttIdentifier) && !IsType(Pivot(), T::ttKeyword)) Errors().RaiseUnExpectError(Pivot());
-      if (TGlyphClass* found = ReadClassReference(false)) aClass->AddByClass(found);
+      if (TGlyphClass* found = ReadClassReference(false))
+        aClass->AddByClass(found);
+      else
+        named = true;
       continue;
     }
     if (!IsType(t, T::ttIdentifier)) Errors().RaiseUnExpectError(t);
+    named = true;
     TGlyphContainer* first = ReadGlyph();
     if (!IsAnyDash(PeekNext())) {
       if (first) aClass->AddGlyph(first);
@@ -217,18 +235,14 @@ void TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool a
     for (int32_t value = info.vFirst; value <= info.vLast; ++value)
       if (TGlyphContainer* glyph = GlyphByName(info.GenerateName(value))) aClass->AddGlyph(glyph);
   }
-  if (aMustNotBeEmpty && aClass->GlyphCount() == 0) {
-    if (fOptions.Contains(TOTLFCompilerOption::loMissingGlyphIsWarning))
-      Errors().RaiseWarning(aToken, QStringLiteral("Class is empty as it does not contain known glyphs"));
-    else
-      Errors().RaiseSyntaxError(aToken, QStringLiteral("Class cannot be empty"));
-  }
+  if (aMustNotBeEmpty && aClass->GlyphCount() == 0) ReportEmptyClass(aToken);
   if (!aDuplicatesAllowed) {
     QString duplicates;
     if (!aClass->GetIsUnique(duplicates))
       Errors().RaiseSyntaxError(
           aToken, QStringLiteral("Class does not contain unique glyphs, duplicates are not allowed: ") + duplicates);
   }
+  return named;
 }
 
 bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed) {
@@ -271,19 +285,20 @@ void TFEAParser::ParseGlyphClassDefinition() {
   TGlyphClass* glyphClass = classes.ForceByName(name);
   SetCompilerData(glyphClass, nameToken);
   Step();
+  // A class written empty is valid (peers accept it); one whose glyphs are
+  // all missing is not.
+  bool named = false;
   if (IsType(Pivot(), T::ttBracketOpen)) {
-    ReadClassContent(Pivot(), glyphClass, true, false);
+    named = ReadClassContent(Pivot(), glyphClass, true, false);
   } else {
     CheckPivot(T::ttAt);
     UnquoteClassName();
-    if (TGlyphClass* source = ReadClassReference(false)) glyphClass->AddByClass(source);
-  }
-  if (glyphClass->GlyphCount() == 0) {
-    if (fOptions.Contains(TOTLFCompilerOption::loMissingGlyphIsWarning))
-      Errors().RaiseWarning(nameToken, QStringLiteral("Class is empty as it does not contain known glyphs"));
+    if (TGlyphClass* source = ReadClassReference(false))
+      glyphClass->AddByClass(source);
     else
-      Errors().RaiseSyntaxError(nameToken, QStringLiteral("Class cannot be empty"));
+      named = true;
   }
+  if (glyphClass->GlyphCount() == 0 && named) ReportEmptyClass(nameToken);
   QString duplicates;
   if (!glyphClass->GetIsUnique(duplicates))
     Errors().RaiseWarning(nameToken, QStringLiteral("Class does not contain unique glyphs: ") + duplicates);

@@ -191,10 +191,16 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TGlyphContainer* ReadGlyph();
   bool IsValidGlyphName(const QString& aName);
   TGlyphClass* ReadSingleGlyph(bool aPrivateCopy);
+  // aEmptyAllowed: a literal written without glyphs is no error and gives
+  // no class (null, found).
   std::pair<bool, TGlyphClass*> ReadGlyphOrClass(bool aPrivateCopy, bool aClassRefAllowed, bool aClass0Allowed,
-                                                 bool aDuplicatesAllowed);
-  TGlyphClass* ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAllowed);
-  void ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed, bool aMustNotBeEmpty);
+                                                 bool aDuplicatesAllowed, bool aEmptyAllowed = false);
+  TGlyphClass* ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAllowed, bool aEmptyAllowed = false);
+  // True when the content names a glyph or a missing class: a class left
+  // empty then lost its glyphs, which is always reported; one written empty
+  // only when aMustNotBeEmpty.
+  bool ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed, bool aMustNotBeEmpty);
+  void ReportEmptyClass(TFEAToken* aToken);
   bool ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed);
   TGlyphClass* ReadClassReference(bool aDemandExistence);
   void UnquoteClassName();
@@ -221,7 +227,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void AddContextRule(TContextRule* aRule, TLookupContextType aKind, TFEAToken* aToken);
   void ParseLookupBlock();
   void ParseLookupFlag();
-  // None for an empty class literal, when that is allowed.
+  // None for a class without glyphs, literal or named, when that is allowed.
   TGlyphClass* ReadLookupFlagClass(bool aEmptyAllowed);
   void ParseSubtable();
 

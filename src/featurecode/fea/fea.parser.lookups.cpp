@@ -204,8 +204,8 @@ TGlyphClass* TFEAParser::ReadLookupFlagClass(bool aEmptyAllowed) {
   TGlyphClass* glyphClass = nullptr;
   if (IsType(PeekNext(), T::ttBracketOpen)) {
     Step();
-    if (aEmptyAllowed && fWalker.NextIfType(T::ttBracketClose)) return nullptr;
-    glyphClass = ReadClassLiteral(false, true);
+    glyphClass = ReadClassLiteral(false, true, aEmptyAllowed);
+    if (!glyphClass) return nullptr;
   } else {
     Expect(T::ttAt);
     UnquoteClassName();
@@ -215,7 +215,7 @@ TGlyphClass* TFEAParser::ReadLookupFlagClass(bool aEmptyAllowed) {
     TCompilerData<TFEAToken>* data = EnsureData(glyphClass, Pivot());
     if (!data->RefToken()) data->SetRefToken(Pivot());
   }
-  return glyphClass;
+  return aEmptyAllowed && glyphClass->GlyphCount() == 0 ? nullptr : glyphClass;
 }
 
 void TFEAParser::ParseLookupFlag() {
@@ -254,7 +254,8 @@ void TFEAParser::ParseLookupFlag() {
     if (value == QLatin1String("MarkAttachmentType")) {
       if (fActiveAttachClass)
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
-      fActiveAttachClass = ReadLookupFlagClass(false);
+      // The model keeps no attachment class; an empty one means nothing.
+      fActiveAttachClass = ReadLookupFlagClass(true);
       continue;
     }
     bool ok = false;

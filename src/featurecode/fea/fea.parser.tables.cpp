@@ -596,7 +596,7 @@ void TFEAParser::ParseGlyphClassDef() {
     const bool last = position == 3;
     if (IsType(Pivot(), last ? T::ttSemicolon : T::ttComma)) continue;  // an empty position
     TFEAToken* operand = Pivot();
-    const auto [found, glyphs] = ReadGlyphOrClass(false, true, false, true);
+    const auto [found, glyphs] = ReadGlyphOrClass(false, true, false, true, true);
     if (found && glyphs)
       for (TGlyphContainer* glyph : AsGlyphContainers(glyphs->Glyphs())) {
         auto [it, fresh] = assigned.emplace(glyph, kTypes[position]);

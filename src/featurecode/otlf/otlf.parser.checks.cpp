@@ -182,6 +182,10 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& a
         }
       }
     }
+    // Rules that apply no lookup (ignore rules alone) keep the table their
+    // statement named.
+    if (table == TTable::Undecided && context->IsGPOS()) table = TTable::GPOS;
+    if (table == TTable::Undecided && context->IsGSUB()) table = TTable::GSUB;
     if (table == TTable::Undecided) {
       if (!aForce) return false;
       table = TTable::GSUB;

@@ -74,6 +74,8 @@ class TVOLTParser : public TAbstractOTLFParser<TVOLTToken> {
   TAbstractFeatureSetLookup* PrepareLookup(TVOLTToken* aNameToken, const QString& aName, uint16_t aFlags,
                                            const TOpenTypeFeatureSet::TLookupFactory& aFactory, bool aPlaceholderKind);
   TAbstractFeatureSetLookup* ReferencedBody(const QString& aName, uint16_t aFlags);
+  // The class a PROCESS_MARKS header names, referenced by it.
+  TGlyphClass* MarkClassByName(const QString& aName);
   void ReadContextBody(TContextRule* aRule);
   TAbstractFeatureSetLookup* ParseSubstitutionBody(TVOLTToken* aNameToken, const QString& aName, uint16_t aFlags);
   TAbstractFeatureSetLookup* ParsePositionBody(TVOLTToken* aNameToken, const QString& aName, uint16_t aFlags);

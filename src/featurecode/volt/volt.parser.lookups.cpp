@@ -80,6 +80,14 @@ TAbstractFeatureSetLookup* TVOLTParser::ReferencedBody(const QString& aName, uin
   return placeholder;
 }
 
+TGlyphClass* TVOLTParser::MarkClassByName(const QString& aName) {
+  TGlyphClass* glyphClass = ClassByName(aName, false);
+  // The lookup's flags use it: the class check must not call it unreferenced.
+  if (TCompilerData<TVOLTToken>* data = glyphClass ? DataOf(glyphClass) : nullptr; data && !data->RefToken())
+    data->SetRefToken(Pivot());
+  return glyphClass;
+}
+
 void TVOLTParser::ReadContextBody(TContextRule* aRule) {
   for (;;) {
     fWalker.NextExpectKeyword();
@@ -120,16 +128,16 @@ void TVOLTParser::ParseLookupDefinitions() {
       fWalker.NextCheckEOF();
       if (Pivot()->IsKeyword(K::kwMarkGlyphSet)) {
         fWalker.NextExpectType(T::ttQuotedText);
-        filter = ClassByName(Pivot()->Value(), false);
+        filter = MarkClassByName(Pivot()->Value());
       } else if (Pivot()->IsKeyword(K::kwAll)) {
       } else if (Pivot()->TokenType() == T::ttQuotedText) {
         const QString text = Pivot()->Value();
         if (text == QLatin1String("NONE"))
           flags |= kIgnoreMarks;
         else if (text.startsWith(QLatin1Char('*')))
-          filter = ClassByName(text.mid(1), false);
+          filter = MarkClassByName(text.mid(1));
         else
-          filter = ClassByName(text, false);  // a filtering class skips the same marks
+          filter = MarkClassByName(text);  // a filtering class skips the same marks
       } else {
         Errors().RaiseUnExpectError(Pivot());
       }

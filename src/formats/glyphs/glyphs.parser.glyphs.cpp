@@ -5,15 +5,20 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <map>
 #include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/otspec.features.h"
 #include "fontdata/tagsettings.h"
 #include "formats/glyphs/glyphs.parser.h"
+#include "geometry/geometry.composites.h"
 #include "geometry/geometry.curves.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
@@ -31,6 +36,8 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
+#include "outline/otlf.common.anchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 #include "document/colorglyphs.h"
@@ -107,10 +114,21 @@ void TGlyphsParser::ReadGlyphList(const TGlyphsItem& aGlyphs) {
     TGlyphContainer* glyph = font.AddGlyph();
     glyph->SetName(entries[i]->Children().Needed(QStringLiteral("glyphname"))->Value());
   }
+  fGlyphsByName.clear();
+  fGlyphsByName.reserve(font.Count());
+  for (TGlyphContainer* glyph : font)
+    if (!fGlyphsByName.contains(glyph->Name())) fGlyphsByName.insert(glyph->Name(), glyph);
   for (int i = 0; i < entries.Count(); ++i) {
     CheckAbort();
     ReadGlyph(*entries[i], font.Items(fGlyphBase + i));
   }
+}
+
+TGlyphContainer* TGlyphsParser::GlyphNamed(const QString& aName) {
+  // A glyph renamed or added since is found by the document.
+  if (TGlyphContainer* glyph = fGlyphsByName.value(aName); glyph && glyph->Name() == aName) return glyph;
+  TGlyphContainer* glyph = nullptr;
+  return fFontContainer->GlyphByName(aName, glyph) ? glyph : nullptr;
 }
 
 void TGlyphsParser::AddKerningGroup(const QString& aPrefix, const QString& aGroup, TGlyphContainer* aGlyph) {
@@ -271,6 +289,7 @@ void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
   ResolveDeferredPieces();
   fFontContainer->FeatureSet().SplitOverlappingVariations();
   DropUnsoundComponents();
+  InheritComponentAnchors();
 }
 
 void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGlyph) {
@@ -752,8 +771,8 @@ void TGlyphsParser::CheckNodeRuns(const TContour& aContour, const TGlyphsItem& a
 void TGlyphsParser::ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* aGlyph, TOutlineElements& aElements) {
   const TGlyphsItems& keys = aShape.Children();
   const QString baseName = keys.Needed(QStringLiteral("ref"))->Value();
-  TGlyphContainer* base = nullptr;
-  if (!fFontContainer->GlyphByName(baseName, base)) {
+  TGlyphContainer* base = GlyphNamed(baseName);
+  if (!base) {
     Warn(&aShape, QStringLiteral("The component \"%1\" of glyph \"%2\" names no glyph and was left out.")
                       .arg(baseName, aGlyph->Name()));
     return;
@@ -825,8 +844,8 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
   for (int i = 0; i < components.Count(); ++i) {
     const TGlyphsItems& keys = components[i]->Children();
     const QString baseName = keys.Needed(QStringLiteral("name"))->Value();
-    TGlyphContainer* base = nullptr;
-    if (!fFontContainer->GlyphByName(baseName, base)) {
+    TGlyphContainer* base = GlyphNamed(baseName);
+    if (!base) {
       Warn(components[i], QStringLiteral("The component \"%1\" of glyph \"%2\" names no glyph and was left out.")
                               .arg(baseName, aGlyph->Name()));
       continue;
@@ -964,8 +983,7 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     TPathDecoration* decoration = aLayer.PathDecorations().Add();
     decoration->DecorationType = kind;
     decoration->SetGlyphName(item->Value());
-    TGlyphContainer* glyph = nullptr;
-    if (fFontContainer->GlyphByName(item->Value(), glyph)) decoration->Glyph = glyph;
+    if (TGlyphContainer* glyph = GlyphNamed(item->Value())) decoration->Glyph = glyph;
     double a = 0, b = 0;
     if (keys.Find(QStringLiteral("origin"), item)) {
       pair(*item, 0, a, b);
@@ -1004,37 +1022,270 @@ void TGlyphsParser::FixStartPoint(TContour& aContour) {
     }
 }
 
+namespace {
+
+// The glyph a component element stands for, or null.
+const TGlyphContainer* ComponentBase(const TOutlineElement* aElement) {
+  const TOutlineComponent* component = aElement->AsComponent();
+  return component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
+}
+
+}  // namespace
+
 void TGlyphsParser::DropUnsoundComponents() {
-  // A component that reaches its own glyph would never end decomposing.
+  // A component that reaches its own glyph would never end decomposing. A
+  // glyph's component leads back to it exactly when the two lie in one
+  // strongly connected part of the component graph, so the parts answer
+  // every question: one iterative walk (Tarjan's) makes them, and a part
+  // that loses a component is taken apart again before the next question.
+  // Components are dropped in glyph order, each only while it still leads
+  // back: the fewest that break every cycle. A long chain costs its length
+  // and no stack.
   TFontContainer& font = *fFontContainer;
-  std::function<bool(const TGlyphContainer*, const TGlyphContainer*, std::set<const TGlyphContainer*>&)> reaches =
-      [&](const TGlyphContainer* aFrom, const TGlyphContainer* aTarget, std::set<const TGlyphContainer*>& aSeen) {
-        if (aFrom == aTarget) return true;
-        if (!aSeen.insert(aFrom).second) return false;
-        for (const auto& layer : aFrom->Layers()) {
-          const TOutlineElements& elements = layer->Outline().Elements();
-          for (int e = 0; e < elements.Count(); ++e)
-            if (const TOutlineComponent* component = elements.Items(e)->AsComponent())
-              if (const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()))
-                if (reaches(base, aTarget, aSeen)) return true;
+  const int32_t count = font.Count();
+  std::unordered_map<const TGlyphContainer*, int32_t> indexOf;
+  indexOf.reserve(size_t(count));
+  for (int32_t g = 0; g < count; ++g) indexOf.emplace(font.Items(g), g);
+  const auto componentsOf = [&](int32_t aGlyph) {
+    std::vector<int32_t> bases;
+    for (const auto& layer : font.Items(aGlyph)->Layers()) {
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
+          if (auto it = indexOf.find(base); it != indexOf.end()) bases.push_back(it->second);
+    }
+    return bases;
+  };
+  std::vector<int32_t> part(size_t(count), 0), order(size_t(count), -1), low(size_t(count), 0), stack;
+  std::vector<char> onStack(size_t(count), 0), inPart(size_t(count), 0), dirty{1};
+  std::vector<std::vector<int32_t>> members(1);
+  for (int32_t g = 0; g < count; ++g) members[0].push_back(g);
+  struct TFrame {
+    int32_t Glyph;
+    std::vector<int32_t> Bases;
+    size_t Next = 0;
+  };
+  std::vector<TFrame> walk;
+  const auto takeApart = [&](int32_t aPart) {
+    const std::vector<int32_t> vertices = std::move(members[size_t(aPart)]);
+    members[size_t(aPart)].clear();
+    dirty[size_t(aPart)] = 0;
+    for (int32_t v : vertices) {
+      order[size_t(v)] = -1;
+      inPart[size_t(v)] = 1;
+    }
+    int32_t counter = 0;
+    const auto enter = [&](int32_t v) {
+      order[size_t(v)] = low[size_t(v)] = counter++;
+      stack.push_back(v);
+      onStack[size_t(v)] = 1;
+      walk.push_back({v, componentsOf(v)});
+    };
+    for (int32_t root : vertices) {
+      if (order[size_t(root)] >= 0) continue;
+      enter(root);
+      while (!walk.empty()) {
+        TFrame& frame = walk.back();
+        const int32_t v = frame.Glyph;
+        if (frame.Next < frame.Bases.size()) {
+          const int32_t w = frame.Bases[frame.Next++];
+          if (!inPart[size_t(w)]) continue;
+          if (order[size_t(w)] < 0)
+            enter(w);
+          else if (onStack[size_t(w)])
+            low[size_t(v)] = std::min(low[size_t(v)], order[size_t(w)]);
+          continue;
         }
-        return false;
-      };
-  for (int g = 0; g < font.Count(); ++g) {
+        walk.pop_back();
+        if (low[size_t(v)] == order[size_t(v)]) {
+          const auto id = int32_t(members.size());
+          members.emplace_back();
+          dirty.push_back(0);
+          for (int32_t w = -1; w != v;) {
+            w = stack.back();
+            stack.pop_back();
+            onStack[size_t(w)] = 0;
+            part[size_t(w)] = id;
+            members.back().push_back(w);
+          }
+        }
+        if (!walk.empty()) {
+          const int32_t u = walk.back().Glyph;
+          low[size_t(u)] = std::min(low[size_t(u)], low[size_t(v)]);
+        }
+      }
+    }
+    for (int32_t v : vertices) inPart[size_t(v)] = 0;
+  };
+  takeApart(0);
+  for (int32_t g = 0; g < count; ++g) {
     TGlyphContainer* glyph = font.Items(g);
     for (const auto& layer : glyph->Layers()) {
       TOutlineElements& elements = layer->Outline().Elements();
       for (int e = elements.Count() - 1; e >= 0; --e) {
-        const TOutlineComponent* component = elements.Items(e)->AsComponent();
-        if (!component) continue;
-        const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph());
-        std::set<const TGlyphContainer*> seen;
-        if (!base || !reaches(base, glyph, seen)) continue;
+        const TGlyphContainer* base = ComponentBase(elements.Items(e));
+        if (!base) continue;
+        if (dirty[size_t(part[size_t(g)])]) takeApart(part[size_t(g)]);
+        const int32_t b = indexOf.at(base);
+        if (b != g && part[size_t(b)] != part[size_t(g)]) continue;
         Warn(nullptr, QStringLiteral("The component \"%1\" of glyph \"%2\" leads back to \"%2\" and was left out.")
                           .arg(base->Name(), glyph->Name()));
         elements.Delete(e);
+        dirty[size_t(part[size_t(g)])] = 1;
       }
       layer->Outline().Changed();
+    }
+  }
+}
+
+namespace {
+
+struct TNamedAnchor {
+  QString Name;
+  double X = 0, Y = 0;
+};
+
+// A glyph's anchors on a master by their names in the file: "_" before a
+// mark's, "_<n>" after each of several components', entry and exit.
+std::vector<TNamedAnchor> NamedAnchors(const TGlyphAnchors& aStore, const TGlyphCore* aGlyph,
+                                       const TFontMaster* aMaster) {
+  std::vector<TNamedAnchor> result;
+  TVarAnchorSetList* sets = nullptr;
+  if (!aStore.FindByGlyph(aGlyph, sets) || !sets) return result;
+  const TAnchorClass* entryExit = &aStore.Classes().EntryExitClass();
+  for (const auto& set : *sets) {
+    if (!set->AnchorClass) continue;
+    const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().FindByLayer(aMaster);
+    if (!layer) continue;
+    const TOTGPOSAnchorList& list = layer->Anchors();
+    QString name = set->AnchorClass == entryExit ? (set->Mark ? QStringLiteral("entry") : QStringLiteral("exit"))
+                                                 : (set->Mark ? QStringLiteral("_") : QString()) + set->AnchorClass->Name();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      TOTGPOSAnchor* anchor = nullptr;
+      if (!list.ValidAnchor(i, anchor)) continue;
+      result.push_back({list.Count() > 1 ? name + QLatin1Char('_') + QString::number(i + 1) : name,
+                        double(anchor->XCoord), double(anchor->YCoord)});
+    }
+  }
+  return result;
+}
+
+TNamedAnchor Transformed(const TNamedAnchor& aAnchor, const TCM& aMatrix) {
+  return {aAnchor.Name, aMatrix[0] * aAnchor.X + aMatrix[1] * aAnchor.Y + aMatrix[2],
+          aMatrix[3] * aAnchor.X + aMatrix[4] * aAnchor.Y + aMatrix[5]};
+}
+
+}  // namespace
+
+void TGlyphsParser::InheritComponentAnchors() {
+  // A composite takes the anchors it lacks from its components, moved with
+  // them, as the format's builds do: a base component's anchors (of several
+  // bases, each one numbered as a ligature's), then a mark component's own
+  // anchor where it sits on the anchor it attaches to. Components first, in
+  // an iterative walk: chains of any length.
+  TFontContainer& font = *fFontContainer;
+  const int32_t count = font.Count();
+  std::unordered_map<const TGlyphContainer*, int32_t> indexOf;
+  indexOf.reserve(size_t(count));
+  for (int32_t g = 0; g < count; ++g) indexOf.emplace(font.Items(g), g);
+  const auto components = [&](int32_t aGlyph) {
+    std::vector<int32_t> bases;
+    for (const auto& layer : font.Items(aGlyph)->Layers()) {
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
+          if (auto it = indexOf.find(base); it != indexOf.end()) bases.push_back(it->second);
+    }
+    return bases;
+  };
+  std::vector<char> state(size_t(count), 0);  // 1 on the walk, 2 done
+  std::vector<std::pair<int32_t, std::vector<int32_t>>> walk;
+  for (int32_t root = 0; root < count; ++root) {
+    if (state[size_t(root)]) continue;
+    state[size_t(root)] = 1;
+    walk.emplace_back(root, components(root));
+    while (!walk.empty()) {
+      if (!walk.back().second.empty()) {
+        const int32_t next = walk.back().second.back();
+        walk.back().second.pop_back();
+        if (state[size_t(next)]) continue;
+        state[size_t(next)] = 1;
+        walk.emplace_back(next, components(next));
+        continue;
+      }
+      const int32_t glyph = walk.back().first;
+      walk.pop_back();
+      state[size_t(glyph)] = 2;
+      CheckAbort();
+      InheritComponentAnchors(font.Items(glyph));
+    }
+  }
+}
+
+void TGlyphsParser::InheritComponentAnchors(TGlyphContainer* aGlyph) {
+  TGlyphAnchors& store = fFontContainer->FeatureSet().Anchors();
+  for (const auto& layer : aGlyph->Layers()) {
+    const auto* masterLayer = dynamic_cast<const TGlyphLayerMaster*>(layer.get());
+    TFontMaster* master = masterLayer ? masterLayer->Master() : nullptr;
+    if (!master) continue;
+    struct TPart {
+      std::vector<TNamedAnchor> Anchors;
+      TCM Matrix;
+    };
+    std::vector<TPart> bases, marks;
+    const TOutlineElements& elements = layer->Outline().Elements();
+    for (int e = 0; e < elements.Count(); ++e) {
+      const TOutlineComponent* component = elements.Items(e)->AsComponent();
+      const TGlyphContainer* base = ComponentBase(elements.Items(e));
+      if (!component || !base) continue;
+      TPart part{NamedAnchors(store, base, master), component->Component().Matrix()};
+      const bool mark = std::any_of(part.Anchors.begin(), part.Anchors.end(),
+                                    [](const TNamedAnchor& a) { return a.Name.startsWith(QLatin1Char('_')); });
+      (mark ? marks : bases).push_back(std::move(part));
+    }
+    if (bases.empty() && marks.empty()) continue;
+    const std::vector<TNamedAnchor> own = NamedAnchors(store, aGlyph, master);
+    std::vector<QString> names;
+    for (const TPart& part : bases)
+      for (const TNamedAnchor& anchor : part.Anchors)
+        if (std::find(names.begin(), names.end(), anchor.Name) == names.end()) names.push_back(anchor.Name);
+    std::map<QString, TNamedAnchor> added;
+    for (const QString& name : names) {
+      // Its own anchor of the name, or of one of its components, stays.
+      if (std::any_of(own.begin(), own.end(), [&](const TNamedAnchor& a) { return a.Name.startsWith(name); }))
+        continue;
+      std::vector<TNamedAnchor> found;
+      for (const TPart& part : bases)
+        for (const TNamedAnchor& anchor : part.Anchors)
+          if (anchor.Name == name) {
+            found.push_back(Transformed(anchor, part.Matrix));
+            break;
+          }
+      if (found.size() == 1) added[name] = found[0];
+      for (size_t i = 0; found.size() > 1 && i < found.size(); ++i) {
+        const QString numbered = name + QLatin1Char('_') + QString::number(i + 1);
+        added[numbered] = found[i];
+        added[numbered].Name = numbered;
+      }
+    }
+    for (const TPart& part : marks)
+      for (const TNamedAnchor& anchor : part.Anchors) {
+        auto it = added.find(anchor.Name);
+        if (it == added.end()) continue;
+        const QString attaching = QLatin1Char('_') + anchor.Name;
+        if (std::any_of(part.Anchors.begin(), part.Anchors.end(),
+                        [&](const TNamedAnchor& a) { return a.Name == attaching; }))
+          it->second = Transformed(anchor, part.Matrix);
+      }
+    for (const auto& [name, anchor] : added) {
+      TAnchorClass* anchorClass = nullptr;
+      bool mark = false;
+      int32_t component = 0;
+      ParseAnchorName(name, anchorClass, mark, component);
+      if (TOTGPOSAnchor* target = store.ForceAnchor(aGlyph, anchorClass, mark, component, master)) {
+        target->XCoord = RoundCoordinate(anchor.X);
+        target->YCoord = RoundCoordinate(anchor.Y);
+      }
     }
   }
 }

@@ -2,6 +2,7 @@
 // The reader of a .glyphs document: the token list becomes a value tree,
 // which is then walked top-level key by top-level key into the document, in
 // one update bracket. Every failure raises; the first one ends the load.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -148,7 +149,12 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent);
   void ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void FixStartPoints(TOutlineElements& aElements);
+  // The glyph of that name, as the document's GlyphByName finds it.
+  TGlyphContainer* GlyphNamed(const QString& aName);
   void DropUnsoundComponents();
+  // The anchors composites take from their components, after the layers.
+  void InheritComponentAnchors();
+  void InheritComponentAnchors(TGlyphContainer* aGlyph);
 
   // ---- classes, prefixes and features
   void AppendFeatureBlock(const QString& aLabel, const QString& aText);
@@ -240,6 +246,10 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   TBezierCurve fFallbackCurve = TBezierCurve::bcCubicCFF;
   int32_t fColorIndex = 0;
   int32_t fGlyphBase = 0;
+  // The glyphs by name once they are named, the first of a name: each
+  // component and kerning side asks, and a scan per question would make a
+  // large font's read quadratic.
+  QHash<QString, TGlyphContainer*> fGlyphsByName;
   // Components whose smart coordinates are set once every glyph's axes are known.
   struct TDeferredPiece {
     TCompositeMember* Member;

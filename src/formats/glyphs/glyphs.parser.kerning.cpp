@@ -1,6 +1,8 @@
 // Kerning: the groups of the glyph records become classes, and each kerning
 // dictionary one pair lookup with a value per master.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -43,8 +45,8 @@ void TGlyphsParser::ReadKerning() {
 TGlyphClass* TGlyphsParser::ResolveKerningSide(const QString& aKey) {
   TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
   if (aKey.startsWith(QLatin1Char('@'))) return classes.GetClassByName(aKey.mid(1));
-  TGlyphContainer* glyph = nullptr;
-  if (!fFontContainer->GlyphByName(aKey, glyph)) return nullptr;
+  TGlyphContainer* glyph = GlyphNamed(aKey);
+  if (!glyph) return nullptr;
   TGlyphClass* glyphClass = classes.ForceByName(aKey);
   if (glyphClass->IndexOfGlyph(glyph) < 0) glyphClass->AddGlyph(glyph);
   return glyphClass;
@@ -87,6 +89,20 @@ void TGlyphsParser::ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft)
       }
     }
   }
+  // In the glyph subtable the first pair of two glyphs wins: exceptions of
+  // a glyph against a group come before those of a group against a glyph,
+  // which the class pairs of the second subtable follow, as the format's
+  // builds apply them.
+  const auto kind = [](const TGPOSPair* aPair) {
+    return (IsKerningGroupClass(aPair->ClassFirst()->Name()) ? 2 : 0) +
+           (IsKerningGroupClass(aPair->ClassSecond()->Name()) ? 1 : 0);
+  };
+  std::vector<TGPOSPair*> ordered;
+  ordered.reserve(size_t(pairs1->Items().Count()));
+  for (int k = 0; k < 3; ++k)
+    for (TGPOSPair* pair : pairs1->Items())
+      if (kind(pair) == k) ordered.push_back(pair);
+  pairs1->Items().TakeOver(ordered);
   lookup->RemoveEmptySubTables();
   if (lookup->GetEmpty()) {
     set.DeleteLookup(lookup);

@@ -338,6 +338,10 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   // to those names.
   QString masters;
   if (writer.LookupUsageCount() > 0) writer.GlyphsDecompileMasters(masters);
+  // The mark classes before the lookups: a lookup names only the mark
+  // classes written before it, and its rules would be lost.
+  QString marks;
+  writer.GlyphsDecompileGlobalMarks(marks);
   std::vector<QString> featureCodes;
   for (const auto& usage : writer.FeaturesAll()) {
     QString text;
@@ -347,7 +351,7 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   QString globalLookups;
   if (!writer.GlobalLookups().empty()) writer.GlyphsDecompileGlobalLookups(globalLookups);
   static const QRegularExpression kLocationReference(QStringLiteral("@[^\\s\\[\\]();,<>]+:"));
-  bool usesLocations = globalLookups.contains(kLocationReference);
+  bool usesLocations = globalLookups.contains(kLocationReference) || marks.contains(kLocationReference);
   for (const QString& text : featureCodes) usesLocations = usesLocations || text.contains(kLocationReference);
   QString code;
   writer.GlyphsDecompileLanguagesystems(code);
@@ -362,23 +366,25 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
     }
     addPrefix(QStringLiteral("Masters"), code);
   }
+  const bool anyMarks = !marks.trimmed().isEmpty();
   if (!writer.GlobalLookups().empty()) {
     writer.GlyphsDecompileGlobalClasses(code);
     addPrefix(QStringLiteral("Classes"), code);
-    writer.GlyphsDecompileGlobalMarks(code);
-    addPrefix(QStringLiteral("Marks"), code);
+    addPrefix(QStringLiteral("Marks"), marks);
     addPrefix(QStringLiteral("Lookups"), globalLookups);
-  } else if (features.GlyphClasses().Count() > 0) {
-    TGlyphsStorageList& classes = AddList(QStringLiteral("classes"));
+  } else {
+    TGlyphsStorageList* classes = nullptr;
     for (int32_t i = 0; i < features.GlyphClasses().Count(); ++i) {
       const TGlyphClass* glyphClass = features.GlyphClasses().Items(i);
       if (glyphClass->Source() == TGlyphClassSource::gcsSingle) continue;
       QString name;
-      writer.GlyphsDecompileClass(glyphClass, name, code);
-      TGlyphsDictionaryBase& dict = classes.AddDict();
+      if (!writer.GlyphsDecompileClass(glyphClass, name, code)) continue;
+      if (!classes) classes = &AddList(QStringLiteral("classes"));
+      TGlyphsDictionaryBase& dict = classes->AddDict();
       dict.AddPair(QStringLiteral("name"), name);
       dict.AddPair(QStringLiteral("code"), code);
     }
+    if (anyMarks) addPrefix(QStringLiteral("Marks"), marks);
   }
   // A glyph name the feature code cannot spell as the document has it is the
   // export's warning too (a renamed class or lookup is the file's own affair).

@@ -79,25 +79,7 @@ int32_t TGlyphsWriteContext::MasterIndex(const TFontMaster* aMaster) const {
 int32_t TGlyphsWriteContext::DefaultMasterIndex() const { return MasterIndex(Font.FontMasters().DefaultMaster()); }
 
 bool TGlyphsWriteContext::WrittenAsMaster(const TFontMaster* aMaster) const {
-  if (!aMaster || !aMaster->IsPrimary()) return false;
-  const TFontMaster* main = Font.FontMasters().DefaultMaster();
-  if (aMaster == main) return true;
-  if (!fSparseKnown) {
-    fSparseKnown = true;
-    const TFontMasters& masters = Font.FontMasters();
-    for (int i = 0; i < masters.Count(); ++i) {
-      const TFontMaster* master = masters.Items(i);
-      if (!master->IsPrimary() || master == main) continue;
-      for (int32_t g = 0; g < Font.Count(); ++g) {
-        const TGlyphLayers& layers = Font.Items(g)->Layers();
-        if (layers.FindByMaster(main) && !layers.FindByMaster(master)) {
-          fSparseMasters.push_back(master);
-          break;
-        }
-      }
-    }
-  }
-  return std::find(fSparseMasters.begin(), fSparseMasters.end(), aMaster) == fSparseMasters.end();
+  return aMaster && aMaster->IsPrimary();
 }
 
 QString GlyphsMetricKey(const QString& aExpression, int32_t aSide, const QString& aGlyphName) {

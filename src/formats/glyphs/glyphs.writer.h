@@ -33,15 +33,10 @@ struct TGlyphsWriteContext {
   // The master's place in the document's master list.
   int32_t MasterIndex(const TFontMaster* aMaster) const;
   int32_t DefaultMasterIndex() const;
-  // A primary master is written as a master of the file only when every
-  // glyph that has a default-master layer has one for it too; a sparse one
-  // (an intermediate location of a variable font) has its layers written
-  // as intermediate layers, as the format's masters must be complete.
+  // Every primary master is a master of the file, also one that only some
+  // glyphs have layers for (the format's builds read the others as not
+  // varying there); the other locations are intermediate layers.
   bool WrittenAsMaster(const TFontMaster* aMaster) const;
-
- private:
-  mutable std::vector<const TFontMaster*> fSparseMasters;
-  mutable bool fSparseKnown = false;
 };
 
 // The side a metric key belongs to: 0 left, 1 right, 2 advance width, 3 top,

@@ -183,11 +183,12 @@ TEST(FeaFaults, MarksOfTwoClassesInOneLookup) {
   ASSERT_EQ(f.Font.FeatureSet().Lookups().Items(0)->SubTables().Count(), 2);
   const QString text = Written(f);
   // gravecomb keeps @top in M; on c, which the first subtable leaves to it,
-  // it takes the hook anchor in a lookup right after.
-  EXPECT_TRUE(text.contains(QStringLiteral("    pos base a <anchor 250 450> mark @top_2;\r\n"
-                                           "    pos base b <anchor 250 450> mark @top_2;\r\n\r\n"
+  // it takes the hook anchor in a lookup right after. The mark classes keep
+  // the source's names.
+  EXPECT_TRUE(text.contains(QStringLiteral("    pos base a <anchor 250 450> mark @top;\r\n"
+                                           "    pos base b <anchor 250 450> mark @top;\r\n\r\n"
                                            "    lookup M_2 { # GPOS lookup type MarkToBase\r\n"
-                                           "        pos base c <anchor 260 -10> mark @hook_2;\r\n    } M_2;")))
+                                           "        pos base c <anchor 260 -10> mark @hook;\r\n    } M_2;")))
       << text.toStdString();
   TFeaFont g;
   Load(g, text);

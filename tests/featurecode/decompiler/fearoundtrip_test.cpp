@@ -10,8 +10,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
@@ -117,6 +120,67 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundTrip,
                                            TRoundTrip{"@FIXTURES@/fea/decompiler/arabic.ttf", false},
                                            // Class-based contexts naming class 0 beside other rules' classes.
                                            TRoundTrip{"@FIXTURES@/shaping/classzero.ttf", false}));
+
+namespace {
+
+class FeaNames : public ::testing::TestWithParam<const char*> {};
+
+// The names of the classes a file defines, glyph classes and mark classes.
+QStringList ClassNames(const QString& aText) {
+  static const QRegularExpression defined(QStringLiteral("^\\s*@([^\\s=]+)\\s*=|^\\s*markClass .* @([^\\s;]+);"),
+                                          QRegularExpression::MultilineOption);
+  QStringList names;
+  for (auto it = defined.globalMatch(aText); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    names << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+  }
+  names.removeDuplicates();
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+// Written, read back and written again, every class of the file, mark
+// classes among them, keeps its name, through any number of rounds; the
+// writer renames none.
+TEST_P(FeaNames, ClassesKeepTheirNamesThroughRoundTrips) {
+  const QString path = QString::fromLatin1(GetParam()).replace(QStringLiteral("@FIXTURES@"),
+                                                               QStringLiteral(QM_TEST_FIXTURES_DIR));
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  const auto written = [&](QString& aWarnings) {
+    aWarnings.clear();
+    return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                    QStringLiteral("Test"), QString(), nullptr, &aWarnings);
+  };
+  QString warnings;
+  QString text = written(warnings);
+  const QStringList names = ClassNames(text);
+  ASSERT_TRUE(text.contains(QStringLiteral("markClass "))) << text.left(3000).toStdString();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    TOpenTypeCompiler compiler(&doc.FeatureSet());
+    compiler.SetFontContainer(&doc);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, text, result);
+    ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+    doc.BeginUpdate();
+    doc.FeatureSet().AssignQM14(*result);
+    doc.EndUpdate();
+    text = written(warnings);
+    EXPECT_FALSE(warnings.contains(QStringLiteral(" is written as "))) << warnings.toStdString();
+    EXPECT_EQ(ClassNames(text), names);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FeaNames,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                           "@FIXTURES@/fea/decompiler/arabic.ttf"));
 
 namespace {
 

@@ -456,6 +456,10 @@ TEST(VOLTParser, LookupFlagsAndFilteringClasses) {
     if (c.Filtered) {
       EXPECT_EQ(lookup->FilterClass()->Name(), QStringLiteral("M"));
     }
+    // The class the header names is in use.
+    if (c.Filtered) {
+      EXPECT_EQ(run.Messages.find("Unreferenced class"), std::string::npos) << c.Header << run.Messages;
+    }
   }
 }
 

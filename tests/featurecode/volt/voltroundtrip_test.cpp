@@ -133,12 +133,20 @@ TEST(VoltGlyphData, GlyphsKeepTheComponentsInUse) {
   }
 }
 
-// An own project and the feature file that says the same by hand: feaLib's
-// build of the file flattens like our build of the project.
-TEST(VoltProject, BuildsAsTheEquivalentFeatureFile) {
+namespace {
+
+class VoltProject : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Own projects and the feature files that say the same: feaLib's build of
+// the file flattens like our build of the project. "own" by hand; "contexts"
+// (make_contexts.py) attaches marks only in or outside a context.
+TEST_P(VoltProject, BuildsAsTheEquivalentFeatureFile) {
   const QString font = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/decompiler/latin.ttf");
-  const QString project = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/own.vtp");
-  const QString fea = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/own.fea");
+  const QString base = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/") + QLatin1String(GetParam());
+  const QString project = base + QStringLiteral(".vtp");
+  const QString fea = base + QStringLiteral(".fea");
   QFile source(project);
   ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "the committed project is missing";
   TFontContainer doc;
@@ -170,6 +178,8 @@ TEST(VoltProject, BuildsAsTheEquivalentFeatureFile) {
   const QString verdict = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
   EXPECT_EQ(verdict.trimmed().toStdString(), "OK") << messages;
 }
+
+INSTANTIATE_TEST_SUITE_P(Projects, VoltProject, ::testing::Values("own", "contexts"));
 
 namespace {
 

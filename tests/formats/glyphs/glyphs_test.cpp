@@ -339,6 +339,45 @@ TEST_F(GlyphsGlyphs, CyclicComponentsAreDropped) {
   EXPECT_TRUE(text.contains(QStringLiteral("\"c\" of glyph \"c\""))) << text.toStdString();
 }
 
+// Each glyph a component of the next, 100,000 links: every link is kept;
+// closed into a ring, the one link of the first glyph goes.
+TEST_F(GlyphsGlyphs, AHundredThousandLinkChainReads) {
+  constexpr int kLinks = 100000;
+  for (const bool ring : {false, true}) {
+    SCOPED_TRACE(ring ? "ring" : "chain");
+    QString glyphs;
+    glyphs.reserve(kLinks * 64);
+    glyphs += ring ? QStringLiteral("{ glyphname = g0; layers = ({ layerId = m1; shapes = ({ ref = g%1; }); }); }")
+                         .arg(kLinks - 1)
+                   : QStringLiteral("{ glyphname = g0; layers = ({ layerId = m1; shapes = ({ nodes = "
+                                    "((0,0,l),(10,0,l),(10,10,l)); }); }); }");
+    for (int i = 1; i < kLinks; ++i)
+      glyphs += QStringLiteral(",{ glyphname = g%1; layers = ({ layerId = m1; shapes = ({ ref = g%2; }); }); }")
+                    .arg(i)
+                    .arg(i - 1);
+    TFontContainer chain;
+    TGlyphsRead read(Document(glyphs, 3));
+    ASSERT_EQ(ErrorOf([&] { read.Parser->ParseFont(chain); }), QString());
+    ASSERT_EQ(chain.Count(), kLinks);
+    int links = 0;
+    for (int i = 0; i < kLinks; ++i) {
+      const TOutlineElements& elements =
+          chain.Items(i)->Layers().FindByMaster(chain.FontMasters().Items(0))->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TOutlineComponent* component = elements.Items(e)->AsComponent()) {
+          ++links;
+          EXPECT_EQ(component->Component().Glyph(), chain.Items(i - 1)) << i;
+        }
+    }
+    EXPECT_EQ(links, kLinks - 1);
+    const QString text = read.Messages.join(QLatin1Char('\n'));
+    EXPECT_EQ(read.Messages.filter(QStringLiteral("leads back")).size(), ring ? 1 : 0) << text.left(2000).toStdString();
+    if (ring) {
+      EXPECT_TRUE(text.contains(QStringLiteral("\"g99999\" of glyph \"g0\""))) << text.left(2000).toStdString();
+    }
+  }
+}
+
 TEST_F(GlyphsGlyphs, KerningPerMasterRoundedToEven) {
   const QString glyphs = QStringLiteral(
       "{ glyphname = A; kernLeft = A; kernRight = A; layers = (); },"

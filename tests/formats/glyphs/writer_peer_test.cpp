@@ -193,6 +193,45 @@ TEST_F(GlyphsWriterPeers, NotoSansFromItsTrueTypeFont) {
   EXPECT_EQ(Check(font, QStringLiteral("noto"), true), QStringList());
 }
 
+// DejaVuSans written as a .glyphs file: the feature code glyphsLib makes of
+// the file builds under feaLib, into the font, the font's own GSUB and GPOS
+// (its GDEF glyphsLib makes from the glyphs' categories): the mark lookups
+// the features name hold their rules.
+TEST_F(GlyphsWriterPeers, TheFeatureCodeBuildsTheFontsLayout) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "DejaVuSans is not installed";
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  const QString work = qmtest::TestOutputPath(QStringLiteral("dejavu-layout"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  const QString file = work + QStringLiteral("/written.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString fea = work + QStringLiteral("/features.fea");
+  const QString rebuilt = work + QStringLiteral("/rebuilt.ttf");
+  const QString flatten = qmtest::FixturePath(QStringLiteral("fea/layout_flatten.py"));
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {qmtest::FixturePath(QStringLiteral("glyphs/glyphs_features.py")), file, fea}, &output),
+            0)
+      << output.toStdString();
+  qmtest::RunProgram(QStringLiteral("/usr/bin/python3"), {flatten, path, fea, rebuilt}, &output);
+  ASSERT_TRUE(QFileInfo::exists(rebuilt)) << output.left(4000).toStdString();
+  const auto layout = [&](const QString& aFont) {
+    QString text;
+    qmtest::RunProgram(QStringLiteral("/usr/bin/python3"), {flatten, aFont}, &text);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& aLine) { return aLine.startsWith(QStringLiteral("GDEF")); });
+    return lines.join(QLatin1Char('\n')).toStdString();
+  };
+  const std::string theirs = layout(path);
+  ASSERT_NE(theirs.find("GPOS latn dflt mark "), std::string::npos) << theirs.substr(0, 2000);
+  const std::string ours = layout(rebuilt);
+  EXPECT_TRUE(ours == theirs) << "the layout built from the file differs; see " << work.toStdString();
+}
+
 TEST_F(GlyphsWriterPeers, TwoMasterCantarell) {
   if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
   TFontContainer font;

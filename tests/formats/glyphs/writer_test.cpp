@@ -387,10 +387,10 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
 }
 
 // A primary master that only some glyphs have layers for (an intermediate
-// location of a variable font) is no master of the file: its layers are
-// intermediate layers of the default master, so each master of the file is
-// complete.
-TEST_F(GlyphsWriter, ASparseMasterIsWrittenAsIntermediateLayers) {
+// location of a variable font) is a master of the file all the same: the
+// glyphs without a layer there get none (the format's builds read them as
+// not varying there), and the one layer is a master layer, no intermediate.
+TEST_F(GlyphsWriter, ASparseMasterIsAMasterOfTheFile) {
   TFontContainer font;
   Load(font, qmtest::MullerFixture());
   TFontMasters& masters = font.FontMasters();
@@ -412,26 +412,24 @@ TEST_F(GlyphsWriter, ASparseMasterIsWrittenAsIntermediateLayers) {
   auto read = Tree(font);
   const TGlyphsItems& root = read->Parser->Root().Children();
   const TGlyphsItem* fontMasters = root.Find(QStringLiteral("fontMaster"));
-  ASSERT_EQ(fontMasters->Children().Count(), 2);
-  for (int m = 0; m < 2; ++m)
-    EXPECT_NE(fontMasters->Children().Items(m)->Children().ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
+  ASSERT_EQ(fontMasters->Children().Count(), 3);
+  EXPECT_EQ(fontMasters->Children().Items(2)->Children().ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
+  EXPECT_EQ(fontMasters->Children().Items(2)->Children().ValueAsText(QStringLiteral("id")), QStringLiteral("m002"));
   const TGlyphsItem* glyphs = root.Find(QStringLiteral("glyphs"));
-  int intermediate = 0;
+  int onMid = 0;
   for (int g = 0; g < glyphs->Children().Count(); ++g) {
     const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
     const TGlyphsItems& layers = record.Find(QStringLiteral("layers"))->Children();
     for (int l = 0; l < layers.Count(); ++l) {
       const TGlyphsItems& layer = layers.Items(l)->Children();
       if (layer.ValueAsTextDef(QStringLiteral("layerId"), QString()) != QLatin1String("m002")) continue;
-      ++intermediate;
+      ++onMid;
       EXPECT_EQ(record.ValueAsText(QStringLiteral("glyphname")), QStringLiteral("V"));
-      EXPECT_EQ(layer.ValueAsText(QStringLiteral("associatedMasterId")), QStringLiteral("m000"));
-      EXPECT_EQ(layer.ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
-      EXPECT_EQ(layer.Find(QStringLiteral("attr"))->Children().Find(QStringLiteral("coordinates"))->Children().Items(0)->RawValue(),
-                QStringLiteral("400"));
+      EXPECT_EQ(layer.Find(QStringLiteral("associatedMasterId")), nullptr);
+      EXPECT_EQ(layer.Find(QStringLiteral("attr")), nullptr);
     }
   }
-  EXPECT_EQ(intermediate, 1);
+  EXPECT_EQ(onMid, 1);
 }
 
 TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
@@ -656,7 +654,8 @@ TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
         names << record.ValueAsText(QStringLiteral("glyphname")) + QLatin1Char(':') +
                      anchors->Children().Items(a)->Children().ValueAsText(QStringLiteral("name"));
   }
-  EXPECT_EQ(names, (QStringList{"A:top", "acutecomb:_top", "f_i:top_1", "f_i:top_2"}));
+  // Aring, A and a ring, has the top of its A.
+  EXPECT_EQ(names, (QStringList{"A:top", "acutecomb:_top", "f_i:top_1", "f_i:top_2", "Aring:top"}));
 }
 
 TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
