@@ -1030,6 +1030,31 @@ const TGlyphContainer* ComponentBase(const TOutlineElement* aElement) {
   return component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
 }
 
+// The font's glyphs by index, and the glyphs each one's components stand
+// for, read afresh at each call: the walks below drop components as they go.
+class TComponentGraph {
+ public:
+  explicit TComponentGraph(TFontContainer& aFont) : fFont(aFont) {
+    fIndexOf.reserve(size_t(aFont.Count()));
+    for (int32_t g = 0; g < aFont.Count(); ++g) fIndexOf.emplace(aFont.Items(g), g);
+  }
+  int32_t IndexOf(const TGlyphContainer* aGlyph) const { return fIndexOf.at(aGlyph); }
+  std::vector<int32_t> Bases(int32_t aGlyph) const {
+    std::vector<int32_t> bases;
+    for (const auto& layer : fFont.Items(aGlyph)->Layers()) {
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
+          if (auto it = fIndexOf.find(base); it != fIndexOf.end()) bases.push_back(it->second);
+    }
+    return bases;
+  }
+
+ private:
+  TFontContainer& fFont;
+  std::unordered_map<const TGlyphContainer*, int32_t> fIndexOf;
+};
+
 }  // namespace
 
 void TGlyphsParser::DropUnsoundComponents() {
@@ -1043,19 +1068,7 @@ void TGlyphsParser::DropUnsoundComponents() {
   // and no stack.
   TFontContainer& font = *fFontContainer;
   const int32_t count = font.Count();
-  std::unordered_map<const TGlyphContainer*, int32_t> indexOf;
-  indexOf.reserve(size_t(count));
-  for (int32_t g = 0; g < count; ++g) indexOf.emplace(font.Items(g), g);
-  const auto componentsOf = [&](int32_t aGlyph) {
-    std::vector<int32_t> bases;
-    for (const auto& layer : font.Items(aGlyph)->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
-      for (int e = 0; e < elements.Count(); ++e)
-        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
-          if (auto it = indexOf.find(base); it != indexOf.end()) bases.push_back(it->second);
-    }
-    return bases;
-  };
+  const TComponentGraph graph(font);
   std::vector<int32_t> part(size_t(count), 0), order(size_t(count), -1), low(size_t(count), 0), stack;
   std::vector<char> onStack(size_t(count), 0), inPart(size_t(count), 0), dirty{1};
   std::vector<std::vector<int32_t>> members(1);
@@ -1079,7 +1092,7 @@ void TGlyphsParser::DropUnsoundComponents() {
       order[size_t(v)] = low[size_t(v)] = counter++;
       stack.push_back(v);
       onStack[size_t(v)] = 1;
-      walk.push_back({v, componentsOf(v)});
+      walk.push_back({v, graph.Bases(v)});
     };
     for (int32_t root : vertices) {
       if (order[size_t(root)] >= 0) continue;
@@ -1126,7 +1139,7 @@ void TGlyphsParser::DropUnsoundComponents() {
         const TGlyphContainer* base = ComponentBase(elements.Items(e));
         if (!base) continue;
         if (dirty[size_t(part[size_t(g)])]) takeApart(part[size_t(g)]);
-        const int32_t b = indexOf.at(base);
+        const int32_t b = graph.IndexOf(base);
         if (b != g && part[size_t(b)] != part[size_t(g)]) continue;
         Warn(nullptr, QStringLiteral("The component \"%1\" of glyph \"%2\" leads back to \"%2\" and was left out.")
                           .arg(base->Name(), glyph->Name()));
@@ -1185,32 +1198,20 @@ void TGlyphsParser::InheritComponentAnchors() {
   // an iterative walk: chains of any length.
   TFontContainer& font = *fFontContainer;
   const int32_t count = font.Count();
-  std::unordered_map<const TGlyphContainer*, int32_t> indexOf;
-  indexOf.reserve(size_t(count));
-  for (int32_t g = 0; g < count; ++g) indexOf.emplace(font.Items(g), g);
-  const auto components = [&](int32_t aGlyph) {
-    std::vector<int32_t> bases;
-    for (const auto& layer : font.Items(aGlyph)->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
-      for (int e = 0; e < elements.Count(); ++e)
-        if (const TGlyphContainer* base = ComponentBase(elements.Items(e)))
-          if (auto it = indexOf.find(base); it != indexOf.end()) bases.push_back(it->second);
-    }
-    return bases;
-  };
+  const TComponentGraph graph(font);
   std::vector<char> state(size_t(count), 0);  // 1 on the walk, 2 done
   std::vector<std::pair<int32_t, std::vector<int32_t>>> walk;
   for (int32_t root = 0; root < count; ++root) {
     if (state[size_t(root)]) continue;
     state[size_t(root)] = 1;
-    walk.emplace_back(root, components(root));
+    walk.emplace_back(root, graph.Bases(root));
     while (!walk.empty()) {
       if (!walk.back().second.empty()) {
         const int32_t next = walk.back().second.back();
         walk.back().second.pop_back();
         if (state[size_t(next)]) continue;
         state[size_t(next)] = 1;
-        walk.emplace_back(next, components(next));
+        walk.emplace_back(next, graph.Bases(next));
         continue;
       }
       const int32_t glyph = walk.back().first;

@@ -71,18 +71,25 @@ struct TRoundTrip {
 // give the test another name in every build.
 void PrintTo(const TRoundTrip& aCase, std::ostream* aOut) { *aOut << aCase.Path; }
 
+// Reads a case's font ("@FIXTURES@" stands for the fixtures folder) with its
+// own glyph names; false when the font is not installed.
+bool ImportCase(const char* aPath, TFontContainer& aDoc, QString& aShownPath) {
+  aShownPath = QString::fromLatin1(aPath).replace(QStringLiteral("@FIXTURES@"), QStringLiteral(QM_TEST_FIXTURES_DIR));
+  if (!QFileInfo::exists(aShownPath)) return false;
+  TOpenTypeImporter importer(aDoc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(aShownPath);
+  return true;
+}
+
 class FeaRoundTrip : public ::testing::TestWithParam<TRoundTrip> {};
 
 }  // namespace
 
 TEST_P(FeaRoundTrip, FeaLibBuildsTheSameLayout) {
-  const QString path = QString::fromLatin1(GetParam().Path).replace(QStringLiteral("@FIXTURES@"),
-                                                                    QStringLiteral(QM_TEST_FIXTURES_DIR));
-  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
+  QString path;
+  if (!ImportCase(GetParam().Path, doc, path)) GTEST_SKIP() << path.toStdString() << " is not installed";
   if (GetParam().ClassName) {
     TGlyphClassList& classes = doc.FeatureSet().GlyphClasses();
     for (int32_t i = 0; i < classes.Count(); ++i)
@@ -145,13 +152,9 @@ QStringList ClassNames(const QString& aText) {
 // classes among them, keeps its name, through any number of rounds; the
 // writer renames none.
 TEST_P(FeaNames, ClassesKeepTheirNamesThroughRoundTrips) {
-  const QString path = QString::fromLatin1(GetParam()).replace(QStringLiteral("@FIXTURES@"),
-                                                               QStringLiteral(QM_TEST_FIXTURES_DIR));
-  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
+  QString path;
+  if (!ImportCase(GetParam(), doc, path)) GTEST_SKIP() << path.toStdString() << " is not installed";
   const auto written = [&](QString& aWarnings) {
     aWarnings.clear();
     return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
