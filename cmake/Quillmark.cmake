@@ -67,6 +67,25 @@ function(qm_library target)
   if(QM_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QM_UNITY_BATCH})
   endif()
+  qm_moc_headers(${target} ${_headers})
+endfunction()
+
+# qm_moc_headers(<target> <headers...>)
+# moc reads a library's headers in an object library of their own that links
+# nothing, with the library's include paths, defines and options: AUTOMOC on
+# the library itself would hold its compiles until every library it links is
+# built. AUTOMOC still finds the headers that declare a meta-object at build
+# time; the objects go into the library's archive.
+function(qm_moc_headers target)
+  if(NOT ARGN)
+    return()
+  endif()
+  add_library(${target}_moc OBJECT ${ARGN})
+  set_target_properties(${target}_moc PROPERTIES AUTOMOC ON POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${target}_moc PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target}_moc PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${target}_moc PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:${target}_moc>)
 endfunction()
 
 # The ThreadSanitizer stage runs a few suites of each threaded test program
@@ -157,6 +176,15 @@ function(qm_tests name)
     qm_sources_for_filter(_sources "${QM_TSAN_FILTER_${_exe}}" ${_sources})
   endif()
   add_executable(${_exe} ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp")
+  # A test that declares a meta-object (and includes its .moc) has moc run on
+  # its program: that program's compiles then wait for its libraries.
+  foreach(_source IN LISTS _sources)
+    file(STRINGS "${_source}" _declares REGEX "Q_OBJECT|Q_GADGET")
+    if(_declares)
+      set_target_properties(${_exe} PROPERTIES AUTOMOC ON)
+      break()
+    endif()
+  endforeach()
   target_include_directories(${_exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
   # The test entry installs the hooks as the program does: the user
