@@ -88,17 +88,19 @@ TEST(ShapingTestMenu, ASetWhoseFolderIsMissingIsDisabled) {
   const auto enabled = [&menu] {
     QStringList items;
     for (QAction* action : menu.actions())
-      if (!action->isSeparator()) items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+      if (!action->isSeparator())
+        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
     return items;
   };
   tools.CorpusFolder = corpus.path();
   emit menu.aboutToShow();
-  EXPECT_EQ(enabled(), (QStringList{QStringLiteral("Run All Sets"), QStringLiteral("Set A: HarfBuzz Indic tests (off)"),
-                                    QStringLiteral("Set B: Noto Indic word lists (off)"),
-                                    QStringLiteral("Set C: Indic edge cases (off)"), QStringLiteral("Set L: Latin control"),
-                                    QStringLiteral("Set N: Non-Indic baseline (off)"),
-                                    QStringLiteral("Set T: HarfBuzz lookup tests (AOTS)"),
-                                    QStringLiteral("Set U: AOTS through the shaper stages")}));
+  EXPECT_EQ(enabled(),
+            (QStringList{QStringLiteral("Run All Sets"), QStringLiteral("Set A: HarfBuzz Indic tests (off)"),
+                         QStringLiteral("Set B: Noto Indic word lists (off)"),
+                         QStringLiteral("Set C: Indic edge cases (off)"), QStringLiteral("Set L: Latin control"),
+                         QStringLiteral("Set N: Non-Indic baseline (off)"),
+                         QStringLiteral("Set T: HarfBuzz lookup tests (AOTS)"),
+                         QStringLiteral("Set U: AOTS through the shaper stages")}));
   tools.CorpusFolder = corpus.filePath(QStringLiteral("missing"));
   emit menu.aboutToShow();
   for (const QString& item : enabled()) EXPECT_TRUE(item.endsWith(QStringLiteral(" (off)"))) << item.toStdString();

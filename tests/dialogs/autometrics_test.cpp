@@ -24,8 +24,8 @@
 #include "metrics/autometrics.engine.h"
 #include "outline/outlinemetrics.h"
 #include "support/actionharness.h"
-#include "support/messagerecorder.h"
 #include "support/layoutfacts.h"
+#include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -368,25 +368,25 @@ TEST_F(AutoMetricsDialog, Screenshots) {
   form.btnNext->click();
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-optical") + suffix).isEmpty());
   EXPECT_EQ(form.size(), QSize(500, 470));
-  EXPECT_EQ(qmtest::ShownTexts(&form),
-            QStringList({QStringLiteral("25"), QStringLiteral("Glyph spacing &factor (usually between 20 and 30)"),
-                         QStringLiteral("Tabular figures"), QStringLiteral("Set character width for &digits as"),
-                         QStringLiteral(" Preview "), QStringLiteral("Hamburgefonstiv"),
-                         QStringLiteral("&Preview Text:"), QStringLiteral("Update"),
-                         QStringLiteral("Preview based on glyph spacing factor: 25"),
-                         QStringLiteral("In the preview, the first line shows the current metrics and kerning, "
-                                        "while the second line is a rough preview based on the provided spacing "
-                                        "factor.")}) +
-                buttons(QStringLiteral("&Help (off)"), QStringLiteral("&Finish")));
+  EXPECT_EQ(
+      qmtest::ShownTexts(&form),
+      QStringList({QStringLiteral("25"), QStringLiteral("Glyph spacing &factor (usually between 20 and 30)"),
+                   QStringLiteral("Tabular figures"), QStringLiteral("Set character width for &digits as"),
+                   QStringLiteral(" Preview "), QStringLiteral("Hamburgefonstiv"), QStringLiteral("&Preview Text:"),
+                   QStringLiteral("Update"), QStringLiteral("Preview based on glyph spacing factor: 25"),
+                   QStringLiteral("In the preview, the first line shows the current metrics and kerning, "
+                                  "while the second line is a rough preview based on the provided spacing "
+                                  "factor.")}) +
+          buttons(QStringLiteral("&Help (off)"), QStringLiteral("&Finish")));
   EXPECT_EQ(placementFaults(), QStringList());
 
   form.btnBack->click();
   form.rbFixed->click();
   form.btnNext->click();
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-glyphlist") + suffix).isEmpty());
-  EXPECT_EQ(qmtest::ShownTexts(&form),
-            QStringList({QStringLiteral("Glyphs for which you want to generate metrics:"), QStringLiteral("Selected")}) +
-                buttons(QStringLiteral("&Help"), QStringLiteral("&Finish")));
+  EXPECT_EQ(qmtest::ShownTexts(&form), QStringList({QStringLiteral("Glyphs for which you want to generate metrics:"),
+                                                    QStringLiteral("Selected")}) +
+                                           buttons(QStringLiteral("&Help"), QStringLiteral("&Finish")));
   EXPECT_EQ(placementFaults(), QStringList());
 }
 

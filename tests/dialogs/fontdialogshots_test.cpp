@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -67,9 +67,9 @@ TEST_F(FontDialogShots, BothDialogsAreGrabbed) {
     form.Pages()->setCurrentIndex(1);
     form.Tables()->setCurrentItem(form.Tables()->topLevelItem(form.Tables()->topLevelItemCount() - 1));
     EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("fontinformation-tables-") + ScaleName()).isEmpty());
-    EXPECT_EQ(qmtest::ShownTexts(&form),
-              (QStringList{path, QStringLiteral("&Delete"), QStringLiteral("Calculated Fields | [x] Unsupported Tables"),
-                           QStringLiteral("&OK"), QStringLiteral("&Help")}));
+    EXPECT_EQ(qmtest::ShownTexts(&form), (QStringList{path, QStringLiteral("&Delete"),
+                                                      QStringLiteral("Calculated Fields | [x] Unsupported Tables"),
+                                                      QStringLiteral("&OK"), QStringLiteral("&Help")}));
     EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
     // DejaVu Sans's MATH table and the one added, with their sizes; the added one chosen.
     QStringList rows;
@@ -92,18 +92,31 @@ TEST_F(FontDialogShots, BothDialogsAreGrabbed) {
     // The window grows from its designed 560 pixels to the height its layout needs.
     EXPECT_EQ(form.size(), QSize(760, 579));
     EXPECT_EQ(qmtest::ShownTexts(&form),
-              (QStringList{QStringLiteral(" &Display Font "), QStringLiteral("DejaVu Sans"), QStringLiteral("Bold"),
-                           QStringLiteral("Italic"), QStringLiteral(" &Unicode Block "), QStringLiteral("Basic Latin"),
+              (QStringList{QStringLiteral(" &Display Font "),
+                           QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("Bold"),
+                           QStringLiteral("Italic"),
+                           QStringLiteral(" &Unicode Block "),
+                           QStringLiteral("Basic Latin"),
                            QStringLiteral("Sort"),
                            QStringLiteral(" Basic Multilingual Plane - Basic Latin [$00..$7F] - 128 Characters "),
-                           QStringLiteral("< Plane (off)"), QStringLiteral("< Block (off)"), QStringLiteral("Block >"),
-                           QStringLiteral("Plane >"), QStringLiteral(" &Find by Character (Name) "),
-                           QStringLiteral("Find Next"), QStringLiteral(" &Go to Code-point "), QStringLiteral("Go"),
-                           QStringLiteral(" Selected Character "), QStringLiteral("$41 - LATIN CAPITAL LETTER A"),
+                           QStringLiteral("< Plane (off)"),
+                           QStringLiteral("< Block (off)"),
+                           QStringLiteral("Block >"),
+                           QStringLiteral("Plane >"),
+                           QStringLiteral(" &Find by Character (Name) "),
+                           QStringLiteral("Find Next"),
+                           QStringLiteral(" &Go to Code-point "),
+                           QStringLiteral("Go"),
+                           QStringLiteral(" Selected Character "),
+                           QStringLiteral("$41 - LATIN CAPITAL LETTER A"),
                            QStringLiteral("&Add (off)"),
                            QStringLiteral(" Code-points to add, for example: 65, $41-$5A, $20AC "),
-                           QStringLiteral("&Code-point(s)"), QStringLiteral("$4E00"), QStringLiteral("&Help"),
-                           QStringLiteral("OK"), QStringLiteral("Cancel")}));
+                           QStringLiteral("&Code-point(s)"),
+                           QStringLiteral("$4E00"),
+                           QStringLiteral("&Help"),
+                           QStringLiteral("OK"),
+                           QStringLiteral("Cancel")}));
     EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
     // Square cells of 26 pixels, sixteen across the grid; the row of $40 on
     // top with A chosen, twelve rows in view.

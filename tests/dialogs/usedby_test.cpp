@@ -163,7 +163,8 @@ TEST(UsedBy, TheDialogIsGrabbed) {
   const QString shot = qmtest::SaveScreenshot(&form, QStringLiteral("used-by-") + ratio);
   EXPECT_FALSE(QImage(shot).isNull());
   EXPECT_EQ(form.size(), QSize(360, 420));
-  EXPECT_EQ(qmtest::ShownTexts(&form), (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("&Help")}));
+  EXPECT_EQ(qmtest::ShownTexts(&form),
+            (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("&Help")}));
   EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
   QListWidget* list = form.List();
   EXPECT_EQ(list->viewport()->size(), QSize(322, 365));
@@ -173,7 +174,8 @@ TEST(UsedBy, TheDialogIsGrabbed) {
   const QImage rows = list->viewport()->grab().toImage();
   const qreal dpr = rows.devicePixelRatio();
   const QRect column(0, 0, int(std::lround((TUsedByForm::kFirstLine + 1) * dpr)), rows.height());
-  EXPECT_TRUE(qmtest::MatchesCommittedPicture(rows.copy(column), QStringLiteral("dialogs/usedby-glyphs@%1x.png").arg(ratio), 2));
+  EXPECT_TRUE(qmtest::MatchesCommittedPicture(rows.copy(column),
+                                              QStringLiteral("dialogs/usedby-glyphs@%1x.png").arg(ratio), 2));
 }
 
 TEST(UsedBy, TheDialogIsGrabbedAtOneAndAHalf) {

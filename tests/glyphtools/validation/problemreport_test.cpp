@@ -174,8 +174,7 @@ TEST(ProblemReport, AKinkTheFixBarelyLowersKeepsItsCoordinates) {
   TUpdate u(f.Font);
   TOutlineElements& regularElements = f.Layer(f.A, 0)->Outline().Elements();
   TOutlineElements& boldElements = f.Layer(f.A, 1)->Outline().Elements();
-  AddQuadratic(regularElements,
-               {{-200, -300}, {-200, -100}, {-20, 0, false}, {0, 0}, {360, 0, false}, {400, -300}});
+  AddQuadratic(regularElements, {{-200, -300}, {-200, -100}, {-20, 0, false}, {0, 0}, {360, 0, false}, {400, -300}});
   AddQuadratic(boldElements, {{300, -300}, {300, -100}, {200, 1, false}, {0, 0}, {-40, 0, false}, {-100, -300}});
   const TContour& bold = boldElements.OutlineContours().Items(0);
   ASSERT_TRUE(DetectInterpolationKink(regularElements.OutlineContours().Items(0), bold, 3));
