@@ -33,6 +33,7 @@
 #include "platform/registry.h"
 #include "support/actionharness.h"
 #include "support/layoutfacts.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
