@@ -558,7 +558,8 @@ TEST_F(DesignerPreview, AStoredZoomOfNothingOpensAtHalfTheHeightPerEm) {
 }
 
 TEST_F(DesignerPreview, ANegativePreviewHeightLeavesTheDesignedSizes) {
-  // Nothing stored: two different stored tree widths give the same layout.
+  // Nothing stored: whatever tree width is stored, the window opens on the
+  // sizes its layout gives 980 by 700 pixels.
   const int32_t treeWidth = AppSettings().OpenTypeDesignerTreeWidth;
   std::vector<QList<int>> shown;
   UI.OnDesigner = [&](TOpenTypeDesignerForm& f) {
@@ -574,10 +575,10 @@ TEST_F(DesignerPreview, ANegativePreviewHeightLeavesTheDesignedSizes) {
   }
   AppSettings().OpenTypeDesignerTreeWidth = treeWidth;
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0], shown[1]);
-  EXPECT_NE(shown[0][2], 77);
-  EXPECT_NE(shown[0][2], 250);
-  EXPECT_NE(shown[0][1], 200);
+  // The editors above the preview, then the tree beside the pages.
+  const QList<int> designed{411, 232, 252, 702};
+  EXPECT_EQ(shown[0], designed);
+  EXPECT_EQ(shown[1], designed);
 }
 
 TEST_F(DesignerPreview, WithoutAMainWindowThePreviewKeepsItsOwnList) {

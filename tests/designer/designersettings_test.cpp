@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -16,11 +15,13 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "designer/designersettingsfrm.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "panels/colorbutton.h"
+#include "support/layoutfacts.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -229,20 +230,47 @@ TEST_F(DesignerSettingsForm, HelpOpensItsTopic) {
   EXPECT_TRUE(HelpTopicPath(349).endsWith(QStringLiteral("349.html")));
 }
 
+// The pictures of both pages, at this run's scale and in a child run at 1.5,
+// and what they show: the page alone in the window, its texts and switches,
+// the swatches of its colours, each in the room its layout gives it.
 TEST_F(DesignerSettingsForm, Screenshots) {
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   const QString name = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
-  QStringList shots;
+  const QStringList buttons{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Help")};
+  const QStringList texts[] = {
+      QStringList{QStringLiteral(" Colors "), QStringLiteral("[x] Show grid"), QStringLiteral("[x] Show bearings"),
+                  QStringLiteral("[x] Show baseline"), QStringLiteral("[x] Fill glyph outlines"),
+                  QStringLiteral("Show anchor cloud"), QStringLiteral("Grid"), QStringLiteral("Background"),
+                  QStringLiteral("Baseline"), QStringLiteral("Glyph outlines"), QStringLiteral("Anchor cloud")} +
+          buttons,
+      QStringList{QStringLiteral(" Editor Options "), QStringLiteral("Courier New, 8"), QStringLiteral("Select"),
+                  QStringLiteral("[x] Show line numbers"), QStringLiteral("[x] Use line wrapping"),
+                  QStringLiteral("Font:"), QStringLiteral(" Colors "), QStringLiteral("Default Light"),
+                  QStringLiteral("Editor"), QStringLiteral("Quick pick:"), QStringLiteral("Element:"),
+                  QStringLiteral("Foreground:"), QStringLiteral("Background:")} +
+          buttons};
   for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
     TFormOpenTypeDesignerSettings& f = Open(page);
     f.PrepareScreenshot();
     f.show();
     QApplication::processEvents();
-    shots << qmtest::SaveScreenshot(&f, QStringLiteral("designersettings-%1-").arg(page) + name);
-    ASSERT_FALSE(shots.last().isEmpty());
-    EXPECT_GT(qmtest::DistinctColors(QImage(shots.last())), 4);
+    ASSERT_FALSE(qmtest::SaveScreenshot(&f, QStringLiteral("designersettings-%1-").arg(page) + name).isEmpty());
+    EXPECT_EQ(f.size(), QSize(336, 391));
+    EXPECT_EQ(qmtest::ShownTexts(&f), texts[page]);
+    EXPECT_EQ(qmtest::LayoutFaults(&f), QStringList());
+    const std::vector<TSpTBXColorButton*> colours =
+        page == 0 ? std::vector<TSpTBXColorButton*>{f.btnGrid, f.btnBackground, f.btnBaseLine, f.btnGlyphFillColor,
+                                                    f.btnAnchorCloud}
+                  : std::vector<TSpTBXColorButton*>{f.btnForeGroundColor, f.btnBackgroundColor};
+    QStringList swatches;
+    for (TSpTBXColorButton* button : colours) swatches << button->SwatchColor().name();
+    const QString window = QApplication::palette(&f).color(QPalette::Window).name();
+    const QStringList expected[] = {{QStringLiteral("#c0c0c0"), window, QStringLiteral("#ff0000"),
+                                     QStringLiteral("#000000"), QStringLiteral("#000080")},
+                                    {QStringLiteral("#000000"), QStringLiteral("#ffffff")}};
+    EXPECT_EQ(swatches, expected[page]);
   }
-  EXPECT_NE(QImage(shots[0]), QImage(shots[1]));
 }
 
 TEST_F(DesignerSettingsForm, ScreenshotsAtOneAndAHalf) {

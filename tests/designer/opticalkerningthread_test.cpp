@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -301,6 +302,29 @@ TEST_F(OpticalKerningThread, ANewPairBeyond16BitsIsClamped) {
   ASSERT_EQ(pairs.count({'L', 'T'}), 1u);
   EXPECT_EQ(pairs.at({'L', 'T'}), -32768);
   EXPECT_EQ(pairs.at({'T', 'o'}), Kerning(*fresh, 'T', 'o'));
+}
+
+TEST_F(OpticalKerningThread, ALeftClassInNoPairIsRemoved) {
+  // With both exclusions the left class of o pairs with nothing (every right
+  // class is led by a letter); T's pairs keep both right classes.
+  KeepCharacters([](int32_t cp) { return cp == 'T' || cp == 'o'; });
+  const int32_t classes = doc.FeatureSet().GlyphClasses().Count();
+  TGPOSPairLookup* lookup = NewLookup();
+  TOpticalKerningSettings settings{27};
+  settings.ExcludeLowerUpper = true;
+  settings.ExcludeLowerLower = true;
+  std::unique_ptr<TOpticalMetrics> engine = NewEngine(settings);
+  TOpticalKerningThread thread;
+  ASSERT_TRUE(Run(thread, lookup, *engine).IsSuccess());
+  QStringList names;
+  for (int32_t i = classes; i < doc.FeatureSet().GlyphClasses().Count(); ++i)
+    names << doc.FeatureSet().GlyphClasses().Items(i)->Name();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Kern_First_T"), QStringLiteral("Kern_Second_T"),
+                                QStringLiteral("Kern_Second_o")}));
+  const std::map<TPairKey, int32_t> pairs = Pairs(lookup);
+  EXPECT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs.count({'T', 'T'}), 1u);
+  EXPECT_EQ(pairs.count({'T', 'o'}), 1u);
 }
 
 TEST_F(OpticalKerningThread, ACancelWhilePairingEndsAbortedAndKeepsTheClassesMadeSoFar) {

@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "devtools/devtools.menus.h"
 #include "devtools/devtools.shapingtest.h"
 #include "devtoolstest.h"
 #include "support/fontdatasuite.h"
@@ -72,6 +74,36 @@ TEST(ShapingTestNotation, TheTallyCountsDecidedLinesOnlyInTheRate) {
   EXPECT_EQ(SetIndex(QLatin1Char('u')), -1);
   EXPECT_EQ(ScriptTagLabel(ScriptTag("latn")), QStringLiteral("latn"));
   EXPECT_EQ(ScriptTagLabel(TOpenTypeScriptTag::FromSignature(0x01020304u)), QStringLiteral("$01020304"));
+}
+
+// The menu is filled as it opens: "Run All Sets" needs the corpus folder, a
+// set's item its own folder below it (set U runs set T's folder).
+TEST(ShapingTestMenu, ASetWhoseFolderIsMissingIsDisabled) {
+  QTemporaryDir corpus;
+  ASSERT_TRUE(QDir().mkpath(corpus.filePath(QStringLiteral("L"))));
+  ASSERT_TRUE(QDir().mkpath(corpus.filePath(QStringLiteral("T"))));
+  QMenu parent;
+  TShapingTestDevTools tools(nullptr, &parent);
+  QMenu& menu = *tools.Menu();
+  const auto enabled = [&menu] {
+    QStringList items;
+    for (QAction* action : menu.actions())
+      if (!action->isSeparator())
+        items << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    return items;
+  };
+  tools.CorpusFolder = corpus.path();
+  emit menu.aboutToShow();
+  EXPECT_EQ(enabled(),
+            (QStringList{QStringLiteral("Run All Sets"), QStringLiteral("Set A: HarfBuzz Indic tests (off)"),
+                         QStringLiteral("Set B: Noto Indic word lists (off)"),
+                         QStringLiteral("Set C: Indic edge cases (off)"), QStringLiteral("Set L: Latin control"),
+                         QStringLiteral("Set N: Non-Indic baseline (off)"),
+                         QStringLiteral("Set T: HarfBuzz lookup tests (AOTS)"),
+                         QStringLiteral("Set U: AOTS through the shaper stages")}));
+  tools.CorpusFolder = corpus.filePath(QStringLiteral("missing"));
+  emit menu.aboutToShow();
+  for (const QString& item : enabled()) EXPECT_TRUE(item.endsWith(QStringLiteral(" (off)"))) << item.toStdString();
 }
 
 class ShapingTestRun : public qmtest::FontDataSuite {};

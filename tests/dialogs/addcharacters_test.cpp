@@ -301,6 +301,21 @@ TEST_F(AddCharacters, CellBackgroundsTellWhatTheFontAndTheDisplayFontHold) {
   textPainter.end();
   EXPECT_EQ(QColor(text.pixel(1, 1)), QColor(Qt::white));
   EXPECT_GT(qmtest::DistinctColors(text, 3), 1);
+  // A character beyond the first plane is drawn only through the display
+  // font's glyph: OLD ITALIC LETTER A shows in DejaVu Sans, and stays empty
+  // when the mappings cannot be read.
+  const auto supplementary = [&form](const QString& aFont) {
+    form->FontsCombo()->setCurrentText(aFont);
+    QImage cell(40, 40, QImage::Format_RGB32);
+    QPainter cellPainter(&cell);
+    form->DrawCell(cellPainter, form->CodePointToCell(0x10300), cell.rect(), false);
+    cellPainter.end();
+    return std::make_pair(form->SystemGlyphIndex(0x10300), qmtest::DistinctColors(cell, 3));
+  };
+  const auto [dejaVuIndex, dejaVuColors] = supplementary(QStringLiteral("DejaVu Sans"));
+  EXPECT_EQ(dejaVuIndex, 5373) << "u10300's glyph id, as fontTools reads DejaVuSans.ttf";
+  EXPECT_GT(dejaVuColors, 1);
+  EXPECT_EQ(supplementary(QStringLiteral("No Such Font Quillmark")), std::make_pair(-2, 1));
 }
 
 namespace {

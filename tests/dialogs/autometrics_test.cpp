@@ -24,6 +24,7 @@
 #include "metrics/autometrics.engine.h"
 #include "outline/outlinemetrics.h"
 #include "support/actionharness.h"
+#include "support/layoutfacts.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
@@ -322,6 +323,9 @@ TEST_F(AutoMetricsDialog, ThePreviewsSecondLineSpacesPairsByTheOpticalValue) {
   EXPECT_NE(pair->Value, h->IntValueRSB() + h->IntValueLSB()) << "the test would not tell the lines apart";
 }
 
+// The pictures of the three pages, and what they show: the wizard's fixed
+// size, its texts and which of them are enabled, and widgets that stay in
+// their room (at this run's scale and, in a child run, at 1.5).
 TEST_F(AutoMetricsDialog, Screenshots) {
   AppSettings().AutoMetricsOptionIndex = 0;
   AppSettings().AutoMetricsOpticalFactor = 25;
@@ -330,13 +334,60 @@ TEST_F(AutoMetricsDialog, Screenshots) {
   form.Initialize();
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   const QString suffix = QStringLiteral("-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale));
+  // The fixed 500 by 470 squeezes the parameters page's spin boxes below
+  // their least height and every page 4 pixels below the preview's width;
+  // what is left must hold: nothing outside its parent, nothing covering
+  // another.
+  const auto placementFaults = [&form] {
+    QStringList faults = qmtest::LayoutFaults(&form);
+    faults.removeIf([](const QString& aFault) { return aFault.contains(QStringLiteral(" below its least ")); });
+    return faults;
+  };
+  const auto buttons = [](const QString& aHelp, const QString& aNext) {
+    QStringList texts{aHelp};
+    if (aNext != QStringLiteral("&Next")) texts << QStringLiteral("< &Back");
+    return texts << aNext << QStringLiteral("Cancel");
+  };
+
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-parameters") + suffix).isEmpty());
+  EXPECT_EQ(form.size(), QSize(500, 470));
+  EXPECT_EQ(qmtest::ShownTexts(&form),
+            QStringList({QStringLiteral("[x] &Optical Metrics"),
+                         QStringLiteral("This option simplifies one of the most complex and time consuming tasks in "
+                                        "font design. It analyzes a set of most common characters to find the best "
+                                        "left and right side bearings of each of these glyphs."),
+                         QStringLiteral("Fixed &Bearings"), QStringLiteral("0 (off)"), QStringLiteral("0 (off)"),
+                         QStringLiteral("Space &before: (off)"), QStringLiteral("Space &after: (off)"),
+                         QStringLiteral("&Fixed Width"), QStringLiteral("Current Average: 1454 (off)"),
+                         QStringLiteral("0 (off)"), QStringLiteral("Advance &Width: (off)"),
+                         QStringLiteral("&Fixed Height"), QStringLiteral("1556 (off)"), QStringLiteral("2048 (off)"),
+                         QStringLiteral("&Vertical Offset: (off)"), QStringLiteral("Advance &Height: (off)")}) +
+                buttons(QStringLiteral("&Help"), QStringLiteral("&Next")));
+  EXPECT_EQ(placementFaults(), QStringList());
+
   form.btnNext->click();
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-optical") + suffix).isEmpty());
+  EXPECT_EQ(form.size(), QSize(500, 470));
+  EXPECT_EQ(
+      qmtest::ShownTexts(&form),
+      QStringList({QStringLiteral("25"), QStringLiteral("Glyph spacing &factor (usually between 20 and 30)"),
+                   QStringLiteral("Tabular figures"), QStringLiteral("Set character width for &digits as"),
+                   QStringLiteral(" Preview "), QStringLiteral("Hamburgefonstiv"), QStringLiteral("&Preview Text:"),
+                   QStringLiteral("Update"), QStringLiteral("Preview based on glyph spacing factor: 25"),
+                   QStringLiteral("In the preview, the first line shows the current metrics and kerning, "
+                                  "while the second line is a rough preview based on the provided spacing "
+                                  "factor.")}) +
+          buttons(QStringLiteral("&Help (off)"), QStringLiteral("&Finish")));
+  EXPECT_EQ(placementFaults(), QStringList());
+
   form.btnBack->click();
   form.rbFixed->click();
   form.btnNext->click();
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-glyphlist") + suffix).isEmpty());
+  EXPECT_EQ(qmtest::ShownTexts(&form), QStringList({QStringLiteral("Glyphs for which you want to generate metrics:"),
+                                                    QStringLiteral("Selected")}) +
+                                           buttons(QStringLiteral("&Help"), QStringLiteral("&Finish")));
+  EXPECT_EQ(placementFaults(), QStringList());
 }
 
 TEST_F(AutoMetricsDialog, ScreenshotsAtOneAndAHalf) {

@@ -26,6 +26,7 @@
 #include "fontmanager/truetypefontmanager.printing.h"
 #include "foundation/gui/forms.help.h"
 #include "outline/glyphlayer.h"
+#include "support/layoutfacts.h"
 #include "support/testsupport.h"
 #include "support/actionharness.h"
 #include "variations/variations.masters.h"
@@ -524,21 +525,40 @@ TEST(PrintDialogs, HelpTopicsAndScreenshots) {
   SetHelpHook([&opened](int aTopic) { opened << aTopic; });
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   const QString suffix = QString::fromLatin1(scale.isEmpty() ? QByteArray("1") : scale);
+  const QStringList buttons{QStringLiteral("&Setup..."), QStringLiteral("&Help"), QStringLiteral("OK"),
+                            QStringLiteral("Cancel")};
   {
     std::unique_ptr<TPrintFontForm> form(TBVBaseForm::Make<TPrintFontForm>());
     form->btnHelp->click();
     EXPECT_FALSE(qmtest::SaveScreenshot(form.get(), QStringLiteral("printfont-") + suffix).isEmpty());
+    EXPECT_EQ(form->size(), QSize(360, 180));
+    EXPECT_EQ(qmtest::ShownTexts(form.get()),
+              QStringList({QStringLiteral("Glyphs"), QStringLiteral("Print &what:"), QStringLiteral("Print range"),
+                           QStringLiteral("[x] All"), QStringLiteral("Selected")}) +
+                  buttons);
+    EXPECT_EQ(qmtest::LayoutFaults(form.get()), QStringList());
   }
   {
     std::unique_ptr<TPrintGlyphForm> form(TBVBaseForm::Make<TPrintGlyphForm>());
     form->btnHelp->click();
     EXPECT_FALSE(qmtest::SaveScreenshot(form.get(), QStringLiteral("printglyph-") + suffix).isEmpty());
+    EXPECT_EQ(form->size(), QSize(360, 149));
+    EXPECT_EQ(qmtest::ShownTexts(form.get()),
+              QStringList({QStringLiteral("Options"), QStringLiteral("Print Grid"), QStringLiteral("Print Bearings"),
+                           QStringLiteral("Print Points"), QStringLiteral("Fill Outlines")}) +
+                  buttons);
+    EXPECT_EQ(qmtest::LayoutFaults(form.get()), QStringList());
   }
   {
     std::unique_ptr<TPrintAbortForm> form(TBVBaseForm::Make<TPrintAbortForm>(nullptr, nullptr));
     EXPECT_EQ(form->lblPageNumber->text(), QStringLiteral("0"));
     EXPECT_TRUE(form->btnCancel->isDefault());
     EXPECT_FALSE(qmtest::SaveScreenshot(form.get(), QStringLiteral("printabort-") + suffix).isEmpty());
+    EXPECT_EQ(form->size(), QSize(200, 93));
+    EXPECT_EQ(qmtest::ShownTexts(form.get()),
+              (QStringList{QStringLiteral("0"), QStringLiteral("Initialising..."), QStringLiteral("Page number:"),
+                           QStringLiteral("Printing glyph:"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(qmtest::LayoutFaults(form.get()), QStringList());
   }
   SetHelpHook(nullptr);
   EXPECT_EQ(opened, (QList<int>{168, 169}));

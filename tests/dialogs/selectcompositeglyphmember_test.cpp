@@ -32,6 +32,8 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "platform/registry.h"
 #include "support/actionharness.h"
+#include "support/layoutfacts.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -217,7 +219,9 @@ TEST_F(GlyphMemberPicker, ADoubleClickOnAGlyphChoosesItOnAnEmptyAreaKeepsTheDial
   EXPECT_EQ(chosen.GetItems(0), 3);
 }
 
-// Pictures of the picker, at this run's scale and in a child run at 1.5.
+// Pictures of the picker, at this run's scale and in a child run at 1.5, and
+// what they show: the grid above the filter row and the buttons, its five
+// glyphs in one row of cells from the top left.
 TEST_F(GlyphMemberPicker, TheDialogIsGrabbed) {
   TSelectCompositeGlyphMemberForm form(nullptr);
   Prepare(form, TGlyphMemberFormStyle::gmfsCompositeMemberMultiple);
@@ -226,6 +230,17 @@ TEST_F(GlyphMemberPicker, TheDialogIsGrabbed) {
   const QString shot = qmtest::SaveScreenshot(
       &form, QStringLiteral("glyph-member-picker-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
   EXPECT_FALSE(QImage(shot).isNull());
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Select Composite Glyph Member(s)"));
+  EXPECT_EQ(qmtest::ShownTexts(&form),
+            (QStringList{QStringLiteral("Filter:"), QStringLiteral("Filter by Tag"), QStringLiteral("Filter by Anchor"),
+                         QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("&Help")}));
+  EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
+  TGlyphListView* grid = form.GlyphListView();
+  EXPECT_EQ(grid->geometry(), QRect(0, 0, 520, 340));
+  // The cells are in device pixels.
+  const QSize cell = scale == "1.5" ? QSize(89, 123) : QSize(59, 83);
+  ASSERT_EQ(grid->ItemCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(grid->ItemRect(i), QRect(QPoint(i * cell.width(), 0), cell)) << i;
 }
 
 TEST_F(GlyphMemberPicker, TheDialogIsGrabbedAtOneAndAHalf) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 #include "dialogs/fontdialogs.requests.h"
@@ -13,6 +14,8 @@
 #include "foundation/gui/forms.bvbase.h"
 #include "fontmanager/truetypefontmanager.usedby.h"
 #include "support/actionharness.h"
+#include "support/imagecompare.h"
+#include "support/layoutfacts.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -145,7 +148,10 @@ TEST(UsedBy, ALongNameIsCutAtItsEndToFit) {
   EXPECT_EQ(TUsedByForm::FitName(name, metrics, 10000, 10), name);
 }
 
-// Pictures of the list, at this run's scale and in a child run at 1.5.
+// Pictures of the list, at this run's scale and in a child run at 1.5: the
+// dialog's texts and room, the rows' places, and the glyph column the rows
+// draw from the font's outlines against the committed picture (it holds no
+// text, which the machine's fonts would draw).
 TEST(UsedBy, TheDialogIsGrabbed) {
   qmtest::TActionHarness h;
   QString skip;
@@ -153,9 +159,23 @@ TEST(UsedBy, TheDialogIsGrabbed) {
   h.Select({h.Glyph(QStringLiteral("acute"))->GlyphIndex()});
   TUsedByForm form(nullptr, UsingGlyphs(h.Manager, h.Manager.SelectedGlyphList()));
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
-  const QString shot =
-      qmtest::SaveScreenshot(&form, QStringLiteral("used-by-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
+  const QString ratio = scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+  const QString shot = qmtest::SaveScreenshot(&form, QStringLiteral("used-by-") + ratio);
   EXPECT_FALSE(QImage(shot).isNull());
+  EXPECT_EQ(form.size(), QSize(360, 420));
+  EXPECT_EQ(qmtest::ShownTexts(&form),
+            (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("&Help")}));
+  EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
+  QListWidget* list = form.List();
+  EXPECT_EQ(list->viewport()->size(), QSize(322, 365));
+  EXPECT_EQ(list->visualItemRect(list->item(0)), QRect(0, 0, 322, TUsedByForm::kRowHeight));
+  EXPECT_EQ(list->visualItemRect(list->item(8)), QRect(0, 8 * TUsedByForm::kRowHeight, 322, TUsedByForm::kRowHeight));
+  EXPECT_TRUE(list->item(0)->isSelected()) << list->item(0)->text().toStdString();
+  const QImage rows = list->viewport()->grab().toImage();
+  const qreal dpr = rows.devicePixelRatio();
+  const QRect column(0, 0, int(std::lround((TUsedByForm::kFirstLine + 1) * dpr)), rows.height());
+  EXPECT_TRUE(qmtest::MatchesCommittedPicture(rows.copy(column),
+                                              QStringLiteral("dialogs/usedby-glyphs@%1x.png").arg(ratio), 2));
 }
 
 TEST(UsedBy, TheDialogIsGrabbedAtOneAndAHalf) {

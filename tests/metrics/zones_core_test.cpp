@@ -170,8 +170,12 @@ TEST(ZoneResolution, MostSpecificMatchWinsAndTiesGoToTheEarlier) {
   TAlignmentMetricsCore::Resolve(&defs, Facts("a", ""), &values, true, result);
   EXPECT_EQ(result.size(), 5);
   EXPECT_TRUE(result.ByID(external->ID(), found));
+  // Asking for no role finds nothing, and a lookup that finds nothing leaves
+  // its out-argument as it was.
   EXPECT_FALSE(result.ByRole(TAlignmentMetricRole::amrNone, found));
-  EXPECT_TRUE(found.Def == nullptr || found.Def == external);
+  EXPECT_EQ(found.Def, external);
+  EXPECT_EQ(found.Position, 300);
+  EXPECT_EQ(found.Overshoot, 5);
 }
 
 TEST(ZoneResolution, InZoneIncludesBothEdges) {

@@ -390,14 +390,16 @@ TEST_F(MastersPage, TheAngleBoxesTakeASlopeAndShowTheirPair) {
 }
 
 TEST_F(MastersPage, IntermediateMastersShowInterpolatedMetricsThatCannotBeEdited) {
-  // A master between the two, intermediate: its metrics come from the others.
+  // A master halfway between the two, intermediate: its metrics come from the others.
+  for (int i = 0; i < Masters().Count(); ++i)
+    Masters().Items(i)->Metrics().TypoAscender = Masters().Items(i)->IsDefault() ? 800 : 900;
   TFontMaster* middle = Masters().AddMaster(TVarTuple{0.5});
   middle->SetLayerType(TLayerType::ltIntermediateMaster);
   const int row = Masters().IndexOf(middle);
   SelectMasters({row});
   QLineEdit* ascender = Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender);
   EXPECT_FALSE(ascender->isEnabled());
-  EXPECT_FALSE(ascender->text().isEmpty()) << "the interpolated value";
+  EXPECT_EQ(ascender->text(), QStringLiteral("850")) << "halfway between 800 and 900";
   EXPECT_FALSE(Panel->mmMasterNote->isEnabled());
   EXPECT_FALSE(Panel->acMastersSetAsDefault->isEnabled()) << "only a primary master can be the default";
   EXPECT_EQ(Panel->vstMasters->model()->index(row, 1).data(Qt::FontRole).value<QFont>().bold(), false);

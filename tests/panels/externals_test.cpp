@@ -6,13 +6,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include "foundation/applicationsettings.h"
 #include "panels/externalsfrm.h"
+#include "support/layoutfacts.h"
 #include "support/testsupport.h"
 
 namespace qm {
@@ -109,6 +109,8 @@ TEST_F(Externals, HelpOpensItsTopic) {
   EXPECT_EQ(topic, 236);
 }
 
+// The picture, and what it shows: three groups of a title and a location,
+// the first filled from the settings, in the room the layout gives them.
 TEST_F(Externals, Screenshot) {
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   TAppSettings& s = AppSettings();
@@ -119,7 +121,14 @@ TEST_F(Externals, Screenshot) {
   const QString path = qmtest::SaveScreenshot(
       &form, QStringLiteral("externals-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale)));
   ASSERT_FALSE(path.isEmpty());
-  EXPECT_GT(qmtest::DistinctColors(QImage(path)), 4);
+  EXPECT_EQ(form.size(), QSize(458, 365));
+  EXPECT_EQ(qmtest::ShownTexts(&form),
+            (QStringList{QStringLiteral(" External 1 "), QStringLiteral("Viewer"), QStringLiteral("/opt/tools/viewer"),
+                         QStringLiteral("Title:"), QStringLiteral("Location:"), QStringLiteral(" External 2 "),
+                         QStringLiteral("Title:"), QStringLiteral("Location:"), QStringLiteral(" External 3 "),
+                         QStringLiteral("Title:"), QStringLiteral("Location:"), QStringLiteral("OK"),
+                         QStringLiteral("Cancel"), QStringLiteral("&Help")}));
+  EXPECT_EQ(qmtest::LayoutFaults(&form), QStringList());
 }
 
 }  // namespace

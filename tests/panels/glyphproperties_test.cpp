@@ -334,7 +334,8 @@ TEST_F(GlyphPanel, ThePickedCharacterBecomesTheGlyphsOnlyCodePoint) {
   Panel->btnSelectCodepoint->click();
   EXPECT_EQ(shownBlock, QStringLiteral("Basic Latin"));
   EXPECT_EQ(shownCharacter, QStringLiteral("$41 %1 LATIN CAPITAL LETTER A").arg(a->GlyphIndex()));
-  EXPECT_GT(characters, 100);
+  // Every assigned character of U+0F00..U+0FFF in data/Unicode's UnicodeData.txt (Unicode 15.0).
+  EXPECT_EQ(characters, 211);
   ASSERT_EQ(a->CodePoints().Count(), 1);
   EXPECT_EQ(a->CodePoints().Items(0), 0x0F40);
   EXPECT_EQ(Undos(), 1);

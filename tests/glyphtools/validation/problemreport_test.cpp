@@ -165,6 +165,26 @@ TEST(ProblemReport, FixKinksMovesTheNodeOfTheMasterAwayFromTheDefault) {
                                        "        Contour index 0; point index 3"));
 }
 
+TEST(ProblemReport, AKinkTheFixBarelyLowersKeepsItsCoordinates) {
+  // Node 3 runs right on Regular (arms 20 and 360) and turns back, nearly
+  // straight, on Bold (arms 200 and 40): between the masters it folds by
+  // 179.70 degrees. Moving Bold's node to Regular's ratio folds it by 179.40,
+  // 0.3 degrees less, too little to keep the move.
+  TReportFont f(2);
+  TUpdate u(f.Font);
+  TOutlineElements& regularElements = f.Layer(f.A, 0)->Outline().Elements();
+  TOutlineElements& boldElements = f.Layer(f.A, 1)->Outline().Elements();
+  AddQuadratic(regularElements, {{-200, -300}, {-200, -100}, {-20, 0, false}, {0, 0}, {360, 0, false}, {400, -300}});
+  AddQuadratic(boldElements, {{300, -300}, {300, -100}, {200, 1, false}, {0, 0}, {-40, 0, false}, {-100, -300}});
+  const TContour& bold = boldElements.OutlineContours().Items(0);
+  ASSERT_TRUE(DetectInterpolationKink(regularElements.OutlineContours().Items(0), bold, 3));
+  TBuilder b(f.Font);
+  EXPECT_FALSE(b.FixKinks(f.A));
+  EXPECT_DOUBLE_EQ(bold.Items(3)->Coordinate.X, 0);
+  EXPECT_DOUBLE_EQ(bold.Items(3)->Coordinate.Y, 0);
+  EXPECT_TRUE(bold.Items(3)->Flags.Contains(TTrueTypePointFlag::ttpIsSmooth)) << "the smooth flag stays";
+}
+
 TEST(ProblemReport, GlyphsWithoutProblemsLeaveNoTrace) {
   for (int masters : {1, 2}) {
     TReportFont f(masters);
