@@ -40,6 +40,8 @@ report() {
   local rc=$?
   # A run stopped while the TSan tests go on in the background waits for them.
   if [ -n "$tsan_pid" ]; then wait "$tsan_pid" 2>/dev/null || true; fi
+  # A group's build that runs on when a test stopped the run is ended.
+  if [ -n "${group_pid:-}" ]; then kill "$group_pid" 2>/dev/null || true; wait "$group_pid" 2>/dev/null || true; fi
   echo "== stage times"
   for s in "${stages[@]}"; do echo "   $s"; done
   rm -f "$cpu_file"
@@ -108,8 +110,9 @@ tsan_pid=$!
 # The ASan tree is built and tested a few test folders at a time. Each test
 # program links the whole model statically (some 300 MB with both
 # sanitizers), so on CI, where QM_PRUNE_BUILDS=1, a group's programs are
-# removed once its tests have run: the disk then holds the libraries and one
-# group's programs, not the whole tree's tens of GB. Every top-level folder
+# removed once its tests have run: the disk then holds the libraries and two
+# groups' programs (the next one builds while one runs its tests), not the
+# whole tree's tens of GB. Every top-level folder
 # of tests/ is in exactly one group (their tests carry its label "folder:<name>").
 build="$root/build/test"
 begin "build (ASan+UBSan, libraries)"
@@ -141,23 +144,51 @@ folder_targets() {
 mapfile -t test_folders < <(cd "$root/tests" && ls -d */ | tr -d / | while read -r f; do
   [ -n "$(find "$f" -name CMakeLists.txt -print -quit)" ] && echo "$f"; done)
 group_size=${QM_TEST_GROUP_SIZE:-6}
-for ((i = 0; i < ${#test_folders[@]}; i += group_size)); do
-  group=("${test_folders[@]:i:group_size}")
-  targets=()
-  dirs=()
-  for folder in "${group[@]}"; do
-    mapfile -t found < <(folder_targets "$build" tests "$folder")
-    if [ "${#found[@]}" -eq 0 ]; then echo "tests/$folder has a CMakeLists.txt but builds nothing" >&2; exit 1; fi
-    targets+=("${found[@]}")
-    dirs+=("$build/tests/$folder")
+groups=()
+for ((i = 0; i < ${#test_folders[@]}; i += group_size)); do groups+=("${test_folders[*]:i:group_size}"); done
+# The programs of a group (its folders, space-separated), one target a line.
+group_targets() {
+  local folder found
+  for folder in $1; do
+    found=$(folder_targets "$build" tests "$folder")
+    if [ -z "$found" ]; then echo "tests/$folder has a CMakeLists.txt but builds nothing" >&2; return 1; fi
+    echo "$found"
   done
+}
+# Builds a group's programs while the group before it runs its tests: a
+# group's last large unit and its slowest tests each keep only a few cores
+# busy, and the other fills them. The build yields to the tests (nice), and
+# its output is kept until the group's turn.
+group_log="$root/build/group-build.log"
+group_pid=
+start_group_build() {
+  local list targets
+  list=$(group_targets "$1") || exit 1
+  mapfile -t targets <<<"$list"
+  nice -n 10 cmake --build "$build" --parallel "$jobs" --target "${targets[@]}" >"$group_log" 2>&1 &
+  group_pid=$!
+}
+finish_group_build() {
+  local rc=0
+  wait "$group_pid" || rc=$?
+  group_pid=
+  cat "$group_log"
+  return "$rc"
+}
+start_group_build "${groups[0]}"
+for ((g = 0; g < ${#groups[@]}; g++)); do
+  read -r -a group <<<"${groups[g]}"
   begin "ASan+UBSan: ${group[*]}"
-  cmake --build "$build" --parallel "$jobs" --target "${targets[@]}"
+  finish_group_build
+  if ((g + 1 < ${#groups[@]})); then start_group_build "${groups[g + 1]}"; fi
   labels=$(IFS='|'; echo "${group[*]}")
   (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -L "^folder:($labels)\$" -LE fontsweep)
   end
+  dirs=()
+  for folder in "${group[@]}"; do dirs+=("$build/tests/$folder"); done
   prune_programs "${dirs[@]}"
 done
+rm -f "$group_log"
 
 begin "ASan+UBSan: fuzz corpora"
 cmake --build "$build" --parallel "$jobs" --target fuzz/all

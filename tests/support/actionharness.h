@@ -24,6 +24,7 @@
 #include "outline/glyphlayers.h"
 #include "support/fontfiles.h"
 #include "support/recordingui.h"
+#include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
