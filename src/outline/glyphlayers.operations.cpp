@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "geometry/outlinecontours.compare.h"
 #include "geometry/outlinecontours.conversion.h"
@@ -292,6 +293,22 @@ bool TGlyphLayers::KinkLayersAreAdjacentInDesignSpace(const TGlyphLayerMaster* a
 }
 
 bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
+  const bool repaired = WalkKinks(true, aKeepSmoothFlagOnRejection);
+  if (repaired) {
+    InvalidateCompatibility();
+    InvalidateValidationIssues();
+    InvalidateInstance();
+    Changed();
+  }
+  return repaired;
+}
+
+bool TGlyphLayers::HasRepairableKinks() { return WalkKinks(false, false); }
+
+// The repair of FixKinks; without aApply each far contour is tried on a copy
+// and the walk stops at the first repair that would stand. Up to there every
+// trial was taken back, so the real run meets the same contours.
+bool TGlyphLayers::WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection) {
   if (Count() < 2) return false;
   const TGlyphLayerMaster* def = DefaultMaster();
   bool repaired = false;
@@ -316,6 +333,12 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
         TContour* nearContour = PathContour(*nearLayer, e);
         TContour* farContour = PathContour(*farLayer, e);
         if (!nearContour || !farContour || !SameShape(*nearContour, *farContour)) continue;
+        std::unique_ptr<TContour> trial;
+        if (!aApply) {
+          trial = std::make_unique<TContour>(farContour->BezierCurve());
+          trial->Assign(*farContour);
+          farContour = trial.get();
+        }
         for (int k = 0; k < farContour->Count(); ++k) {
           if (!DetectInterpolationKink(*nearContour, *farContour, k)) continue;
           double rNear = 0;
@@ -337,6 +360,7 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
           node->Flags.Include(TTrueTypePointFlag::ttpIsSmooth);
           const double after = KinkMeasure(*nearContour, *farContour, k);
           if (after <= before - 0.5) {
+            if (!aApply) return true;
             farLayer->Outline().RemoveHintingData();
             farChanged = true;
             repaired = true;
@@ -348,12 +372,6 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
       }
       if (farChanged) farLayer->Outline().Changed();
     }
-  }
-  if (repaired) {
-    InvalidateCompatibility();
-    InvalidateValidationIssues();
-    InvalidateInstance();
-    Changed();
   }
   return repaired;
 }

@@ -138,6 +138,7 @@ TLayersPanelActionStates TLayersPanelCommands::ActionStates() const {
     s.AddLayer = missing && !colourFocus;
     s.Delete = node && fState.Model && node->CanDeleteInContext(fState.Model->IsFullFont());
     s.MakeCompatible = variable && !colourFocus;
+    s.FixKinks = s.MakeCompatible;
   }
   s.EditAcrossLayersChecked = AppSettings().EditAcrossLayers;
   if (fState.FontManager) {
@@ -303,7 +304,10 @@ void TLayersPanelCommands::MakeCompatible() {
 }
 
 void TLayersPanelCommands::FixKinks() {
-  if (fState.FontManager) TFontCommands(*fState.FontManager).ActionFontMastersFixKinks();
+  if (!fState.FontManager) return;
+  // The glyph a glyph window shows is the one repaired.
+  if (fHost.HasGlyphWindow()) fHost.SyncGlyphWindow();
+  TFontCommands(*fState.FontManager).ActionFontMastersFixKinks();
 }
 
 void TLayersPanelCommands::EditAcrossLayers() {
@@ -779,6 +783,7 @@ void TLayersPanelActions::Update() {
   acLayerInterpolate->setEnabled(s.Interpolate);
   acLayerDeleteLayer->setEnabled(s.Delete);
   acLayerMakeCompatible->setEnabled(s.MakeCompatible);
+  acLayerFixKinks->setEnabled(s.FixKinks);
   acOrderBringToFront->setEnabled(s.BringToFront);
   acOrderBringForward->setEnabled(s.BringForward);
   acOrderSendBackward->setEnabled(s.SendBackward);

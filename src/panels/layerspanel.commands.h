@@ -77,6 +77,7 @@ struct TLayersPanelActionStates {
   bool AddLayer = false;
   bool Delete = false;
   bool MakeCompatible = false;
+  bool FixKinks = false;
   bool BringToFront = false;
   bool BringForward = false;
   bool SendBackward = false;
