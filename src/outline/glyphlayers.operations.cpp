@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 #include "geometry/outlinecontours.compare.h"
 #include "geometry/outlinecontours.conversion.h"
@@ -305,9 +304,9 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
 
 bool TGlyphLayers::HasRepairableKinks() { return WalkKinks(false, false); }
 
-// The repair of FixKinks; without aApply each far contour is tried on a copy
-// and the walk stops at the first repair that would stand. Up to there every
-// trial was taken back, so the real run meets the same contours.
+// The repair of FixKinks; without aApply the walk stops at the first repair
+// that would stand, and every node it tried, that one too, goes back as it
+// was, so the real run meets the same contours.
 bool TGlyphLayers::WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection) {
   if (Count() < 2) return false;
   const TGlyphLayerMaster* def = DefaultMaster();
@@ -333,12 +332,6 @@ bool TGlyphLayers::WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection) {
         TContour* nearContour = PathContour(*nearLayer, e);
         TContour* farContour = PathContour(*farLayer, e);
         if (!nearContour || !farContour || !SameShape(*nearContour, *farContour)) continue;
-        std::unique_ptr<TContour> trial;
-        if (!aApply) {
-          trial = std::make_unique<TContour>(farContour->BezierCurve());
-          trial->Assign(*farContour);
-          farContour = trial.get();
-        }
         for (int k = 0; k < farContour->Count(); ++k) {
           if (!DetectInterpolationKink(*nearContour, *farContour, k)) continue;
           double rNear = 0;
@@ -359,8 +352,14 @@ bool TGlyphLayers::WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection) {
           node->Coordinate = adjusted;
           node->Flags.Include(TTrueTypePointFlag::ttpIsSmooth);
           const double after = KinkMeasure(*nearContour, *farContour, k);
-          if (after <= before - 0.5) {
-            if (!aApply) return true;
+          const bool stands = after <= before - 0.5;
+          if (stands && !aApply) {
+            // Only asked: the node goes back as it was.
+            node->Coordinate = old;
+            if (!wasSmooth) node->Flags.Exclude(TTrueTypePointFlag::ttpIsSmooth);
+            return true;
+          }
+          if (stands) {
             farLayer->Outline().RemoveHintingData();
             farChanged = true;
             repaired = true;

@@ -867,10 +867,8 @@ TEST_F(LayersPanel, FixKinksRepairsTheGlyphWindowsGlyphInOneStepAndTheExportCarr
     return c;
   };
   QAction* fix = Panel->Actions().acLayerFixKinks;
-  ASSERT_TRUE(fix->isEnabled());
-  // Two squares: nothing to repair, no step.
-  fix->trigger();
-  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+  // Two squares: nothing to repair, so the command is off.
+  EXPECT_FALSE(fix->isEnabled());
   Doc().BeginUpdate();
   for (TFontMaster* master : {Regular, Bold}) glyph->Layers().FindByMaster(master)->Outline().Elements().Clear();
   // Horizontal arms on Regular, vertical ones three times longer after the node on Bold.
@@ -884,6 +882,7 @@ TEST_F(LayersPanel, FixKinksRepairsTheGlyphWindowsGlyphInOneStepAndTheExportCarr
   Doc().GlyphByName(QStringLiteral("square"), other);
   Manager().SetSelectedGlyph(other);
   Panel->UpdateLayerActions();
+  ASSERT_TRUE(fix->isEnabled());
   fix->trigger();
   QApplication::processEvents();
   EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
@@ -908,8 +907,21 @@ TEST_F(LayersPanel, FixKinksRepairsTheGlyphWindowsGlyphInOneStepAndTheExportCarr
             (QStringList{QStringLiteral("0 -100 0"), QStringLiteral("0 70 1"), QStringLiteral("0 300 0"),
                          QStringLiteral("-500 0 1")}));
 
+  // A second repair goes on to 91, and then nothing is left to repair.
+  Panel->UpdateLayerActions();
+  ASSERT_TRUE(fix->isEnabled());
+  fix->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 2);
+  EXPECT_NEAR(bold.Items(1)->Coordinate.Y, 91, 1e-6);
+  Panel->UpdateLayerActions();
+  EXPECT_FALSE(fix->isEnabled());
+
+  Manager().PerformUndo();
   Manager().PerformUndo();
   EXPECT_EQ(bold.Items(1)->Coordinate.Y, 0);
+  Panel->UpdateLayerActions();
+  EXPECT_TRUE(fix->isEnabled());
 }
 
 // The SVG row of A, which also has colour layers.
