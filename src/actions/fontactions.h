@@ -155,6 +155,7 @@ class TSelectedGlyphList;
   X(atOutlineClearStroke, TActionOutlineStrokeGeneric, TActionOutlineBase, "%s - Clear Stroke") \
   X(atOutlineToggleStroke, TActionOutlineStrokeGeneric, TActionOutlineBase, "%s - Toggle Stroke") \
   X(atGlyphLayerStructure, TActionGlyphLayerStructure, TActionBase, nullptr) \
+  X(atFontMastersFixKinks, TActionFontMastersFixKinks, TActionBase, "Fix Kinks") \
   /* end */
 
 enum class TActionType : uint8_t {
@@ -162,9 +163,9 @@ enum class TActionType : uint8_t {
   QM_ACTION_KINDS(QM_ACTION_KIND_ENUM)
 #undef QM_ACTION_KIND_ENUM
 };
-QM_ENUM_LAST(TActionType, atGlyphLayerStructure)
+QM_ENUM_LAST(TActionType, atFontMastersFixKinks)
 
-constexpr int kActionTypeCount = int(TActionType::atGlyphLayerStructure) + 1;
+constexpr int kActionTypeCount = int(TActionType::atFontMastersFixKinks) + 1;
 
 // The class the factory makes for a kind, and the caption pattern (empty
 // for the kinds whose caption is the class name).

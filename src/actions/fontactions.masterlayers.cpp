@@ -200,4 +200,23 @@ void TActionFontMastersMakeCompatible::UndoGlyph(TGlyphContainer* aGlyph, TStrea
   ClearGlyphMainSelection(aGlyph);
 }
 
+// ---- fix kinks
+
+void TActionFontMastersFixKinks::PrepareGlyph(TGlyphContainer* aGlyph) {
+  if (aGlyph->Layers().HasRepairableKinks()) fGlyphs.insert(aGlyph);
+}
+
+bool TActionFontMastersFixKinks::IncludeGlyph(TGlyphContainer* aGlyph) { return fGlyphs.count(aGlyph) > 0; }
+
+bool TActionFontMastersFixKinks::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
+  aGlyph->SaveGlyphToStreamQM14(aStream);
+  aGlyph->Layers().FixKinks();
+  return true;
+}
+
+void TActionFontMastersFixKinks::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) {
+  aGlyph->SaveGlyphToStreamQM14(aStreamOut);
+  aGlyph->LoadGlyphFromStreamQM14(aStreamIn, int(TFontContainer::kGlyphOutlinesVersion));
+}
+
 }  // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 // The edits of the selected glyphs' master layers: re-creating a glyph's
 // layer of a master by interpolation, adding the layer of a master, deleting
-// the layer of the selected master, and making the master layers compatible.
+// the layer of the selected master, making the master layers compatible and
+// repairing their interpolation kinks.
 //
 // Per-glyph records (little-endian):
 //   interpolate: UInt32 master index, Boolean the layer existed, and then
@@ -10,7 +11,9 @@
 //   delete layer: UInt32 master index, UInt32 position in the layer list,
 //     the layer, and the outline of its background; its undo writes the
 //     position only;
-//   make compatible: the whole glyph before the change.
+//   make compatible, fix kinks: the whole glyph before the change.
+#include <set>
+
 #include "actions/fontactions.h"
 
 namespace qm {
@@ -77,6 +80,24 @@ class TActionFontMastersMakeCompatible : public TActionBase {
   bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
+};
+
+// The interpolation kinks of the selected glyphs repaired; only glyphs with a
+// repair that stands are recorded, and nothing at all when none has one.
+class TActionFontMastersFixKinks : public TActionBase {
+  QM_OBJECTEX(TActionFontMastersFixKinks, Exception)
+
+ public:
+  using TActionBase::TActionBase;
+
+  void PrepareGlyph(TGlyphContainer* aGlyph) override;
+  bool Perform() override { return !fGlyphs.empty(); }
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
+  void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
+
+ private:
+  std::set<const TGlyphContainer*> fGlyphs;
 };
 
 }  // namespace qm

@@ -1044,6 +1044,8 @@ void TMainFormQuillmark::dropEvent(QDropEvent* aEvent) {
 void TMainFormQuillmark::FontChanged(TDockPanelFont* aPanel) {
   const int index = fTabs->indexOf(aPanel);
   if (index >= 0) fTabs->setTabText(index, aPanel->Frame().TabCaption());
+  // A save under another name renames the font the panels name.
+  if (fCmd && fCmd->GlyphProperties) UpdatePanelCaptions(ActiveWindow());
   UpdateMenuItems();
 }
 

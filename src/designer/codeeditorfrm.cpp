@@ -49,6 +49,8 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/otlf.lookuptypes.h"
 #include "platform/widgets/messagedialog.h"
 
 namespace qm {
@@ -88,6 +90,27 @@ class TCodeGutter : public QWidget {
  private:
   TCodeEdit* fEdit;
 };
+
+bool CodeEditorCanEditLookup(const TAbstractFeatureSetLookup* aLookup, QString* aReason) {
+  if (aReason) aReason->clear();
+  if (!aLookup || aLookup->SubTables().Count() == 0) return false;
+  if (aLookup->GetInternalLookupType() == lookuptype::ReverseChainingContext) {
+    if (aReason)
+      *aReason = QStringLiteral(
+          "A reverse chaining lookup compiles only with the whole feature set: open the Code Editor on the "
+          "feature set instead");
+    return false;
+  }
+  return true;
+}
+
+void EnableLookupCodeEditorAction(QAction* aAction, const TAbstractFeatureSetLookup* aLookup, const QString& aHint) {
+  QString reason;
+  aAction->setEnabled(CodeEditorCanEditLookup(aLookup, &reason));
+  const QString hint = reason.isEmpty() ? aHint : reason;
+  aAction->setToolTip(hint);
+  aAction->setStatusTip(hint);
+}
 
 TCodeEdit::TCodeEdit(QWidget* aOwner) : QPlainTextEdit(aOwner), fGutterFont(QStringLiteral("Courier New")) {
   fGutter = new TCodeGutter(this);

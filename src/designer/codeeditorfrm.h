@@ -101,6 +101,14 @@ struct TCodeSearchState {
   QString ReplaceTextHistory;
 };
 
+// Whether the code editor can take aLookup alone: it needs a subtable, and a
+// reverse chaining lookup compiles only with the whole set. aReason, when
+// given, receives why a lookup with subtables is refused (empty otherwise).
+bool CodeEditorCanEditLookup(const TAbstractFeatureSetLookup* aLookup, QString* aReason = nullptr);
+// An action that opens the code editor on aLookup: enabled when it can, its
+// hint aHint or the reason for the refusal.
+void EnableLookupCodeEditorAction(QAction* aAction, const TAbstractFeatureSetLookup* aLookup, const QString& aHint);
+
 class TCodeEditorForm : public TBVBaseForm {
   Q_OBJECT
  public:

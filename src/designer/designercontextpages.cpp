@@ -15,6 +15,7 @@
 
 #include "designer/activecontext.h"
 #include "designer/anchormanagerfrm.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designerlistmenu.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
@@ -141,9 +142,7 @@ void GoToLookup(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup
 // The nested lookup in the code editor, without showing it. The editors let
 // go of the shown lookup meanwhile: a replacement may take rules and
 // subtables of other lookups with it.
-bool CanOpenInCodeEditor(const TAbstractFeatureSetLookup* aLookup) {
-  return aLookup && aLookup->SubTables().Count() > 0;
-}
+bool CanOpenInCodeEditor(const TAbstractFeatureSetLookup* aLookup) { return CodeEditorCanEditLookup(aLookup); }
 
 void OpenInCodeEditor(TOpenTypeDesignerForm& aForm, TAbstractFeatureSetLookup* aLookup) {
   if (!CanOpenInCodeEditor(aLookup)) return;

@@ -23,6 +23,7 @@
 #include "designer/glyphpainters.h"
 #include "designer/kerningnewfrms.h"
 #include "designer/opentypedesignerfrm.h"
+#include "designer/snappingsplitter.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "layout/cardinallist.h"
@@ -176,7 +177,10 @@ void TSimpleSubstPage::Edit(bool aHasChanged, const std::function<void()>& aEdit
 void TSimpleSubstPage::Build() {
   TFontContainer* font = fForm.FontContainer();
   auto* columns = new QHBoxLayout(this);
-  auto* left = new QVBoxLayout;
+  pnlSimpleVisualLeft = new QWidget(this);
+  pnlSimpleVisualLeft->setObjectName(QStringLiteral("pnlSimpleVisualLeft"));
+  auto* left = new QVBoxLayout(pnlSimpleVisualLeft);
+  left->setContentsMargins(0, 0, 0, 0);
   tbSimple = new QToolBar(this);
   tbSimple->setObjectName(QStringLiteral("tbSimple"));
   tbSimple->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -209,9 +213,10 @@ void TSimpleSubstPage::Build() {
   if (TDesignerListMenu* menu = fForm.ListMenu()) menu->AttachList(lbSubSingle);
   left->addWidget(tbSimple);
   left->addWidget(lbSubSingle, 1);
-  columns->addLayout(left, 1);
 
-  auto* right = new QVBoxLayout;
+  auto* edit = new QWidget(this);
+  auto* right = new QVBoxLayout(edit);
+  right->setContentsMargins(0, 0, 0, 0);
   auto* top = new QHBoxLayout;
   lblSubOutput = new QLabel(QStringLiteral("Output:"), this);
   lblSubOutput->setObjectName(QStringLiteral("lblSubOutput"));
@@ -266,7 +271,15 @@ void TSimpleSubstPage::Build() {
   acSubSingleOutputReplace = action(outputBar, "acSubSingleOutputReplace", "Replace...", "Replace output");
   acSubSingleOutputAdd = action(outputBar, "acSubSingleOutputAdd", "Add...", "Add to output");
   right->addLayout(values);
-  columns->addLayout(right, 2);
+  spSimpleVisual = new TSnappingSplitter(Qt::Horizontal, this);
+  spSimpleVisual->setObjectName(QStringLiteral("spSimpleVisual"));
+  spSimpleVisual->SetSnap(0, 120);
+  spSimpleVisual->addWidget(pnlSimpleVisualLeft);
+  spSimpleVisual->addWidget(edit);
+  spSimpleVisual->setCollapsible(1, false);
+  spSimpleVisual->setStretchFactor(1, 1);
+  spSimpleVisual->SetPaneSize(220);
+  columns->addWidget(spSimpleVisual);
 
   connect(cbSubSingleOutput, &QComboBox::activated, this, [this] { cbSubSingleOutputChange(); });
   connect(cbSubSingleInput, &QComboBox::activated, this, [this] { cbSubSingleInputChange(); });

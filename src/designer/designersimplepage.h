@@ -29,6 +29,7 @@ class TGlyphContainer;
 class TGlyphPainterListView;
 class TListBoxGlyphPainterSubSingle;
 class TOpenTypeDesignerForm;
+class TSnappingSplitter;
 
 // One glyph of a drawn sequence, in font units: its left side bearing,
 // advance width and ink left edge.
@@ -107,6 +108,9 @@ class TSimpleSubstPage : public QWidget {
   QLabel* lblSubInput = nullptr;
   QComboBox* cbSubSingleInput = nullptr;
   QWidget* pnlSimpleVisualArea = nullptr;
+  // The rule list's pane, in a splitter with the edit side.
+  QWidget* pnlSimpleVisualLeft = nullptr;
+  TSnappingSplitter* spSimpleVisual = nullptr;
   QAction* acSubSingleAdd = nullptr;
   QAction* acSubSingleDelete = nullptr;
   QAction* acSubSingleInputReplace = nullptr;

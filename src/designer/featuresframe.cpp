@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "designer/changetagfrm.h"
+#include "designer/codeeditorfrm.h"
 #include "designer/designer.texts.h"
 #include "designer/featuretree.h"
 #include "designer/opentypeitemaddfrm.h"
@@ -180,7 +181,8 @@ void TFeaturesFrame::FeaturesUpdateActions() {
   set("acBreakClasses", fTree->CanBreakClass());
   set("acClearLookup", fTree->CanClearLookup());
   set("acDuplicateLookup", fTree->CanClearLookup());
-  set("acCodeEditor", fTree->CanOpenInCodeEditor());
+  EnableLookupCodeEditorAction(Action(QStringLiteral("acCodeEditor")), fTree->GetActiveLookup(),
+                               QStringLiteral("Open the selected lookup in the code editor"));
   set("acAutoNaming", fTree->CanAutoName());
 }
 

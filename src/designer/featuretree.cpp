@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "designer/codeeditorfrm.h"
 #include "designer/deletefeaturelookupfrm.h"
 #include "foundation/applicationsettings.h"
 #include "layout/featureset.h"
@@ -379,10 +380,7 @@ bool TVirtualKerningFeatureTree::CanBreakClass() const {
   return (kind >= 1 && kind <= 4) || kind == 6 || kind == 7 || (kind >= 11 && kind <= 14);
 }
 
-bool TVirtualKerningFeatureTree::CanOpenInCodeEditor() const {
-  TAbstractFeatureSetLookup* lookup = GetActiveLookup();
-  return lookup && lookup->SubTables().Count() > 0;
-}
+bool TVirtualKerningFeatureTree::CanOpenInCodeEditor() const { return CodeEditorCanEditLookup(GetActiveLookup()); }
 
 bool TVirtualKerningFeatureTree::CanAutoName() const {
   return fFeatureSet && (fFeatureSet->Features().Count() > 0 || fFeatureSet->Lookups().Count() > 0);

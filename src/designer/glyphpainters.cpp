@@ -135,6 +135,7 @@ TAbstractGlyphPainter::~TAbstractGlyphPainter() {
 
 TBaseLayer* TAbstractGlyphPainter::Layer() const { return fLayerInstance->Layer(); }
 void TAbstractGlyphPainter::SetLayer(TBaseLayer* aLayer) { fLayerInstance->SetLayer(aLayer); }
+void TAbstractGlyphPainter::AssignLayer(const TBaseLayerInstance& aInstance) { fLayerInstance->Assign(aInstance); }
 
 double TAbstractGlyphPainter::ScaleFor(int aHeight) const {
   const int upm = fFontContainer->GlobalMetrics().fUnitsPerEm;

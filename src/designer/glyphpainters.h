@@ -61,6 +61,8 @@ class TAbstractGlyphPainter {
   TFontContainer* FontContainer() const { return fFontContainer; }
   TBaseLayer* Layer() const;
   void SetLayer(TBaseLayer* aLayer);
+  // The master or location of aInstance, interpolated layers copied.
+  void AssignLayer(const TBaseLayerInstance& aInstance);
 
   // One row into a device image of aLogical × aRatio pixels; aState 0 normal, 1 selected.
   QImage PaintRow(int aIndex, QSize aLogical, double aRatio, int aState);

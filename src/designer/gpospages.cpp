@@ -151,6 +151,22 @@ QAction* TGPOSPageBase::NewAction(const char* aName, const char* aCaption, const
   return action;
 }
 
+TSnappingSplitter* TGPOSPageBase::VisualSplitter(QBoxLayout* aColumns, const char* aName, QWidget* aList,
+                                                 QWidget* aEdit, int aWidth) {
+  auto* splitter = new TSnappingSplitter(Qt::Horizontal, this);
+  splitter->setObjectName(QString::fromLatin1(aName));
+  splitter->SetSnap(0, 120);
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(aList);
+  splitter->addWidget(aEdit);
+  splitter->setCollapsible(0, true);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->SetPaneSize(aWidth);
+  aColumns->addWidget(splitter);
+  return splitter;
+}
+
 void TGPOSPageBase::SelectComboObject(QComboBox* aBox, const void* aObject) {
   for (int i = 0; i < aBox->count(); ++i)
     if (aBox->itemData(i).value<void*>() == aObject) {
@@ -233,7 +249,6 @@ TSingleAdjustmentPage::TSingleAdjustmentPage(TOpenTypeDesignerForm* aForm, TFont
   leftRows->addWidget(edFilterSingle);
   leftRows->addWidget(tbSingle);
   leftRows->addWidget(lbKerningSingle, 1);
-  left->setFixedWidth(180);
 
   auto* right = new QWidget(this);
   auto* rightRows = new QVBoxLayout(right);
@@ -277,8 +292,7 @@ TSingleAdjustmentPage::TSingleAdjustmentPage(TOpenTypeDesignerForm* aForm, TFont
   rightRows->addLayout(glyphRow);
   rightRows->addWidget(pnlSingleVisualArea, 1);
   rightRows->addLayout(values);
-  columns->addWidget(left);
-  columns->addWidget(right, 1);
+  spSingleVisual = VisualSplitter(columns, "spSingleVisual", left, right, 180);
 
   fSinglePainter = std::make_unique<TListBoxGlyphPainterSingle>(lbKerningSingle, aFont,
                                                                 aFont->FontMasters().DefaultMaster());
@@ -448,7 +462,6 @@ TPairAdjustmentPage::TPairAdjustmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   leftRows->addWidget(tbPair);
   leftRows->addWidget(edFilterPair);
   leftRows->addWidget(lbKerningPairs, 1);
-  left->setFixedWidth(180);
 
   auto* right = new QWidget(this);
   auto* rightRows = new QVBoxLayout(right);
@@ -545,8 +558,7 @@ TPairAdjustmentPage::TPairAdjustmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   rightRows->addLayout(glyphRow);
   rightRows->addWidget(pnlPairVisualArea, 1);
   rightRows->addWidget(pnlPairValues);
-  columns->addWidget(left);
-  columns->addWidget(right, 1);
+  spPairVisual = VisualSplitter(columns, "spPairVisual", left, right, 180);
 
   fPairPainter = std::make_unique<TListBoxGlyphPainterPairGroup>(lbKerningPairs, aFont,
                                                                  aFont->FontMasters().DefaultMaster());
@@ -797,7 +809,6 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   auto* columns = new QHBoxLayout(this);
   fLeftPanel = new QWidget(this);
   fLeftPanel->setObjectName(QStringLiteral("pnlMarkVisualLeft"));
-  fLeftPanel->setFixedWidth(240);
   auto* lists = new QHBoxLayout(fLeftPanel);
   lists->setContentsMargins(0, 0, 0, 0);
   lists->setSpacing(2);
@@ -814,7 +825,8 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
     rows->addWidget(aLabel);
     rows->addWidget(aBar);
     rows->addWidget(aList, 1);
-    lists->addWidget(aPanel);
+    // The two lists share the pane's width evenly.
+    lists->addWidget(aPanel, 1);
   };
   QWidget* secondPanel = nullptr;
   side(fFirstListPanel, lblMarkGroupFirst, "lblMarkGroupFirst", tbMarkFirst, "tbMarkFirst", lbKerningMarkLeft,
@@ -926,8 +938,7 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
   rightRows->addWidget(pnlMarkVisualArea, 1);
   rightRows->addLayout(values);
   rightRows->addLayout(lastRow);
-  columns->addWidget(fLeftPanel);
-  columns->addWidget(right, 1);
+  spMarkVisual = VisualSplitter(columns, "spMarkVisual", fLeftPanel, right, 240);
 
   TFontMaster* master = aFont->FontMasters().DefaultMaster();
   fMarkPainterLeft = std::make_unique<TListBoxGlyphPainterSingleGroup>(lbKerningMarkLeft, aFont, master);
@@ -994,12 +1005,6 @@ TMarkAttachmentPage::TMarkAttachmentPage(TOpenTypeDesignerForm* aForm, TFontCont
 TMarkAttachmentPage::~TMarkAttachmentPage() {
   lbKerningMarkLeft->SetPainter(nullptr);
   lbKerningMarkRight->SetPainter(nullptr);
-}
-
-void TMarkAttachmentPage::resizeEvent(QResizeEvent* aEvent) {
-  TGPOSPageBase::resizeEvent(aEvent);
-  // The first list's panel keeps half the lists' width.
-  fFirstListPanel->setFixedWidth(fLeftPanel->width() / 2);
 }
 
 bool TMarkAttachmentPage::IsMasterShown() const {

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "designer/designercanvas.h"
+#include "designer/snappingsplitter.h"
 #include "layout/otlf.gpos.values.h"
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -82,6 +84,10 @@ class TGPOSPageBase : public QFrame {
   QSpinBox* NewValueBox(QWidget* aParent, const char* aName);
   TGlyphPainterListView* NewList(QWidget* aParent, const char* aName, int aRowHeight);
   QAction* NewAction(const char* aName, const char* aCaption, const std::function<void()>& aRun);
+  // The list pane and the edit side in a splitter that snaps the list pane
+  // (at least 120 pixels or collapsed); aWidth its width until one is restored.
+  TSnappingSplitter* VisualSplitter(QBoxLayout* aColumns, const char* aName, QWidget* aList, QWidget* aEdit,
+                                    int aWidth);
   // The item of aBox whose object is aObject; no selection without one.
   static void SelectComboObject(QComboBox* aBox, const void* aObject);
   static void* ComboObject(const QComboBox* aBox);
@@ -144,6 +150,8 @@ class TSingleAdjustmentPage : public TGPOSPageBase {
   QPushButton* btnSingleReset = nullptr;
   QPushButton* btnSingleClear = nullptr;
   QCheckBox* cbSingleHideUnused = nullptr;
+  // Between the list and the edit area.
+  TSnappingSplitter* spSingleVisual = nullptr;
 
  private:
   void RebuildSingleList();
@@ -206,6 +214,7 @@ class TPairAdjustmentPage : public TGPOSPageBase {
   QSpinBox* seRightYPlacement = nullptr;
   QWidget* pnlPairValuesBasic = nullptr;
   QSpinBox* seKerning = nullptr;
+  TSnappingSplitter* spPairVisual = nullptr;
 
  private:
   void RebuildPairList();
@@ -284,9 +293,7 @@ class TMarkAttachmentPage : public TGPOSPageBase {
   QPushButton* btnMarkSameFirst = nullptr;
   QPushButton* btnMarkSecond = nullptr;
   QWidget* pnlMarkVisualArea = nullptr;
-
- protected:
-  void resizeEvent(QResizeEvent* aEvent) override;
+  TSnappingSplitter* spMarkVisual = nullptr;
 
  private:
   void RebuildMarkLists();

@@ -273,7 +273,7 @@ void TOpenTypeDesignerForm::ClearFeatureSet() {
 void TOpenTypeDesignerForm::OpenCodeEditor() { EditWholeSetInCodeEditor(QString(), false); }
 
 void TOpenTypeDesignerForm::OpenLookupInCodeEditor(TAbstractFeatureSetLookup* aLookup, bool aSelectResult) {
-  if (!aLookup || aLookup->SubTables().Count() == 0) return;
+  if (!CodeEditorCanEditLookup(aLookup)) return;
   TCodeEditorForm form(this, fFontManager, fFeatureSet);
   form.SetActiveLookup(aLookup);
   form.Initialize();

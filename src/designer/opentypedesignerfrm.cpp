@@ -168,6 +168,10 @@ TOpenTypeDesignerForm::~TOpenTypeDesignerForm() {
       SaveFormPosition(this, PositionKeyPath(kDesignerPlacementKey), true);
       settings.OpenTypeDesignerPreviewHeight = pnlPreview->height();
       settings.OpenTypeDesignerTreeWidth = pnlLeft->width();
+      settings.OpenTypeDesignerMarkWidth = tsMarkToBase->spMarkVisual->PaneSize();
+      settings.OpenTypeDesignerPairWidth = tsPair->spPairVisual->PaneSize();
+      settings.OpenTypeDesignerSimpleWidth = tsSimple->spSimpleVisual->PaneSize();
+      settings.OpenTypeDesignerSingleWidth = tsSingle->spSingleVisual->PaneSize();
     }
     Panel14->SetActiveData(nullptr);
     settings.OpenTypeDesignerPreviewSampleText = edPreviewText->currentText();
@@ -494,8 +498,9 @@ void TOpenTypeDesignerForm::Initialize() {
     Panel14->InitializeZoom(InitialZoomFactor(AppSettings().OpenTypeDesignerZoomFactor, pcEditor->height(), upm));
     sePreviewSize->setValue(AppSettings().OpenTypeDesignerPreviewSampleFontSize);
     if (dmGlobalNon) edPreviewText->addItems(dmGlobalNon->PreviewText);
-    if (!AppSettings().OpenTypeDesignerPreviewSampleText.isEmpty())
-      edPreviewText->setEditText(AppSettings().OpenTypeDesignerPreviewSampleText);
+    // The list's first entry is no text of the user's: the stored one, or none.
+    edPreviewText->setCurrentIndex(-1);
+    edPreviewText->setEditText(AppSettings().OpenTypeDesignerPreviewSampleText);
     FillScripts(AppSettings().OpenTypeDesignerPreviewScript, AppSettings().OpenTypeDesignerPreviewLanguage);
   } catch (...) {
     EndUpdate(true);
@@ -521,8 +526,14 @@ void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
       const int treeWidth = AppSettings().OpenTypeDesignerTreeWidth;
       const int width = splTop->width() > 0 ? splTop->width() : this->width();
       splTop->setSizes({treeWidth, std::max(0, width - treeWidth)});
+      // The pages' list panes, each given when its page is first laid out.
+      tsPair->spPairVisual->SetPaneSize(AppSettings().OpenTypeDesignerPairWidth);
+      tsSingle->spSingleVisual->SetPaneSize(AppSettings().OpenTypeDesignerSingleWidth);
+      tsMarkToBase->spMarkVisual->SetPaneSize(AppSettings().OpenTypeDesignerMarkWidth);
+      tsSimple->spSimpleVisual->SetPaneSize(AppSettings().OpenTypeDesignerSimpleWidth);
     }
-    FeaturesFrame1->Tree().SelectFirstLookup();
+    // A lookup the opener chose stays; otherwise the tree's first.
+    if (!fActiveLookup) FeaturesFrame1->Tree().SelectFirstLookup();
     // The rest waits until the window is up.
     QMetaObject::invokeMethod(this, [this] { DeferredStart(); }, Qt::QueuedConnection);
   }
@@ -665,7 +676,7 @@ void TOpenTypeDesignerForm::LookupSubChanged(TAbstractFeatureSetLookup* aLookup,
 void TOpenTypeDesignerForm::SyncDesignPage() {
   if (pcMain->currentIndex() != dmpDesign) return;
   SelectEditorPage();
-  acCodeEditor->setEnabled(fActiveLookup && fActiveLookup->SubTables().Count() > 0);
+  EnableLookupCodeEditorAction(acCodeEditor, fActiveLookup, QStringLiteral("Open the lookup in the code editor"));
 }
 
 void TOpenTypeDesignerForm::SelectEditorPage() {
@@ -734,6 +745,8 @@ void TOpenTypeDesignerForm::UpdateView(bool aHasChanged) {
   // Only a change is shaped again: a jump from a proofing or explorer node
   // must leave the trace and the nodes it was made from.
   if (aHasChanged) UpdatePreview(true, true);
+  // The tree's rows count the items of their lookups: every edit may change them.
+  if (aHasChanged) FeaturesFrame1->Tree().viewport()->update();
   vstMasters->viewport()->update();
   UpdateMasterActions();
   Panel14->UpdateActions();
@@ -746,7 +759,7 @@ void TOpenTypeDesignerForm::UpdateCommonView(TActiveData& aEditor) {
   if (changes.Contains(TCommonDataChange::cdcFlags) && aEditor.Valid()) ShowLookupFlags(aEditor.Flags());
   if (changes.Contains(TCommonDataChange::cdcInvalidateTree)) {
     RebuildSubTableCombo();
-    FeaturesFrame1->update();
+    FeaturesFrame1->Tree().viewport()->update();
   }
 }
 
@@ -902,6 +915,12 @@ void TOpenTypeDesignerForm::keyPressEvent(QKeyEvent* aEvent) {
   }
   if (aEvent->modifiers() == Qt::ControlModifier && aEvent->key() == Qt::Key_W) {
     reject();
+    return;
+  }
+  // Return commits the field it was pressed in (the box has done so when it
+  // passes the key on); the window closes only by its own buttons.
+  if (aEvent->key() == Qt::Key_Return || aEvent->key() == Qt::Key_Enter) {
+    aEvent->accept();
     return;
   }
   TBVBaseForm::keyPressEvent(aEvent);

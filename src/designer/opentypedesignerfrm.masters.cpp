@@ -15,6 +15,7 @@
 #include "designer/activegpos.h"
 #include "designer/activegsubsimple.h"
 #include "designer/activemark.h"
+#include "designer/glyphpainters.h"
 #include "designer/gpospages.h"
 #include "designer/opentypedesignerfrm.h"
 #include "document/fontcontainer.h"
@@ -238,6 +239,12 @@ void TOpenTypeDesignerForm::UpdateLayerTuple() {
              fActiveGPOSSingle.get(), fActiveGPOSPair.get(), fActiveGPOSMark.get(), fActiveChain.get(),
              fActiveReverse.get(), fActiveGSUBSimple.get()})
       editor->UpdateTuple(layer);
+    // The pages' lists draw their glyphs where the editors are.
+    for (TGlyphPainterListView* list : findChildren<TGlyphPainterListView*>())
+      if (TAbstractGlyphPainter* painter = list->Painter()) {
+        painter->AssignLayer(*fBaseLayerInstance);
+        list->viewport()->update();
+      }
     if (TActiveData* editor = ActiveData()) editor->ForceRepaint();
   } catch (...) {
     EndUpdate(true);

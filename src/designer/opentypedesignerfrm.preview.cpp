@@ -144,7 +144,8 @@ QWidget* TOpenTypeDesignerForm::BuildPreviewPanel() {
   edPreviewText->setEditable(true);
   edPreviewText->setInsertPolicy(QComboBox::NoInsert);
   edPreviewText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  edPreviewText->setEditText(QStringLiteral("<enter preview text here>"));
+  // A hint, not a text: an empty box previews nothing.
+  edPreviewText->lineEdit()->setPlaceholderText(QStringLiteral("<enter preview text here>"));
   edPreviewText->installEventFilter(this);
   header->addWidget(edPreviewText, 1);
   seAlternates = new QSpinBox(pnlPreviewHeader);

@@ -151,6 +151,8 @@ void TOpenTypeDesignerForm::ToggleProofing() {
   }
   fProofingForm->show();
   fProofingForm->raise();
+  // The keyboard goes with it: Escape then closes it, not the designer.
+  fProofingForm->activateWindow();
 }
 
 void TOpenTypeDesignerForm::ToggleExplorer() {
@@ -160,6 +162,7 @@ void TOpenTypeDesignerForm::ToggleExplorer() {
   }
   fSearchForm->show();
   fSearchForm->raise();
+  fSearchForm->activateWindow();
 }
 
 void TOpenTypeDesignerForm::ProofingBreakPoint(TOTLFDebugBase* aNode) {

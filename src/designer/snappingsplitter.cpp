@@ -1,7 +1,10 @@
 #include "designer/snappingsplitter.h"
 
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSplitterHandle>
+
+#include <algorithm>
 
 #include "foundation/gui/forms.bvbase.h"
 
@@ -62,5 +65,31 @@ int TSnappingSplitter::PositionOfPaneSize(int aSize) const {
 }
 
 QSplitterHandle* TSnappingSplitter::createHandle() { return new TSnappingHandle(orientation(), this); }
+
+void TSnappingSplitter::SetPaneSize(int aSize) {
+  if (fLaidOut)
+    ApplyPaneSize(aSize);
+  else
+    fPendingSize = std::max(0, aSize);
+}
+
+int TSnappingSplitter::PaneSize() const {
+  if (fPendingSize >= 0) return fPendingSize;
+  return sizes().value(fPane);
+}
+
+void TSnappingSplitter::ApplyPaneSize(int aSize) {
+  const int total = (orientation() == Qt::Horizontal ? width() : height()) - handleWidth();
+  const int pane = std::clamp(aSize, 0, std::max(0, total));
+  setSizes(fPane == 0 ? QList<int>{pane, total - pane} : QList<int>{total - pane, pane});
+}
+
+void TSnappingSplitter::resizeEvent(QResizeEvent* aEvent) {
+  QSplitter::resizeEvent(aEvent);
+  if (fLaidOut || (orientation() == Qt::Horizontal ? width() : height()) <= 0) return;
+  fLaidOut = true;
+  if (fPendingSize >= 0) ApplyPaneSize(fPendingSize);
+  fPendingSize = -1;
+}
 
 }  // namespace qm

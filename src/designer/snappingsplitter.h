@@ -18,13 +18,21 @@ class TSnappingSplitter : public QSplitter {
   // The handle's position that gives the pane aSize (two panes).
   int PositionOfPaneSize(int aSize) const;
   int PaneSizeAt(int aPosition) const;
+  // The limited pane's size. A splitter not laid out yet (its page never
+  // shown) keeps the size and gives it when it first gets its own.
+  void SetPaneSize(int aSize);
+  int PaneSize() const;
 
  protected:
   QSplitterHandle* createHandle() override;
+  void resizeEvent(QResizeEvent* aEvent) override;
 
  private:
+  void ApplyPaneSize(int aSize);
   int fPane = 0;
   int fMinimum = 0;
+  int fPendingSize = -1;
+  bool fLaidOut = false;
 };
 
 }  // namespace qm

@@ -368,6 +368,10 @@ void TFontCommands::ActionFontMastersMakeCompatible() {
   ByKind(TActionType::atFontMastersMakeCompatible, TSelectionTarget::stGlyphs);
 }
 
+void TFontCommands::ActionFontMastersFixKinks() {
+  ByKind(TActionType::atFontMastersFixKinks, TSelectionTarget::stGlyphs);
+}
+
 void TFontCommands::ActionFontInstancesAdd(const TBaseLayer& aLayer) {
   auto action = Make<TActionFontInstancesAdd>(fManager, TActionType::atFontInstancesAdd);
   fManager.FontContainer().VariationAxes().SetCoordinates(action->Coordinates, aLayer.GetTuple(), false);

@@ -77,7 +77,8 @@ class TFontCommands {
   void ActionFontMastersDeleteLayer();
   void ActionFontMastersInterpolate();
   void ActionFontMastersMakeCompatible();
-  void ActionFontMastersFixKinks() {}
+  // Only the selected glyphs with a kink a repair takes away; no step without one.
+  void ActionFontMastersFixKinks();
   // At the layer's design-space location.
   void ActionFontInstancesAdd(const TBaseLayer& aLayer);
   void ActionFontInstancesDelete();

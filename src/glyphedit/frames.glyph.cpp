@@ -715,6 +715,9 @@ TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFon
       if (font.ValidGlyphId(aIndex)) aHost->EditGlyph(this, font.Items(aIndex));
     };
     frame.UpdateAllGlyphs = [aHost](TFrameGlyph&) { aHost->UpdateAllGlyphForms(); };
+    frame.OnLayerChange = [this, aHost](TFrameGlyph& aFrame, bool aNext) {
+      aHost->GlyphWindowLayerChange(this, aFrame.ControllerGlyph().BaseLayerInstance().Layer(), aNext);
+    };
     frame.DragFontFiles = [aHost](TFrameGlyph&, const QStringList& aFiles) { aHost->DragFontFiles(aFiles); };
     controller.GetPrevGlyph = [aHost](int32_t aCurrent, int32_t& aNew) {
       aNew = aHost->GetPrevNextGlyph(aCurrent, false);

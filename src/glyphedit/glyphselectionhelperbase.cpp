@@ -201,6 +201,11 @@ bool TGlyphSelectionHelper::ImportFromFreeDraw(const QImage& aBitmap, double aMu
   return TVectorImportCommands(fFontManager).ImportFromFreeDraw(aBitmap, aMultiplier, aPosition,
                                                                 QStringLiteral("Free Draw"));
 }
+bool TGlyphSelectionHelper::ImportFromBackground(const QImage& aBitmap, double aMultiplier, const TPoint& aPosition) {
+  if (!SyncNeeded()) return false;
+  return TVectorImportCommands(fFontManager)
+      .ImportFromFreeDraw(aBitmap, aMultiplier, aPosition, QStringLiteral("Background to Contours"));
+}
 void TGlyphSelectionHelper::JoinContours() {
   SyncNeeded();
   fCommands.JoinContours();
@@ -326,9 +331,5 @@ void TGlyphSelectionHelper::ShowAddColorGlyphMember() {
 void TGlyphSelectionHelper::CustomFormula() {
   if (SyncNeeded()) fFontManager.CustomFormula();
 }
-
-// ---- the manager has no operation for this yet: the selection is written
-// and nothing else happens.
-void TGlyphSelectionHelper::Transform() { SyncNeeded(); }
 
 }  // namespace qm

@@ -108,6 +108,8 @@ class TGlyphSelectionHelper : public TObjectEx {
   // The free drawing traced into contours as one "Free Draw" step: aBitmap
   // at aMultiplier font units per pixel, its bottom-left corner at aPosition.
   bool ImportFromFreeDraw(const QImage& aBitmap, double aMultiplier, const TPoint& aPosition);
+  // A picture traced the same way into one "Background to Contours" step.
+  bool ImportFromBackground(const QImage& aBitmap, double aMultiplier, const TPoint& aPosition);
   void ImportGlyphOutlineFromClipBoard();
   void ImportImage();
   void JoinContours();
@@ -124,7 +126,6 @@ class TGlyphSelectionHelper : public TObjectEx {
   void ShowReplaceCompositeGlyphMember();
   void ShowAddColorGlyphMember();
   void ToggleOpenContours();
-  void Transform();
 
  private:
   TTrueTypeFontManager& fFontManager;

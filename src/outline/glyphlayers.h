@@ -261,6 +261,8 @@ class TGlyphLayers : public IVarGlyphLayers {
   // node then keeps the smooth flag the move gave it only when asked (the
   // validation's fixer), else it gets back the flags it had.
   bool FixKinks(bool aKeepSmoothFlagOnRejection = false);
+  // Whether FixKinks would move a node; the layers are left as they are.
+  bool HasRepairableKinks();
 
   // IVarGlyphLayers (outline/glyphlayer.variations.cpp; VarGlyph in glyphlayers.cpp)
   IVarGlyphLayer* VarDefaultLayer() const override;
@@ -284,6 +286,7 @@ class TGlyphLayers : public IVarGlyphLayers {
   static uint32_t MasterIndexOf(const TFontMaster* aMaster);
   TGlyphLayerMaster* InsertMaster(int aIndex, TFontMaster* aFontMaster);
   void LoadHelpers(TStream& aStream, int aVersion, int aContainerVersion, bool aUniversal, double aScale);
+  bool WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection);
 
   TItemVector fItems;
   TLayerStates fStates;

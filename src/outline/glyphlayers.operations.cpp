@@ -292,6 +292,22 @@ bool TGlyphLayers::KinkLayersAreAdjacentInDesignSpace(const TGlyphLayerMaster* a
 }
 
 bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
+  const bool repaired = WalkKinks(true, aKeepSmoothFlagOnRejection);
+  if (repaired) {
+    InvalidateCompatibility();
+    InvalidateValidationIssues();
+    InvalidateInstance();
+    Changed();
+  }
+  return repaired;
+}
+
+bool TGlyphLayers::HasRepairableKinks() { return WalkKinks(false, false); }
+
+// The repair of FixKinks; without aApply the walk stops at the first repair
+// that would stand, and every node it tried, that one too, goes back as it
+// was, so the real run meets the same contours.
+bool TGlyphLayers::WalkKinks(bool aApply, bool aKeepSmoothFlagOnRejection) {
   if (Count() < 2) return false;
   const TGlyphLayerMaster* def = DefaultMaster();
   bool repaired = false;
@@ -336,7 +352,14 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
           node->Coordinate = adjusted;
           node->Flags.Include(TTrueTypePointFlag::ttpIsSmooth);
           const double after = KinkMeasure(*nearContour, *farContour, k);
-          if (after <= before - 0.5) {
+          const bool stands = after <= before - 0.5;
+          if (stands && !aApply) {
+            // Only asked: the node goes back as it was.
+            node->Coordinate = old;
+            if (!wasSmooth) node->Flags.Exclude(TTrueTypePointFlag::ttpIsSmooth);
+            return true;
+          }
+          if (stands) {
             farLayer->Outline().RemoveHintingData();
             farChanged = true;
             repaired = true;
@@ -348,12 +371,6 @@ bool TGlyphLayers::FixKinks(bool aKeepSmoothFlagOnRejection) {
       }
       if (farChanged) farLayer->Outline().Changed();
     }
-  }
-  if (repaired) {
-    InvalidateCompatibility();
-    InvalidateValidationIssues();
-    InvalidateInstance();
-    Changed();
   }
   return repaired;
 }

@@ -668,6 +668,13 @@ int32_t TFrameFont::GetPrevNextGlyph(int32_t aIndex, bool aNext) {
   return aIndex;
 }
 
+void TFrameFont::GlyphWindowLayerChange(IGlyphEditWindow* aWindow, TBaseLayer* aCurrent, bool aNext) {
+  if (!fManager || !aWindow) return;
+  TFontMasters& masters = fManager->FontContainer().FontMasters();
+  if (TFontMaster* target = aNext ? masters.FindNextLayer(aCurrent) : masters.FindPreviousLayer(aCurrent))
+    aWindow->UpdateLayer(target);
+}
+
 void TFrameFont::CloseAllGlyphWindows() { fWindowManager->CloseAll(); }
 
 void TFrameFont::GlyphWindowDestroyed(IGlyphEditWindow* aWindow) {

@@ -127,6 +127,8 @@ class TFrameFont : public TBVBaseFrame,
   // The glyph after (before) aIndex in the grid's order, skipping items of
   // the same glyph; a beep and aIndex at the end.
   int32_t GetPrevNextGlyph(int32_t aIndex, bool aNext) override;
+  // The next (previous) master in the font's order, round at the end.
+  void GlyphWindowLayerChange(IGlyphEditWindow* aWindow, TBaseLayer* aCurrent, bool aNext) override;
   void CloseAllGlyphWindows();
 
   // ---- the context menu and the category commands

@@ -4,13 +4,13 @@
 #include <QBuffer>
 #include <QColorDialog>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImageReader>
 #include <QMenu>
 #include <QToolButton>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -28,7 +28,9 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dmunit.h"
 #include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -73,57 +75,30 @@ void DrawSwatch(QPainter& aPainter, const QRect& aCell, TAlphaColor aColor) {
   aPainter.restore();
 }
 
-// The eye, greyed when the row is hidden.
-void DrawEye(QPainter& aPainter, const QRect& aCell, bool aEnabled, const QColor& aInk) {
-  const QPointF c(aCell.center().x() + 0.5, aCell.center().y() + 0.5);
-  const QColor ink = aEnabled ? aInk : QColor(0xA0, 0xA0, 0xA0);
-  aPainter.save();
-  aPainter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath lid;
-  lid.moveTo(c.x() - 7, c.y());
-  lid.quadTo(c.x(), c.y() - 7, c.x() + 7, c.y());
-  lid.quadTo(c.x(), c.y() + 7, c.x() - 7, c.y());
-  aPainter.setPen(QPen(ink, 1.2));
-  aPainter.setBrush(Qt::NoBrush);
-  aPainter.drawPath(lid);
-  aPainter.setBrush(ink);
-  aPainter.drawEllipse(c, 2.2, 2.2);
-  aPainter.restore();
+// The program's icons from the shared 16-pixel list: centred in the cell, or
+// at its left for the warning sign, whose width is answered.
+QRect IconBox(const QRect& aCell, bool aCentred) {
+  const int size = dm().ilIcons16.Size();
+  const int left = aCentred ? aCell.left() + (aCell.width() - size) / 2 : aCell.left();
+  return {left, aCell.top() + (aCell.height() - size) / 2, size, size};
 }
 
-void DrawLock(QPainter& aPainter, const QRect& aCell, const QColor& aInk) {
-  const QPointF c(aCell.center().x() + 0.5, aCell.center().y() + 0.5);
-  aPainter.save();
-  aPainter.setRenderHint(QPainter::Antialiasing);
-  aPainter.setPen(QPen(aInk, 1.4));
-  aPainter.setBrush(Qt::NoBrush);
-  aPainter.drawArc(QRectF(c.x() - 3.5, c.y() - 7, 7, 8), 0, 180 * 16);
-  aPainter.drawLine(QPointF(c.x() - 3.5, c.y() - 3), QPointF(c.x() - 3.5, c.y() - 1));
-  aPainter.drawLine(QPointF(c.x() + 3.5, c.y() - 3), QPointF(c.x() + 3.5, c.y() - 1));
-  aPainter.setBrush(aInk);
-  aPainter.drawRect(QRectF(c.x() - 5, c.y() - 1, 10, 7));
-  aPainter.restore();
+void DrawListIcon(QPainter& aPainter, const QRect& aBox, int aIndex, QIcon::Mode aMode = QIcon::Normal) {
+  dm().ilIcons16.Icon(aIndex).paint(&aPainter, aBox, Qt::AlignCenter, aMode);
 }
 
-// The warning sign; answers its width.
+// The eye, shut and greyed when the row is hidden.
+void DrawEye(QPainter& aPainter, const QRect& aCell, bool aVisible) {
+  DrawListIcon(aPainter, IconBox(aCell, true), aVisible ? iiEye : iiEyeClosed,
+               aVisible ? QIcon::Normal : QIcon::Disabled);
+}
+
+void DrawLock(QPainter& aPainter, const QRect& aCell) { DrawListIcon(aPainter, IconBox(aCell, true), iiLock); }
+
 int DrawWarning(QPainter& aPainter, const QRect& aCell) {
-  constexpr int kSize = 16;
-  const QRectF box(aCell.left(), aCell.top() + (aCell.height() - kSize) / 2.0, kSize, kSize);
-  aPainter.save();
-  aPainter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath triangle;
-  triangle.moveTo(box.center().x(), box.top() + 1);
-  triangle.lineTo(box.right() - 1, box.bottom() - 1);
-  triangle.lineTo(box.left() + 1, box.bottom() - 1);
-  triangle.closeSubpath();
-  aPainter.setPen(QPen(QColor(0x80, 0x60, 0x00), 1));
-  aPainter.setBrush(QColor(0xFF, 0xC8, 0x00));
-  aPainter.drawPath(triangle);
-  aPainter.setPen(QPen(Qt::black, 1.6));
-  aPainter.drawLine(QPointF(box.center().x(), box.top() + 6), QPointF(box.center().x(), box.top() + 10.5));
-  aPainter.drawPoint(QPointF(box.center().x(), box.top() + 13));
-  aPainter.restore();
-  return kSize;
+  const QRect box = IconBox(aCell, false);
+  DrawListIcon(aPainter, box, iiValidationWarning);
+  return box.width();
 }
 
 class TLayersDelegate : public QStyledItemDelegate {
@@ -441,6 +416,18 @@ void TFrameLayers::ToggleCompatibility(TCompatibilityOption aOption) {
 void TFrameLayers::EditAcrossLayersChanged() {
   if (OnUpdateAllGlyphForms) OnUpdateAllGlyphForms();
   if (OnModelChanged) OnModelChanged({TModelChange::mcMaster});
+}
+
+void TFrameLayers::ImportFromBackground(const QImage& aImage, int aX, int aY) {
+  if (HasGlyphWindow()) fActiveFormInfo->FrameGlyph()->Selection().ImportFromBackground(aImage, 1, TPoint{aX, aY});
+}
+
+void TFrameLayers::EditSVG() {
+  if (HasGlyphWindow()) TGlyphFrameCommands(*fActiveFormInfo->FrameGlyph()).EditSVG();
+}
+
+void TFrameLayers::SyncGlyphWindow() {
+  if (HasGlyphWindow()) fActiveFormInfo->FrameGlyph()->SyncNeeded();
 }
 
 TFrameLayers::~TFrameLayers() {
@@ -972,7 +959,6 @@ void TFrameLayers::PaintCell(QPainter& aPainter, const QStyleOptionViewItem& aOp
   if (node->Kind() != TLayerNodeKind::lnkMaster && !node->IsGroup()) font.setItalic(true);
   QRect textRect = cell;
   QString text;
-  const QColor ink = InkColor();
   switch (aIndex.column()) {
     case 0: {
       if (fGlyph != nullptr) {
@@ -996,11 +982,11 @@ void TFrameLayers::PaintCell(QPainter& aPainter, const QStyleOptionViewItem& aOp
     }
     case 2:
       if (node->AvailableActions().Contains(TLayerNodeAction::lnaToggleVisibility))
-        DrawEye(aPainter, cell, node->Visible(), selected ? aOption.palette.color(QPalette::HighlightedText) : ink);
+        DrawEye(aPainter, cell, node->Visible());
       break;
     case 3:
       if (node->AvailableActions().Contains(TLayerNodeAction::lnaToggleLock) && node->Locked())
-        DrawLock(aPainter, cell, selected ? aOption.palette.color(QPalette::HighlightedText) : ink);
+        DrawLock(aPainter, cell);
       break;
     case 4:
       if (node->HasSwatch()) DrawSwatch(aPainter, cell, node->Color());

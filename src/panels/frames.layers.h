@@ -151,6 +151,11 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   TBaseGlyphLayer* ActiveLayer() const override;
   void ToggleCompatibility(TCompatibilityOption aOption) override;
   void EditAcrossLayersChanged() override;
+  // The glyph window's own commands: the traced picture as one step, its
+  // SVG text dialog, and its glyph and layer made the font manager's.
+  void ImportFromBackground(const QImage& aImage, int aX, int aY) override;
+  void EditSVG() override;
+  void SyncGlyphWindow() override;
 
  private:
   void TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected);

@@ -32,6 +32,8 @@ class IGlyphEditWindowHost {
   virtual void UpdateAllGlyphForms() = 0;
   virtual void DragFontFiles(const QStringList& aFileNames) = 0;
   virtual void SetPreviewText(const QString& aText, bool aAdd) = 0;
+  // Moves aWindow to the font's master after (before) aCurrent, its layer.
+  virtual void GlyphWindowLayerChange(IGlyphEditWindow* /*aWindow*/, TBaseLayer* /*aCurrent*/, bool /*aNext*/) {}
 };
 
 class IGlyphEditWindow {

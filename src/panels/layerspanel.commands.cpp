@@ -22,6 +22,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
+#include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.glyphcommands.h"
@@ -138,6 +139,7 @@ TLayersPanelActionStates TLayersPanelCommands::ActionStates() const {
     s.AddLayer = missing && !colourFocus;
     s.Delete = node && fState.Model && node->CanDeleteInContext(fState.Model->IsFullFont());
     s.MakeCompatible = variable && !colourFocus;
+    s.FixKinks = s.MakeCompatible && AnyRepairableKink();
   }
   s.EditAcrossLayersChecked = AppSettings().EditAcrossLayers;
   if (fState.FontManager) {
@@ -302,8 +304,26 @@ void TLayersPanelCommands::MakeCompatible() {
   if (fState.FontManager) TFontCommands(*fState.FontManager).ActionFontMastersMakeCompatible();
 }
 
+bool TLayersPanelCommands::AnyRepairableKink() const {
+  // With a glyph window its glyph becomes the selection first.
+  if (fHost.HasGlyphWindow()) {
+    TGlyphContainer* glyph = Glyph();
+    return glyph && glyph->Layers().HasRepairableKinks();
+  }
+  TFontContainer& font = fState.FontManager->FontContainer();
+  const TSelectedGlyphList& selection = fState.FontManager->SelectedGlyphList();
+  for (int32_t i = 0; i < selection.Count(); ++i) {
+    const int32_t index = selection.GetItems(i);
+    if (font.ValidGlyphId(index) && font.Items(index)->Layers().HasRepairableKinks()) return true;
+  }
+  return false;
+}
+
 void TLayersPanelCommands::FixKinks() {
-  if (fState.FontManager) TFontCommands(*fState.FontManager).ActionFontMastersFixKinks();
+  if (!fState.FontManager) return;
+  // The glyph a glyph window shows is the one repaired.
+  if (fHost.HasGlyphWindow()) fHost.SyncGlyphWindow();
+  TFontCommands(*fState.FontManager).ActionFontMastersFixKinks();
 }
 
 void TLayersPanelCommands::EditAcrossLayers() {
@@ -779,6 +799,7 @@ void TLayersPanelActions::Update() {
   acLayerInterpolate->setEnabled(s.Interpolate);
   acLayerDeleteLayer->setEnabled(s.Delete);
   acLayerMakeCompatible->setEnabled(s.MakeCompatible);
+  acLayerFixKinks->setEnabled(s.FixKinks);
   acOrderBringToFront->setEnabled(s.BringToFront);
   acOrderBringForward->setEnabled(s.BringForward);
   acOrderSendBackward->setEnabled(s.SendBackward);

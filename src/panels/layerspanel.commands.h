@@ -77,6 +77,7 @@ struct TLayersPanelActionStates {
   bool AddLayer = false;
   bool Delete = false;
   bool MakeCompatible = false;
+  bool FixKinks = false;
   bool BringToFront = false;
   bool BringForward = false;
   bool SendBackward = false;
@@ -112,6 +113,7 @@ class TLayersPanelCommands {
   void Delete();
   void Interpolate();
   void MakeCompatible();
+  // Only while a glyph it would repair has a kink a repair takes away.
   void FixKinks();
   void EditAcrossLayers();
   void ToggleCompatibility(TCompatibilityOption aOption);
@@ -152,6 +154,7 @@ class TLayersPanelCommands {
 
  private:
   bool CanAddColorMember() const;
+  bool AnyRepairableKink() const;
   TGlyphContainer* Glyph() const;
   TFontMaster* FocusedMaster() const;
   // The helper's position in the glyph's layer list, -1 when not there.

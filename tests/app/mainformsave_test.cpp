@@ -1,5 +1,6 @@
 // Saving a font window's project from the main window: the name asked for
 // a font that never was a project, then saved under it without asking.
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -38,7 +39,11 @@ TEST(MainFormSave, AFontFileAsksForAProjectNameOnceAndIsThenSavedUnderIt) {
   // A name without extension gets ".qmp".
   const QString chosen = folder.filePath(QStringLiteral("mine"));
   ui.Choices = {chosen};
+  EXPECT_EQ(form.Panel(QStringLiteral("dpFontProperties"))->windowTitle(),
+            QStringLiteral("Font Properties - DejaVuSans.ttf"));
   ASSERT_TRUE(form.SaveToProject(&frame, false));
+  // The panel names the font by its new file at once.
+  EXPECT_EQ(form.Panel(QStringLiteral("dpFontProperties"))->windowTitle(), QStringLiteral("Font Properties - mine"));
   EXPECT_TRUE(QFileInfo::exists(chosen + QStringLiteral(".qmp")));
   EXPECT_EQ(manager.Project().FileName(), chosen + QStringLiteral(".qmp"));
   EXPECT_EQ(AppSettings().SaveDialogInitialDirNew, folder.path());

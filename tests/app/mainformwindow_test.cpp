@@ -1384,6 +1384,15 @@ TEST_F(MainCommands, TheLayersDockFollowsTheGlyphWindowAndMovesItToAChosenMaster
   QApplication::processEvents();
   EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), regular);
   EXPECT_EQ(panel.FocusedMaster(), regular);
+  // Before the first master row the window's own order goes round to the last.
+  Form->Action(QStringLiteral("acLayerPrevious"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), bold);
+  EXPECT_EQ(panel.FocusedMaster(), bold);
+  Form->Action(QStringLiteral("acLayerNext"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(frame.ControllerGlyph().BaseLayerInstance().Layer(), regular);
+  EXPECT_EQ(panel.FocusedMaster(), regular);
 }
 
 // Add Layer from the dock's toolbar is one step, named in the Edit menu.

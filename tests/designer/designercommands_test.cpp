@@ -668,3 +668,80 @@ TEST_F(DesignerCommands, ShowAutoKernFinishedAndOkGivesTheFontItsLatnKernInOneSt
   ASSERT_NE(feature, nullptr);
   EXPECT_GE(feature->Lookups().IndexOf(kern), 0);
 }
+
+// A lookup whose items are all gone comes back from the code editor as an
+// empty lookup of its kind, in its place, its flags kept.
+TEST_F(DesignerCommands, AnEmptiedLookupGoesThroughTheLookupCodeEditor) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    for (const int kind : {lookuptype::PairAdjustment, lookuptype::Ligature, lookuptype::MarkToBase}) {
+      SCOPED_TRACE(kind);
+      TAbstractFeatureSetLookup* old = FirstOfKind(set, kind);
+      ASSERT_NE(old, nullptr);
+      const int32_t index = set.Lookups().IndexOf(old);
+      const QString name = old->Name();
+      qmtest::TMessages messages;
+      messages.Answers = {TModalResult::mrYes};
+      f.TreeClearLookup(old);
+      ASSERT_EQ(old->ItemCount(), 0);
+      const uint16_t flags = 1;  // right to left
+      old->SetFlags(flags);
+      f.LookupChanged(nullptr, old);
+      ASSERT_TRUE(f.acCodeEditor->isEnabled());
+      QString source;
+      bool accepted = false;
+      f.RunCodeEditor = [&](TCodeEditorForm& aEditor) {
+        source = aEditor.mmoSource->toPlainText();
+        accepted = AcceptEditor(aEditor);
+        return accepted;
+      };
+      f.acCodeEditor->trigger();
+      EXPECT_TRUE(accepted) << source.toStdString();
+      TAbstractFeatureSetLookup* now = set.Lookups().Items(index);
+      ASSERT_NE(now, old);
+      EXPECT_EQ(now->GetInternalLookupType(), kind);
+      EXPECT_EQ(now->Name(), name);
+      EXPECT_EQ(now->Flags(), flags) << source.toStdString();
+      EXPECT_EQ(now->SubTables().Count(), 1);
+      EXPECT_EQ(now->ItemCount(), 0);
+      EXPECT_EQ(f.ActiveLookup(), now);
+    }
+  });
+}
+
+// A reverse chaining lookup compiles only with the whole set: the commands
+// that would open the code editor on it alone are off and say why.
+TEST_F(DesignerCommands, TheLookupCodeEditorIsOffOnAReverseChainingLookupWithTheReason) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* reverse = FirstOfKind(set, lookuptype::ReverseChainingContext);
+    ASSERT_NE(reverse, nullptr);
+    const QString reason = QStringLiteral(
+        "A reverse chaining lookup compiles only with the whole feature set: open the Code Editor on the feature "
+        "set instead");
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    tree.SetActiveLookupInLookupsCategory(reverse);
+    QApplication::processEvents();
+    ASSERT_EQ(f.ActiveLookup(), reverse);
+    QAction* treeAction = f.FeaturesFrame()->Action(QStringLiteral("acCodeEditor"));
+    for (QAction* action : {f.acCodeEditor, treeAction}) {
+      SCOPED_TRACE(action->text().toStdString());
+      EXPECT_FALSE(action->isEnabled());
+      EXPECT_EQ(action->toolTip(), reason);
+    }
+    bool ran = false;
+    f.RunCodeEditor = [&](TCodeEditorForm&) {
+      ran = true;
+      return false;
+    };
+    f.OpenLookupInCodeEditor(reverse, true);
+    EXPECT_FALSE(ran);
+    // Another lookup: on again, with its own hint.
+    TAbstractFeatureSetLookup* pair = FirstOfKind(set, lookuptype::PairAdjustment);
+    tree.SetActiveLookupInLookupsCategory(pair);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.acCodeEditor->isEnabled());
+    EXPECT_TRUE(treeAction->isEnabled());
+    EXPECT_EQ(treeAction->toolTip(), QStringLiteral("Open the selected lookup in the code editor"));
+  });
+}

@@ -21,6 +21,7 @@
 #include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -613,6 +614,62 @@ TEST_F(DesignerPreview, AWindowTooSmallForThePreviewDrawsNothing) {
     ASSERT_FALSE(nodes.empty());
     for (const TOTLFDebugBase* node : nodes) EXPECT_EQ(node->Root(), &f.GlyphRunComplete());
   });
+}
+
+// The box's "<enter preview text here>" is a hint, never a text: an empty
+// box previews nothing, and a stored text comes back as text.
+TEST_F(DesignerPreview, AnEmptyTextBoxShowsItsHintAndPreviewsNothing) {
+  AppSettings().OpenTypeDesignerPreviewSampleText.clear();
+  Open([](TOpenTypeDesignerForm& f) {
+    EXPECT_EQ(f.edPreviewText->currentText(), QString());
+    EXPECT_EQ(f.edPreviewText->lineEdit()->placeholderText(), QStringLiteral("<enter preview text here>"));
+    EXPECT_EQ(f.edPreviewOutput->text(), QString());
+    EXPECT_EQ(GlyphRunOutputText(f.GlyphRunComplete()), QString());
+    f.edPreviewText->setEditText(QStringLiteral("AV"));
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+  });
+  EXPECT_EQ(AppSettings().OpenTypeDesignerPreviewSampleText, QStringLiteral("AV"));
+  Open([](TOpenTypeDesignerForm& f) {
+    EXPECT_EQ(f.edPreviewText->currentText(), QStringLiteral("AV"));
+    EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/A/V"));
+  });
+}
+
+// The proofing window opened from the tree takes the keyboard: Escape then
+// closes it, and the designer behind it, modal as the program runs it, stays
+// open with its edits. So does Escape after a click into the proofing window.
+TEST_F(DesignerPreview, EscapeInTheProofingWindowClosesOnlyIt) {
+  int result = -1;
+  std::vector<std::pair<bool, bool>> shown;  // proofing, designer
+  UI.OnDesigner = [&](TOpenTypeDesignerForm& aForm) {
+    aForm.resize(980, 700);
+    QTimer::singleShot(0, &aForm, [&] {
+      aForm.edPreviewText->setEditText(QStringLiteral("AV"));
+      TOpenTypeDesignerProofingForm& proofing = *aForm.ProofingForm();
+      QAction* open = aForm.FeaturesFrame()->Action(QStringLiteral("acProofing"));
+      const auto escape = [&] {
+        QWidget* keyboard = QApplication::focusWidget();
+        QTest::keyClick(keyboard ? keyboard : QApplication::activeWindow(), Qt::Key_Escape);
+        QApplication::processEvents();
+        shown.emplace_back(proofing.isVisible(), aForm.isVisible());
+      };
+      aForm.FeaturesFrame()->Tree().setFocus();
+      open->trigger();
+      if (QTest::qWaitForWindowExposed(&proofing)) escape();
+      if (aForm.isVisible()) {
+        open->trigger();
+        if (QTest::qWaitForWindowExposed(&proofing)) {
+          QTest::mouseClick(proofing.seFontSize, Qt::LeftButton, {}, QPoint(5, 5));
+          escape();
+        }
+      }
+      if (aForm.isVisible()) aForm.done(2);
+    });
+    result = aForm.exec();
+  };
+  H.Manager.ShowOpenTypeDesigner(false);
+  EXPECT_EQ(shown, (std::vector<std::pair<bool, bool>>{{false, true}, {false, true}}));
+  EXPECT_EQ(result, 2);
 }
 
 TEST_F(DesignerPreview, Screenshots) {

@@ -17,16 +17,24 @@
 #include <QMouseEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QSplitterHandle>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
 
+#include <functional>
 #include <optional>
 
 #include "designer/activegpos.h"
 #include "designer/activemark.h"
 #include "designer/designercanvas.h"
 #include "designer/designerlistmenu.h"
+#include "designer/designersimplepage.h"
+#include "designer/featuresframe.h"
+#include "designer/featuretree.h"
 #include "designer/glyphpainters.h"
 #include "designer/gpospages.h"
 #include "designer/kerningnewfrms.h"
@@ -43,6 +51,7 @@
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -859,4 +868,242 @@ TEST_F(GPOSPages, AJumpMovesTheSecondListOnlyWithARebuiltComponentIndex) {
     editor->SetGroupLeft(page.RowsFirst()[0]);
   });
   EXPECT_EQ(page.lbKerningMarkRight->currentIndex().row(), 1);
+}
+
+// Return in a value box commits that box; the window closes by its buttons only.
+TEST_F(GPOSPages, ReturnInAValueBoxCommitsItAndTheWindowStays) {
+  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TGPOSPair* pair = Pair(pairs, 1, 2, -20);
+  TAbstractFeatureSetLookup* pairLookup = Lookup;
+  auto* singles = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  TGPOSSingle* single = Single(singles, 1, Value(0, 0, 40, 0));
+  auto form = ShownWindow();
+  const struct {
+    const char* name;
+    TAbstractFeatureSetLookup* lookup;
+    QSpinBox* box;
+    std::function<int16_t()> stored;
+  } cases[] = {
+      {"kerning", pairLookup, form->tsPair->seKerning,
+       [&] { return DefaultValue(pair->LayersFirst(), Default).XAdvance; }},
+      {"single x advance", Lookup, form->tsSingle->seSingleXAdvance,
+       [&] { return DefaultValue(single->Layers(), Default).XAdvance; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->LookupChanged(nullptr, c.lookup);
+    QApplication::processEvents();
+    ASSERT_TRUE(c.box->isEnabled());
+    c.box->setFocus();
+    c.box->selectAll();
+    QTest::keyClicks(c.box, QStringLiteral("-75"));
+    QTest::keyClick(c.box, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(c.stored(), -75);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(QApplication::focusWidget(), c.box);
+  }
+  // The OK button still closes it, from the keyboard too.
+  form->btnOK->setFocus();
+  QTest::keyClick(form->btnOK, Qt::Key_Return);
+  EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// A lookup chosen before the window is shown stays; without one the tree's
+// first lookup is shown.
+TEST_F(GPOSPages, ShowingTheWindowKeepsTheLookupItsOpenerChose) {
+  Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TAbstractFeatureSetLookup* first = Lookup;
+  Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  TAbstractFeatureSetLookup* chosen = Lookup;
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose ? "chosen" : "none chosen");
+    auto form = std::make_unique<TOpenTypeDesignerForm>(nullptr, &H.Manager, &Set());
+    form->Initialize();
+    if (choose) form->LookupChanged(nullptr, chosen);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(form->ReadyToRock());
+    EXPECT_EQ(form->ActiveLookup(), choose ? chosen : first);
+    EXPECT_EQ(form->pcEditor->currentIndex(), choose ? depSingle : depPair);
+  }
+}
+
+// The lists draw their glyphs at the master the designer shows.
+TEST_F(GPOSPages, TheListsDrawTheMasterTheWindowShows) {
+  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TGPOSPair* pair = Pair(pairs, 1, 2, -20);
+  auto form = ShownWindow();
+  TGlyphPainterListView& list = *form->tsPair->lbKerningPairs;
+  // A painter of the same rows at a given master, for comparison.
+  auto rowAt = [&](TFontMaster* aMaster) {
+    TGlyphPainterListView other;
+    TListBoxGlyphPainterPairGroup painter(&other, &H.Doc(), aMaster);
+    painter.OnGetPairGroup = [pair](int aIndex, TGPOSPair*& aPair, bool& aRTL) {
+      aPair = pair;
+      aRTL = false;
+      return aIndex == 0;
+    };
+    return painter.PaintRow(0, QSize(180, 40), 1, 0);
+  };
+  const QImage atDefault = rowAt(Default);
+  ASSERT_NE(atDefault, rowAt(Other));
+  EXPECT_EQ(list.Painter()->PaintRow(0, QSize(180, 40), 1, 0), atDefault);
+  bool chosen = false;
+  for (int i = 0; i < form->vstMasters->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = form->vstMasters->topLevelItem(i);
+    if (item->text(2) != Other->Name()) continue;
+    QTest::mouseClick(form->vstMasters->viewport(), Qt::LeftButton, {},
+                      form->vstMasters->visualItemRect(item).center());
+    chosen = true;
+  }
+  ASSERT_TRUE(chosen);
+  ASSERT_EQ(form->BaseLayerInstance().Layer(), Other);
+  EXPECT_EQ(list.Painter()->PaintRow(0, QSize(180, 40), 1, 0), rowAt(Other));
+  // Every list of every page.
+  for (TGlyphPainterListView* any : form->findChildren<TGlyphPainterListView*>()) {
+    if (any->Painter()) {
+      EXPECT_EQ(any->Painter()->Layer(), Other) << any->objectName().toStdString();
+    }
+  }
+}
+
+// The tree counts a lookup's items: what it shows follows every edit.
+TEST_F(GPOSPages, TheTreesCountsFollowAnEdit) {
+  auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  Pair(pairs, 1, 2, -20);
+  Pair(pairs, 2, 4, -30);
+  Lookup->SetName(QStringLiteral("kerning"));
+  auto form = ShownWindow();
+  QTreeView& tree = form->FeaturesFrame()->Tree();
+  QAbstractItemModel& model = *tree.model();
+  // The lookup's row in the tree, and what the screen shows of it.
+  std::function<QModelIndex(const QModelIndex&)> find = [&](const QModelIndex& aParent) -> QModelIndex {
+    for (int r = 0; r < model.rowCount(aParent); ++r) {
+      const QModelIndex index = model.index(r, 0, aParent);
+      if (index.data().toString().startsWith(QStringLiteral("kerning "))) return index;
+      if (const QModelIndex below = find(index); below.isValid()) return below;
+    }
+    return {};
+  };
+  const QModelIndex row = find({});
+  ASSERT_TRUE(row.isValid());
+  for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent()) tree.expand(parent);
+  tree.scrollTo(row);
+  QApplication::processEvents();
+  EXPECT_TRUE(row.data().toString().startsWith(QStringLiteral("kerning (2/2)"))) << row.data().toString().toStdString();
+  auto onScreen = [&] {
+    QWidget* window = tree.window();
+    const QRect rect = tree.visualRect(row);
+    const QPoint at = tree.viewport()->mapTo(window, rect.topLeft());
+    return window->screen()->grabWindow(window->winId(), at.x(), at.y(), rect.width(), rect.height()).toImage();
+  };
+  auto fresh = [&] {
+    const QImage image = tree.viewport()->grab(tree.visualRect(row)).toImage();
+    return image.convertToFormat(onScreen().format());
+  };
+  ASSERT_TRUE(onScreen() == fresh());
+  TPairAdjustmentPage& page = *form->tsPair;
+  page.RunNewPair = [](TKerningNewPairForm& aForm) {
+    aForm.Left().Kind->setCurrentIndex(int(TFilterClassGlyph::fcgGlyphs));
+    aForm.Right().Kind->setCurrentIndex(int(TFilterClassGlyph::fcgGlyphs));
+    aForm.Left().Filter->setText(QStringLiteral("path"));
+    aForm.Right().Filter->setText(QStringLiteral("composite"));
+    aForm.Left().SetCurrentRow(0);
+    aForm.Right().SetCurrentRow(0);
+    return true;
+  };
+  page.acPairAdd->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(pairs->Items().Count(), 3);
+  EXPECT_TRUE(row.data().toString().startsWith(QStringLiteral("kerning (3/3)"))) << row.data().toString().toStdString();
+  EXPECT_TRUE(onScreen() == fresh()) << "the screen shows the row as it was";
+}
+
+// The list pane of each page sits in a splitter that snaps it to at least
+// 120 pixels or collapses it, as the content splitter does; its width comes
+// from the settings when the window is shown and goes back when it closes.
+TEST_F(GPOSPages, TheListPanesSnapAndKeepTheirStoredWidths) {
+  TAppSettings& s = AppSettings();
+  struct TWidths {
+    int32_t& Pair;
+    int32_t& Single;
+    int32_t& Mark;
+    int32_t& Simple;
+  } widths{s.OpenTypeDesignerPairWidth, s.OpenTypeDesignerSingleWidth, s.OpenTypeDesignerMarkWidth,
+           s.OpenTypeDesignerSimpleWidth};
+  const std::vector<int32_t> saved{widths.Pair, widths.Single, widths.Mark, widths.Simple};
+  widths.Pair = 150;
+  widths.Single = 160;
+  widths.Mark = 250;
+  widths.Simple = 170;
+  s.OpenTypeDesignerPreviewHeight = 120;
+  Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  TAbstractFeatureSetLookup* pair = Lookup;
+  Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  TAbstractFeatureSetLookup* single = Lookup;
+  MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
+  TAbstractFeatureSetLookup* mark = Lookup;
+  Sub<TGSUBSingleLookupSub>(lookuptype::SingleSubstitution);
+  TAbstractFeatureSetLookup* simple = Lookup;
+  {
+    auto form = std::make_unique<TOpenTypeDesignerForm>(nullptr, &H.Manager, &Set());
+    form->Initialize();
+    form->resize(1400, 800);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const struct {
+      const char* name;
+      TAbstractFeatureSetLookup* lookup;
+      TSnappingSplitter* splitter;
+      int width;
+    } cases[] = {
+        {"spPairVisual", pair, form->tsPair->spPairVisual, 150},
+        {"spSingleVisual", single, form->tsSingle->spSingleVisual, 160},
+        {"spMarkVisual", mark, form->tsMarkToBase->spMarkVisual, 250},
+        {"spSimpleVisual", simple, form->tsSimple->spSimpleVisual, 170},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      form->LookupChanged(nullptr, c.lookup);
+      QApplication::processEvents();
+      TSnappingSplitter& splitter = *c.splitter;
+      EXPECT_EQ(splitter.objectName(), QString::fromLatin1(c.name));
+      ASSERT_TRUE(splitter.isVisible());
+      EXPECT_EQ(splitter.sizes().value(0), c.width);
+      EXPECT_EQ(splitter.PaneSize(), c.width);
+      // At most a third of the window (1400 / 3 = 466); below 60 the pane goes.
+      for (const auto& [proposed, size] :
+           std::vector<std::pair<int, int>>{{59, 0}, {60, 120}, {119, 120}, {200, 200}, {600, 466}})
+        EXPECT_EQ(splitter.LimitPaneSize(proposed), size) << proposed;
+    }
+    // Dragged with the mouse: the pair page's pane.
+    form->LookupChanged(nullptr, pair);
+    QApplication::processEvents();
+    TSnappingSplitter& splitter = *form->tsPair->spPairVisual;
+    QSplitterHandle* handle = splitter.handle(1);
+    const auto drag = [&](int aPaneSize) {
+      const int x = splitter.PositionOfPaneSize(aPaneSize);
+      const QPoint grip(handle->width() / 2, handle->height() / 2);
+      QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+      const QPoint target = handle->mapFromGlobal(splitter.mapToGlobal(QPoint(x + grip.x(), grip.y())));
+      QMouseEvent move(QEvent::MouseMove, QPointF(target), QPointF(handle->mapToGlobal(target)), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(handle, &move);
+      QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, target);
+      return splitter.sizes()[0];
+    };
+    EXPECT_EQ(drag(59), 0);
+    EXPECT_EQ(drag(90), 120);
+    EXPECT_EQ(drag(210), 210);
+    form->reject();
+  }
+  EXPECT_EQ((std::vector<int32_t>{widths.Pair, widths.Single, widths.Mark, widths.Simple}),
+            (std::vector<int32_t>{210, 160, 250, 170}));
+  widths.Pair = saved[0];
+  widths.Single = saved[1];
+  widths.Mark = saved[2];
+  widths.Simple = saved[3];
 }

@@ -204,7 +204,8 @@ TEST_F(OpenTypeDesigner, ALookupShowsThePageLabelsAndCaptionOfItsKind) {
       EXPECT_EQ(f.windowTitle(), QStringLiteral("%1 : probe (%2)").arg(caption, LookupTypeName(c.Kind)));
       EXPECT_EQ(f.cmbSubTable->count(), 1);
       EXPECT_TRUE(f.cmbSubTable->isEnabled());
-      EXPECT_TRUE(f.acCodeEditor->isEnabled());
+      // A reverse chaining lookup compiles only with its whole set.
+      EXPECT_EQ(f.acCodeEditor->isEnabled(), c.Kind != lookuptype::ReverseChainingContext);
       EXPECT_TRUE(f.cbIgnoreMarks->isEnabled());
       if (c.Page == depMarkToBase) {
         EXPECT_EQ(f.lblMarkGroupFirst->text(), QString::fromLatin1(c.First));

@@ -11,6 +11,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
+#include "layout/otlf.lookuptypes.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -608,4 +609,42 @@ TEST(FeaParser, EveryCutOfASourceEndsWithAStatusNeverACrash) {
   EXPECT_GT(succeeded, 10);
   TFeaFont f;
   EXPECT_EQ(CompileFea(f.Font, source).Status, TCompileStatus::csSucceeded) << CompileFea(f.Font, source).All();
+}
+
+// An empty lookup block says nothing of its kind: compiled in place of a
+// lookup, it empties that lookup, whose kind, name and flags stay, with one
+// subtable and no rule. Compiled in a whole set it is still only a warning.
+TEST(FeaParser, AnEmptyLookupBlockEmptiesTheLookupItReplaces) {
+  for (const int kind : {lookuptype::Ligature, lookuptype::PairAdjustment}) {
+    SCOPED_TRACE(kind);
+    TFeaFont f;
+    f.Font.BeginUpdate();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    TAbstractFeatureSetLookup* old = set.AddLookup(kind);
+    old->SetName(QStringLiteral("L"));
+    old->AddSubTable();
+    TOpenTypeCompiler compiler(&set);
+    std::vector<std::string> lines;
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+        });
+    TAbstractFeatureSetLookup* lookup = compiler.CompileLookup(
+        TOpenTypeCompilerType::dcFEA, old, QStringLiteral("lookup L {\n  lookupflag RightToLeft;\n} L;"));
+    f.Font.EndUpdate();
+    ASSERT_TRUE(lookup) << testing::PrintToString(lines);
+    EXPECT_NE(lookup, old);
+    EXPECT_EQ(lookup->GetInternalLookupType(), kind);
+    EXPECT_EQ(lookup->Name(), QStringLiteral("L"));
+    EXPECT_EQ(lookup->Flags(), 1);
+    EXPECT_EQ(lookup->SubTables().Count(), 1);
+    EXPECT_EQ(lookup->ItemCount(), 0);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Warning] (1: 1): Lookup \"L\" is empty"), lines.end())
+        << testing::PrintToString(lines);
+    EXPECT_EQ(set.Lookups().Count(), 2);
+  }
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup L { } L;"));
+  EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"L\" is empty")) << run.All();
 }

@@ -8,6 +8,7 @@
 
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "foundation/classes.streams.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.extremes.h"
 #include "layout/featureset.glyphclass.h"
@@ -793,6 +794,12 @@ void KinkGlyph(TLayerFont& f, TGlyphContainer* g, double aRatio) {
 
 TContour& ContourOf(TGlyphLayerNew* aLayer) { return aLayer->Outline().Elements().OutlineContours().Items(0); }
 
+QByteArray GlyphBytes(TGlyphContainer* aGlyph) {
+  TMemoryStream stream;
+  aGlyph->SaveGlyphToStreamQM14(stream);
+  return stream.Bytes();
+}
+
 }  // namespace
 
 TEST_F(AcrossLayers, KinksAreRepairedOnTheFartherMaster) {
@@ -804,6 +811,11 @@ TEST_F(AcrossLayers, KinksAreRepairedOnTheFartherMaster) {
 
   TGlyphContainer* g = f.AddGlyph(QStringLiteral("g"));
   KinkGlyph(f, g, 3);
+  // The question moves nothing.
+  EXPECT_FALSE(one->Layers().HasRepairableKinks());
+  const QByteArray before = GlyphBytes(g);
+  EXPECT_TRUE(g->Layers().HasRepairableKinks());
+  EXPECT_EQ(GlyphBytes(g), before);
   ASSERT_TRUE(g->Layers().FixKinks());
   EXPECT_EQ(ContourOf(f.Layer(g, 0)).Items(1)->Coordinate.Y, 0);  // the default master never moves
   EXPECT_NEAR(ContourOf(f.Layer(g, 1)).Items(1)->Coordinate.Y, 70, 1e-6);
@@ -812,6 +824,7 @@ TEST_F(AcrossLayers, KinksAreRepairedOnTheFartherMaster) {
   // Arm ratios 1.0 and 1.05 are too close to bother.
   TGlyphContainer* close = f.AddGlyph(QStringLiteral("close"));
   KinkGlyph(f, close, 1.05);
+  EXPECT_FALSE(close->Layers().HasRepairableKinks());
   EXPECT_FALSE(close->Layers().FixKinks());
   EXPECT_EQ(ContourOf(f.Layer(close, 1)).Items(1)->Coordinate.Y, 0);
 }

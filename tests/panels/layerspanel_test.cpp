@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QPainter>
+#include <QProcess>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -18,28 +19,35 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/referenceartwork.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "geometry/outlinecontours.h"
 #include "outline/outlineelements.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.palettes.h"
+#include "foundation/classes.streams.h"
+#include "foundation/gui/dmunit.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
 #include "panels/activeforminfo.h"
+#include "panels/advancededitfrm.h"
 #include "panels/frames.layers.h"
 #include "panels/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/imagecompare.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -748,6 +756,235 @@ TEST_F(LayersPanel, ThePanelIsGrabbed) {
   EXPECT_EQ(on.size(), off.size());
   EXPECT_NE(on, off);
   qmtest::SaveScreenshot(Panel.get(), QStringLiteral("layers-panel-contour-") + ratio);
+}
+
+// The eye, the shut eye, the lock and the warning sign are the program's
+// icons of the shared 16-pixel list, drawn as that list draws them.
+TEST_F(LayersPanel, TheEyeLockAndWarningAreTheProgramsIcons) {
+  Regular->SetVisible(true);
+  Bold->SetVisible(false);
+  Bold->SetLocked(true);
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  Doc().BeginUpdate();
+  // Bold loses a point: its row names the mismatch, with the warning sign.
+  TContour& contour = glyph->Layers().FindByMaster(Bold)->Outline().Elements().OutlineContours().Items(0);
+  contour.Delete(contour.Count() - 1);
+  Doc().EndUpdate();
+  glyph->Layers().InvalidateCompatibility();
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  Click(RowAt({QStringLiteral("Regular (default)"), QStringLiteral("Contour 1 (4 pts)")}));
+  const QImage shown = Tree().viewport()->grab().toImage();
+  const qreal dpr = shown.devicePixelRatio();
+  // The cell as the panel paints it: the row's background, then the icon.
+  auto expected = [&](const QRect& aCell, int aIcon, QIcon::Mode aMode, bool aCentred) {
+    const QRect cell = aCell.adjusted(0, 0, -1, -1);
+    const int left = aCentred ? cell.left() + (cell.width() - 16) / 2 : cell.left();
+    QImage image(shown.size(), shown.format());
+    image.setDevicePixelRatio(dpr);
+    image.fill(Tree().palette().color(QPalette::Base));
+    QPainter p(&image);
+    dm().ilIcons16.Icon(aIcon).paint(&p, QRect(left, cell.top() + (cell.height() - 16) / 2, 16, 16), Qt::AlignCenter,
+                                     aMode);
+    p.end();
+    const QRect box(int(std::lround(left * dpr)), int(std::lround(aCell.top() * dpr)), int(std::lround(16 * dpr)),
+                    int(std::lround(aCell.height() * dpr)));
+    return std::make_pair(image.copy(box), shown.copy(box));
+  };
+  struct Case {
+    const char* Name;
+    QString Row;
+    int Column;
+    int Icon;
+    QIcon::Mode Mode;
+  };
+  const Case cases[] = {
+      {"eye", QStringLiteral("Regular (default)"), 2, iiEye, QIcon::Normal},
+      {"shut eye, greyed", QStringLiteral("Bold"), 2, iiEyeClosed, QIcon::Disabled},
+      {"lock", QStringLiteral("Bold"), 3, iiLock, QIcon::Normal},
+      {"warning", QStringLiteral("Bold"), 1, iiValidationWarning, QIcon::Normal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto [want, got] = expected(Tree().visualRect(Row(c.Row, {}, c.Column)), c.Icon, c.Mode, c.Column != 1);
+    EXPECT_EQ(got, want);
+  }
+}
+
+// "Convert to Contours" on an artwork row traces the picture into the layer
+// the glyph window edits, where the artwork lies, as one step.
+TEST_F(LayersPanel, ConvertToContoursTracesTheArtworkIntoTheEditedLayerInOneStep) {
+  QImage picture(20, 10, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.fillRect(QRect(5, 2, 10, 6), Qt::black);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  auto item = std::make_unique<TReferenceArtworkItem>(Regular);
+  item->SetName(QStringLiteral("scan.png"));
+  item->SetFormat(TReferenceArtworkFormat::rafPNG);
+  item->ImageData().MutableBytes() = png;
+  // Ten units a pixel, the picture's lower left corner at (100, -50).
+  item->SetMatrix({10, 0, 100, 0, 10, -50, 0, 0, 1});
+  glyph->EditReferenceArtwork().Add(std::move(item));
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  Click(RowAt({QStringLiteral("Regular (default)"), QStringLiteral("scan.png")}));
+  TOutlineElements& elements = glyph->Layers().FindByMaster(Regular)->Outline().Elements();
+  const int before = elements.Count();
+  Panel->PrepareContextMenu();
+  QAction* convert = Panel->pmContextMenu->findChild<QAction*>(QStringLiteral("miCtxConvertArtworkToContours"));
+  ASSERT_NE(convert, nullptr);
+  ASSERT_TRUE(convert->isVisible() && convert->isEnabled());
+  convert->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_TRUE(Manager().UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral(" - Background to Contours")))
+      << Manager().UndoRedoRepeat().GetCurrentUndoName().toStdString();
+  ASSERT_EQ(elements.Count(), before + 1);
+  // The black rectangle, pixels 5 to 15 across and 2 to 8 down.
+  const TDoubleRect box = elements.Items(before)->VisualBoundingBox();
+  EXPECT_EQ(std::make_tuple(box.Left, box.Right, box.Top, box.Bottom), std::make_tuple(150.0, 250.0, -30.0, 30.0));
+  EXPECT_EQ(glyph->Layers().FindByMaster(Bold)->Outline().Elements().Count(), before);
+  Manager().PerformUndo();
+  EXPECT_EQ(elements.Count(), before);
+}
+
+// Fix Kinks moves the smooth node of the master farther from the default
+// so that the instances between them do not bend, in one step, and the
+// export carries it: fontTools reads the bold instance with the node moved.
+TEST_F(LayersPanel, FixKinksRepairsTheGlyphWindowsGlyphInOneStepAndTheExportCarriesIt) {
+  TGlyphContainer* glyph = Frame().ControllerGlyph().GlyphContainer();
+  auto contour = [](std::initializer_list<std::tuple<double, double, bool>> aPoints) {
+    auto c = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (const auto& [x, y, on] : aPoints) c->AddNewPointDouble(x, y, on);
+    c->SetClosed(true);
+    return c;
+  };
+  QAction* fix = Panel->Actions().acLayerFixKinks;
+  // Two squares: nothing to repair, so the command is off.
+  EXPECT_FALSE(fix->isEnabled());
+  Doc().BeginUpdate();
+  for (TFontMaster* master : {Regular, Bold}) glyph->Layers().FindByMaster(master)->Outline().Elements().Clear();
+  // Horizontal arms on Regular, vertical ones three times longer after the node on Bold.
+  glyph->Layers().FindByMaster(Regular)->Outline().Elements().AddPath(
+      contour({{-100, 0, false}, {0, 0, true}, {100, 0, false}, {0, -500, true}}));
+  glyph->Layers().FindByMaster(Bold)->Outline().Elements().AddPath(
+      contour({{0, -100, false}, {0, 0, true}, {0, 300, false}, {-500, 0, true}}));
+  Doc().EndUpdate();
+  // Another glyph is the font's selection: the panel repairs the window's.
+  TGlyphContainer* other = nullptr;
+  Doc().GlyphByName(QStringLiteral("square"), other);
+  Manager().SetSelectedGlyph(other);
+  Panel->UpdateLayerActions();
+  ASSERT_TRUE(fix->isEnabled());
+  fix->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Glyph 3 (twosquares) - Fix Kinks"));
+  TContour& regular = glyph->Layers().FindByMaster(Regular)->Outline().Elements().OutlineContours().Items(0);
+  TContour& bold = glyph->Layers().FindByMaster(Bold)->Outline().Elements().OutlineContours().Items(0);
+  EXPECT_EQ(regular.Items(1)->Coordinate.Y, 0);
+  EXPECT_NEAR(bold.Items(1)->Coordinate.Y, 70, 1e-6);
+
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter exporter(Doc(), options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  const QString path = qmtest::TestOutputPath(QStringLiteral("layers_panel_kinks.ttf"));
+  qmtest::WriteFile(path, out.Bytes());
+  QProcess python;
+  python.start(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("panels/glyph_points_oracle.py")), path,
+                                 QString::number(glyph->GlyphIndex()), QStringLiteral("wght=700")});
+  ASSERT_TRUE(python.waitForFinished(120000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            (QStringList{QStringLiteral("0 -100 0"), QStringLiteral("0 70 1"), QStringLiteral("0 300 0"),
+                         QStringLiteral("-500 0 1")}));
+
+  // A second repair goes on to 91, and then nothing is left to repair.
+  Panel->UpdateLayerActions();
+  ASSERT_TRUE(fix->isEnabled());
+  fix->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 2);
+  EXPECT_NEAR(bold.Items(1)->Coordinate.Y, 91, 1e-6);
+  Panel->UpdateLayerActions();
+  EXPECT_FALSE(fix->isEnabled());
+
+  Manager().PerformUndo();
+  Manager().PerformUndo();
+  EXPECT_EQ(bold.Items(1)->Coordinate.Y, 0);
+  Panel->UpdateLayerActions();
+  EXPECT_TRUE(fix->isEnabled());
+}
+
+// The SVG row of A, which also has colour layers.
+class LayersPanelSVG : public LayersPanelColor {
+ protected:
+  void SetUp() override {
+    LayersPanelColor::SetUp();
+    if (IsSkipped()) return;
+    Glyph = Frame().ControllerGlyph().GlyphContainer();
+    Doc().BeginUpdate();
+    Glyph->ColorSVGDocument().SetBytes(QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+    Doc().EndUpdate();
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    for (int i = 0; i < Panel->Model().FlatCount(); ++i)
+      if (Panel->Model().NodeAtFlatIndex(i)->Kind() == TLayerNodeKind::lnkSVG)
+        Click(Panel->ItemModel().IndexOf(Panel->Model().NodeAtFlatIndex(i)));
+    ASSERT_EQ(Panel->ItemModel().NodeOf(Tree().currentIndex())->Kind(), TLayerNodeKind::lnkSVG);
+  }
+  // The context menu's item, shown and enabled, triggered.
+  void Choose(const char* aName) {
+    Panel->PrepareContextMenu();
+    QAction* item = Panel->pmContextMenu->findChild<QAction*>(QString::fromLatin1(aName));
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isVisible() && item->isEnabled());
+    item->trigger();
+    QApplication::processEvents();
+  }
+  TGlyphContainer* Glyph = nullptr;
+};
+
+// "Edit SVG..." is the glyph window's own dialog on the SVG text: a changed
+// text is one step.
+TEST_F(LayersPanelSVG, EditSVGOpensTheTextAndAChangedTextIsOneStep) {
+  QString shown;
+  qmtest::WhenModalShown([&](QWidget* aModal) {
+    auto* form = dynamic_cast<TAdvancedEditForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    shown = form->Text();
+    form->SetText(form->Text() + QStringLiteral("<!-- edited -->"));
+    form->accept();
+  });
+  Choose("miCtxSVGEdit");
+  EXPECT_EQ(shown, QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+  EXPECT_EQ(Glyph->ColorSVGDocument().Bytes(),
+            QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/><!-- edited -->"));
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+}
+
+// "Convert COLR to SVG" converts the glyph the window shows, whatever the
+// font's own selection was.
+TEST_F(LayersPanelSVG, ConvertCOLRToSVGTakesTheGlyphWindowsGlyph) {
+  TGlyphContainer* other = nullptr;
+  Doc().GlyphByName(QStringLiteral("B"), other);
+  ASSERT_NE(other, nullptr);
+  Manager().SetSelectedGlyph(other);
+  const QByteArray before = Glyph->ColorSVGDocument().Bytes();
+  Choose("miCtxSVGConvertCOLR");
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 1);
+  const QByteArray after = Glyph->ColorSVGDocument().Bytes();
+  EXPECT_NE(after, before);
+  EXPECT_TRUE(after.contains("<path")) << after.toStdString();
+  EXPECT_FALSE(other->HasColorSVG());
 }
 
 TEST(LayersPanelScale, ThePanelIsGrabbedAtOneAndAHalf) {

@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "document/colorglyphs.h"
 #include "document/quillmarkproject.h"
@@ -19,7 +23,10 @@
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/applicationsettings.h"
+#include "geometry/outlinecontours.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
 #include "panels/layerspanel.commands.h"
 #include "panels/layerspanel.model.h"
 #include "panels/layerspanel.types.h"
@@ -537,6 +544,65 @@ TEST_F(LayerPanelCommands, AddLayerGivesTheGlyphTheMastersLayerInOneStep) {
   EXPECT_TRUE(DocumentBytes() == before);
   commands.FixKinks();  // does nothing
   EXPECT_EQ(UndoCount(), 0);
+}
+
+// Without a glyph window Fix Kinks works on the font's selected glyphs: it is
+// on only while one of them has a kink a repair takes away, and repairs all
+// that have one in one step.
+TEST_F(LayerPanelCommands, FixKinksIsOnOnlyWhileASelectedGlyphHasAKink) {
+  host.GlyphWindow = false;
+  // Horizontal arms on Regular, vertical ones three times longer after the
+  // node on Bold: the instances between them bend at the node.
+  auto kink = [&](TGlyphContainer* aGlyph) {
+    Edit(h.Doc(), [&] {
+      const std::pair<TFontMaster*, std::vector<std::tuple<double, double, bool>>> layers[] = {
+          {regular, {{-100, 0, false}, {0, 0, true}, {100, 0, false}, {0, -500, true}}},
+          {bold, {{0, -100, false}, {0, 0, true}, {0, 300, false}, {-500, 0, true}}},
+      };
+      for (const auto& [master, points] : layers) {
+        TOutlineElements& elements = aGlyph->Layers().FindByMaster(master)->Outline().Elements();
+        elements.Clear();
+        auto c = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+        for (const auto& [x, y, on] : points) c->AddNewPointDouble(x, y, on);
+        c->SetClosed(true);
+        elements.AddPath(std::move(c));
+      }
+    });
+  };
+  TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
+  TGlyphContainer* twosquares = h.Glyph(QStringLiteral("twosquares"));
+  ASSERT_TRUE(tall && twosquares);
+  h.Select({index, tall->GlyphIndex()});
+  EXPECT_FALSE(commands.ActionStates().FixKinks);
+  commands.FixKinks();
+  EXPECT_EQ(UndoCount(), 0);
+
+  kink(tall);
+  kink(twosquares);  // not selected: left as it is
+  h.Manager.UndoRedoRepeat().Clear();
+  EXPECT_TRUE(commands.ActionStates().FixKinks);
+  const QByteArray before = h.GlyphBytes(tall->GlyphIndex());
+  commands.FixKinks();
+  EXPECT_EQ(UndoCount(), 1);
+  EXPECT_NEAR(tall->Layers().FindByMaster(bold)->Outline().Elements().OutlineContours().Items(0).Items(1)->Coordinate.Y,
+              70, 1e-6);
+  EXPECT_EQ(
+      twosquares->Layers().FindByMaster(bold)->Outline().Elements().OutlineContours().Items(0).Items(1)->Coordinate.Y,
+      0);
+  // A repair goes seven tenths of the way: a second one still helps, and then
+  // nothing is left that a repair takes away.
+  ASSERT_TRUE(commands.ActionStates().FixKinks);
+  commands.FixKinks();
+  EXPECT_EQ(UndoCount(), 2);
+  EXPECT_NEAR(tall->Layers().FindByMaster(bold)->Outline().Elements().OutlineContours().Items(0).Items(1)->Coordinate.Y,
+              91, 1e-6);
+  EXPECT_FALSE(commands.ActionStates().FixKinks);
+  // The other glyph selected as well: it still has its kink.
+  h.Select({index, tall->GlyphIndex(), twosquares->GlyphIndex()});
+  EXPECT_TRUE(commands.ActionStates().FixKinks);
+  h.Manager.PerformUndo();
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(h.GlyphBytes(tall->GlyphIndex()) == before);
 }
 
 TEST_F(LayerPanelCommands, DeletingTheSVGDocumentIsOneStep) {

@@ -1,5 +1,6 @@
 #include "featurecode/otlf/otlf.compiler.base.h"
 
+#include "featurecode/otlf/otlf.compiler.utils.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
@@ -70,6 +71,11 @@ void TAbstractOTLFCompiler::DoCompileLookup(TAbstractFeatureSetLookup*& aLookup)
 
 namespace {
 
+bool IsEmptyBlock(const TAbstractFeatureSetLookup* aLookup) {
+  const auto* placeholder = dynamic_cast<const TCompilerLookup*>(aLookup);
+  return placeholder && placeholder->CompilerLookupType() == TCompilerLookupType::cltEmpty;
+}
+
 // A lookup may change its type only within one of these groups.
 bool SameChangeGroup(int32_t aOld, int32_t aNew) {
   const auto group = [](int32_t aType) {
@@ -102,6 +108,17 @@ void TAbstractOTLFCompiler::CompileLookup(const QString& aSource, TAbstractFeatu
       if (!aLookup) {
         fOutput->AddError(nullptr, QStringLiteral("Parser failed, but without an error message"));
         ClassRaiseErrorAs<EParserException>(ClassName(), QStringLiteral("Parser failed, but without error message."));
+      }
+      // An empty block says nothing of its kind: it empties the lookup it
+      // replaces, which keeps its kind (and one subtable to edit later).
+      if (aReplaced && IsEmptyBlock(aLookup)) {
+        TAbstractFeatureSetLookup* emptied = fFeatureSet->AddLookup(aReplaced->GetInternalLookupType());
+        emptied->SetName(aLookup->Name());
+        emptied->SetFlags(aLookup->Flags());
+        emptied->SetFilterClass(aLookup->FilterClass());
+        emptied->AddSubTable();
+        fFeatureSet->DeleteLookup(aLookup);
+        aLookup = emptied;
       }
       if (aReplaced) {
         const int32_t oldType = aReplaced->GetInternalLookupType();
