@@ -260,6 +260,15 @@ void TUFOLibKeptLayout::ExportValue() {
   AddLine(QStringLiteral("</dict>"));
 }
 
+void TUFOLibHead::ExportValue() {
+  AddLine(QStringLiteral("<dict>"));
+  Indent();
+  ExportKeyInteger(QStringLiteral("fontRevision"), FontRevision);
+  ExportKeyInteger(QStringLiteral("modified"), Modified);
+  Outdent();
+  AddLine(QStringLiteral("</dict>"));
+}
+
 void TUFOLibUnicodeVariationSequences::ExportValue() {
   std::map<int32_t, std::vector<const TEntry*>> bySelector;
   for (const TEntry& entry : Entries) bySelector[entry.Selector].push_back(&entry);

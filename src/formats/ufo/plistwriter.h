@@ -255,6 +255,19 @@ class TUFOLibKeptLayout : public TUFOFontInfoBase {
   void ExportValue() override;
 };
 
+// What head holds beyond fontinfo.plist (kHeadLibKey).
+class TUFOLibHead : public TUFOFontInfoBase {
+ public:
+  TUFOLibHead(int64_t aModified, int32_t aFontRevision) : Modified(aModified), FontRevision(aFontRevision) {
+    Key = QLatin1String(kHeadLibKey);
+  }
+  int64_t Modified;
+  int32_t FontRevision;
+
+ protected:
+  void ExportValue() override;
+};
+
 // The entries of one root dict, written sorted by key (UTF-16 code units).
 class TUFOFontInfoList {
  public:

@@ -751,6 +751,7 @@ void TUFOExporter::ExportLib() {
     curves->Key = QLatin1String(kCurveTypeLibKey);
     list.Add(std::move(curves));
   }
+  list.Add(std::make_unique<TUFOLibHead>(g.fModified, g.fFontRevision.Value()));
   if (std::unique_ptr<TUFOLibKeptLayout> layout = KeptLayout(order)) {
     layout->Key = QLatin1String(kKeptLayoutLibKey);
     list.Add(std::move(layout));
@@ -911,7 +912,19 @@ void TUFOExporter::ExportGroupsAndKerning() {
     auto* sub = dynamic_cast<TGPOSPairLookupSub*>(kerning->SubTables().Items(i));
     if (!sub) continue;
     if (sub->GetEmpty()) continue;
-    if (sub->GetValueFormatsLeft() != 0x0004 || sub->GetValueFormatsRight() != 0) return none();
+    const uint16_t format = sub->GetValueFormatsLeft();
+    if ((format != 0x0004 && format != 0x0005) || sub->GetValueFormatsRight() != 0) return none();
+    // A placement only as kerning.plist gives it back: equal to the advance,
+    // in a right-to-left pair.
+    if (format == 0x0005)
+      for (int32_t i = 0; i < sub->Items().Count(); ++i) {
+        const TGPOSPair* pair = sub->Items().Items(i);
+        const TGPOSValueLayerMasterPrimary* value = pair->LayersFirst().DefaultMaster();
+        if (!value || !pair->ClassFirst() || !pair->ClassSecond()) continue;
+        const TOTGPOSValue& record = static_cast<const TGPOSValueLayerMaster*>(value)->Value();
+        const bool rtl = RightToLeftKerningPair(*pair->ClassFirst(), *pair->ClassSecond());
+        if (record.XPlacement != (rtl ? record.XAdvance : 0)) return none();
+      }
     subs.push_back(sub);
   }
   TKernSide left, right;

@@ -494,6 +494,39 @@ TEST_F(UfoExport, ReadBackThroughTheImport) {
   EXPECT_EQ(FixedMinorToDecimal(back.GlobalMetrics().fFontRevision), FixedMinorToDecimal(doc.GlobalMetrics().fFontRevision));
 }
 
+// head's modification date and the whole 16.16 revision come back through
+// the lib; the revision only while fontinfo.plist's version still says it,
+// so a version another tool set wins.
+TEST_F(UfoExport, HeadDatesAndTheRevisionGoThroughTheLib) {
+  TFontContainer doc;
+  InitDocument(doc);
+  doc.BeginUpdate();
+  doc.GlobalMetrics().fCreated = 3000000000;
+  doc.GlobalMetrics().fModified = 3100000123;
+  doc.GlobalMetrics().fFontRevision = TFixedRec::FromValue(0x00021999);  // 2.09999, written as 2.100
+  doc.EndUpdate();
+  const QString folder = ExportFolder(QStringLiteral("head.ufo"));
+  Export(doc, folder);
+  {
+    TFontContainer back;
+    TUFOImporter(&back, folder).Import(false, false);
+    EXPECT_EQ(back.GlobalMetrics().fCreated, 3000000000);
+    EXPECT_EQ(back.GlobalMetrics().fModified, 3100000123);
+    EXPECT_EQ(back.GlobalMetrics().fFontRevision.Value(), 0x00021999);
+  }
+  // versionMinor 101: 2.101 as fontinfo.plist says, not the kept value.
+  const QString fontinfo = folder + QStringLiteral("/fontinfo.plist");
+  QString text = QString::fromUtf8(qmtest::ReadFile(fontinfo));
+  const QString minor = QStringLiteral("<key>versionMinor</key>\r\n  <integer>100</integer>");
+  ASSERT_TRUE(text.contains(minor)) << text.toStdString();
+  text.replace(minor, QStringLiteral("<key>versionMinor</key>\r\n  <integer>101</integer>"));
+  qmtest::WriteFile(fontinfo, text.toUtf8());
+  TFontContainer edited;
+  TUFOImporter(&edited, folder).Import(false, false);
+  EXPECT_EQ(edited.GlobalMetrics().fFontRevision.Major, 2);
+  EXPECT_EQ(FixedMinorToDecimal(edited.GlobalMetrics().fFontRevision), 101);
+}
+
 // A UFO with class kerning (made by the import tests' script) read, written
 // and read again; then a document without kerning written over it.
 TEST_F(UfoExport, KerningRoundTripAndAReExportThatDropsIt) {
@@ -678,7 +711,10 @@ std::string UfoFolderDifference(const std::map<QString, QByteArray>& aGot, const
   return lines.mid(0, 12).join(QLatin1Char('\n')).toStdString();
 }
 
+// What a folder holds once the old content of earlier exports, which goes
+// on a thread of its own, is gone.
 QStringList UfoFolderNames(const QString& aFolder) {
+  WaitForSafeFolderRemovals();
   return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
@@ -877,22 +913,24 @@ TEST_F(UfoExport, LibAndGlyphLib) {
     std::function<void(TFontContainer&)> Edit;
     QStringList Keys;
   };
-  // The document's outlines are quadratic.
+  // The document's outlines are quadratic; head's date and revision go
+  // with every export.
   const char* const kCurves = kCurveTypeLibKey;
+  const char* const kHead = kHeadLibKey;
   const TCase cases[] = {
-      {"nothing but the order", [](TFontContainer&) {}, {kCurves, "public.glyphOrder"}},
+      {"nothing but the order", [](TFontContainer&) {}, {kCurves, kHead, "public.glyphOrder"}},
       {"a glyph not exported",
        [](TFontContainer& d) { d.Items(1)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone}); },
-       {kCurves, "public.glyphOrder", "public.skipExportGlyphs"}},
+       {kCurves, kHead, "public.glyphOrder", "public.skipExportGlyphs"}},
       {"meta and a variation sequence",
        [](TFontContainer& d) {
          d.GlobalMetrics().fDataDlng = QStringLiteral("Latn");
          d.GlobalMetrics().fDataSlng = QStringLiteral("Latn,Grek");
          d.UniVarSequences().AddSequence(0x20, 0xFE00, d.Items(1));
        },
-       {kCurves, "public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
+       {kCurves, kHead, "public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
       {"meta needs both texts", [](TFontContainer& d) { d.GlobalMetrics().fDataDlng = QStringLiteral("Latn"); },
-       {kCurves, "public.glyphOrder"}},
+       {kCurves, kHead, "public.glyphOrder"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1189,9 +1227,9 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
 // the legacy family name, COLR and CPAL (through ufo2ft's lib keys), and
 // GDEF's glyph classes (from the feature file's GlyphClassDef, compared on
 // their own). What a UFO has no place for is left out of both exports or set
-// alike: TrueType instructions, the MATH table (and so the glyphs only it
-// uses), head's modification date and the revision's 16.16 fraction (a UFO
-// holds three decimals: 2.09999 comes back as 2.1). The name table comes
+// alike: TrueType instructions and the MATH table (and so the glyphs only it
+// uses). head's modification date and the revision's 16.16 fraction (where
+// versionMinor holds three decimals) come back through the lib. The name table comes
 // back whole: multi-line texts keep their line ends (LF stays LF, a final one
 // too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
 // through an explicit name record, and the full name through
@@ -1222,7 +1260,14 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     doc.UnknownTables().RemoveTable(TTag("MATH"));
     // The fixture's fsSelection has no style bit at all, which a UFO cannot
     // say: its style map gives one of italic, bold and regular.
-    if (c.Font == colr) doc.GetDefaultVarInstance().Selection |= 1 << 6;
+    // Nor has it a PostScript name, which a UFO without one gets from its
+    // family and style, as ufo2ft makes it.
+    if (c.Font == colr) {
+      doc.BeginUpdate();
+      doc.GetDefaultVarInstance().Selection |= 1 << 6;
+      doc.GetDefaultVarInstance().NamePostScript.SetDefaultName(QStringLiteral("QuillColourTest-Regular"));
+      doc.EndUpdate();
+    }
     const QString direct = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-direct.ttf"));
     ExportFont(doc, direct, true);
     const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-reopen.ufo"));
@@ -1245,8 +1290,6 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     }
     TFontContainer back;
     TUFOImporter(&back, folder).Import(false, false);
-    back.GlobalMetrics().fModified = doc.GlobalMetrics().fModified;
-    back.GlobalMetrics().fFontRevision = doc.GlobalMetrics().fFontRevision;
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
