@@ -761,7 +761,7 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
     TSkipExportGlyphs(fFontContainer).Process(aValue);
   else if (aKey == QLatin1String("public.unicodeVariationSequences"))
     TDictUnicodeVariationSequences(this).Process(aValue);
-  else if (aKey == QLatin1String(kKeptLayoutLibKey) && !fDesignSpace)
+  else if (aKey == QLatin1String(kKeptLayoutLibKey))
     ReadKeptLayout(aValue);
   else if (aKey == QLatin1String(kHeadLibKey))
     ReadKeptHead(aValue);
