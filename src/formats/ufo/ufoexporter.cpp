@@ -300,7 +300,17 @@ void TUFOExporter::AddStyleMap(TUFOFontInfoList& aList) {
     family = Trim(fontFamily + QLatin1Char(' ') + Trim(rest));
   }
   aList.AddPair(K::kfi_styleMapFamilyName, family);
-  aList.AddPair(K::kfi_styleMapStyleName, StyleMapStyleNameOf(styleWord));
+  // The style map carries the italic and bold bits: a font that states them
+  // (an opened "Oblique" with its italic bit) says them, whatever its word.
+  QString mapped = StyleMapStyleNameOf(styleWord);
+  if (instance.StyleFlagsStated) {
+    const bool italic = instance.Selection & 0x01, bold = instance.Selection & 0x20;
+    mapped = bold && italic ? QStringLiteral("bold italic")
+             : bold         ? QStringLiteral("bold")
+             : italic       ? QStringLiteral("italic")
+                            : QStringLiteral("regular");
+  }
+  aList.AddPair(K::kfi_styleMapStyleName, mapped);
   // A legacy subfamily the style map cannot say ("Book") goes into an
   // explicit name record, which builds from the UFO write as name ID 2.
   fLegacySubfamily.clear();

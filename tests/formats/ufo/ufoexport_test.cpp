@@ -321,6 +321,15 @@ TEST_F(UfoExport, FontInfoOfADocument) {
          d.GlobalMetrics().fUseTypoMetrics = false;
        },
        {{"openTypeOS2Selection", "integer:8"}}, nullptr},
+      // The style map says the bits a font states, whatever its words.
+      {"an oblique a font stated italic",
+       [&](TFontContainer& d) {
+         instance(d).NameFontFamily.SetDefaultName(QStringLiteral("Test Sans Condensed"));
+         instance(d).NameFontSubfamily.SetDefaultName(QStringLiteral("Oblique"));
+         instance(d).Selection = 0x01;
+         instance(d).StyleFlagsStated = true;
+       },
+       {{"styleMapFamilyName", "Test Sans Condensed"}, {"styleMapStyleName", "italic"}}, nullptr},
       {"the legacy family name an opened font gave",
        [&](TFontContainer& d) {
          d.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
@@ -1293,15 +1302,10 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
-    const QString ignored = c.Font == colr ? QStringLiteral("GDEF") : QString();
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
-                                 {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
-                                  QStringLiteral("--ignore"), ignored},
-                                 &output),
+                                 {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened}, &output),
               0)
         << output.toStdString();
-    // A font without GDEF gives a feature file without GlyphClassDef, and
-    // the reopened glyphs take automatic classes: not compared there.
     if (c.Font == colr) {
       // The compared tables hold the colour glyphs: both exports have them.
       for (const QString& font : {direct, reopened})
