@@ -1017,7 +1017,8 @@ QString PeerCaseFolder(QString& aSkip) {
 // kerning with a feature file that names arab, a mark without a code point,
 // ligature anchors and carets as ufo2ft names them, a COLRv1 paint graph,
 // the keys ufo2ft falls back for (em, underline, fsSelection, PostScript
-// name) and BlueValues without a baseline pair at 0.
+// name), head flags a font without instructions states, and BlueValues
+// without a baseline pair at 0.
 TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
   const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
   if (ots.isEmpty() || qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty())
@@ -1043,6 +1044,7 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
       {"Defaults", naming},
       {"BoldItalic", naming},
       {"Selection", naming},
+      {"HeadFlags", {"headFlags"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

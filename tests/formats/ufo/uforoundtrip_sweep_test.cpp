@@ -42,7 +42,7 @@ namespace {
 
 // As a UFO holds the font: no hinting, colour glyphs as COLR layers; glyph
 // names in post, so that a difference names its glyph.
-void ExportFont(TFontContainer& aDoc, const QString& aPath) {
+void ExportForComparison(TFontContainer& aDoc, const QString& aPath) {
   TCustomTTFExportOptions options;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportOption = TGlyphExportOption::eoDesktop;
@@ -93,7 +93,7 @@ QMap<QString, QStringList> RoundTrip(const QString& aPath, const QString& aWork)
     doc.UnknownTables().Clear();
     doc.EndUpdate();
     const QString direct = aWork + QStringLiteral("/direct.ttf");
-    ExportFont(doc, direct);
+    ExportForComparison(doc, direct);
     const QString folder = aWork + QStringLiteral("/font.ufo");
     QDir(folder).removeRecursively();
     TUFOExporter().ExportToFolder(doc, doc.FontMasters().DefaultMaster(), folder);
@@ -101,7 +101,7 @@ QMap<QString, QStringList> RoundTrip(const QString& aPath, const QString& aWork)
       TFontContainer back;
       TUFOImporter(&back, folder).Import(false, false);
       const QString reopened = aWork + QStringLiteral("/reopened.ttf");
-      ExportFont(back, reopened);
+      ExportForComparison(back, reopened);
       const QStringList lines = Differences(direct, reopened, {});
       if (!lines.isEmpty()) result[QStringLiteral("tables")] = lines;
     }
@@ -109,7 +109,7 @@ QMap<QString, QStringList> RoundTrip(const QString& aPath, const QString& aWork)
     TFontContainer fromFeatures;
     TUFOImporter(&fromFeatures, folder).Import(false, false);
     const QString compiled = aWork + QStringLiteral("/compiled.ttf");
-    ExportFont(fromFeatures, compiled);
+    ExportForComparison(fromFeatures, compiled);
     const QStringList lines =
         Differences(direct, compiled, {QStringLiteral("--only"), QStringLiteral("GDEF,GPOS,GSUB")});
     if (!lines.isEmpty()) result[kFromFeatures] = lines;
