@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
@@ -761,7 +762,19 @@ void TUFOExporter::ExportLib() {
     curves->Key = QLatin1String(kCurveTypeLibKey);
     list.Add(std::move(curves));
   }
-  list.Add(std::make_unique<TUFOLibHead>(g.fModified, g.fFontRevision.Value()));
+  {
+    // macStyle as a font export writes it into head.
+    const TVarInstance& instance = fCopy->GetDefaultVarInstance();
+    uint16_t macStyle = instance.MacStyle;
+    if (!instance.StyleFlagsStated) {
+      const int32_t selection = instance.ExportedSelection(fCopy->IsSymbol(), fCopy->IsVariable());
+      // Bold, italic, underline and outline from fsSelection.
+      macStyle = 0;
+      for (const auto& [from, to] : {std::pair{5, 0}, std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 3}})
+        if (selection & (1 << from)) macStyle |= uint16_t(1 << to);
+    }
+    list.Add(std::make_unique<TUFOLibHead>(g.fModified, g.fFontRevision.Value(), macStyle));
+  }
   if (std::unique_ptr<TUFOLibKeptLayout> layout = KeptLayout(order)) {
     layout->Key = QLatin1String(kKeptLayoutLibKey);
     list.Add(std::move(layout));
@@ -814,7 +827,10 @@ void TUFOExporter::ExportFeatures() {
   // stream names glyphs by index: those of the glyph order written.
   fKeptLayout.clear();
   fKeptLayoutSide.clear();
-  if (KeepLayout && (features.Lookups().Count() > 0 || features.AttachClasses().Count() > 0)) {
+  // GDEF's attachment points have no place in a feature file either.
+  const bool attachPoints =
+      std::any_of(fCopy->begin(), fCopy->end(), [](const TGlyphContainer* aGlyph) { return !aGlyph->AttachPoints().empty(); });
+  if (KeepLayout && (features.Lookups().Count() > 0 || features.AttachClasses().Count() > 0 || attachPoints)) {
     fCopy->UpdateIndexes();
     TMemoryStream kept;
     features.SaveToProjectStreamEx(kept);

@@ -788,8 +788,8 @@ void TUFOImporter::ReadEarlyLibPair(const QString& aKey, const QDomElement& aVal
   }
 }
 
-// head's modification date, and the revision while fontinfo.plist still
-// says it; a damaged entry is left aside.
+// head's modification date, and the revision and macStyle while
+// fontinfo.plist still says them; a damaged entry is left aside.
 void TUFOImporter::ReadKeptHead(const QDomElement& aValue) {
   if (aValue.tagName() != QLatin1String("dict")) return;
   const QList<QDomElement> children = ChildElements(aValue);
@@ -801,6 +801,10 @@ void TUFOImporter::ReadKeptHead(const QDomElement& aValue) {
     const QString key = children[i].text();
     if (key == QLatin1String("modified")) {
       fGlobalMetrics->fModified = value;
+    } else if (key == QLatin1String("macStyle") && value >= 0 && value <= 0xFFFF) {
+      // The other bits, while the style map still gives its bold and italic.
+      TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+      if ((value & 3) == (instance.MacStyle & 3)) instance.MacStyle = uint16_t(value);
     } else if (key == QLatin1String("fontRevision") && value >= INT32_MIN && value <= INT32_MAX) {
       const TFixedRec revision = TFixedRec::FromValue(int32_t(value));
       if (revision.Major == fVersionMajor && FixedMinorToDecimal(revision) == fVersionMinor)

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -50,6 +51,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
@@ -503,16 +505,23 @@ TEST_F(UfoExport, ReadBackThroughTheImport) {
   EXPECT_EQ(FixedMinorToDecimal(back.GlobalMetrics().fFontRevision), FixedMinorToDecimal(doc.GlobalMetrics().fFontRevision));
 }
 
-// head's modification date and the whole 16.16 revision come back through
-// the lib; the revision only while fontinfo.plist's version still says it,
-// so a version another tool set wins.
-TEST_F(UfoExport, HeadDatesAndTheRevisionGoThroughTheLib) {
+// head's modification date, the whole 16.16 revision and macStyle (a
+// condensed bit here) come back through the lib; the revision and macStyle
+// only while fontinfo.plist's version and style map still say them, so what
+// another tool set wins. Line breaks of a name (CR LF, a bare CR) stay.
+TEST_F(UfoExport, HeadDatesTheRevisionAndMacStyleGoThroughTheLib) {
   TFontContainer doc;
   InitDocument(doc);
+  const QString copyright = QStringLiteral("Copyright 2026\r\n\r\nAll rights\rreserved\n.");
   doc.BeginUpdate();
   doc.GlobalMetrics().fCreated = 3000000000;
   doc.GlobalMetrics().fModified = 3100000123;
   doc.GlobalMetrics().fFontRevision = TFixedRec::FromValue(0x00021999);  // 2.09999, written as 2.100
+  doc.GlobalMetrics().fNameCopyright.SetDefaultName(copyright);
+  TVarInstance& instance = doc.GetDefaultVarInstance();
+  instance.StyleFlagsStated = true;
+  instance.Selection = 1 << 6;
+  instance.MacStyle = 1 << 5;
   doc.EndUpdate();
   const QString folder = ExportFolder(QStringLiteral("head.ufo"));
   Export(doc, folder);
@@ -522,18 +531,35 @@ TEST_F(UfoExport, HeadDatesAndTheRevisionGoThroughTheLib) {
     EXPECT_EQ(back.GlobalMetrics().fCreated, 3000000000);
     EXPECT_EQ(back.GlobalMetrics().fModified, 3100000123);
     EXPECT_EQ(back.GlobalMetrics().fFontRevision.Value(), 0x00021999);
+    EXPECT_EQ(back.GetDefaultVarInstance().MacStyle, 1 << 5);
+    EXPECT_EQ(back.GlobalMetrics().fNameCopyright.DefaultName(), copyright);
   }
-  // versionMinor 101: 2.101 as fontinfo.plist says, not the kept value.
+  // ufoLib2 reads the same copyright.
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2; print(repr(ufoLib2.Font.open(sys.argv[1]).info.copyright))"),
+                                folder},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("'Copyright 2026\\r\\n\\r\\nAll rights\\rreserved\\n.'"));
+  // versionMinor 101: 2.101 as fontinfo.plist says, not the kept value; a
+  // bold style map: macStyle bold alone, as ufo2ft makes it.
   const QString fontinfo = folder + QStringLiteral("/fontinfo.plist");
   QString text = QString::fromUtf8(qmtest::ReadFile(fontinfo));
   const QString minor = QStringLiteral("<key>versionMinor</key>\r\n  <integer>100</integer>");
+  const QString styleMap = QStringLiteral("<key>styleMapStyleName</key>\r\n  <string>regular</string>");
   ASSERT_TRUE(text.contains(minor)) << text.toStdString();
+  ASSERT_TRUE(text.contains(styleMap)) << text.toStdString();
   text.replace(minor, QStringLiteral("<key>versionMinor</key>\r\n  <integer>101</integer>"));
+  text.replace(styleMap, QStringLiteral("<key>styleMapStyleName</key>\r\n  <string>bold</string>"));
   qmtest::WriteFile(fontinfo, text.toUtf8());
   TFontContainer edited;
   TUFOImporter(&edited, folder).Import(false, false);
   EXPECT_EQ(edited.GlobalMetrics().fFontRevision.Major, 2);
   EXPECT_EQ(FixedMinorToDecimal(edited.GlobalMetrics().fFontRevision), 101);
+  EXPECT_EQ(edited.GetDefaultVarInstance().MacStyle, 1);
 }
 
 // A UFO with class kerning (made by the import tests' script) read, written
@@ -1228,6 +1254,22 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
   TFontContainer back;
   TUFOImporter(&back, resaved).Import(false, false);
   EXPECT_EQ(lookupNames(back), source);
+}
+
+// GDEF's attachment points (NotoNastaliqUrdu's dots have them) have no place
+// in a feature file: they come back through the kept layout, in a font
+// without lookups too.
+TEST_F(UfoExport, AttachmentPointsComeBackThroughTheKeptLayout) {
+  TFontContainer doc;
+  InitDocument(doc);
+  qmtest::Edit(doc, [&] { doc.Items(1)->SetAttachPoints({0, 3}); });
+  const QString folder = ExportFolder(QStringLiteral("attach.ufo"));
+  Export(doc, folder);
+  TFontContainer back;
+  TUFOImporter(&back, folder).Import(false, false);
+  ASSERT_EQ(back.Count(), doc.Count());
+  EXPECT_EQ(back.Items(1)->AttachPoints(), (std::vector<uint16_t>{0, 3}));
+  EXPECT_TRUE(back.Items(0)->AttachPoints().empty());
 }
 
 // A font opened, written as UFO and opened again exports as the font opened
