@@ -688,8 +688,11 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
   else if (TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph()); glyph && glyph->TagObject().Available())
     color = MarkColorText(glyph->TagObject().TagColor());
   QString origin;
+  // A glyph without a vertical origin has the typo ascender's, as ufo2ft
+  // and the import read it.
   const double offset = aLayer.Metrics().VerticalOffset();
-  if (fCopy->IncludesVertical() && std::fabs(offset) > 1e-4) origin = PlistNumber(offset);
+  const double typoAscender = fMetrics ? fMetrics->Metrics().TypoAscender : 0;
+  if (fCopy->IncludesVertical() && std::fabs(offset - typoAscender) > 1e-4) origin = PlistNumber(offset);
   // One entry per component the outline writes, so the import can match them.
   QStringList flags;
   bool stated = false;

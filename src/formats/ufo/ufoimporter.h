@@ -10,6 +10,7 @@
 // outline of one file to an element list instead.
 #include <QDomElement>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -238,6 +239,8 @@ class TUFOImporter : public TBaseXML {
 
   // Shared with the dict readers.
   TFontMaster* Master() const { return fMaster; }
+  // A glyph whose lib gives its vertical origin.
+  void NoteVerticalOrigin(const TGlyphContainer& aGlyph) { fVerticalOrigins.insert(&aGlyph); }
   void ReadDictArray(const QDomElement& aNode, const std::function<std::unique_ptr<TBaseDict>()>& aMake);
 
  private:
@@ -318,6 +321,7 @@ class TUFOImporter : public TBaseXML {
   bool fEarlyLib = false;
   std::optional<QHash<QString, TGlyphOpenTypeType>> fCategories;  // public.openTypeCategories, when present
   QString fKeptLayoutDigest;
+  QSet<const TGlyphContainer*> fVerticalOrigins;
   QByteArray fKeptLayout, fKeptLayoutSide;
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;

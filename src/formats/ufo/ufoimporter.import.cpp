@@ -189,7 +189,10 @@ void TDictGlyphLib::ReadPair(const QDomElement& aKey, const QDomElement& aValue)
     if (index >= 0) fGlyph->TagObject().SetTagIndex(index);
   } else if (key == QLatin1String("public.verticalOrigin")) {
     const double value = ReadNumber(aValue);
-    if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(value);
+    if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) {
+      main->Metrics().SetVerticalOffset(value);
+      fImporter->NoteVerticalOrigin(*fGlyph);
+    }
   } else if (key == QLatin1String(kComponentFlagsLibKey)) {
     const QString name = QLatin1String(kComponentFlagsLibKey);
     if (aValue.tagName() != QLatin1String("array"))
@@ -407,6 +410,15 @@ void TUFOImporter::ApplyFontInfoFallbacks() {
   using K = TKeyFontInfo;
   // The format's default em.
   if (!met(K::kfi_unitsPerEm)) fGlobalMetrics->fUnitsPerEm = 1000;
+  // Vertical metrics, as ufo2ft builds them: with all three vhea metrics.
+  if (met(K::kfi_openTypeVheaVertTypoAscender) && met(K::kfi_openTypeVheaVertTypoDescender) &&
+      met(K::kfi_openTypeVheaVertTypoLineGap))
+    fFontContainer->SetIncludesVertical(true);
+  // A glyph without its own vertical origin has the typo ascender's.
+  if (fFontContainer->IncludesVertical() && fFullImport)
+    for (TGlyphContainer* glyph : *fFontContainer)
+      if (!fVerticalOrigins.contains(glyph))
+        if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(fMetrics->TypoAscender);
   const double em = fGlobalMetrics->fUnitsPerEm;
   // ufo2ft rounds half up.
   if (!met(K::kfi_postscriptUnderlineThickness)) fMetrics->UnderlineThickness = int32_t(std::floor(em * 0.05 + 0.5));

@@ -57,6 +57,7 @@
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/fontvariationmetrics.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 
@@ -1254,6 +1255,34 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
   TFontContainer back;
   TUFOImporter(&back, resaved).Import(false, false);
   EXPECT_EQ(lookupNames(back), source);
+}
+
+// A vertical font's glyphs keep their vertical origins: one at the typo
+// ascender writes no public.verticalOrigin (ufo2ft and the import give it
+// that one), another writes its own, 0 among them.
+TEST_F(UfoExport, VerticalOriginsComeBackWhole) {
+  TFontContainer doc;
+  InitDocument(doc);
+  int32_t ascender = 0;
+  qmtest::Edit(doc, [&] {
+    doc.SetIncludesVertical(true);
+    TVariationMetrics& m = doc.FontMasters().DefaultMaster()->Metrics();
+    m.VertTypoAscender = 500;
+    m.VertTypoDescender = -500;
+    m.TypoAscender = ascender = 800;
+    doc.Items(0)->Layers().DefaultMaster()->Metrics().SetVerticalOffset(ascender);
+    doc.Items(1)->Layers().DefaultMaster()->Metrics().SetVerticalOffset(0);
+  });
+  const QString folder = ExportFolder(QStringLiteral("vertical.ufo"));
+  Export(doc, folder);
+  EXPECT_FALSE(ReadBytes(folder + QStringLiteral("/glyphs/_notdef.glif")).contains("public.verticalOrigin"));
+  EXPECT_TRUE(ReadBytes(folder + QStringLiteral("/glyphs/space.glif")).contains("<key>public.verticalOrigin</key>"));
+  TFontContainer back;
+  TUFOImporter(&back, folder).Import(false, false);
+  ASSERT_EQ(back.Count(), doc.Count());
+  EXPECT_TRUE(back.IncludesVertical());
+  EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Metrics().VerticalOffset(), ascender);
+  EXPECT_EQ(back.Items(1)->Layers().DefaultMaster()->Metrics().VerticalOffset(), 0);
 }
 
 // GDEF's attachment points (NotoNastaliqUrdu's dots have them) have no place

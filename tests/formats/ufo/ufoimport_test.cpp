@@ -1017,8 +1017,9 @@ QString PeerCaseFolder(QString& aSkip) {
 // kerning with a feature file that names arab, a mark without a code point,
 // ligature anchors and carets as ufo2ft names them, a COLRv1 paint graph,
 // the keys ufo2ft falls back for (em, underline, fsSelection, PostScript
-// name), head flags a font without instructions states, and BlueValues
-// without a baseline pair at 0.
+// name), head flags a font without instructions states, vertical metrics
+// with all three vhea metrics only, and BlueValues without a baseline pair
+// at 0.
 TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
   const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
   if (ots.isEmpty() || qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty())
@@ -1045,6 +1046,8 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
       {"BoldItalic", naming},
       {"Selection", naming},
       {"HeadFlags", {"headFlags"}},
+      {"Vertical", {"vertical"}},
+      {"HalfVertical", {"vertical"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
