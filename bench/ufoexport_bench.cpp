@@ -1,9 +1,11 @@
 // Writing NotoSerif-Regular as a UFO (its 3,262 glyphs): our exporter, from
-// the opened document (its private copy and preparation included) into a
-// new folder, beside ufoLib2 saving the same UFO, read whole before its
-// timing, into a new folder (ufoexport_peer.py); a warm round of each in
-// turn per iteration, both in wall seconds. The ratio counter is our median
-// over the peer's. Target: 1.0 or less.
+// the opened document (its private copy and preparation included), beside
+// ufoLib2 saving the same UFO, read whole before its timing
+// (ufoexport_peer.py); into a new folder (argument 0), and over the UFO the
+// round before wrote (argument 1), where ours syncs and swaps in the new
+// folder and the old one goes after the timing; a warm round of each in turn
+// per iteration, both in wall seconds. The ratio counter is our median over
+// the peer's. Target: 1.0 or less for both.
 //
 // The folders go to QM_BENCH_DIR, else to a folder in the current directory
 // (a real disk: on a memory file system our one sync costs nothing).
@@ -15,6 +17,7 @@
 #include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "formats/ufo/ufoexporter.h"
+#include "foundation/utils.safefolder.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.masters.h"
 
@@ -52,9 +55,10 @@ void BM_UFOWriteNotoSerif(benchmark::State& state) {
   } catch (const std::exception& e) {
     return qmbench::Fail(state, QStringLiteral("the UFO export failed: %1").arg(QString::fromUtf8(e.what())));
   }
+  const bool over = state.range(0) == 1;
   int round = 0;
   const auto ours = [&]() -> double {
-    const QString target = dir.filePath(QStringLiteral("ours%1.ufo").arg(round++));
+    const QString target = dir.filePath(over ? QStringLiteral("ours-over.ufo") : QStringLiteral("ours%1.ufo").arg(round++));
     double seconds = -1;
     try {
       seconds = qmbench::WallSeconds([&] {
@@ -64,18 +68,21 @@ void BM_UFOWriteNotoSerif(benchmark::State& state) {
     } catch (const std::exception&) {
       return -1;
     }
+    // The old folder, which goes on a thread of its own, is gone before the peer's turn.
+    WaitForSafeFolderRemovals();
     if (!QFileInfo::exists(target + QStringLiteral("/glyphs/contents.plist"))) return -1;
-    QDir(target).removeRecursively();
+    if (!over) QDir(target).removeRecursively();
     return seconds;
   };
   qmbench::TimeBesidePeer(state, "ufoLib2", "ratio", ours, [&] {
-    return qmbench::PythonPeerSecondsOnce(kPeer, {source, dir.path(), QStringLiteral("2")});
+    return qmbench::PythonPeerSecondsOnce(
+        kPeer, {source, dir.path(), QStringLiteral("2"), over ? QStringLiteral("over") : QStringLiteral("new")});
   });
   state.counters["glyphs"] = double(font.Count());
 }
 
 }  // namespace
 
-BENCHMARK(BM_UFOWriteNotoSerif)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_UFOWriteNotoSerif)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -790,15 +790,18 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
 
 void SaveLayoutToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
-  TRecord points, required, listings, markClasses;
+  TRecord points, required, listings, markClasses, attachPoints;
   SaveAnchorPoints(aFont, points);
   SaveRequiredFeatures(aFont, required);
   SaveScriptListings(aFont, listings);
   SaveMarkClasses(aFont, markClasses);
+  for (int32_t g = 0; g < aFont.Count(); ++g)
+    SaveAttachPoints(*aFont.Items(g), [g](TStream& aOut) { WriteUInt32(aOut, uint32_t(g)); }, attachPoints);
   points.WriteTo(aStream, kAnchorPoints);
   required.WriteTo(aStream, kRequiredFeatures);
   listings.WriteTo(aStream, kScriptListings);
   markClasses.WriteTo(aStream, kMarkClasses);
+  attachPoints.WriteTo(aStream, kAttachPoints);
 }
 
 namespace {

@@ -42,7 +42,7 @@ void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarni
 
 // Only the sub-records of the layout (anchors at contour points, required
 // features, the tables that listed a script, the mark attachment classes and
-// mark glyph sets), for a feature set kept apart from its font; read back
+// mark glyph sets, GDEF's attachment points), for a feature set kept apart from its font; read back
 // by LoadFromStream once that set is in place.
 void SaveLayoutToStream(TFontContainer& aFont, TStream& aStream);
 

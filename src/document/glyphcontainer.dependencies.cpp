@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -253,108 +256,65 @@ void ForEachComponentGlyph(const TOutlineBase& aOutline, TVisit aVisit) {
       if (TGlyphContainer* glyph = DocumentGlyph(c->Component().Glyph())) aVisit(*glyph, *c);
 }
 
-// The glyphs a walk has met: a short list searched in place, with a hash
-// beside it once the list grows long.
-class TGlyphsMet {
- public:
-  // False when aGlyph was met before.
-  bool Insert(const TGlyphContainer* aGlyph) {
-    if (!fMany.empty()) return fMany.insert(aGlyph).second;
-    if (std::find(fFew.begin(), fFew.end(), aGlyph) != fFew.end()) return false;
-    fFew.push_back(aGlyph);
-    if (fFew.size() > kFew) fMany.insert(fFew.begin(), fFew.end());
-    return true;
-  }
-  void Clear() {
-    fFew.clear();
-    fMany.clear();
-  }
-
- private:
-  static constexpr size_t kFew = 32;
-  std::vector<const TGlyphContainer*> fFew;
-  std::unordered_set<const TGlyphContainer*> fMany;
-};
-
-// Any component glyph, nested ones too, still changing. Each glyph's layers
-// are visited once, so a cycle ends the walk (and counts, as the glyph
-// itself is changing). A member the pass settled itself (aSettled, by font
-// position) had no changing glyph below it then and has none now, as nothing
-// in a pass makes a glyph changing or changes which members a glyph has: the
-// walk does not go into it. Such members are nearly all there are after an
-// open, where each composite's whole tree of layers and elements was walked.
-bool HasChangingMember(TFontContainer& aFont, TGlyphContainer& aGlyph, const std::vector<uint8_t>& aSettled) {
-  // Most glyphs have no components: answered without building the walk.
-  const auto& layers = aGlyph.Layers();
-  if (std::none_of(layers.begin(), layers.end(),
-                   [](const auto& aLayer) { return aLayer->Outline().Elements().HasComponents(); }))
-    return false;
-  const auto settled = [&](const TGlyphContainer& aMember) {
-    const int32_t index = aMember.GlyphIndex();
-    return index >= 0 && size_t(index) < aSettled.size() && aSettled[size_t(index)] &&
-           aFont.Items(index) == &aMember;
-  };
-  // Asked for every composite in every sweep: the walk's lists are kept per
-  // thread, and the glyphs met are searched in a short list until they are many.
-  thread_local std::vector<TGlyphContainer*> pending;
-  thread_local TGlyphsMet visited;
-  pending.assign(1, &aGlyph);
-  visited.Clear();
-  visited.Insert(&aGlyph);
-  while (!pending.empty()) {
-    TGlyphContainer* glyph = pending.back();
-    pending.pop_back();
-    bool changing = false;
-    for (const auto& layer : glyph->Layers()) {
-      ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
-        if (aMember.HasState(GS::gsChanging))
-          changing = true;
-        else if (settled(aMember))
-          return;
-        if (visited.Insert(&aMember)) pending.push_back(&aMember);
-      });
-      if (changing) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void UpdateLinkedMetricsPass(TFontContainer& aFont) {
-  // A sweep that settles nothing ends the pass; one that settles something
-  // leaves fewer glyphs changing, so there are at most Count + 1 sweeps.
-  // Nothing in a sweep makes a glyph changing, so a later sweep visits only
-  // the glyphs the one before left waiting, in glyph order as a whole sweep
-  // would: after an open that is a sixth of the glyphs, where each sweep
-  // reached every glyph.
-  std::vector<int32_t> waiting;
-  std::vector<int32_t> next;
-  std::vector<uint8_t> settled(size_t(aFont.Count()), 0);
-  for (int32_t round = 0; round <= aFont.Count(); ++round) {
-    bool updated = false;
-    next.clear();
-    const auto visit = [&](int32_t aIndex) {
-      TGlyphContainer& glyph = *aFont.Items(aIndex);
-      if (!glyph.HasState(GS::gsChanging)) return;
-      if (HasChangingMember(aFont, glyph, settled)) {
-        next.push_back(aIndex);
-        return;
+  // A changing glyph waits for every changing glyph its components reach,
+  // through glyphs that are not changing: those are worked out once, from
+  // each changing glyph, and a glyph settles when the last it waits for has.
+  // The order is the one sweeps in glyph order give, each sweep settling
+  // what is ready when it comes to it: a glyph made ready by one before it
+  // in the font settles in the same sweep, by one after it in the next. So a
+  // chain of components takes one step per glyph, in whatever order the font
+  // holds it. Glyphs in a cycle wait for themselves and stay changing.
+  const int32_t count = aFont.Count();
+  const size_t total = static_cast<size_t>(count);
+  std::vector<int32_t> waits(total, 0);
+  std::vector<std::vector<int32_t>> dependents(total);
+  std::vector<int32_t> seenBy(total, -1);
+  std::vector<TGlyphContainer*> pending;
+  const auto indexOf = [&](const TGlyphContainer& aGlyph) {
+    const int32_t index = aGlyph.GlyphIndex();
+    return index >= 0 && index < count && aFont.Items(index) == &aGlyph ? index : -1;
+  };
+  using TTurn = std::pair<int32_t, int32_t>;  // sweep, glyph index
+  std::priority_queue<TTurn, std::vector<TTurn>, std::greater<TTurn>> ready;
+  for (int32_t g = 0; g < count; ++g) {
+    TGlyphContainer& glyph = *aFont.Items(g);
+    if (!glyph.HasState(GS::gsChanging)) continue;
+    const auto& layers = glyph.Layers();
+    // Most glyphs have no components: answered without building the walk.
+    if (std::any_of(layers.begin(), layers.end(),
+                    [](const auto& aLayer) { return aLayer->Outline().Elements().HasComponents(); })) {
+      pending.assign(1, &glyph);
+      while (!pending.empty()) {
+        TGlyphContainer* from = pending.back();
+        pending.pop_back();
+        for (const auto& layer : from->Layers())
+          ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
+            const int32_t m = indexOf(aMember);
+            if (m < 0 || seenBy[size_t(m)] == g) return;
+            seenBy[size_t(m)] = g;
+            if (aMember.HasState(GS::gsChanging)) {
+              ++waits[size_t(g)];
+              dependents[size_t(m)].push_back(g);
+            } else {
+              pending.push_back(&aMember);
+            }
+          });
       }
-      const bool changes = glyph.HasMemberChanges();
-      UpdateGlyphLinkedMetrics(glyph, changes);
-      glyph.MarkChanged();
-      if (size_t(aIndex) < settled.size()) settled[size_t(aIndex)] = 1;
-      updated = true;
-    };
-    if (round == 0) {
-      for (int32_t i = 0; i < aFont.Count(); ++i) visit(i);
-    } else {
-      for (const int32_t i : waiting)
-        if (i < aFont.Count()) visit(i);
     }
-    if (!updated) return;
-    waiting.swap(next);
+    if (waits[size_t(g)] == 0) ready.push({0, g});
+  }
+  while (!ready.empty()) {
+    const auto [sweep, g] = ready.top();
+    ready.pop();
+    TGlyphContainer& glyph = *aFont.Items(g);
+    const bool changes = glyph.HasMemberChanges();
+    UpdateGlyphLinkedMetrics(glyph, changes);
+    glyph.MarkChanged();
+    for (const int32_t d : dependents[size_t(g)])
+      if (--waits[size_t(d)] == 0) ready.push({d > g ? sweep : sweep + 1, d});
   }
 }
 

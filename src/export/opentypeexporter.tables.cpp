@@ -390,11 +390,10 @@ void TOpenTypeExporter::PrepareForSave() {
   // font it came from stated them, and the head flags.
   TVarInstance& instance = copy.GetDefaultVarInstance();
   instance.Selection = instance.ExportedSelection(copy.IsSymbol(), copy.IsVariable());
+  // Integer scaling (bit 3) goes with instructions, and stays where the
+  // font states it (a UFO's openTypeHeadFlags say so without instructions).
   int32_t flags = copy.GlobalMetrics().fFlags | 0x3;
-  if (IncludesInstructions() && !copy.HintingTables().IsEmpty())
-    flags |= 1 << 3;
-  else
-    flags &= ~(1 << 3);
+  if (IncludesInstructions() && !copy.HintingTables().IsEmpty()) flags |= 1 << 3;
   copy.GlobalMetrics().fFlags = flags;
 }
 

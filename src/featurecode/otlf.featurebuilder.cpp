@@ -337,11 +337,17 @@ void TOpenTypeFeatureBuilder::AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag a
   TGlyphClass* mkmkMarks = ForceNewClass(s + QStringLiteral("_mkmk_mark_") + a);
 
   TGlyphAnchors& anchors = FeatureSet->Anchors();
-  std::vector<TGlyphContainer*> ownScript;
+  // Marks of no script (without a code point, as .case marks and Arabic dots
+  // often are) go with the scripts whose bases carry their anchor class.
+  std::vector<TGlyphContainer*> unscripted;
   for (TGlyphContainer* glyph : *fFontContainer) {
     const TOpenTypeScriptTag script = GlyphScript(*glyph);
-    if (!SameOrNeutral(script, aScript)) continue;
     const TGlyphOpenTypeType kind = glyph->OTTypeUsed();
+    if (script == ScriptUnknown && kind == TGlyphOpenTypeType::gotMark) {
+      unscripted.push_back(glyph);
+      continue;
+    }
+    if (!SameOrNeutral(script, aScript)) continue;
     if (anchors.FindAnchorSet(glyph, aAnchorClass, true) && kind == TGlyphOpenTypeType::gotMark) {
       marks->AddGlyph(glyph);
       mkmkMarks->AddGlyph(glyph);
@@ -355,6 +361,19 @@ void TOpenTypeFeatureBuilder::AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag a
         mkmkBases->AddGlyph(glyph);
     }
   }
+  const auto ownBase = [&](TGlyphClass* aClass) {
+    for (TGlyphContainer* glyph : AsGlyphContainers(aClass->Glyphs()))
+      if (GlyphScript(*glyph) == aScript) return true;
+    return false;
+  };
+  if (!unscripted.empty() && (ownBase(bases) || ownBase(ligatures)))
+    for (TGlyphContainer* glyph : unscripted) {
+      if (anchors.FindAnchorSet(glyph, aAnchorClass, true)) {
+        marks->AddGlyph(glyph);
+        mkmkMarks->AddGlyph(glyph);
+      }
+      if (anchors.FindAnchorSet(glyph, aAnchorClass, false)) mkmkBases->AddGlyph(glyph);
+    }
   // A mark is never a base of its own class.
   std::vector<TGlyphContainer*> keep;
   for (TGlyphContainer* glyph : AsGlyphContainers(bases->Glyphs()))

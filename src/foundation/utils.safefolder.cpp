@@ -12,12 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
-
-#include "foundation/threading.parallel.h"
+#include <set>
+#include <thread>
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -56,7 +57,92 @@ int SyncPath(const QString& aPath, bool aFolder) {
   return result;
 }
 
+// Removes the old content of committed writes on a thread of its own, so
+// that the caller does not wait for it; at exit it finishes what it holds.
+// A folder it did not get to keeps its staging name, which the next write
+// of the same target removes.
+class TFolderRemover {
+ public:
+  static TFolderRemover& Instance() {
+    static TFolderRemover remover;
+    return remover;
+  }
+  ~TFolderRemover() {
+    try {
+      {
+        std::lock_guard<std::mutex> lock(fLock);
+        fStop = true;
+      }
+      fWake.notify_all();
+      if (fThread.joinable()) fThread.join();
+    } catch (...) {
+    }
+  }
+  void Remove(const QString& aFolder) {
+    {
+      std::lock_guard<std::mutex> lock(fLock);
+      fQueue.push_back(aFolder);
+      fPending.insert(aFolder);
+      if (!fThread.joinable()) fThread = std::thread([this] { Run(); });
+    }
+    fWake.notify_all();
+  }
+  bool IsPending(const QString& aFolder) const {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fPending.count(aFolder) > 0;
+  }
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(fLock);
+    fIdle.wait(lock, [this] { return fPending.empty(); });
+  }
+
+ private:
+  TFolderRemover() = default;
+  void Run() {
+    std::unique_lock<std::mutex> lock(fLock);
+    for (;;) {
+      fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
+      if (fQueue.empty()) return;
+      const QString folder = fQueue.front();
+      fQueue.pop_front();
+      lock.unlock();
+      try {
+        QDir(folder).removeRecursively();
+      } catch (...) {
+      }
+      lock.lock();
+      fPending.erase(folder);
+      if (fPending.empty()) fIdle.notify_all();
+    }
+  }
+  mutable std::mutex fLock;
+  std::condition_variable fWake, fIdle;
+  std::deque<QString> fQueue;
+  std::set<QString> fPending;  // queued or being removed
+  bool fStop = false;
+  std::thread fThread;
+};
+
+// Every file and folder of the staging folder on disk in one call for its
+// file system; where that call is missing, file by file.
+int SyncFolderContents(const QString& aFolder, const QStringList& aFiles, const QStringList& aFolders) {
+  const int fd = ::open(Native(aFolder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (fd >= 0) {
+    const int result = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (result != ENOSYS) return result;
+  }
+  for (const QString& file : aFiles)
+    if (const int e = SyncPath(file, false)) return e;
+  // Inner folders first, so each entry is on disk before the folder naming it.
+  for (qsizetype i = aFolders.size() - 1; i >= 0; --i)
+    if (const int e = SyncPath(aFolders[i], true)) return e;
+  return 0;
+}
+
 }  // namespace
+
+void WaitForSafeFolderRemovals() { TFolderRemover::Instance().WaitIdle(); }
 
 void SetSafeFolderHook(TSafeFolderHook aHook) {
   std::lock_guard<std::mutex> lock(gFolderHookLock);
@@ -79,7 +165,9 @@ TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
   for (const QString& name : parent.entryList({prefix + QStringLiteral("*") + cStagingEnd},
                                               QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
     const QString word = name.mid(prefix.size(), name.size() - prefix.size() - cStagingEnd.size());
-    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); }))
+    // The old content of an earlier write is already on its way out.
+    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); }) &&
+        !TFolderRemover::Instance().IsPending(parent.filePath(name)))
       QDir(parent.filePath(name)).removeRecursively();
   }
   for (int attempt = 0; attempt < 16; ++attempt) {
@@ -163,17 +251,9 @@ void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKee
 }
 
 void TSafeFolderWrite::Commit() {
-  // One pass syncs every file, on several threads: the file system joins
-  // their journal commits, where one sync after each file waits for each.
-  std::atomic<int> error{0};
-  ParallelFor(int64_t(fWritten.size()), 16, [&](int64_t aBegin, int64_t aEnd) {
-    for (int64_t i = aBegin; i < aEnd; ++i)
-      if (const int e = SyncPath(fWritten[qsizetype(i)], false)) error.store(e);
-  });
-  if (error.load()) Fail(fTarget, error.load());
-  // Inner folders first, so each entry is on disk before the folder naming it.
-  for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
-    if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
+  // One sync before the swap: the journal commits once for every file, where
+  // a sync of each file waits for a commit of its own.
+  if (const int e = SyncFolderContents(fStaging, fWritten, fFolders)) Fail(fTarget, e);
   RunFolderHook(TSafeFolderPoint::sfpSynced, fStaging);
 
   const QString parent = QFileInfo(fTarget).absolutePath();
@@ -208,14 +288,14 @@ void TSafeFolderWrite::Commit() {
     fCommitted = true;
     SyncPath(parent, true);
     RunFolderHook(TSafeFolderPoint::sfpSwapped, aside);
-    QDir(aside).removeRecursively();
+    TFolderRemover::Instance().Remove(aside);
     return;
   }
   // The staging name now holds the old folder.
   fCommitted = true;
   SyncPath(parent, true);
   RunFolderHook(TSafeFolderPoint::sfpSwapped, fStaging);
-  QDir(fStaging).removeRecursively();
+  TFolderRemover::Instance().Remove(fStaging);
 }
 
 }  // namespace qm

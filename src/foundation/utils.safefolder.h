@@ -2,8 +2,9 @@
 // The one crash-safe way a folder of many files (a UFO) gets new content.
 // The new files go into a staging folder beside the target
 // ("<name>.~qm<random>.dir"), each written without a sync of its own; Commit
-// syncs them all in one pass, swaps the staging folder with the target in one
-// rename, syncs the parent folder and removes the old content. At every
+// syncs them all at once, swaps the staging folder with the target in one
+// rename, syncs the parent folder and hands the old content to a thread that
+// removes it. At every
 // moment the target's name holds the whole old folder or the whole new one;
 // a failure, or a write given up before Commit, removes the staging folder.
 // Staging folders that a killed write left behind are removed when the next
@@ -28,6 +29,11 @@ enum class TSafeFolderPoint : uint8_t {
 using TSafeFolderHook = std::function<void(TSafeFolderPoint aPoint, const QString& aStagingFolder)>;
 void SetSafeFolderHook(TSafeFolderHook aHook);
 
+// The old content of committed writes is removed on a thread of its own;
+// this returns once it all is gone (tests, and a caller about to read the
+// parent folder).
+void WaitForSafeFolderRemovals();
+
 // Whether a folder's name marks it as a staging folder of this kind.
 bool IsSafeFolderStaging(const QString& aFolderName);
 
@@ -50,8 +56,9 @@ class TSafeFolderWrite {
   // with '/') come along into the new folder: linked where the file system
   // allows it, else copied. The old target is only read.
   void CarryOver(const std::function<bool(const QString& aRelativePath)>& aKeep);
-  // Syncs, swaps and removes the old content. Raises EFileStreamError; the
-  // target is then still the whole old folder, unless the swap was done.
+  // Syncs, swaps and has the old content removed off the caller's thread.
+  // Raises EFileStreamError; the target is then still the whole old folder,
+  // unless the swap was done.
   void Commit();
 
  private:

@@ -383,11 +383,10 @@ TAlignmentBlueResult TAlignmentMetricsCore::ToBlueValues(const TAlignmentMetricD
       bottom.append(pair);
     }
   }
-  if (!haveBaseline) {
-    if (!top.isEmpty() || !bottom.isEmpty())
-      Warn(aWarnings, QString(), QStringLiteral("no baseline zone: BlueValues and OtherBlues not exported"));
-    return result;
-  }
+  // Without a baseline zone the zones still go out as they are: BlueValues
+  // a source gave without one (a UFO's [500, 510]) are kept, not dropped.
+  if (!haveBaseline && (!top.isEmpty() || !bottom.isEmpty()))
+    Warn(aWarnings, QString(), QStringLiteral("no baseline zone: BlueValues start with the lowest zone"));
   const QString tooMany = QStringLiteral("%s: more than %d zones; dropped from export");
   while (top.size() > kMaxBluePairs - 1) {
     Warn(aWarnings, top.last().DefID, Format(tooMany, {"BlueValues", kMaxBluePairs - 1}));
@@ -402,7 +401,7 @@ TAlignmentBlueResult TAlignmentMetricsCore::ToBlueValues(const TAlignmentMetricD
   };
   std::stable_sort(top.begin(), top.end(), byEdges);
   std::stable_sort(bottom.begin(), bottom.end(), byEdges);
-  top.prepend(baseline);
+  if (haveBaseline) top.prepend(baseline);
   const int32_t minDistance = 2 * aBlueFuzz + 1;
   for (auto [list, name] : {std::pair{&top, "BlueValues"}, std::pair{&bottom, "OtherBlues"}})
     for (int i = 1; i < list->size(); ++i)
@@ -450,12 +449,10 @@ int TAlignmentMetricsCore::FromBlueValues(const QVector<int32_t>& aBlueValues, c
       aValues->SetValue(baseline->ID(), {0, a});
       continue;
     }
+    // Every other pair, the first too, is a zone above its bottom edge, so
+    // that it goes out in BlueValues again as it came.
     ++zoneNumber;
-    const QString name = Format(QStringLiteral("Zone %d"), {zoneNumber});
-    if (k == 0)
-      addZone(name, b, a - b);
-    else
-      addZone(name, a, b - a);
+    addZone(Format(QStringLiteral("Zone %d"), {zoneNumber}), a, b - a);
   }
   int bottomNumber = 0;
   for (int k = 0; k + 1 < aOtherBlues.size(); k += 2) {

@@ -1,7 +1,11 @@
 #include "outline/glyphcore.h"
 
+#include <vector>
+
 #include "fontdata/utils.unicode.names.h"
+#include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 
 namespace qm {
@@ -134,13 +138,53 @@ TDoubleRect TGlyphCore::BoundingBoxInk(const TBaseLayer* aLayer) const {
   return instance->Layer().Outline().BoundingBoxInk();
 }
 
+namespace {
+
+// The glyphs the layers' components name, in layer and element order.
+void MemberGlyphs(const TGlyphLayers& aLayers, std::vector<TGlyphCore*>& aMembers) {
+  aMembers.clear();
+  for (const auto& layer : aLayers) {
+    const TOutlineElements& elements = layer->Outline().Elements();
+    if (elements.ComponentCount() == 0) continue;
+    for (const TOutlineElement* e : elements)
+      if (const TOutlineComponent* c = e->AsComponent())
+        if (TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph())) aMembers.push_back(glyph);
+  }
+}
+
+}  // namespace
+
 bool TGlyphCore::HasChangedDependancy() {
   if (fStates.Contains(GS::gsChanged)) return true;
   if (fStates.Contains(GS::gsProcessedChanged)) return false;
+  // A walk with a stack of its own, each glyph looked at once per bracket:
+  // a chain of components may be a hundred thousand glyphs long. A glyph
+  // met again while its walk is open (a cycle) answers no.
+  struct TFrame {
+    TGlyphCore* Glyph;
+    std::vector<TGlyphCore*> Members;
+    size_t Next = 0;
+  };
+  std::vector<TFrame> open;
   fStates.Include(GS::gsProcessedChanged);
-  if (fLayers->HasChangedDependancy()) {
-    fStates.Include(GS::gsChanged);
-    return true;
+  open.push_back({this, {}});
+  MemberGlyphs(*fLayers, open.back().Members);
+  while (!open.empty()) {
+    TFrame& top = open.back();
+    if (top.Next == top.Members.size()) {
+      open.pop_back();
+      continue;
+    }
+    TGlyphCore* member = top.Members[top.Next++];
+    if (member->fStates.Contains(GS::gsChanged)) {
+      // Everything on the walk uses the changed glyph.
+      for (TFrame& frame : open) frame.Glyph->fStates.Include(GS::gsChanged);
+      return true;
+    }
+    if (member->fStates.Contains(GS::gsProcessedChanged)) continue;
+    member->fStates.Include(GS::gsProcessedChanged);
+    open.push_back({member, {}});
+    MemberGlyphs(*member->fLayers, open.back().Members);
   }
   return false;
 }

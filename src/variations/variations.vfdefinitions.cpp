@@ -82,7 +82,10 @@ void TVFVariableFont::AxisLimits(const TVariationAxis& aAxis, double& aMin, doub
   aMin = aAxis.minValue;
   aDef = aAxis.defaultValue;
   aMax = aAxis.maxValue;
-  const TVFSubset* subset = FindSubset(aAxis.Names.DefaultName());
+  // A subset names its axis as a designspace does, by the axis's name; the
+  // subsets panel names it by its label.
+  const TVFSubset* subset = FindSubset(aAxis.InternalName());
+  if (!subset) subset = FindSubset(aAxis.Names.DefaultName());
   if (subset && subset->Includes().Contains(TVFSubsetInclude::siUserValue)) {
     aMin = aDef = aMax = subset->UserValue();
     return;

@@ -2,6 +2,9 @@
 // AssignQM14, the glyph-wide expressions and the dependency caches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "documenttest.h"
@@ -339,6 +342,37 @@ TEST_F(NewFont, DependencyAnswersAreKeptForTheBracketAndEndOnCycles) {
   doc.BeginUpdate();
   inner->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(outer);
   EXPECT_FALSE(outer->HasChangedDependancy());
+  doc.EndUpdate();
+}
+
+// A chain of 100,000 glyphs, each a component of the next, the innermost
+// last in the font: the end of a bracket settles their metrics in one step
+// per glyph, and the answers walk the chain once per bracket, without a
+// recursion the chain would overflow.
+TEST_F(NewFont, DependencyAnswersWalkALongChain) {
+  doc.Init(false, 0);
+  doc.BeginUpdate();
+  std::vector<TGlyphContainer*> chain(100000);
+  for (TGlyphContainer*& glyph : chain) glyph = doc.AddGlyph();
+  std::reverse(chain.begin(), chain.end());
+  for (size_t i = 1; i < chain.size(); ++i)
+    chain[i]->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(chain[i - 1]);
+  doc.EndUpdate();
+  for (TGlyphContainer* glyph : chain) EXPECT_FALSE(glyph->HasState(GS::gsChanging));
+
+  doc.BeginUpdate();
+  EXPECT_FALSE(chain.back()->HasChangedDependancy());
+  EXPECT_TRUE(chain.front()->HasState(GS::gsProcessedChanged));
+  doc.EndUpdate();
+
+  doc.BeginUpdate();
+  chain.front()->MarkChanged();
+  EXPECT_TRUE(chain[50000]->HasChangedDependancy());
+  // The walk from the middle marked what it passed; the rest finds it.
+  EXPECT_TRUE(chain[1]->HasState(GS::gsChanged));
+  EXPECT_FALSE(chain[50001]->HasState(GS::gsProcessedChanged));
+  EXPECT_TRUE(chain.back()->HasChangedDependancy());
+  EXPECT_TRUE(chain[99998]->HasState(GS::gsChanged));
   doc.EndUpdate();
 }
 

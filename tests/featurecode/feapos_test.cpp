@@ -11,6 +11,8 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.simplebase.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -129,6 +131,28 @@ TEST(FeaPosition, ValuesAsWritten) {
 // Glyph pairs sit in front of the class pairs of their lookup, whatever the
 // order they are written in; a second value gets a glyph-pair subtable of
 // its own.
+// A ligature component without anchors is a bare <anchor NULL>, as feaLib
+// reads it (and the feature-file writer writes it): the other components
+// keep their places.
+TEST(FeaPosition, ALigatureComponentOfNoAnchors) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("markClass acutecomb <anchor 0 500> @TOP;\n"
+                                                        "feature mark { pos ligature fi <anchor NULL> ligComponent "
+                                                        "<anchor 400 700> mark @TOP ligComponent <anchor NULL>; } mark;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  TAnchorClass* top = run.Set->AnchorClasses().FindClass(QStringLiteral("TOP"));
+  ASSERT_NE(top, nullptr);
+  TVarAnchorSet* set = run.Set->Anchors().FindAnchorSet(f.G("fi"), top, false);
+  ASSERT_NE(set, nullptr);
+  const TOTGPOSAnchorList& anchors = set->AnchorsLayers().Items(0)->Anchors();
+  ASSERT_GE(anchors.Count(), 2);
+  EXPECT_FALSE(anchors.ValidAnchor(0));
+  ASSERT_TRUE(anchors.ValidAnchor(1));
+  EXPECT_EQ(anchors.Item(1)->XCoord, 400);
+  EXPECT_EQ(anchors.Item(1)->YCoord, 700);
+  EXPECT_FALSE(anchors.ValidAnchor(2));
+}
+
 TEST(FeaPosition, GlyphPairsComeFirst) {
   TFeaFont f;
   const TFeaRun run =

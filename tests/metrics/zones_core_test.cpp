@@ -357,10 +357,11 @@ TEST(BlueValuesExport, WarningsInStepOrder) {
     QVector<int32_t> blueValues;
   };
   const Case cases[] = {
+      // Without a baseline zone the zones still go out, as a source gave them.
       {"no baseline", [](TBlueFixture& f) { f.BuiltIn(1, 500, 12); }, 1, 0.039625,
-       {QStringLiteral("no baseline zone: BlueValues and OtherBlues not exported")}, {}},
+       {QStringLiteral("no baseline zone: BlueValues start with the lowest zone")}, {500, 512}},
       {"baseline with overshoot 0 counts as none", [](TBlueFixture& f) { f.BuiltIn(0, 0, 0); f.Zone(-250, -10); }, 1,
-       0.039625, {QStringLiteral("no baseline zone: BlueValues and OtherBlues not exported")}, {}},
+       0.039625, {QStringLiteral("no baseline zone: BlueValues start with the lowest zone")}, {}},
       {"upward baseline, second baseline",
        [](TBlueFixture& f) {
          f.BuiltIn(0, 0, 10);
@@ -444,11 +445,15 @@ TEST(BlueValuesImport, PairsBecomeZones) {
   EXPECT_EQ(defs.Item(4)->Name, QStringLiteral("Bottom zone 1"));
   EXPECT_EQ(values.GetValue(defs.Item(4)->ID()), TAlignmentMetricValue::Make(-250, -10));
 
-  // A first pair that is no baseline zone hangs below its top edge.
+  // A first pair that is no baseline zone is a zone above its bottom edge,
+  // as every later pair: BlueValues stay BlueValues.
   TAlignmentMetricDefs other;
   TAlignmentMetricValues otherValues;
   EXPECT_EQ(TAlignmentMetricsCore::FromBlueValues({-20, -5, 600, 610}, {}, &other, &otherValues), 2);
-  EXPECT_EQ(otherValues.GetValue(other.Item(3)->ID()), TAlignmentMetricValue::Make(-5, -15));
+  EXPECT_EQ(otherValues.GetValue(other.Item(3)->ID()), TAlignmentMetricValue::Make(-20, 15));
   EXPECT_EQ(otherValues.GetValue(other.Item(4)->ID()), TAlignmentMetricValue::Make(600, 10));
+  const TAlignmentBlueResult back = TAlignmentMetricsCore::ToBlueValues(&other, &otherValues, 1, 0.039625, nullptr);
+  EXPECT_EQ(back.BlueValues, (QVector<int32_t>{-20, -5, 600, 610}));
+  EXPECT_TRUE(back.OtherBlues.isEmpty());
   EXPECT_EQ(TAlignmentMetricsCore::FromBlueValues({}, {}, nullptr, &values), 0);
 }

@@ -213,7 +213,7 @@ TEST_F(ZonesFont, ImportBlueValuesMapsOntoTheBuiltIns) {
   const struct {
     const char* name;
     TAlignmentMetricValue value;
-  } expected[] = {{"Bottom zone 1", {-5, -15}}, {"Zone 1", {600, 10}}, {"Bottom zone 2", {-250, -10}}};
+  } expected[] = {{"Zone 1", {-20, 15}}, {"Zone 2", {600, 10}}, {"Bottom zone 1", {-250, -10}}};
   for (int i = 0; i < 3; ++i) {
     const TAlignmentMetricDef* def = other.Defs().Item(3 + i);
     EXPECT_EQ(def->Name, QString::fromLatin1(expected[i].name));

@@ -389,7 +389,12 @@ void TFEADecompiler::WriteGDEF() {
     used[k] = existing[k] ? existing[k]->GlyphCount() > 0 : !members[k].empty();
     any = any || used[k];
   }
-  if (any) {
+  // Classes that are only worked out, in a font without layout, make no GDEF
+  // in its export: the file states none either, or compiling it would.
+  bool stated = fFeatureSet->Lookups().Count() > 0;
+  for (int32_t i = 0; i < font->Count() && !stated; ++i)
+    stated = font->Items(i)->OTType() != TGlyphOpenTypeType::gotAuto;
+  if (any && stated) {
     AddEmptyLine();
     QString places[4];
     for (int32_t k = 0; k < 4; ++k) {

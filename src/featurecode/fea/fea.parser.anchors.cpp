@@ -312,6 +312,11 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType) {
     TVarAnchorLayers anchor(fFeatureSet);
     ReadAnchorBracket(anchor);
     Step();
+    // A ligature component without anchors is a bare <anchor NULL>, as feaLib reads it.
+    if (aType == TMarkType::mtMarkToLigature && anchor.IsNull() &&
+        (IsType(Pivot(), T::ttSemicolon) ||
+         (IsType(Pivot(), T::ttIdentifier) && Pivot()->Value() == QLatin1String("ligComponent"))))
+      continue;
     if (!IsKeyword(Pivot(), K::kwmark)) Errors().RaiseExpectError(Pivot(), QStringLiteral("mark"));
     Expect(T::ttAt);
     Expect(T::ttIdentifier);

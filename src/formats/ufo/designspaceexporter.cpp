@@ -445,7 +445,6 @@ void TDesignSpaceExporter::ExportMasters(const QString& aFolder) {
     fMasterIndex = i;
     TUFOExporter exporter;
     exporter.IncludeAll = false;
-    exporter.KeepLayout = false;
     exporter.OnProgress = [this](const QString& aText, int32_t aPercent) { MasterProgress(aText, aPercent); };
     exporter.ExportToFolder(*fDocument, masters.Items(i), QDir(aFolder).filePath(fMasterFiles.value(i)));
     for (const QString& line : exporter.Warnings()) fWarnings << fMasterFiles.value(i) + QStringLiteral(": ") + line;

@@ -147,11 +147,11 @@ void TDesignSpaceImporter::Import() {
   {
     QFile file(fResource);
     if (!file.open(QIODevice::ReadOnly))
-      RaiseError(QStringLiteral("Failed to import UFO ") + QFileInfo(fResource).fileName());
+      RaiseError(QStringLiteral("Failed to import designspace ") + QFileInfo(fResource).fileName());
     QString message;
     int line = 0, column = 0;
     if (!SetXMLContent(document, file.readAll(), &message, &line, &column))
-      RaiseError(QStringLiteral("Failed to import UFO %1: line %2, column %3: %4")
+      RaiseError(QStringLiteral("Failed to import designspace %1: line %2, column %3: %4")
                      .arg(QFileInfo(fResource).fileName())
                      .arg(line)
                      .arg(column)

@@ -68,7 +68,9 @@ QString XmlText(const QString& aText, QStringList* aWarnings) {
       if (c.unicode() < 0x20 || c.isSurrogate() || c.unicode() >= 0xFFFE) c = QLatin1Char('?');
     aWarnings->append(QStringLiteral("%1 character(s) that XML cannot hold dropped from \"%2\"").arg(dropped).arg(shown));
   }
-  return EscapeXml(clean);
+  // A carriage return as a reference: an XML reader turns a bare one, and
+  // "\r\n", into "\n" (a name record's line breaks would change).
+  return EscapeXml(clean).replace(QLatin1Char('\r'), QLatin1String("&#13;"));
 }
 
 void WritePlistHeader(QStringList& aLines) {
@@ -256,6 +258,16 @@ void TUFOLibKeptLayout::ExportValue() {
     for (qsizetype i = 0; i < text.size(); i += 76) AddLine(QString::fromLatin1(text.mid(i, 76)));
     AddLine(QStringLiteral("</data>"));
   }
+  Outdent();
+  AddLine(QStringLiteral("</dict>"));
+}
+
+void TUFOLibHead::ExportValue() {
+  AddLine(QStringLiteral("<dict>"));
+  Indent();
+  ExportKeyInteger(QStringLiteral("fontRevision"), FontRevision);
+  ExportKeyInteger(QStringLiteral("macStyle"), MacStyle);
+  ExportKeyInteger(QStringLiteral("modified"), Modified);
   Outdent();
   AddLine(QStringLiteral("</dict>"));
 }

@@ -255,6 +255,23 @@ class TUFOLibKeptLayout : public TUFOFontInfoBase {
   void ExportValue() override;
 };
 
+// What head holds beyond fontinfo.plist (kHeadLibKey): the modification
+// date, the whole revision and macStyle (the style map says only its bold
+// and italic bits).
+class TUFOLibHead : public TUFOFontInfoBase {
+ public:
+  TUFOLibHead(int64_t aModified, int32_t aFontRevision, uint16_t aMacStyle)
+      : Modified(aModified), FontRevision(aFontRevision), MacStyle(aMacStyle) {
+    Key = QLatin1String(kHeadLibKey);
+  }
+  int64_t Modified;
+  int32_t FontRevision;
+  uint16_t MacStyle;
+
+ protected:
+  void ExportValue() override;
+};
+
 // The entries of one root dict, written sorted by key (UTF-16 code units).
 class TUFOFontInfoList {
  public:

@@ -8,9 +8,13 @@
 
 #include <map>
 
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.glyfflags.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "foundation/utils.xml.h"
 #include "geometry/geometry.composites.h"
+#include "layout/featureset.glyphclass.h"
 
 namespace qm {
 
@@ -18,6 +22,19 @@ QString PortableAnchorClassName(const QString& aClassName) {
   static const QRegularExpression numbered(QStringLiteral("^(.*)_(\\d+)$"));
   const QRegularExpressionMatch m = numbered.match(aClassName);
   return m.hasMatch() ? m.captured(1) + QLatin1Char('.') + m.captured(2) : aClassName;
+}
+
+bool RightToLeftKerningPair(const TGlyphClass& aFirst, const TGlyphClass& aSecond) {
+  bool rtl = false;
+  for (const TGlyphClass* side : {&aFirst, &aSecond})
+    for (TGlyphContainer* glyph : AsGlyphContainers(side->Glyphs())) {
+      const TOpenTypeScriptTag script = GlyphScript(*glyph);
+      if (script == ScriptNone || script == ScriptCommon || script == ScriptInherited || script == ScriptUnknown)
+        continue;
+      if (!IsRightToLeftScript(script)) return false;
+      rtl = true;
+    }
+  return rtl;
 }
 
 int32_t ComponentFlagsEntry(const TCompositeMember& aMember) {

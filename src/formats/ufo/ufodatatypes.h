@@ -21,6 +21,12 @@ QM_DECLARE_EXCEPTION(EUFOException, Exception)
 QString PortableAnchorClassName(const QString& aClassName);
 
 class TCompositeMember;
+class TGlyphClass;
+
+// A kerning pair as ufo2ft writes it for right-to-left text, its value
+// moving the first glyph as well as shortening its advance: a glyph of a
+// right-to-left script is in it and none of a left-to-right one.
+bool RightToLeftKerningPair(const TGlyphClass& aFirst, const TGlyphClass& aSecond);
 
 // The glyph lib key that keeps the TrueType flags of the glyph's components,
 // which a UFO has no place for: an array of one integer per <component> of
@@ -37,6 +43,12 @@ void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry);
 // "quadratic" says the outlines need no conversion (so no turning round) to
 // build a TrueType font; outlines with lines only say nothing by themselves.
 inline constexpr const char* kCurveTypeLibKey = "com.github.googlei18n.cu2qu.curve_type";
+
+// The font lib key that keeps what head holds and fontinfo.plist cannot:
+// a dict of "modified" (seconds since 1904) and "fontRevision" (the 16.16
+// value whole, where versionMinor keeps three decimals). The revision is
+// taken back only while versionMajor and versionMinor still say it.
+inline constexpr const char* kHeadLibKey = "com.quillmark.editor.head";
 
 // The font lib key that keeps the layout features.fea was written from:
 // lookup order, subtables and mark attachment classes a feature file cannot

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
@@ -300,7 +301,17 @@ void TUFOExporter::AddStyleMap(TUFOFontInfoList& aList) {
     family = Trim(fontFamily + QLatin1Char(' ') + Trim(rest));
   }
   aList.AddPair(K::kfi_styleMapFamilyName, family);
-  aList.AddPair(K::kfi_styleMapStyleName, StyleMapStyleNameOf(styleWord));
+  // The style map carries the italic and bold bits: a font that states them
+  // (an opened "Oblique" with its italic bit) says them, whatever its word.
+  QString mapped = StyleMapStyleNameOf(styleWord);
+  if (instance.StyleFlagsStated) {
+    const bool italic = instance.Selection & 0x01, bold = instance.Selection & 0x20;
+    mapped = bold && italic ? QStringLiteral("bold italic")
+             : bold         ? QStringLiteral("bold")
+             : italic       ? QStringLiteral("italic")
+                            : QStringLiteral("regular");
+  }
+  aList.AddPair(K::kfi_styleMapStyleName, mapped);
   // A legacy subfamily the style map cannot say ("Book") goes into an
   // explicit name record, which builds from the UFO write as name ID 2.
   fLegacySubfamily.clear();
@@ -677,8 +688,11 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
   else if (TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph()); glyph && glyph->TagObject().Available())
     color = MarkColorText(glyph->TagObject().TagColor());
   QString origin;
+  // A glyph without a vertical origin has the typo ascender's, as ufo2ft
+  // and the import read it.
   const double offset = aLayer.Metrics().VerticalOffset();
-  if (fCopy->IncludesVertical() && std::fabs(offset) > 1e-4) origin = PlistNumber(offset);
+  const double typoAscender = fMetrics ? fMetrics->Metrics().TypoAscender : 0;
+  if (fCopy->IncludesVertical() && std::fabs(offset - typoAscender) > 1e-4) origin = PlistNumber(offset);
   // One entry per component the outline writes, so the import can match them.
   QStringList flags;
   bool stated = false;
@@ -751,6 +765,19 @@ void TUFOExporter::ExportLib() {
     curves->Key = QLatin1String(kCurveTypeLibKey);
     list.Add(std::move(curves));
   }
+  {
+    // macStyle as a font export writes it into head.
+    const TVarInstance& instance = fCopy->GetDefaultVarInstance();
+    uint16_t macStyle = instance.MacStyle;
+    if (!instance.StyleFlagsStated) {
+      const int32_t selection = instance.ExportedSelection(fCopy->IsSymbol(), fCopy->IsVariable());
+      // Bold, italic, underline and outline from fsSelection.
+      macStyle = 0;
+      for (const auto& [from, to] : {std::pair{5, 0}, std::pair{0, 1}, std::pair{1, 2}, std::pair{3, 3}})
+        if (selection & (1 << from)) macStyle |= uint16_t(1 << to);
+    }
+    list.Add(std::make_unique<TUFOLibHead>(g.fModified, g.fFontRevision.Value(), macStyle));
+  }
   if (std::unique_ptr<TUFOLibKeptLayout> layout = KeptLayout(order)) {
     layout->Key = QLatin1String(kKeptLayoutLibKey);
     list.Add(std::move(layout));
@@ -803,7 +830,10 @@ void TUFOExporter::ExportFeatures() {
   // stream names glyphs by index: those of the glyph order written.
   fKeptLayout.clear();
   fKeptLayoutSide.clear();
-  if (KeepLayout && (features.Lookups().Count() > 0 || features.AttachClasses().Count() > 0)) {
+  // GDEF's attachment points have no place in a feature file either.
+  const bool attachPoints =
+      std::any_of(fCopy->begin(), fCopy->end(), [](const TGlyphContainer* aGlyph) { return !aGlyph->AttachPoints().empty(); });
+  if (KeepLayout && (features.Lookups().Count() > 0 || features.AttachClasses().Count() > 0 || attachPoints)) {
     fCopy->UpdateIndexes();
     TMemoryStream kept;
     features.SaveToProjectStreamEx(kept);
@@ -911,7 +941,19 @@ void TUFOExporter::ExportGroupsAndKerning() {
     auto* sub = dynamic_cast<TGPOSPairLookupSub*>(kerning->SubTables().Items(i));
     if (!sub) continue;
     if (sub->GetEmpty()) continue;
-    if (sub->GetValueFormatsLeft() != 0x0004 || sub->GetValueFormatsRight() != 0) return none();
+    const uint16_t format = sub->GetValueFormatsLeft();
+    if ((format != 0x0004 && format != 0x0005) || sub->GetValueFormatsRight() != 0) return none();
+    // A placement only as kerning.plist gives it back: equal to the advance,
+    // in a right-to-left pair.
+    if (format == 0x0005)
+      for (int32_t i = 0; i < sub->Items().Count(); ++i) {
+        const TGPOSPair* pair = sub->Items().Items(i);
+        const TGPOSValueLayerMasterPrimary* value = pair->LayersFirst().DefaultMaster();
+        if (!value || !pair->ClassFirst() || !pair->ClassSecond()) continue;
+        const TOTGPOSValue& record = static_cast<const TGPOSValueLayerMaster*>(value)->Value();
+        const bool rtl = RightToLeftKerningPair(*pair->ClassFirst(), *pair->ClassSecond());
+        if (record.XPlacement != (rtl ? record.XAdvance : 0)) return none();
+      }
     subs.push_back(sub);
   }
   TKernSide left, right;

@@ -47,8 +47,7 @@ class TUFOExporter : public TBaseExporter {
 
   // False: glyphs without a layer of the exported master are left out.
   bool IncludeAll = true;
-  // False: lib.plist keeps no layout (a designspace's masters, whose import
-  // compiles the feature files).
+  // False: lib.plist keeps no layout beside features.fea.
   bool KeepLayout = true;
 
   // aLayer: a master (matched by name in the copy) or another layer of

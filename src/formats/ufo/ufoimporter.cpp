@@ -2,8 +2,12 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <set>
@@ -18,6 +22,7 @@
 #include "geometry/geometry.bezier.h"
 #include "geometry/geometry.curves.h"
 #include "layout/featureset.h"
+#include "layout/otlf.gdef.caretlist.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -33,16 +38,46 @@ namespace {
 QString NotFound(const char* aName) { return QStringLiteral("%1 not found").arg(QLatin1String(aName)); }
 
 // A number with a point as decimal separator, whatever the locale.
-double ParseNumber(const QString& aText) {
+double ParseNumber(QStringView aText) {
   bool ok = false;
   const double value = aText.trimmed().toDouble(&ok);
   if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(aText));
   return value;
 }
 
-double NumberAttribute(const QDomElement& aElement, const char* aName, double aDefault) {
-  const QString name = QLatin1String(aName);
-  return aElement.hasAttribute(name) ? ParseNumber(aElement.attribute(name)) : aDefault;
+double NumberAttribute(const QXmlStreamAttributes& aAttributes, const char* aName, double aDefault) {
+  const QStringView value = aAttributes.value(QLatin1String(aName));
+  return value.isNull() ? aDefault : ParseNumber(value);
+}
+
+// The element the reader stands on, with what it holds, as a DOM element of
+// aDocument: the glyph lib, which the plist readers walk. Text of blanks
+// alone between elements is left out, as the DOM's own parser leaves it.
+QDomElement ReadElementTree(QXmlStreamReader& aReader, QDomDocument& aDocument) {
+  QDomElement root = aDocument.createElement(aReader.name().toString());
+  for (const QXmlStreamAttribute& a : aReader.attributes()) root.setAttribute(a.qualifiedName().toString(), a.value().toString());
+  std::vector<QDomElement> open{root};
+  while (!open.empty() && !aReader.atEnd()) {
+    switch (aReader.readNext()) {
+      case QXmlStreamReader::StartElement: {
+        QDomElement element = aDocument.createElement(aReader.name().toString());
+        for (const QXmlStreamAttribute& a : aReader.attributes())
+          element.setAttribute(a.qualifiedName().toString(), a.value().toString());
+        open.back().appendChild(element);
+        open.push_back(element);
+        break;
+      }
+      case QXmlStreamReader::EndElement:
+        open.pop_back();
+        break;
+      case QXmlStreamReader::Characters:
+        if (!aReader.isWhitespace()) open.back().appendChild(aDocument.createTextNode(aReader.text().toString()));
+        break;
+      default:
+        break;
+    }
+  }
+  return root;
 }
 
 void AppendPoint(TContour& aContour, const TCoordinatePoint& aPoint, bool aOnCurve) {
@@ -340,6 +375,11 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
   if (aGlyphIndex < 0 || aGlyphIndex >= fFontContainer->Count()) return;
   TGlyphContainer* glyph = fFontContainer->Items(aGlyphIndex);
   AnchorLines << LayoutAnchorLine(glyph->Name(), aName, aX, aY);
+  // ufo2ft's ligature carets: every "caret_..." anchor is one, at its x.
+  if (aName.startsWith(QLatin1String("caret_"))) {
+    fCarets[glyph].push_back(RoundToInt(aX));
+    return;
+  }
   QString className = aName;
   bool mark = false;
   int32_t component = 0;
@@ -351,18 +391,20 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
   } else if (aName.startsWith(QLatin1Char('_'))) {
     className = aName.mid(1);
     mark = true;
-  } else {
-    const QStringList parts = aName.split(QLatin1Char('_'));
-    bool ok = false;
-    const int c = parts.size() > 2 ? parts.last().toInt(&ok) : 0;
-    if (parts.size() > 2 && parts[parts.size() - 2] == QLatin1String("ligComponent") && ok && c > 0 &&
-        !parts.last().startsWith(QLatin1Char('+'))) {
+  } else if (!aName.startsWith(QLatin1String("vcaret_"))) {
+    // A ligature component's anchor: "top_ligComponent_2" as the export
+    // writes it, or "top_2" as ufo2ft reads it, counted from 1.
+    static const QRegularExpression kExported(QStringLiteral("^(.+)_ligComponent_(\\d+)$"));
+    static const QRegularExpression kNumbered(QStringLiteral("^(.+)_(\\d+)$"));
+    QRegularExpressionMatch m = kExported.match(aName);
+    if (!m.hasMatch()) m = kNumbered.match(aName);
+    const int c = m.hasMatch() ? m.captured(2).toInt() : 0;
+    if (c > 0) {
       component = c - 1;
-      className = parts.mid(0, parts.size() - 2).join(QLatin1Char('_'));
-      if (c > 1) {
-        glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
-        if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(c);
-      }
+      className = m.captured(1);
+      // A class the font's sources state stays; only an automatic one follows the anchors.
+      if (glyph->OTType() == TGlyphOpenTypeType::gotAuto) glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+      if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(c);
     }
   }
   TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
@@ -371,6 +413,24 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
     anchor->XCoord = int16_t(RoundToInt(aX));
     anchor->YCoord = int16_t(RoundToInt(aY));
   }
+}
+
+// The carets of each glyph in increasing order, once, as ufo2ft writes them.
+void TUFOGlyphOutlines::ApplyCarets() {
+  if (fCarets.empty()) return;
+  TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
+  TAnchorClass* caretClass = features.AnchorClasses().ForceClass(kCaretAnchorClassName);
+  for (auto& [glyph, carets] : fCarets) {
+    std::sort(carets.begin(), carets.end());
+    carets.erase(std::unique(carets.begin(), carets.end()), carets.end());
+    if (glyph->LigaCompCount() < int32_t(carets.size()) + 1) glyph->SetLigaCompCount(int32_t(carets.size()) + 1);
+    for (size_t i = 0; i < carets.size(); ++i)
+      if (TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(glyph, caretClass, false, int32_t(i), nullptr)) {
+        anchor->XCoord = int16_t(carets[i]);
+        anchor->YCoord = 0;
+      }
+  }
+  fCarets.clear();
 }
 
 // ---- the importer
@@ -403,62 +463,94 @@ void TUFOImporter::ProcessSingleGlyph(TOutlineElements& aElements, int32_t aGlyp
   fOutlines.Items[0]->AddToContours(aElements);
 }
 
+// .glif files are read by a streaming reader, straight into the outline:
+// a font's glyph files are most of what a UFO import reads.
 void TUFOImporter::ReadGlifFile(int aOutlineIndex, const QString& aPath) {
-  const QString path = QFileInfo(aPath).absoluteFilePath();
+  const QString path = QDir::isAbsolutePath(aPath) ? aPath : QFileInfo(aPath).absoluteFilePath();
   TUFOGlyphOutline& outline = *fOutlines.Items.at(size_t(aOutlineIndex));
-  const QString glyph = OutlineName(outline);
-  const QString named = glyph.isEmpty() ? QString() : QStringLiteral(" (glyph \"%1\")").arg(glyph);
-  if (!QFileInfo::exists(path)) throw EUFOException(QStringLiteral("Required file is missing: ") + path + named);
-  const QString place = QStringLiteral("Failed to import UFO ") + path + named;
-  const QDomDocument document = LoadDocument(path, place);
-  try {
-    const QDomElement root = document.documentElement();
-    if (root.tagName() != QLatin1String("glyph")) throw EUFOException(NotFound("glyph"));
-    ReadGlyphElement(root, outline);
-  } catch (const EConvertError& e) {
-    throw EUFOException(place + QStringLiteral(": ") + e.Message());
-  } catch (const EUFOException& e) {
-    throw EUFOException(place + QStringLiteral(": ") + e.Message());
+  // Made only for a message: the file and the glyph it holds.
+  const auto named = [&] {
+    const QString glyph = OutlineName(outline);
+    return glyph.isEmpty() ? path : path + QStringLiteral(" (glyph \"%1\")").arg(glyph);
+  };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo::exists(path)) throw EUFOException(QStringLiteral("Required file is missing: ") + named());
+    throw EUFOException(QStringLiteral("Failed to import UFO ") + named() + QStringLiteral(": ") + file.errorString());
   }
+  const QByteArray bytes = file.readAll();
+  QXmlStreamReader reader(bytes);
+  QString problem;
+  try {
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("glyph"))
+      throw EUFOException(NotFound("glyph"));
+    ReadGlyphElement(reader, outline);
+  } catch (const EConvertError& e) {
+    problem = e.Message();
+  } catch (const EUFOException& e) {
+    problem = e.Message();
+  }
+  // A file that is no XML says so first, wherever its fault lies.
+  while (!reader.atEnd()) reader.readNext();
+  if (reader.hasError())
+    throw EUFOException(QStringLiteral("Failed to import UFO %1: line %2, column %3: %4")
+                            .arg(named())
+                            .arg(reader.lineNumber())
+                            .arg(reader.columnNumber())
+                            .arg(reader.errorString()));
+  if (!problem.isNull()) throw EUFOException(QStringLiteral("Failed to import UFO ") + named() + QStringLiteral(": ") + problem);
 }
 
-void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
-  if (!aElement.hasAttribute(QStringLiteral("format"))) throw EUFOException(NotFound("format"));
-  const QString format = aElement.attribute(QStringLiteral("format"));
+void TUFOImporter::ReadGlyphElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline) {
+  const QStringView format = aReader.attributes().value(QLatin1String("format"));
+  if (format.isNull()) throw EUFOException(NotFound("format"));
   if (format != QLatin1String("1") && format != QLatin1String("2"))
     throw EUFOException(QStringLiteral("Unsupported Glyph Interchange Format: %1").arg(format));
   TGlyphContainer* glyph = aOutline.GlyphIndex >= 0 && aOutline.GlyphIndex < fFontContainer->Count()
                                ? fFontContainer->Items(aOutline.GlyphIndex)
                                : nullptr;
   double width = 0, height = 0;
-  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-    const QString tag = child.tagName();
+  while (aReader.readNextStartElement()) {
+    const QStringView tag = aReader.name();
     if (tag == QLatin1String("outline")) {
-      ReadOutlineElement(child, aOutline);
+      ReadOutlineElement(aReader, aOutline);
       continue;
     }
-    if (!fFullImport) continue;
+    if (!fFullImport) {
+      aReader.skipCurrentElement();
+      continue;
+    }
     if (tag == QLatin1String("advance")) {
-      width = NumberAttribute(child, "width", 0);
-      height = NumberAttribute(child, "height", 0);
+      const QXmlStreamAttributes attributes = aReader.attributes();
+      width = NumberAttribute(attributes, "width", 0);
+      height = NumberAttribute(attributes, "height", 0);
+      aReader.skipCurrentElement();
     } else if (tag == QLatin1String("unicode")) {
-      if (!child.hasAttribute(QStringLiteral("hex"))) throw EUFOException(NotFound("hex"));
+      const QStringView hex = aReader.attributes().value(QLatin1String("hex"));
+      if (hex.isNull()) throw EUFOException(NotFound("hex"));
       bool ok = false;
-      const QString hex = child.attribute(QStringLiteral("hex"));
       const int64_t codepoint = hex.toLongLong(&ok, 16);
       if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(hex));
       if (codepoint < 0 || codepoint > 0x10FFFF) throw EUFOException(QStringLiteral("'%1' is not a valid code point").arg(hex));
       int32_t at = 0;
       if (glyph && !fFontContainer->Characters().Find(codepoint, at))
         fFontContainer->AddCharacter(codepoint, aOutline.GlyphIndex);
+      aReader.skipCurrentElement();
     } else if (tag == QLatin1String("note")) {
-      if (glyph) glyph->SetGlyphNote(child.text());
+      const QString note = aReader.readElementText(QXmlStreamReader::IncludeChildElements);
+      if (glyph) glyph->SetGlyphNote(note);
     } else if (tag == QLatin1String("anchor")) {
-      ReadAnchorElement(child, aOutline);
+      ReadAnchorElement(aReader, aOutline);
     } else if (tag == QLatin1String("lib")) {
-      TDictGlyphLib(this, glyph, &aOutline).Process(RequireChild(child, QStringLiteral("dict")));
+      QDomDocument document;
+      const QDomElement lib = ReadElementTree(aReader, document);
+      if (aReader.hasError()) return;
+      TDictGlyphLib(this, glyph, &aOutline).Process(RequireChild(lib, QStringLiteral("dict")));
+    } else {
+      aReader.skipCurrentElement();
     }
   }
+  if (aReader.hasError()) return;
   // The lib may come before the outline: its flags are matched once both are read.
   if (aOutline.ComponentFlags) {
     const QVector<int32_t>& flags = *aOutline.ComponentFlags;
@@ -477,18 +569,23 @@ void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutlin
   }
 }
 
-void TUFOImporter::ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
-  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-    if (child.tagName() == QLatin1String("component"))
-      ReadComponentElement(child, aOutline);
-    else if (child.tagName() == QLatin1String("contour"))
-      ReadContourElement(child, aOutline);
+void TUFOImporter::ReadOutlineElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline) {
+  while (aReader.readNextStartElement()) {
+    if (aReader.name() == QLatin1String("component"))
+      ReadComponentElement(aReader, aOutline);
+    else if (aReader.name() == QLatin1String("contour"))
+      ReadContourElement(aReader, aOutline);
+    else
+      aReader.skipCurrentElement();
   }
 }
 
-void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
-  if (!aElement.hasAttribute(QStringLiteral("base"))) throw EUFOException(NotFound("base"));
-  const QString base = aElement.attribute(QStringLiteral("base"));
+void TUFOImporter::ReadComponentElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline) {
+  const QXmlStreamAttributes attributes = aReader.attributes();
+  aReader.skipCurrentElement();
+  const QStringView baseName = attributes.value(QLatin1String("base"));
+  if (baseName.isNull()) throw EUFOException(NotFound("base"));
+  const QString base = baseName.toString();
   const int element = aOutline.ComponentElements++;
   const int index = fOutlines.IndexByName(base);
   if (index < 0) {
@@ -503,32 +600,42 @@ void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOu
   TUFOGlyphComponent* component = aOutline.AddComponent();
   component->GlyphOutline = target;
   component->ElementIndex = element;
-  component->xScale = NumberAttribute(aElement, "xScale", 1);
-  component->xyScale = NumberAttribute(aElement, "xyScale", 0);
-  component->yxScale = NumberAttribute(aElement, "yxScale", 0);
-  component->yScale = NumberAttribute(aElement, "yScale", 1);
-  component->xOffset = NumberAttribute(aElement, "xOffset", 0);
-  component->yOffset = NumberAttribute(aElement, "yOffset", 0);
+  component->xScale = NumberAttribute(attributes, "xScale", 1);
+  component->xyScale = NumberAttribute(attributes, "xyScale", 0);
+  component->yxScale = NumberAttribute(attributes, "yxScale", 0);
+  component->yScale = NumberAttribute(attributes, "yScale", 1);
+  component->xOffset = NumberAttribute(attributes, "xOffset", 0);
+  component->yOffset = NumberAttribute(attributes, "yOffset", 0);
 }
 
-void TUFOImporter::ReadContourElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+void TUFOImporter::ReadContourElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline) {
   TUFOGlyphContour* contour = aOutline.AddContour();
-  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-    if (child.tagName() != QLatin1String("point")) throw EUFOException(NotFound("point"));
+  while (aReader.readNextStartElement()) {
+    if (aReader.name() != QLatin1String("point")) throw EUFOException(NotFound("point"));
     TUFOPoint& point = contour->AddPoint();
-    point.x = NumberAttribute(child, "x", 0);
-    point.y = NumberAttribute(child, "y", 0);
-    if (child.hasAttribute(QStringLiteral("type"))) point.tp = TUFOPoint::TypeFromString(child.attribute(QStringLiteral("type")));
-    if (child.hasAttribute(QStringLiteral("smooth")))
-      point.smooth = TUFOPoint::SmoothFromString(child.attribute(QStringLiteral("smooth")));
-    point.name = child.attribute(QStringLiteral("name"));
+    for (const QXmlStreamAttribute& a : aReader.attributes()) {
+      const QStringView name = a.qualifiedName();
+      if (name == QLatin1String("x"))
+        point.x = ParseNumber(a.value());
+      else if (name == QLatin1String("y"))
+        point.y = ParseNumber(a.value());
+      else if (name == QLatin1String("type"))
+        point.tp = TUFOPoint::TypeFromString(a.value().toString());
+      else if (name == QLatin1String("smooth"))
+        point.smooth = TUFOPoint::SmoothFromString(a.value().toString());
+      else if (name == QLatin1String("name"))
+        point.name = a.value().toString();
+    }
+    aReader.skipCurrentElement();
   }
 }
 
-void TUFOImporter::ReadAnchorElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+void TUFOImporter::ReadAnchorElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline) {
+  const QXmlStreamAttributes attributes = aReader.attributes();
+  aReader.skipCurrentElement();
   if (fOutlines.IsBackground) return;
-  fAnchors.push_back({aOutline.GlyphIndex, NumberAttribute(aElement, "x", 0), NumberAttribute(aElement, "y", 0),
-                      aElement.attribute(QStringLiteral("name"))});
+  fAnchors.push_back({aOutline.GlyphIndex, NumberAttribute(attributes, "x", 0), NumberAttribute(attributes, "y", 0),
+                      attributes.value(QLatin1String("name")).toString()});
 }
 
 void TUFOImporter::ProcessOutlines() {
@@ -590,6 +697,7 @@ void TUFOImporter::ProcessOutlines() {
 
 void TUFOImporter::ApplyGlyphAnchors() {
   for (const TGlyphAnchor& anchor : fAnchors) fOutlines.AddGlyphAnchor(anchor.GlyphIndex, anchor.Name, anchor.X, anchor.Y);
+  fOutlines.ApplyCarets();
 }
 
 }  // namespace qm

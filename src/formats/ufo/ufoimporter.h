@@ -10,11 +10,13 @@
 // outline of one file to an element list instead.
 #include <QDomElement>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,9 +29,12 @@
 #include "foundation/threading.progressthread.h"
 #include "foundation/utils.exceptions.h"
 
+class QXmlStreamReader;
+
 namespace qm {
 
 class TFontContainer;
+class TGlyphContainer;
 class TOutlineElements;
 class TGlyphLayerNew;
 class TUFOGlyphOutline;
@@ -152,6 +157,8 @@ class TUFOGlyphOutlines {
   void PreProcess();
   void CheckRecursion() {}
   void AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName, double aX, double aY);
+  // The carets AddGlyphAnchor collected, as anchors of the caret class.
+  void ApplyCarets();
   // Every anchor added, as LayoutAnchorLine, for the kept layout's digest.
   QStringList AnchorLines;
   // The glyph's default master layer, or its background in the background pass.
@@ -160,6 +167,7 @@ class TUFOGlyphOutlines {
  private:
   TFontContainer* fFontContainer;
   TUFOImporter* fImporter;
+  std::map<TGlyphContainer*, std::vector<int32_t>> fCarets;
   mutable QHash<QString, int> fIndexByName;
   mutable bool fIndexed = false;
 };
@@ -231,6 +239,8 @@ class TUFOImporter : public TBaseXML {
 
   // Shared with the dict readers.
   TFontMaster* Master() const { return fMaster; }
+  // A glyph whose lib gives its vertical origin.
+  void NoteVerticalOrigin(const TGlyphContainer& aGlyph) { fVerticalOrigins.insert(&aGlyph); }
   void ReadDictArray(const QDomElement& aNode, const std::function<std::unique_ptr<TBaseDict>()>& aMake);
 
  private:
@@ -252,6 +262,7 @@ class TUFOImporter : public TBaseXML {
   void ProcessGlyphs();
   void ProcessBackground();
   void ApplyMetricDefaults();
+  void ApplyFontInfoFallbacks();
   void ApplyStyleFlags();
   void ReadColorPalettes(const QDomElement& aValue);
   void ReadColorLayers(const QDomElement& aValue);
@@ -261,6 +272,7 @@ class TUFOImporter : public TBaseXML {
   void ReadLibPair(const QString& aKey, const QDomElement& aValue);
   void ReadEarlyLibPair(const QString& aKey, const QDomElement& aValue);
   void ReadKeptLayout(const QDomElement& aValue);
+  void ReadKeptHead(const QDomElement& aValue);
   // The kept layout in place of the one features.fea compiled to, while its
   // digest matches the files and glyphs read.
   void ApplyKeptLayout();
@@ -273,16 +285,17 @@ class TUFOImporter : public TBaseXML {
   void BuildAnchorFeatures();
   bool HasFeature(const char* aTag) const;
   void ForceKerningLookup();
+  void RegisterKerning();
   void StripPublicPrefixes();
-  QString LayerPath(const QString& aFolder, const QString& aFile) const;
   // Refuses a layer folder that is absolute or lies outside the UFO.
   void CheckLayerFolder(const QString& aLayer, const QString& aFolder) const;
 
-  void ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
-  void ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
-  void ReadComponentElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
-  void ReadContourElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
-  void ReadAnchorElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
+  // Each with the reader on the element's start; each leaves it on its end.
+  void ReadGlyphElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline);
+  void ReadOutlineElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline);
+  void ReadComponentElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline);
+  void ReadContourElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline);
+  void ReadAnchorElement(QXmlStreamReader& aReader, TUFOGlyphOutline& aOutline);
   QString OutlineName(const TUFOGlyphOutline& aOutline) const;
 
   friend class TDictKerning;
@@ -306,7 +319,9 @@ class TUFOImporter : public TBaseXML {
   bool fFullImport = true;
   // Set while lib.plist is read for the keys the glyphs and features need.
   bool fEarlyLib = false;
+  std::optional<QHash<QString, TGlyphOpenTypeType>> fCategories;  // public.openTypeCategories, when present
   QString fKeptLayoutDigest;
+  QSet<const TGlyphContainer*> fVerticalOrigins;
   QByteArray fKeptLayout, fKeptLayoutSide;
   bool fAutoNameGlyphs = false;
   bool fDesignSpace = false;

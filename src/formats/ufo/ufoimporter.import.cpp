@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -89,28 +90,29 @@ class TDictOpenTypeMeta : public TBaseDict {
   TUFOImporter* fImporter;
 };
 
+// The glyphs' classes by name; a text other than the four classes is none.
 class TDictOpenTypeCategories : public TBaseDict {
  public:
-  explicit TDictOpenTypeCategories(TUFOImporter* aImporter) : fImporter(aImporter) {}
+  explicit TDictOpenTypeCategories(QHash<QString, TGlyphOpenTypeType>& aTypes) : fTypes(aTypes) {}
 
  protected:
   void EndDict() override {}
   void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override {
-    TGlyphContainer* glyph = nullptr;
-    if (!fImporter->FontContainer()->GlyphByName(aKey.text(), glyph)) return;
     const QString text = aValue.text();
+    TGlyphOpenTypeType type = TGlyphOpenTypeType::gotUnassigned;
     if (text == QLatin1String("base"))
-      glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+      type = TGlyphOpenTypeType::gotBase;
     else if (text == QLatin1String("ligature"))
-      glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+      type = TGlyphOpenTypeType::gotLigature;
     else if (text == QLatin1String("mark"))
-      glyph->SetOTType(TGlyphOpenTypeType::gotMark);
+      type = TGlyphOpenTypeType::gotMark;
     else if (text == QLatin1String("component"))
-      glyph->SetOTType(TGlyphOpenTypeType::gotComponent);
+      type = TGlyphOpenTypeType::gotComponent;
+    fTypes.insert(aKey.text(), type);
   }
 
  private:
-  TUFOImporter* fImporter;
+  QHash<QString, TGlyphOpenTypeType>& fTypes;
 };
 
 int32_t ParseHex(const QString& aText) {
@@ -187,7 +189,10 @@ void TDictGlyphLib::ReadPair(const QDomElement& aKey, const QDomElement& aValue)
     if (index >= 0) fGlyph->TagObject().SetTagIndex(index);
   } else if (key == QLatin1String("public.verticalOrigin")) {
     const double value = ReadNumber(aValue);
-    if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(value);
+    if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) {
+      main->Metrics().SetVerticalOffset(value);
+      fImporter->NoteVerticalOrigin(*fGlyph);
+    }
   } else if (key == QLatin1String(kComponentFlagsLibKey)) {
     const QString name = QLatin1String(kComponentFlagsLibKey);
     if (aValue.tagName() != QLatin1String("array"))
@@ -216,7 +221,9 @@ void TDictKerning::ReadPair(const QDomElement& aKey, const QDomElement& aValue) 
   auto pair = std::make_unique<TGPOSPair>(&set, first, second);
   const bool classes2 = first->Name().startsWith(QLatin1String("public.kern1")) &&
                         second->Name().startsWith(QLatin1String("public.kern2"));
-  pair->LayersFirst().AddMaster(fImporter->Master())->Value().XAdvance = int16_t(value);
+  TOTGPOSValue& record = pair->LayersFirst().AddMaster(fImporter->Master())->Value();
+  record.XAdvance = int16_t(value);
+  if (RightToLeftKerningPair(*first, *second)) record.XPlacement = int16_t(value);
   pair->LayersSecond().AddMaster(fImporter->Master());
   (classes2 ? fImporter->fKerningSub2 : fImporter->fKerningSub1)->Items().Add(pair.release());
 }
@@ -242,10 +249,6 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace) {
   fDesignSpace = aDesignSpace;
   TUpdateBracket bracket(fFontContainer);
   DoImport();
-}
-
-QString TUFOImporter::LayerPath(const QString& aFolder, const QString& aFile) const {
-  return QDir(QDir(fFileName).filePath(aFolder)).filePath(aFile);
 }
 
 void TUFOImporter::DoImport() {
@@ -292,6 +295,7 @@ void TUFOImporter::DoImport() {
   fFontContainer->ProcessFontMasters();
   fGlobalMetrics->fFontRevision = UFOFontRevision(fVersionMajor, fVersionMinor);
   ApplyMetricDefaults();
+  ApplyFontInfoFallbacks();
   ApplyStyleFlags();
   fFontContainer->AlignmentMetrics().ImportBlueValues(fMaster, fBlueValues, fOtherBlues);
   ImportStemSnap(true, fStemSnapH);
@@ -365,18 +369,89 @@ void TUFOImporter::ApplyMetricDefaults() {
   if (!met(K::kfi_openTypeHheaLineGap)) fMetricsEx->LineGap = 0;
 }
 
-void TUFOImporter::ApplyStyleFlags() {
-  if (!fProcessedKeys.test(size_t(Ord(TKeyFontInfo::kfi_openTypeOS2Selection)))) return;
-  // The UFO states the flags: the selection key its other bits, the style
-  // map the italic, bold and regular bits and head's macStyle.
+namespace {
+
+// ufo2ft's PostScript name of a family and style: without blanks and the
+// characters a PostScript name may not hold; a character outside printable
+// ASCII by its compatibility decomposition, '?' for what that leaves outside ASCII.
+QString PostScriptNameOf(const QString& aText) {
+  const auto allowed = [](uint c) { return c >= 33 && c <= 126; };
+  const auto append = [](QString& aTo, uint c) {
+    const char32_t code = char32_t(c);
+    aTo += QString::fromUcs4(&code, 1);
+  };
+  QString result;
+  for (const uint c : aText.toUcs4()) {
+    if (c == ' ' || (c < 0x80 && std::strchr("[](){}<>/%", int(c)))) continue;
+    if (allowed(c)) {
+      append(result, c);
+      continue;
+    }
+    QString one;
+    append(one, c);
+    const QList<uint> decomposed = one.normalized(QString::NormalizationForm_KD).toUcs4();
+    const bool plain = std::all_of(decomposed.begin(), decomposed.end(), allowed);
+    for (const uint d : decomposed) {
+      if (plain || d < 0x80)
+        append(result, d);
+      else
+        result += QLatin1Char('?');
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+// What ufo2ft takes for the keys a UFO leaves out, where the document's own
+// defaults would give a font peers refuse or read otherwise.
+void TUFOImporter::ApplyFontInfoFallbacks() {
+  const auto met = [this](TKeyFontInfo aKey) { return fProcessedKeys.test(size_t(Ord(aKey))); };
+  using K = TKeyFontInfo;
+  // The format's default em.
+  if (!met(K::kfi_unitsPerEm)) fGlobalMetrics->fUnitsPerEm = 1000;
+  // Vertical metrics, as ufo2ft builds them: with all three vhea metrics.
+  if (met(K::kfi_openTypeVheaVertTypoAscender) && met(K::kfi_openTypeVheaVertTypoDescender) &&
+      met(K::kfi_openTypeVheaVertTypoLineGap))
+    fFontContainer->SetIncludesVertical(true);
+  // A glyph without its own vertical origin has the typo ascender's.
+  if (fFontContainer->IncludesVertical() && fFullImport)
+    for (TGlyphContainer* glyph : *fFontContainer)
+      if (!fVerticalOrigins.contains(glyph))
+        if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(fMetrics->TypoAscender);
+  const double em = fGlobalMetrics->fUnitsPerEm;
+  // ufo2ft rounds half up.
+  if (!met(K::kfi_postscriptUnderlineThickness)) fMetrics->UnderlineThickness = int32_t(std::floor(em * 0.05 + 0.5));
+  if (!met(K::kfi_postscriptUnderlinePosition)) fMetrics->UnderlinePosition = int32_t(std::floor(em * -0.075 + 0.5));
   TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
-  const bool bold = fStyleMapStyle.startsWith(QLatin1String("bold"));
-  const bool italic = fStyleMapStyle.endsWith(QLatin1String("italic"));
-  int32_t selection = instance.Selection & 0x039E & ~0x80;
+  if (!met(K::kfi_postscriptFontName)) {
+    QString family = fGlobalMetrics->fFontName.DefaultName();
+    QString style = instance.StyleName.DefaultName();
+    if (family.isEmpty()) family = QStringLiteral("New Font");
+    if (style.isEmpty()) style = QStringLiteral("Regular");
+    instance.NamePostScript.SetDefaultName(PostScriptNameOf(family + QLatin1Char('-') + style));
+  }
+}
+
+void TUFOImporter::ApplyStyleFlags() {
+  // The selection key gives the other bits, or none; the style map (from the
+  // style name when the UFO has none) the italic, bold and regular bits and
+  // head's macStyle, as ufo2ft sets them.
+  TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  QString style = fStyleMapStyle;
+  if (!fProcessedKeys.test(size_t(Ord(TKeyFontInfo::kfi_styleMapStyleName)))) {
+    style = instance.StyleName.DefaultName().trimmed().toLower();
+    if (!QStringList{"regular", "italic", "bold", "bold italic"}.contains(style)) style = QStringLiteral("regular");
+  }
+  const bool bold = style == QLatin1String("bold") || style == QLatin1String("bold italic");
+  const bool italic = style == QLatin1String("italic") || style == QLatin1String("bold italic");
+  const bool stated = fProcessedKeys.test(size_t(Ord(TKeyFontInfo::kfi_openTypeOS2Selection)));
+  const int32_t given = stated ? instance.Selection : 0;
+  int32_t selection = given & 0x039E & ~0x80;
   if (italic) selection |= 1 << 0;
   if (bold) selection |= 1 << 5;
-  if (!bold && !italic) selection |= 1 << 6;
-  fGlobalMetrics->fUseTypoMetrics = (instance.Selection & 0x80) != 0;
+  if (style == QLatin1String("regular")) selection |= 1 << 6;
+  fGlobalMetrics->fUseTypoMetrics = (given & 0x80) != 0;
   instance.Selection = selection;
   instance.MacStyle = uint16_t((bold ? 1 : 0) | (italic ? 2 : 0));
   instance.StyleFlagsStated = true;
@@ -512,9 +587,15 @@ void TUFOImporter::ProcessGlyphs() {
     glyph->Layers().AddMaster(fMaster);
     glyph->SetName(fGlyphMapping[size_t(i)].GlyphName);
   }
+  // The categories are the whole class table, as ufo2ft reads them: a glyph
+  // they leave out has none.
+  if (fCategories)
+    for (TGlyphContainer* glyph : *fFontContainer)
+      glyph->SetOTType(fCategories->value(glyph->Name(), TGlyphOpenTypeType::gotUnassigned));
+  const QString folder = QDir::cleanPath(QFileInfo(QDir(fFileName).filePath(fDirNameGlyphs)).absoluteFilePath()) + QLatin1Char('/');
   for (int i = 0; i < n; ++i) {
     fFontContainer->DoProgress(QStringLiteral("Processing glyphs"), int32_t(std::nearbyint(double(i) / n * 75)) + 5);
-    ReadGlifFile(i, LayerPath(fDirNameGlyphs, fGlyphMapping[size_t(i)].FileName));
+    ReadGlifFile(i, folder + fGlyphMapping[size_t(i)].FileName);
     if (CheckAbort()) return;
   }
   fOutlines.CheckRecursion();
@@ -532,6 +613,7 @@ void TUFOImporter::ProcessGlyphs() {
   if (CheckAbort()) return;
   ImportKerning();
   BuildAnchorFeatures();
+  RegisterKerning();
 }
 
 void TUFOImporter::ProcessBackground() {
@@ -540,9 +622,10 @@ void TUFOImporter::ProcessBackground() {
   fOutlines.Init(n);
   for (int i = 0; i < n; ++i)
     fOutlines.Items[size_t(i)]->GlyphIndex = fFontContainer->GlyphIndexByName(fGlyphMapping[size_t(i)].GlyphName);
+  const QString folder = QDir::cleanPath(QFileInfo(QDir(fFileName).filePath(fDirNameMasks)).absoluteFilePath()) + QLatin1Char('/');
   for (int i = 0; i < n; ++i) {
     if (fOutlines.Items[size_t(i)]->GlyphIndex < 0) continue;
-    ReadGlifFile(i, LayerPath(fDirNameMasks, fGlyphMapping[size_t(i)].FileName));
+    ReadGlifFile(i, folder + fGlyphMapping[size_t(i)].FileName);
     if (CheckAbort()) return;
   }
   fOutlines.CheckRecursion();
@@ -622,7 +705,18 @@ void TUFOImporter::ForceKerningLookup() {
   fKerningSub1 = static_cast<TGPOSPairLookupSub*>(fKerning->AddSubTable(QStringLiteral("Subtable 1")));
   fKerningSub1->SetPairPosFormat1(true);
   fKerningSub2 = static_cast<TGPOSPairLookupSub*>(fKerning->AddSubTable(QStringLiteral("Subtable 2")));
-  set.AddLookupToFeature(ScriptTag("latn"), FeatureTag("kern"), fKerning, false);
+}
+
+// Once the anchor features have made their scripts: the kerning applies in
+// every script and language system of the layout, as it does when ufo2ft
+// builds the font, and in Latin when the layout has none.
+void TUFOImporter::RegisterKerning() {
+  if (!fKerning) return;
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  if (set.Scripts().Count() == 0)
+    set.AddLookupToFeature(ScriptTag("latn"), FeatureTag("kern"), fKerning, false);
+  else
+    set.AddLookupToFeature(FeatureTag("kern"), fKerning);
 }
 
 void TUFOImporter::ReadKerningPair(const QString& aKey, const QDomElement& aValue) {
@@ -675,28 +769,59 @@ void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
   if (!fFullImport) return;
   if (aKey == QLatin1String("public.openTypeMeta"))
     TDictOpenTypeMeta(this).Process(aValue);
-  else if (aKey == QLatin1String("public.openTypeCategories"))
-    TDictOpenTypeCategories(this).Process(aValue);
   else if (aKey == QLatin1String("public.skipExportGlyphs") && !fDesignSpace)
     TSkipExportGlyphs(fFontContainer).Process(aValue);
   else if (aKey == QLatin1String("public.unicodeVariationSequences"))
     TDictUnicodeVariationSequences(this).Process(aValue);
-  else if (aKey == QLatin1String(kKeptLayoutLibKey) && !fDesignSpace)
+  else if (aKey == QLatin1String(kKeptLayoutLibKey))
     ReadKeptLayout(aValue);
+  else if (aKey == QLatin1String(kHeadLibKey))
+    ReadKeptHead(aValue);
   else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorPalettes"))
     ReadColorPalettes(aValue);
   else if (aKey == QLatin1String("com.github.googlei18n.ufo2ft.colorLayers"))
     ReadColorLayers(aValue);
 }
 
-// Read before the glyphs: the curve kind of contours that have no curve.
+// Read before the glyphs: the curve kind of contours that have no curve, and
+// the glyph classes, which the features and the mark attachment build on.
 void TUFOImporter::ReadEarlyLibPair(const QString& aKey, const QDomElement& aValue) {
+  if (aKey == QLatin1String("public.openTypeCategories") && fFullImport) {
+    fCategories.emplace();
+    TDictOpenTypeCategories(*fCategories).Process(aValue);
+    return;
+  }
   if (aKey == QLatin1String(kCurveTypeLibKey) && !fOutlines.BezierCurveIsKnown) {
     const QString kind = ReadString(aValue);
     if (kind == QLatin1String("quadratic"))
       SetPreferredBezierCurve(TBezierCurve::bcQuadraticTTF);
     else if (kind == QLatin1String("cubic"))
       SetPreferredBezierCurve(TBezierCurve::bcCubicCFF);
+  }
+}
+
+// head's modification date, and the revision and macStyle while
+// fontinfo.plist still says them; a damaged entry is left aside.
+void TUFOImporter::ReadKeptHead(const QDomElement& aValue) {
+  if (aValue.tagName() != QLatin1String("dict")) return;
+  const QList<QDomElement> children = ChildElements(aValue);
+  for (int i = 0; i + 1 < children.size(); i += 2) {
+    if (children[i + 1].tagName() != QLatin1String("integer")) continue;
+    bool ok = false;
+    const int64_t value = Trim(children[i + 1].text()).toLongLong(&ok);
+    if (!ok) continue;
+    const QString key = children[i].text();
+    if (key == QLatin1String("modified")) {
+      fGlobalMetrics->fModified = value;
+    } else if (key == QLatin1String("macStyle") && value >= 0 && value <= 0xFFFF) {
+      // The other bits, while the style map still gives its bold and italic.
+      TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+      if ((value & 3) == (instance.MacStyle & 3)) instance.MacStyle = uint16_t(value);
+    } else if (key == QLatin1String("fontRevision") && value >= INT32_MIN && value <= INT32_MAX) {
+      const TFixedRec revision = TFixedRec::FromValue(int32_t(value));
+      if (revision.Major == fVersionMajor && FixedMinorToDecimal(revision) == fVersionMinor)
+        fGlobalMetrics->fFontRevision = revision;
+    }
   }
 }
 
@@ -799,12 +924,19 @@ void TUFOImporter::ReadColorPalettes(const QDomElement& aValue) {
 }
 
 // Read now, set once the palettes are known (their key sorts after this one).
+// A glyph's paint graph (a dict, as ufo2ft builds COLR version 1 from) has
+// no place in the document: it is left aside with a warning.
 void TUFOImporter::ReadColorLayers(const QDomElement& aValue) {
   CheckNode(aValue, QStringLiteral("dict"));
   const QList<QDomElement> children = ChildElements(aValue);
   if (children.size() % 2 != 0) RaiseError(QStringLiteral("Not an even number of nodes in dict"));
+  QStringList painted;
   for (int i = 0; i < children.size(); i += 2) {
     CheckNode(children[i], QStringLiteral("key"));
+    if (children[i + 1].tagName() == QLatin1String("dict")) {
+      painted << children[i].text();
+      continue;
+    }
     CheckNode(children[i + 1], QStringLiteral("array"));
     TPendingColorGlyph pending{children[i].text(), {}};
     for (const QDomElement& layer : ChildElements(children[i + 1])) {
@@ -815,6 +947,11 @@ void TUFOImporter::ReadColorLayers(const QDomElement& aValue) {
     }
     fPendingColorGlyphs.push_back(std::move(pending));
   }
+  if (!painted.isEmpty())
+    Warn(QStringLiteral("lib.plist: com.github.googlei18n.ufo2ft.colorLayers: the COLR version 1 paint graphs of %1 "
+                        "glyph(s) are not imported: %2")
+             .arg(painted.size())
+             .arg(painted.join(QStringLiteral(", "))));
 }
 
 // A layer naming an unknown glyph or no entry of the first palette is left

@@ -17,8 +17,12 @@
 #include "fontdata/fontdata.geometry.h"
 #include "formats/ufo/designspaceexporter.h"
 #include "formats/ufo/designspaceimporter.h"
+#include "formats/ufo/ufodatatypes.h"
 #include "formats/ufo/ufoexportthreads.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
 #include "layout/featureset.variations.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
@@ -241,6 +245,33 @@ TEST_F(DesignspaceExport, TheTwoMasterDocumentBuildsAVariableFont) {
     importer.Import();
     EXPECT_EQ(DescribeDocument(back), DescribeDocument(doc));
   }
+}
+
+// The masters keep the layout beside their feature files, as a UFO of its
+// own does: the lookups come back in their order with their subtables,
+// which a feature file alone cannot keep (NotoSans has contextual lookups
+// before the lookups they call, and rules in subtables of their own).
+TEST_F(DesignspaceExport, TheMastersKeepTheirLayout) {
+  if (!QFileInfo::exists(qmtest::kNotoSansPath)) GTEST_SKIP() << "not installed";
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(qmtest::kNotoSansPath);
+  const QString folder = CleanFolder(QStringLiteral("layout"));
+  const QString file = folder + QStringLiteral("/Noto.designspace");
+  TDesignSpaceExporter().ExportToFile(doc, file);
+  const QString mastersFolder = folder + QStringLiteral("/masters");
+  const QStringList masters = QDir(mastersFolder).entryList({QStringLiteral("*.ufo")}, QDir::Dirs, QDir::Name);
+  ASSERT_EQ(masters.size(), 1);
+  EXPECT_TRUE(ReadText(mastersFolder + QLatin1Char('/') + masters[0] + QStringLiteral("/lib.plist"))
+                  .contains(QLatin1String(kKeptLayoutLibKey)));
+  const auto lookups = [](TFontContainer& aDoc) {
+    QStringList result;
+    for (TAbstractFeatureSetLookup* lookup : aDoc.FeatureSet().Lookups())
+      result << QStringLiteral("%1 %2/%3").arg(lookup->Name()).arg(lookup->GetInternalLookupType()).arg(lookup->SubTables().Count());
+    return result;
+  };
+  TFontContainer back;
+  TDesignSpaceImporter(&back, file).Import();
+  EXPECT_EQ(lookups(back), lookups(doc));
 }
 
 TEST_F(DesignspaceExport, TheThreadEndsCancelledAfterTheMasterItWrites) {

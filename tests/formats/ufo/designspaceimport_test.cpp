@@ -267,7 +267,9 @@ TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
       {"a bad number", QStringLiteral("maximum=\"900\""), QStringLiteral("maximum=\"9x0\""),
        QStringLiteral("'9x0' is not a valid floating point value")},
       {"not XML", QStringLiteral("</designspace>"), QString(),
-       QStringLiteral("Failed to import UFO Broken.designspace: line 114, column 0: Premature end of document.")},
+       QStringLiteral("Failed to import designspace Broken.designspace: line 114, column 0: Premature end of document.")},
+      {"nested too deep", QStringLiteral("<axes"), QStringLiteral("<x>").repeated(1001) + QStringLiteral("<axes"),
+       QStringLiteral("Failed to import designspace Broken.designspace: line 3, column 3000: elements nested deeper than 1000")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -486,6 +488,32 @@ TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
         EXPECT_EQ(value->axisCombinations.Items(a)->axis, font.VariationAxes().Items(a));
         EXPECT_NEAR(value->axisCombinations.Items(a)->value, want[size_t(a)], 1e-4);
       }
+    }
+    // Each variable font keeps the axes and instances designspaceLib gives
+    // it; its subsets name the axes by name, whatever their labels say.
+    const QJsonArray variableFonts = expected.value(QStringLiteral("variableFonts")).toArray();
+    ASSERT_EQ(font.VariableFonts().Count(), variableFonts.size());
+    for (int k = 0; k < variableFonts.size(); ++k) {
+      const QJsonArray vf = variableFonts[k].toArray();
+      SCOPED_TRACE(vf[0].toString().toStdString());
+      TFontContainer subset;
+      ASSERT_EQ(DesignspaceImportError(fFolder + QStringLiteral("/v5/%1.designspace").arg(QLatin1String(name)), subset),
+                QString());
+      subset.SubSet(*subset.VariableFonts().Items(k));
+      QJsonArray axes;
+      for (int a = 0; a < subset.VariationAxes().Count(); ++a) {
+        const TVariationAxis* axis = subset.VariationAxes().Items(a);
+        if (axis->axisUsed) {
+          axes.append(QJsonArray{axis->InternalName(), axis->minValue, axis->defaultValue, axis->maxValue});
+        }
+      }
+      EXPECT_EQ(axes, vf[1].toArray());
+      QStringList instances;
+      for (int i = 0; i < subset.VarInstances().Count(); ++i) instances << subset.VarInstances().Items(i)->StyleName.DefaultName();
+      instances.sort();
+      QStringList want;
+      for (const QJsonValue& i : vf[2].toArray()) want << i.toString();
+      EXPECT_EQ(instances, want);
     }
   }
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -50,11 +51,13 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/fontvariationmetrics.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 
@@ -321,6 +324,15 @@ TEST_F(UfoExport, FontInfoOfADocument) {
          d.GlobalMetrics().fUseTypoMetrics = false;
        },
        {{"openTypeOS2Selection", "integer:8"}}, nullptr},
+      // The style map says the bits a font states, whatever its words.
+      {"an oblique a font stated italic",
+       [&](TFontContainer& d) {
+         instance(d).NameFontFamily.SetDefaultName(QStringLiteral("Test Sans Condensed"));
+         instance(d).NameFontSubfamily.SetDefaultName(QStringLiteral("Oblique"));
+         instance(d).Selection = 0x01;
+         instance(d).StyleFlagsStated = true;
+       },
+       {{"styleMapFamilyName", "Test Sans Condensed"}, {"styleMapStyleName", "italic"}}, nullptr},
       {"the legacy family name an opened font gave",
        [&](TFontContainer& d) {
          d.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
@@ -492,6 +504,63 @@ TEST_F(UfoExport, ReadBackThroughTheImport) {
   EXPECT_EQ(back.GlobalMetrics().fFontName.DefaultName(), doc.GlobalMetrics().fFontName.DefaultName());
   EXPECT_EQ(back.GlobalMetrics().fUnitsPerEm, doc.GlobalMetrics().fUnitsPerEm);
   EXPECT_EQ(FixedMinorToDecimal(back.GlobalMetrics().fFontRevision), FixedMinorToDecimal(doc.GlobalMetrics().fFontRevision));
+}
+
+// head's modification date, the whole 16.16 revision and macStyle (a
+// condensed bit here) come back through the lib; the revision and macStyle
+// only while fontinfo.plist's version and style map still say them, so what
+// another tool set wins. Line breaks of a name (CR LF, a bare CR) stay.
+TEST_F(UfoExport, HeadDatesTheRevisionAndMacStyleGoThroughTheLib) {
+  TFontContainer doc;
+  InitDocument(doc);
+  const QString copyright = QStringLiteral("Copyright 2026\r\n\r\nAll rights\rreserved\n.");
+  doc.BeginUpdate();
+  doc.GlobalMetrics().fCreated = 3000000000;
+  doc.GlobalMetrics().fModified = 3100000123;
+  doc.GlobalMetrics().fFontRevision = TFixedRec::FromValue(0x00021999);  // 2.09999, written as 2.100
+  doc.GlobalMetrics().fNameCopyright.SetDefaultName(copyright);
+  TVarInstance& instance = doc.GetDefaultVarInstance();
+  instance.StyleFlagsStated = true;
+  instance.Selection = 1 << 6;
+  instance.MacStyle = 1 << 5;
+  doc.EndUpdate();
+  const QString folder = ExportFolder(QStringLiteral("head.ufo"));
+  Export(doc, folder);
+  {
+    TFontContainer back;
+    TUFOImporter(&back, folder).Import(false, false);
+    EXPECT_EQ(back.GlobalMetrics().fCreated, 3000000000);
+    EXPECT_EQ(back.GlobalMetrics().fModified, 3100000123);
+    EXPECT_EQ(back.GlobalMetrics().fFontRevision.Value(), 0x00021999);
+    EXPECT_EQ(back.GetDefaultVarInstance().MacStyle, 1 << 5);
+    EXPECT_EQ(back.GlobalMetrics().fNameCopyright.DefaultName(), copyright);
+  }
+  // ufoLib2 reads the same copyright.
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2; print(repr(ufoLib2.Font.open(sys.argv[1]).info.copyright))"),
+                                folder},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("'Copyright 2026\\r\\n\\r\\nAll rights\\rreserved\\n.'"));
+  // versionMinor 101: 2.101 as fontinfo.plist says, not the kept value; a
+  // bold style map: macStyle bold alone, as ufo2ft makes it.
+  const QString fontinfo = folder + QStringLiteral("/fontinfo.plist");
+  QString text = QString::fromUtf8(qmtest::ReadFile(fontinfo));
+  const QString minor = QStringLiteral("<key>versionMinor</key>\r\n  <integer>100</integer>");
+  const QString styleMap = QStringLiteral("<key>styleMapStyleName</key>\r\n  <string>regular</string>");
+  ASSERT_TRUE(text.contains(minor)) << text.toStdString();
+  ASSERT_TRUE(text.contains(styleMap)) << text.toStdString();
+  text.replace(minor, QStringLiteral("<key>versionMinor</key>\r\n  <integer>101</integer>"));
+  text.replace(styleMap, QStringLiteral("<key>styleMapStyleName</key>\r\n  <string>bold</string>"));
+  qmtest::WriteFile(fontinfo, text.toUtf8());
+  TFontContainer edited;
+  TUFOImporter(&edited, folder).Import(false, false);
+  EXPECT_EQ(edited.GlobalMetrics().fFontRevision.Major, 2);
+  EXPECT_EQ(FixedMinorToDecimal(edited.GlobalMetrics().fFontRevision), 101);
+  EXPECT_EQ(edited.GetDefaultVarInstance().MacStyle, 1);
 }
 
 // A UFO with class kerning (made by the import tests' script) read, written
@@ -678,7 +747,10 @@ std::string UfoFolderDifference(const std::map<QString, QByteArray>& aGot, const
   return lines.mid(0, 12).join(QLatin1Char('\n')).toStdString();
 }
 
+// What a folder holds once the old content of earlier exports, which goes
+// on a thread of its own, is gone.
 QStringList UfoFolderNames(const QString& aFolder) {
+  WaitForSafeFolderRemovals();
   return QDir(aFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
@@ -877,22 +949,24 @@ TEST_F(UfoExport, LibAndGlyphLib) {
     std::function<void(TFontContainer&)> Edit;
     QStringList Keys;
   };
-  // The document's outlines are quadratic.
+  // The document's outlines are quadratic; head's date and revision go
+  // with every export.
   const char* const kCurves = kCurveTypeLibKey;
+  const char* const kHead = kHeadLibKey;
   const TCase cases[] = {
-      {"nothing but the order", [](TFontContainer&) {}, {kCurves, "public.glyphOrder"}},
+      {"nothing but the order", [](TFontContainer&) {}, {kCurves, kHead, "public.glyphOrder"}},
       {"a glyph not exported",
        [](TFontContainer& d) { d.Items(1)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone}); },
-       {kCurves, "public.glyphOrder", "public.skipExportGlyphs"}},
+       {kCurves, kHead, "public.glyphOrder", "public.skipExportGlyphs"}},
       {"meta and a variation sequence",
        [](TFontContainer& d) {
          d.GlobalMetrics().fDataDlng = QStringLiteral("Latn");
          d.GlobalMetrics().fDataSlng = QStringLiteral("Latn,Grek");
          d.UniVarSequences().AddSequence(0x20, 0xFE00, d.Items(1));
        },
-       {kCurves, "public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
+       {kCurves, kHead, "public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
       {"meta needs both texts", [](TFontContainer& d) { d.GlobalMetrics().fDataDlng = QStringLiteral("Latn"); },
-       {kCurves, "public.glyphOrder"}},
+       {kCurves, kHead, "public.glyphOrder"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1183,15 +1257,59 @@ TEST_F(UfoExport, TheKeptLayoutComesBackOnlyWhileItsSourcesAreUnchanged) {
   EXPECT_EQ(lookupNames(back), source);
 }
 
+// A vertical font's glyphs keep their vertical origins: one at the typo
+// ascender writes no public.verticalOrigin (ufo2ft and the import give it
+// that one), another writes its own, 0 among them.
+TEST_F(UfoExport, VerticalOriginsComeBackWhole) {
+  TFontContainer doc;
+  InitDocument(doc);
+  int32_t ascender = 0;
+  qmtest::Edit(doc, [&] {
+    doc.SetIncludesVertical(true);
+    TVariationMetrics& m = doc.FontMasters().DefaultMaster()->Metrics();
+    m.VertTypoAscender = 500;
+    m.VertTypoDescender = -500;
+    m.TypoAscender = ascender = 800;
+    doc.Items(0)->Layers().DefaultMaster()->Metrics().SetVerticalOffset(ascender);
+    doc.Items(1)->Layers().DefaultMaster()->Metrics().SetVerticalOffset(0);
+  });
+  const QString folder = ExportFolder(QStringLiteral("vertical.ufo"));
+  Export(doc, folder);
+  EXPECT_FALSE(ReadBytes(folder + QStringLiteral("/glyphs/_notdef.glif")).contains("public.verticalOrigin"));
+  EXPECT_TRUE(ReadBytes(folder + QStringLiteral("/glyphs/space.glif")).contains("<key>public.verticalOrigin</key>"));
+  TFontContainer back;
+  TUFOImporter(&back, folder).Import(false, false);
+  ASSERT_EQ(back.Count(), doc.Count());
+  EXPECT_TRUE(back.IncludesVertical());
+  EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Metrics().VerticalOffset(), ascender);
+  EXPECT_EQ(back.Items(1)->Layers().DefaultMaster()->Metrics().VerticalOffset(), 0);
+}
+
+// GDEF's attachment points (NotoNastaliqUrdu's dots have them) have no place
+// in a feature file: they come back through the kept layout, in a font
+// without lookups too.
+TEST_F(UfoExport, AttachmentPointsComeBackThroughTheKeptLayout) {
+  TFontContainer doc;
+  InitDocument(doc);
+  qmtest::Edit(doc, [&] { doc.Items(1)->SetAttachPoints({0, 3}); });
+  const QString folder = ExportFolder(QStringLiteral("attach.ufo"));
+  Export(doc, folder);
+  TFontContainer back;
+  TUFOImporter(&back, folder).Import(false, false);
+  ASSERT_EQ(back.Count(), doc.Count());
+  EXPECT_EQ(back.Items(1)->AttachPoints(), (std::vector<uint16_t>{0, 3}));
+  EXPECT_TRUE(back.Items(0)->AttachPoints().empty());
+}
+
 // A font opened, written as UFO and opened again exports as the font opened
 // directly does, table by table (fontTools compares the two dumps): OS/2's
 // fsSelection with its typo-metrics and WWS bits, head's flags and macStyle,
 // the legacy family name, COLR and CPAL (through ufo2ft's lib keys), and
 // GDEF's glyph classes (from the feature file's GlyphClassDef, compared on
 // their own). What a UFO has no place for is left out of both exports or set
-// alike: TrueType instructions, the MATH table (and so the glyphs only it
-// uses), head's modification date and the revision's 16.16 fraction (a UFO
-// holds three decimals: 2.09999 comes back as 2.1). The name table comes
+// alike: TrueType instructions and the MATH table (and so the glyphs only it
+// uses). head's modification date and the revision's 16.16 fraction (where
+// versionMinor holds three decimals) come back through the lib. The name table comes
 // back whole: multi-line texts keep their line ends (LF stays LF, a final one
 // too), a legacy subfamily the style map cannot say (DejaVu's "Book") goes
 // through an explicit name record, and the full name through
@@ -1222,7 +1340,14 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     doc.UnknownTables().RemoveTable(TTag("MATH"));
     // The fixture's fsSelection has no style bit at all, which a UFO cannot
     // say: its style map gives one of italic, bold and regular.
-    if (c.Font == colr) doc.GetDefaultVarInstance().Selection |= 1 << 6;
+    // Nor has it a PostScript name, which a UFO without one gets from its
+    // family and style, as ufo2ft makes it.
+    if (c.Font == colr) {
+      doc.BeginUpdate();
+      doc.GetDefaultVarInstance().Selection |= 1 << 6;
+      doc.GetDefaultVarInstance().NamePostScript.SetDefaultName(QStringLiteral("QuillColourTest-Regular"));
+      doc.EndUpdate();
+    }
     const QString direct = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-direct.ttf"));
     ExportFont(doc, direct, true);
     const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-reopen.ufo"));
@@ -1245,20 +1370,13 @@ TEST_F(UfoExport, AReopenedUfoExportsAsItsSource) {
     }
     TFontContainer back;
     TUFOImporter(&back, folder).Import(false, false);
-    back.GlobalMetrics().fModified = doc.GlobalMetrics().fModified;
-    back.GlobalMetrics().fFontRevision = doc.GlobalMetrics().fFontRevision;
     const QString reopened = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-reopened.ttf"));
     ExportFont(back, reopened, true);
     QString output;
-    const QString ignored = c.Font == colr ? QStringLiteral("GDEF") : QString();
     EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
-                                 {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened,
-                                  QStringLiteral("--ignore"), ignored},
-                                 &output),
+                                 {qmtest::FixturePath(QStringLiteral("ufo/compare_fonts.py")), direct, reopened}, &output),
               0)
         << output.toStdString();
-    // A font without GDEF gives a feature file without GlyphClassDef, and
-    // the reopened glyphs take automatic classes: not compared there.
     if (c.Font == colr) {
       // The compared tables hold the colour glyphs: both exports have them.
       for (const QString& font : {direct, reopened})

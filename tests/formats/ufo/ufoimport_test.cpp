@@ -25,6 +25,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "formats/ufo/ufoexporter.h"
 #include "formats/ufo/ufoimporter.h"
 #include "formats/ufo/ufoimporterthread.h"
 #include "layout/featureset.glyphclass.h"
@@ -700,7 +701,11 @@ TEST_F(UfoImport, StyleFlagsFromTheSelectionAndTheStyleMap) {
        "<key>openTypeOS2Selection</key><array><integer>0</integer><integer>5</integer><integer>6</integer>"
        "<integer>9</integer></array><key>styleMapStyleName</key><string>italic</string>",
        true, 0x201, 2, false},
-      {"no selection key", "<key>styleMapStyleName</key><string>bold</string>", false, 0, 0, true},
+      // Without the key the style map still gives its bits, and typo
+      // metrics and WWS stay off, as ufo2ft builds fsSelection.
+      {"no selection key", "<key>styleMapStyleName</key><string>bold</string>", true, 0x20, 1, false},
+      {"no style map: from the style name", "<key>styleName</key><string>Bold Italic</string>", true, 0x21, 3, false},
+      {"no style map, another style", "<key>styleName</key><string>Book</string>", true, 0x40, 0, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -986,5 +991,134 @@ TEST_F(UfoImport, VendorIdsAreFourCharacters) {
     ASSERT_EQ(ImportError(writer.Folder(), font), QString());
     const TTag& tag = font.GlobalMetrics().fVendID;
     EXPECT_EQ(QByteArray(tag.Data(), tag.Length()), c.Expected);
+  }
+}
+
+namespace {
+
+QString PeerCaseFolder(QString& aSkip) {
+  static QString folder, skip;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    folder = qmtest::OutputPath(QStringLiteral("ufopeercases"));
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_peer_cases.py"), folder, skip);
+    if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
+      skip = QStringLiteral("make_ufo_peer_cases.py made no fixtures");
+  }
+  aSkip = skip;
+  return folder;
+}
+
+}  // namespace
+
+// Small UFOs of what real sources hold, each imported, exported and read by
+// ufo_peer_facts.py beside the font ufo2ft builds from the same UFO: Arabic
+// kerning with a feature file that names arab, a mark without a code point,
+// ligature anchors and carets as ufo2ft names them, a COLRv1 paint graph,
+// the keys ufo2ft falls back for (em, underline, fsSelection, PostScript
+// name), head flags a font without instructions states, vertical metrics
+// with all three vhea metrics only, and BlueValues without a baseline pair
+// at 0.
+TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
+  const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
+  if (ots.isEmpty() || qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty())
+    GTEST_SKIP() << "ots-sanitize or hb-shape is missing";
+  QString skip;
+  const QString folder = PeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  struct TCase {
+    const char* Name;
+    QStringList Facts;
+    const char* Warning = nullptr;  // a warning of the import starts so
+  };
+  const QStringList naming{"fsSelection", "name6", "underline", "unitsPerEm"};
+  const TCase cases[] = {
+      {"ArabicKerning", {"shape", "marks"}},
+      {"UnencodedMark", {"marks", "shape"}},
+      {"Ligature", {"shape", "marks", "carets", "glyphClasses"}},
+      {"ColorV1", {}, "lib.plist: com.github.googlei18n.ufo2ft.colorLayers: the COLR version 1 paint graphs of 1 glyph(s) "
+                      "are not imported: A"},
+      {"NoUnitsPerEm", naming},
+      {"Blues", {"blues"}},
+      {"BluesNoBaseline", {"blues"}},
+      {"Defaults", naming},
+      {"BoldItalic", naming},
+      {"Selection", naming},
+      {"HeadFlags", {"headFlags"}},
+      {"Vertical", {"vertical"}},
+      {"HalfVertical", {"vertical"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QJsonObject oracle = ReadJson(folder + QStringLiteral("/%1.json").arg(QLatin1String(c.Name)));
+    ASSERT_FALSE(oracle.isEmpty());
+    TFontContainer font;
+    TUFOImporter importer(&font, folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name)));
+    ASSERT_NO_THROW(importer.Import(false, false));
+    if (c.Warning) {
+      EXPECT_TRUE(importer.Warnings().contains(QString::fromUtf8(c.Warning))) << importer.Warnings().join(QLatin1Char('\n')).toStdString();
+    }
+    // The hinting values go to a CFF font; the others are compared in a
+    // TrueType font, which names its glyphs as the document does.
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = c.Facts.contains(QStringLiteral("blues"));
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    const QString path = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + (options.ExportAsCFF ? QStringLiteral(".otf") : QStringLiteral(".ttf")));
+    TOpenTypeExporter(font, options).ExportToFile(path);
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(ots, {path}, &output), 0) << output.toStdString();
+    QStringList arguments{qmtest::FixturePath(QStringLiteral("ufo/ufo_peer_facts.py")), path};
+    arguments << oracle.value(QStringLiteral("shape")).toObject().keys();
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, arguments, &output), 0) << output.toStdString();
+    const QJsonObject ours =
+        QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
+    ASSERT_FALSE(ours.isEmpty()) << output.toStdString();
+    for (const QString& fact : c.Facts)
+      EXPECT_EQ(ours.value(fact), oracle.value(fact))
+          << fact.toStdString() << ": ours " << QJsonDocument(QJsonObject{{fact, ours.value(fact)}}).toJson(QJsonDocument::Compact).toStdString()
+          << ", ufo2ft's " << QJsonDocument(QJsonObject{{fact, oracle.value(fact)}}).toJson(QJsonDocument::Compact).toStdString();
+    if (!c.Facts.contains(QStringLiteral("blues"))) continue;
+    // A UFO written from the import holds the arrays its source gave, as ufoLib2 reads them.
+    const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-again.ufo"));
+    TUFOExporter().ExportToFolder(font, font.FontMasters().DefaultMaster(), written);
+    QStringList blues;
+    for (const QString& ufo : {folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name)), written}) {
+      ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                                   {QStringLiteral("-c"),
+                                    QStringLiteral("import sys, ufoLib2; i = ufoLib2.Font.open(sys.argv[1]).info; "
+                                                   "print(i.postscriptBlueValues or [], i.postscriptOtherBlues or [])"),
+                                    ufo},
+                                   &output),
+                0)
+          << output.toStdString();
+      blues << output.trimmed();
+    }
+    EXPECT_EQ(blues[1], blues[0]);
+  }
+}
+
+// A chain of 100,000 glyphs, each a component of the next, listed so that
+// every component comes later in contents.plist: the import writes each
+// glyph once and settles the chain's metrics in one step per glyph, and no
+// walk over the chain recurses (a stack a long chain overflows). The UFO is
+// made once and kept, as the other shared fixtures are.
+TEST_F(UfoImport, AChainOfAHundredThousandComponents) {
+  const QString folder = qmtest::OutputPath(QStringLiteral("ufochain"));
+  QString skip;
+  qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_chain.py"), folder, skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  TFontContainer font;
+  ASSERT_EQ(ImportError(folder + QStringLiteral("/chain.ufo"), font), QString());
+  ASSERT_EQ(font.Count(), 100000);
+  for (const int i : {1, 50000, 99999}) {
+    TGlyphContainer* glyph = nullptr;
+    ASSERT_TRUE(font.GlyphByName(QStringLiteral("g%1").arg(i), glyph));
+    const TOutlineElements& elements = glyph->MainOutline()->Elements();
+    ASSERT_EQ(elements.Count(), 1);
+    const TOutlineComponent* component = elements[0]->AsComponent();
+    ASSERT_TRUE(component);
+    EXPECT_EQ(static_cast<const TGlyphContainer*>(component->Component().Glyph())->Name(), QStringLiteral("g%1").arg(i - 1));
+    EXPECT_EQ(component->Component().offsetX, 1);
   }
 }
