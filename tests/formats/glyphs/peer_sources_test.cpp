@@ -101,7 +101,9 @@ TEST_F(GlyphsPeerSources, EveryMasterOfTheSourceIsAMasterOfTheFile) {
   QString output;
   ASSERT_EQ(qmtest::RunProgram(QStringLiteral("fontmake"),
                                {QStringLiteral("-g"), written, QStringLiteral("-o"), QStringLiteral("variable"),
-                                QStringLiteral("--output-path"), work + QStringLiteral("/built.ttf")},
+                                QStringLiteral("--output-path"), work + QStringLiteral("/built.ttf"),
+                                // its master UFOs too, not into the folder the tests run in
+                                QStringLiteral("--master-dir"), work + QStringLiteral("/master_ufo")},
                                &output),
             0)
       << output.toStdString();
