@@ -539,7 +539,8 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
   }
   EXPECT_EQ(midWritten, QStringLiteral("associatedMasterId=m000 attr=#1 layerId=m002 name=Mid shapes=#1 width=0 coordinates 400"));
   EXPECT_EQ(dotShapes, QStringLiteral("strokeWidth=20 / fill=1 lineCapStart=1 mask=1 strokeHeight=30 strokePos=1 strokeWidth=20 / "));
-  // The stylistic set's names in the languages of the table; Spanish is left out.
+  // The stylistic set's names by the OpenType language tags the format's
+  // builds read: "deu" of an older file is written "DEU".
   QString labels;
   const TGlyphsItem* features = root.Find(QStringLiteral("features"));
   for (int f = 0; f < features->Children().Count(); ++f) {
@@ -549,7 +550,7 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
     for (int l = 0; l < feature.Find(QStringLiteral("labels"))->Children().Count(); ++l)
       labels += flat(feature.Find(QStringLiteral("labels"))->Children().Items(l)) + " / ";
   }
-  EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=deu value=Alternativ / "));
+  EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=DEU value=Alternativ / "));
 }
 
 // Values that differ by master need the masters' named locations; values
