@@ -1013,13 +1013,11 @@ void TGlyphsParser::FixStartPoints(TOutlineElements& aElements) {
     }
 }
 
+// A closed path starts at its last node, whatever its kind, as the format's
+// builds read it: a TrueType contour that starts off the curve keeps its
+// point numbers.
 void TGlyphsParser::FixStartPoint(TContour& aContour) {
-  if (!aContour.Closed() || aContour.Count() == 0) return;
-  for (int i = aContour.Count() - 1; i > 0; --i)
-    if (aContour.Items(i)->OnCurve) {
-      aContour.SetFirstPoint(i);
-      return;
-    }
+  if (aContour.Closed() && aContour.Count() > 1) aContour.SetFirstPoint(aContour.Count() - 1);
 }
 
 namespace {

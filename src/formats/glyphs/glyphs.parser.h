@@ -178,8 +178,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void AttachKerning();
 
  public:
-  // The last on-curve node of a closed contour becomes its first point: the
-  // file lists the start node last.
+  // The last node of a closed contour becomes its first point, on the curve
+  // or not: the file lists the start node last.
   static void FixStartPoint(TContour& aContour);
 
  private:
