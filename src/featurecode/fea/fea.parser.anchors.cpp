@@ -312,6 +312,8 @@ void TFEAParser::ParseMarkAttachment(TMarkType aType) {
     TVarAnchorLayers anchor(fFeatureSet);
     ReadAnchorBracket(anchor);
     Step();
+    // A ligature component with no anchor is "<anchor NULL>" alone.
+    if (anchor.IsNull() && !IsKeyword(Pivot(), K::kwmark)) continue;
     if (!IsKeyword(Pivot(), K::kwmark)) Errors().RaiseExpectError(Pivot(), QStringLiteral("mark"));
     Expect(T::ttAt);
     Expect(T::ttIdentifier);
