@@ -211,10 +211,11 @@ QStringList KerningDescription(TFontContainer& aFont) {
   for (int32_t i = 0; i < list.Count(); ++i) {
     const auto* lookup = dynamic_cast<const TGPOSPairLookup*>(list.Items(i));
     if (!lookup) continue;
-    // A binary font's mark attachment type lives on as the filter class; the
-    // number in the high byte is not written to a font again, so it is left out.
+    // A binary font's mark attachment type lives on as the filter class, and
+    // the filter class alone sets the filtering bit when a font is written:
+    // the high byte and that bit are left out.
     QStringList lines{
-        QStringLiteral("flags %1 filter %2").arg(lookup->Flags() & 0x00FF).arg(ClassText(lookup->FilterClass()))};
+        QStringLiteral("flags %1 filter %2").arg(lookup->Flags() & 0x00EF).arg(ClassText(lookup->FilterClass()))};
     // Subtables of glyph pairs in a row act as one: a pair one of them lacks
     // falls through to the next, and the first of a pair wins. Feature code
     // parts them by value format, so the file may break them elsewhere.

@@ -304,6 +304,8 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
   skewed.SetGlyphAndIndex(dot);
   TCM skew = MatrixIdentity();
   skew[1] = 0.5;
+  skew[2] = 7;
+  skew[5] = -3;
   skewed.SetMatrix(skew);
   layer->Outline().Changed();
   font.EndUpdate(true);
@@ -311,9 +313,21 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     TFontContainer copy;
     copy.CloneFrom(font);
     TGlyphsDecompiler exporter;
-    exporter.GlyphsText(copy);
-    EXPECT_EQ(exporter.Warnings(),
-              QStringList{"The component \"dot\" of glyph \"oct\" is skewed; the file keeps its angle and scale only."});
+    const QString text = exporter.GlyphsText(copy);
+    // A skew, which angle and scale cannot say, is kept as the whole matrix
+    // (glyphsLib reads it so), and the program reads it back.
+    EXPECT_EQ(exporter.Warnings(), QStringList());
+    const QString path = qmtest::TestOutputPath(QStringLiteral("skewed.glyphs"));
+    qmtest::WriteFile(path, text.toUtf8());
+    TFontContainer back;
+    Load(back, path);
+    TGlyphContainer* oct = nullptr;
+    ASSERT_TRUE(back.GlyphByName(QStringLiteral("oct"), oct));
+    const TOutlineElements& elements = oct->Layers().DefaultMaster()->Outline().Elements();
+    ASSERT_EQ(elements.Count(), 5);
+    ASSERT_TRUE(elements.Items(4)->AsComponent());
+    const TCM read = elements.Items(4)->AsComponent()->Component().Matrix();
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(read[k], skew[k], 1e-9) << k;
   }
   const struct {
     int64_t Created;
@@ -349,6 +363,8 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
   EXPECT_EQ(pair(shapes.Items(3)->Children().Find(QStringLiteral("scale"))), QStringLiteral("-1,1"));
   EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("angle")));
   EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("pos")));
+  EXPECT_EQ(shapes.Items(4)->Children().ValueAsText(QStringLiteral("transform")), QStringLiteral("{1, 0, 0.5, 1, 7, -3}"));
+  for (const char* key : {"pos", "angle", "scale"}) EXPECT_FALSE(shapes.Items(4)->Children().Find(QLatin1String(key))) << key;
   // The rotated and scaled ring of Aring keeps angle 30 and scale (2,1).
   bool ring = false;
   for (int g = 0; g < glyphs->Children().Count(); ++g) {
