@@ -391,6 +391,12 @@ void TGlyphsDictionaryGlyph::AddLayers(TGlyphsWriteContext& aContext, TGlyphCont
 }
 
 void TGlyphsDictionaryGlyph::Decompose(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph) {
+  // A mark or ligature says so, for glyphsLib builds the glyph classes from
+  // the category alone and guesses it from the name where the file is silent:
+  // a mark named as a ligature of marks ("fathacomb_shaddacomb") would be no
+  // mark, and a lookup that skips marks would stop at it.
+  const TGlyphOpenTypeType type = aGlyph.OTTypeUsed();
+  if (type == TGlyphOpenTypeType::gotMark) AddPair(QStringLiteral("category"), QStringLiteral("Mark"));
   AddPair(QStringLiteral("color"), aGlyph.TagObject());
   const TGlyphExportOptions options = aGlyph.ExportOptions();
   const bool exported =
@@ -427,6 +433,10 @@ void TGlyphsDictionaryGlyph::Decompose(TGlyphsWriteContext& aContext, TGlyphCont
       dict.AddPair(QStringLiteral("topValue"), double(RoundToInt(axis.MaxValue)));
     }
   }
+  if (type == TGlyphOpenTypeType::gotMark)
+    AddPair(QStringLiteral("subCategory"), QStringLiteral("Nonspacing"));
+  else if (type == TGlyphOpenTypeType::gotLigature)
+    AddPair(QStringLiteral("subCategory"), QStringLiteral("Ligature"));
 }
 
 }  // namespace qm

@@ -675,6 +675,35 @@ TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
   EXPECT_EQ(names, (QStringList{"A:top", "acutecomb:_top", "f_i:top_1", "f_i:top_2", "Aring:top"}));
 }
 
+// glyphsLib builds the glyph classes of the build from the category, which
+// it guesses from the name where the file says none: a mark or ligature says
+// so, whatever its name, and a base is left to its anchors.
+TEST_F(GlyphsWriter, MarksAndLigaturesSayTheirCategory) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  TGlyphContainer* v = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("V"), v));
+  font.BeginUpdate();
+  v->SetName(QStringLiteral("fathacomb_shaddacomb"));  // a ligature of marks by its name
+  v->SetOTType(TGlyphOpenTypeType::gotMark);
+  font.EndUpdate(true);
+  auto read = Tree(font);
+  const TGlyphsItem* glyphs = read->Parser->Root().Children().Find(QStringLiteral("glyphs"));
+  QMap<QString, QString> categories;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
+    categories[record.ValueAsText(QStringLiteral("glyphname"))] =
+        record.ValueAsTextDef(QStringLiteral("category"), QStringLiteral("-")) + QLatin1Char('/') +
+        record.ValueAsTextDef(QStringLiteral("subCategory"), QStringLiteral("-"));
+  }
+  const struct {
+    const char* Glyph;
+    const char* Category;
+  } cases[] = {{"acutecomb", "Mark/Nonspacing"}, {"fathacomb_shaddacomb", "Mark/Nonspacing"}, {"f_i", "-/Ligature"},
+               {"A", "-/-"}, {"Aring", "-/-"}};
+  for (const auto& c : cases) EXPECT_EQ(categories.value(QLatin1String(c.Glyph)), QLatin1String(c.Category)) << c.Glyph;
+}
+
 TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
   TFontContainer font;
   Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
