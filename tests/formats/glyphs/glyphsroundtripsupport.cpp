@@ -111,7 +111,11 @@ QString OutlineDifference(const TOutlineElements& aWritten, const TOutlineElemen
       const TContour& ca = pathA->Contour();
       const TContour& cb = pathB->Contour();
       if (ca.Closed() != cb.Closed()) return QStringLiteral("path %1 closed %2, read %3").arg(e).arg(ca.Closed()).arg(cb.Closed());
-      if (ca.BezierCurve() != cb.BezierCurve())
+      // A path of straight lines is the same in either kind, and the file
+      // cannot tell them apart: a font of lines alone reads back cubic.
+      bool curved = false;
+      for (int p = 0; p < ca.Count() && !curved; ++p) curved = !ca.Items(p)->OnCurve;
+      if (curved && ca.BezierCurve() != cb.BezierCurve())
         return QStringLiteral("path %1 curve kind %2, read %3").arg(e).arg(int(ca.BezierCurve())).arg(int(cb.BezierCurve()));
       if (ca.Count() != cb.Count()) return QStringLiteral("path %1 has %2 points, read %3").arg(e).arg(ca.Count()).arg(cb.Count());
       for (int p = 0; p < ca.Count(); ++p) {
