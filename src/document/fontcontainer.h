@@ -573,8 +573,8 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   QString ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QString& aName);
   // Every glyph a non-empty unique name, claimed in glyph order.
   void ForceBasicUniqueGlyphNames();
-  // Printable ASCII without PostScript delimiters, unique (encoded glyphs
-  // first); the layout's own names follow.
+  // Printable ASCII without PostScript delimiters, at most 63 characters,
+  // unique (encoded glyphs first); the layout's own names follow.
   void ForceValidNames();
   // Every glyph a valid, unique PostScript name: its release name, or with
   // aReleaseNames false (and in a symbol font) its own name made valid.

@@ -204,18 +204,24 @@ void TFontContainer::ForceValidNames() {
   TRenameBracket bracket(*this);
   std::vector<QString> names(static_cast<size_t>(Count()));
   for (int32_t i = 0; i < Count(); ++i) {
-    QString name = FilterNameCharacters(Items(i)->Name());
+    QString name = FilterNameCharacters(Items(i)->Name()).left(kMaxValidGlyphNameLength);
     if (name.isEmpty()) name = GlyphDotIndex(i);
     names[static_cast<size_t>(i)] = name;
   }
-  // Encoded glyphs claim their names before unencoded ones.
+  // Encoded glyphs claim their names before unencoded ones; a number that
+  // makes a name unique fits in the length too, cutting the name before it.
   QSet<QString> taken;
-  auto contains = [&](const QString& aName) { return taken.contains(aName); };
   for (bool encoded : {true, false})
     for (int32_t i = 0; i < Count(); ++i) {
       if (Items(i)->IsMapped() != encoded) continue;
       QString& name = names[static_cast<size_t>(i)];
-      name = UniqueNameInList(name, contains);
+      if (taken.contains(name)) {
+        const QString base = name;
+        for (int32_t n = 1; taken.contains(name); ++n) {
+          const QString ending = QLatin1Char('.') + QString::number(n);
+          name = base.left(kMaxValidGlyphNameLength - ending.size()) + ending;
+        }
+      }
       taken.insert(name);
     }
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[static_cast<size_t>(i)]);

@@ -65,4 +65,8 @@ QString UniqueGlyphName(const QString& aName, int32_t aIndex, const std::functio
 // The longest name ForceBasicUniqueGlyphNames keeps; longer ones count as missing.
 inline constexpr int kMaxBasicGlyphNameLength = 512;
 
+// The longest name ForceValidNames keeps: feature code refuses longer glyph
+// names (feaLib, and so every build from a .glyphs file), so longer ones are cut.
+inline constexpr int kMaxValidGlyphNameLength = 63;
+
 }  // namespace qm

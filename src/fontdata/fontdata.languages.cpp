@@ -222,6 +222,25 @@ const TDefaultLangRecord DefaultLanguageTable[DefaultLanguageCount] = {
     {0x0413, "nl"}, {0x0409, "en"}, {0x040B, "fi"}, {0x040C, "fr"},
     {0x0407, "de"}, {0x0408, "el"}, {0x040D, "he"}, {0x040E, "hu"}};
 
+// The tags glyphsLib reads in names and labels (its build refuses any other
+// in a label), with the ids it gives them; "MNG" is its own, as it reads it.
+const TGlyphsLanguageTagRecord GlyphsLanguageTagTable[GlyphsLanguageTagCount] = {
+    {0x0436, "AFK"}, {0x0C01, "ARA"}, {0x044D, "ASM"}, {0x042C, "AZE"}, {0x0423, "BEL"}, {0x0845, "BEN"},
+    {0x0402, "BGR"}, {0x047E, "BRE"}, {0x0403, "CAT"}, {0x0405, "CSY"}, {0x0406, "DAN"}, {0x0407, "DEU"},
+    {0x0408, "ELL"}, {0x0409, "ENG"}, {0x0C0A, "ESP"}, {0x0425, "ETI"}, {0x042D, "EUQ"}, {0x040B, "FIN"},
+    {0x0813, "FLE"}, {0x0438, "FOS"}, {0x040C, "FRA"}, {0x0462, "FRI"}, {0x046F, "GRN"}, {0x0447, "GUJ"},
+    {0x0468, "HAU"}, {0x0439, "HIN"}, {0x041A, "HRV"}, {0x040E, "HUN"}, {0x042B, "HVE"}, {0x083C, "IRI"},
+    {0x040F, "ISL"}, {0x0410, "ITA"}, {0x040D, "IWR"}, {0x0411, "JPN"}, {0x044B, "KAN"}, {0x0437, "KAT"},
+    {0x043F, "KAZ"}, {0x0453, "KHM"}, {0x0457, "KOK"}, {0x0454, "LAO"}, {0x082E, "LSB"}, {0x0427, "LTH"},
+    {0x0426, "LVI"}, {0x044E, "MAR"}, {0x042F, "MKD"}, {0x044C, "MLR"}, {0x043E, "MLY"}, {0x0352, "MNG"},
+    {0x043A, "MTS"}, {0x0461, "NEP"}, {0x0413, "NLD"}, {0x0414, "NOB"}, {0x0448, "ORI"}, {0x0446, "PAN"},
+    {0x0463, "PAS"}, {0x0415, "PLK"}, {0x0816, "PTG"}, {0x0416, "PTG-BR"}, {0x0417, "RMS"}, {0x0418, "ROM"},
+    {0x0419, "RUS"}, {0x044F, "SAN"}, {0x041B, "SKY"}, {0x0424, "SLV"}, {0x041C, "SQI"}, {0x081A, "SRB"},
+    {0x041D, "SVE"}, {0x0449, "TAM"}, {0x0444, "TAT"}, {0x044A, "TEL"}, {0x041E, "THA"}, {0x0451, "TIB"},
+    {0x041F, "TRK"}, {0x0422, "UKR"}, {0x0420, "URD"}, {0x042E, "USB"}, {0x0480, "UYG"}, {0x0443, "UZB"},
+    {0x042A, "VIT"}, {0x0452, "WEL"}, {0x0C04, "ZHH"}, {0x0804, "ZHS"}, {0x0404, "ZHT"},
+};
+
 namespace {
 
 QString Latin(const char* aText) { return QString::fromLatin1(aText); }
@@ -241,6 +260,18 @@ QString Iso639_3FromLcid(int32_t aLcid) {
   for (const TGlyphsLangRecord& r : GlyphsLanguageTable)
     if (r.LCID == aLcid) result = Latin(r.ISO639_3);
   return result;
+}
+
+int32_t LcidFromGlyphsLanguage(const QString& aCode) {
+  for (const TGlyphsLanguageTagRecord& r : GlyphsLanguageTagTable)
+    if (aCode == QLatin1String(r.Tag)) return r.LCID;
+  return LcidFromIso639_3(aCode);
+}
+
+QString GlyphsLanguageFromLcid(int32_t aLcid) {
+  for (const TGlyphsLanguageTagRecord& r : GlyphsLanguageTagTable)
+    if (r.LCID == aLcid) return Latin(r.Tag);
+  return QString();
 }
 
 int32_t LcidFromIso639_1(const QString& aCode) {

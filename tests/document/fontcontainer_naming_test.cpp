@@ -161,6 +161,28 @@ TEST_F(Naming, ForceValidNamesFiltersAndPrefersEncodedGlyphs) {
       << listener.fOwnLog.join(QLatin1Char('|')).toStdString();
 }
 
+// Feature code refuses a glyph name longer than 63 characters, so a build
+// from the written file would fail: a longer name is cut, and the number that
+// tells two cut names apart fits in the 63 too.
+TEST_F(Naming, ForceValidNamesKeepsNamesWithinSixtyThreeCharacters) {
+  const QString stem = QStringLiteral("ka_signviramacomb_ssa_signviramacomb_ra_signviramacomb-dev2");  // 59
+  const QString exact = QString(63, QLatin1Char('x'));
+  Add(stem + QStringLiteral(".half"));      // 64: cut to 63
+  Add(stem + QStringLiteral(".halfalt"));   // the same 63 once cut: numbered within the limit
+  Add(stem + QStringLiteral(".halfalt2"));  // and the next number
+  Add(exact);                               // 63 stays as it is
+  Add(exact + QStringLiteral("y"), {0x41}); // encoded: claims the cut name first
+  Add(stem.left(20));                       // short names are left alone
+  doc.EndUpdate();
+  doc.ForceValidNames();
+  doc.BeginUpdate();
+  const QString cut = stem + QStringLiteral(".hal");
+  EXPECT_EQ(Names(), QStringList({cut, stem + QStringLiteral(".h.1"), stem + QStringLiteral(".h.2"),
+                                  exact.left(61) + QStringLiteral(".1"), exact, stem.left(20)})
+                         .join(QLatin1Char(' ')));
+  for (int32_t i = 0; i < doc.Count(); ++i) EXPECT_LE(doc[i]->Name().size(), 63) << doc[i]->Name().toStdString();
+}
+
 TEST_F(Naming, ReleaseNames) {
   Add(QStringLiteral("f"), {0x66});
   Add(QStringLiteral("i"), {0x69});

@@ -10,6 +10,9 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/otlf.gpos.anchors.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -203,6 +206,40 @@ TEST(FeaPosition, ClassPairsSplitAtOverlapsOnly) {
       values.back().push_back(pair->LayersFirst().Items(0)->Value().XAdvance);
   }
   EXPECT_EQ(values, (std::vector<std::vector<int>>{{-10, -20, -35}, {-40}, {-50}}));
+}
+
+// A ligature component with no anchor is "<anchor NULL>" alone, wherever it
+// stands, as feaLib reads it (the program's own .glyphs files write the long
+// Arabic ligatures so); the anchors after it keep their component numbers.
+TEST(FeaPosition, LigatureComponentsWithoutAnchors) {
+  const struct {
+    const char* Rule;
+    std::vector<int> Components;  // those with an anchor, each at x = 10 * (component + 1)
+  } cases[] = {
+      {"pos ligature fi <anchor NULL> ligComponent <anchor NULL> ligComponent <anchor 30 0> mark @TOP;", {2}},
+      {"pos ligature fi <anchor 10 0> mark @TOP ligComponent <anchor NULL>;", {0}},
+      {"pos ligature fi <anchor NULL> mark @TOP ligComponent <anchor 20 0> mark @TOP;", {1}},
+      {"pos ligature fi <anchor 10 0> mark @TOP ligComponent <anchor NULL> ligComponent <anchor 30 0> mark @TOP;", {0, 2}},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QStringLiteral("markClass acutecomb <anchor 0 500> @TOP;\nfeature mark { ") +
+                                               QString::fromLatin1(c.Rule) + QStringLiteral(" } mark;"));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Rule << "\n" << run.All();
+    TAnchorClass* top = run.Set->AnchorClasses().FindClass(QStringLiteral("TOP"));
+    ASSERT_NE(top, nullptr) << c.Rule;
+    TVarAnchorSet* set = run.Set->Anchors().FindAnchorSet(f.G("fi"), top, false);
+    ASSERT_NE(set, nullptr) << c.Rule;
+    std::vector<int> components;
+    const TOTGPOSAnchorList& list = set->AnchorsLayers().DefaultMaster()->Anchors();
+    for (int32_t i = 0; i < list.Count(); ++i) {
+      TOTGPOSAnchor* anchor = nullptr;
+      if (!list.ValidAnchor(i, anchor)) continue;
+      components.push_back(i);
+      EXPECT_EQ(anchor->XCoord, 10 * (i + 1)) << c.Rule;
+    }
+    EXPECT_EQ(components, c.Components) << c.Rule;
+  }
 }
 
 namespace {

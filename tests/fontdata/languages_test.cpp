@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 #include "fontdata/fontdata.languages.h"
 #include "support/testsupport.h"
@@ -40,4 +41,17 @@ TEST(Languages, ShortTablesAndNames) {
   EXPECT_EQ(Iso639_1FromLcid(0x0C01), QString());
   EXPECT_EQ(LanguageNameFromLcid(0x0436), QStringLiteral("Afrikaans - South Africa"));
   EXPECT_EQ(LanguageNameFromLcid(12345), QStringLiteral("Unknown [12345]"));
+}
+
+// .glyphs files name languages by OpenType tag, each tag for one id; the
+// program's older files wrote three-letter codes, which still read.
+TEST(Languages, GlyphsLanguageTags) {
+  std::set<int32_t> seen;
+  for (const TGlyphsLanguageTagRecord& r : GlyphsLanguageTagTable) EXPECT_TRUE(seen.insert(r.LCID).second) << r.Tag;
+  const std::pair<const char*, int32_t> reads[] = {{"DEU", 0x0407}, {"deu", 0x0407}, {"IWR", 0x040D}, {"heb", 0x040D},
+                                                   {"ESP", 0x0C0A}, {"PTG-BR", 0x0416}, {"iwr", -1}, {"dflt", -1}};
+  for (const auto& [code, lcid] : reads) EXPECT_EQ(LcidFromGlyphsLanguage(QLatin1String(code)), lcid) << code;
+  EXPECT_EQ(GlyphsLanguageFromLcid(0x040D), QStringLiteral("IWR"));
+  EXPECT_EQ(GlyphsLanguageFromLcid(0x0C01), QStringLiteral("ARA"));
+  EXPECT_EQ(GlyphsLanguageFromLcid(0x0809), QString());
 }

@@ -7,6 +7,7 @@
 #include "document/fontcontainer.h"
 #include "featurecode/otlf.compiler.h"
 #include "featurecode/otlf.featurebuilder.h"
+#include "fontdata/fontdata.languages.h"
 #include "formats/glyphs/glyphs.parser.h"
 #include "formats/glyphs/glyphs.predicates.h"
 #include "layout/featureset.h"
@@ -16,17 +17,6 @@ namespace qm {
 namespace {
 
 const QString kBlockEnd = QStringLiteral("\r\n\r\n");
-
-int LanguageIdOf(const QString& aIso639) {
-  static const struct {
-    const char* Code;
-    int Id;
-  } kLanguages[] = {{"nld", 1043}, {"eng", 1033}, {"fin", 1035}, {"fra", 1036},
-                    {"deu", 1031}, {"heb", 1037}, {"hun", 1038}, {"ara", 3073}};
-  for (const auto& language : kLanguages)
-    if (aIso639.compare(QLatin1String(language.Code), Qt::CaseInsensitive) == 0) return language.Id;
-  return 0;
-}
 
 bool IsDisabled(const TGlyphsItems& aKeys) {
   TGlyphsItem* item = nullptr;
@@ -95,12 +85,15 @@ QString TGlyphsParser::FeatureNamesBlock(const TGlyphsItem& aLabels) {
   for (int i = 0; i < labels.Count(); ++i) {
     const TGlyphsItems& keys = labels[i]->Children();
     const QString language = keys.Needed(QStringLiteral("language"))->Value();
-    const QString value = keys.Needed(QStringLiteral("value"))->Value();
+    // A quote or backslash of the label as the feature file's escape, so it
+    // ends neither the string nor the feature code.
+    QString value = keys.Needed(QStringLiteral("value"))->Value();
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\005c")).replace(QLatin1Char('"'), QStringLiteral("\\0022"));
     if (language == QLatin1String("dflt")) {
       lines += QStringLiteral("name \"%1\";\r\n").arg(value);
       continue;
     }
-    const int id = LanguageIdOf(language);
+    const int32_t id = LcidFromGlyphsLanguage(language);
     if (id < 1) continue;
     lines += QStringLiteral("name 3 1 0x%1 \"%2\";\r\n").arg(id, 4, 16, QLatin1Char('0')).arg(value);
   }

@@ -371,7 +371,7 @@ void TGlyphsParser::ReadPropertyValues(const TGlyphsItem& aProperty, TSingleName
     const QString text = element.ValueAsText(QStringLiteral("value"));
     if (language == QLatin1String("dflt")) {
       aTarget.SetDefaultName(text);
-    } else if (const int32_t lcid = LcidFromIso639_3(language); lcid > 0) {
+    } else if (const int32_t lcid = LcidFromGlyphsLanguage(language); lcid > 0) {
       aTarget.AddName(lcid, text);
     }
   }

@@ -801,6 +801,9 @@ void TGlyphsParser::ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* a
     pair(*item, x, y);
     MatrixScale(matrix, x, y);
   }
+  // A skewed component, which angle and scale cannot say, is written whole,
+  // as glyphsLib reads it.
+  if (keys.Find(QStringLiteral("transform"), item)) matrix = ParseTransform(*item);
   member.SetMatrix(matrix);
   member.OppositeDirection = MatrixDeterminant(matrix) < 0;
   int32_t alignment = 0;
@@ -808,6 +811,21 @@ void TGlyphsParser::ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* a
     member.SetPlacement(TMemberPlacement::mpManual);
   DeferComponentPiece(member, base, keys.Find(QStringLiteral("piece")));
   component->Changed();
+}
+
+TCM TGlyphsParser::ParseTransform(const TGlyphsItem& aItem) {
+  const QStringList parts = aItem.ValueUncurled().split(QLatin1Char(','));
+  if (parts.size() < 6) Fail(&aItem, QStringLiteral("A transform needs six numbers: \"%1\".").arg(aItem.RawValue()));
+  double m[6];
+  for (int k = 0; k < 6; ++k) m[k] = NumberOf(parts[k], aItem);
+  TCM matrix = MatrixIdentity();
+  matrix[0] = m[0];
+  matrix[1] = m[2];
+  matrix[2] = m[4];
+  matrix[3] = m[1];
+  matrix[4] = m[3];
+  matrix[5] = m[5];
+  return matrix;
 }
 
 void TGlyphsParser::ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aElements) {
@@ -854,20 +872,7 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
     TCompositeMember& member = component->Component();
     member.SetGlyphAndIndex(base);
     TGlyphsItem* item = nullptr;
-    if (keys.Find(QStringLiteral("transform"), item)) {
-      const QStringList parts = item->ValueUncurled().split(QLatin1Char(','));
-      if (parts.size() < 6) Fail(item, QStringLiteral("A transform needs six numbers: \"%1\".").arg(item->RawValue()));
-      double m[6];
-      for (int k = 0; k < 6; ++k) m[k] = NumberOf(parts[k], *item);
-      TCM matrix = MatrixIdentity();
-      matrix[0] = m[0];
-      matrix[1] = m[2];
-      matrix[2] = m[4];
-      matrix[3] = m[1];
-      matrix[4] = m[3];
-      matrix[5] = m[5];
-      member.SetMatrix(matrix);
-    }
+    if (keys.Find(QStringLiteral("transform"), item)) member.SetMatrix(ParseTransform(*item));
     int32_t alignment = 0;
     if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
       member.SetPlacement(TMemberPlacement::mpManual);
@@ -1013,13 +1018,11 @@ void TGlyphsParser::FixStartPoints(TOutlineElements& aElements) {
     }
 }
 
+// A closed path starts at its last node, whatever its kind, as the format's
+// builds read it: a TrueType contour that starts off the curve keeps its
+// point numbers.
 void TGlyphsParser::FixStartPoint(TContour& aContour) {
-  if (!aContour.Closed() || aContour.Count() == 0) return;
-  for (int i = aContour.Count() - 1; i > 0; --i)
-    if (aContour.Items(i)->OnCurve) {
-      aContour.SetFirstPoint(i);
-      return;
-    }
+  if (aContour.Closed() && aContour.Count() > 1) aContour.SetFirstPoint(aContour.Count() - 1);
 }
 
 namespace {

@@ -146,6 +146,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   void ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aElements);
   void ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphContainer* aGlyph, TOutlineElements& aElements);
+  // A component's "transform" string: "{xx, xy, yx, yy, dx, dy}".
+  TCM ParseTransform(const TGlyphsItem& aItem);
   void ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent);
   void ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void FixStartPoints(TOutlineElements& aElements);
@@ -178,8 +180,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void AttachKerning();
 
  public:
-  // The last on-curve node of a closed contour becomes its first point: the
-  // file lists the start node last.
+  // The last node of a closed contour becomes its first point, on the curve
+  // or not: the file lists the start node last.
   static void FixStartPoint(TContour& aContour);
 
  private:

@@ -104,7 +104,7 @@ QString GlyphsMetricKey(const QString& aExpression, int32_t aSide, const QString
 
 // ---- shapes
 
-void TGlyphsDictionaryShape::Decompose(TGlyphsWriteContext& aContext, const TGlyphContainer& aGlyph,
+void TGlyphsDictionaryShape::Decompose(TGlyphsWriteContext&, const TGlyphContainer&,
                                        const TOutlineElement& aElement) {
   const bool stroked = aElement.IsStroked();
   if (aElement.Mask() || stroked) {
@@ -125,7 +125,7 @@ void TGlyphsDictionaryShape::Decompose(TGlyphsWriteContext& aContext, const TGly
   if (const TOutlinePath* path = aElement.AsPath())
     AddPath(path->Contour());
   else if (const TOutlineComponent* component = aElement.AsComponent())
-    AddComponent(aContext, aGlyph, component->Component());
+    AddComponent(component->Component());
 }
 
 void TGlyphsDictionaryShape::AddPath(const TContour& aContour) {
@@ -133,21 +133,21 @@ void TGlyphsDictionaryShape::AddPath(const TContour& aContour) {
   Add(std::make_unique<TGlyphsStorageNodes>(QStringLiteral("nodes")))->Assign(aContour);
 }
 
-void TGlyphsDictionaryShape::AddComponent(TGlyphsWriteContext& aContext, const TGlyphContainer& aGlyph,
-                                          const TCompositeMember& aMember) {
+void TGlyphsDictionaryShape::AddComponent(const TCompositeMember& aMember) {
   double tx = 0, ty = 0, sx = 1, sy = 1, rotation = 0, skew = 0;
   DecomposeMatrix(aMember.Matrix(), tx, ty, sx, sy, rotation, skew);
   const auto* base = dynamic_cast<const TGlyphContainer*>(aMember.Glyph());
   const QString baseName = base ? base->Name() : QString();
-  if (!Near(skew, 0))
-    aContext.Warnings << QStringLiteral(
-                             "The component \"%1\" of glyph \"%2\" is skewed; the file keeps its angle and scale only.")
-                             .arg(baseName, aGlyph.Name());
+  // Angle and scale cannot say a skew: a skewed component is written as its
+  // whole matrix, which glyphsLib and the reader take over the other keys.
+  const bool skewed = !Near(skew, 0);
   if (aMember.Placement() != TMemberPlacement::mpAutomatic) AddPair(QStringLiteral("alignment"), int32_t(-1));
-  AddPairOptional(QStringLiteral("angle"), rotation * 57.29577951308232, 0.0);
-  const int32_t x = RoundToInt(tx), y = RoundToInt(ty);
-  if (x != 0 || y != 0) AddTuple2(QStringLiteral("pos"), x, y);
-  if (!Near(sx, 1) || !Near(sy, 1)) AddTuple2(QStringLiteral("scale"), sx, sy);
+  if (!skewed) {
+    AddPairOptional(QStringLiteral("angle"), rotation * 57.29577951308232, 0.0);
+    const int32_t x = RoundToInt(tx), y = RoundToInt(ty);
+    if (x != 0 || y != 0) AddTuple2(QStringLiteral("pos"), x, y);
+    if (!Near(sx, 1) || !Near(sy, 1)) AddTuple2(QStringLiteral("scale"), sx, sy);
+  }
   if (aMember.HasSmartCoordinates() && base && base->IsSmartComponent()) {
     TGlyphsDictionaryBase& piece = AddPairDict(QStringLiteral("piece"));
     const TSmartAxes& axes = base->SmartAxes();
@@ -156,6 +156,19 @@ void TGlyphsDictionaryShape::AddComponent(TGlyphsWriteContext& aContext, const T
       piece.AddPair(axes.Items(i)->Name, double(coordinates[i]));
   }
   AddPair(QStringLiteral("ref"), baseName);
+  if (skewed) {
+    const TCM& m = aMember.Matrix();
+    QStringList numbers;
+    // Five decimals, as glyphsLib writes a matrix: a TrueType component's
+    // 2.14 numbers come back to the same value.
+    for (const double value : {m[0], m[3], m[1], m[4], double(RoundToInt(m[2])), double(RoundToInt(m[5]))}) {
+      QString number = QString::number(value, 'f', 5);
+      while (number.endsWith(QLatin1Char('0'))) number.chop(1);
+      if (number.endsWith(QLatin1Char('.'))) number.chop(1);
+      numbers << (number == QLatin1String("-0") ? QStringLiteral("0") : number);
+    }
+    AddPair(QStringLiteral("transform"), QLatin1Char('{') + numbers.join(QStringLiteral(", ")) + QLatin1Char('}'));
+  }
 }
 
 // ---- layers
@@ -378,6 +391,12 @@ void TGlyphsDictionaryGlyph::AddLayers(TGlyphsWriteContext& aContext, TGlyphCont
 }
 
 void TGlyphsDictionaryGlyph::Decompose(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph) {
+  // A mark or ligature says so, for glyphsLib builds the glyph classes from
+  // the category alone and guesses it from the name where the file is silent:
+  // a mark named as a ligature of marks ("fathacomb_shaddacomb") would be no
+  // mark, and a lookup that skips marks would stop at it.
+  const TGlyphOpenTypeType type = aGlyph.OTTypeUsed();
+  if (type == TGlyphOpenTypeType::gotMark) AddPair(QStringLiteral("category"), QStringLiteral("Mark"));
   AddPair(QStringLiteral("color"), aGlyph.TagObject());
   const TGlyphExportOptions options = aGlyph.ExportOptions();
   const bool exported =
@@ -414,6 +433,10 @@ void TGlyphsDictionaryGlyph::Decompose(TGlyphsWriteContext& aContext, TGlyphCont
       dict.AddPair(QStringLiteral("topValue"), double(RoundToInt(axis.MaxValue)));
     }
   }
+  if (type == TGlyphOpenTypeType::gotMark)
+    AddPair(QStringLiteral("subCategory"), QStringLiteral("Nonspacing"));
+  else if (type == TGlyphOpenTypeType::gotLigature)
+    AddPair(QStringLiteral("subCategory"), QStringLiteral("Ligature"));
 }
 
 }  // namespace qm

@@ -51,7 +51,7 @@ class TGlyphsDictionaryShape : public TGlyphsDictionaryBase {
 
  private:
   void AddPath(const TContour& aContour);
-  void AddComponent(TGlyphsWriteContext& aContext, const TGlyphContainer& aGlyph, const TCompositeMember& aMember);
+  void AddComponent(const TCompositeMember& aMember);
 };
 
 class TGlyphsDictionaryLayer : public TGlyphsDictionaryBase {

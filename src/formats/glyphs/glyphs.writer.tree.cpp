@@ -87,7 +87,7 @@ QString GlyphsMasterId(int32_t aIndex) {
 
 QString GlyphsLanguageCode(int32_t aLcid) {
   if (aLcid == DefaultNameLanguage) return QStringLiteral("dflt");
-  return Iso639_3FromLcid(aLcid);
+  return GlyphsLanguageFromLcid(aLcid);
 }
 
 // ---- entries

@@ -207,8 +207,8 @@ class TGlyphsStorageList : public TGlyphsStorageBase {
   std::vector<std::unique_ptr<TGlyphsDictionaryBase>> fDicts;
 };
 
-// "dflt" for 1033, the three-letter code of the writer's language table, or
-// empty for a language it does not list.
+// "dflt" for 1033, else the OpenType language tag the format's readers take
+// ("DEU"); empty for a language without one.
 QString GlyphsLanguageCode(int32_t aLcid);
 
 // The whole file: the root's text with every line break as CR LF and none

@@ -164,7 +164,8 @@ TEST_F(GlyphsFeatureCode, CollectedTextAndCompiledFeatures) {
       "featurePrefixes = ({ name = P; code = \"lookup L1 { sub a by b; } L1;\"; }, { name = empty; });\n"
       "features = ({ tag = liga; code = \"sub a b by one;\"; },"
       " { tag = ss01; labels = ({ language = dflt; value = Alt; }, { language = DEU; value = Alternativ; },"
-      " { language = xyz; value = No; }); code = \"sub a by b;\"; },"
+      " { language = IWR; value = \"Alt \\\"b\\\" \\\\ c\"; }, { language = xyz; value = No; });"
+      " code = \"sub a by b;\"; },"
       " { tag = calt; disabled = 1; code = \"sub b by a;\"; });")));
   ASSERT_EQ(ErrorOf([&] { read.Parser->ParseFont(font); }), QString());
   EXPECT_EQ(read.Parser->FeatureScript(),
@@ -172,7 +173,7 @@ TEST_F(GlyphsFeatureCode, CollectedTextAndCompiledFeatures) {
                            "lookup L1 { sub a by b; } L1;\r\n\r\n"
                            "feature liga {\r\nsub a b by one;\r\n} liga;\r\n\r\n"
                            "feature ss01 {\r\n  featureNames {\r\nname \"Alt\";\r\nname 3 1 0x0407 \"Alternativ\";\r\n"
-                           "\r\n  };\r\n\r\nsub a by b;\r\n} ss01;\r\n\r\n"));
+                           "name 3 1 0x040d \"Alt \\0022b\\0022 \\005c c\";\r\n\r\n  };\r\n\r\nsub a by b;\r\n} ss01;\r\n\r\n"));
   const QString messages = read.Messages.join(QLatin1Char('\n'));
   EXPECT_TRUE(messages.contains(QStringLiteral("class @bad: $[name == 1] was not expanded, unexpected character \"1\"")))
       << messages.toStdString();

@@ -148,12 +148,15 @@ TEST_F(GlyphsGlyphs, VersionThreePathsFromTheStartNode) {
   EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 500);
 }
 
-TEST_F(GlyphsGlyphs, FixStartPointTakesTheLastOnCurveNode) {
+// glyphsLib reads a closed path from its last node whatever its kind; a
+// TrueType contour that starts off the curve is written so.
+TEST_F(GlyphsGlyphs, FixStartPointTakesTheLastNode) {
   const struct {
     const char* Flags;  // per point: o off-curve, n on-curve
     bool Closed;
     int First;  // index of the point that ends first
-  } cases[] = {{"oonnn", true, 4}, {"nnoo", true, 1}, {"noo", true, 0}, {"oooo", true, 0}, {"oonnn", false, 0}};
+  } cases[] = {{"oonnn", true, 4}, {"nnoo", true, 3}, {"noo", true, 2}, {"oooo", true, 3},
+               {"n", true, 0},     {"oonnn", false, 0}};
   for (const auto& c : cases) {
     TContour contour(TBezierCurve::bcCubicCFF);
     contour.SetClosed(c.Closed);

@@ -22,6 +22,7 @@
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontdata/namedatatypes.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "formats/glyphs/glyphs.exporter.h"
 #include "formats/glyphs/glyphs.writer.tree.h"
@@ -29,6 +30,7 @@
 #include "geometry/geometry.composites.h"
 #include "glyphstestsupport.h"
 #include "glyphswritersupport.h"
+#include "layout/featureset.featureparams.h"
 #include "layout/featureset.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "outline/anchorclasses.h"
@@ -230,6 +232,71 @@ TEST_F(GlyphsWriterPeers, TheFeatureCodeBuildsTheFontsLayout) {
   ASSERT_NE(theirs.find("GPOS latn dflt mark "), std::string::npos) << theirs.substr(0, 2000);
   const std::string ours = layout(rebuilt);
   EXPECT_TRUE(ours == theirs) << "the layout built from the file differs; see " << work.toStdString();
+}
+
+// The names of stylistic set 1 as "language id: text", sorted.
+QStringList StylisticSetNames(TFontContainer& aFont) {
+  TNameInfoList names;
+  aFont.FeatureSet().FeatureParams().OTLFFeatureParamStylisticSets().GetNamesByStylisticSet(1, names);
+  QStringList lines;
+  for (int n = 0; n < names.Count(); ++n)
+    lines << QStringLiteral("%1: %2").arg(names.Get(n)->LanguageID, 4, 16, QLatin1Char('0')).arg(names.Get(n)->NameString);
+  lines.sort();
+  return lines;
+}
+
+// The fixture's ss01 is named in English and German; a Spanish name joins
+// them. The file names the languages by the
+// OpenType tags glyphsLib reads (its build refuses any other), fontmake
+// builds every name into the font, and the program reads back both these
+// tags and the three-letter codes its older files wrote.
+TEST_F(GlyphsWriterPeers, StylisticSetLabelsAreInTheLanguagesGlyphsLibReads) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(qmtest::FixturePath(QStringLiteral("fea/decompiler/latin.ttf")));
+  font.BeginUpdate();
+  font.FeatureSet().FeatureParams().OTLFFeatureParamStylisticSets().AddNaming(0x0C0A, 1, QStringLiteral("Alternativas a"));
+  font.EndUpdate();
+  const QStringList names = StylisticSetNames(font);
+  ASSERT_EQ(names, (QStringList{QStringLiteral("0407: Alternatives a"), QStringLiteral("0409: Alternate a"),
+                                QStringLiteral("0c0a: Alternativas a")}));
+  const QString work = qmtest::TestOutputPath(QStringLiteral("labels"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  const QString file = work + QStringLiteral("/labels.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString text = QString::fromUtf8(qmtest::ReadFile(file));
+  EXPECT_TRUE(text.contains(QStringLiteral("language = DEU;")) && text.contains(QStringLiteral("language = ESP;")))
+      << text.mid(text.indexOf(QStringLiteral("labels = ("))).left(400).toStdString();
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
+                               {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("ttf"),
+                                QStringLiteral("--no-production-names"), QStringLiteral("--output-path"),
+                                work + QStringLiteral("/built.ttf")},
+                               &output),
+            0)
+      << output.right(2000).toStdString();
+  const QString script = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf = TTFont(sys.argv[1])\n"
+      "for record in f['GSUB'].table.FeatureList.FeatureRecord:\n"
+      "    if record.FeatureTag == 'ss01' and record.Feature.FeatureParams:\n"
+      "        uid = record.Feature.FeatureParams.UINameID\n"
+      "        for n in f['name'].names:\n"
+      "            if n.nameID == uid and n.platformID == 3: print('%04x: %s' % (n.langID, n.toUnicode()))\n");
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, work + QStringLiteral("/built.ttf")}, &output), 0)
+      << output.toStdString();
+  QStringList built = output.trimmed().split(QLatin1Char('\n'));
+  built.sort();
+  EXPECT_EQ(built, names);
+  TFontContainer read;
+  Load(read, file);
+  EXPECT_EQ(StylisticSetNames(read), names);
+  // An older file of the program: "deu" for German.
+  const QString older = work + QStringLiteral("/older.glyphs");
+  qmtest::WriteFile(older, QString(text).replace(QStringLiteral("language = DEU;"), QStringLiteral("language = deu;")).toUtf8());
+  TFontContainer olderRead;
+  Load(olderRead, older);
+  EXPECT_EQ(StylisticSetNames(olderRead), names);
 }
 
 TEST_F(GlyphsWriterPeers, TwoMasterCantarell) {

@@ -304,6 +304,8 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
   skewed.SetGlyphAndIndex(dot);
   TCM skew = MatrixIdentity();
   skew[1] = 0.5;
+  skew[2] = 7;
+  skew[5] = -3;
   skewed.SetMatrix(skew);
   layer->Outline().Changed();
   font.EndUpdate(true);
@@ -311,9 +313,21 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     TFontContainer copy;
     copy.CloneFrom(font);
     TGlyphsDecompiler exporter;
-    exporter.GlyphsText(copy);
-    EXPECT_EQ(exporter.Warnings(),
-              QStringList{"The component \"dot\" of glyph \"oct\" is skewed; the file keeps its angle and scale only."});
+    const QString text = exporter.GlyphsText(copy);
+    // A skew, which angle and scale cannot say, is kept as the whole matrix
+    // (glyphsLib reads it so), and the program reads it back.
+    EXPECT_EQ(exporter.Warnings(), QStringList());
+    const QString path = qmtest::TestOutputPath(QStringLiteral("skewed.glyphs"));
+    qmtest::WriteFile(path, text.toUtf8());
+    TFontContainer back;
+    Load(back, path);
+    TGlyphContainer* oct = nullptr;
+    ASSERT_TRUE(back.GlyphByName(QStringLiteral("oct"), oct));
+    const TOutlineElements& elements = oct->Layers().DefaultMaster()->Outline().Elements();
+    ASSERT_EQ(elements.Count(), 5);
+    ASSERT_TRUE(elements.Items(4)->AsComponent());
+    const TCM read = elements.Items(4)->AsComponent()->Component().Matrix();
+    for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(read[k], skew[k], 1e-9) << k;
   }
   const struct {
     int64_t Created;
@@ -349,6 +363,8 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
   EXPECT_EQ(pair(shapes.Items(3)->Children().Find(QStringLiteral("scale"))), QStringLiteral("-1,1"));
   EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("angle")));
   EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("pos")));
+  EXPECT_EQ(shapes.Items(4)->Children().ValueAsText(QStringLiteral("transform")), QStringLiteral("{1, 0, 0.5, 1, 7, -3}"));
+  for (const char* key : {"pos", "angle", "scale"}) EXPECT_FALSE(shapes.Items(4)->Children().Find(QLatin1String(key))) << key;
   // The rotated and scaled ring of Aring keeps angle 30 and scale (2,1).
   bool ring = false;
   for (int g = 0; g < glyphs->Children().Count(); ++g) {
@@ -539,7 +555,8 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
   }
   EXPECT_EQ(midWritten, QStringLiteral("associatedMasterId=m000 attr=#1 layerId=m002 name=Mid shapes=#1 width=0 coordinates 400"));
   EXPECT_EQ(dotShapes, QStringLiteral("strokeWidth=20 / fill=1 lineCapStart=1 mask=1 strokeHeight=30 strokePos=1 strokeWidth=20 / "));
-  // The stylistic set's names in the languages of the table; Spanish is left out.
+  // The stylistic set's names by the OpenType language tags the format's
+  // builds read: "deu" of an older file is written "DEU".
   QString labels;
   const TGlyphsItem* features = root.Find(QStringLiteral("features"));
   for (int f = 0; f < features->Children().Count(); ++f) {
@@ -549,7 +566,7 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
     for (int l = 0; l < feature.Find(QStringLiteral("labels"))->Children().Count(); ++l)
       labels += flat(feature.Find(QStringLiteral("labels"))->Children().Items(l)) + " / ";
   }
-  EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=deu value=Alternativ / "));
+  EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=DEU value=Alternativ / "));
 }
 
 // Values that differ by master need the masters' named locations; values
@@ -656,6 +673,35 @@ TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
   }
   // Aring, A and a ring, has the top of its A.
   EXPECT_EQ(names, (QStringList{"A:top", "acutecomb:_top", "f_i:top_1", "f_i:top_2", "Aring:top"}));
+}
+
+// glyphsLib builds the glyph classes of the build from the category, which
+// it guesses from the name where the file says none: a mark or ligature says
+// so, whatever its name, and a base is left to its anchors.
+TEST_F(GlyphsWriter, MarksAndLigaturesSayTheirCategory) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  TGlyphContainer* v = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("V"), v));
+  font.BeginUpdate();
+  v->SetName(QStringLiteral("fathacomb_shaddacomb"));  // a ligature of marks by its name
+  v->SetOTType(TGlyphOpenTypeType::gotMark);
+  font.EndUpdate(true);
+  auto read = Tree(font);
+  const TGlyphsItem* glyphs = read->Parser->Root().Children().Find(QStringLiteral("glyphs"));
+  QMap<QString, QString> categories;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
+    categories[record.ValueAsText(QStringLiteral("glyphname"))] =
+        record.ValueAsTextDef(QStringLiteral("category"), QStringLiteral("-")) + QLatin1Char('/') +
+        record.ValueAsTextDef(QStringLiteral("subCategory"), QStringLiteral("-"));
+  }
+  const struct {
+    const char* Glyph;
+    const char* Category;
+  } cases[] = {{"acutecomb", "Mark/Nonspacing"}, {"fathacomb_shaddacomb", "Mark/Nonspacing"}, {"f_i", "-/Ligature"},
+               {"A", "-/-"}, {"Aring", "-/-"}};
+  for (const auto& c : cases) EXPECT_EQ(categories.value(QLatin1String(c.Glyph)), QLatin1String(c.Category)) << c.Glyph;
 }
 
 TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
