@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/exportsettingsfrm.h"
@@ -25,6 +28,7 @@
 #include "platform/folders.h"
 #include "support/fontfiles.h"
 #include "support/recordingui.h"
+#include "support/testsupport.h"
 
 namespace qm {
 namespace {
@@ -226,6 +230,65 @@ TEST_F(MainFormExport, APlainExportLeavesTheProjectUnmodified) {
     EXPECT_EQ(frame.TabCaption(), caption);
     EXPECT_FALSE(form.windowTitle().contains(QLatin1Char('*'))) << form.windowTitle();
   }
+}
+
+// A fresh profile: the settings as their first load leaves them, the
+// proposed folder the personal fonts folder. Ctrl+Shift+E and OK export
+// there, with no refusal, and the project stays unmodified.
+TEST_F(MainFormExport, AFreshProfilesFirstExportGoesIntoTheProposedFolder) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  qmtest::TSavedAppSettings saved;
+  const QString personal = TSystemUtils::PersonalFontsFolder();
+  QDir(personal).removeRecursively();
+  QFile::remove(TSystemUtils::GetSettingsFolder() + QStringLiteral("/settings.json"));
+  AppSettings().SaveDialogInitialDirNew.clear();
+  AppSettings().OpenDialogInitialDir.clear();
+  AppSettings().LoadFromFile();
+  ASSERT_EQ(AppSettings().SaveDialogInitialDirNew, personal);
+  ASSERT_TRUE(QFileInfo(personal).isDir());
+
+  TMainFormQuillmark form({});
+  form.resize(1000, 700);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  QApplication::processEvents();
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  ASSERT_FALSE(frame.Modified());
+
+  // Any message box is answered and written down; none is expected.
+  QStringList messages;
+  QTimer boxes;
+  QObject::connect(&boxes, &QTimer::timeout, [&messages] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      messages << box->text();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  boxes.start(20);
+  QString proposed;
+  qmtest::WhenModalShown([&](QWidget* aModal) {
+    auto* settings = qobject_cast<TExportSettingsForm*>(aModal);
+    if (!settings) return;
+    proposed = settings->Desktop.edOutputPath->text();
+    QTest::mouseClick(settings->btnOk, Qt::LeftButton);
+  });
+  QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  const QString target = personal + QStringLiteral("/DejaVuSans.ttf");
+  EXPECT_TRUE(qmtest::WaitUntil([&] { return QFileInfo::exists(target); }, 60000));
+  boxes.stop();
+  EXPECT_EQ(proposed, target);
+  EXPECT_EQ(messages, QStringList());
+  EXPECT_EQ(QDir(personal).entryList(QDir::Files), QStringList{"DejaVuSans.ttf"});
+  EXPECT_FALSE(frame.Modified());
+  EXPECT_FALSE(frame.TabCaption().endsWith(QLatin1Char('*'))) << frame.TabCaption();
+
+  QProcess ots;
+  ots.start(QStringLiteral("ots-sanitize"), {target});
+  if (!ots.waitForFinished(60000)) GTEST_SKIP() << "ots-sanitize is not installed";
+  EXPECT_EQ(ots.exitCode(), 0) << ots.readAllStandardError().toStdString();
+  form.CloseAllFontPanels(false, true);
 }
 
 TEST_F(MainFormExport, AStoredFolderInsideAFontsFolderIsRefusedAndAskedAgain) {
