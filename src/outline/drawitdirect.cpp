@@ -279,7 +279,6 @@ bool PaintsVectors(const QPainter& aPainter) {
   if (!engine) return false;
   switch (engine->type()) {
     case QPaintEngine::Pdf:
-    case QPaintEngine::PostScript:
     case QPaintEngine::Picture:
     case QPaintEngine::SVG:
     case QPaintEngine::MacPrinter:

@@ -99,9 +99,10 @@ QString UserFontsFolder() { return DataHome() + QStringLiteral("/fonts"); }
 
 QStringList InstalledFontFolders() {
   QStringList folders{UserFontsFolder(), QDir::cleanPath(Home() + QStringLiteral("/.fonts"))};
-  // The configuration alone, without scanning a font: a few files read.
+  // The configuration alone, without scanning a font: a few files read, and
+  // only the folders it names (its font list would add those below them).
   if (FcConfig* config = FcInitLoadConfig()) {
-    if (FcStrList* dirs = FcConfigGetConfigDirs(config)) {
+    if (FcStrList* dirs = FcConfigGetFontDirs(config)) {
       while (FcChar8* dir = FcStrListNext(dirs)) {
         const QString folder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
         if (QDir::isAbsolutePath(folder) && !folders.contains(folder)) folders.append(folder);

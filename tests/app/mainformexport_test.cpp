@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -28,6 +27,7 @@
 #include "platform/folders.h"
 #include "support/fontfiles.h"
 #include "support/recordingui.h"
+#include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
 namespace qm {
@@ -257,30 +257,39 @@ TEST_F(MainFormExport, AFreshProfilesFirstExportGoesIntoTheProposedFolder) {
   TFrameFont& frame = form.ActiveFontPanel()->Frame();
   ASSERT_FALSE(frame.Modified());
 
-  // Any message box is answered and written down; none is expected.
-  QStringList messages;
-  QTimer boxes;
-  QObject::connect(&boxes, &QTimer::timeout, [&messages] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-      messages << box->text();
-      box->done(QMessageBox::Ok);
+  // Messages are written down and answered; none is expected. The settings
+  // are answered with OK the first time and cancelled after, so a refusal
+  // that asks again ends the command.
+  qmtest::TMessages messages;
+  QString proposed;
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* settings = qobject_cast<TExportSettingsForm*>(QApplication::activeModalWidget());
+    if (!settings || !settings->isVisible()) return;
+    if (++shown == 1) {
+      proposed = settings->Desktop.edOutputPath->text();
+      QTest::mouseClick(settings->btnOk, Qt::LeftButton);
+    } else {
+      settings->btnCancel->click();
     }
   });
-  boxes.start(20);
-  QString proposed;
-  qmtest::WhenModalShown([&](QWidget* aModal) {
-    auto* settings = qobject_cast<TExportSettingsForm*>(aModal);
-    if (!settings) return;
-    proposed = settings->Desktop.edOutputPath->text();
-    QTest::mouseClick(settings->btnOk, Qt::LeftButton);
-  });
-  QTest::keyClick(&form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-  const QString target = personal + QStringLiteral("/DejaVuSans.ttf");
-  EXPECT_TRUE(qmtest::WaitUntil([&] { return QFileInfo::exists(target); }, 60000));
-  boxes.stop();
+  answer.start(20);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.UpdateMenuItems();
+  ASSERT_TRUE(form.Action(QStringLiteral("acFileExportTTF"))->isEnabled());
+  // Where the keys go: the widget with the focus, as for the user.
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  // The file named after the family and style, in the proposed folder.
+  const QString target = personal + QStringLiteral("/DejaVu Sans-Book.ttf");
+  EXPECT_TRUE(qmtest::WaitUntil([&] { return QFileInfo::exists(target) || shown > 1; }, 60000));
+  answer.stop();
+  EXPECT_EQ(shown, 1);
   EXPECT_EQ(proposed, target);
-  EXPECT_EQ(messages, QStringList());
-  EXPECT_EQ(QDir(personal).entryList(QDir::Files), QStringList{"DejaVuSans.ttf"});
+  EXPECT_EQ(messages.Seen, QStringList());
+  EXPECT_EQ(QDir(personal).entryList(QDir::Files), QStringList{"DejaVu Sans-Book.ttf"});
   EXPECT_FALSE(frame.Modified());
   EXPECT_FALSE(frame.TabCaption().endsWith(QLatin1Char('*'))) << frame.TabCaption();
 
