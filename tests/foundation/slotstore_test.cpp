@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/utils.pointstore.h"
 #include "foundation/utils.slotstore.h"
 
 using namespace qm;
@@ -215,4 +216,64 @@ TEST(SlotStore, DerivedObjectsGoBackAtTheirOwnSize) {
   }
   std::thread([&] { objects.clear(); }).join();
   EXPECT_THROW(new TStoredThrowing(), int);
+}
+
+// After a large step whose objects are all gone, the batches whose slots all
+// wait in the shared lists go back; a batch with one slot still in use stays,
+// and so does that slot's content. The store serves as before afterwards.
+TEST(SlotStore, WhollyFreeBatchesGoBackAndOthersStay) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "the store passes through to the heap";
+  constexpr std::size_t kSize = 168;
+  const int64_t batch = SlotStoreBatch(kSize);
+  std::vector<TStamped> blocks;
+  for (int i = 0; i < 200 * batch; ++i) blocks.push_back(Take(kSize, uint64_t(i) << 8));
+  // One block in use throughout; the others freed on a thread that ends, so
+  // its lists go to the shared ones.
+  const TStamped kept = blocks[size_t(7 * batch + 3)];
+  blocks.erase(blocks.begin() + 7 * batch + 3);
+  const int64_t madeBefore = SlotStoreCounts(kSize).Made;
+  std::thread freeing([&] {
+    for (const TStamped& b : blocks) EXPECT_TRUE(GiveBack(b));
+  });
+  freeing.join();
+  const int64_t released = ReleaseFreeSlotBatches();
+  const TSlotStoreCounts after = SlotStoreCounts(kSize);
+  // At least the batches made for this test, less the one that holds the
+  // kept block and the few that straddle other tests' slots.
+  EXPECT_GE(released, int64_t(kSize) * batch * 190);
+  EXPECT_LE(after.Made, madeBefore - batch * 190);
+  EXPECT_LT(after.Shared, batch * 10);
+  EXPECT_TRUE(GiveBack(kept)) << "the kept block is untouched";
+  // Served as before.
+  std::vector<TStamped> again;
+  for (int i = 0; i < 50 * batch; ++i) again.push_back(Take(kSize, uint64_t(i) << 9));
+  for (const TStamped& b : again) EXPECT_TRUE(GiveBack(b));
+}
+
+// Point slots: their batches' pages go back to the system, the range stays,
+// and later points are carved from the released batches before new ones.
+TEST(SlotStore, ReleasedPointBatchesAreTakenAgainBeforeTheRangeGrows) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "the store passes through to the heap";
+  std::vector<void*> points;
+  for (int i = 0; i < 100000; ++i) points.push_back(AllocatePointSlot());
+  std::thread freeing([&] {
+    for (void* p : points) FreePointSlot(p);
+  });
+  freeing.join();
+  EXPECT_GT(ReleaseFreeSlotBatches(), 0);
+  const int64_t carved = PointStoreCounts().Made;
+  std::vector<void*> again;
+  for (int i = 0; i < 100000; ++i) {
+    auto* p = static_cast<uint64_t*>(AllocatePointSlot());
+    p[0] = uint64_t(i);
+    p[2] = ~uint64_t(i);
+    again.push_back(p);
+  }
+  EXPECT_LE(PointStoreCounts().Made, carved + 2 * PointStoreBatch()) << "the released batches served them";
+  for (size_t i = 0; i < again.size(); ++i) {
+    const auto* p = static_cast<const uint64_t*>(again[i]);
+    EXPECT_EQ(p[0], uint64_t(i));
+    EXPECT_EQ(p[2], ~uint64_t(i));
+  }
+  for (void* p : again) FreePointSlot(p);
 }
