@@ -186,7 +186,8 @@ struct TSharedClass {
   TFreeSlot* Batches = nullptr;
   int64_t Count = 0;
   // Every batch made (its first slot), for the release; never freed, so it
-  // outlives the static objects that still free slots.
+  // outlives the static objects that still free slots. A point batch stays
+  // recorded after its pages went back.
   std::vector<unsigned char*>* Made = nullptr;
   // Point batches whose pages went back to the system, taken again first.
   std::vector<unsigned char*>* Released = nullptr;
@@ -225,28 +226,33 @@ void MakeBatch(int aClass, TSlotList& aList) {
   const int64_t count = BatchCount(aClass);
   TSharedClass& shared = gShared[aClass];
   unsigned char* bytes = nullptr;
-  {
+  if (aClass == kPointClass) {
+    // A point batch whose pages went back comes first; it stays recorded.
     std::lock_guard<std::mutex> lock(shared.Lock);
-    if (!shared.Made) shared.Made = new std::vector<unsigned char*>();
     if (shared.Released && !shared.Released->empty()) {
       bytes = shared.Released->back();
       shared.Released->pop_back();
     }
   }
-  const bool fresh = bytes == nullptr;
-  if (fresh)
+  if (!bytes) {
     bytes = aClass == kPointClass ? CarvePointSlots(static_cast<uint32_t>(count))
                                   : static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
-  {
+    gMade[aClass].fetch_add(count, std::memory_order_relaxed);
     std::lock_guard<std::mutex> lock(shared.Lock);
-    shared.Made->push_back(bytes);
+    try {
+      if (!shared.Made) shared.Made = new std::vector<unsigned char*>();
+      shared.Made->push_back(bytes);
+    } catch (const std::bad_alloc&) {
+      // Served all the same; a batch not recorded is never released.
+    }
   }
   for (int64_t i = count - 1; i >= 0; --i)
     aList.Push(reinterpret_cast<TFreeSlot*>(bytes + size * static_cast<std::size_t>(i)));
-  if (fresh) gMade[aClass].fetch_add(count, std::memory_order_relaxed);
 }
 
-// The release of one class, under its lock.
+// The release of one class, under its lock. A batch is released when all of
+// its slots wait in the shared list: then no thread holds or can take any of
+// them but through this lock.
 int64_t ReleaseClassLocked(int aClass, TSharedClass& aShared) {
   if (!aShared.Made || aShared.Made->empty() || aShared.Count == 0) return 0;
   const std::size_t size = SlotSize(aClass);
@@ -261,21 +267,21 @@ int64_t ReleaseClassLocked(int aClass, TSharedClass& aShared) {
   std::sort(free.begin(), free.end());
   std::vector<unsigned char*>& made = *aShared.Made;
   std::sort(made.begin(), made.end());
-  // Walk batches and free slots together: a batch is wholly free when all
-  // of its slots are in the list.
+  // Walk batches and free slots together. Slots outside every recorded
+  // batch stay.
   std::vector<unsigned char*> kept, released;
   std::vector<TFreeSlot*> stay;
   std::size_t at = 0;
   for (unsigned char* batch : made) {
-    while (at < free.size() && reinterpret_cast<unsigned char*>(free[at]) < batch)
-      stay.push_back(free[at++]);
+    while (at < free.size() && reinterpret_cast<unsigned char*>(free[at]) < batch) stay.push_back(free[at++]);
     std::size_t end = at;
     while (end < free.size() && reinterpret_cast<unsigned char*>(free[end]) < batch + bytes) ++end;
     if (static_cast<int64_t>(end - at) == count) {
       released.push_back(batch);
     } else {
       kept.push_back(batch);
-      stay.insert(stay.end(), free.begin() + static_cast<std::ptrdiff_t>(at), free.begin() + static_cast<std::ptrdiff_t>(end));
+      stay.insert(stay.end(), free.begin() + static_cast<std::ptrdiff_t>(at),
+                  free.begin() + static_cast<std::ptrdiff_t>(end));
     }
     at = end;
   }
@@ -297,18 +303,21 @@ int64_t ReleaseClassLocked(int aClass, TSharedClass& aShared) {
     aShared.Batches = list.Head;
     aShared.Count += list.Count;
   }
-  made = std::move(kept);
   if (aClass == kPointClass) {
-    // The range stays the point store's; only whole pages inside a batch
-    // go, and the batch waits to be taken again.
+    // The range stays the point store's and the batches stay recorded; the
+    // pages wholly inside a run of adjacent released batches go back.
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    for (unsigned char* batch : released) {
-      const uintptr_t from = (reinterpret_cast<uintptr_t>(batch) + page - 1) / page * page;
-      const uintptr_t to = (reinterpret_cast<uintptr_t>(batch) + bytes) / page * page;
+    for (std::size_t i = 0; i < released.size();) {
+      const auto first = reinterpret_cast<uintptr_t>(released[i]);
+      uintptr_t last = first + bytes;
+      for (++i; i < released.size() && reinterpret_cast<uintptr_t>(released[i]) == last; ++i) last += bytes;
+      const uintptr_t from = (first + page - 1) / page * page;
+      const uintptr_t to = last / page * page;
       if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-      aShared.Released->push_back(batch);
     }
+    aShared.Released->insert(aShared.Released->end(), released.begin(), released.end());
   } else {
+    made = std::move(kept);
     for (unsigned char* batch : released) ::operator delete(batch);
     gMade[aClass].fetch_sub(count * static_cast<int64_t>(released.size()), std::memory_order_relaxed);
   }
@@ -517,8 +526,10 @@ TSlotStoreCounts PointStoreCounts() {
   std::lock_guard<std::mutex> lock(quarantine.Lock);
   counts.Shared = static_cast<int64_t>(quarantine.Free.size());
 #else
+  const TSharedClass& shared = gShared[kPointClass];
   std::lock_guard<std::mutex> lock(gShared[kPointClass].Lock);
-  counts.Shared = gShared[kPointClass].Count;
+  counts.Shared = shared.Count;
+  if (shared.Released) counts.Shared += static_cast<int64_t>(shared.Released->size()) * BatchCount(kPointClass);
 #endif
   return counts;
 }

@@ -57,7 +57,8 @@ struct TSlotAllocator {
 };
 
 struct TSlotStoreCounts {
-  // Slots taken from the heap so far, by every thread, of every class.
+  // Slots taken from the heap and not given back, by every thread, of
+  // every class.
   int64_t Made = 0;
   // Slots in the shared lists now.
   int64_t Shared = 0;

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/utils.pointstore.h"
@@ -25,6 +30,7 @@ struct TStamped {
   uint64_t* Words;
   std::size_t Size;
   uint64_t Stamp;
+  bool Point = false;
 };
 
 TStamped Take(std::size_t aSize, uint64_t aStamp) {
@@ -41,8 +47,17 @@ bool GiveBack(const TStamped& aBlock) {
   bool intact = true;
   for (std::size_t w = 0; w < aBlock.Size / sizeof(uint64_t); ++w)
     if (aBlock.Words[w] != aBlock.Stamp + w) intact = false;
-  FreeSlot(aBlock.Words, aBlock.Size);
+  if (aBlock.Point)
+    FreePointSlot(aBlock.Words);
+  else
+    FreeSlot(aBlock.Words, aBlock.Size);
   return intact;
+}
+
+TStamped TakePoint(uint64_t aStamp) {
+  auto* words = static_cast<uint64_t*>(AllocatePointSlot());
+  for (std::size_t w = 0; w < kPointSlotSize / sizeof(uint64_t); ++w) words[w] = aStamp + w;
+  return {words, kPointSlotSize, aStamp, true};
 }
 
 // Sizes on both sides of class edges, the smallest and the largest served,
@@ -97,10 +112,13 @@ TEST(SlotStore, EachClassCountsItsOwnSlots) {
   for (void* slot : taken) FreeSlot(slot, kSize);
 }
 
-// Threads making and freeing blocks of mixed sizes at once, each freeing
-// blocks made by others: no block is handed out twice or changed under its
-// owner (a data race shows here, and under ThreadSanitizer).
-TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
+namespace {
+
+// Threads making and freeing blocks of mixed sizes and points at once, each
+// freeing blocks made by others; with aReleasing, another thread gives the
+// wholly free batches back all the while. Answers the blocks handed out
+// twice and those changed under their owner.
+std::pair<int, int> MakeAndFreeAtOnce(bool aReleasing) {
   constexpr int kMakers = 4, kFreers = 3, kBlocksPerMaker = 20000;
   std::mutex lock;
   std::condition_variable wake;
@@ -108,12 +126,22 @@ TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
   std::unordered_set<uint64_t*> live;
   int makersLeft = kMakers;
   std::atomic<int> twice{0}, trampled{0};
+  std::atomic<bool> done{false};
+  std::thread releaser;
+  if (aReleasing)
+    releaser = std::thread([&done] {
+      while (!done.load()) {
+        ReleaseFreeSlotBatches();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
   std::vector<std::thread> threads;
   for (int m = 0; m < kMakers; ++m)
     threads.emplace_back([&, m] {
       for (int i = 0; i < kBlocksPerMaker; ++i) {
+        const uint64_t stamp = (uint64_t(m + 1) << 48) + uint64_t(i) * 1000;
         const std::size_t size = kSizes[static_cast<std::size_t>(i * 7 + m) % std::size(kSizes)];
-        TStamped block = Take(size, (uint64_t(m + 1) << 48) + uint64_t(i) * 1000);
+        TStamped block = i % 3 == 0 ? TakePoint(stamp) : Take(size, stamp);
         std::lock_guard<std::mutex> hold(lock);
         if (!live.insert(block.Words).second) twice.fetch_add(1);
         queue.push_back(block);
@@ -138,9 +166,23 @@ TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
       }
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(twice.load(), 0);
-  EXPECT_EQ(trampled.load(), 0);
+  done = true;
+  if (releaser.joinable()) releaser.join();
   EXPECT_TRUE(queue.empty());
+  return {twice.load(), trampled.load()};
+}
+
+}  // namespace
+
+// No block is handed out twice or changed under its owner (a data race shows
+// here, and under ThreadSanitizer), also while batches go back.
+TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
+  for (const bool releasing : {false, true}) {
+    SCOPED_TRACE(releasing ? "batches released all the while" : "no release");
+    const std::pair<int, int> faults = MakeAndFreeAtOnce(releasing);
+    EXPECT_EQ(faults.first, 0) << "blocks handed out twice";
+    EXPECT_EQ(faults.second, 0) << "blocks changed under their owner";
+  }
 }
 
 // Sizes 17 to 24 have a class of 24-byte slots (outline points fill them);
@@ -261,6 +303,19 @@ TEST(SlotStore, ReleasedPointBatchesAreTakenAgainBeforeTheRangeGrows) {
   });
   freeing.join();
   EXPECT_GT(ReleaseFreeSlotBatches(), 0);
+  // The pages they filled are no longer resident, but for those shared with
+  // slots still waiting in a thread's lists or in use (at the ends of a run).
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  std::set<uintptr_t> pages;
+  for (void* p : points) pages.insert(reinterpret_cast<uintptr_t>(p) / page * page);
+  int64_t resident = 0;
+  for (const uintptr_t at : pages) {
+    unsigned char inCore = 0;
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(at), page, &inCore), 0);
+    if (inCore & 1) ++resident;
+  }
+  EXPECT_GT(pages.size(), 500u);
+  EXPECT_LE(resident, 8) << "of " << pages.size() << " pages";
   const int64_t carved = PointStoreCounts().Made;
   std::vector<void*> again;
   for (int i = 0; i < 100000; ++i) {
