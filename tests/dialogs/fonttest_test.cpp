@@ -184,11 +184,16 @@ TEST(TemporaryFontRegistration, AddAndWithdraw) {
 // next registration removes it, and leaves a living process's alone.
 TEST(TemporaryFontRegistration, CopiesOfEndedProcessesGo) {
   if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  // The id of a process that has ended (QProcess forgets it once it ends).
   QProcess ended;
-  ended.start(QStringLiteral("true"), {});
+  ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(ended.waitForStarted(10000));
+  const qint64 endedPid = ended.processId();
+  ASSERT_GT(endedPid, 1);
+  ended.kill();
   ASSERT_TRUE(ended.waitForFinished(10000));
   const QString root = platform::UserFontsFolder() + QStringLiteral("/Quillmark test fonts/");
-  const QString stale = root + QString::number(ended.processId()) + QStringLiteral("/QM10001.ttf");
+  const QString stale = root + QString::number(endedPid) + QStringLiteral("/QM10001.ttf");
   const QString living = root + QStringLiteral("1/QM10002.ttf");  // init lives
   for (const QString& file : {stale, living}) {
     QDir().mkpath(QFileInfo(file).absolutePath());
