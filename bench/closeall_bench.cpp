@@ -19,6 +19,8 @@
 #include "app/mainform.h"
 #include "benchfontmodel.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.slotstore.h"
+#include "platform/memory.h"
 #include "tables/truetypecollection.h"
 
 using namespace qm;
@@ -55,6 +57,9 @@ void BM_MemoryAfterCloseAll(benchmark::State& aState) {
   }
   const QString member = dir.filePath(QStringLiteral("member0.ttf"));
   if (!QFileInfo::exists(member)) return qmbench::Fail(aState, QStringLiteral("the collection gave no first font"));
+  // What the extraction kept is no part of the program's start.
+  ReleaseFreeSlotBatches();
+  platform::ReturnFreeHeapPages();
   AppSettings().OnStartupShowWelcome = false;
   AppSettings().OnStartupOpenFonts = false;
   double before = 0, open = 0, after = 0;
