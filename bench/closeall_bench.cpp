@@ -19,7 +19,7 @@
 #include "app/mainform.h"
 #include "benchfontmodel.h"
 #include "foundation/applicationsettings.h"
-#include "foundation/utils.slotstore.h"
+#include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
 #include "tables/truetypecollection.h"
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/ipc.multiinstance.h"
-#include "foundation/utils.slotstore.h"
+#include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
 #include "panels/mainwindow.calls.h"
 

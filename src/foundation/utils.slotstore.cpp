@@ -13,6 +13,7 @@
 
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.pointstore.h"
+#include "foundation/utils.slotrelease.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_SLOTSTORE_PLAIN 1

@@ -8,9 +8,8 @@
 // per-thread caches miss on both sides. Each thread keeps, per class, a short
 // list of free slots; what a thread frees beyond it goes, a batch at a time,
 // to one shared list per class under a lock, where any thread takes it
-// again. Slots go back to the heap only when asked (ReleaseFreeSlotBatches,
-// after the last font closed): a batch all of whose slots wait in a shared
-// list. Sizes above the largest class go to the heap.
+// again. Slots go back to the heap only when asked (utils.slotrelease.h).
+// Sizes above the largest class go to the heap.
 //
 // A class takes its objects from the store with QM_SLOT_STORE_ALLOCATED in
 // its definition; a class derived from it does too, at its own size, so its
@@ -57,8 +56,7 @@ struct TSlotAllocator {
 };
 
 struct TSlotStoreCounts {
-  // Slots taken from the heap and not given back, by every thread, of
-  // every class.
+  // Slots taken from the heap and not given back, by every thread.
   int64_t Made = 0;
   // Slots in the shared lists now.
   int64_t Shared = 0;
@@ -74,14 +72,6 @@ int64_t SlotStoreBatch(std::size_t aSize);
 
 // False where the store passes through to the plain heap.
 bool SlotStoreRecycles();
-
-// Gives back every batch whose slots all wait in the shared lists: a batch
-// of the heap to the heap, a batch of the point store's range its pages to
-// the system (the range is kept, for later points). Slots in a thread's own
-// lists, or in use, keep their batch. Answers the bytes given back. For the
-// end of a large step, when its objects are gone (the last font closed):
-// the next one takes its slots from the heap again.
-int64_t ReleaseFreeSlotBatches() noexcept;
 
 }  // namespace qm
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/utils.pointstore.h"
+#include "foundation/utils.slotrelease.h"
 #include "foundation/utils.slotstore.h"
 
 using namespace qm;
