@@ -153,6 +153,7 @@ TExportSettingsForm::TExportSettingsForm(TQuillmarkProject& aProject)
   layout->addLayout(bottom);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   LoadSettings();
+  fShown = PagesAsStored();
   AfterConstruction();
 }
 
@@ -390,12 +391,25 @@ void TExportSettingsForm::btnOkClick() {
   if (fStyle == TExportSettingsFormStyle::esfsExportFont && !CheckOutputPath(Desktop)) return;
   if (fStyle == TExportSettingsFormStyle::esfsExportWebfont && !CheckOutputPath(Web)) return;
   TMemIniFileEx& ini = fProject.ExportSettings();
+  const bool asShown = PagesAsStored() == fShown;
   ini.BeginUpdate();
   SavePage(Desktop, cTtf, ini);
   SavePage(Web, cWoff, ini);
   ini.WriteInteger(QString(), QStringLiteral("version"), 2);
-  ini.EndUpdate();
+  // Accepting what the dialog proposed is no change of the user's: the
+  // same proposal would be made again.
+  if (asShown)
+    ini.EndUpdateNoNotify();
+  else
+    ini.EndUpdate();
   done(QDialog::Accepted);
+}
+
+QStringList TExportSettingsForm::PagesAsStored() const {
+  TMemIniFile pages;
+  SavePage(Desktop, cTtf, pages);
+  SavePage(Web, cWoff, pages);
+  return pages.GetStrings();
 }
 
 void TExportSettingsForm::btnSubsetsClick() {

@@ -3,8 +3,10 @@
 // "options.ttf") and one for web fonts ("options.woff"). Before an export
 // only that page shows and its output path is checked. The controls are the
 // working copy: the project's settings change only on an OK whose checks
-// passed, so Cancel and a refused OK leave them as they were.
+// passed, so Cancel and a refused OK leave them as they were, and an OK on
+// what was shown (the proposed folder, say) leaves the project unmodified.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -100,11 +102,16 @@ class TExportSettingsForm : public TBVBaseForm {
   void SavePage(const TPage& aPage, const QString& aSection, TMemIniFile& aTarget) const;
   void UpdatePage(TPage& aPage);
   bool CheckOutputPath(const TPage& aPage);
+  // What both pages would store, as lines.
+  QStringList PagesAsStored() const;
 
   TQuillmarkProject& fProject;
   TFontContainer& fFont;
   TExportSettingsFormStyle fStyle = TExportSettingsFormStyle::esfsSettings;
   bool fUpdating = false;
+  // The pages as they were first shown: an OK that leaves them so stores
+  // them without marking the project changed.
+  QStringList fShown;
 };
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ipc.multiinstance.h"
+#include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
 #include "panels/mainwindow.calls.h"
 
@@ -327,7 +328,12 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Ends the process at once (tests replace it).
   std::function<void()> fTerminate;
   // Gives the heap's free pages back; run when the last font closes (tests replace it).
-  std::function<void()> fReturnHeapPages = [] { platform::ReturnFreeHeapPages(); };
+  // The slot store's wholly free batches first, so the heap can give their
+  // pages back too.
+  std::function<void()> fReturnHeapPages = [] {
+    ReleaseFreeSlotBatches();
+    platform::ReturnFreeHeapPages();
+  };
   // The corpus list the stems report reads.
   static QString StemsCorpusListFile();
 

@@ -60,6 +60,8 @@ const std::vector<TMenuSlot>& MenuLayout() {
       {"miFile", "miFileExport"},
       {"miFile", "acFileExportSettings"},
       {"miFile", "-"},
+      {"miFile", "acFilePrint"},
+      {"miFile", "-"},
       {"miFile", "acFileClose"},
       {"miFile", "acFileCloseAll"},
       {"miFile", "-"},
@@ -273,8 +275,7 @@ const std::vector<TMenuSlot>& MenuLayout() {
       {"miHelp", "-"},
       {"miHelp", "acHelpAbout"},
 
-      // No place in the menus until they do something; their keys stay reserved.
-      {"miHS", "acFilePrint"},
+      // No place in the menus until it does something; its key stays reserved.
       {"miHS", "acEditRepeat"},
   };
   return kLayout;

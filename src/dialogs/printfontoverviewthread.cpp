@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -97,14 +98,26 @@ TPrintFontOverviewThread::~TPrintFontOverviewThread() {
 }
 
 void TPrintFontOverviewThread::run() {
+  QString failure;
   try {
     PrintOverview();
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
   } catch (...) {
-    // A failing job ends the printing without a message.
+    failure = QStringLiteral("Printing failed.");
+  }
+  {
+    const std::lock_guard<std::mutex> lock(fFailureLock);
+    fFailure = failure;
   }
   if (!fTerminated) OnMainThread([this] {
       if (!fTerminated && FinishedPrinting) FinishedPrinting();
     });
+}
+
+QString TPrintFontOverviewThread::Failure() const {
+  const std::lock_guard<std::mutex> lock(fFailureLock);
+  return fFailure;
 }
 
 void TPrintFontOverviewThread::OnMainThread(const std::function<void()>& aCall) {
@@ -138,7 +151,10 @@ int TPrintFontOverviewThread::RunOverviewPass(bool aPrinting, int aTotalPages) {
 
   fJob->SetTitle(QStringLiteral("Quillmark - %1 (Overview)").arg(QFileInfo(fRequest.FileName).fileName()));
   QPainter painter;
-  if (!painter.begin(&device)) return 0;
+  // The printer tells no reason; the user can choose another, or a file.
+  if (!painter.begin(&device))
+    throw std::runtime_error("The printer could not start the print job. Choose another printer or a PDF file with "
+                             "Setup.");
   DoProgress(0, n, 1, aTotalPages);
   int page = 1;
   for (int i = 0; i < n && !fTerminated; ++i) {

@@ -2,13 +2,15 @@
 // The worker that prints the glyph overview: a grid of labelled glyph cells,
 // page after page, with a header on each page. It draws from a copy of the
 // document of its own and reports its progress and its end on the main
-// thread; once terminated it reports nothing more and aborts the job.
+// thread; once terminated it reports nothing more and aborts the job. A job
+// that fails (the printer refuses to start it) ends with its reason.
 #include <QString>
 #include <QThread>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "fontmanager/truetypefontmanager.printing.h"
@@ -58,6 +60,9 @@ class TPrintFontOverviewThread : public QThread {
   // Sets the flag the worker looks at before each glyph.
   void Terminate() { fTerminated = true; }
   bool Terminated() const { return fTerminated; }
+  // Why the job failed, empty when it did not; read once it has finished
+  // (FinishedPrinting has been called).
+  QString Failure() const;
   const TOverviewLayout& Layout() const { return fLayout; }
   // The whole work, on the calling thread (run() calls it).
   void PrintOverview();
@@ -78,6 +83,8 @@ class TPrintFontOverviewThread : public QThread {
   TOverviewLayout fLayout;
   int fLPX = 600;
   std::atomic<bool> fTerminated{false};
+  mutable std::mutex fFailureLock;
+  QString fFailure;
 };
 
 }  // namespace qm

@@ -8,7 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -70,7 +70,11 @@ QPrinter& SystemPrinter() {
 }
 
 bool RunPrinterSetup(QWidget* aParent) {
-  QPageSetupDialog dialog(&SystemPrinter(), aParent);
+  // The print dialog, not the page setup alone: it also offers a PDF file,
+  // so there is something to print on without a printer.
+  QPrintDialog dialog(&SystemPrinter(), aParent);
+  dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   return dialog.exec() == QDialog::Accepted;
 }
 
@@ -216,7 +220,10 @@ void TPrintAbortForm::showEvent(QShowEvent* aEvent) {
   if (fStarted || !ThePrintFontOverviewThread) return;
   fStarted = true;
   TPrintFontOverviewThread* thread = ThePrintFontOverviewThread.data();
-  thread->FinishedPrinting = [this] { accept(); };
+  thread->FinishedPrinting = [this, thread] {
+    Failure = thread->Failure();
+    accept();
+  };
   thread->OnProgress = [this](int aGlyphs, int aTotal, int aPage, int aPages) {
     PrintingProgress(aGlyphs, aTotal, aPage, aPages);
   };
@@ -255,7 +262,7 @@ bool TPrintRequests::ShowPrintGlyph(TPrintGlyphOptions& aOptions) {
   return true;
 }
 
-void TPrintRequests::PrintOverview(TPrintOverviewRequest aRequest) {
+QString TPrintRequests::PrintOverview(TPrintOverviewRequest aRequest) {
   std::unique_ptr<IPrintJob> job = NewPrintJob();
   // Told here: the worker's own failures end its printing silently.
   if (!job || !job->Ready()) throw std::runtime_error("No printer is available.");
@@ -263,6 +270,7 @@ void TPrintRequests::PrintOverview(TPrintOverviewRequest aRequest) {
   auto* thread = new TPrintFontOverviewThread(std::move(aRequest), std::move(job));
   std::unique_ptr<TPrintAbortForm> form(TBVBaseForm::Make<TPrintAbortForm>(QApplication::activeWindow(), thread));
   RunPrintAbort(*form);
+  return form->Failure;
 }
 
 std::unique_ptr<IPrintJob> TPrintRequests::NewPrintJob() { return std::make_unique<TPrinterJob>(); }

@@ -24,7 +24,8 @@ namespace qm {
 // The printer every print job of the program starts from (its setup stays
 // for the session).
 QPrinter& SystemPrinter();
-// Shows the printer setup on the system printer; false when cancelled.
+// Shows the printer setup on the system printer (a printer, or a PDF file
+// where there is none); false when cancelled.
 bool RunPrinterSetup(QWidget* aParent);
 
 // A job on a printer of its own, a copy of the system printer's setup or a
@@ -90,6 +91,8 @@ class TPrintAbortForm : public TBVBaseForm {
   // Cancel, Esc: terminates the worker, which aborts its job.
   void reject() override;
   QPointer<TPrintFontOverviewThread> ThePrintFontOverviewThread;
+  // The worker's failure once it has finished.
+  QString Failure;
   QLabel* lblPageNumber;
   QLabel* lblGlyphNumber;
   QPushButton* btnCancel;
@@ -108,7 +111,7 @@ class TPrintRequests : public IFontManagerPrinting {
  public:
   bool ShowPrintFont(bool aAllowSelection, int& aWhat, TPrintOverviewOptions& aOptions) override;
   bool ShowPrintGlyph(TPrintGlyphOptions& aOptions) override;
-  void PrintOverview(TPrintOverviewRequest aRequest) override;
+  QString PrintOverview(TPrintOverviewRequest aRequest) override;
   std::unique_ptr<IPrintJob> NewPrintJob() override;
 
  protected:

@@ -17,6 +17,7 @@
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/utils.uiservice.h"
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
@@ -128,7 +129,8 @@ void PrintGlyphOverview(TTrueTypeFontManager& aManager, const TPrintOverviewOpti
   for (int32_t i = 0; i < selection.Count(); ++i) request.Selection.push_back(selection.GetItems(i));
   request.FileName = aManager.Filename();
   request.Options = aOptions;
-  printing->PrintOverview(std::move(request));
+  const QString failure = printing->PrintOverview(std::move(request));
+  if (!failure.isEmpty()) aManager.UI().ShowMessage(failure, TMsgDlgType::mtError);
 }
 
 void PrintFontProperties(TTrueTypeFontManager& aManager, IPrintJob& aJob) {

@@ -64,8 +64,9 @@ class IFontManagerPrinting {
   virtual bool ShowPrintFont(bool aAllowSelection, int& aWhat, TPrintOverviewOptions& aOptions) = 0;
   // The print glyph dialog, modal; false when cancelled.
   virtual bool ShowPrintGlyph(TPrintGlyphOptions& aOptions) = 0;
-  // The overview on its worker under the modal progress window.
-  virtual void PrintOverview(TPrintOverviewRequest aRequest) = 0;
+  // The overview on its worker under the modal progress window; answers why
+  // the job failed, empty when it printed or was cancelled.
+  virtual QString PrintOverview(TPrintOverviewRequest aRequest) = 0;
   // A job on the chosen printer; null when there is none.
   virtual std::unique_ptr<IPrintJob> NewPrintJob() = 0;
 };

@@ -293,16 +293,14 @@ bool TSystemUtils::GetDataPath(const QString& aFolder, const QString& aFileName,
 QString TSystemUtils::FontsFolderPath(const QString& aFileName) { return Join(FontsFolderEx(), aFileName); }
 
 bool TSystemUtils::InFontsFolder(const QString& aFolder) {
+  // What lies in a folder the font system reads is installed for every
+  // program, so nothing is exported or saved there. The personal fonts
+  // folder is no such folder: it is where exports go.
   const QLocale locale;
   const QString folder = locale.toUpper(WithTrailingSeparator(aFolder));
-  const QString fonts = FontsFolderEx();
-  if (!fonts.isEmpty() && folder.startsWith(locale.toUpper(WithTrailingSeparator(fonts)))) return true;
-  // The older personal folder and the system's folders: what fontconfig
-  // reads from there is installed, so nothing is exported or saved into them.
-  for (const QString& other : {QDir::homePath() + QStringLiteral("/.fonts"), QStringLiteral("/usr/share/fonts"),
-                               QStringLiteral("/usr/local/share/fonts")})
-    if (folder.startsWith(locale.toUpper(WithTrailingSeparator(other)))) return true;
-  return folder.startsWith(locale.toUpper(WithTrailingSeparator(PersonalFontsFolder())));
+  for (const QString& fonts : platform::InstalledFontFolders())
+    if (!fonts.isEmpty() && folder.startsWith(locale.toUpper(WithTrailingSeparator(fonts)))) return true;
+  return false;
 }
 
 QString TSystemUtils::ExcludeFontsFolder(const QString& aValue) {

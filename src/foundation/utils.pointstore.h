@@ -8,7 +8,7 @@
 // The range is reserved without access and made writable a few megabytes at
 // a time as slots are first handed out, so the reservation itself commits
 // nothing. Free slots are recycled through the slot store's per-thread and
-// shared lists and never handed back.
+// shared lists; the pages of wholly free batches go back when asked.
 //
 // Under AddressSanitizer a freed slot is poisoned and taken again only after
 // a long quarantine, so a use after free still shows.
@@ -61,7 +61,7 @@ inline void* PointSlotAddress(uint32_t aIndex) {
 }
 
 // Made counts the slots handed to the lists so far; Shared those in the
-// shared list now.
+// shared list now, with those whose pages went back (taken again first).
 TSlotStoreCounts PointStoreCounts();
 // The slots in one batch of the point store's lists.
 int64_t PointStoreBatch();

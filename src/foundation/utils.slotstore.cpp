@@ -1,6 +1,7 @@
 #include "foundation/utils.slotstore.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <QString>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.pointstore.h"
+#include "foundation/utils.slotrelease.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QM_SLOTSTORE_PLAIN 1
@@ -184,6 +186,12 @@ struct TSharedClass {
   std::mutex Lock;
   TFreeSlot* Batches = nullptr;
   int64_t Count = 0;
+  // Every batch made (its first slot), for the release; never freed, so it
+  // outlives the static objects that still free slots. A point batch stays
+  // recorded after its pages went back.
+  std::vector<unsigned char*>* Made = nullptr;
+  // Point batches whose pages went back to the system, taken again first.
+  std::vector<unsigned char*>* Released = nullptr;
 };
 TSharedClass gShared[kAllClasses];
 std::atomic<int64_t> gMade[kAllClasses];
@@ -217,12 +225,104 @@ bool TakeSharedBatch(int aClass, TSlotList& aList) {
 void MakeBatch(int aClass, TSlotList& aList) {
   const std::size_t size = SlotSize(aClass);
   const int64_t count = BatchCount(aClass);
-  auto* bytes = aClass == kPointClass
-                    ? CarvePointSlots(static_cast<uint32_t>(count))
-                    : static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
+  TSharedClass& shared = gShared[aClass];
+  unsigned char* bytes = nullptr;
+  if (aClass == kPointClass) {
+    // A point batch whose pages went back comes first; it stays recorded.
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    if (shared.Released && !shared.Released->empty()) {
+      bytes = shared.Released->back();
+      shared.Released->pop_back();
+    }
+  }
+  if (!bytes) {
+    bytes = aClass == kPointClass ? CarvePointSlots(static_cast<uint32_t>(count))
+                                  : static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
+    gMade[aClass].fetch_add(count, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    try {
+      if (!shared.Made) shared.Made = new std::vector<unsigned char*>();
+      shared.Made->push_back(bytes);
+    } catch (const std::bad_alloc&) {
+      // Served all the same; a batch not recorded is never released.
+    }
+  }
   for (int64_t i = count - 1; i >= 0; --i)
     aList.Push(reinterpret_cast<TFreeSlot*>(bytes + size * static_cast<std::size_t>(i)));
-  gMade[aClass].fetch_add(count, std::memory_order_relaxed);
+}
+
+// The release of one class, under its lock. A batch is released when all of
+// its slots wait in the shared list: then no thread holds or can take any of
+// them but through this lock.
+int64_t ReleaseClassLocked(int aClass, TSharedClass& aShared) {
+  if (!aShared.Made || aShared.Made->empty() || aShared.Count == 0) return 0;
+  const std::size_t size = SlotSize(aClass);
+  const int64_t count = BatchCount(aClass);
+  const std::size_t bytes = size * static_cast<std::size_t>(count);
+  std::vector<TFreeSlot*> free;
+  free.reserve(static_cast<std::size_t>(aShared.Count));
+  for (TFreeSlot* batch = aShared.Batches; batch; batch = batch->NextBatch) {
+    TFreeSlot* slot = batch;
+    for (int64_t i = 0; i < batch->Count && slot; ++i, slot = slot->Next) free.push_back(slot);
+  }
+  std::sort(free.begin(), free.end());
+  std::vector<unsigned char*>& made = *aShared.Made;
+  std::sort(made.begin(), made.end());
+  // Walk batches and free slots together. Slots outside every recorded
+  // batch stay.
+  std::vector<unsigned char*> kept, released;
+  std::vector<TFreeSlot*> stay;
+  std::size_t at = 0;
+  for (unsigned char* batch : made) {
+    while (at < free.size() && reinterpret_cast<unsigned char*>(free[at]) < batch) stay.push_back(free[at++]);
+    std::size_t end = at;
+    while (end < free.size() && reinterpret_cast<unsigned char*>(free[end]) < batch + bytes) ++end;
+    if (static_cast<int64_t>(end - at) == count) {
+      released.push_back(batch);
+    } else {
+      kept.push_back(batch);
+      stay.insert(stay.end(), free.begin() + static_cast<std::ptrdiff_t>(at),
+                  free.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    at = end;
+  }
+  stay.insert(stay.end(), free.begin() + static_cast<std::ptrdiff_t>(at), free.end());
+  if (released.empty()) return 0;
+  if (aClass == kPointClass) {
+    if (!aShared.Released) aShared.Released = new std::vector<unsigned char*>();
+    aShared.Released->reserve(aShared.Released->size() + released.size());
+  }
+  // Nothing below allocates: the slots that stay, in batches again.
+  aShared.Batches = nullptr;
+  aShared.Count = 0;
+  for (std::size_t i = 0; i < stay.size(); i += static_cast<std::size_t>(count)) {
+    TSlotList list;
+    const std::size_t last = std::min(stay.size(), i + static_cast<std::size_t>(count));
+    for (std::size_t k = i; k < last; ++k) list.Push(stay[k]);
+    list.Head->Count = list.Count;
+    list.Head->NextBatch = aShared.Batches;
+    aShared.Batches = list.Head;
+    aShared.Count += list.Count;
+  }
+  if (aClass == kPointClass) {
+    // The range stays the point store's and the batches stay recorded; the
+    // pages wholly inside a run of adjacent released batches go back.
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t i = 0; i < released.size();) {
+      const auto first = reinterpret_cast<uintptr_t>(released[i]);
+      uintptr_t last = first + bytes;
+      for (++i; i < released.size() && reinterpret_cast<uintptr_t>(released[i]) == last; ++i) last += bytes;
+      const uintptr_t from = (first + page - 1) / page * page;
+      const uintptr_t to = last / page * page;
+      if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    }
+    aShared.Released->insert(aShared.Released->end(), released.begin(), released.end());
+  } else {
+    made = std::move(kept);
+    for (unsigned char* batch : released) ::operator delete(batch);
+    gMade[aClass].fetch_sub(count * static_cast<int64_t>(released.size()), std::memory_order_relaxed);
+  }
+  return static_cast<int64_t>(bytes * released.size());
 }
 
 // A thread's own slots: per class a list being used and at most one full
@@ -427,8 +527,10 @@ TSlotStoreCounts PointStoreCounts() {
   std::lock_guard<std::mutex> lock(quarantine.Lock);
   counts.Shared = static_cast<int64_t>(quarantine.Free.size());
 #else
+  const TSharedClass& shared = gShared[kPointClass];
   std::lock_guard<std::mutex> lock(gShared[kPointClass].Lock);
-  counts.Shared = gShared[kPointClass].Count;
+  counts.Shared = shared.Count;
+  if (shared.Released) counts.Shared += static_cast<int64_t>(shared.Released->size()) * BatchCount(kPointClass);
 #endif
   return counts;
 }
@@ -478,6 +580,23 @@ bool SlotStoreRecycles() {
   return false;
 #else
   return true;
+#endif
+}
+
+int64_t ReleaseFreeSlotBatches() noexcept {
+#ifdef QM_SLOTSTORE_PLAIN
+  return 0;
+#else
+  int64_t released = 0;
+  for (int c = 0; c < kAllClasses; ++c) {
+    std::lock_guard<std::mutex> lock(gShared[c].Lock);
+    try {
+      released += ReleaseClassLocked(c, gShared[c]);
+    } catch (...) {
+      // No room to sort the lists: they stay as they are.
+    }
+  }
+  return released;
 #endif
 }
 

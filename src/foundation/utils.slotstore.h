@@ -8,8 +8,8 @@
 // per-thread caches miss on both sides. Each thread keeps, per class, a short
 // list of free slots; what a thread frees beyond it goes, a batch at a time,
 // to one shared list per class under a lock, where any thread takes it
-// again. Slots are never handed back to the heap. Sizes above the largest
-// class go to the heap.
+// again. Slots go back to the heap only when asked (utils.slotrelease.h).
+// Sizes above the largest class go to the heap.
 //
 // A class takes its objects from the store with QM_SLOT_STORE_ALLOCATED in
 // its definition; a class derived from it does too, at its own size, so its
@@ -56,7 +56,7 @@ struct TSlotAllocator {
 };
 
 struct TSlotStoreCounts {
-  // Slots taken from the heap so far, by every thread, of every class.
+  // Slots taken from the heap and not given back, by every thread.
   int64_t Made = 0;
   // Slots in the shared lists now.
   int64_t Shared = 0;

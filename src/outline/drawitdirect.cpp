@@ -1,6 +1,9 @@
 #include "outline/drawitdirect.h"
 
 #include <QByteArray>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
 
@@ -251,6 +254,38 @@ void DrawElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElement
   QPainterPath open;
   aElements.AddToPath(closed, open, aOptions, aData.Matrix());
   PaintOutlineScene(aCanvas, aElements, closed, open, aOptions, aData);
+}
+
+void PaintElementsAsPaths(QPainter& aPainter, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
+                          const TOutlinePositionScaleTransformData& aData) {
+  CheckOutlineMode(aOptions.GlyphOutlineMode);
+  QPainterPath closed;
+  QPainterPath open;
+  const TCM m = aData.Matrix();
+  aElements.AddToPath(closed, open, aOptions, m);
+  aPainter.save();
+  PaintOutlinePaths(aPainter, closed, open, aOptions, aData);
+  PaintUnderlineAndStrikethrough(aPainter, aOptions, m);
+  PaintNodes(aPainter, aElements, aOptions, m);
+  aPainter.restore();
+}
+
+bool PaintsVectors(const QPainter& aPainter) {
+  if (const QPaintDevice* device = aPainter.device()) {
+    const int type = device->devType();
+    if (type == QInternal::Printer || type == QInternal::Picture) return true;
+  }
+  const QPaintEngine* engine = aPainter.paintEngine();
+  if (!engine) return false;
+  switch (engine->type()) {
+    case QPaintEngine::Pdf:
+    case QPaintEngine::Picture:
+    case QPaintEngine::SVG:
+    case QPaintEngine::MacPrinter:
+      return true;
+    default:
+      return false;
+  }
 }
 
 void DrawSelectedElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElements,

@@ -78,6 +78,14 @@ float ScaledStrokeWidth(float aWidth, const TOutlinePositionScaleTransformData& 
 // raises "Invalid GlyphOutlineMode" before anything is drawn.
 void DrawElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElements, TOutlineDrawOptions aOptions,
                           TOutlinePositionScaleTransformData aData);
+// The outline, underline, strikethrough and nodes as paths on any painter
+// (a printer's or a PDF's keeps them as vectors); no background and no
+// metrics lines. The same outline-mode check.
+void PaintElementsAsPaths(QPainter& aPainter, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
+                          const TOutlinePositionScaleTransformData& aData);
+// Whether aPainter draws on a device that keeps vectors (a printer, a PDF,
+// a picture, SVG) rather than pixels.
+bool PaintsVectors(const QPainter& aPainter);
 // Only the elements whose indexes the selection holds; nodes of every path.
 void DrawSelectedElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElements,
                                   const TElementSelection& aSelection, TOutlineDrawOptions aOptions,

@@ -258,6 +258,18 @@ void TGlyphLayerNew::DrawFlattenedCanvas(QPainter& aPainter, const QRect& aDestR
     return;
   }
   if (aDestRect.isEmpty()) return;
+  if (PaintsVectors(aPainter)) {
+    // A printer or a PDF gets the flattened outline itself: a picture per
+    // glyph would make a print of a large font huge and slow.
+    std::unique_ptr<TGlyphLayerTemp> flat = BuildFlattenedTemp();
+    if (flat) aOptions.SuppressDecorations = true;
+    aPainter.save();
+    aPainter.setClipRect(aDestRect, Qt::IntersectClip);
+    if (aOptions.FillBackground) aPainter.fillRect(aDestRect, ToQColor(aOptions.BackgroundColor));
+    PaintElementsAsPaths(aPainter, (flat ? flat->Outline() : Outline()).Elements(), aOptions, aData);
+    aPainter.restore();
+    return;
+  }
   QImage picture = PictureFor(aPainter, aDestRect, !aOptions.FillBackground);
   aData.Origin.X -= static_cast<float>(aDestRect.left());
   aData.Origin.Y -= static_cast<float>(aDestRect.top());

@@ -378,6 +378,8 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
                              const TOutlinePositionScaleTransformData& aData);
   // Supersampled below 144 pixels per inch when the options ask for it.
   void DrawFlattenedAlpha(QImage& aBitmap, TOutlineDrawOptions aOptions, TOutlinePositionScaleTransformData aData);
+  // Through a picture of aDestRect on a raster device; on a printer or a
+  // PDF as paths clipped to aDestRect.
   void DrawFlattenedCanvas(QPainter& aPainter, const QRect& aDestRect, TOutlineDrawOptions aOptions,
                            TOutlinePositionScaleTransformData aData);
 

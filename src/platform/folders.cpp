@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <fontconfig/fontconfig.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +96,23 @@ QString ReferenceDataFolder() {
 }
 
 QString UserFontsFolder() { return DataHome() + QStringLiteral("/fonts"); }
+
+QStringList InstalledFontFolders() {
+  QStringList folders{UserFontsFolder(), QDir::cleanPath(Home() + QStringLiteral("/.fonts"))};
+  // The configuration alone, without scanning a font: a few files read, and
+  // only the folders it names (its font list would add those below them).
+  if (FcConfig* config = FcInitLoadConfig()) {
+    if (FcStrList* dirs = FcConfigGetFontDirs(config)) {
+      while (FcChar8* dir = FcStrListNext(dirs)) {
+        const QString folder = QDir::cleanPath(QFile::decodeName(reinterpret_cast<const char*>(dir)));
+        if (QDir::isAbsolutePath(folder) && !folders.contains(folder)) folders.append(folder);
+      }
+      FcStrListDone(dirs);
+    }
+    FcConfigDestroy(config);
+  }
+  return folders;
+}
 
 bool EnsurePrivateFolder(const QString& aPath) {
   const QString path = QDir::cleanPath(aPath);

@@ -35,6 +35,10 @@ QString ErrorFolder();
 QString ReferenceDataFolder();
 // <data>/fonts: where fonts installed by the user live.
 QString UserFontsFolder();
+// Every folder the font system reads fonts from: the user's fonts folder,
+// ~/.fonts and the folders fontconfig's configuration names. Whatever lies
+// in or below one of them is an installed font for every program.
+QStringList InstalledFontFolders();
 
 // Creates aPath with its missing parents; the last component gets mode 0700
 // and is refused when it is a symbolic link or not owned by the user.

@@ -16,6 +16,7 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "support/makerlinks.h"
 #include "support/messagerecorder.h"
+#include "support/testsupport.h"
 
 namespace qm {
 namespace {
@@ -117,6 +118,25 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
   ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << "a closed welcome dialog frees itself";
   EXPECT_FALSE(AppSettings().OnStartupShowWelcome);
   AppSettings().OnStartupShowWelcome = true;
+}
+
+// The help link with no program to show the page: the page is there, so the
+// message says what failed and where the page lies, not that it is missing.
+TEST(WelcomeDialogTest, TheHelpLinkSaysWhenNoProgramCouldOpenThePage) {
+  qmtest::TMakerLinks none;
+  std::unique_ptr<TRecordingWelcome> dialog(TBVBaseForm::Make<TRecordingWelcome>());
+  qmtest::TMessages messages;
+  const QString page = HelpTopicPath(0);
+  ASSERT_TRUE(page.endsWith(QStringLiteral("/Help/index.html"))) << page;
+  {
+    qmtest::ScopedEnv opener("QUILLMARK_OPENER", QStringLiteral("/nonexistent/opener"));
+    dialog->LinkUsed(0);
+  }
+  {
+    qmtest::ScopedEnv opener("QUILLMARK_OPENER", QStringLiteral("/bin/true"));
+    dialog->LinkUsed(0);
+  }
+  EXPECT_EQ(messages.Seen, QStringList{"No program could open the help page " + page + ". Open it in a web browser."});
 }
 
 // With a forum address configured, the forum section links it.

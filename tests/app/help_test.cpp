@@ -1,14 +1,18 @@
 // The help that ships with the program: a page for every help topic it
 // opens, links that lead to pages, and the manual made from the same pages.
+#include <QAction>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "app/mainform.h"
 #include "app/optionsfrm.h"
 #include "apptest.h"
 #include "foundation/gui/forms.help.h"
@@ -80,6 +84,68 @@ TEST(HelpPages, LinksLeadToPagesAndTheContentsReachesEveryPage) {
   for (const QString& page : pages)
     if (!reached.contains(page)) unreached << page;
   EXPECT_EQ(unreached, QStringList());
+}
+
+// The pages a newcomer needs for a day's work: each listed in the contents
+// (what F1 opens) and linked from the page of every dialog whose work it
+// explains (what that dialog's Help button opens).
+TEST(HelpPages, TheNewcomersPagesAreReachedFromF1AndFromTheirDialogs) {
+  const struct {
+    const char* Page;
+    QList<int> Topics;
+  } guides[] = {
+      {"getting-started.html", {198, 183}},
+      {"outlines.html", {189, 251, 235}},
+      {"spacing-kerning.html", {212, 181, 180, 223, 340, 335}},
+      {"features.html", {335, 306, 324}},
+      {"masters.html", {199, 336, 220}},
+      {"export.html", {199, 336}},
+      {"settings-folder.html", {191, 231}},
+  };
+  const QString contents = ReadAll(HelpTopicPath(0));
+  for (const auto& guide : guides) {
+    const QString page = QString::fromLatin1(guide.Page);
+    const QString link = QStringLiteral("href=\"%1\"").arg(page);
+    const QString text = ReadAll(kHelp + QLatin1Char('/') + page);
+    EXPECT_TRUE(text.contains(QStringLiteral("<h1>"))) << guide.Page;
+    EXPECT_TRUE(contents.contains(link)) << guide.Page << " is not in the contents";
+    for (int topic : guide.Topics)
+      EXPECT_TRUE(ReadAll(HelpTopicPath(topic)).contains(link)) << guide.Page << " is not linked from topic " << topic;
+  }
+}
+
+// Every menu path a page names (File ▸ Export ▸ Desktop Font (ttf/otf)) is
+// one the main window has: its captions without their accelerator marks.
+TEST(HelpPages, TheMenuPathsThePagesNameAreTheMainWindowsOwn) {
+  TMainFormQuillmark form({});
+  const auto caption = [](const QAction* aAction) { return QString(aAction->text()).remove(QLatin1Char('&')); };
+  const auto find = [&](const QList<QAction*>& aItems, const QString& aName) -> QAction* {
+    for (QAction* item : aItems)
+      // Undo and Redo carry the name of their step after their own.
+      if (!item->isSeparator() && (caption(item) == aName || caption(item).startsWith(aName + QLatin1Char(' '))))
+        return item;
+    return nullptr;
+  };
+  const QRegularExpression span(QStringLiteral(R"re(<span class="menu">(.*?)</span>)re"),
+                                QRegularExpression::DotMatchesEverythingOption);
+  QStringList missing;
+  int paths = 0;
+  for (const QString& page : QDir(kHelp).entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+    for (auto matches = span.globalMatch(ReadAll(kHelp + QLatin1Char('/') + page)); matches.hasNext();) {
+      const QString path = matches.next().captured(1).simplified();
+      ++paths;
+      QList<QAction*> items = form.menuBar()->actions();
+      QAction* item = nullptr;
+      for (const QString& name : path.split(QStringLiteral(" \u25B8 "))) {
+        item = find(items, name);
+        if (!item) break;
+        items = item->menu() ? item->menu()->actions() : QList<QAction*>();
+      }
+      if (!item) missing << page + QStringLiteral(": ") + path;
+    }
+  }
+  ASSERT_GT(paths, 0) << "no menu path found: the pages no longer mark them";
+  EXPECT_EQ(missing, QStringList());
 }
 
 // The manual is the pages in one PDF, in the contents' order.

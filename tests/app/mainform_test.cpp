@@ -546,8 +546,8 @@ TEST_F(MainForm, FileAndEditMenusAreInTheOrderDesktopProgramsUse) {
   TMainFormQuillmark& form = Make();
   EXPECT_EQ(MenuItems(form, "miFile"),
             (QStringList{"&New\u2026", "&Open\u2026", "&Reopen", "Open &Installed Font\u2026", "-", "&Save Project",
-                         "Save Pro&ject As\u2026", "Sa&ve All", "-", "&Export", "Export &Settings\u2026", "-", "&Close",
-                         "C&lose All", "-", "E&xit"}));
+                         "Save Pro&ject As\u2026", "Sa&ve All", "-", "&Export", "Export &Settings\u2026", "-", "&Print\u2026",
+                         "-", "&Close", "C&lose All", "-", "E&xit"}));
   // This font's exports, then every open font's in a submenu that says so.
   EXPECT_EQ(MenuItems(form, "miFileExport"),
             (QStringList{"&Desktop Font (ttf/otf)", "Desktop Font As (ttf/otf)\u2026", "&Web Font (woff/woff2)",

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "app/exportsettingsfrm.h"
@@ -25,6 +27,8 @@
 #include "platform/folders.h"
 #include "support/fontfiles.h"
 #include "support/recordingui.h"
+#include "support/messagerecorder.h"
+#include "support/testsupport.h"
 
 namespace qm {
 namespace {
@@ -226,6 +230,74 @@ TEST_F(MainFormExport, APlainExportLeavesTheProjectUnmodified) {
     EXPECT_EQ(frame.TabCaption(), caption);
     EXPECT_FALSE(form.windowTitle().contains(QLatin1Char('*'))) << form.windowTitle();
   }
+}
+
+// A fresh profile: the settings as their first load leaves them, the
+// proposed folder the personal fonts folder. Ctrl+Shift+E and OK export
+// there, with no refusal, and the project stays unmodified.
+TEST_F(MainFormExport, AFreshProfilesFirstExportGoesIntoTheProposedFolder) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  qmtest::TSavedAppSettings saved;
+  const QString personal = TSystemUtils::PersonalFontsFolder();
+  QDir(personal).removeRecursively();
+  QFile::remove(TSystemUtils::GetSettingsFolder() + QStringLiteral("/settings.json"));
+  AppSettings().SaveDialogInitialDirNew.clear();
+  AppSettings().OpenDialogInitialDir.clear();
+  AppSettings().LoadFromFile();
+  ASSERT_EQ(AppSettings().SaveDialogInitialDirNew, personal);
+  ASSERT_TRUE(QFileInfo(personal).isDir());
+
+  TMainFormQuillmark form({});
+  form.resize(1000, 700);
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  QApplication::processEvents();
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  ASSERT_FALSE(frame.Modified());
+
+  // Messages are written down and answered; none is expected. The settings
+  // are answered with OK the first time and cancelled after, so a refusal
+  // that asks again ends the command.
+  qmtest::TMessages messages;
+  QString proposed;
+  int shown = 0;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* settings = qobject_cast<TExportSettingsForm*>(QApplication::activeModalWidget());
+    if (!settings || !settings->isVisible()) return;
+    if (++shown == 1) {
+      proposed = settings->Desktop.edOutputPath->text();
+      QTest::mouseClick(settings->btnOk, Qt::LeftButton);
+    } else {
+      settings->btnCancel->click();
+    }
+  });
+  answer.start(20);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.UpdateMenuItems();
+  ASSERT_TRUE(form.Action(QStringLiteral("acFileExportTTF"))->isEnabled());
+  // Where the keys go: the widget with the focus, as for the user.
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : &form, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  // The file named after the family and style, in the proposed folder.
+  const QString target = personal + QStringLiteral("/DejaVu Sans-Book.ttf");
+  EXPECT_TRUE(qmtest::WaitUntil([&] { return QFileInfo::exists(target) || shown > 1; }, 60000));
+  answer.stop();
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(proposed, target);
+  EXPECT_EQ(messages.Seen, QStringList());
+  EXPECT_EQ(QDir(personal).entryList(QDir::Files), QStringList{"DejaVu Sans-Book.ttf"});
+  EXPECT_FALSE(frame.Modified());
+  EXPECT_FALSE(frame.TabCaption().endsWith(QLatin1Char('*'))) << frame.TabCaption();
+
+  QProcess ots;
+  ots.start(QStringLiteral("ots-sanitize"), {target});
+  if (!ots.waitForFinished(60000)) GTEST_SKIP() << "ots-sanitize is not installed";
+  EXPECT_EQ(ots.exitCode(), 0) << ots.readAllStandardError().toStdString();
+  form.CloseAllFontPanels(false, true);
 }
 
 TEST_F(MainFormExport, AStoredFolderInsideAFontsFolderIsRefusedAndAskedAgain) {

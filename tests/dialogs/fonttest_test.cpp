@@ -9,11 +9,13 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QWheelEvent>
 
 #include "dialogs/fontdialogs.requests.h"
@@ -142,18 +144,69 @@ TEST(FontTestWindow, ColourWarning) {
       QStringLiteral("Unfortunately this test dialog does not support color fonts yet.")));
 }
 
+// The font files another program's fontconfig lists (fc-list runs with this
+// test's home and XDG folders).
+static QStringList FontconfigFiles() {
+  QProcess list;
+  list.start(QStringLiteral("fc-list"), {QStringLiteral("--format=%{file}\n")});
+  if (!list.waitForFinished(60000)) return {QStringLiteral("fc-list did not run")};
+  return QString::fromUtf8(list.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 TEST(TemporaryFontRegistration, AddAndWithdraw) {
   if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   QTemporaryDir dir;
-  const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
+  const QString copy = dir.filePath(QStringLiteral("QM10042.ttf"));
   ASSERT_TRUE(QFile::copy(kDejaVu, copy));
   EXPECT_FALSE(RegisterTemporaryFont(dir.filePath(QStringLiteral("none.ttf")), true));
   EXPECT_FALSE(RegisterTemporaryFont(copy, false));  // never added
   ASSERT_TRUE(RegisterTemporaryFont(copy, true));
+  EXPECT_FALSE(RegisterTemporaryFont(copy, true)) << "once";
   EXPECT_EQ(TemporaryFontFamilies(copy), QStringList{"DejaVu Sans"});
+  // Other programs see it: a copy in the user's fonts folder that a fresh
+  // fontconfig lists.
+  const QString installed = TemporaryFontCopy(copy);
+  EXPECT_EQ(installed, platform::UserFontsFolder() + QStringLiteral("/Quillmark test fonts/") +
+                           QString::number(QCoreApplication::applicationPid()) + QStringLiteral("/QM10042.ttf"));
+  EXPECT_TRUE(QFileInfo::exists(installed));
+  EXPECT_TRUE(FontconfigFiles().contains(installed)) << FontconfigFiles().join(QLatin1Char('\n')).toStdString();
+
   EXPECT_TRUE(RegisterTemporaryFont(copy, false));
   EXPECT_TRUE(TemporaryFontFamilies(copy).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(installed));
+  EXPECT_FALSE(QFileInfo::exists(platform::UserFontsFolder() + QStringLiteral("/Quillmark test fonts")));
+  EXPECT_FALSE(FontconfigFiles().contains(installed));
   EXPECT_FALSE(RegisterTemporaryFont(copy, false));
+  EXPECT_TRUE(QFileInfo::exists(copy)) << "the file itself stays";
+}
+
+// A process that ended with its test window open left its copy behind; the
+// next registration removes it, and leaves a living process's alone.
+TEST(TemporaryFontRegistration, CopiesOfEndedProcessesGo) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  // The id of a process that has ended (QProcess forgets it once it ends).
+  QProcess ended;
+  ended.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+  ASSERT_TRUE(ended.waitForStarted(10000));
+  const qint64 endedPid = ended.processId();
+  ASSERT_GT(endedPid, 1);
+  ended.kill();
+  ASSERT_TRUE(ended.waitForFinished(10000));
+  const QString root = platform::UserFontsFolder() + QStringLiteral("/Quillmark test fonts/");
+  const QString stale = root + QString::number(endedPid) + QStringLiteral("/QM10001.ttf");
+  const QString living = root + QStringLiteral("1/QM10002.ttf");  // init lives
+  for (const QString& file : {stale, living}) {
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    ASSERT_TRUE(QFile::copy(kDejaVu, file));
+  }
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("QM10003.ttf"));
+  ASSERT_TRUE(QFile::copy(kDejaVu, copy));
+  ASSERT_TRUE(RegisterTemporaryFont(copy, true));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(stale).absolutePath()));
+  EXPECT_TRUE(QFileInfo::exists(living));
+  EXPECT_TRUE(RegisterTemporaryFont(copy, false));
+  QDir(root).removeRecursively();
 }
 
 TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
@@ -167,6 +220,7 @@ TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
   AppSettings().FontTestID = 7;
   const QString expectedFamily = family.left(26) + QStringLiteral("10008");
   bool shown = false;
+  QString installed;
   ui.WhileShown = [&](TFontTestForm& aForm) {
     shown = true;
     EXPECT_TRUE(QFontDatabase::families().contains(expectedFamily));
@@ -174,6 +228,9 @@ TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
     EXPECT_EQ(aForm.TheFontName, manager.LastTestFontName());
     EXPECT_EQ(aForm.windowTitle(), manager.LastTestFontName());
     EXPECT_TRUE(aForm.TheFontName.startsWith(expectedFamily)) << aForm.TheFontName.toStdString();
+    // Usable in other programs meanwhile, as the window says.
+    installed = TemporaryFontCopy(manager.LastTestFontFile());
+    EXPECT_TRUE(FontconfigFiles().contains(installed)) << installed.toStdString();
   };
   const TActionStatus status = manager.TestFontDesktop();
   ASSERT_TRUE(status.IsSuccess()) << status.fInfo.toStdString();
@@ -182,6 +239,8 @@ TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
   EXPECT_EQ(QFileInfo(manager.LastTestFontFile()).fileName(), QStringLiteral("QM10008.ttf"));
   EXPECT_FALSE(QFileInfo::exists(manager.LastTestFontFile()));
   EXPECT_FALSE(QFontDatabase::families().contains(expectedFamily));
+  EXPECT_FALSE(installed.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(installed));
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Preparing font for testing"));
   QFile::remove(TFontTestForm::TextSamplesFileName());
 }

@@ -5,13 +5,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <iostream>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -211,6 +214,61 @@ TEST_F(PrintOverview, PagesHeadersAndNamesLandWhereTheLayoutSays) {
     ASSERT_NE(name, nullptr) << firstOnPage2.toStdString();
     EXPECT_NEAR(name->XMin, (100 + 14) * pt, 0.5);
     EXPECT_NEAR(name->YMin, (200 + 5) * pt, 1.0);
+  }
+}
+
+// On a PDF every cell's glyph is a path, not a picture: no image in the
+// file, the names as text, a file qpdf accepts, and ink where the glyph goes.
+TEST_F(PrintOverview, GlyphsArePaintedAsPathsNotPictures) {
+  if (!HaveTool("pdfimages") || !HaveTool("pdftoppm") || !HaveTool("qpdf")) GTEST_SKIP() << "poppler-utils or qpdf missing";
+  const QString file = qmtest::TestOutputPath(QStringLiteral("overview-vector.pdf"));
+  QFile::remove(file);
+  TPrintOverviewRequest request = Request(0);
+  request.Selection = {h.Glyph(QStringLiteral("A"))->GlyphIndex(), h.Glyph(QStringLiteral("g"))->GlyphIndex(),
+                       h.Glyph(QStringLiteral("Aring"))->GlyphIndex()};
+  bool finished = false;
+  {
+    TPrintFontOverviewThread thread(std::move(request), PdfJob(file, 300, 4, 3));
+    thread.FinishedPrinting = [&] { finished = true; };
+    thread.start();
+    ASSERT_TRUE(qmtest::WaitUntil([&] { return finished; }, 60000));
+    thread.wait();
+    EXPECT_EQ(thread.Failure(), QString());
+  }
+  ASSERT_EQ(PdfPages(file), 1);
+
+  QProcess images;
+  images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+  ASSERT_TRUE(images.waitForFinished(30000));
+  const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.size(), 2) << "only the list's header: " << lines.join(QLatin1Char('\n')).toStdString();
+
+  QProcess text;
+  text.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  ASSERT_TRUE(text.waitForFinished(30000));
+  const QStringList words = QString::fromUtf8(text.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")));
+  for (const char* name : {"A", "g", "Aring"}) EXPECT_TRUE(words.contains(QString::fromLatin1(name))) << name;
+
+  QProcess check;
+  check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), file});
+  ASSERT_TRUE(check.waitForFinished(30000));
+  EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+
+  // Rendered at the job's resolution, pixels are printer pixels. Each cell
+  // is 175 wide and 195 high, 20 apart, from (100, 200); its glyph area lies
+  // below the 40-pixel label, inside the 4-pixel margin and border.
+  const QString prefix = qmtest::TestOutputPath(QStringLiteral("overview-vector"));
+  QProcess render;
+  render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("300"), file, prefix});
+  ASSERT_TRUE(render.waitForFinished(60000));
+  const QImage page(prefix + QStringLiteral("-1.pgm"));
+  ASSERT_FALSE(page.isNull());
+  for (int cell = 0; cell < 3; ++cell) {
+    const int left = 100 + cell * 195;
+    int ink = 0;
+    for (int y = 200 + 52; y < 200 + 195 - 12; ++y)
+      for (int x = left + 12; x < left + 175 - 12; ++x) ink += qGray(page.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 400) << "cell " << cell;
   }
 }
 
@@ -520,6 +578,37 @@ TEST(PrintDialogs, EachGlyphBoxSetsItsOwnOption) {
   }
 }
 
+// Setup is the print dialog: with no printer at all it still offers a PDF
+// file, which the system printer, and so every later job, then prints to.
+TEST(PrintDialogs, SetupChoosesAPdfFileAsThePrinter) {
+  const QString file = qmtest::TestOutputPath(QStringLiteral("setup-choice.pdf"));
+  SystemPrinter().setOutputFileName(QString());
+  QStringList seen;
+  qmtest::WhenModalShown([&](QWidget* aModal) {
+    auto* dialog = qobject_cast<QPrintDialog*>(aModal);
+    if (!dialog) {
+      seen << QStringLiteral("not a print dialog: ") + aModal->metaObject()->className();
+      return;
+    }
+    seen << dialog->windowTitle();
+    for (QComboBox* printers : dialog->findChildren<QComboBox*>(QStringLiteral("printers")))
+      for (int i = 0; i < printers->count(); ++i)
+        if (printers->itemText(i).contains(QStringLiteral("PDF"))) printers->setCurrentIndex(i);
+    for (QLineEdit* name : dialog->findChildren<QLineEdit*>(QStringLiteral("filename"))) name->setText(file);
+    for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+      if (QPushButton* ok = box->button(QDialogButtonBox::Ok)) ok->click();
+  });
+  std::unique_ptr<TPrintFontForm> form(TBVBaseForm::Make<TPrintFontForm>());
+  form->btnSetup->click();
+  EXPECT_EQ(seen, QStringList{"Printer Setup"});
+  EXPECT_EQ(SystemPrinter().outputFileName(), file);
+  EXPECT_EQ(SystemPrinter().outputFormat(), QPrinter::PdfFormat);
+  TPrinterJob job;
+  EXPECT_TRUE(job.Ready());
+  EXPECT_EQ(job.Printer().outputFileName(), file);
+  SystemPrinter().setOutputFileName(QString());
+}
+
 TEST(PrintDialogs, HelpTopicsAndScreenshots) {
   QList<int> opened;
   SetHelpHook([&opened](int aTopic) { opened << aTopic; });
@@ -580,7 +669,10 @@ TEST(PrintCommands, TheManagerAsksTheDialogsAndPrintsTheirChoice) {
       Jobs.push_back(Folder + QStringLiteral("/job%1.pdf").arg(Jobs.size()));
       return std::make_unique<TPrinterJob>(Jobs.back(), 300);
     }
-    void PrintOverview(TPrintOverviewRequest aRequest) override { Overviews.push_back(int(aRequest.Selection.size())); }
+    QString PrintOverview(TPrintOverviewRequest aRequest) override {
+      Overviews.push_back(int(aRequest.Selection.size()));
+      return {};
+    }
 
    protected:
     bool RunPrintFont(TPrintFontForm& aForm) override {
@@ -612,4 +704,33 @@ TEST(PrintCommands, TheManagerAsksTheDialogsAndPrintsTheirChoice) {
   ui.Accept = false;
   PrintGlyph(h.Manager, *h.Glyph(QStringLiteral("A"))->Layers().DefaultMaster());
   EXPECT_EQ(ui.Jobs.size(), 2u);
+}
+
+// A printer that cannot start the job (here a PDF file in a folder that does
+// not exist, which passes the readiness check): the worker ends, the window
+// closes, and the user is told instead of nothing at all.
+TEST(PrintCommands, AJobThatCannotStartSaysSo) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  class TNoStart : public qmtest::TRecordingUIService, public TPrintRequests {
+   public:
+    int Result = -1;
+    std::unique_ptr<IPrintJob> NewPrintJob() override {
+      return std::make_unique<TPrinterJob>(QStringLiteral("/nonexistent-folder/never.pdf"), 300);
+    }
+
+   protected:
+    bool RunPrintFont(TPrintFontForm&) override { return true; }
+    void RunPrintAbort(TPrintAbortForm& aForm) override { Result = aForm.exec(); }
+  } ui;
+  ASSERT_TRUE(ui.NewPrintJob()->Ready());
+  h.Manager.SetUIService(&ui);
+  h.Select({36, 37});
+  PrintFont(h.Manager);
+  EXPECT_EQ(ui.Result, QDialog::Accepted);
+  EXPECT_EQ(ui.Requests(QStringLiteral("message")),
+            QStringList{"message: The printer could not start the print job. Choose another printer or a PDF file "
+                        "with Setup."});
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent-folder/never.pdf")));
 }

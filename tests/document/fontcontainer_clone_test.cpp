@@ -210,23 +210,7 @@ TOutlinePath* AddSelectedSquare(TOutlineElements& aElements, double aLeft, doubl
   return aElements.AddPath(std::move(contour));
 }
 
-// aBlock with every "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in UTF-16 made
-// zeros: the zone and stem ids, which each save of a document edited since
-// its import makes anew.
-QByteArray WithoutIds(QByteArray aBlock) {
-  constexpr qsizetype kUnits = 38;
-  for (qsizetype at = 0; at + 2 * kUnits <= aBlock.size(); ++at) {
-    if (aBlock[at] != '{' || aBlock[at + 1] != 0 || aBlock[at + 2 * (kUnits - 1)] != '}') continue;
-    bool id = true;
-    for (qsizetype u = 1; u < kUnits - 1 && id; ++u) {
-      const char c = aBlock[at + 2 * u];
-      const bool dash = u == 9 || u == 14 || u == 19 || u == 24;
-      id = aBlock[at + 2 * u + 1] == 0 && (dash ? c == '-' : std::isxdigit(static_cast<unsigned char>(c)) != 0);
-    }
-    if (id) std::fill(aBlock.begin() + at, aBlock.begin() + at + 2 * kUnits, '\0');
-  }
-  return aBlock;
-}
+using qmtest::WithoutIds;
 
 // aCopy made from aSource with its glyphs copied on several threads: taken
 // as they come, or pinned (each run of glyphs on its own thread).

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "foundation/utils.pointstore.h"
+#include "foundation/utils.slotrelease.h"
 #include "foundation/utils.slotstore.h"
 
 using namespace qm;
@@ -24,6 +31,7 @@ struct TStamped {
   uint64_t* Words;
   std::size_t Size;
   uint64_t Stamp;
+  bool Point = false;
 };
 
 TStamped Take(std::size_t aSize, uint64_t aStamp) {
@@ -40,8 +48,17 @@ bool GiveBack(const TStamped& aBlock) {
   bool intact = true;
   for (std::size_t w = 0; w < aBlock.Size / sizeof(uint64_t); ++w)
     if (aBlock.Words[w] != aBlock.Stamp + w) intact = false;
-  FreeSlot(aBlock.Words, aBlock.Size);
+  if (aBlock.Point)
+    FreePointSlot(aBlock.Words);
+  else
+    FreeSlot(aBlock.Words, aBlock.Size);
   return intact;
+}
+
+TStamped TakePoint(uint64_t aStamp) {
+  auto* words = static_cast<uint64_t*>(AllocatePointSlot());
+  for (std::size_t w = 0; w < kPointSlotSize / sizeof(uint64_t); ++w) words[w] = aStamp + w;
+  return {words, kPointSlotSize, aStamp, true};
 }
 
 // Sizes on both sides of class edges, the smallest and the largest served,
@@ -96,10 +113,13 @@ TEST(SlotStore, EachClassCountsItsOwnSlots) {
   for (void* slot : taken) FreeSlot(slot, kSize);
 }
 
-// Threads making and freeing blocks of mixed sizes at once, each freeing
-// blocks made by others: no block is handed out twice or changed under its
-// owner (a data race shows here, and under ThreadSanitizer).
-TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
+namespace {
+
+// Threads making and freeing blocks of mixed sizes and points at once, each
+// freeing blocks made by others; with aReleasing, another thread gives the
+// wholly free batches back all the while. Answers the blocks handed out
+// twice and those changed under their owner.
+std::pair<int, int> MakeAndFreeAtOnce(bool aReleasing) {
   constexpr int kMakers = 4, kFreers = 3, kBlocksPerMaker = 20000;
   std::mutex lock;
   std::condition_variable wake;
@@ -107,12 +127,22 @@ TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
   std::unordered_set<uint64_t*> live;
   int makersLeft = kMakers;
   std::atomic<int> twice{0}, trampled{0};
+  std::atomic<bool> done{false};
+  std::thread releaser;
+  if (aReleasing)
+    releaser = std::thread([&done] {
+      while (!done.load()) {
+        ReleaseFreeSlotBatches();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
   std::vector<std::thread> threads;
   for (int m = 0; m < kMakers; ++m)
     threads.emplace_back([&, m] {
       for (int i = 0; i < kBlocksPerMaker; ++i) {
+        const uint64_t stamp = (uint64_t(m + 1) << 48) + uint64_t(i) * 1000;
         const std::size_t size = kSizes[static_cast<std::size_t>(i * 7 + m) % std::size(kSizes)];
-        TStamped block = Take(size, (uint64_t(m + 1) << 48) + uint64_t(i) * 1000);
+        TStamped block = i % 3 == 0 ? TakePoint(stamp) : Take(size, stamp);
         std::lock_guard<std::mutex> hold(lock);
         if (!live.insert(block.Words).second) twice.fetch_add(1);
         queue.push_back(block);
@@ -137,9 +167,23 @@ TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
       }
     });
   for (std::thread& t : threads) t.join();
-  EXPECT_EQ(twice.load(), 0);
-  EXPECT_EQ(trampled.load(), 0);
+  done = true;
+  if (releaser.joinable()) releaser.join();
   EXPECT_TRUE(queue.empty());
+  return {twice.load(), trampled.load()};
+}
+
+}  // namespace
+
+// No block is handed out twice or changed under its owner (a data race shows
+// here, and under ThreadSanitizer), also while batches go back.
+TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
+  for (const bool releasing : {false, true}) {
+    SCOPED_TRACE(releasing ? "batches released all the while" : "no release");
+    const std::pair<int, int> faults = MakeAndFreeAtOnce(releasing);
+    EXPECT_EQ(faults.first, 0) << "blocks handed out twice";
+    EXPECT_EQ(faults.second, 0) << "blocks changed under their owner";
+  }
 }
 
 // Sizes 17 to 24 have a class of 24-byte slots (outline points fill them);
@@ -215,4 +259,77 @@ TEST(SlotStore, DerivedObjectsGoBackAtTheirOwnSize) {
   }
   std::thread([&] { objects.clear(); }).join();
   EXPECT_THROW(new TStoredThrowing(), int);
+}
+
+// After a large step whose objects are all gone, the batches whose slots all
+// wait in the shared lists go back; a batch with one slot still in use stays,
+// and so does that slot's content. The store serves as before afterwards.
+TEST(SlotStore, WhollyFreeBatchesGoBackAndOthersStay) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "the store passes through to the heap";
+  constexpr std::size_t kSize = 168;
+  const int64_t batch = SlotStoreBatch(kSize);
+  std::vector<TStamped> blocks;
+  for (int i = 0; i < 200 * batch; ++i) blocks.push_back(Take(kSize, uint64_t(i) << 8));
+  // One block in use throughout; the others freed on a thread that ends, so
+  // its lists go to the shared ones.
+  const TStamped kept = blocks[size_t(7 * batch + 3)];
+  blocks.erase(blocks.begin() + 7 * batch + 3);
+  const int64_t madeBefore = SlotStoreCounts(kSize).Made;
+  std::thread freeing([&] {
+    for (const TStamped& b : blocks) EXPECT_TRUE(GiveBack(b));
+  });
+  freeing.join();
+  const int64_t released = ReleaseFreeSlotBatches();
+  const TSlotStoreCounts after = SlotStoreCounts(kSize);
+  // At least the batches made for this test, less the one that holds the
+  // kept block and the few that straddle other tests' slots.
+  EXPECT_GE(released, int64_t(kSize) * batch * 190);
+  EXPECT_LE(after.Made, madeBefore - batch * 190);
+  EXPECT_LT(after.Shared, batch * 10);
+  EXPECT_TRUE(GiveBack(kept)) << "the kept block is untouched";
+  // Served as before.
+  std::vector<TStamped> again;
+  for (int i = 0; i < 50 * batch; ++i) again.push_back(Take(kSize, uint64_t(i) << 9));
+  for (const TStamped& b : again) EXPECT_TRUE(GiveBack(b));
+}
+
+// Point slots: their batches' pages go back to the system, the range stays,
+// and later points are carved from the released batches before new ones.
+TEST(SlotStore, ReleasedPointBatchesAreTakenAgainBeforeTheRangeGrows) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "the store passes through to the heap";
+  std::vector<void*> points;
+  for (int i = 0; i < 100000; ++i) points.push_back(AllocatePointSlot());
+  std::thread freeing([&] {
+    for (void* p : points) FreePointSlot(p);
+  });
+  freeing.join();
+  EXPECT_GT(ReleaseFreeSlotBatches(), 0);
+  // The pages they filled are no longer resident, but for those shared with
+  // slots still waiting in a thread's lists or in use (at the ends of a run).
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  std::set<uintptr_t> pages;
+  for (void* p : points) pages.insert(reinterpret_cast<uintptr_t>(p) / page * page);
+  int64_t resident = 0;
+  for (const uintptr_t at : pages) {
+    unsigned char inCore = 0;
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(at), page, &inCore), 0);
+    if (inCore & 1) ++resident;
+  }
+  EXPECT_GT(pages.size(), 500u);
+  EXPECT_LE(resident, 8) << "of " << pages.size() << " pages";
+  const int64_t carved = PointStoreCounts().Made;
+  std::vector<void*> again;
+  for (int i = 0; i < 100000; ++i) {
+    auto* p = static_cast<uint64_t*>(AllocatePointSlot());
+    p[0] = uint64_t(i);
+    p[2] = ~uint64_t(i);
+    again.push_back(p);
+  }
+  EXPECT_LE(PointStoreCounts().Made, carved + 2 * PointStoreBatch()) << "the released batches served them";
+  for (size_t i = 0; i < again.size(); ++i) {
+    const auto* p = static_cast<const uint64_t*>(again[i]);
+    EXPECT_EQ(p[0], uint64_t(i));
+    EXPECT_EQ(p[2], ~uint64_t(i));
+  }
+  for (void* p : again) FreePointSlot(p);
 }

@@ -203,17 +203,38 @@ TEST_F(SystemUtils, DataPathsPreferTheUsersCopy) {
 
 TEST_F(SystemUtils, FontsFolderNames) {
   const QString fonts = TSystemUtils::FontsFolderEx();
-  EXPECT_TRUE(TSystemUtils::InFontsFolder(fonts));
-  EXPECT_TRUE(TSystemUtils::InFontsFolder(fonts.toUpper() + "/Sub/Dir"));
-  EXPECT_TRUE(TSystemUtils::InFontsFolder(TSystemUtils::PersonalFontsFolder() + "/x"));
-  EXPECT_FALSE(TSystemUtils::InFontsFolder(fDir.path() + "/elsewhere"));
-  EXPECT_FALSE(TSystemUtils::InFontsFolder(fonts + "-other"));
-  // The older personal folder and the system's folders count too.
-  for (const QString& folder : {QDir::homePath() + "/.fonts", QString("/usr/share/fonts/truetype/dejavu"),
-                                QString("/usr/local/share/fonts")})
-    EXPECT_TRUE(TSystemUtils::InFontsFolder(folder)) << qPrintable(folder);
-  for (const QString& folder : {QString("/usr/share/fontsx"), QString("/usr/share"), QDir::homePath() + "/.fontsy"})
-    EXPECT_FALSE(TSystemUtils::InFontsFolder(folder)) << qPrintable(folder);
+  // The folders the font system reads, and below them, in any case; the
+  // personal fonts folder, where exports go by default, is none of them.
+  struct Case {
+    QString Folder;
+    bool Expected;
+  } cases[] = {
+      {fonts, true},
+      {fonts.toUpper() + "/Sub/Dir", true},
+      {QDir::homePath() + "/.fonts", true},
+      {QString("/usr/share/fonts/truetype/dejavu"), true},
+      {QString("/usr/local/share/fonts"), true},
+      {TSystemUtils::PersonalFontsFolder(), false},
+      {TSystemUtils::PersonalFontsFolder() + "/x", false},
+      {fDir.path() + "/elsewhere", false},
+      {fonts + "-other", false},
+      {QString("/usr/share/fontsx"), false},
+      {QString("/usr/share"), false},
+      {QDir::homePath() + "/.fontsy", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TSystemUtils::InFontsFolder(c.Folder), c.Expected) << qPrintable(c.Folder);
+
+  // The system's folders are fontconfig's: a configuration naming another
+  // folder moves them there.
+  const QString conf = fDir.path() + "/fonts.conf";
+  WriteMakingFolders(conf, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + fDir.path().toUtf8() +
+                               "/machine-fonts</dir></fontconfig>\n");
+  {
+    qmtest::ScopedEnv file{"FONTCONFIG_FILE", conf};
+    EXPECT_TRUE(TSystemUtils::InFontsFolder(fDir.path() + "/machine-fonts/a"));
+    EXPECT_FALSE(TSystemUtils::InFontsFolder("/usr/share/fonts/truetype/dejavu"));
+    EXPECT_TRUE(TSystemUtils::InFontsFolder(fonts)) << "the user's folder counts whatever the configuration";
+  }
 
   EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts + "/a.ttf"), "a.ttf");
   EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts.toUpper() + "/a.ttf"), "a.ttf");

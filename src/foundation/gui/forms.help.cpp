@@ -1,8 +1,6 @@
 #include "foundation/gui/forms.help.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
 
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
@@ -35,8 +33,15 @@ void OpenHelpTopic(int aTopic) {
     return;
   }
   const QString path = HelpTopicPath(aTopic);
-  if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+  if (path.isEmpty()) {
     LocalizedErrorDlg(SafeFormat(QStringLiteral("The help (topic %d) is not installed."), {aTopic}));
+    return;
+  }
+  // The page is there: what failed is the program that shows it, and the
+  // path lets the user open the page some other way.
+  if (!TSystemUtils::LaunchFile(path))
+    LocalizedErrorDlg(SafeFormat(QStringLiteral("No program could open the help page %s. Open it in a web browser."),
+                                 {path}));
 }
 
 void SetHelpHook(THelpHook aHook) { Hook() = std::move(aHook); }

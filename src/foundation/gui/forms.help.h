@@ -1,6 +1,7 @@
 #pragma once
 // The program's help: one HTML page per topic number in the reference data's
-// "Help" folder ("<topic>.html", else "index.html"), opened by the desktop.
+// "Help" folder ("<topic>.html", else "index.html"), opened by the desktop's
+// opener.
 #include <QString>
 
 #include <functional>
@@ -9,7 +10,8 @@ namespace qm {
 
 // The page of the topic; empty when no help is installed.
 QString HelpTopicPath(int aTopic);
-// Opens the topic's page; tells the user when no help is installed.
+// Opens the topic's page; tells the user when no help is installed, or when
+// no program could open the page (with its path).
 void OpenHelpTopic(int aTopic);
 
 // While set, topics go to the hook instead of the desktop (tests).
