@@ -248,9 +248,10 @@ TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
     fontsidedata::LoadFromStream(reopened, side, sideWarnings);
     EXPECT_TRUE(sideWarnings.isEmpty()) << sideWarnings.join('\n').toStdString();
     EXPECT_EQ(reopened.DroppedTables(), source.DroppedTables());
-    for (const QString& tag : c.Dropped)
-      if (tag != QStringLiteral("gasp"))
-        EXPECT_TRUE(source.DroppedTables().contains(tag)) << tag.toStdString();
+    for (const QString& tag : c.Dropped) {
+      if (tag == QStringLiteral("gasp")) continue;  // the import keeps it; the export has no place for it
+      EXPECT_TRUE(source.DroppedTables().contains(tag)) << tag.toStdString();
+    }
   }
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
 }

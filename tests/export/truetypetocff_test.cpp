@@ -11,6 +11,7 @@
 #include "export/exporttestsupport.h"
 #include "export/truetypetocff.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "support/testsupport.h"
 #include "tables/cff.fontset.h"
 #include "tables/importtestsupport.h"
 #include "tables/tablecff.h"

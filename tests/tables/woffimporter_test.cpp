@@ -33,6 +33,7 @@
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
 #include "support/fontfiles.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 using qmtest::Be16;
