@@ -44,7 +44,8 @@ constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
 constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
 // What the opened font said that an export would otherwise derive.
 constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
-constexpr uint32_t kSourceFactsVersion = 1;
+// Version 2 adds the VORG default.
+constexpr uint32_t kSourceFactsVersion = 2;
 constexpr TRecordTag kDroppedTables{'D', 'T', 'B', 'L'};
 constexpr TRecordTag kAttachPoints{'A', 'T', 'C', 'H'};
 // A glyph record's layers' own anchors, which the project keeps in a chunk
@@ -101,7 +102,7 @@ void SaveInstanceStyles(TFontContainer& aFont, TRecord& aRecord) {
 
 void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
   const TSourceFontFacts& f = aFont.SourceFacts();
-  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed) return;
+  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed && !f.VertOriginDefault) return;
   TStream& s = aRecord.Stream();
   WriteUInt32(s, kSourceFactsVersion);
   WriteUInt8(s, uint8_t(!f.IsFixedPitch ? 0 : *f.IsFixedPitch ? 2 : 1));
@@ -148,6 +149,8 @@ void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
       WriteInt32(s, cid.FontDict);
     }
   }
+  WriteBoolean(s, f.VertOriginDefault.has_value());
+  WriteInt32(s, f.VertOriginDefault.value_or(0));
   aRecord.Counted();
 }
 
@@ -549,6 +552,11 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
       cid.FontDict = ReadInt32(s);
       f.CIDs.insert(name, cid);
     }
+  }
+  if (version >= 2) {
+    const bool vertOrigin = ReadBoolean(s);
+    const int32_t origin = ReadInt32(s);
+    if (vertOrigin) f.VertOriginDefault = int16_t(std::clamp(origin, -32768, 32767));
   }
   aReader.Font().SourceFacts() = f;
 }

@@ -67,6 +67,10 @@ struct TSourceFontFacts {
   int32_t Supplement = 0;
   std::vector<TCIDFontDict> FontDicts;
   QHash<QString, TCIDOfGlyph> CIDs;
+
+  // The default vertical origin of the font's VORG table: a PostScript
+  // export writes VORG with it and each glyph's own origin apart from it.
+  std::optional<int16_t> VertOriginDefault;
 };
 
 // post.isFixedPitch and the CFF Top DICT's: the stored flag, or for a new

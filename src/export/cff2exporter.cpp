@@ -7,7 +7,6 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/unitwarningcollector.h"
 #include "geometry/outlinecontours.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
@@ -106,6 +105,12 @@ int32_t TCFF2Exporter::ForceRegionList(const std::vector<int32_t>& aRegions) {
   return subtables.Count() - 1;
 }
 
+void TCFF2Exporter::NotCompatible(const TGlyphContainer& aGlyph) {
+  fWarnings << QStringLiteral("CFF2: the masters of glyph \"%1\" are not compatible; it is written without "
+                              "variations.")
+                   .arg(aGlyph.Name());
+}
+
 void TCFF2Exporter::PrepareVariations() {
   const int32_t glyphs = fFontContainer.Count();
   fPerGlyphVsIndex.assign(size_t(glyphs), -1);
@@ -117,9 +122,7 @@ void TCFF2Exporter::PrepareVariations() {
       if (layers.FindByMaster(master)) ++masterLayers;
     if (masterLayers == 0) continue;
     if (!layers.HasCompatibleOutlines()) {
-      TWarningCollector::AddFmt(
-          QStringLiteral("CFF2: the masters of glyph \"%s\" are not compatible; it is written without variations."),
-          {glyph.Name()});
+      NotCompatible(glyph);
       continue;
     }
     TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers);
@@ -128,9 +131,7 @@ void TCFF2Exporter::PrepareVariations() {
     bool usable = true;
     for (int32_t h = 0; h < headers.Count(); ++h) usable = usable && !headers[h].Incompatible();
     if (!usable) {
-      TWarningCollector::AddFmt(
-          QStringLiteral("CFF2: the masters of glyph \"%s\" are not compatible; it is written without variations."),
-          {glyph.Name()});
+      NotCompatible(glyph);
       continue;
     }
     std::vector<int32_t> regions;
@@ -494,10 +495,12 @@ void TCFF2Exporter::SaveToStream(TStream& aStream) {
 }
 
 void InstallCFF2TableWriter() {
-  SetCFF2TableWriter([](TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream) {
-    TCFF2Exporter writer(aFontContainer, aDefaultMaster);
-    writer.SaveToStream(aStream);
-  });
+  SetCFF2TableWriter(
+      [](TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream, QStringList* aWarnings) {
+        TCFF2Exporter writer(aFontContainer, aDefaultMaster);
+        writer.SaveToStream(aStream);
+        if (aWarnings) *aWarnings << writer.Warnings();
+      });
 }
 
 }  // namespace qm

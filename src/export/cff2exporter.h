@@ -5,6 +5,7 @@
 // store. The document is only read: contours that must start on an
 // on-curve point are rotated in the written copy, deltas with them.
 #include <QByteArray>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -35,8 +36,11 @@ class TCFF2Exporter : public TObjectEx {
   const std::vector<QByteArray>& Subroutines() const { return fSubroutines; }
   // Writing subroutines can be switched off (they are on for variable fonts).
   bool UseSubroutines = true;
+  // The glyphs written without their variations, for the export's messages.
+  const QStringList& Warnings() const { return fWarnings; }
 
  private:
+  void NotCompatible(const TGlyphContainer& aGlyph);
   void PrepareVariations();
   void PreparePrivateBlends();
   int32_t ForceRegionList(const std::vector<int32_t>& aRegions);
@@ -46,6 +50,7 @@ class TCFF2Exporter : public TObjectEx {
 
   TFontContainer& fFontContainer;
   TFontMaster& fDefaultMaster;
+  QStringList fWarnings;
   std::vector<TFontMaster*> fNonDefaultMasters;
   std::vector<TFontMaster*> fVaryingMasters;
   bool fIsVariable = false;

@@ -179,6 +179,8 @@ class TOpenTypeExporter : public TObjectEx {
   void AddUnknownTables();
   // A warning for each table of the source that the import did not keep.
   void NameDroppedTables();
+  // The glyphs a kept COLR gives colour to, as a sentence for its warning.
+  QString ColourLostBy(const QByteArray& aColr) const;
   // False, with a warning, for a kept table whose tag no sfnt may carry.
   bool CheckKeptTag(const TTag& aTag);
   bool IsTrueType() const { return !fOptions.ExportAsCFF; }
@@ -197,6 +199,7 @@ class TOpenTypeExporter : public TObjectEx {
   // The copy's glyphs as it was made (stable ids), the order the kept
   // tables' glyph ids were written for.
   std::vector<int64_t> fKeptGlyphOrder;
+  std::vector<QString> fKeptColourGlyphNames;  // by the same ids, while the copy keeps a COLR
   TAbstractTTFExportOptions& fOptions;
   std::vector<TVarInstance*> fVarInstances;  // of the source
   TFontMaster* fMasterDst = nullptr;

@@ -319,6 +319,11 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
   fKeptGlyphOrder.clear();
   fKeptGlyphOrder.reserve(size_t(fFontContainer->Count()));
   for (const TGlyphContainer* glyph : *fFontContainer) fKeptGlyphOrder.push_back(glyph->StableId());
+  // A kept COLR names its colour glyphs by these ids: the names say what a
+  // COLR left out loses.
+  fKeptColourGlyphNames.clear();
+  if (fFontContainer->UnknownTables().TableByTag(TTag("COLR")))
+    for (const TGlyphContainer* glyph : *fFontContainer) fKeptColourGlyphNames.push_back(glyph->Name());
   if (AppSettings().FontExportForceNotdef) ForceNotdef();
 }
 
@@ -584,6 +589,12 @@ void TOpenTypeExporter::PrepareFont() {
     throw FontException(
         QStringLiteral("There are no glyphs included for this export. Can't save font files without glyphs."));
   if (copy.Count() > 65535) throw FontException(QStringLiteral("Can't save font files with more than 65535 glyphs."));
+  // Readers refuse a CFF table of one glyph (ots-sanitize: "Failed to parse
+  // Top DICT Data"): no such file is written.
+  if (copy.Count() == 1 && !IsTrueType() && fOptions.ExportVar != TExportVar::evVariable)
+    throw FontException(QStringLiteral("Only .notdef is included for this export: a font of PostScript outlines needs "
+                                       "another glyph, as readers refuse a CFF table of one glyph. Include a glyph "
+                                       "(unused glyphs are left out) or export TrueType outlines."));
 
   CheckAbort();
   copy.BeginUpdate();

@@ -26,6 +26,7 @@
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
 #include "export/varexporter.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "foundation/applicationsettings.h"
@@ -59,6 +60,7 @@
 #include "tables/tablepost.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
+#include "tables/tablevorg.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
 #include "platform/folders.h"
@@ -379,10 +381,21 @@ void TOpenTypeExporter::PrepareForSave() {
   if (copy.IncludesVertical()) {
     fFontTables.Add(std::make_unique<TTableVhea>());
     fFontTables.Add(std::make_unique<TTableVmtx>());
+    // A PostScript font keeps its vertical origins in VORG as it read them;
+    // a TrueType font's vmtx carries them.
+    if (!IsTrueType() && copy.SourceFacts().VertOriginDefault) {
+      auto vorg = std::make_unique<TTableVORG>();
+      vorg->DefaultVertOriginY = *copy.SourceFacts().VertOriginDefault;
+      fFontTables.Add(std::move(vorg));
+    }
   }
   if (!copy.GlobalMetrics().fDataDlng.isEmpty() || !copy.GlobalMetrics().fDataSlng.isEmpty())
     fFontTables.Add(std::make_unique<TTableMeta>());
-  if (IsTrueType() && !copy.GaspRanges().IsEmpty()) fFontTables.Add(std::make_unique<TTableGasp>());
+  if (IsTrueType() && !copy.GaspRanges().IsEmpty())
+    fFontTables.Add(std::make_unique<TTableGasp>());
+  else if (!copy.GaspRanges().IsEmpty())
+    fWarnings << QStringLiteral("The gasp ranges were left out: a font of PostScript outlines is written without a "
+                                "\"gasp\" table.");
 
   PrepareOutlines();
 
@@ -460,6 +473,7 @@ void TOpenTypeExporter::BuildGlyphData() {
       !warning.isEmpty())
     fWarnings << warning;
   TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
+  TTableVORG* vorg = fFontTables.TableAs<TTableVORG>("VORG");
   bool firstVertical = true;
   fCalculatedProperties.Init();
   TBoundingBoxInfo& box = fCalculatedProperties.BoundingBoxInfo;
@@ -477,6 +491,7 @@ void TOpenTypeExporter::BuildGlyphData() {
   WriteRecordsAhead(copy, fMasterDst, IsTrueType(), IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions,
                     ahead);
   TMemoryStream& own = ahead.Own;
+  QStringList outOfRange;
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
     TGlyphLayerMaster* layer = glyph.Layer;
@@ -505,10 +520,10 @@ void TOpenTypeExporter::BuildGlyphData() {
         const TDoubleRect ink = layer->Outline().BoundingBoxInk();
         const int32_t origin = layer->Metrics().PosLSB();
         TExportGlyphFacts& facts = glyph.Facts;
-        facts.xMin = int32_t(std::floor(ink.Left)) - origin;
-        facts.xMax = int32_t(std::ceil(ink.Right)) - origin;
-        facts.yMin = int32_t(std::floor(ink.Top));
-        facts.yMax = int32_t(std::ceil(ink.Bottom));
+        facts.xMin = PostScriptLeast(ink.Left) - origin;
+        facts.xMax = PostScriptGreatest(ink.Right) - origin;
+        facts.yMin = PostScriptLeast(ink.Top);
+        facts.yMax = PostScriptGreatest(ink.Bottom);
         facts.Contours = layer->Outline().NumberOfContours();
         facts.Points = layer->Outline().NumberOfPoints();
         glyph.LSB = facts.xMin;
@@ -518,14 +533,23 @@ void TOpenTypeExporter::BuildGlyphData() {
       }
     }
     const int32_t advance = glyph.Advance;
+    if (glyph.LSB != std::clamp(glyph.LSB, -32768, 32767) || advance != std::clamp(advance, 0, 65535))
+      outOfRange << copy.Items(g)->Name();
     hmtx.AddHorizontalMetrics(int16_t(std::clamp(glyph.LSB, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
     if (vmtx) {
       // Every glyph counts in the vertical extremes, with or without outlines.
+      // The side bearings are measured from the vertical origin to the box
+      // the glyph is written with, as a reader measures them.
       const int32_t height = layer ? layer->Metrics().IntValueAH() : 0;
-      const int32_t tsb = layer ? layer->Metrics().IntValueHmxtTSB() : 0;
-      const int32_t bsb = layer ? layer->Metrics().IntValueHmxtBSB() : 0;
-      const TDoubleRect ink = layer && layer->Outline().HasOutlines() ? layer->Outline().BoundingBox() : TDoubleRect();
-      const int32_t extent = tsb + int32_t(std::nearbyint(ink.Bottom - ink.Top));
+      const int32_t vertOrigin = layer ? layer->Metrics().PosTSB() : 0;
+      const bool boxed = glyph.Inked;
+      const int32_t tsb = boxed ? vertOrigin - glyph.Facts.yMax : vertOrigin;
+      const int32_t bsb = boxed ? height - vertOrigin + glyph.Facts.yMin : height - vertOrigin;
+      const int32_t extent = boxed ? tsb + glyph.Facts.yMax - glyph.Facts.yMin : tsb;
+      if (vorg) vorg->AddOrigin(uint16_t(g), int16_t(std::clamp(layer ? vertOrigin : int32_t(vorg->DefaultVertOriginY), -32768, 32767)));
+      if ((tsb != std::clamp(tsb, -32768, 32767) || height != std::clamp(height, 0, 65535)) &&
+          (outOfRange.isEmpty() || outOfRange.last() != copy.Items(g)->Name()))
+        outOfRange << copy.Items(g)->Name();
       vmtx->AddVerticalMetrics(int16_t(std::clamp(tsb, -32768, 32767)), uint16_t(std::clamp(height, 0, 65535)));
       TCalculatedProperties& p = fCalculatedProperties;
       if (firstVertical || height > p.AdvanceHeightMax) p.AdvanceHeightMax = height;
@@ -545,6 +569,14 @@ void TOpenTypeExporter::BuildGlyphData() {
     if (names) post.AddPostScriptName(copy.Items(g)->Name());
   }
   fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
+  if (!outOfRange.isEmpty()) {
+    constexpr qsizetype kNamed = 20;
+    QString list = outOfRange.mid(0, kNamed).join(QStringLiteral(", "));
+    if (outOfRange.size() > kNamed) list += QStringLiteral(" and %1 more").arg(outOfRange.size() - kNamed);
+    fWarnings << QStringLiteral("The metrics of these glyphs pass what the metrics tables hold and are cut to fit: "
+                                "%1.")
+                     .arg(list);
+  }
 
   // The records one after another where they belong, in one buffer of the
   // table's final size: short offsets need even lengths, so each odd record
@@ -640,7 +672,7 @@ void TOpenTypeExporter::BuildGlyphData() {
   ahead = TRecordsAhead();
   if (TTableCFF2* cff2 = fFontTables.TableAs<TTableCFF2>("CFF2")) {
     // Written now: the sfnt is put together while the copy's bracket closes.
-    cff2->Build();
+    cff2->Build(&fWarnings);
     return;
   }
   if (!IsTrueType()) {
@@ -649,6 +681,7 @@ void TOpenTypeExporter::BuildGlyphData() {
     cff.SetUnitsPerEm(copy.GlobalMetrics().fUnitsPerEm);
     TTrueTypeToCFFConverter converter(copy, *fMasterDst, fCalculatedProperties, cff);
     converter.Convert();
+    fWarnings << converter.Warnings();
     return;
   }
 }
@@ -981,9 +1014,11 @@ void TOpenTypeExporter::AddUnknownTables() {
       continue;
     }
     if (!sameOrder && NamesGlyphsByIndex(kept.TableTag())) {
-      fWarnings << QStringLiteral("The kept table \"%1\" was left out: it names glyphs by their index, and this "
-                                  "export removed or moved glyphs.")
-                       .arg(tag);
+      QString warning = QStringLiteral("The kept table \"%1\" was left out: it names glyphs by their index, and "
+                                       "this export removed or moved glyphs.")
+                            .arg(tag);
+      if (SameTag(kept.TableTag(), TTag("COLR"))) warning += ColourLostBy(kept.Stream().Bytes());
+      fWarnings << warning;
       continue;
     }
     auto table = std::make_unique<TStreamTable>(kept.TableTag());
@@ -992,12 +1027,52 @@ void TOpenTypeExporter::AddUnknownTables() {
   }
 }
 
+QString TOpenTypeExporter::ColourLostBy(const QByteArray& aColr) const {
+  // The base glyphs of version 0's records and of version 1's list, by the
+  // ids of the glyph order the table was kept for.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(aColr.constData());
+  const auto u16 = [&aColr, bytes](int64_t aAt) {
+    return aAt >= 0 && aAt + 2 <= aColr.size() ? int32_t((bytes[aAt] << 8) | bytes[aAt + 1]) : -1;
+  };
+  const auto u32 = [&](int64_t aAt) {
+    const int32_t high = u16(aAt), low = u16(aAt + 2);
+    return high < 0 || low < 0 ? int64_t(-1) : (int64_t(high) << 16) | low;
+  };
+  std::vector<int32_t> ids;
+  const int32_t records = u16(2);
+  const int64_t recordsAt = u32(4);
+  for (int32_t i = 0; i < records && recordsAt > 0; ++i)
+    if (const int32_t id = u16(recordsAt + 6 * int64_t(i)); id >= 0) ids.push_back(id);
+  if (u16(0) >= 1)
+    if (const int64_t listAt = u32(14); listAt > 0) {
+      const int64_t count = std::min<int64_t>(u32(listAt), aColr.size() / 6);
+      for (int64_t i = 0; i < count; ++i)
+        if (const int32_t id = u16(listAt + 4 + 6 * i); id >= 0) ids.push_back(id);
+    }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  QStringList names;
+  for (const int32_t id : ids) {
+    if (size_t(id) < fKeptColourGlyphNames.size()) names << fKeptColourGlyphNames[size_t(id)];
+  }
+  if (names.isEmpty()) return {};
+  constexpr qsizetype kNamed = 20;
+  QString list = names.mid(0, kNamed).join(QStringLiteral(", "));
+  if (names.size() > kNamed) list += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+  return QStringLiteral(" These glyphs are written without their colour: %1.").arg(list);
+}
+
 void TOpenTypeExporter::NameDroppedTables() {
   for (const QString& tag : fFontContainer->DroppedTables()) {
     // A table this export makes itself (an empty signature, say) is no loss.
     if (fFontTables.TableByName(TTag(tag.toLatin1().constData()))) continue;
-    fWarnings << QStringLiteral("The table \"%1\" of the source font was left out: the program does not keep it.")
-                     .arg(tag);
+    if (tag == QLatin1String("kern"))
+      fWarnings << QStringLiteral("The table \"kern\" of the source font was left out: the font's GPOS kerning "
+                                  "stands in its place.");
+    else
+      fWarnings << QStringLiteral("The table \"%1\" of the source font was left out: the program does not keep "
+                                  "it.")
+                       .arg(tag);
   }
 }
 

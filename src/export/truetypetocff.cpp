@@ -8,7 +8,6 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/unitwarningcollector.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
 #include "metrics/stems.font.h"
@@ -55,8 +54,9 @@ void TTrueTypeToCFFConverter::Convert() {
   entry.FullFontName =
       kept(facts.CFFFullName, facts.FullNameRead, instance.NameFullFontName.DefaultName());
   if (entry.FullFontName.size() > kMaxFullNameLength) {
-    TWarningCollector::AddFmt(QStringLiteral("The full font name \"%s\" is cut to %d characters in the CFF table."),
-                              {entry.FullFontName, kMaxFullNameLength});
+    fWarnings << QStringLiteral("The full font name \"%1\" is cut to %2 characters in the CFF table.")
+                     .arg(entry.FullFontName)
+                     .arg(kMaxFullNameLength);
     entry.FullFontName.truncate(kMaxFullNameLength);
   }
   entry.FamilyName = kept(facts.CFFFamilyName, facts.FamilyNameRead, instance.NameFontFamily.DefaultName());
@@ -163,11 +163,10 @@ void TTrueTypeToCFFConverter::KeyByCIDs(TCFFFontEntry& aEntry) const {
   }
 }
 
-void TTrueTypeToCFFConverter::KeyByGlyphIndex(TCFFFontEntry& aEntry) const {
-  TWarningCollector::AddFmt(
-      QStringLiteral("The %d glyph names need more strings than a CFF table can hold: the font is written "
-                     "CID-keyed (Adobe-Identity-0), each glyph's CID its glyph index, without glyph names."),
-      {int(aEntry.CharSet.size())});
+void TTrueTypeToCFFConverter::KeyByGlyphIndex(TCFFFontEntry& aEntry) {
+  fWarnings << QStringLiteral("The %1 glyph names need more strings than a CFF table can hold: the font is written "
+                              "CID-keyed (Adobe-Identity-0), each glyph's CID its glyph index, without glyph names.")
+                   .arg(aEntry.CharSet.size());
   aEntry.IsCIDFont = true;
   aEntry.Registry = QStringLiteral("Adobe");
   aEntry.Ordering = QStringLiteral("Identity");

@@ -37,6 +37,9 @@ class TTrueTypeToCFFConverter : public TObjectEx {
   static constexpr int32_t kMaxCustomStrings = 65000 - 391 - 1;
 
   void Convert();
+  // What the entry cut or wrote otherwise than the document says, for the
+  // export's messages.
+  const QStringList& Warnings() const { return fWarnings; }
   // The custom strings a name-keyed table of these glyph names needs.
   static int32_t CustomStringsNeeded(const QStringList& aNames);
 
@@ -44,13 +47,14 @@ class TTrueTypeToCFFConverter : public TObjectEx {
   // A CID-keyed source stays CID-keyed: its ROS, font DICTs and CIDs.
   void KeyByCIDs(TCFFFontEntry& aEntry) const;
   // Too many names for a name-keyed table: CID-keyed, CID = glyph index.
-  void KeyByGlyphIndex(TCFFFontEntry& aEntry) const;
+  void KeyByGlyphIndex(TCFFFontEntry& aEntry);
   TVarInstance& DefaultInstance() const;
 
   TFontContainer& fFontContainer;
   TCalculatedProperties fCalculatedProperties;
   TTableCFF& fCFFTable;
   TFontMaster& fLayer;
+  QStringList fWarnings;
 };
 
 }  // namespace qm

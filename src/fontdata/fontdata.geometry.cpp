@@ -77,6 +77,13 @@ int32_t RoundToInt(double x) { return SaturateToInt32(std::nearbyint(x)); }
 int64_t RoundToInt64(double x) { return SaturateToInt64(std::nearbyint(x)); }
 double RoundToSingle(double x) { return static_cast<double>(static_cast<float>(x)); }
 
+namespace {
+constexpr double kPostScriptExtremeSlack = 0.125;
+}  // namespace
+
+int32_t PostScriptLeast(double x) { return SaturateToInt32(std::floor(x + kPostScriptExtremeSlack)); }
+int32_t PostScriptGreatest(double x) { return SaturateToInt32(std::ceil(x - kPostScriptExtremeSlack)); }
+
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c) {
   if (c == 0) return -1;
   const double q = static_cast<double>(static_cast<int64_t>(a) * b) / c;

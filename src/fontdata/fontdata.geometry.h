@@ -55,6 +55,12 @@ int64_t RoundToInt64(double x);
 // Out of line: inlined beside other stores, GCC 12 at -O3 drops the
 // conversion of neighbouring (double)(float) pairs.
 double RoundToSingle(double x);
+// The least and greatest whole units of a PostScript outline's extremes, as
+// its side bearings and box give them: outward, but an extreme within an
+// eighth of a unit of a whole number is that number, as font tools that
+// measure curves that closely write them.
+int32_t PostScriptLeast(double x);
+int32_t PostScriptGreatest(double x);
 // a*b/c with a 64-bit product, halves away from zero; -1 when c is 0.
 int32_t MulDivRound(int32_t a, int32_t b, int32_t c);
 // c*a/b, or c when b is (nearly) zero.

@@ -13,6 +13,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "document/tableunknown.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "formats/ufo/designspaceimporter.h"
@@ -262,7 +263,8 @@ TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(TStream& aStream) {
     if (!importer.HasPostscriptNames()) settings.WriteInteger(kTTF, QStringLiteral("psnames"), 0);
     if (importer.LegacyKern()) settings.WriteInteger(kTTF, QStringLiteral("kerning"), 1);
     if (importer.FontWasCFF()) WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
-    if (importer.FontTableCOLR())
+    // A COLR table of version 1 is kept as it was read: only COLR output writes it.
+    if (importer.FontTableCOLR() || fFontContainer->UnknownTables().TableByTag(TTag("COLR")))
       WriteBoth(settings, QStringLiteral("color"), 1);
     else if (importer.FontTableSVG())
       WriteBoth(settings, QStringLiteral("color"), importer.FontTableCPAL() ? 3 : 2);

@@ -41,6 +41,8 @@ std::recursive_mutex& ApplyLock(const TOpenTypeFeatureSet& aSet) { return aSet.A
 namespace {
 
 bool InTable(const TAbstractFeatureSetLookup* aLookup, TLookupType aTable) {
+  // A cursive lookup kept as bytes has no type of the model, and applies too.
+  if (aLookup->AttachesCursively()) return aTable == TLookupType::ltGPOS;
   const int32_t type = aLookup->GetInternalLookupType();
   return aTable == TLookupType::ltGSUB ? IsGSUBLookupType(type) : IsGPOSLookupType(type);
 }

@@ -220,12 +220,15 @@ void TAbstractFeatureSetLookup::SaveFilterClass(TStream& aStream) const {
   WriteInt32(aStream, fFilterClass ? fFilterClass->Id234() : -1);
 }
 
+bool TAbstractFeatureSetLookup::AttachesCursively() const {
+  return GetInternalLookupType() == lookuptype::CursiveAttachment;
+}
+
 void TAbstractFeatureSetLookup::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
   fSubTables->ApplyToRunFull(aScriptSegment, aAlternateIndex);
-  // A right-to-left cursive chain ends on the baseline, not starts there.
-  if (GetInternalLookupType() == lookuptype::CursiveAttachment && (fFlags & lookupflag::RightToLeft))
-    aScriptSegment->AlignCursive();
+  // A cursive chain hangs from its root, which need not be its first glyph.
+  if (AttachesCursively()) aScriptSegment->AlignCursive();
 }
 
 }  // namespace qm

@@ -74,6 +74,8 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   virtual bool RunModeIsReverse(TScriptSegment*, int32_t) const { return false; }
   virtual int32_t GetContextInputCount() const;
   virtual uint8_t GetInternalLookupType() const { return 0; }
+  // A cursive attachment, modelled or kept as the bytes it was read from.
+  virtual bool AttachesCursively() const;
   // A new subtable of this lookup's subtable class, not yet in a list.
   virtual TAbstractFeatureSetLookupSub* NewSubTable();
   virtual void DeleteMarkedGlyphs();

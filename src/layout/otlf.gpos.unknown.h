@@ -30,6 +30,10 @@ class TGPOSUnknownLookupSub : public TAbstractGPOSLookupSub {
   void BreakClass(TGlyphClass*) override {}
   void RemoveClass(TGlyphClass*) override {}
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  // A cursive subtable kept as bytes (its glyphs' anchors differ from those
+  // an earlier cursive lookup gave them) attaches as it reads: the glyph ids
+  // are the font's as long as its glyph order stands, as for the export.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The lookup type (uint16), then the bytes.
   void SaveInternalData(TStream& aStream) override;
   void LoadInternalData(TStream& aStream, int32_t aSize) override;
@@ -47,6 +51,7 @@ class TGPOSUnknownLookup : public TAbstractGPOSLookup {
   void SetLookupType(uint16_t aType) { fLookupType = aType; }
   void AssignContent(const TAbstractFeatureSetObject* aSource) override;
   uint8_t GetInternalLookupType() const override { return 0; }
+  bool AttachesCursively() const override;
   TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGPOSUnknownLookupSub(FeatureSet(), this); }
   bool IsGSUB() const override { return false; }
   bool IsGPOS() const override { return true; }

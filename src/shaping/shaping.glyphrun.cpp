@@ -1,6 +1,7 @@
 #include "shaping/shaping.glyphrun.h"
 
 #include <algorithm>
+#include <vector>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -496,19 +497,92 @@ void TGlyphPositioning::SetLayoutPosValue(const TOTGPOSValue& aValue) {
   fYPlacement += aValue.YPlacement;
 }
 
+namespace {
+
+// A chain never loops back on itself; the bound keeps a damaged one finite.
+constexpr int kChainGuard = 1 << 20;
+
+// The glyphs of the cursive chain through aGlyph, from its first to its last.
+std::vector<TGlyphPositioning*> CursiveChainOf(TGlyphPositioning* aGlyph) {
+  TGlyphPositioning* first = aGlyph;
+  for (int guard = 0; first->fConnectGlyphCursPrev && guard < kChainGuard; ++guard) first = first->fConnectGlyphCursPrev;
+  std::vector<TGlyphPositioning*> chain;
+  for (TGlyphPositioning* g = first; g && int(chain.size()) < kChainGuard; g = g->fConnectGlyphCursNext) {
+    chain.push_back(g);
+    if (g->fConnectGlyphCursNext == first) break;
+  }
+  return chain;
+}
+
+// The glyph a chain hangs from: its last glyph marked as such, else its first.
+TGlyphPositioning* CursiveRootOf(const std::vector<TGlyphPositioning*>& aChain) {
+  for (auto it = aChain.rbegin(); it != aChain.rend(); ++it)
+    if ((*it)->fCursiveAdjust) return *it;
+  return aChain.front();
+}
+
+size_t PlaceIn(const std::vector<TGlyphPositioning*>& aChain, const TGlyphPositioning* aGlyph) {
+  return size_t(std::find(aChain.begin(), aChain.end(), aGlyph) - aChain.begin());
+}
+
+}  // namespace
+
+void TGlyphPositioning::AttachCursive(TGlyphPositioning* aBase, bool aRightToLeft) {
+  // The later glyph hangs from the earlier one, or with the right-to-left
+  // flag the earlier from the later: a chain hangs from one glyph, its
+  // root. A glyph attached anew takes its part of the chain along, which
+  // then hangs from the new parent's root. A pair attached again the other
+  // way round hangs from its new parent's side: the root stays where it
+  // was when it lies there, else the parent becomes the root, on the
+  // baseline.
+  const auto join = [](TGlyphPositioning* aGlyph) {
+    if (!aGlyph->fConnectGlyphCursPrev && !aGlyph->fConnectGlyphCursNext) aGlyph->fCursiveOwnY = aGlyph->fYPlacement;
+  };
+  TGlyphPositioning* root = nullptr;
+  if (fConnectGlyphCursPrev == aBase && aBase->fConnectGlyphCursNext == this) {
+    const std::vector<TGlyphPositioning*> chain = CursiveChainOf(this);
+    TGlyphPositioning* old = CursiveRootOf(chain);
+    const size_t at = PlaceIn(chain, old);
+    const bool parentSide = aRightToLeft ? at >= PlaceIn(chain, this) : at <= PlaceIn(chain, aBase);
+    if (parentSide) {
+      root = old;
+    } else {
+      root = aRightToLeft ? this : aBase;
+      root->fCursiveOwnY = 0;
+    }
+  } else {
+    // Whatever either glyph was linked to on this side lets go.
+    if (fConnectGlyphCursPrev) fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
+    if (aBase->fConnectGlyphCursNext) aBase->fConnectGlyphCursNext->fConnectGlyphCursPrev = nullptr;
+    fConnectGlyphCursPrev = nullptr;
+    aBase->fConnectGlyphCursNext = nullptr;
+    join(aBase);
+    join(this);
+    root = CursiveRootOf(CursiveChainOf(aRightToLeft ? this : aBase));
+  }
+  fConnectGlyphCursPrev = aBase;
+  aBase->fConnectGlyphCursNext = this;
+  const std::vector<TGlyphPositioning*> chain = CursiveChainOf(this);
+  TGlyphPositioning* first = chain.front();
+  for (TGlyphPositioning* g : chain) g->fCursiveAdjust = g == root && g != first;
+  // A chain hanging from its first glyph has it where its own placement
+  // puts it; any other is aligned once the lookup is done.
+  if (root == first) first->fYPlacement = first->fCursiveOwnY;
+  first->NeedsCursAlignment = true;
+}
+
 void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
                                          bool aVerticalAdjustFirst) {
   fPlacementGlyphAdjkPos = nullptr;
   if (aIsCursive) {
-    if (aVerticalAdjustFirst && !fConnectGlyphCursPrev) fCursiveOwnY = fYPlacement;
     if (!fConnectGlyphCursPrev) fCursiveOwnX = fXPlacementVal;
-    fConnectGlyphCursPrev = aBase;
-    if (aBase) aBase->fConnectGlyphCursNext = this;
-    fPlacementGlyphMarkPos = nullptr;
-    if (aVerticalAdjustFirst) {
-      fCursiveAdjust = true;
-      SequenceNeedsCursAlignment();
+    if (aBase) {
+      AttachCursive(aBase, aVerticalAdjustFirst);
+    } else {
+      if (fConnectGlyphCursPrev) fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
+      fConnectGlyphCursPrev = nullptr;
     }
+    fPlacementGlyphMarkPos = nullptr;
   } else {
     if (fConnectGlyphCursPrev) {
       fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;

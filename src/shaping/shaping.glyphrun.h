@@ -169,6 +169,8 @@ class TGlyphPositioning final : public TObjectEx {
 
   // Positioning; adjustments add up in 32 bits.
   void SetLayoutPosValue(const TOTGPOSValue& aValue);
+  // aVerticalAdjustFirst: a cursive attachment of a right-to-left lookup,
+  // whose chain hangs from its later glyph.
   void SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
                         bool aVerticalAdjustFirst);
   void SequenceNeedsCursAlignment();
@@ -178,6 +180,12 @@ class TGlyphPositioning final : public TObjectEx {
   void CursForceBaseline();
   void ResetPosition();
   void Scroll(double aX, double aY);
+ private:
+  // Links this glyph to the earlier aBase in a cursive chain and marks the
+  // glyph the chain hangs from (fCursiveAdjust).
+  void AttachCursive(TGlyphPositioning* aBase, bool aRightToLeft);
+
+ public:
   void Offset(double aX, double aY) { Scroll(aX, aY); }
   int32_t TotalBaseWidth() const;
   // The pen position of the drawn glyph: left edge on the baseline.
@@ -252,10 +260,13 @@ class TGlyphPositioning final : public TObjectEx {
   TGlyphPositioning* fConnectGlyphCursNext = nullptr;
   TGlyphPositioning* fConnectGlyphCursPrev = nullptr;
   TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
+  // The glyph its cursive chain hangs from, when that is not the chain's
+  // first: the last glyph so marked.
   bool fCursiveAdjust = false;
   bool NeedsCursAlignment = false;
-  // The vertical placement the glyph had when a right-to-left cursive
-  // lookup first attached it: a chain ends at its last glyph's.
+  // The vertical placement the glyph had when it joined a cursive chain (0
+  // once a pair attached the other way round let it go): a chain hanging
+  // from it keeps it there.
   int32_t fCursiveOwnY = 0;
   // The horizontal placement a value gave the glyph before a cursive lookup
   // attached it: the attachment decides where it is drawn, and the pen

@@ -82,9 +82,11 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
   TTableCmap* cmap = GetFontTableCmap();
   TTableCFF* cff = GetFontTableCFF();
   TTablePost* post = GetFontTablePost();
-  if (cmap && cff && post && GetFontTableHmtx()) {
+  // A font whose character map maps nothing has none left here: its
+  // accented glyphs (seac) then find no parts by their codes.
+  if (cff && post && GetFontTableHmtx()) {
     const TCFFStandardCodeToGlyph codeToGlyph = [cmap](int32_t aCode) {
-      return cmap->GetGlyphIndexFromAdobeStandardEncodingVector(aCode);
+      return cmap ? cmap->GetGlyphIndexFromAdobeStandardEncodingVector(aCode) : -1;
     };
     TCFFFontBudget budget;
     budget.OperationLimit = CharStringBudget.OperationLimit;
@@ -142,9 +144,8 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
   } else {
     // Which of them, too: the outline step comes here with a CFF or CFF2 table.
     QStringList missing;
-    for (const char* tag : {"maxp", "cmap", "post", "hmtx"})
-      if (!GetFontTable(TTag(tag)) && (cff2 == nullptr || qstrcmp(tag, "cmap") != 0))
-        missing << QString::fromLatin1(tag);
+    for (const char* tag : {"maxp", "post", "hmtx"})
+      if (!GetFontTable(TTag(tag))) missing << QString::fromLatin1(tag);
     if (!cff && !cff2) missing << QStringLiteral("CFF");
     RaiseError(QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing! "
                               "(missing: %1)")

@@ -5,6 +5,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
@@ -22,6 +23,7 @@
 #include "tables/tableotbase.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
+#include "tables/tablevorg.h"
 #include "tables/varimporter.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.axes.h"
@@ -242,9 +244,26 @@ void TOpenTypeImporter::SetDefaultMasterTuple() {
   master->SetTuple(tuple);
 }
 
+namespace {
+
+// The top a glyph's top side bearing is measured from: a TrueType glyph's
+// record box, a PostScript glyph's curves as its metrics round them.
+double SideBearingTop(TGlyphLayerMaster& aLayer, bool aPostScript) {
+  TOutlineBase& outline = aLayer.Outline();
+  if (!outline.HasOutlines()) return 0;
+  return aPostScript ? PostScriptGreatest(outline.BoundingBoxInkFlattened().Bottom)
+                     : outline.BoundingBoxFlattened().Bottom;
+}
+
+}  // namespace
+
 void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
   TTableHmtx* hmtx = GetFontTableHmtx();
   TTableVmtx* vmtx = GetFontTableVmtx();
+  // The vertical origins of VORG, where the font has them: the vertical
+  // metrics' side bearings are measured from them.
+  const TTableVORG* vorg = vmtx ? fFontTables.TableAs<TTableVORG>("VORG") : nullptr;
+  if (vorg) fFontContainer.SourceFacts().VertOriginDefault = vorg->DefaultVertOriginY;
   const bool advanceOnly = fFontWasCFF || (fFontContainer.GlobalMetrics().fFlags & 2) != 0;
   const int32_t count = fFontContainer.Count();
   // The metrics tables hold one entry per glyph of 'maxp', the document as many glyphs.
@@ -266,8 +285,12 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
       else
         metrics.InitHmtxMetrics(lsb, aw);
     }
-    if (vmtx && i < vmtx->Count())
-      metrics.InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i), vmtx->GetVerticalMetricsHeight(i));
+    if (vmtx && i < vmtx->Count()) {
+      const double origin = vorg ? double(vorg->OriginOf(uint16_t(i)))
+                                 : vmtx->GetVerticalMetricsTopSide(i) + SideBearingTop(*layer, fFontWasCFF);
+      metrics.SetVerticalOffset(origin);
+      metrics.InitAH(vmtx->GetVerticalMetricsHeight(i));
+    }
   }
   if (aLate) return;
   for (TGlyphLayerMaster* layer : layers)

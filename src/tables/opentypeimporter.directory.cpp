@@ -30,6 +30,7 @@
 #include "tables/tableotbase.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
+#include "tables/tablevorg.h"
 
 namespace qm {
 
@@ -43,7 +44,7 @@ bool IsTag(const TTag& aTag, const char* aText) { return SameTag(aTag, TTag(aTex
 // Tags the program neither models nor keeps.
 bool IsDroppedTag(const TTag& aTag) {
   static const char* const kDropped[] = {
-      "JSTF", "DSIG", "hdmx", "LTSH", "PCLT", "VDMX", "VORG", "cvar", "PfEd", "TeX ", "BDF ",
+      "JSTF", "DSIG", "hdmx", "LTSH", "PCLT", "VDMX", "cvar", "PfEd", "TeX ", "BDF ",
       "FFTM", "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP",
       "TSIS", "TSI?", "Silf", "Sile", "Sill", "Silt", "Gloc", "Glat", "Feat"};
   for (const char* tag : kDropped)
@@ -71,6 +72,7 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTa
   if (IsTag(tag, "maxp")) return std::make_unique<TTableMaxp>(tag);
   if (IsTag(tag, "vhea")) return std::make_unique<TTableVhea>(tag);
   if (IsTag(tag, "vmtx")) return std::make_unique<TTableVmtx>(tag);
+  if (IsTag(tag, "VORG")) return std::make_unique<TTableVORG>(tag);
   if (IsTag(tag, "name")) return std::make_unique<TTableName>(tag);
   if (IsTag(tag, "kern")) return std::make_unique<TTableKern>(tag);
   if (IsTag(tag, "fvar")) return std::make_unique<TTableFvar>(tag);

@@ -142,8 +142,11 @@ void TOpenTypeImporter::ResolveKernTableLookup() {
   kerning.RemoveAllFeaturesExcept(FeatureTag("kern"));
   kerning.RemoveAllGPOSLookupsExcept(lookuptype::PairAdjustment);
   if (!kerning.IsEmpty()) {
-    // The font's own GPOS kerning wins over the legacy table.
+    // The font's own GPOS kerning wins over the legacy table, which the
+    // export then names as left out.
     set.DeleteLookup(converted);
+    if (!fFontContainer.DroppedTables().contains(QStringLiteral("kern")))
+      fFontContainer.DroppedTables() << QStringLiteral("kern");
     return;
   }
   TOpenTypeFeatureScript* latin = set.Scripts().ForceByEnum(ScriptTag("latn"));

@@ -22,18 +22,20 @@ void TTableCFF2::SaveToStream(TStream& aStream) const {
     TTableOTBase::SaveToStream(aStream);
     return;
   }
+  Write(aStream, nullptr);
+}
+
+void TTableCFF2::Write(TStream& aStream, QStringList* aWarnings) const {
   if (!fFontContainer || !fDefaultMaster)
     throw FontException(QStringLiteral("The CFF2 table needs both a font and its default master to be written."));
   const TCFF2TableWriter writer = gCFF2TableWriter.load();
   if (!writer) throw FontException(QStringLiteral("No CFF2 table writer is installed."));
-  writer(*fFontContainer, *fDefaultMaster, aStream);
+  writer(*fFontContainer, *fDefaultMaster, aStream, aWarnings);
 }
 
-void TTableCFF2::Build() {
-  if (!fFontContainer || !fDefaultMaster)
-    throw FontException(QStringLiteral("The CFF2 table needs both a font and its default master to be written."));
+void TTableCFF2::Build(QStringList* aWarnings) {
   TMemoryStream written;
-  SaveToStream(written);
+  Write(written, aWarnings);
   LoadFromStream(written);
   fFontContainer = nullptr;
   fDefaultMaster = nullptr;

@@ -2,6 +2,8 @@
 // The 'CFF2' table object: on import it keeps the table's bytes for the CFF2
 // importer; on export it writes a new table from the document and its
 // default master through the CFF2 writer.
+#include <QStringList>
+
 #include "tables/tableotbase.h"
 
 namespace qm {
@@ -9,9 +11,12 @@ namespace qm {
 class TFontContainer;
 class TFontMaster;
 
-// Writes a whole new CFF2 table at the stream's position. The writer lives in
-// export/, above the tables, and installs itself there (cff2exporter).
-using TCFF2TableWriter = void (*)(TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream);
+// Writes a whole new CFF2 table at the stream's position, adding what it
+// writes otherwise than the document says to aWarnings when given. The
+// writer lives in export/, above the tables, and installs itself there
+// (cff2exporter).
+using TCFF2TableWriter = void (*)(TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream,
+                                  QStringList* aWarnings);
 void SetCFF2TableWriter(TCFF2TableWriter aWriter);
 
 class TTableCFF2 : public TTableOTBase {
@@ -28,11 +33,14 @@ class TTableCFF2 : public TTableOTBase {
   // CFF2 writer; else the bytes the table holds.
   void SaveToStream(TStream& aStream) const override;
   // Writes the new table into the held bytes now and lets go of the
-  // document, so the sfnt can be put together while the document changes.
-  void Build();
+  // document, so the sfnt can be put together while the document changes;
+  // the writer's messages go to aWarnings.
+  void Build(QStringList* aWarnings = nullptr);
   bool IsEmpty() const override { return !fFontContainer && TTableOTBase::IsEmpty(); }
 
  private:
+  void Write(TStream& aStream, QStringList* aWarnings) const;
+
   TFontContainer* fFontContainer = nullptr;
   TFontMaster* fDefaultMaster = nullptr;
 };

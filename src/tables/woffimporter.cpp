@@ -272,6 +272,7 @@ void TWOFFImporter::LoadWOFF2(TStream& aStream) {
   aStream.RequireRemaining(int64_t(count) * 2, "WOFF2 table directory");
   fReservedBytes = 12 + 16 * int64_t(count);
   int64_t expected = 0;
+  int hmtxVersion = 0;
   for (int i = 0; i < count; ++i) {
     const uint8_t flags = ReadUInt8(aStream);
     const int index = flags & 0x3F;
@@ -283,6 +284,7 @@ void TWOFFImporter::LoadWOFF2(TStream& aStream) {
     const bool glyfOrLoca = tag == QLatin1String("glyf") || tag == QLatin1String("loca");
     const bool hasTransform = glyfOrLoca ? version != 3 : (tag == QLatin1String("hmtx") && version != 0);
     table.TransformLength = hasTransform ? int64_t(ReadUIntBase128(aStream)) : -1;
+    if (hasTransform && !glyfOrLoca) hmtxVersion = version;
     ReserveTableBytes(tag, table.Entry.Length, fHeaderWOFF2.totalSfntSize);
     expected += table.TransformLength >= 0 ? table.TransformLength : int64_t(table.Entry.Length);
     if (expected > kMaxSfntSize)
@@ -314,10 +316,63 @@ void TWOFFImporter::LoadWOFF2(TStream& aStream) {
     if (tag == QLatin1String("loca")) loca = &table;
     if (tag == QLatin1String("hmtx")) hmtx = &table;
   }
-  if (hmtx) RaiseError(QStringLiteral("Transformed hmtx table not yet supported"));
-  if (!glyf && !loca) return;
+  if (!glyf && !loca) {
+    if (hmtx) RaiseError(QStringLiteral("Invalid transformed hmtx table: its side bearings need a transformed glyf table"));
+    return;
+  }
   if (!glyf || !loca) RaiseError(QStringLiteral("Invalid transformed table combination"));
-  RebuildGlyfAndLoca(*glyf, *loca);
+  const std::vector<int16_t> xMins = RebuildGlyfAndLoca(*glyf, *loca);
+  if (hmtx) RebuildHmtx(*hmtx, hmtxVersion, xMins);
+}
+
+void TWOFFImporter::RebuildHmtx(TTrueTypeTableInfo& aHmtx, int aVersion, const std::vector<int16_t>& aXMins) {
+  // Flags, the advance widths of the long metrics, then the side bearings
+  // the flags do not leave to the glyphs' xMin: those of the long metrics
+  // (bit 0 clear), then those of the glyphs after them (bit 1 clear).
+  if (aVersion != 1)
+    RaiseError(QStringLiteral("Invalid transformed hmtx table: transform version %d is not defined"), {aVersion});
+  const TTrueTypeTableInfo* hhea = fFontLight.Tables().GetTableByTag("hhea");
+  if (!hhea || hhea->Bytes().size() < 36)
+    RaiseError(QStringLiteral("Invalid transformed hmtx table: the font has no hhea table to give its metrics count"));
+  const QByteArray header = hhea->Bytes();
+  const auto* h = reinterpret_cast<const uint8_t*>(header.constData());
+  const int64_t longCount = (h[34] << 8) | h[35];
+  const int64_t glyphs = int64_t(aXMins.size());
+  if (longCount < 1 || longCount > glyphs)
+    RaiseError(QStringLiteral("Invalid transformed hmtx table: %d long metrics for %d glyphs"),
+               {static_cast<long long>(longCount), static_cast<long long>(glyphs)});
+  const QByteArray source = aHmtx.Bytes();
+  const auto* data = reinterpret_cast<const uint8_t*>(source.constData());
+  const int64_t size = source.size();
+  if (size < 1) RaiseError(QStringLiteral("Invalid transformed hmtx table: it is empty"));
+  const uint8_t flags = data[0];
+  if (flags & 0xFC) RaiseError(QStringLiteral("Invalid transformed hmtx table: reserved flags 0x%x are set"), {flags & 0xFC});
+  const bool longBearings = (flags & 1) == 0, shortBearings = (flags & 2) == 0;
+  if (longBearings && shortBearings)
+    RaiseError(QStringLiteral("Invalid transformed hmtx table: it stores every side bearing (flags 0)"));
+  const int64_t needed = 1 + 2 * longCount + (longBearings ? 2 * longCount : 0) +
+                         (shortBearings ? 2 * (glyphs - longCount) : 0);
+  if (size < needed)
+    RaiseError(QStringLiteral("Invalid transformed hmtx table: %d bytes, %d needed for %d glyphs"),
+               {static_cast<long long>(size), static_cast<long long>(needed), static_cast<long long>(glyphs)});
+  const auto at16 = [data](int64_t aAt) { return uint16_t((data[aAt] << 8) | data[aAt + 1]); };
+  int64_t bearings = 1 + 2 * longCount;
+  QByteArray out(qsizetype(4 * longCount + 2 * (glyphs - longCount)), Qt::Uninitialized);
+  auto* to = reinterpret_cast<uint8_t*>(out.data());
+  for (int64_t g = 0; g < glyphs; ++g) {
+    const bool stored = g < longCount ? longBearings : shortBearings;
+    const uint16_t lsb = stored ? at16(bearings) : uint16_t(aXMins[size_t(g)]);
+    if (stored) bearings += 2;
+    uint8_t* record = g < longCount ? to + 4 * g : to + 4 * longCount + 2 * (g - longCount);
+    if (g < longCount) {
+      const uint16_t advance = at16(1 + 2 * g);
+      *record++ = uint8_t(advance >> 8);
+      *record++ = uint8_t(advance);
+    }
+    record[0] = uint8_t(lsb >> 8);
+    record[1] = uint8_t(lsb);
+  }
+  aHmtx.Stream().SetBytes(out);
 }
 
 QByteArray TWOFFImporter::Unbrotli(const QByteArray& aPacked, int64_t aExpected, const QString& aLastTag) {
@@ -353,7 +408,7 @@ QByteArray TWOFFImporter::Unbrotli(const QByteArray& aPacked, int64_t aExpected,
   RaiseError(SizeMismatch(aLastTag));
 }
 
-void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTableInfo& aLoca) {
+std::vector<int16_t> TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTableInfo& aLoca) {
   const QByteArray source = aGlyf.Bytes();
   const auto* data = reinterpret_cast<const uint8_t*>(source.constData());
   const int64_t size = source.size();
@@ -457,9 +512,16 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
   TTableLoca loca;
   loca.NumGlyphs = numGlyphs;
   loca.indexToLocFormat = int16_t(indexFormat);
+  std::vector<int16_t> xMins(numGlyphs, 0);
   for (glyph = 0; glyph < numGlyphs; ++glyph) {
-    loca.AddOffset(uint32_t(glyfStream.Size()));
+    const int64_t start = glyfStream.Size();
+    loca.AddOffset(uint32_t(start));
     outlines[size_t(glyph)]->SaveToStreamTTF(glyfStream, false, true, false);
+    // The record's header box, as a decoder reads it back.
+    if (glyfStream.Size() - start >= 10) {
+      const uint8_t* record = glyfStream.Memory() + start;
+      xMins[size_t(glyph)] = int16_t((record[2] << 8) | record[3]);
+    }
     WritePaddingToAlignment(glyfStream, 4);
     if (glyfStream.Size() > kMaxSfntSize)
       RaiseError(QStringLiteral("Glyph %d: the rebuilt glyf table passes %d bytes"),
@@ -480,6 +542,7 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
   TMemoryStream locaStream;
   if (numGlyphs > 0) loca.SaveToStream(locaStream);
   aLoca.Stream().SetBytes(locaStream.Bytes());
+  return xMins;
 }
 
 void TWOFFImporter::SaveTTFToStream(TStream& aStream) { fFontLight.SaveToStream(aStream); }

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
@@ -88,7 +89,10 @@ class TWOFFImporter : public TObjectEx {
   void ReserveTableBytes(const QString& aTag, int64_t aLength, int64_t aDeclaredTotal);
   QByteArray Inflate(const QString& aTag, const QByteArray& aPacked, uint32_t aOrigLength);
   QByteArray Unbrotli(const QByteArray& aPacked, int64_t aExpected, const QString& aLastTag);
-  void RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTableInfo& aLoca);
+  // Answers each rebuilt glyph's xMin (0 for an empty one), which a
+  // transformed hmtx takes side bearings from.
+  std::vector<int16_t> RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTableInfo& aLoca);
+  void RebuildHmtx(TTrueTypeTableInfo& aHmtx, int aVersion, const std::vector<int16_t>& aXMins);
 
   TSimpleTrueTypeFont fFontLight;
   int fWoffVersion = 0;

@@ -173,7 +173,12 @@ double TVariationAxis::NormalizedToUserRange(double aValue) const {
     user = defaultValue + (defaultValue - minValue) * aValue;
   else
     user = defaultValue + (maxValue - defaultValue) * aValue;
-  return RoundToPrecision(user);
+  // The rounded value only while it gives the stored 2.14 value back: a
+  // map read from a font is written as it was read.
+  const double rounded = RoundToPrecision(user);
+  if (DoubleToF2Dot14(NormalizeOnSide(rounded, minValue, defaultValue, maxValue)) == DoubleToF2Dot14(aValue))
+    return rounded;
+  return user;
 }
 
 double TVariationAxis::AxisValueToDesignSpace(const TAxisValue& aAxisValue) const {

@@ -135,7 +135,8 @@ class TVariationAxis : public TObjectEx {
   // Clamped to the axis.
   double NormalizedToUser(double aValue) const { return DesignSpaceToUser(NormalizedToDesignSpace(aValue, false)); }
   double NormalizedToUserRounded(double aValue) const { return RoundToPrecision(NormalizedToUser(aValue)); }
-  // A normalised value on the user range alone, without the maps.
+  // A normalised value on the user range alone, without the maps; rounded
+  // to the axis precision where that keeps its 2.14 value.
   double NormalizedToUserRange(double aValue) const;
   double AxisValueToDesignSpace(const TAxisValue& aAxisValue) const;
   // The coarsest decimal that stays within the axis resolution.

@@ -233,10 +233,10 @@ TEST_F(CFF2Font, BlendsFollowTheBoldMaster) {
   SetLayer(font.Items(4), bold, {{{0, 0}, {0, 10}, {10, 10}}});
   SetLayer(font.Items(0), bold, {});
   font.VarInstances().AddInstance()->Coordinates.Assign(TVarCoordinates{400});
-  qmtest::CollectedWarnings warnings;
   const QByteArray table = Write();
   EXPECT_TRUE(exporter->IsVariable());
-  EXPECT_TRUE(warnings.Contains(QStringLiteral("\"c\""))) << warnings.List().join('\n').toStdString();
+  EXPECT_EQ(exporter->Warnings(), QStringList{QStringLiteral("CFF2: the masters of glyph \"c\" are not compatible; it "
+                                                             "is written without variations.")});
   EXPECT_EQ(Be16(table, 3), 19);
   EXPECT_EQ(uint8_t(table[5 + 18]), 24);  // vstore last in the Top DICT
   // The glyph without variations and the incompatible one are static: no blend.

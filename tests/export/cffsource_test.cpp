@@ -177,8 +177,9 @@ print(json.dumps(out))
 
 // The first font of Noto Sans CJK's collection is CID-keyed, 65,535 glyphs:
 // exported, it stays CID-keyed with its ROS, its font DICTs and its CIDs,
-// ots-sanitize accepts it and fontTools reads it and saves it again. About
-// a minute: run before a release, ctest -L fontsweep.
+// keeps its VORG and its side bearings, ots-sanitize accepts it, fontTools
+// reads it and saves it again, and hb-shape sets vertical text in it as in
+// the source. About a minute: run before a release, ctest -L fontsweep.
 TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   const QString collection = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
@@ -208,6 +209,29 @@ TEST(CFFSourceKeying, ACIDKeyedFontStaysCIDKeyed) {
   EXPECT_EQ(exported.value(QStringLiteral("cids")), source.value(QStringLiteral("cids")));
   EXPECT_LT(exported.value(QStringLiteral("strings")).toInt(), 100);
   EXPECT_EQ(result.value(QStringLiteral("saved")).toInt(), 65535);
+  // Its vertical origins, vertical and horizontal metrics stay as the font
+  // has them, and hb-shape lays out vertical text as in the source.
+  const QString metrics = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a, b = TTFont(sys.argv[1], lazy=True), TTFont(sys.argv[2], lazy=True)\n"
+      "print(a['VORG'].defaultVertOriginY == b['VORG'].defaultVertOriginY, "
+      "a['VORG'].VOriginRecords == b['VORG'].VOriginRecords)\n"
+      "for tag in ('vmtx', 'hmtx'):\n"
+      "    print(tag, [n for n, v in a[tag].metrics.items() if b[tag].metrics.get(n) != v][:10])\n");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), metrics, member, out}, &output), 0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("True True\nvmtx []\nhmtx []"));
+  const QString hbShape = QStringLiteral("/usr/bin/hb-shape");
+  if (!QFileInfo::exists(hbShape)) return;
+  const auto vertical = [&](const QString& aPath) {
+    QString laidOut;
+    EXPECT_EQ(qmtest::RunProgram(hbShape, {QStringLiteral("--direction=ttb"), aPath,
+                                           QStringLiteral("\u4E00\u300C\u3042\u300D\u30FC")},
+                                 &laidOut),
+              0);
+    return laidOut.trimmed();
+  };
+  EXPECT_EQ(vertical(out), vertical(member));
 }
 
 // A CFF2 source whose Top DICT gives ItalicAngle 8224.125 and
@@ -273,11 +297,11 @@ TEST(CFFSourceKeying, TooManyCustomNamesAreWrittenCIDKeyed) {
     doc.AddGlyph()->SetName(QStringLiteral("A"));
     for (int i = 0; i < custom; ++i) doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i, 5, 10, QLatin1Char('0')));
     doc.EndUpdate();
-    qmtest::CollectedWarnings warnings;
+    QStringList warnings;
     TCustomTTFExportOptions options;
     options.ExportAsCFF = true;
     const QString out = qmtest::TestOutputPath(QStringLiteral("custom-names-%1.otf").arg(custom));
-    qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
+    qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options, &warnings));
     QString output;
     EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
     ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kKeyingDump, out}, &output), 0)
@@ -292,14 +316,63 @@ TEST(CFFSourceKeying, TooManyCustomNamesAreWrittenCIDKeyed) {
       EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
                 (QStringList{QStringLiteral(".notdef"), QStringLiteral("A"), QStringLiteral("g00000")}));
       EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("g64602"));
-      EXPECT_FALSE(warnings.List().join(u'\n').contains(QStringLiteral("CID-keyed")));
+      EXPECT_FALSE(warnings.join(u'\n').contains(QStringLiteral("CID-keyed")));
     } else {
       EXPECT_EQ(result.value(QStringLiteral("ROS")).toArray(),
                 (QJsonArray{QStringLiteral("Adobe"), QStringLiteral("Identity"), 0}));
       EXPECT_EQ(Strings(result.value(QStringLiteral("first"))),
                 (QStringList{QStringLiteral(".notdef"), QStringLiteral("cid00001"), QStringLiteral("cid00002")}));
       EXPECT_EQ(result.value(QStringLiteral("last")).toString(), QStringLiteral("cid64605"));
-      EXPECT_TRUE(warnings.Contains(message)) << warnings.List().join(u'\n').toStdString();
+      EXPECT_TRUE(warnings.contains(message)) << warnings.join(u'\n').toStdString();
     }
   }
+}
+
+// A CFF font whose only glyph in use is .notdef (a is mapped to nothing):
+// the default export leaves a out. Readers refuse a CFF table of one glyph
+// (ots-sanitize: "Failed to parse Top DICT Data"), so the PostScript export
+// is refused with a message, where it wrote such a file and said nothing;
+// the TrueType export of .notdef alone passes ots-sanitize.
+TEST(CFFSourceNotdef, AFontOfNotdefAloneIsWrittenValidOrNotAtAll) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  qmtest::TFreshUserSettings settings;
+  AppSettings().FontExportExcludeUnusedGlyphs = true;
+  for (const bool postScript : {true, false}) {
+    SCOPED_TRACE(postScript ? "CFF" : "TrueType");
+    TFontContainer doc;
+    qmtest::ImportWithSourceNames(doc, qmtest::FixturePath(QStringLiteral("cffexport/notdefonly.otf")));
+    ASSERT_EQ(doc.Count(), 2);
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = postScript;
+    QByteArray font;
+    const QString error = qmtest::ErrorOf([&] { font = qmtest::ExportToBytes(doc, options); });
+    if (postScript) {
+      EXPECT_TRUE(font.isEmpty());
+      EXPECT_EQ(error, QStringLiteral("Only .notdef is included for this export: a font of PostScript outlines needs "
+                                      "another glyph, as readers refuse a CFF table of one glyph. Include a glyph "
+                                      "(unused glyphs are left out) or export TrueType outlines."));
+      continue;
+    }
+    ASSERT_FALSE(font.isEmpty()) << error.toStdString();
+    const QString out = qmtest::TestOutputPath(QStringLiteral("notdefonly.ttf"));
+    qmtest::WriteFile(out, font);
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+    const QString dump =
+        QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\nprint(TTFont(sys.argv[1]).getGlyphOrder())");
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), dump, out}, &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QStringLiteral("['.notdef']"));
+  }
+  // With the unused glyph kept, the PostScript export is valid.
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, qmtest::FixturePath(QStringLiteral("cffexport/notdefonly.otf")));
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  const QString out = qmtest::TestOutputPath(QStringLiteral("notdefonly.otf"));
+  qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
 }

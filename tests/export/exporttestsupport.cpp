@@ -12,10 +12,11 @@ using namespace qm;
 
 namespace qmtest {
 
-QByteArray ExportToBytes(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
+QByteArray ExportToBytes(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions, QStringList* aWarnings) {
   TOpenTypeExporter exporter(aDoc, aOptions);
   TMemoryStream out;
   exporter.ExportToStream(out);
+  if (aWarnings) *aWarnings = exporter.Warnings();
   return out.Bytes();
 }
 

@@ -15,7 +15,9 @@ class TFontContainer;
 namespace qmtest {
 
 // The document exported with the options as one font in memory.
-QByteArray ExportToBytes(qm::TFontContainer& aDoc, qm::TAbstractTTFExportOptions& aOptions);
+// The export's messages go to aWarnings when given.
+QByteArray ExportToBytes(qm::TFontContainer& aDoc, qm::TAbstractTTFExportOptions& aOptions,
+                         QStringList* aWarnings = nullptr);
 
 // The font opened with its own glyph names, not renamed on import: the
 // names the oracles compare the export with.

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -181,6 +182,27 @@ TComparison CompareExport(const QString& aSource, const std::function<void(TFont
       if (line == QStringLiteral("OK")) continue;
       result.Differences.insert(line.section(QLatin1Char(':'), 0, 0), Abbreviated(line));
     }
+    // Every table of the source the export lacks is named in its messages;
+    // a layout table without lookups says nothing to lose.
+    const QStringList written = qmtest::TableTags(result.Font);
+    QStringList unnamed;
+    for (const auto& table : qmtest::ReadSfntTables(qmtest::ReadFile(source))) {
+      const QString tag = QString::fromLatin1(table.Tag);
+      if (written.contains(tag)) continue;
+      if (tag == QStringLiteral("GSUB") || tag == QStringLiteral("GPOS")) {
+        const auto word = [&](qsizetype aAt) {
+          return aAt + 2 <= table.Data.size() ? (uint8_t(table.Data[aAt]) << 8) | uint8_t(table.Data[aAt + 1]) : 0;
+        };
+        if (word(8) == 0 || word(word(8)) == 0) continue;
+      }
+      const QString quoted = QLatin1Char('"') + tag + QLatin1Char('"');
+      if (!std::any_of(result.Warnings.cbegin(), result.Warnings.cend(),
+                       [&](const QString& aWarning) { return aWarning.contains(quoted); }))
+        unnamed << tag;
+    }
+    if (!unnamed.isEmpty())
+      result.Differences.insert(QStringLiteral("messages"),
+                                QStringLiteral("messages: left out without a message: ") + unnamed.join(u' '));
   } catch (const Exception& e) {
     result.Failure = QStringLiteral("raised: ") + Abbreviated(e.Message());
   } catch (const std::exception& e) {

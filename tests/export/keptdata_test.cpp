@@ -198,9 +198,10 @@ TEST_F(KeptData, AKeptTableWithAnInvalidTagIsLeftOut) {
                                                  "is four characters from space to tilde.")});
 }
 
-// Tables the import does not keep (Graphite's, FFTM, PCLT) are named in the
-// export's messages: every table fontTools finds in the source and not in the
-// export has its line.
+// Tables the import does not keep (Graphite's, FFTM, PCLT), a legacy kern
+// table whose pairs the font's GPOS kerning stands in for, and the gasp of a
+// PostScript font are named in the export's messages: every table of the
+// source that the export lacks has its line.
 TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
   if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   struct Case {
@@ -209,8 +210,9 @@ TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
   };
   const Case cases[] = {
       {"/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf", {"Feat", "Glat", "Gloc", "Silf"}},
-      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {"FFTM"}},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", {"FFTM", "kern"}},
       {"/usr/share/fonts/opentype/urw-base35/C059-BdIta.otf", {"PCLT"}},
+      {"/usr/share/fonts/opentype/urw-base35/D050000L.otf", {"gasp"}},
   };
   int read = 0;
   for (const Case& c : cases) {
@@ -225,11 +227,15 @@ TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
     const QStringList before = TableTags(qmtest::ReadFile(path)), after = TableTags(font);
     for (const QString& tag : c.Dropped) EXPECT_TRUE(before.contains(tag)) << tag.toStdString();
     for (const QString& tag : before) {
-      // The legacy kerning pairs are read into the layout and written in GPOS.
-      if (after.contains(tag) || (tag == QStringLiteral("kern") && after.contains(QStringLiteral("GPOS")))) continue;
-      const QString line = QStringLiteral("The table \"%1\" of the source font was left out: the program does not "
-                                          "keep it.")
-                               .arg(tag);
+      if (after.contains(tag)) continue;
+      QString line = QStringLiteral("The table \"%1\" of the source font was left out: the program does not keep it.")
+                         .arg(tag);
+      if (tag == QStringLiteral("kern"))
+        line = QStringLiteral("The table \"kern\" of the source font was left out: the font's GPOS kerning stands in "
+                              "its place.");
+      if (tag == QStringLiteral("gasp"))
+        line = QStringLiteral("The gasp ranges were left out: a font of PostScript outlines is written without a "
+                              "\"gasp\" table.");
       EXPECT_TRUE(warnings.contains(line)) << tag.toStdString() << "\n" << warnings.join('\n').toStdString();
     }
     // A project keeps the list: the font reopened from its blocks says it again.
@@ -242,7 +248,10 @@ TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
     fontsidedata::LoadFromStream(reopened, side, sideWarnings);
     EXPECT_TRUE(sideWarnings.isEmpty()) << sideWarnings.join('\n').toStdString();
     EXPECT_EQ(reopened.DroppedTables(), source.DroppedTables());
-    for (const QString& tag : c.Dropped) EXPECT_TRUE(source.DroppedTables().contains(tag)) << tag.toStdString();
+    for (const QString& tag : c.Dropped) {
+      if (tag == QStringLiteral("gasp")) continue;  // the import keeps it; the export has no place for it
+      EXPECT_TRUE(source.DroppedTables().contains(tag)) << tag.toStdString();
+    }
   }
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
@@ -277,7 +286,7 @@ TEST_F(KeptData, ColrVersionOneIsWrittenBackWhileItsGlyphIdsHold) {
        },
        false,
        QStringLiteral("The kept table \"COLR\" was left out: it names glyphs by their index, and this export "
-                      "removed or moved glyphs.")},
+                      "removed or moved glyphs. These glyphs are written without their colour: A.")},
       {"no COLR colour", TColorFormat::cfNone, {}, false,
        QStringLiteral("The kept table \"COLR\" was left out: this export writes no COLR colour.")},
   };

@@ -11,6 +11,7 @@
 #include "export/exporttestsupport.h"
 #include "export/truetypetocff.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "support/testsupport.h"
 #include "tables/cff.fontset.h"
 #include "tables/importtestsupport.h"
 #include "tables/tablecff.h"
@@ -28,6 +29,7 @@ const QString kCantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/C
 struct Converted {
   std::unique_ptr<TTableCFF> Table;
   TCFFFontEntry* Entry = nullptr;
+  QStringList Warnings;
 };
 
 Converted Convert(TFontContainer& aFont, const TCalculatedProperties& aProperties = {}) {
@@ -36,6 +38,7 @@ Converted Convert(TFontContainer& aFont, const TCalculatedProperties& aPropertie
   TTrueTypeToCFFConverter converter(aFont, *aFont.FontMasters().DefaultMaster(), aProperties, *result.Table);
   converter.Convert();
   result.Entry = result.Table->CFFFont().GetItem(0);
+  result.Warnings = converter.Warnings();
   return result;
 }
 
@@ -118,9 +121,10 @@ TEST_F(CFFEntry, TopDictValues) {
 
 TEST_F(CFFEntry, LongFullNameIsCutWithAWarning) {
   Instance().NameFullFontName.SetDefaultName(QStringLiteral("A Very Long Family Name Bold"));  // 28
-  qmtest::CollectedWarnings warnings;
-  EXPECT_EQ(Convert(font).Entry->FullFontName, QStringLiteral("A Very Long Family Name Bo"));
-  EXPECT_TRUE(warnings.Contains(QStringLiteral("cut to 26 characters")));
+  const Converted cut = Convert(font);
+  EXPECT_EQ(cut.Entry->FullFontName, QStringLiteral("A Very Long Family Name Bo"));
+  EXPECT_EQ(cut.Warnings, QStringList{QStringLiteral("The full font name \"A Very Long Family Name Bold\" is cut to "
+                                                     "26 characters in the CFF table.")});
   Instance().NameFullFontName.SetDefaultName(QString(30, QLatin1Char('x')));
   EXPECT_EQ(Convert(font).Entry->FullFontName.size(), 26);
 }

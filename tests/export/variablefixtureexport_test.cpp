@@ -261,3 +261,35 @@ INSTANTIATE_TEST_SUITE_P(Formats, VariableCompositeCFF2Export, ::testing::Values
                          [](const ::testing::TestParamInfo<bool>& aInfo) {
                            return std::string(aInfo.param ? "WOFF2" : "CFF2");
                          });
+
+// avar values the import turned into rounded user values came back one
+// 2.14 unit off (-10354 written as -10355): each pair is written as read,
+// in a TrueType and a CFF2 export, as fontTools reads both fonts.
+TEST(VariableAvarExport, SegmentMapsAreWrittenAsRead) {
+  if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString fixture = qmtest::FixturePath(QStringLiteral("variable/avarkept.ttf"));
+  const QString dump = QStringLiteral(
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "for tag, m in sorted(TTFont(sys.argv[1])['avar'].segments.items()):\n"
+      "    print(tag, ' '.join('%d:%d' % (round(k * 16384), round(v * 16384)) for k, v in sorted(m.items())))\n");
+  const tablerwtest::TToolRun source = tablerwtest::RunTool(kPython, {QStringLiteral("-c"), dump, fixture});
+  ASSERT_EQ(source.ExitCode, 0) << source.Output.toStdString();
+  ASSERT_TRUE(source.Output.contains(QStringLiteral("-8192:-10354"))) << source.Output.toStdString();
+  for (const bool asCFF2 : {false, true}) {
+    SCOPED_TRACE(asCFF2 ? "CFF2" : "TrueType");
+    TFontContainer doc;
+    TCustomTTFExportOptions options;
+    options.ExportVar = TExportVar::evVariable;
+    options.ExportAsCFF = asCFF2;
+    const QByteArray font = qmtest::ImportAndExport(doc, fixture, options);
+    const QString path = tablerwtest::SaveFile(
+        qmtest::TestOutputPath(asCFF2 ? QStringLiteral("avarkept.otf") : QStringLiteral("avarkept.ttf")), font);
+    ASSERT_FALSE(path.isEmpty());
+    const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+    EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+    const tablerwtest::TToolRun exported = tablerwtest::RunTool(kPython, {QStringLiteral("-c"), dump, path});
+    ASSERT_EQ(exported.ExitCode, 0) << exported.Output.toStdString();
+    EXPECT_EQ(exported.Output, source.Output);
+  }
+}

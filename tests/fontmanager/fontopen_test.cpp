@@ -33,6 +33,7 @@ namespace {
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 const QString kCantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+const QString kColrV1 = qmtest::FixturePath(QStringLiteral("keptglyphids/colrv1.ttf"));
 
 class FontOpen : public qmtest::FontDataSuite {
  protected:
@@ -212,6 +213,8 @@ TEST_F(FontOpen, ExportDefaultsFollowWhatWasRead) {
     const char* OutlineFormat;
   } cases[] = {
       {colr, "1", "-"}, {svgCpal, "3", "-"}, {svg, "2", "-"}, {kCantarell, "-", "1"}, {kDejaVu, "-", "-"},
+      // COLR version 1 alone: the document keeps the table, which COLR output writes.
+      {kColrV1, "1", "-"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Path.toStdString());
@@ -230,6 +233,28 @@ TEST_F(FontOpen, ExportDefaultsFollowWhatWasRead) {
     // The settings were written without telling anyone: the load is clean.
     EXPECT_FALSE(m.Project().IsDirty());
   }
+}
+
+// A font whose colour is COLR version 1 alone exports, as it was opened,
+// with its COLR and CPAL byte for byte, and ots-sanitize passes the file.
+TEST_F(FontOpen, AColrVersionOneFontKeepsItsColourAsOpened) {
+  const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
+  if (ots.isEmpty()) GTEST_SKIP() << "opentype-sanitizer is not installed";
+  ASSERT_TRUE(manager.LoadFontFromFileEx(kColrV1).IsSuccess());
+  const QString target = dir.filePath(QStringLiteral("colrv1-export.ttf"));
+  manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), target);
+  ASSERT_TRUE(manager.ExportFontDesktop());
+  const QByteArray source = qmtest::ReadFile(kColrV1), exported = qmtest::ReadFile(target);
+  const auto table = [](const QByteArray& aFont, const char* aTag) {
+    for (const auto& t : qmtest::ReadSfntTables(aFont))
+      if (t.Tag == aTag) return t.Data;
+    return QByteArray();
+  };
+  ASSERT_FALSE(table(source, "COLR").isEmpty());
+  EXPECT_EQ(table(exported, "COLR"), table(source, "COLR"));
+  EXPECT_EQ(table(exported, "CPAL"), table(source, "CPAL"));
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(ots, {target}, &output), 0) << output.toStdString();
 }
 
 TEST_F(FontOpen, NewProjectFromACubicTemplate) {

@@ -1223,7 +1223,9 @@ TEST_F(LookupApply, MarkToMarkThroughTheMatcherNeedsAMarkRightBefore) {
   }
 }
 
-TEST_F(LookupApply, RightToLeftCursiveLookupsBringTheirChainsToTheBaseline) {
+// A cursive lookup, of either direction, leaves each chain it attached with
+// its root where its own placement puts it; another lookup aligns nothing.
+TEST_F(LookupApply, CursiveLookupsBringTheirChainsToTheirRoots) {
   RegisterGPOSAttachmentLookups(*doc.Set);
   TAbstractFeatureSetLookup* cursive = doc.Set->AddLookup(lookuptype::CursiveAttachment);
   TAbstractFeatureSetLookup* single = doc.Set->AddLookup(lookuptype::SingleAdjustment);
@@ -1246,7 +1248,7 @@ TEST_F(LookupApply, RightToLeftCursiveLookupsBringTheirChainsToTheBaseline) {
     uint16_t Flags;
     int32_t FirstY;
   };
-  const Case cases[] = {{cursive, lookupflag::RightToLeft, -50}, {cursive, 0, 10}, {single, lookupflag::RightToLeft, 10}};
+  const Case cases[] = {{cursive, lookupflag::RightToLeft, -50}, {cursive, 0, -50}, {single, lookupflag::RightToLeft, 10}};
   for (const Case& c : cases) {
     c.Lookup->SetFlags(c.Flags);
     TScriptSegment* s = chained();

@@ -33,6 +33,7 @@
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
 #include "support/fontfiles.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 using qmtest::Be16;
@@ -331,7 +332,11 @@ TEST(WOFFImport, DamagedFieldsStopTheLoadWithTheirMessage) {
       {"woff1_total_too_small.woff", "Table name: the tables need 1464 bytes, more than the 1412 bytes the header declares"},
       {"woff1_zlib_cut.woff", "Table glyf: its zlib data ends early"},
       {"woff2_glyf_only.woff2", "Invalid transformed table combination"},
-      {"woff2_hmtx.woff2", "Transformed hmtx table not yet supported"},
+      {"woff2_hmtx_reserved.woff2", "Invalid transformed hmtx table: reserved flags 0x4 are set"},
+      {"woff2_hmtx_no_flags.woff2", "Invalid transformed hmtx table: it stores every side bearing (flags 0)"},
+      {"woff2_hmtx_short.woff2", "Invalid transformed hmtx table: 5 bytes, 7 needed for 6 glyphs"},
+      {"woff2_hmtx_plain_glyf.woff2", "Invalid transformed hmtx table: its side bearings need a transformed glyf "
+                                      "table"},
       {"woff2_composite_no_box.woff2", "Bounding Box required for composite glyphs"},
       {"woff2_contours_minus2.woff2", "Invalid nContour value"},
       {"woff2_block_longer.woff2", "Compressed size does not match decompressed size: post"},
@@ -372,6 +377,35 @@ TEST(WOFFImport, StandardFilesOpenLikeTheirFont) {
     const QStringList web = FileDigest(Woff(QString::fromLatin1(name)), &error);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(FirstLineDifference(plain, web), QString());
+  }
+}
+
+// A transformed hmtx takes the side bearings its flags leave out from the
+// glyphs' xMin: every one, the monospaced ones only, the proportional ones
+// only. fontTools decodes each file to the same tables.
+TEST(WOFFImport, TransformedHmtxIsRebuiltAsFontToolsDecodesIt) {
+  if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "python3 is missing";
+  for (const char* name : {"woff2_hmtx.woff2", "woff2_hmtx_lsb.woff2", "woff2_hmtx_mono_lsb.woff2"}) {
+    SCOPED_TRACE(name);
+    const QString web = Woff(QString::fromLatin1(name));
+    QByteArray sfnt;
+    try {
+      sfnt = Rebuild(ReadFile(web));
+    } catch (const Exception& e) {
+      FAIL() << e.Message().toStdString();
+    }
+    const QString rebuilt = qmtest::OutputPath(QString::fromLatin1(name) + QStringLiteral(".ttf"));
+    WriteFile(rebuilt, sfnt);
+    QString output;
+    ASSERT_EQ(RunProgram(kPython, {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), web, rebuilt}, &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+    // The import road opens it too.
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    EXPECT_NO_THROW(importer.ImportFromFile(web));
+    EXPECT_EQ(font.Count(), 6);
   }
 }
 

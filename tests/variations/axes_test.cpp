@@ -302,6 +302,9 @@ TEST(VariationAxis, SegmentMapReadCases) {
       {"a repeated output steps up", {{-1, -1}, {0, 0}, {0.5, 0}, {1, 1}}, "100 100 | 400 400 | 650 400.0002 | 900 900"},
       {"a falling pair is dropped", {{-1, -1}, {-0.5, -0.25}, {-0.6, -0.2}, {0, 0}, {0.5, 0.5}, {1, 1}},
        "100 100 | 250 325 | 400 400 | 650 650 | 900 900"},
+      // Rounded to 210.4 it would be written as -10355.
+      {"a value its rounding would move stays as read", {{-1, -1}, {-0.5, -10354 / 16384.0}, {0, 0}, {1, 1}},
+       "100 100 | 250 210.4126 | 400 400 | 900 900"},
   };
   for (const Case& c : cases) {
     TMemoryStream stream;
