@@ -139,8 +139,9 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // incompatible header whose scalar there is not 0.
   bool Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
 
-  // Chooses the cheapest of three point sets (all, every changed point, the
-  // points that bound inferable spans).
+  // Chooses among three point sets (all, every changed point, the points
+  // that bound inferable spans) the one whose decoded deltas come closest to
+  // the header's, the cheapest of those.
   void PrepareForSave();
   void SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                      const TPackedPointNumbers& aSharedPointNumbers);
@@ -153,7 +154,14 @@ class TTupleVariationHeader : public TVarBaseHeader {
   int32_t fVarSize0 = 0, fVarSize1 = 0, fVarSize2 = 0;
   int32_t fTotalSize0 = 0, fTotalSize1 = 0, fTotalSize2 = 0;
   int32_t fTotalSizeMin = 0;
+  // How far a reader's deltas from each candidate lie from the header's at
+  // worst (the rounding of the points written, the inference of the rest),
+  // and that of the chosen one.
+  double fError0 = 0, fError1 = 0, fError2 = 0;
+  double fErrorMin = 0;
   bool fHasPrivatePointNumbers = false;
+  // A candidate of aError gives the points the deltas the chosen one gives.
+  bool Faithful(double aError) const;
 
   TVarCompMatrixList fTransform;             // per component, filled by the interpolator
   std::vector<TVarCoordinates> fSmartDeltas;  // per component, smart-coordinate deltas
@@ -163,6 +171,9 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // The deltas as the font stores them: rounded, phantom points in place.
   void BuildFileDeltas();
   int32_t PackedDeltaSize(const TPackedPointNumbers& aNumbers) const;
+  // The largest difference between the header's deltas of the contour
+  // points and those a reader gets from aNumbers and the rounded deltas.
+  double DecodedError(const TPackedPointNumbers& aNumbers) const;
   const std::vector<int32_t>& GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const;
   void EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const;
   void AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount);
@@ -175,6 +186,7 @@ class TTupleVariationHeader : public TVarBaseHeader {
   std::vector<TCoordinatePoint> fFileDeltas;
   std::vector<TCoordinatePoint> fRoundedPoints;
   mutable std::vector<int32_t> fScratchValues;
+  mutable std::vector<TVarDelta> fScratchDeltas;
 };
 
 // A glyph's headers.
