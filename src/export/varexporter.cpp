@@ -162,17 +162,22 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   const int32_t glyphs = fFontContainer.Count();
   // Each glyph's deltas and point numbers are worked out on the worker
   // threads: the interpolator reads the glyph's own layers and writes only
-  // its own headers, while no glyph changes. The shared tuples take their
-  // numbers in glyph order, so the headers are written here, in turn; a
-  // glyph that failed raises at its turn, as when every glyph is done in order.
-  std::vector<TGlyphLayerInterpolator*> interpolators(size_t(glyphs), nullptr);
+  // its own headers, while no glyph changes. What the glyph writes is kept
+  // as its bytes, and its interpolator, whose headers hold dozens of bytes
+  // a point, is let go at once: held for every glyph until the last is
+  // written, they were most of the export's memory. The shared tuples take
+  // their numbers in glyph order, so the glyphs are written here, in turn; a
+  // glyph that failed raises at its turn, as when every glyph is done in
+  // order.
+  std::vector<TPreparedGlyphVariations> prepared(static_cast<size_t>(glyphs));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(glyphs));
   ParallelForPinned(glyphs, kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
     for (int64_t g = aBegin; g < aEnd; ++g) {
       try {
-        TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(fFontContainer.Items(int32_t(g))->Layers());
-        if (interpolator) interpolator->Headers().PrepareSave();
-        interpolators[size_t(g)] = interpolator;
+        TGlyphLayers& layers = fFontContainer.Items(int32_t(g))->Layers();
+        if (TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers))
+          prepared[size_t(g)] = interpolator->Headers().PrepareVariations();
+        layers.InvalidateInstance();
       } catch (...) {
         failures[size_t(g)] = std::current_exception();
       }
@@ -180,8 +185,8 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   });
   for (int32_t g = 0; g < glyphs; ++g) {
     if (failures[size_t(g)]) std::rethrow_exception(failures[size_t(g)]);
-    if (TGlyphLayerInterpolator* interpolator = interpolators[size_t(g)])
-      interpolator->Headers().SaveToStream(data, shared);
+    prepared[size_t(g)].SaveToStream(data, shared);
+    prepared[size_t(g)] = TPreparedGlyphVariations();
     offsets.Add(int32_t(data.Size()));
   }
   offsets.Finalize();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <tuple>
 #include <utility>
 
@@ -87,6 +88,15 @@ TGlyphType TTupleReferenceOutline::GlyphType() const {
   if (points) return TGlyphType::gtSimple;
   if (ComponentCount > 0) return TGlyphType::gtComposite;
   return TGlyphType::gtEmpty;
+}
+
+const std::vector<TCoordinatePoint>& TTupleReferenceOutline::RoundedPoints() const {
+  std::call_once(fRoundedOnce, [this] {
+    fRounded.reserve(size_t(PointCount()));
+    for (const auto& contour : Contours)
+      for (const TCoordinatePoint& p : contour) fRounded.push_back(p.Round());
+  });
+  return fRounded;
 }
 
 int32_t TTupleReferenceOutline::StoredPointCount() const {
@@ -305,13 +315,14 @@ void TTupleVariationHeader::BuildFileDeltas() {
     fFileDeltas[m + 1].X = RoundToInt(-fDeltas[int32_t(m)].delta.X + fDeltas[int32_t(m + 1)].delta.X);
     fFileDeltas[m + 3].Y = RoundToInt(fDeltas[int32_t(m + 2)].delta.Y - fDeltas[int32_t(m + 3)].delta.Y);
   }
-  fRoundedPoints.clear();
-  for (const auto& contour : fReference->Contours)
-    for (const TCoordinatePoint& p : contour) fRoundedPoints.push_back(p.Round());
 }
 
 const std::vector<int32_t>& TTupleVariationHeader::GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const {
-  std::vector<int32_t>& values = fScratchValues;
+  // The thread's own: headers of several glyphs are prepared side by side,
+  // and one list a thread is all they need, where one a header was most of
+  // a header's size.
+  thread_local std::vector<int32_t> tValues;
+  std::vector<int32_t>& values = tValues;
   values.clear();
   if (aNumbers.UseAll()) {
     values.reserve(2 * fFileDeltas.size());
@@ -474,7 +485,7 @@ class TSpanContour {
 }  // namespace
 
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
-  const TSpanContour contour(fRoundedPoints, fFileDeltas, fDeltas, aFirstPoint, aCount);
+  const TSpanContour contour(fReference->RoundedPoints(), fFileDeltas, fDeltas, aFirstPoint, aCount);
   for (int32_t i : contour.ExplicitPoints()) aNumbers.Add(aFirstPoint + i);
 }
 
@@ -515,7 +526,9 @@ void TTupleVariationHeader::CalcPointNumbers(TPackedPointNumbers& aNumbers, bool
 double TTupleVariationHeader::DecodedError(const TPackedPointNumbers& aNumbers) const {
   if (fReference->GlyphType() != TGlyphType::gtSimple) return 0;
   const int32_t points = fReference->PointCount();
-  std::vector<TVarDelta>& decoded = fScratchDeltas;
+  thread_local std::vector<TVarDelta> tDecoded;  // as GatherPackedDeltas' list
+  std::vector<TVarDelta>& decoded = tDecoded;
+  const std::vector<TCoordinatePoint>& rounded = fReference->RoundedPoints();
   decoded.assign(size_t(points), TVarDelta{});
   const auto take = [&](int32_t aPoint) {
     if (aPoint < points) decoded[size_t(aPoint)] = {true, fFileDeltas[size_t(aPoint)]};
@@ -528,7 +541,7 @@ double TTupleVariationHeader::DecodedError(const TPackedPointNumbers& aNumbers) 
   for (const auto& contour : fReference->Contours) {
     const int32_t c = int32_t(contour.size());
     if (c == 0) continue;
-    InferContour(c, [&](int32_t i) -> const TCoordinatePoint& { return fRoundedPoints[size_t(first + i)]; },
+    InferContour(c, [&](int32_t i) -> const TCoordinatePoint& { return rounded[size_t(first + i)]; },
                  decoded.data() + first);
     first += c;
   }
@@ -583,28 +596,44 @@ void TTupleVariationHeader::PrepareForSave() {
 
 bool TTupleVariationHeader::Faithful(double aError) const { return aError <= fErrorMin + kFaithful; }
 
+void TTupleVariationHeader::EncodeData(const TPackedPointNumbers& aSharedPointNumbers, QByteArray& aOut) {
+  if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
+  const qsizetype start = aOut.size();
+  if (fHasPrivatePointNumbers) fPrivatePointNumbers.Encode(aOut);
+  EncodePackedDeltas(fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers, aOut);
+  const qsizetype size = aOut.size() - start;
+  if (size > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"), {int64_t(size)});
+  fVariationDataSize = uint16_t(size);
+}
+
+void TTupleVariationHeader::SaveRecord(TStream& aStreamHeaders, TVarTuples& aSharedTuples) const {
+  WriteHeaderRecord(aStreamHeaders, aSharedTuples, fVariationDataSize, fHasPrivatePointNumbers,
+                    NeedsIntermediateRegion(), fStartTuple, fPeakTuple, fEndTuple);
+}
+
+void TTupleVariationHeader::WriteHeaderRecord(TStream& aStream, TVarTuples& aSharedTuples, uint16_t aDataSize,
+                                              bool aPrivatePointNumbers, bool aIntermediate,
+                                              const TVarTuple& aStart, const TVarTuple& aPeak,
+                                              const TVarTuple& aEnd) {
+  const int32_t shared = aSharedTuples.Force(aPeak);
+  if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
+  uint16_t index = uint16_t(shared);
+  if (aIntermediate) index |= kIntermediateRegion;
+  if (aPrivatePointNumbers) index |= kPrivatePointNumbers;
+  WriteUInt16BE(aStream, aDataSize);
+  WriteUInt16BE(aStream, index);
+  if (aIntermediate) {
+    aStart.SaveToStream(aStream);
+    aEnd.SaveToStream(aStream);
+  }
+}
+
 void TTupleVariationHeader::SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                                           const TPackedPointNumbers& aSharedPointNumbers) {
-  if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
   QByteArray data;
-  if (fHasPrivatePointNumbers) fPrivatePointNumbers.Encode(data);
-  EncodePackedDeltas(fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers, data);
-  if (data.size() > 0xFFFF)
-    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"),
-                          {int64_t(data.size())});
-  const int32_t shared = aSharedTuples.Force(fPeakTuple);
-  if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
-  fVariationDataSize = uint16_t(data.size());
-  const bool intermediate = NeedsIntermediateRegion();
-  uint16_t index = uint16_t(shared);
-  if (intermediate) index |= kIntermediateRegion;
-  if (fHasPrivatePointNumbers) index |= kPrivatePointNumbers;
-  WriteUInt16BE(aStreamHeaders, fVariationDataSize);
-  WriteUInt16BE(aStreamHeaders, index);
-  if (intermediate) {
-    fStartTuple.SaveToStream(aStreamHeaders);
-    fEndTuple.SaveToStream(aStreamHeaders);
-  }
+  EncodeData(aSharedPointNumbers, data);
+  SaveRecord(aStreamHeaders, aSharedTuples);
   aStreamData.WriteBuffer(data.constData(), data.size());
 }
 
@@ -722,25 +751,72 @@ void TTupleVariationHeaders::PrepareSave() {
   fSavePrepared = 2;
 }
 
-void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+TPreparedGlyphVariations TTupleVariationHeaders::PrepareVariations() {
+  TPreparedGlyphVariations prepared;
   if (fSavePrepared == 0) PrepareSave();
   const bool write = fSavePrepared == 2;
   fSavePrepared = 0;
-  if (!write) return;
-  TMemoryStream headers, data;
-  for (int32_t i = 0; i < Count(); ++i) Items(i).SaveToStreams(headers, data, aSharedTuples, fSharedPointNumbers);
-  TMemoryStream shared;
-  if (!fSharedPointNumbers.IsEmpty()) fSharedPointNumbers.SaveToFontStream(shared);
+  if (!write) return prepared;
+  prepared.GlyphIndex = fReference->GlyphIndex;
+  prepared.AxisCount = Items(0).PeakTuple().Count();
+  if (!fSharedPointNumbers.IsEmpty()) {
+    TMemoryStream shared;
+    fSharedPointNumbers.SaveToFontStream(shared);
+    prepared.SharedPointNumbers = shared.Bytes();
+  }
+  prepared.Headers.reserve(size_t(Count()));
+  const auto keep = [&](const TVarTuple& aTuple) {
+    if (aTuple.Count() != prepared.AxisCount)
+      RaiseFontExceptionFmt(QStringLiteral("Tuple variations of glyph %d: a region of %d axes among regions of %d"),
+                            {prepared.GlyphIndex, aTuple.Count(), prepared.AxisCount});
+    for (double v : aTuple.Values()) prepared.Tuples.push_back(DoubleToF2Dot14(v));
+  };
+  for (int32_t i = 0; i < Count(); ++i) {
+    TTupleVariationHeader& header = Items(i);
+    header.EncodeData(fSharedPointNumbers, prepared.Data);
+    TPreparedGlyphVariations::THeader& record = prepared.Headers.emplace_back();
+    record.DataSize = header.VariationDataSize();
+    record.PrivatePointNumbers = header.HasPrivatePointNumbers();
+    record.Intermediate = header.NeedsIntermediateRegion();
+    keep(header.PeakTuple());
+    if (record.Intermediate) {
+      keep(header.StartTuple());
+      keep(header.EndTuple());
+    }
+  }
+  prepared.Data.squeeze();
+  return prepared;
+}
+
+void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  PrepareVariations().SaveToStream(aStream, aSharedTuples);
+}
+
+void TPreparedGlyphVariations::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) const {
+  if (Headers.empty()) return;
+  TMemoryStream headers;
+  size_t at = 0;
+  const auto next = [&] {
+    TVarTuple tuple;
+    for (int32_t k = 0; k < AxisCount; ++k) tuple.Add(F2Dot14ToDouble(Tuples[at++]));
+    return tuple;
+  };
+  for (const THeader& h : Headers) {
+    const TVarTuple peak = next();
+    const TVarTuple start = h.Intermediate ? next() : TVarTuple();
+    const TVarTuple end = h.Intermediate ? next() : TVarTuple();
+    TTupleVariationHeader::WriteHeaderRecord(headers, aSharedTuples, h.DataSize, h.PrivatePointNumbers, h.Intermediate,
+                                             start, peak, end);
+  }
   if (headers.Size() + 4 > 0xFFFF)
-    RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"),
-                          {fReference->GlyphIndex});
-  uint16_t countField = uint16_t(Count());
-  if (!fSharedPointNumbers.IsEmpty()) countField |= kSharedPointNumbers;
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"), {GlyphIndex});
+  uint16_t countField = uint16_t(Headers.size());
+  if (!SharedPointNumbers.isEmpty()) countField |= kSharedPointNumbers;
   WriteUInt16BE(aStream, countField);
   WriteUInt16BE(aStream, uint16_t(headers.Size() + 4));
   aStream.WriteBuffer(headers.Bytes().constData(), headers.Size());
-  aStream.WriteBuffer(shared.Bytes().constData(), shared.Size());
-  aStream.WriteBuffer(data.Bytes().constData(), data.Size());
+  aStream.WriteBuffer(SharedPointNumbers.constData(), SharedPointNumbers.size());
+  aStream.WriteBuffer(Data.constData(), Data.size());
 }
 
 namespace {

@@ -17,10 +17,12 @@
 // TTupleReferenceOutline: a snapshot of the glyph's default master layer
 // taken when the list is made over the glyph's layers (headers are rebuilt,
 // never updated), or handed in by a reader that has no layers.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
@@ -46,6 +48,15 @@ struct TTupleReferenceOutline {
   // The deltas a font stores for the glyph before the four phantom points:
   // its components for a composite glyph, its points otherwise.
   int32_t StoredPointCount() const;
+  // Every contour point taken to whole numbers, as the font holds it: what
+  // a reader infers the deltas of untouched points from. Worked out once,
+  // on first request, for all the glyph's headers; the contours must not
+  // change after.
+  const std::vector<TCoordinatePoint>& RoundedPoints() const;
+
+ private:
+  mutable std::once_flag fRoundedOnce;
+  mutable std::vector<TCoordinatePoint> fRounded;
 };
 
 // The snapshot of the default master layer of aLayers (an empty outline
@@ -145,6 +156,15 @@ class TTupleVariationHeader : public TVarBaseHeader {
   void PrepareForSave();
   void SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                      const TPackedPointNumbers& aSharedPointNumbers);
+  // The two halves of SaveToStreams: the header's data appended to aOut
+  // (its size kept), and its record, which takes the peak's shared index.
+  void EncodeData(const TPackedPointNumbers& aSharedPointNumbers, QByteArray& aOut);
+  void SaveRecord(TStream& aStreamHeaders, TVarTuples& aSharedTuples) const;
+  // A header record: data size, the peak's shared index with the flags, the
+  // region when it is intermediate. More than 4095 shared tuples raise.
+  static void WriteHeaderRecord(TStream& aStream, TVarTuples& aSharedTuples, uint16_t aDataSize,
+                                bool aPrivatePointNumbers, bool aIntermediate, const TVarTuple& aStart,
+                                const TVarTuple& aPeak, const TVarTuple& aEnd);
   // The region differs from the one its peak implies.
   bool NeedsIntermediateRegion() const;
   bool Useless() const override;
@@ -184,9 +204,28 @@ class TTupleVariationHeader : public TVarBaseHeader {
   TDeltaList fDeltas;
   bool fEmpty = false;
   std::vector<TCoordinatePoint> fFileDeltas;
-  std::vector<TCoordinatePoint> fRoundedPoints;
-  mutable std::vector<int32_t> fScratchValues;
-  mutable std::vector<TVarDelta> fScratchDeltas;
+};
+
+// One glyph's GlyphVariationData as written but for the header records'
+// shared-tuple indexes, which the font's shared tuples give in glyph order:
+// what is kept of a glyph's headers between working them out and writing
+// them, a few bytes a point where the headers hold dozens.
+struct TPreparedGlyphVariations {
+  struct THeader {
+    uint16_t DataSize = 0;
+    bool PrivatePointNumbers = false;
+    bool Intermediate = false;
+  };
+  int32_t GlyphIndex = 0;  // named in errors
+  int32_t AxisCount = 0;
+  std::vector<THeader> Headers;  // none: the glyph writes nothing
+  // Per header, its peak and, when intermediate, its start and end, as the
+  // 2.14 values the font holds.
+  std::vector<uint16_t> Tuples;
+  QByteArray SharedPointNumbers;
+  QByteArray Data;  // every header's data in order
+
+  void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) const;
 };
 
 // A glyph's headers.
@@ -213,6 +252,9 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   // glyphs may be prepared side by side; the SaveToStream that follows
   // writes what was prepared. An exception leaves the list unprepared.
   void PrepareSave();
+  // The glyph's data as SaveToStream writes it, but for the shared tuples:
+  // the headers are no longer needed to write it.
+  TPreparedGlyphVariations PrepareVariations();
   bool FullyCompatible() const;
   // Point numbers that several headers share where that saves bytes.
   void ChooseSharedPointNumbers(TPackedPointNumbers& aNumbers);
