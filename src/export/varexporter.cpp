@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -155,7 +156,6 @@ void TVarExporter::SaveToStreamFvar(TStream& aStream) {
 
 void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   const uint16_t axisCount = uint16_t(UsedAxes(fFontContainer.VariationAxes()).size());
-  TMemoryStream data;
   TVarTuples shared;
   TOffsets offsets;
   offsets.Add(0);
@@ -165,10 +165,7 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   // its own headers, while no glyph changes. What the glyph writes is kept
   // as its bytes, and its interpolator, whose headers hold dozens of bytes
   // a point, is let go at once: held for every glyph until the last is
-  // written, they were most of the export's memory. The shared tuples take
-  // their numbers in glyph order, so the glyphs are written here, in turn; a
-  // glyph that failed raises at its turn, as when every glyph is done in
-  // order.
+  // written, they were most of the export's memory.
   std::vector<TPreparedGlyphVariations> prepared(static_cast<size_t>(glyphs));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(glyphs));
   ParallelForPinned(glyphs, kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
@@ -183,15 +180,26 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
       }
     }
   });
+  // The shared tuples take their numbers in glyph order, and the table
+  // holds them before the glyphs' data; a glyph that failed raises at its
+  // turn, as when every glyph is done in order. The data goes straight into
+  // the table after, each glyph's bytes let go once written.
+  int64_t end = 0;
   for (int32_t g = 0; g < glyphs; ++g) {
     if (failures[size_t(g)]) std::rethrow_exception(failures[size_t(g)]);
-    prepared[size_t(g)].SaveToStream(data, shared);
-    prepared[size_t(g)] = TPreparedGlyphVariations();
-    offsets.Add(int32_t(data.Size()));
+    prepared[size_t(g)].TakeSharedTuples(shared);
+    end += prepared[size_t(g)].Size();
+    if (end > std::numeric_limits<int32_t>::max())
+      RaiseError(QStringLiteral("The glyph variations pass the offsets 'gvar' can hold at glyph %1").arg(g));
+    offsets.Add(int32_t(end));
   }
   offsets.Finalize();
   const bool longOffsets = offsets.OffsetFormat() == TOffsetFormat::ofuint32;
   const uint32_t offsetsSize = uint32_t(offsets.GetSize());
+  // The table's size is known now: its buffer is made once, not doubled.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream))
+    memory->MutableBytes().reserve(qsizetype(memory->Size() + 20 + offsetsSize + 2 * axisCount * shared.Count() +
+                                             (longOffsets ? offsets.Last() : offsets.Offsets16().Last())));
   WriteUInt16BE(aStream, 1);
   WriteUInt16BE(aStream, 0);
   WriteUInt16BE(aStream, axisCount);
@@ -202,14 +210,11 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   WriteUInt32BE(aStream, 20 + offsetsSize + 2u * axisCount * uint32_t(shared.Count()));
   offsets.SaveToFontStream(aStream);
   shared.SaveToStream(aStream);
-  if (longOffsets) {
-    aStream.WriteBuffer(data.Bytes().constData(), data.Size());
-    return;
-  }
   for (int32_t g = 0; g < glyphs; ++g) {
-    const int32_t start = offsets[g], end = offsets[g + 1];
-    aStream.WriteBuffer(data.Bytes().constData() + start, end - start);
-    if ((end - start) % 2 != 0) WriteUInt8(aStream, 0);
+    TPreparedGlyphVariations& glyph = prepared[size_t(g)];
+    glyph.SaveTakenToStream(aStream);
+    if (!longOffsets && glyph.Size() % 2 != 0) WriteUInt8(aStream, 0);
+    glyph = TPreparedGlyphVariations();
   }
 }
 

@@ -792,9 +792,9 @@ void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedT
   PrepareVariations().SaveToStream(aStream, aSharedTuples);
 }
 
-void TPreparedGlyphVariations::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) const {
+void TPreparedGlyphVariations::TakeSharedTuples(TVarTuples& aSharedTuples) {
   if (Headers.empty()) return;
-  TMemoryStream headers;
+  TMemoryStream records;
   size_t at = 0;
   const auto next = [&] {
     TVarTuple tuple;
@@ -805,18 +805,33 @@ void TPreparedGlyphVariations::SaveToStream(TStream& aStream, TVarTuples& aShare
     const TVarTuple peak = next();
     const TVarTuple start = h.Intermediate ? next() : TVarTuple();
     const TVarTuple end = h.Intermediate ? next() : TVarTuple();
-    TTupleVariationHeader::WriteHeaderRecord(headers, aSharedTuples, h.DataSize, h.PrivatePointNumbers, h.Intermediate,
+    TTupleVariationHeader::WriteHeaderRecord(records, aSharedTuples, h.DataSize, h.PrivatePointNumbers, h.Intermediate,
                                              start, peak, end);
   }
-  if (headers.Size() + 4 > 0xFFFF)
+  if (records.Size() + 4 > 0xFFFF)
     RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"), {GlyphIndex});
+  Records = records.Bytes();
+  Tuples = {};
+}
+
+int64_t TPreparedGlyphVariations::Size() const {
+  return Headers.empty() ? 0 : 4 + Records.size() + SharedPointNumbers.size() + Data.size();
+}
+
+void TPreparedGlyphVariations::SaveTakenToStream(TStream& aStream) const {
+  if (Headers.empty()) return;
   uint16_t countField = uint16_t(Headers.size());
   if (!SharedPointNumbers.isEmpty()) countField |= kSharedPointNumbers;
   WriteUInt16BE(aStream, countField);
-  WriteUInt16BE(aStream, uint16_t(headers.Size() + 4));
-  aStream.WriteBuffer(headers.Bytes().constData(), headers.Size());
+  WriteUInt16BE(aStream, uint16_t(Records.size() + 4));
+  aStream.WriteBuffer(Records.constData(), Records.size());
   aStream.WriteBuffer(SharedPointNumbers.constData(), SharedPointNumbers.size());
   aStream.WriteBuffer(Data.constData(), Data.size());
+}
+
+void TPreparedGlyphVariations::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  TakeSharedTuples(aSharedTuples);
+  SaveTakenToStream(aStream);
 }
 
 namespace {

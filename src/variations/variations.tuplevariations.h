@@ -20,6 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -95,6 +96,7 @@ class TDeltaList {
   const TVarDelta& operator[](int32_t aIndex) const { return Items(aIndex); }
 
   void Init(int32_t aCount);
+  void Reserve(int32_t aCount) { fItems.reserve(size_t(std::max(aCount, 0))); }
   void AddDelta(double aX, double aY);
   void Clear() { fItems.clear(); }
   // Active deltas among aCount entries from aIndex.
@@ -222,10 +224,18 @@ struct TPreparedGlyphVariations {
   // Per header, its peak and, when intermediate, its start and end, as the
   // 2.14 values the font holds.
   std::vector<uint16_t> Tuples;
+  QByteArray Records;  // the header records, once the shared tuples are taken
   QByteArray SharedPointNumbers;
   QByteArray Data;  // every header's data in order
 
-  void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) const;
+  // The header records: each peak takes its index among the shared tuples
+  // (added when new), in header order.
+  void TakeSharedTuples(TVarTuples& aSharedTuples);
+  // The bytes the glyph writes once its shared tuples are taken.
+  int64_t Size() const;
+  void SaveTakenToStream(TStream& aStream) const;
+  // Both in turn.
+  void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples);
 };
 
 // A glyph's headers.
