@@ -866,12 +866,20 @@ void TOpenTypeExporter::BuildTables() {
       if (!fFeatureTags.contains(tag)) fFeatureTags << tag;
     }
   fFeatureTags.sort();
-  DoProgressStep(46);
-  BuildVariationTables();
   // The GSUB and GPOS contexts for OS/2 come from the parts as written.
   int32_t maxContext = 0;
   if (gsubScripts) maxContext = std::max(maxContext, splitter.GSUBSet()->GetMaxContext());
   if (gposScripts) maxContext = std::max(maxContext, splitter.GPOSSet()->GetMaxContext());
+  // The layout tables hold their bytes: the copy's layout, which a variable
+  // font's kerning makes as large as several masters' outlines, and the
+  // values its store collected are let go, with their pages, before the
+  // variation tables are built; nothing after reads them.
+  layout.Splitter.reset();
+  copy.FeatureSet().Clear(false);
+  copy.ItemVariationStore().Clear();
+  platform::ReturnFreeHeapPages();
+  DoProgressStep(46);
+  BuildVariationTables();
   FinishLayoutTables();
   fFontTables.TableAs<TTableOS_2>("OS/2")->usMaxContext = uint16_t(std::clamp(maxContext, 0, 0xFFFF));
   DoProgressStep(66);
