@@ -1,7 +1,10 @@
 // Peak memory (resident set) before anything is opened (our reference data
 // loaded, fontTools imported), of opening a font, and of opening and
 // exporting it, beside fontTools doing the same (fonttools_peer.py): Noto
-// Serif Regular and the first font of Noto Sans CJK Regular's collection.
+// Serif Regular, the first font of Noto Sans CJK Regular's collection, and
+// two variable fonts from npm that scripts/setup.sh installs (roboto-flex,
+// thirteen axes, and recursive, five), decoded from their WOFF2 files and
+// exported as variable fonts.
 // Each side runs as a child process of its own (our side bench_child), in
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
@@ -21,7 +24,9 @@
 #include <vector>
 
 #include "benchtools.h"
+#include "foundation/classes.streams.h"
 #include "tables/truetypecollection.h"
+#include "tables/woffimporter.h"
 
 namespace {
 
@@ -31,10 +36,29 @@ const QString kTime = QStringLiteral("/usr/bin/time");
 
 struct TFont {
   const char* Name;
-  const char* Path;
+  const char* Path;  // a WOFF2 file: within the web fonts' folder
 };
-const TFont kFonts[] = {{"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
-                        {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}};
+const TFont kFonts[] = {
+    {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
+    {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
+    {"roboto-flex (variable)", "@fontsource-variable/roboto-flex/files/roboto-flex-latin-full-normal.woff2"},
+    {"recursive (variable)", "@fontsource-variable/recursive/files/recursive-latin-full-normal.woff2"}};
+
+// Where scripts/setup.sh installs the npm web fonts (QM_WEB_FONTS, as the
+// tests read it).
+QString WebFontPath(const char* aFile) {
+  QString folder = qEnvironmentVariable("QM_WEB_FONTS");
+  if (folder.isEmpty()) {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache"));
+    folder = cache + QStringLiteral("/quillmark/webfonts");
+  }
+  return folder + QStringLiteral("/node_modules/") + QString::fromLatin1(aFile);
+}
+
+QString FontPath(const TFont& aFont) {
+  const QString path = QString::fromLatin1(aFont.Path);
+  return path.endsWith(QLatin1String(".woff2")) ? WebFontPath(aFont.Path) : path;
+}
 
 // aProgram with aArguments started by GNU time, and the peak it gave in
 // megabytes (negative when it gave none).
@@ -81,10 +105,24 @@ bool RunBoth(benchmark::State& aState, const QStringList& aPeerArguments, const 
   return true;
 }
 
-// The font both sides open: the file itself, or a collection's first font
-// written out on its own (by our splitter, once) into aDir.
+// The font both sides open: the file itself, a collection's first font
+// written out on its own (by our splitter, once) into aDir, or a WOFF2 file
+// rebuilt into a plain sfnt there (by our reader, once).
 QString FontToOpen(const TFont& aFont, const QTemporaryDir& aDir) {
-  const QString path = QString::fromLatin1(aFont.Path);
+  const QString path = FontPath(aFont);
+  if (path.endsWith(QLatin1String(".woff2"))) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    const QByteArray web = in.readAll();
+    qm::TWOFFImporter importer;
+    qm::TMemoryStream stream(web), sfnt;
+    importer.LoadWOFFFromStream(stream);
+    importer.SaveTTFToStream(sfnt);
+    const QString decoded = QDir(aDir.path()).filePath(QStringLiteral("web.ttf"));
+    QFile out(decoded);
+    if (!out.open(QIODevice::WriteOnly) || out.write(sfnt.Bytes()) != sfnt.Size()) return {};
+    return decoded;
+  }
   if (!path.endsWith(QLatin1String(".ttc"))) return path;
   qm::TTrueTypeCollection collection;
   collection.ExtractFontInfoFromFile(path);
@@ -98,17 +136,18 @@ void BM_PeakMemory(benchmark::State& aState) {
   const TFont& font = kFonts[aState.range(0)];
   const bool exporting = aState.range(1) != 0;
   aState.SetLabel(std::string(font.Name) + (exporting ? " open+export" : " open"));
-  if (!QFileInfo::exists(QString::fromLatin1(font.Path)))
-    return qmbench::Fail(aState, QStringLiteral("%1 is not installed").arg(QLatin1String(font.Path)));
+  if (!QFileInfo::exists(FontPath(font)))
+    return qmbench::Fail(aState, QStringLiteral("%1 is not installed (scripts/setup.sh installs the web fonts)")
+                                     .arg(FontPath(font)));
   if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
   QTemporaryDir dir;
   QString source;
   try {
     source = FontToOpen(font, dir);
   } catch (const std::exception& e) {
-    return qmbench::Fail(aState, QStringLiteral("splitting the collection: %1").arg(QString::fromUtf8(e.what())));
+    return qmbench::Fail(aState, QStringLiteral("preparing %1: %2").arg(FontPath(font), QString::fromUtf8(e.what())));
   }
-  if (!QFileInfo::exists(source)) return qmbench::Fail(aState, QStringLiteral("the collection gave no first font"));
+  if (!QFileInfo::exists(source)) return qmbench::Fail(aState, QStringLiteral("%1 gave no font").arg(FontPath(font)));
   const QString mode = exporting ? QStringLiteral("export") : QStringLiteral("open");
   QStringList ours{mode, source}, theirs{kPeer, mode, source};
   if (exporting) {
@@ -132,7 +171,7 @@ void BM_PeakMemory(benchmark::State& aState) {
   aState.counters["fonttools_s"] = qmbench::Median(peerTimes);
 }
 BENCHMARK(BM_PeakMemory)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.releasename.h"
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
@@ -245,6 +246,9 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames) 
   // in the dictionary, not by a scan of the font for each glyph (quadratic
   // on a font of many ligatures). No name changes until the names are set.
   std::optional<TFastGlyphNameSearch> fast(std::in_place, *this);
+  // Each glyph's release name once: a glyph named from its components takes
+  // theirs, so a long chain of components costs its length, not its square.
+  std::optional<TReleaseNames> releaseNames(std::in_place);
   for (int32_t i = 0; i < Count(); ++i) {
     TGlyphContainer* glyph = Items(i);
     QString candidate;
@@ -254,7 +258,7 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames) 
     } else if (fIsSymbol || !aReleaseNames) {
       candidate = MakeValidGlyphName(glyph->Name());
     } else {
-      candidate = glyph->ReleaseName();
+      candidate = releaseNames->Of(*glyph);
     }
     if (aAsCFF) candidate = FilterNameCharacters(candidate);
     if (candidate.isEmpty()) candidate = Format(QStringLiteral("_%d"), {nameless++});
@@ -272,6 +276,7 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames) 
     taken.insert(name);
     names.append(name);
   }
+  releaseNames.reset();
   fast.reset();
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[i]);
 }

@@ -265,22 +265,62 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
   });
 }
 
-// The points, contours and depth of a composite over its whole tree.
+// The points, contours and depth of each glyph over its whole tree of
+// components (a simple or empty glyph: its own, depth 0). Each glyph is
+// summed once, from its members' sums, on a stack of its own: a chain of
+// components as long as a font holds costs its length, and a member met
+// again while its own sums are open (a ring) adds nothing.
 struct TCompositeTotals {
-  int32_t Points = 0, Contours = 0, Depth = 0;
-  void Add(const TRecordsAhead& aGlyphs, int32_t aGlyph, int32_t aDepth) {
-    if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= aGlyphs.Glyphs.size()) return;
-    const TRecordAhead& glyph = aGlyphs.Glyphs[size_t(aGlyph)];
-    const TExportGlyphFacts& c = glyph.Facts;
-    if (c.Contours >= 0) {
-      Points += c.Points;
-      Contours += c.Contours;
-      Depth = std::max(Depth, aDepth);
-      return;
-    }
-    WalkComponents(aGlyphs.Placed(aGlyph), [&](int32_t aMember) { Add(aGlyphs, aMember, aDepth + 1); });
-  }
+  int64_t Points = 0, Contours = 0;
+  int32_t Depth = 0;
 };
+
+std::vector<TCompositeTotals> CompositeTotals(const TRecordsAhead& aGlyphs) {
+  const size_t count = aGlyphs.Glyphs.size();
+  enum : uint8_t { kNew, kOpen, kDone };
+  std::vector<TCompositeTotals> totals(count);
+  std::vector<uint8_t> state(count, kNew);
+  constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+  std::vector<int32_t> stack;
+  for (size_t root = 0; root < count; ++root) {
+    if (state[root] != kNew) continue;
+    stack.push_back(int32_t(root));
+    while (!stack.empty()) {
+      const int32_t g = stack.back();
+      const TExportGlyphFacts& facts = aGlyphs.Glyphs[size_t(g)].Facts;
+      if (state[size_t(g)] == kDone) {
+        stack.pop_back();
+        continue;
+      }
+      if (facts.Contours >= 0) {
+        totals[size_t(g)] = {facts.Points, facts.Contours, 0};
+        state[size_t(g)] = kDone;
+        stack.pop_back();
+        continue;
+      }
+      if (state[size_t(g)] == kNew) {
+        // Its members first, above it on the stack.
+        state[size_t(g)] = kOpen;
+        WalkComponents(aGlyphs.Placed(g), [&](int32_t aMember) {
+          if (size_t(aMember) < count && state[size_t(aMember)] == kNew) stack.push_back(aMember);
+        });
+        continue;
+      }
+      TCompositeTotals sum;
+      WalkComponents(aGlyphs.Placed(g), [&](int32_t aMember) {
+        if (size_t(aMember) >= count || state[size_t(aMember)] != kDone) return;
+        const TCompositeTotals& member = totals[size_t(aMember)];
+        sum.Points = std::min(sum.Points + member.Points, kMost);
+        sum.Contours = std::min(sum.Contours + member.Contours, kMost);
+        sum.Depth = std::max(sum.Depth, member.Depth + 1);
+      });
+      totals[size_t(g)] = sum;
+      state[size_t(g)] = kDone;
+      stack.pop_back();
+    }
+  }
+  return totals;
+}
 
 // How the character map is laid out.
 struct TCmapLayout {
@@ -630,6 +670,7 @@ void TOpenTypeExporter::BuildGlyphData() {
     ahead.Table = out.Memory();
   }
 
+  const std::vector<TCompositeTotals> composite = CompositeTotals(ahead);
   bool firstSideBearing = true;
   for (size_t g = 0; g < ahead.Glyphs.size(); ++g) {
     const TRecordAhead& glyph = ahead.Glyphs[g];
@@ -660,12 +701,16 @@ void TOpenTypeExporter::BuildGlyphData() {
       fCalculatedProperties.MaxContours = std::max(fCalculatedProperties.MaxContours, f.Contours);
       continue;
     }
-    // Composites: points, contours and depth over the whole tree.
-    TCompositeTotals totals;
-    totals.Add(ahead, int32_t(g), 0);
-    fCalculatedProperties.MaxCompositePoints = std::max(fCalculatedProperties.MaxCompositePoints, totals.Points);
-    fCalculatedProperties.MaxCompositeContours = std::max(fCalculatedProperties.MaxCompositeContours, totals.Contours);
-    fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, totals.Depth);
+    // Composites: points, contours and depth over the whole tree, as far as
+    // the maximum profile's fields reach.
+    const TCompositeTotals& totals = composite[g];
+    constexpr int64_t kField = 0xFFFF;
+    fCalculatedProperties.MaxCompositePoints =
+        std::max(fCalculatedProperties.MaxCompositePoints, int32_t(std::min(totals.Points, kField)));
+    fCalculatedProperties.MaxCompositeContours =
+        std::max(fCalculatedProperties.MaxCompositeContours, int32_t(std::min(totals.Contours, kField)));
+    fCalculatedProperties.MaxComponentDepth =
+        std::max(fCalculatedProperties.MaxComponentDepth, int32_t(std::min<int64_t>(totals.Depth, kField)));
     fCalculatedProperties.MaxComponentElements = std::max(fCalculatedProperties.MaxComponentElements, f.ComponentCount);
   }
   // The records' facts are all read: the charstrings below need none of them.
@@ -853,12 +898,20 @@ void TOpenTypeExporter::BuildTables() {
       if (!fFeatureTags.contains(tag)) fFeatureTags << tag;
     }
   fFeatureTags.sort();
-  DoProgressStep(46);
-  BuildVariationTables();
   // The GSUB and GPOS contexts for OS/2 come from the parts as written.
   int32_t maxContext = 0;
   if (gsubScripts) maxContext = std::max(maxContext, splitter.GSUBSet()->GetMaxContext());
   if (gposScripts) maxContext = std::max(maxContext, splitter.GPOSSet()->GetMaxContext());
+  // The layout tables hold their bytes: the copy's layout, which a variable
+  // font's kerning makes as large as several masters' outlines, and the
+  // values its store collected are let go, with their pages, before the
+  // variation tables are built; nothing after reads them.
+  layout.Splitter.reset();
+  copy.FeatureSet().Clear(false);
+  copy.ItemVariationStore().Clear();
+  platform::ReturnFreeHeapPages();
+  DoProgressStep(46);
+  BuildVariationTables();
   FinishLayoutTables();
   fFontTables.TableAs<TTableOS_2>("OS/2")->usMaxContext = uint16_t(std::clamp(maxContext, 0, 0xFFFF));
   DoProgressStep(66);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -155,38 +156,50 @@ void TVarExporter::SaveToStreamFvar(TStream& aStream) {
 
 void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   const uint16_t axisCount = uint16_t(UsedAxes(fFontContainer.VariationAxes()).size());
-  TMemoryStream data;
   TVarTuples shared;
   TOffsets offsets;
   offsets.Add(0);
   const int32_t glyphs = fFontContainer.Count();
   // Each glyph's deltas and point numbers are worked out on the worker
   // threads: the interpolator reads the glyph's own layers and writes only
-  // its own headers, while no glyph changes. The shared tuples take their
-  // numbers in glyph order, so the headers are written here, in turn; a
-  // glyph that failed raises at its turn, as when every glyph is done in order.
-  std::vector<TGlyphLayerInterpolator*> interpolators(size_t(glyphs), nullptr);
+  // its own headers, while no glyph changes. What the glyph writes is kept
+  // as its bytes, and its interpolator, whose headers hold dozens of bytes
+  // a point, is let go at once: held for every glyph until the last is
+  // written, they were most of the export's memory.
+  std::vector<TPreparedGlyphVariations> prepared(static_cast<size_t>(glyphs));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(glyphs));
   ParallelForPinned(glyphs, kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
     for (int64_t g = aBegin; g < aEnd; ++g) {
       try {
-        TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(fFontContainer.Items(int32_t(g))->Layers());
-        if (interpolator) interpolator->Headers().PrepareSave();
-        interpolators[size_t(g)] = interpolator;
+        TGlyphLayers& layers = fFontContainer.Items(int32_t(g))->Layers();
+        if (TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers))
+          prepared[size_t(g)] = interpolator->Headers().PrepareVariations();
+        layers.InvalidateInstance();
       } catch (...) {
         failures[size_t(g)] = std::current_exception();
       }
     }
   });
+  // The shared tuples take their numbers in glyph order, and the table
+  // holds them before the glyphs' data; a glyph that failed raises at its
+  // turn, as when every glyph is done in order. The data goes straight into
+  // the table after, each glyph's bytes let go once written.
+  int64_t end = 0;
   for (int32_t g = 0; g < glyphs; ++g) {
     if (failures[size_t(g)]) std::rethrow_exception(failures[size_t(g)]);
-    if (TGlyphLayerInterpolator* interpolator = interpolators[size_t(g)])
-      interpolator->Headers().SaveToStream(data, shared);
-    offsets.Add(int32_t(data.Size()));
+    prepared[size_t(g)].TakeSharedTuples(shared);
+    end += prepared[size_t(g)].Size();
+    if (end > std::numeric_limits<int32_t>::max())
+      RaiseError(QStringLiteral("The glyph variations pass the offsets 'gvar' can hold at glyph %1").arg(g));
+    offsets.Add(int32_t(end));
   }
   offsets.Finalize();
   const bool longOffsets = offsets.OffsetFormat() == TOffsetFormat::ofuint32;
   const uint32_t offsetsSize = uint32_t(offsets.GetSize());
+  // The table's size is known now: its buffer is made once, not doubled.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream))
+    memory->MutableBytes().reserve(qsizetype(memory->Size() + 20 + offsetsSize + 2 * axisCount * shared.Count() +
+                                             (longOffsets ? offsets.Last() : offsets.Offsets16().Last())));
   WriteUInt16BE(aStream, 1);
   WriteUInt16BE(aStream, 0);
   WriteUInt16BE(aStream, axisCount);
@@ -197,14 +210,11 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   WriteUInt32BE(aStream, 20 + offsetsSize + 2u * axisCount * uint32_t(shared.Count()));
   offsets.SaveToFontStream(aStream);
   shared.SaveToStream(aStream);
-  if (longOffsets) {
-    aStream.WriteBuffer(data.Bytes().constData(), data.Size());
-    return;
-  }
   for (int32_t g = 0; g < glyphs; ++g) {
-    const int32_t start = offsets[g], end = offsets[g + 1];
-    aStream.WriteBuffer(data.Bytes().constData() + start, end - start);
-    if ((end - start) % 2 != 0) WriteUInt8(aStream, 0);
+    TPreparedGlyphVariations& glyph = prepared[size_t(g)];
+    glyph.SaveTakenToStream(aStream);
+    if (!longOffsets && glyph.Size() % 2 != 0) WriteUInt8(aStream, 0);
+    glyph = TPreparedGlyphVariations();
   }
 }
 

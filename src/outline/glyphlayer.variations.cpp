@@ -139,6 +139,12 @@ void TBaseGlyphLayer::AppendDeltasAgainst(TTupleVariationHeader& aHeader, const 
   TDeltaList& deltas = aHeader.Deltas();
   const std::vector<TOutlinePath*> rebuiltPaths = PathsOf(rebuiltLayer);
   const std::vector<TOutlinePath*> targetPaths = PathsOf(*this);
+  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(rebuiltLayer);
+  // One delta a point, a member and a phantom point: the list is made once,
+  // not doubled while the font's headers are worked out side by side.
+  int32_t count = int32_t(rebuiltMembers.size()) + 4;
+  for (const TOutlinePath* path : rebuiltPaths) count += path->Contour().Count();
+  deltas.Reserve(deltas.Count() + count);
   for (size_t c = 0; c < rebuiltPaths.size(); ++c) {
     const TContour& rebuilt = rebuiltPaths[c]->Contour();
     const TContour& master = ItemOf(targetPaths, c)->Contour();
@@ -148,7 +154,6 @@ void TBaseGlyphLayer::AppendDeltasAgainst(TTupleVariationHeader& aHeader, const 
       deltas.AddDelta(m.X - r.X, m.Y - r.Y);
     }
   }
-  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(rebuiltLayer);
   const std::vector<TCompositeMember*> targetMembers = MembersOf(*this);
   for (size_t j = 0; j < rebuiltMembers.size(); ++j) {
     const TCompositeMember& r = *rebuiltMembers[j];

@@ -112,8 +112,8 @@ void TOutlineBase::CloneFrom(const TOutlineBase& aSource) {
   Clear();
   fElements->CloneFrom(*aSource.fElements);
   // As a block read from a stream: the position stands at its end.
-  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
-  fInstructionStream.SetPosition(fInstructionStream.Size());
+  AssignInstructions(aSource);
+  if (fInstructions) fInstructions->SetPosition(fInstructions->Size());
 }
 
 void TOutlineMetrics::CloneFrom(const TOutlineMetrics& aSource) {

@@ -70,20 +70,42 @@ void TOutlineBase::Changed() {
 }
 
 void TOutlineBase::Clear() {
-  fInstructionStream.Clear();
+  fInstructions.reset();
   fElements->Clear();
+}
+
+TMemoryStream& TOutlineBase::InstructionStream() {
+  if (!fInstructions) fInstructions = std::make_unique<TMemoryStream>();
+  return *fInstructions;
+}
+
+const TMemoryStream& TOutlineBase::Instructions() const {
+  static const TMemoryStream kNone;
+  return fInstructions ? *fInstructions : kNone;
+}
+
+void TOutlineBase::AssignInstructions(const TOutlineBase& aSource) {
+  if (!aSource.HasHintingData()) {
+    fInstructions.reset();
+    return;
+  }
+  InstructionStream().SetBytes(aSource.fInstructions->Bytes());
+}
+
+void TOutlineBase::DropEmptyInstructions() {
+  if (fInstructions && fInstructions->Bytes().isEmpty()) fInstructions.reset();
 }
 
 void TOutlineBase::Assign(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   fElements->AssignUniversal(*aSource.fElements);
-  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
+  AssignInstructions(aSource);
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   fElements->Assign(*aSource.fElements);
-  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
+  AssignInstructions(aSource);
 }
 
 // ---------------------------------------------------------------------------
@@ -504,7 +526,7 @@ void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSele
 void TOutlineBase::Decompose() {
   TOutlineElements temp(this);
   fElements->Decompose(temp);
-  fInstructionStream.Clear();
+  fInstructions.reset();
   fElements->Assign(temp);
   Changed();
 }
@@ -699,14 +721,15 @@ bool TOutlineBase::HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& a
 // Hinting data
 
 void TOutlineBase::RemoveHintingData() {
-  fInstructionStream.Clear();
+  fInstructions.reset();
   Changed();
 }
 
 int64_t TOutlineBase::HintingDataCopyFrom(TStream& Source, int64_t Count) {
   if (Count <= 0) return 0;
-  fInstructionStream.Seek(0, TSeekOrigin::soEnd);
-  return fInstructionStream.CopyFrom(Source, Count);
+  TMemoryStream& instructions = InstructionStream();
+  instructions.Seek(0, TSeekOrigin::soEnd);
+  return instructions.CopyFrom(Source, Count);
 }
 
 }  // namespace qm

@@ -72,7 +72,13 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void SetParent(TBaseGlyphLayer* aParent);
   const TBaseLayer* BaseLayer() const;
   TGlyphCore* Glyph() const;
-  TMemoryStream& InstructionStream() { return fInstructionStream; }
+  // The TrueType instructions, made on first use: most layers, every
+  // master of a variable font among them, have none.
+  TMemoryStream& InstructionStream();
+  // Read only: an empty stream where there are none.
+  const TMemoryStream& Instructions() const;
+  // Lets an empty instruction stream go, once a reader has filled it.
+  void DropEmptyInstructions();
   TOutlineElements& Elements() const { return *fElements; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
@@ -140,7 +146,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   int NumberOfCompositeContours();
   int NumberOfComponentsElements();
   int NumberOfComponentDepth();
-  int SizeOfInstructions() const { return static_cast<int>(fInstructionStream.Bytes().size()); }
+  int SizeOfInstructions() const { return fInstructions ? static_cast<int>(fInstructions->Bytes().size()) : 0; }
   TGlyphType GlyphType();
   bool HasContours();
   bool HasComposites();
@@ -283,7 +289,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   virtual QString ToPath(bool aSingleLine, const QString& aFill);
 
   // ---- hinting data
-  bool HasHintingData() const { return !fInstructionStream.Bytes().isEmpty(); }
+  bool HasHintingData() const { return fInstructions && !fInstructions->Bytes().isEmpty(); }
   void RemoveHintingData();
   int64_t HintingDataCopyFrom(TStream& Source, int64_t Count);
 
@@ -304,8 +310,10 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   int CompositeCount(bool aPoints);
   int ComponentDepth();
 
+  // The instructions of aSource's, at position 0, or none.
+  void AssignInstructions(const TOutlineBase& aSource);
   TNotifyEvent fOnChange;
-  TMemoryStream fInstructionStream;
+  std::unique_ptr<TMemoryStream> fInstructions;  // null: none
   std::unique_ptr<TOutlineElements> fElements;
   TBaseGlyphLayer* fParent;
   TDoubleRect fBoundingBoxPoint{};

@@ -25,45 +25,48 @@ void TOutlineBase::SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aInc
   // value leaves it to the record, which takes it from the points it writes.
   if (!fParent && fBoundingBoxesOutdated) {
     const TDoubleRect box = outlineencoding::PointBoxOfPaths(*fElements);
-    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, box, aStream, aHasOverlap, aIncludeHinting);
+    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), box, aStream, aHasOverlap, aIncludeHinting);
   } else if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) {
-    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, fBoundingBoxPoint, aStream, aHasOverlap,
+    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), fBoundingBoxPoint, aStream, aHasOverlap,
                                      aIncludeHinting);
   } else {
-    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, nullptr, aStream, aHasOverlap, aIncludeHinting);
+    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), nullptr, aStream, aHasOverlap, aIncludeHinting);
   }
 }
 
 void TOutlineBase::SaveToStreamWoffComposite(TStream& aStream) {
-  outlineencoding::SaveWoffCompositeRecords(*fElements, fInstructionStream, aStream);
+  outlineencoding::SaveWoffCompositeRecords(*fElements, Instructions(), aStream);
 }
 
 void TOutlineBase::LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
   Clear();
   TDoubleRect box{};
-  outlineencoding::LoadGlyphRecord(*fElements, fInstructionStream, box, aStream, aGlyphId, StartPos, EndPos);
+  outlineencoding::LoadGlyphRecord(*fElements, InstructionStream(), box, aStream, aGlyphId, StartPos, EndPos);
+  DropEmptyInstructions();
   KeepFlattened();
   fBoundingBoxPoint = box;
 }
 
 void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
-  outlineencoding::SaveUniversalRecord(*fElements, fInstructionStream, aStream);
+  outlineencoding::SaveUniversalRecord(*fElements, Instructions(), aStream);
 }
 
 void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
   Clear();
-  outlineencoding::LoadUniversalRecord(*fElements, fInstructionStream, aStream, aScale);
+  outlineencoding::LoadUniversalRecord(*fElements, InstructionStream(), aStream, aScale);
+  DropEmptyInstructions();
   Changed();
 }
 
 void TOutlineBase::PreciseSaveToStreamEx(TStream& aStream) const {
-  outlineencoding::SavePreciseRecord(*fElements, fInstructionStream, aStream);
+  outlineencoding::SavePreciseRecord(*fElements, Instructions(), aStream);
 }
 
 void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadPreciseRecord(*fElements, fInstructionStream, aStream, static_cast<uint32_t>(aVersion), boxes);
+  outlineencoding::LoadPreciseRecord(*fElements, InstructionStream(), aStream, static_cast<uint32_t>(aVersion), boxes);
+  DropEmptyInstructions();
   StoreRecordBoxes(boxes);
   // Old composite records name their glyphs by index only.
   if (aVersion <= 8 && fElements->OutlineComponents().Count() > 0) fElements->InitCompositeConnections();
@@ -72,16 +75,18 @@ void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int aVersion) {
 void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadProjectRecord(*fElements, fInstructionStream, aStream, aVersion, boxes);
+  outlineencoding::LoadProjectRecord(*fElements, InstructionStream(), aStream, aVersion, boxes);
+  DropEmptyInstructions();
   StoreRecordBoxes(boxes);
 }
 
 void TOutlineBase::SaveHintingDataToStream(TStream& aStream) const {
-  outlineencoding::SaveHintingRecord(fInstructionStream, aStream);
+  outlineencoding::SaveHintingRecord(Instructions(), aStream);
 }
 
 void TOutlineBase::LoadHintingDataFromStream(TStream& aStream) {
-  outlineencoding::LoadHintingRecord(fInstructionStream, aStream);
+  outlineencoding::LoadHintingRecord(InstructionStream(), aStream);
+  DropEmptyInstructions();
   Changed();
 }
 

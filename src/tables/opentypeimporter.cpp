@@ -14,6 +14,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "platform/memory.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -50,6 +51,12 @@ void TOpenTypeImporter::Progress(int32_t aPercentage) {
 
 void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aContext) {
   if (aStream.Position() >= aStream.Size()) RaiseError(QStringLiteral("Stream is empty!"));
+  // What the reading held beside the document (a variable font's glyph
+  // variations, the tables' bytes) is freed by now; its pages go back to
+  // the system rather than stay resident beside the document.
+  struct TReturnPages {
+    ~TReturnPages() { platform::ReturnFreeHeapPages(); }
+  } returnPages;
   try {
     if (!TWOFFImporter::HasWOFFSignature(aStream)) {
       ImportFont(aStream, aContext);

@@ -163,6 +163,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
         try {
           TDoubleRect box;
           outlineencoding::LoadGlyphRecord(outline.Elements(), outline.InstructionStream(), box, bytes, i, begin, end);
+          outline.DropEmptyInstructions();
           // A record that held contours or components but gave nothing was refused by the reader.
           if (outline.Elements().IsEmpty() && end - begin >= 2) {
             bytes.SetPosition(begin);

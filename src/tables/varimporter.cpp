@@ -292,9 +292,18 @@ void TVarImporter::InstantiateMasters() {
   };
   eachTuple([](TTupleVariationHeaders&, TFontMaster*) {});
   ApplyMetricsVariations();
-  eachTuple([](TTupleVariationHeaders& aHeaders, TFontMaster* aMaster) {
-    if (aMaster) aHeaders.GenerateLayer(aMaster);
-  });
+  // A glyph's headers are let go once its layers are made from them: held
+  // for every glyph until the last one's layers are made, they were more
+  // than the layers themselves.
+  for (int32_t g = 0; g < fGlyphVariations->Count(); ++g) {
+    TTupleVariationHeaders& headers = fGlyphVariations->Items(g);
+    for (int32_t h = 0; h < headers.Count(); ++h) {
+      const TTupleVariationHeader& header = headers.Items(h);
+      for (const TVarTuple* tuple : {&header.PeakTuple(), &header.StartTuple(), &header.EndTuple()})
+        if (TFontMaster* master = force(*tuple)) headers.GenerateLayer(master);
+    }
+    headers.Clear();
+  }
 }
 
 void TVarImporter::ApplyMetricsVariations() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <tuple>
 #include <utility>
 
 #include "fontdata/fontdata.streams.h"
@@ -21,11 +23,12 @@ constexpr uint16_t kEmbeddedPeak = 0x8000;
 constexpr uint16_t kIntermediateRegion = 0x4000;
 constexpr uint16_t kPrivatePointNumbers = 0x2000;
 constexpr uint16_t kSharedPointNumbers = 0x8000;
+// Point sets whose decoded deltas lie this close are equally faithful.
+constexpr double kFaithful = 1e-6;
+// The longest span of points left to inference that the writer looks for.
+constexpr int32_t kMaxSpan = 64;
 
 int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + aCount) % aCount; }
-
-// Points from aFrom forward to aTo, both included, wrapping.
-int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
 
 // The delta inference for one coordinate between two reference points. Its
 // comparisons treat values within 1e-7 as equal. The reader and the writer's
@@ -85,6 +88,15 @@ TGlyphType TTupleReferenceOutline::GlyphType() const {
   if (points) return TGlyphType::gtSimple;
   if (ComponentCount > 0) return TGlyphType::gtComposite;
   return TGlyphType::gtEmpty;
+}
+
+const std::vector<TCoordinatePoint>& TTupleReferenceOutline::RoundedPoints() const {
+  std::call_once(fRoundedOnce, [this] {
+    fRounded.reserve(size_t(PointCount()));
+    for (const auto& contour : Contours)
+      for (const TCoordinatePoint& p : contour) fRounded.push_back(p.Round());
+  });
+  return fRounded;
 }
 
 int32_t TTupleReferenceOutline::StoredPointCount() const {
@@ -218,49 +230,64 @@ void TTupleVariationHeader::LoadVariationData(TStream& aStream, const TPackedPoi
   }
 }
 
+namespace {
+
+// The inference of one contour of aCount points: every unavailable point
+// between two available ones gets the delta inferred from them. aPointAt(i)
+// is the reference position of the contour's point i, aDeltas the contour's
+// deltas.
+template <class TPointAt>
+void InferContour(int32_t aCount, TPointAt&& aPointAt, TVarDelta* aDeltas) {
+  const int32_t c = aCount;
+  auto available = [&](int32_t i) { return aDeltas[i].available; };
+  int32_t f = 0;
+  while (f < c && !available(f)) ++f;
+  if (f == c) return;
+  int32_t availableCount = 0;
+  for (int32_t i = 0; i < c; ++i)
+    if (available(i)) ++availableCount;
+  if (availableCount == c) return;
+  // The last available point of the run from f.
+  int32_t a = f;
+  while (available(WrapIndex(a + 1, c)) && WrapIndex(a + 1, c) != f) a = WrapIndex(a + 1, c);
+  for (;;) {
+    int32_t b = WrapIndex(a + 1, c);
+    while (!available(b)) b = WrapIndex(b + 1, c);
+    const TCoordinatePoint& pa = aPointAt(a);
+    const TCoordinatePoint& pb = aPointAt(b);
+    const TCoordinatePoint da = aDeltas[a].delta;
+    const TCoordinatePoint db = aDeltas[b].delta;
+    const TAxisInference inferX(pa.X, pb.X, da.X, db.X);
+    const TAxisInference inferY(pa.Y, pb.Y, da.Y, db.Y);
+    for (int32_t i = WrapIndex(a + 1, c); i != b; i = WrapIndex(i + 1, c)) {
+      const TCoordinatePoint& p = aPointAt(i);
+      aDeltas[i].ProcessInferredDelta(inferX(p.X), inferY(p.Y));
+    }
+    if (b <= a) break;
+    int32_t next = b;
+    bool wrapped = false;
+    while (available(WrapIndex(next + 1, c))) {
+      if (next == c - 1) {
+        wrapped = true;
+        break;
+      }
+      ++next;
+    }
+    if (wrapped) break;
+    a = next;
+  }
+}
+
+}  // namespace
+
 void TTupleVariationHeader::InferDeltas() {
   int32_t first = 0;
   for (const auto& contour : fReference->Contours) {
     const int32_t c = int32_t(contour.size());
-    const int32_t base = first;
+    if (c == 0) continue;
+    if (first + c > fDeltas.Count()) break;
+    InferContour(c, [&](int32_t i) -> const TCoordinatePoint& { return contour[size_t(i)]; }, &fDeltas[first]);
     first += c;
-    auto available = [&](int32_t i) { return fDeltas[base + i].available; };
-    int32_t f = 0;
-    while (f < c && !available(f)) ++f;
-    if (f == c) continue;
-    int32_t availableCount = 0;
-    for (int32_t i = 0; i < c; ++i)
-      if (available(i)) ++availableCount;
-    if (availableCount == c) continue;
-    // The last available point of the run from f.
-    int32_t a = f;
-    while (available(WrapIndex(a + 1, c)) && WrapIndex(a + 1, c) != f) a = WrapIndex(a + 1, c);
-    for (;;) {
-      int32_t b = WrapIndex(a + 1, c);
-      while (!available(b)) b = WrapIndex(b + 1, c);
-      const TCoordinatePoint& pa = contour[size_t(a)];
-      const TCoordinatePoint& pb = contour[size_t(b)];
-      const TCoordinatePoint da = fDeltas[base + a].delta;
-      const TCoordinatePoint db = fDeltas[base + b].delta;
-      const TAxisInference inferX(pa.X, pb.X, da.X, db.X);
-      const TAxisInference inferY(pa.Y, pb.Y, da.Y, db.Y);
-      for (int32_t i = WrapIndex(a + 1, c); i != b; i = WrapIndex(i + 1, c)) {
-        const TCoordinatePoint& p = contour[size_t(i)];
-        fDeltas[base + i].ProcessInferredDelta(inferX(p.X), inferY(p.Y));
-      }
-      if (b <= a) break;
-      int32_t next = b;
-      bool wrapped = false;
-      while (available(WrapIndex(next + 1, c))) {
-        if (next == c - 1) {
-          wrapped = true;
-          break;
-        }
-        ++next;
-      }
-      if (wrapped) break;
-      a = next;
-    }
   }
 }
 
@@ -288,13 +315,14 @@ void TTupleVariationHeader::BuildFileDeltas() {
     fFileDeltas[m + 1].X = RoundToInt(-fDeltas[int32_t(m)].delta.X + fDeltas[int32_t(m + 1)].delta.X);
     fFileDeltas[m + 3].Y = RoundToInt(fDeltas[int32_t(m + 2)].delta.Y - fDeltas[int32_t(m + 3)].delta.Y);
   }
-  fRoundedPoints.clear();
-  for (const auto& contour : fReference->Contours)
-    for (const TCoordinatePoint& p : contour) fRoundedPoints.push_back(p.Round());
 }
 
 const std::vector<int32_t>& TTupleVariationHeader::GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const {
-  std::vector<int32_t>& values = fScratchValues;
+  // The thread's own: headers of several glyphs are prepared side by side,
+  // and one list a thread is all they need, where one a header was most of
+  // a header's size.
+  thread_local std::vector<int32_t> tValues;
+  std::vector<int32_t>& values = tValues;
   values.clear();
   if (aNumbers.UseAll()) {
     values.reserve(2 * fFileDeltas.size());
@@ -368,60 +396,77 @@ class TSpanContour {
     return true;
   }
 
-  // The longest inferable window of at most aMaxLength points (at least 3),
-  // at the lowest start: false when there is none. Per start only windows
-  // longer than the best so far are tried, the longest first. Inference
-  // gives an inner point a delta between the ends' deltas (or 0, or the
-  // first end's, where the ends share the coordinate), so a window whose
-  // inner deltas leave that range is passed over without the full check.
-  bool FirstSpan(int32_t aMaxLength, int32_t& aStart, int32_t& aLength) const {
+  // The points a reader needs to give every point of the contour the delta
+  // it must get, as few as there are: the least number of points whose
+  // delta the file rounds, then the least number of points (fontTools'
+  // iup optimiser, exact). Spans reach over at most kMaxSpan points.
+  std::vector<int32_t> ExplicitPoints() const {
     const int32_t c = int32_t(fPoints.size() / 2);
-    int32_t best = 2;
-    aStart = -1;
-    std::vector<TDeltaRange>& inner = fInner;
-    inner.resize(size_t(std::max(aMaxLength, 2)));
-    for (int32_t s = 0; s < c && best < aMaxLength; ++s) {
-      const int32_t longest = InnerRanges(s, aMaxLength, inner.data());
-      for (int32_t n = longest; n > best; --n) {
-        if (!MayInfer(s, n, inner.data()) || !Inferable(s, n)) continue;
-        best = n;
-        aStart = s;
-        break;
+    const int32_t n = 2 * c;
+    // A point written whose delta is not whole costs more than every
+    // whole one together: its rounding moves it.
+    std::vector<int64_t> weight(static_cast<size_t>(c));
+    for (int32_t i = 0; i < c; ++i) {
+      const TSpanPoint& p = fPoints[size_t(i)];
+      weight[size_t(i)] = 1 + (Same(p.TX, p.DX) && Same(p.TY, p.DY) ? 0 : int64_t(c) + 1);
+    }
+    // Over the contour laid out twice: the cheapest chain of written
+    // points ending at i, each link a span whose inner points inference
+    // gives; index -1 stands before the first point.
+    std::vector<int64_t> cost(static_cast<size_t>(n) + 1);
+    std::vector<int32_t> chain(static_cast<size_t>(n) + 1);
+    auto costAt = [&](int32_t i) -> int64_t& { return cost[size_t(i + 1)]; };
+    auto chainAt = [&](int32_t i) -> int32_t& { return chain[size_t(i + 1)]; };
+    costAt(-1) = 0;
+    chainAt(-1) = -1;
+    const int32_t lookback = std::min(c - 1, kMaxSpan - 1);
+    for (int32_t i = 0; i < n; ++i) {
+      const int64_t w = weight[size_t(i % c)];
+      costAt(i) = costAt(i - 1) + w;
+      chainAt(i) = i - 1;
+      const TSpanPoint& end = fPoints[size_t(i)];
+      // The inner points of the spans that end at i, growing as the start
+      // moves back: inference gives them values between the ends' deltas
+      // (or 0 or the first end's, where the ends share a coordinate), so
+      // once they lie on both sides of the end's delta and 0 no start fits.
+      TDeltaRange inner{std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(),
+                        std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()};
+      const double lowX = std::min(end.DX, 0.0) - StrictEpsilon, highX = std::max(end.DX, 0.0) + StrictEpsilon;
+      const double lowY = std::min(end.DY, 0.0) - StrictEpsilon, highY = std::max(end.DY, 0.0) + StrictEpsilon;
+      for (int32_t j = i - 2; j >= 0 && j >= i - lookback; --j) {
+        const TSpanPoint& p = fPoints[size_t(j + 1)];
+        inner = {std::min(inner.LowX, p.TX), std::max(inner.HighX, p.TX), std::min(inner.LowY, p.TY),
+                 std::max(inner.HighY, p.TY)};
+        if ((inner.LowX < lowX && inner.HighX > highX) || (inner.LowY < lowY && inner.HighY > highY)) break;
+        if (costAt(j) + w >= costAt(i)) continue;
+        const TSpanPoint& start = fPoints[size_t(j)];
+        if (!Brackets(start.X, end.X, start.DX, end.DX, inner.LowX, inner.HighX) ||
+            !Brackets(start.Y, end.Y, start.DY, end.DY, inner.LowY, inner.HighY) || !Inferable(j, i - j + 1))
+          continue;
+        costAt(i) = costAt(j) + w;
+        chainAt(i) = j;
       }
     }
-    aLength = best;
-    return aStart >= 0;
-  }
-
-  // The ranges of the inner deltas of the windows from aStart, for the
-  // prefilter: aInner[k] covers the k points after the start. Returns the
-  // longest window (at most aMaxLength) worth trying: once the inner deltas
-  // reach both below and above the start's delta and 0, no end's delta
-  // brackets them, so no longer window from this start is inferable.
-  int32_t InnerRanges(int32_t aStart, int32_t aMaxLength, TDeltaRange* aInner) const {
-    const TSpanPoint* start = &fPoints[size_t(aStart)];
-    TDeltaRange range{start[1].TX, start[1].TX, start[1].TY, start[1].TY};
-    const double lowX = std::min(start->DX, 0.0) - StrictEpsilon, highX = std::max(start->DX, 0.0) + StrictEpsilon;
-    const double lowY = std::min(start->DY, 0.0) - StrictEpsilon, highY = std::max(start->DY, 0.0) + StrictEpsilon;
-    for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
-      const TSpanPoint& p = start[k];
-      range = {std::min(range.LowX, p.TX), std::max(range.HighX, p.TX), std::min(range.LowY, p.TY),
-               std::max(range.HighY, p.TY)};
-      if ((range.LowX < lowX && range.HighX > highX) || (range.LowY < lowY && range.HighY > highY)) return k + 1;
-      aInner[k] = range;
+    // A chain from a point round the contour back to that point is a way to
+    // write the contour; the cheapest wins, the last of equals.
+    std::vector<int32_t> best;
+    int64_t bestCost = std::numeric_limits<int64_t>::max();
+    std::vector<int32_t> points;
+    for (int32_t start = c - 1; start < n; ++start) {
+      const int64_t total = costAt(start) - costAt(start - c);
+      if (total > bestCost) continue;
+      points.clear();
+      int32_t i = start;
+      while (i > start - c) {
+        points.push_back(i % c);
+        i = chainAt(i);
+      }
+      if (i != start - c) continue;
+      bestCost = total;
+      best = points;
     }
-    return aMaxLength;
-  }
-
-  // False when inference cannot give the inner deltas of the window of
-  // aLength points from aStart: they leave the range its ends' deltas allow.
-  // aInner is InnerRanges' result for aStart, and aLength at most its answer.
-  bool MayInfer(int32_t aStart, int32_t aLength, const TDeltaRange* aInner) const {
-    const TSpanPoint& start = fPoints[size_t(aStart)];
-    const TSpanPoint& end = fPoints[size_t(aStart + aLength - 1)];
-    const TDeltaRange& r = aInner[aLength - 2];
-    return Brackets(start.X, end.X, start.DX, end.DX, r.LowX, r.HighX) &&
-           Brackets(start.Y, end.Y, start.DY, end.DY, r.LowY, r.HighY);
+    std::sort(best.begin(), best.end());
+    return best;
   }
 
  private:
@@ -435,61 +480,13 @@ class TSpanContour {
   }
 
   std::vector<TSpanPoint> fPoints;
-  mutable std::vector<TDeltaRange> fInner;
 };
 
 }  // namespace
 
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
-  const int32_t c = aCount;
-  const TSpanContour contour(fRoundedPoints, fFileDeltas, fDeltas, aFirstPoint, c);
-  int32_t spanStart = -1, spanLength = 0;
-  if (!contour.FirstSpan(std::min(c - 1, 64), spanStart, spanLength)) {
-    for (int32_t i = 0; i < c; ++i) aNumbers.Add(aFirstPoint + i);
-    return;
-  }
-  const int32_t first = spanStart;
-  int32_t currentEnd = WrapIndex(spanStart + spanLength - 1, c);
-  std::vector<TSpanContour::TDeltaRange> inner;
-  std::vector<int32_t> longest;
-  for (;;) {
-    int32_t m = first - currentEnd + 1 + (first < currentEnd ? c : 0);
-    m = std::min(m, 64);
-    int32_t foundStart = -1, foundEnd = -1;
-    // Once a span is kept, only windows that end at or before its start can
-    // replace it: the others are not tried.
-    int32_t keptStart = m + 1;  // points from the current end to the kept start
-    // The first search tried every window longer than the first span at
-    // every start and found none: those need no second try.
-    const int32_t longestTried = std::min(m, spanLength);
-    if (longestTried >= 3) {
-      inner.resize(size_t(m) * size_t(longestTried));
-      longest.resize(size_t(m));
-      for (int32_t offset = 0; offset + 3 <= m; ++offset)
-        longest[size_t(offset)] = contour.InnerRanges(WrapIndex(currentEnd + offset, c),
-                                                      std::min(longestTried, m - offset),
-                                                      inner.data() + size_t(offset) * size_t(longestTried));
-    }
-    for (int32_t n = longestTried; n >= 3; --n)
-      for (int32_t offset = 0; offset + n <= m && offset + n <= keptStart; ++offset) {
-        const int32_t s = WrapIndex(currentEnd + offset, c);
-        const int32_t e = WrapIndex(s + n - 1, c);
-        if (n > longest[size_t(offset)] ||
-            !contour.MayInfer(s, n, inner.data() + size_t(offset) * size_t(longestTried)) ||
-            !contour.Inferable(s, n))
-          continue;
-        foundStart = s;
-        foundEnd = e;
-        keptStart = PointsInRange(currentEnd, s, c);
-      }
-    const int32_t upTo = foundStart >= 0 ? foundStart : first;
-    for (int32_t i = currentEnd;; i = WrapIndex(i + 1, c)) {
-      aNumbers.Add(aFirstPoint + i);
-      if (i == upTo) break;
-    }
-    if (foundStart < 0) break;
-    currentEnd = foundEnd;
-  }
+  const TSpanContour contour(fReference->RoundedPoints(), fFileDeltas, fDeltas, aFirstPoint, aCount);
+  for (int32_t i : contour.ExplicitPoints()) aNumbers.Add(aFirstPoint + i);
 }
 
 void TTupleVariationHeader::CalcPointNumbers(TPackedPointNumbers& aNumbers, bool aUseInference) {
@@ -526,6 +523,37 @@ void TTupleVariationHeader::CalcPointNumbers(TPackedPointNumbers& aNumbers, bool
   if (aNumbers.Count() == 0) fEmpty = true;
 }
 
+double TTupleVariationHeader::DecodedError(const TPackedPointNumbers& aNumbers) const {
+  if (fReference->GlyphType() != TGlyphType::gtSimple) return 0;
+  const int32_t points = fReference->PointCount();
+  thread_local std::vector<TVarDelta> tDecoded;  // as GatherPackedDeltas' list
+  std::vector<TVarDelta>& decoded = tDecoded;
+  const std::vector<TCoordinatePoint>& rounded = fReference->RoundedPoints();
+  decoded.assign(size_t(points), TVarDelta{});
+  const auto take = [&](int32_t aPoint) {
+    if (aPoint < points) decoded[size_t(aPoint)] = {true, fFileDeltas[size_t(aPoint)]};
+  };
+  if (aNumbers.UseAll())
+    for (int32_t i = 0; i < points; ++i) take(i);
+  else
+    for (int32_t p : aNumbers) take(p);
+  int32_t first = 0;
+  for (const auto& contour : fReference->Contours) {
+    const int32_t c = int32_t(contour.size());
+    if (c == 0) continue;
+    InferContour(c, [&](int32_t i) -> const TCoordinatePoint& { return rounded[size_t(first + i)]; },
+                 decoded.data() + first);
+    first += c;
+  }
+  double error = 0;
+  for (int32_t i = 0; i < points; ++i) {
+    const TCoordinatePoint& d = decoded[size_t(i)].delta;
+    const TCoordinatePoint& t = fDeltas[i].delta;
+    error = std::max({error, std::abs(d.X - t.X), std::abs(d.Y - t.Y)});
+  }
+  return error;
+}
+
 void TTupleVariationHeader::PrepareForSave() {
   const int32_t needed = fReference->PointCount() + fReference->ComponentCount + 4;
   if (fDeltas.Count() < needed)
@@ -539,47 +567,73 @@ void TTupleVariationHeader::PrepareForSave() {
   fPPN0.SetUseAll(true);
   fVarSize0 = PackedDeltaSize(fPPN0);
   fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
+  fError0 = DecodedError(fPPN0);
   CalcPointNumbers(fPPN1, false);
   fVarSize1 = PackedDeltaSize(fPPN1);
   fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
+  fError1 = DecodedError(fPPN1);
   CalcPointNumbers(fPPN2, true);
   fVarSize2 = PackedDeltaSize(fPPN2);
   fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
+  fError2 = DecodedError(fPPN2);
+  // The candidate that gives the points the deltas closest to the header's
+  // wins, the smallest of those, ties in order: every point written rounds
+  // its delta, so at a location where several headers meet the roundings
+  // of points left to inference in the source would add up.
   const TPackedPointNumbers* best = &fPPN0;
   fTotalSizeMin = fTotalSize0;
-  if (fTotalSize1 < fTotalSizeMin) {
-    best = &fPPN1;
-    fTotalSizeMin = fTotalSize1;
-  }
-  if (fTotalSize2 < fTotalSizeMin) {
-    best = &fPPN2;
-    fTotalSizeMin = fTotalSize2;
+  fErrorMin = fError0;
+  for (const auto& [numbers, size, error] :
+       {std::tuple{&fPPN1, fTotalSize1, fError1}, std::tuple{&fPPN2, fTotalSize2, fError2}}) {
+    if (error < fErrorMin - kFaithful || (error <= fErrorMin + kFaithful && size < fTotalSizeMin)) {
+      best = numbers;
+      fTotalSizeMin = size;
+      fErrorMin = std::min(fErrorMin, error);
+    }
   }
   fPrivatePointNumbers.AssignEx(*best);
 }
 
+bool TTupleVariationHeader::Faithful(double aError) const { return aError <= fErrorMin + kFaithful; }
+
+void TTupleVariationHeader::EncodeData(const TPackedPointNumbers& aSharedPointNumbers, QByteArray& aOut) {
+  if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
+  const qsizetype start = aOut.size();
+  if (fHasPrivatePointNumbers) fPrivatePointNumbers.Encode(aOut);
+  EncodePackedDeltas(fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers, aOut);
+  const qsizetype size = aOut.size() - start;
+  if (size > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"), {int64_t(size)});
+  fVariationDataSize = uint16_t(size);
+}
+
+void TTupleVariationHeader::SaveRecord(TStream& aStreamHeaders, TVarTuples& aSharedTuples) const {
+  WriteHeaderRecord(aStreamHeaders, aSharedTuples, fVariationDataSize, fHasPrivatePointNumbers,
+                    NeedsIntermediateRegion(), fStartTuple, fPeakTuple, fEndTuple);
+}
+
+void TTupleVariationHeader::WriteHeaderRecord(TStream& aStream, TVarTuples& aSharedTuples, uint16_t aDataSize,
+                                              bool aPrivatePointNumbers, bool aIntermediate,
+                                              const TVarTuple& aStart, const TVarTuple& aPeak,
+                                              const TVarTuple& aEnd) {
+  const int32_t shared = aSharedTuples.Force(aPeak);
+  if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
+  uint16_t index = uint16_t(shared);
+  if (aIntermediate) index |= kIntermediateRegion;
+  if (aPrivatePointNumbers) index |= kPrivatePointNumbers;
+  WriteUInt16BE(aStream, aDataSize);
+  WriteUInt16BE(aStream, index);
+  if (aIntermediate) {
+    aStart.SaveToStream(aStream);
+    aEnd.SaveToStream(aStream);
+  }
+}
+
 void TTupleVariationHeader::SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                                           const TPackedPointNumbers& aSharedPointNumbers) {
-  if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
   QByteArray data;
-  if (fHasPrivatePointNumbers) fPrivatePointNumbers.Encode(data);
-  EncodePackedDeltas(fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers, data);
-  if (data.size() > 0xFFFF)
-    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"),
-                          {int64_t(data.size())});
-  const int32_t shared = aSharedTuples.Force(fPeakTuple);
-  if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
-  fVariationDataSize = uint16_t(data.size());
-  const bool intermediate = NeedsIntermediateRegion();
-  uint16_t index = uint16_t(shared);
-  if (intermediate) index |= kIntermediateRegion;
-  if (fHasPrivatePointNumbers) index |= kPrivatePointNumbers;
-  WriteUInt16BE(aStreamHeaders, fVariationDataSize);
-  WriteUInt16BE(aStreamHeaders, index);
-  if (intermediate) {
-    fStartTuple.SaveToStream(aStreamHeaders);
-    fEndTuple.SaveToStream(aStreamHeaders);
-  }
+  EncodeData(aSharedPointNumbers, data);
+  SaveRecord(aStreamHeaders, aSharedTuples);
   aStreamData.WriteBuffer(data.constData(), data.size());
 }
 
@@ -697,25 +751,87 @@ void TTupleVariationHeaders::PrepareSave() {
   fSavePrepared = 2;
 }
 
-void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+TPreparedGlyphVariations TTupleVariationHeaders::PrepareVariations() {
+  TPreparedGlyphVariations prepared;
   if (fSavePrepared == 0) PrepareSave();
   const bool write = fSavePrepared == 2;
   fSavePrepared = 0;
-  if (!write) return;
-  TMemoryStream headers, data;
-  for (int32_t i = 0; i < Count(); ++i) Items(i).SaveToStreams(headers, data, aSharedTuples, fSharedPointNumbers);
-  TMemoryStream shared;
-  if (!fSharedPointNumbers.IsEmpty()) fSharedPointNumbers.SaveToFontStream(shared);
-  if (headers.Size() + 4 > 0xFFFF)
-    RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"),
-                          {fReference->GlyphIndex});
-  uint16_t countField = uint16_t(Count());
-  if (!fSharedPointNumbers.IsEmpty()) countField |= kSharedPointNumbers;
+  if (!write) return prepared;
+  prepared.GlyphIndex = fReference->GlyphIndex;
+  prepared.AxisCount = Items(0).PeakTuple().Count();
+  if (!fSharedPointNumbers.IsEmpty()) {
+    TMemoryStream shared;
+    fSharedPointNumbers.SaveToFontStream(shared);
+    prepared.SharedPointNumbers = shared.Bytes();
+  }
+  prepared.Headers.reserve(size_t(Count()));
+  const auto keep = [&](const TVarTuple& aTuple) {
+    if (aTuple.Count() != prepared.AxisCount)
+      RaiseFontExceptionFmt(QStringLiteral("Tuple variations of glyph %d: a region of %d axes among regions of %d"),
+                            {prepared.GlyphIndex, aTuple.Count(), prepared.AxisCount});
+    for (double v : aTuple.Values()) prepared.Tuples.push_back(DoubleToF2Dot14(v));
+  };
+  for (int32_t i = 0; i < Count(); ++i) {
+    TTupleVariationHeader& header = Items(i);
+    header.EncodeData(fSharedPointNumbers, prepared.Data);
+    TPreparedGlyphVariations::THeader& record = prepared.Headers.emplace_back();
+    record.DataSize = header.VariationDataSize();
+    record.PrivatePointNumbers = header.HasPrivatePointNumbers();
+    record.Intermediate = header.NeedsIntermediateRegion();
+    keep(header.PeakTuple());
+    if (record.Intermediate) {
+      keep(header.StartTuple());
+      keep(header.EndTuple());
+    }
+  }
+  prepared.Data.squeeze();
+  return prepared;
+}
+
+void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  PrepareVariations().SaveToStream(aStream, aSharedTuples);
+}
+
+void TPreparedGlyphVariations::TakeSharedTuples(TVarTuples& aSharedTuples) {
+  if (Headers.empty()) return;
+  TMemoryStream records;
+  size_t at = 0;
+  const auto next = [&] {
+    TVarTuple tuple;
+    for (int32_t k = 0; k < AxisCount; ++k) tuple.Add(F2Dot14ToDouble(Tuples[at++]));
+    return tuple;
+  };
+  for (const THeader& h : Headers) {
+    const TVarTuple peak = next();
+    const TVarTuple start = h.Intermediate ? next() : TVarTuple();
+    const TVarTuple end = h.Intermediate ? next() : TVarTuple();
+    TTupleVariationHeader::WriteHeaderRecord(records, aSharedTuples, h.DataSize, h.PrivatePointNumbers, h.Intermediate,
+                                             start, peak, end);
+  }
+  if (records.Size() + 4 > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"), {GlyphIndex});
+  Records = records.Bytes();
+  Tuples = {};
+}
+
+int64_t TPreparedGlyphVariations::Size() const {
+  return Headers.empty() ? 0 : 4 + Records.size() + SharedPointNumbers.size() + Data.size();
+}
+
+void TPreparedGlyphVariations::SaveTakenToStream(TStream& aStream) const {
+  if (Headers.empty()) return;
+  uint16_t countField = uint16_t(Headers.size());
+  if (!SharedPointNumbers.isEmpty()) countField |= kSharedPointNumbers;
   WriteUInt16BE(aStream, countField);
-  WriteUInt16BE(aStream, uint16_t(headers.Size() + 4));
-  aStream.WriteBuffer(headers.Bytes().constData(), headers.Size());
-  aStream.WriteBuffer(shared.Bytes().constData(), shared.Size());
-  aStream.WriteBuffer(data.Bytes().constData(), data.Size());
+  WriteUInt16BE(aStream, uint16_t(Records.size() + 4));
+  aStream.WriteBuffer(Records.constData(), Records.size());
+  aStream.WriteBuffer(SharedPointNumbers.constData(), SharedPointNumbers.size());
+  aStream.WriteBuffer(Data.constData(), Data.size());
+}
+
+void TPreparedGlyphVariations::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  TakeSharedTuples(aSharedTuples);
+  SaveTakenToStream(aStream);
 }
 
 namespace {
@@ -741,10 +857,14 @@ struct TPackedSet {
 
 class TPackedOptimizer {
  public:
+  // A header shares only numbers that give its points the deltas its own
+  // choice gives them.
   void AddItem(TTupleVariationHeader& aHeader) {
-    Add(aHeader, aHeader.fPPN0, aHeader.fVarSize0);
-    if (!aHeader.fPPN1.MatchesEx(aHeader.fPPN0)) Add(aHeader, aHeader.fPPN1, aHeader.fVarSize1);
-    if (!aHeader.fPPN2.MatchesEx(aHeader.fPPN0) && !aHeader.fPPN2.MatchesEx(aHeader.fPPN1))
+    if (aHeader.Faithful(aHeader.fError0)) Add(aHeader, aHeader.fPPN0, aHeader.fVarSize0);
+    if (aHeader.Faithful(aHeader.fError1) && !aHeader.fPPN1.MatchesEx(aHeader.fPPN0))
+      Add(aHeader, aHeader.fPPN1, aHeader.fVarSize1);
+    if (aHeader.Faithful(aHeader.fError2) && !aHeader.fPPN2.MatchesEx(aHeader.fPPN0) &&
+        !aHeader.fPPN2.MatchesEx(aHeader.fPPN1))
       Add(aHeader, aHeader.fPPN2, aHeader.fVarSize2);
   }
 

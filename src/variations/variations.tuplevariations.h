@@ -17,10 +17,13 @@
 // TTupleReferenceOutline: a snapshot of the glyph's default master layer
 // taken when the list is made over the glyph's layers (headers are rebuilt,
 // never updated), or handed in by a reader that has no layers.
+#include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
@@ -46,6 +49,15 @@ struct TTupleReferenceOutline {
   // The deltas a font stores for the glyph before the four phantom points:
   // its components for a composite glyph, its points otherwise.
   int32_t StoredPointCount() const;
+  // Every contour point taken to whole numbers, as the font holds it: what
+  // a reader infers the deltas of untouched points from. Worked out once,
+  // on first request, for all the glyph's headers; the contours must not
+  // change after.
+  const std::vector<TCoordinatePoint>& RoundedPoints() const;
+
+ private:
+  mutable std::once_flag fRoundedOnce;
+  mutable std::vector<TCoordinatePoint> fRounded;
 };
 
 // The snapshot of the default master layer of aLayers (an empty outline
@@ -84,6 +96,7 @@ class TDeltaList {
   const TVarDelta& operator[](int32_t aIndex) const { return Items(aIndex); }
 
   void Init(int32_t aCount);
+  void Reserve(int32_t aCount) { fItems.reserve(size_t(std::max(aCount, 0))); }
   void AddDelta(double aX, double aY);
   void Clear() { fItems.clear(); }
   // Active deltas among aCount entries from aIndex.
@@ -139,11 +152,21 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // incompatible header whose scalar there is not 0.
   bool Apply(IVarGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
 
-  // Chooses the cheapest of three point sets (all, every changed point, the
-  // points that bound inferable spans).
+  // Chooses among three point sets (all, every changed point, the points
+  // that bound inferable spans) the one whose decoded deltas come closest to
+  // the header's, the cheapest of those.
   void PrepareForSave();
   void SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                      const TPackedPointNumbers& aSharedPointNumbers);
+  // The two halves of SaveToStreams: the header's data appended to aOut
+  // (its size kept), and its record, which takes the peak's shared index.
+  void EncodeData(const TPackedPointNumbers& aSharedPointNumbers, QByteArray& aOut);
+  void SaveRecord(TStream& aStreamHeaders, TVarTuples& aSharedTuples) const;
+  // A header record: data size, the peak's shared index with the flags, the
+  // region when it is intermediate. More than 4095 shared tuples raise.
+  static void WriteHeaderRecord(TStream& aStream, TVarTuples& aSharedTuples, uint16_t aDataSize,
+                                bool aPrivatePointNumbers, bool aIntermediate, const TVarTuple& aStart,
+                                const TVarTuple& aPeak, const TVarTuple& aEnd);
   // The region differs from the one its peak implies.
   bool NeedsIntermediateRegion() const;
   bool Useless() const override;
@@ -153,7 +176,14 @@ class TTupleVariationHeader : public TVarBaseHeader {
   int32_t fVarSize0 = 0, fVarSize1 = 0, fVarSize2 = 0;
   int32_t fTotalSize0 = 0, fTotalSize1 = 0, fTotalSize2 = 0;
   int32_t fTotalSizeMin = 0;
+  // How far a reader's deltas from each candidate lie from the header's at
+  // worst (the rounding of the points written, the inference of the rest),
+  // and that of the chosen one.
+  double fError0 = 0, fError1 = 0, fError2 = 0;
+  double fErrorMin = 0;
   bool fHasPrivatePointNumbers = false;
+  // A candidate of aError gives the points the deltas the chosen one gives.
+  bool Faithful(double aError) const;
 
   TVarCompMatrixList fTransform;             // per component, filled by the interpolator
   std::vector<TVarCoordinates> fSmartDeltas;  // per component, smart-coordinate deltas
@@ -163,6 +193,9 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // The deltas as the font stores them: rounded, phantom points in place.
   void BuildFileDeltas();
   int32_t PackedDeltaSize(const TPackedPointNumbers& aNumbers) const;
+  // The largest difference between the header's deltas of the contour
+  // points and those a reader gets from aNumbers and the rounded deltas.
+  double DecodedError(const TPackedPointNumbers& aNumbers) const;
   const std::vector<int32_t>& GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const;
   void EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const;
   void AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount);
@@ -173,8 +206,36 @@ class TTupleVariationHeader : public TVarBaseHeader {
   TDeltaList fDeltas;
   bool fEmpty = false;
   std::vector<TCoordinatePoint> fFileDeltas;
-  std::vector<TCoordinatePoint> fRoundedPoints;
-  mutable std::vector<int32_t> fScratchValues;
+};
+
+// One glyph's GlyphVariationData as written but for the header records'
+// shared-tuple indexes, which the font's shared tuples give in glyph order:
+// what is kept of a glyph's headers between working them out and writing
+// them, a few bytes a point where the headers hold dozens.
+struct TPreparedGlyphVariations {
+  struct THeader {
+    uint16_t DataSize = 0;
+    bool PrivatePointNumbers = false;
+    bool Intermediate = false;
+  };
+  int32_t GlyphIndex = 0;  // named in errors
+  int32_t AxisCount = 0;
+  std::vector<THeader> Headers;  // none: the glyph writes nothing
+  // Per header, its peak and, when intermediate, its start and end, as the
+  // 2.14 values the font holds.
+  std::vector<uint16_t> Tuples;
+  QByteArray Records;  // the header records, once the shared tuples are taken
+  QByteArray SharedPointNumbers;
+  QByteArray Data;  // every header's data in order
+
+  // The header records: each peak takes its index among the shared tuples
+  // (added when new), in header order.
+  void TakeSharedTuples(TVarTuples& aSharedTuples);
+  // The bytes the glyph writes once its shared tuples are taken.
+  int64_t Size() const;
+  void SaveTakenToStream(TStream& aStream) const;
+  // Both in turn.
+  void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples);
 };
 
 // A glyph's headers.
@@ -201,6 +262,9 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   // glyphs may be prepared side by side; the SaveToStream that follows
   // writes what was prepared. An exception leaves the list unprepared.
   void PrepareSave();
+  // The glyph's data as SaveToStream writes it, but for the shared tuples:
+  // the headers are no longer needed to write it.
+  TPreparedGlyphVariations PrepareVariations();
   bool FullyCompatible() const;
   // Point numbers that several headers share where that saves bytes.
   void ChooseSharedPointNumbers(TPackedPointNumbers& aNumbers);

@@ -2,7 +2,8 @@
 // import tests (built by fontBuilder) as a variable TrueType and as a variable
 // CFF2 font, and the committed fixture of tests/fixtures/variable as TrueType
 // and WOFF2; each passes ots-sanitize and has the fixture's outlines and
-// advances as fontTools instantiates them.
+// advances as fontTools instantiates them; a fixture whose masters leave
+// points to inference keeps its points at every corner.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -292,4 +293,28 @@ TEST(VariableAvarExport, SegmentMapsAreWrittenAsRead) {
     ASSERT_EQ(exported.ExitCode, 0) << exported.Output.toStdString();
     EXPECT_EQ(exported.Output, source.Output);
   }
+}
+
+// The two-axis fixture leaves points of its masters to inference at deltas
+// that are not whole (tests/fixtures/variable/make_inferred_deltas.py): the
+// export leaves them to inference too, so at every corner fontTools'
+// instancer gives the export's points the source's, where the two headers'
+// roundings would otherwise add up (a's point at 36.6 came out at 36).
+TEST(VariableInferredDeltasExport, CornersKeepThePointsTheSourceInfers) {
+  if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString fixture = qmtest::FixturePath(QStringLiteral("variable/inferred_deltas.ttf"));
+  ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  const QString path =
+      tablerwtest::SaveFile(qmtest::TestOutputPath(QStringLiteral("inferred_deltas_export.ttf")),
+                            qmtest::ImportAndExport(doc, fixture, options));
+  ASSERT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+  const tablerwtest::TToolRun oracle =
+      tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("instance_corners_oracle.py")), fixture, path});
+  ASSERT_EQ(oracle.ExitCode, 0) << oracle.Output.toStdString();
+  EXPECT_EQ(oracle.Output.trimmed(), QStringLiteral("OK"));
 }

@@ -1,6 +1,7 @@
 // Variable web fonts from npm (scripts/setup.sh installs them) through
 // import and variable TrueType export: advances where the source's HVAR and
-// its phantom points disagree, and caret offsets the source states.
+// its phantom points disagree, caret offsets the source states, and the
+// outlines at the corners of the design space.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -134,4 +135,43 @@ TEST_F(VariableWebFonts, CompositeOffsetsAtMultiAxisMasters) {
             0)
       << output.toStdString();
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
+
+// The sources leave many points of their masters to inference, and fontTools'
+// instancer rounds a point once, from the sum of its deltas at a location.
+// The export leaves those points to inference too, so at every corner of
+// the design space the instancer gives the export's points the source's
+// (recursive's Aacute, point 77, came out at 546 instead of 545 at wght=1000
+// slnt=-15, where two headers' roundings added up).
+TEST_F(VariableWebFonts, InstancesAtTheCornersAreTheSources) {
+  struct Case {
+    const char* Package;
+    const char* File;
+    QStringList Axes;
+  };
+  const Case cases[] = {
+      // CRSV, an axis of three steps, moves nothing there the others do not.
+      {"@fontsource-variable/recursive", "recursive-latin-full-normal.woff2",
+       {QStringLiteral("wght"), QStringLiteral("slnt"), QStringLiteral("MONO"), QStringLiteral("CASL")}},
+      {"@fontsource-variable/roboto-flex", "roboto-flex-latin-full-normal.woff2",
+       {QStringLiteral("wght"), QStringLiteral("wdth")}},
+  };
+  int tried = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString source = DecodedWebFont(c.Package, c.File);
+    if (source.isEmpty()) continue;
+    ++tried;
+    const QString exported = ExportVariable(source);
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(kPython,
+                                 QStringList{qmtest::FixturePath(QStringLiteral("instance_corners_oracle.py")),
+                                             source, exported} +
+                                     c.Axes,
+                                 &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  }
+  if (tried == 0) GTEST_SKIP() << "recursive and roboto-flex are not installed (scripts/setup.sh)";
 }

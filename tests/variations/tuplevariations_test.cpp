@@ -502,12 +502,11 @@ TEST(TupleVariations, FixtureWrittenBackReadsToTheSameDeltasByteStable) {
   for (size_t g = 0; g < fixture.glyphs.size(); ++g) {
     const FixtureGlyph& glyph = fixture.glyphs[g];
     auto again = Read(glyph, shared, fixture.axes, written[g]);
-    // A point inferred at a fraction that the writer's spans do not give
-    // back is written, rounded: within half a unit.
-    ExpectHeadersMatch(*again, glyph.headers, glyph.name, 0.5);
+    // Every point fontTools inferred at a fraction is left to inference
+    // again, where it gets the same delta: rounded, it would move.
+    ExpectHeadersMatch(*again, glyph.headers, glyph.name);
     // What the writer wrote, read and written again, comes out byte for
-    // byte (the first writing may round points fontTools inferred at a
-    // fraction, so the second is compared with the third).
+    // byte (the second writing is compared with the third).
     TVarTuples sharedAgain = shared;
     TMemoryStream second;
     again->SaveToStream(second, sharedAgain);
@@ -572,96 +571,178 @@ TEST(TupleVariations, FontToolsDecodesWrittenGlyphsToTheSameDeltas) {
 
 namespace {
 
-// The point numbers of a simple glyph's header as the search is stated: per
-// contour, the first span is the longest inferable window (at most 64
-// points, fewer than the contour's) at the lowest start; then, again and
-// again, the best window in the stretch from the current span's end to the
-// first span's start. Every window is tried in full, without shortcuts.
-std::vector<int32_t> PointNumbersAsStated(const TTupleReferenceOutline& aReference, const TDeltaList& aDeltas) {
-  std::vector<TCoordinatePoint> points, deltas;
+// What a reader gets from the written header, as fontTools decodes it:
+// the deltas written at the point numbers, the rest inferred from them
+// over the rounded outline.
+std::vector<TCoordinatePoint> Decoded(const TTupleReferenceOutline& aReference, const TDeltaList& aDeltas,
+                                      const std::vector<int32_t>& aNumbers) {
+  std::vector<TCoordinatePoint> points;
   for (const auto& contour : aReference.Contours)
     for (const TCoordinatePoint& p : contour) points.push_back(p.Round());
-  // A span's ends start inference from the deltas the file holds; its inner
-  // points must get their own deltas, unrounded.
-  std::vector<TCoordinatePoint> truth;
-  for (int32_t i = 0; i < aDeltas.Count(); ++i) {
-    deltas.push_back(aDeltas[i].delta.Round());
-    truth.push_back(aDeltas[i].delta);
-  }
-  auto same = [](double a, double b) { return std::abs(a - b) <= 1e-7; };
-  std::vector<int32_t> numbers;
+  std::vector<bool> given(points.size());
+  std::vector<TCoordinatePoint> decoded(points.size());
+  for (int32_t p : aNumbers)
+    if (size_t(p) < points.size()) {
+      given[size_t(p)] = true;
+      decoded[size_t(p)] = aDeltas[p].delta.Round();
+    }
   int32_t first = 0;
   for (const auto& contour : aReference.Contours) {
     const int32_t c = int32_t(contour.size()), p0 = first;
     first += c;
-    auto at = [&](int32_t i) { return p0 + ((i % c) + c) % c; };
-    bool any = false, flat = true;
-    for (int32_t i = 0; i < c; ++i) {
-      any = any || deltas[size_t(at(i))].X != 0 || deltas[size_t(at(i))].Y != 0;
-      flat = flat && deltas[size_t(at(i))].IsEqual(deltas[size_t(p0)]);
-    }
-    if (!any) continue;
-    if (flat) {
-      numbers.push_back(p0);
-      continue;
-    }
-    auto inferable = [&](int32_t s, int32_t n) {
-      const TCoordinatePoint &ps = points[size_t(at(s))], &pe = points[size_t(at(s + n - 1))];
-      const TCoordinatePoint &ds = deltas[size_t(at(s))], &de = deltas[size_t(at(s + n - 1))];
-      for (int32_t k = 1; k < n - 1; ++k) {
-        const TCoordinatePoint &p = points[size_t(at(s + k))], &d = truth[size_t(at(s + k))];
-        if (!same(d.X, InterpolateDelta(ps.X, pe.X, p.X, ds.X, de.X))) return false;
-        if (!same(d.Y, InterpolateDelta(ps.Y, pe.Y, p.Y, ds.Y, de.Y))) return false;
+    auto at = [&](int32_t i) { return size_t(p0 + ((i % c) + c) % c); };
+    std::vector<int32_t> refs;
+    for (int32_t i = 0; i < c; ++i)
+      if (given[at(i)]) refs.push_back(i);
+    if (refs.empty() || int32_t(refs.size()) == c) continue;
+    for (size_t k = 0; k < refs.size(); ++k) {
+      const int32_t a = refs[k], b = refs[(k + 1) % refs.size()] + (k + 1 == refs.size() ? c : 0);
+      for (int32_t i = a + 1; i < b; ++i) {
+        const TCoordinatePoint &pa = points[at(a)], &pb = points[at(b)], &p = points[at(i)];
+        decoded[at(i)] = {InterpolateDelta(pa.X, pb.X, p.X, decoded[at(a)].X, decoded[at(b)].X),
+                          InterpolateDelta(pa.Y, pb.Y, p.Y, decoded[at(a)].Y, decoded[at(b)].Y)};
       }
-      return true;
-    };
-    auto wrap = [c](int32_t i) { return ((i % c) + c) % c; };
-    int32_t s1 = -1, e1 = -1;
-    for (int32_t n = std::min(c - 1, 64); n >= 3 && s1 < 0; --n)
-      for (int32_t i = 0; i < c && s1 < 0; ++i)
-        if (inferable(i, n)) {
-          s1 = i;
-          e1 = wrap(i + n - 1);
-        }
-    if (s1 < 0) {
-      for (int32_t i = 0; i < c; ++i) numbers.push_back(p0 + i);
-      continue;
-    }
-    int32_t end = e1;
-    for (;;) {
-      const int32_t m = std::min(wrap(s1 - end) + 1, 64);
-      int32_t foundStart = -1, foundEnd = -1;
-      for (int32_t n = m; n >= 3; --n)
-        for (int32_t offset = 0; offset + n <= m; ++offset) {
-          const int32_t s = wrap(end + offset);
-          // A later window replaces the kept one only when it ends at or
-          // before the kept one's start.
-          if (foundStart >= 0 && wrap(s + n - 1 - end) + 1 > wrap(foundStart - end) + 1) continue;
-          if (!inferable(s, n)) continue;
-          foundStart = s;
-          foundEnd = wrap(s + n - 1);
-        }
-      const int32_t upTo = foundStart >= 0 ? foundStart : s1;
-      for (int32_t i = end;; i = wrap(i + 1)) {
-        numbers.push_back(p0 + i);
-        if (i == upTo) break;
-      }
-      if (foundStart < 0) break;
-      end = foundEnd;
     }
   }
-  std::sort(numbers.begin(), numbers.end());
-  for (int32_t i = first; i < aDeltas.Count(); ++i)
-    if (deltas[size_t(i)].X != 0 || deltas[size_t(i)].Y != 0) numbers.push_back(i);
-  return numbers;
+  return decoded;
+}
+
+double DecodedError(const TTupleReferenceOutline& aReference, const TDeltaList& aDeltas,
+                    const std::vector<int32_t>& aNumbers) {
+  const std::vector<TCoordinatePoint> decoded = Decoded(aReference, aDeltas, aNumbers);
+  double error = 0;
+  for (size_t i = 0; i < decoded.size(); ++i)
+    error = std::max({error, std::abs(decoded[i].X - aDeltas[int32_t(i)].delta.X),
+                      std::abs(decoded[i].Y - aDeltas[int32_t(i)].delta.Y)});
+  return error;
+}
+
+bool Whole(const TCoordinatePoint& aDelta) {
+  return std::abs(aDelta.X - std::nearbyint(aDelta.X)) <= 1e-7 && std::abs(aDelta.Y - std::nearbyint(aDelta.Y)) <= 1e-7;
+}
+
+// Of point sets whose every point left out gets its own delta: the fewest
+// deltas that are not whole written (rounded), then the fewest points.
+std::pair<int, int> WrittenCost(const TDeltaList& aDeltas, const std::vector<int32_t>& aNumbers) {
+  int rounded = 0;
+  for (int32_t p : aNumbers)
+    if (!Whole(aDeltas[p].delta)) ++rounded;
+  return {rounded, int(aNumbers.size())};
+}
+
+// That cost of the best set, found by trying every set of a one-contour
+// outline of a few points.
+std::pair<int, int> BestCostByTrial(const TTupleReferenceOutline& aReference, const TDeltaList& aDeltas) {
+  const int32_t c = aReference.PointCount();
+  std::pair<int, int> best{c + 1, c + 1};
+  for (uint32_t mask = 1; mask < (1u << c); ++mask) {
+    std::vector<int32_t> numbers;
+    for (int32_t i = 0; i < c; ++i)
+      if (mask & (1u << i)) numbers.push_back(i);
+    const std::vector<TCoordinatePoint> decoded = Decoded(aReference, aDeltas, numbers);
+    bool exact = true;
+    for (int32_t i = 0; i < c && exact; ++i)
+      exact = (mask & (1u << i)) || (std::abs(decoded[size_t(i)].X - aDeltas[i].delta.X) <= 1e-7 &&
+                                     std::abs(decoded[size_t(i)].Y - aDeltas[i].delta.Y) <= 1e-7);
+    if (exact) best = std::min(best, WrittenCost(aDeltas, numbers));
+  }
+  return best;
+}
+
+// Random contours whose deltas follow their points in stretches: linear in
+// the coordinates (at fractions), constant, or noise.
+std::unique_ptr<TTupleVariationHeaders> RandomHeader(std::mt19937& aRandom, int aContours, int aMaxPoints) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  for (int k = 0; k < aContours; ++k) {
+    const int count = 3 + int(aRandom() % uint32_t(aMaxPoints - 2));
+    std::vector<TCoordinatePoint>& contour = reference->Contours.emplace_back();
+    for (int i = 0; i < count; ++i) {
+      const double a = 6.283185307179586 * i / count;
+      contour.push_back({std::round(500 + 400 * std::cos(a)) + double(aRandom() % 3),
+                         std::round(500 + 300 * std::sin(2 * a)) + double(aRandom() % 3)});
+    }
+  }
+  auto headers = std::make_unique<TTupleVariationHeaders>(reference);
+  auto header = std::make_unique<TTupleVariationHeader>(reference, TVarTuple{0}, TVarTuple{1}, TVarTuple{1});
+  double ax = 0, ay = 0, bx = 0, by = 0;
+  int kind = 0;
+  for (const auto& contour : reference->Contours)
+    for (const TCoordinatePoint& p : contour) {
+      if (aRandom() % 9 == 0) {
+        kind = int(aRandom() % 3);
+        ax = (int(aRandom() % 21) - 10) / 40.0;
+        ay = (int(aRandom() % 21) - 10) / 40.0;
+        bx = int(aRandom() % 41) - 20;
+        by = int(aRandom() % 41) - 20;
+      }
+      if (kind == 0)
+        header->Deltas().AddDelta(ax * p.X + bx, ay * p.Y + by);
+      else if (kind == 1)
+        header->Deltas().AddDelta(bx, by);
+      else
+        header->Deltas().AddDelta(int(aRandom() % 7) - 3, int(aRandom() % 7) - 3);
+    }
+  for (int i = 0; i < 4; ++i) header->Deltas().AddDelta(i == 1 ? 12 : 0, 0);
+  headers->Add(std::move(header));
+  return headers;
 }
 
 }  // namespace
 
-// The writer's span search takes shortcuts; the points it keeps must be the
-// ones the search as stated keeps, on the real fixture and on random
-// contours whose deltas follow their points in stretches.
-TEST(TupleVariations, TheSpanSearchKeepsThePointsOfTheSearchAsStated) {
+// The points a header leaves to inference are those fontTools' iup
+// optimiser would leave out, without a tolerance: every point left out gets
+// its own delta from the written ones, so only the points written are
+// rounded. Of such sets the search keeps one that rounds the fewest deltas
+// that are not whole, then the smallest: on small random contours, what
+// trying every set finds; on the fixture and on larger contours, a set that
+// reads back to the header's deltas as closely as rounding allows.
+TEST(TupleVariations, PointsLeftToInferenceGetTheirOwnDeltas) {
+  std::mt19937 random(20261227);
+  for (int round = 0; round < 300; ++round) {
+    const auto headers = RandomHeader(random, 1, 10);
+    const auto& reference = headers->Reference();
+    TTupleVariationHeader& header = (*headers)[0];
+    // A contour whose rounded deltas are all equal, or all 0, is written
+    // with its first point or none.
+    bool flat = true;
+    for (int32_t i = 1; i < reference->PointCount(); ++i)
+      flat = flat && header.Deltas()[i].delta.Round().IsEqual(header.Deltas()[0].delta.Round());
+    if (flat) continue;
+    header.PrepareForSave();
+    std::vector<int32_t> kept;
+    for (int32_t p : header.fPPN2.Values())
+      if (p < reference->PointCount()) kept.push_back(p);
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(WrittenCost(header.Deltas(), kept), BestCostByTrial(*reference, header.Deltas())) << "round " << round;
+    double roundingOfWritten = 0;
+    for (int32_t p : kept) {
+      const TCoordinatePoint& d = header.Deltas()[p].delta;
+      roundingOfWritten =
+          std::max({roundingOfWritten, std::abs(d.X - std::nearbyint(d.X)), std::abs(d.Y - std::nearbyint(d.Y))});
+    }
+    EXPECT_LE(DecodedError(*reference, header.Deltas(), kept), roundingOfWritten + 1e-7) << "round " << round;
+  }
+  for (int round = 0; round < 200; ++round) {
+    const auto headers = RandomHeader(random, 1 + int(random() % 3), round % 4 == 0 ? 150 : 40);
+    const auto reference = headers->Reference();
+    std::vector<TCoordinatePoint> deltas;
+    for (int32_t i = 0; i < reference->PointCount(); ++i) deltas.push_back((*headers)[0].Deltas()[i].delta);
+    // Written and read back, every point is as close to its delta as the
+    // candidates allow, and no closer than the spans.
+    TVarTuples shared;
+    const QByteArray bytes = WrittenHeaders(*headers, shared);
+    const TTupleVariationHeader& header = (*headers)[0];
+    EXPECT_LE(header.fError2, header.fError0 + 1e-9) << "round " << round;
+    EXPECT_NEAR(DecodedError(*reference, header.Deltas(), header.fPPN2.Values()), header.fError2, 1e-9);
+    TTupleVariationHeaders read(reference);
+    TMemoryStream stream(bytes);
+    read.LoadFromStream(stream, 1, shared);
+    double error = 0;
+    for (size_t i = 0; i < deltas.size(); ++i)
+      error = std::max({error, std::abs(read[0].Deltas()[int32_t(i)].delta.X - deltas[i].X),
+                        std::abs(read[0].Deltas()[int32_t(i)].delta.Y - deltas[i].Y)});
+    EXPECT_NEAR(error, header.fError2, 1e-6) << "round " << round;
+  }
   const Fixture& fixture = LoadFixture();
   ASSERT_FALSE(fixture.glyphs.empty());
   for (const FixtureGlyph& glyph : fixture.glyphs) {
@@ -670,47 +751,9 @@ TEST(TupleVariations, TheSpanSearchKeepsThePointsOfTheSearchAsStated) {
     for (int32_t h = 0; h < headers->Count(); ++h) {
       TTupleVariationHeader& header = (*headers)[h];
       header.PrepareForSave();
-      EXPECT_EQ(header.fPPN2.Values(), PointNumbersAsStated(*glyph.reference, header.Deltas()))
-          << glyph.name.toStdString() << " header " << h;
+      // fontTools left out what its inference gives within half a unit;
+      // what it gave is now the delta, which inference gives again.
+      EXPECT_LE(header.fError2, 1e-6) << glyph.name.toStdString() << " header " << h;
     }
-  }
-  std::mt19937 random(20261227);
-  for (int round = 0; round < 400; ++round) {
-    auto reference = std::make_shared<TTupleReferenceOutline>();
-    const int contours = 1 + int(random() % 3);
-    for (int k = 0; k < contours; ++k) {
-      const int count = 3 + int(random() % (round % 4 == 0 ? 150 : 40));
-      std::vector<TCoordinatePoint>& contour = reference->Contours.emplace_back();
-      for (int i = 0; i < count; ++i) {
-        const double a = 6.283185307179586 * i / count;
-        contour.push_back({std::round(500 + 400 * std::cos(a)) + double(random() % 3),
-                           std::round(500 + 300 * std::sin(2 * a)) + double(random() % 3)});
-      }
-    }
-    TTupleVariationHeaders headers(reference);
-    auto header = std::make_unique<TTupleVariationHeader>(reference, TVarTuple{0}, TVarTuple{1}, TVarTuple{1});
-    // Stretches of deltas linear in the coordinates, of constant deltas or of noise.
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    int kind = 0;
-    for (const auto& contour : reference->Contours)
-      for (const TCoordinatePoint& p : contour) {
-        if (random() % 9 == 0) {
-          kind = int(random() % 3);
-          ax = (int(random() % 21) - 10) / 40.0;
-          ay = (int(random() % 21) - 10) / 40.0;
-          bx = int(random() % 41) - 20;
-          by = int(random() % 41) - 20;
-        }
-        if (kind == 0)
-          header->Deltas().AddDelta(ax * p.X + bx, ay * p.Y + by);
-        else if (kind == 1)
-          header->Deltas().AddDelta(bx, by);
-        else
-          header->Deltas().AddDelta(int(random() % 7) - 3, int(random() % 7) - 3);
-      }
-    for (int i = 0; i < 4; ++i) header->Deltas().AddDelta(i == 1 ? 12 : 0, 0);
-    TTupleVariationHeader& added = headers.Add(std::move(header));
-    added.PrepareForSave();
-    EXPECT_EQ(added.fPPN2.Values(), PointNumbersAsStated(*reference, added.Deltas())) << "round " << round;
   }
 }
