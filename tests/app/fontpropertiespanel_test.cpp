@@ -4,11 +4,13 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -22,10 +24,15 @@
 #include "app/mainform.h"
 #include "app/panelwindowtest.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "panels/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "support/fontfiles.h"
@@ -97,6 +104,32 @@ TEST_F(FontPropertiesPanel, TheFamilyNameCommitsOnceOnTabAndEnterAndNotOnEscape)
   EXPECT_EQ(Metrics().fFontName.DefaultName(), QStringLiteral("Probe Sans"));
   EXPECT_EQ(family->text(), QStringLiteral("Probe Sans"));
   EXPECT_EQ(Undos(), before + 1);
+}
+
+// A caret slope is kept as rise and run: typing the angle a master shows
+// records no step; another angle records one, and typing it again none.
+TEST_F(FontPropertiesPanel, TypingTheShownCaretSlopeRecordsNoStep) {
+  P().pcFontProperties->setCurrentWidget(P().sbMasters->parentWidget());
+  QApplication::processEvents();
+  for (QLineEdit* field : {P().edMasterCaretSlope, P().edMasterVertCaretSlope}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    ASSERT_TRUE(field->isEnabled());
+    const QString shown = field->text();
+    const int before = Undos();
+    Type(field, shown);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before) << "typed " << shown.toStdString();
+    Type(field, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before + 1);
+    const QString now = field->text();
+    Type(field, now);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before + 1) << "typed " << now.toStdString();
+  }
 }
 
 TEST_F(FontPropertiesPanel, ANumberBoxHoldingNoNumberCommitsNothingATypedNumberCommits) {
