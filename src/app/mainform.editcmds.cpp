@@ -2,6 +2,7 @@
 // a focused text field takes them first, then the active font overview or
 // glyph window.
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +49,58 @@ void SendDeleteKey(QWidget* aTarget) {
   QApplication::sendEvent(aTarget, &release);
 }
 
+// The editing keys a focused text field keeps from the window's commands.
+bool IsFieldEditingKey(const QKeyEvent& aKey) {
+  const Qt::KeyboardModifiers mods = aKey.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                                         Qt::MetaModifier);
+  const int key = aKey.key();
+  if (mods == Qt::ControlModifier)
+    return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z ||
+           key == Qt::Key_Y || key == Qt::Key_Insert;
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return key == Qt::Key_Z;
+  if (mods == Qt::ShiftModifier) return key == Qt::Key_Delete || key == Qt::Key_Insert;
+  return mods == Qt::NoModifier && key == Qt::Key_Delete;
+}
+
+// The text a focused widget edits: a line edit (an editable combo box's or
+// a number box's own), a memo; null for anything else.
+QObject* EditedText(QObject* aWidget) {
+  if (auto* edit = qobject_cast<QLineEdit*>(aWidget)) return edit;
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(aWidget)) return memo;
+  if (auto* combo = qobject_cast<QComboBox*>(aWidget)) return combo->isEditable() ? combo->lineEdit() : nullptr;
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(aWidget)) return spin->findChild<QLineEdit*>();
+  return nullptr;
+}
+
 }  // namespace
+
+// While a text field has the focus, the editing keys (select all, the
+// clipboard, undo and redo, delete) act on its text, not on the font: the
+// field claims them before the window's shortcuts are looked up, and gets
+// Ctrl+Y as redo where the desktop's key bindings leave it out.
+class TFieldShortcutGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    const QEvent::Type type = aEvent->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(aEvent);
+    QObject* text = EditedText(aWatched);
+    if (text == nullptr || !IsFieldEditingKey(*key)) return false;
+    if (type == QEvent::ShortcutOverride) {
+      key->accept();
+      return true;
+    }
+    if (key->key() != Qt::Key_Y) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(text))
+      edit->redo();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(text))
+      memo->redo();
+    return true;
+  }
+};
 
 void TMainFormQuillmark::InstallEditCommands() {
   auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
@@ -79,8 +131,10 @@ void TMainFormQuillmark::InstallEditCommands() {
   });
   // A field taking the focus, and a selection made in it, change what Cut
   // and Copy work on.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) {
+  auto* guard = new TFieldShortcutGuard(this);
+  connect(qApp, &QApplication::focusChanged, this, [this, guard](QWidget*, QWidget* aNow) {
     if (!fCmd) return;
+    if (aNow != nullptr && EditedText(aNow) != nullptr) aNow->installEventFilter(guard);
     disconnect(fCmd->FieldSelectionWatch);
     if (QLineEdit* edit = FocusedLineEdit(aNow))
       fCmd->FieldSelectionWatch = connect(edit, &QLineEdit::selectionChanged, this, [this] { TextToolChanged(); });

@@ -106,6 +106,49 @@ TEST_F(FontPropertiesPanel, TheFamilyNameCommitsOnceOnTabAndEnterAndNotOnEscape)
   EXPECT_EQ(Undos(), before + 1);
 }
 
+// While a field has the focus the editing keys work on its text: the font's
+// glyph selection, clipboard of glyphs and undo store stay as they were.
+TEST_F(FontPropertiesPanel, TheEditingKeysActOnTheFocusedFieldNotOnTheFont) {
+  QLineEdit* field = P().edFontDesigner;
+  TSelectedGlyphList& glyphs = Manager().SelectedGlyphList();
+  glyphs.Clear();
+  glyphs.SetSelected(3, true);
+  // A step to undo and one to redo.
+  TGlyphContainer* glyph = Manager().FontContainer().Items(4);
+  Manager().LayerState(glyph->Layers().DefaultMaster(), false);
+  Manager().LayerState(glyph->Layers().DefaultMaster(), true);
+  Manager().PerformUndo();
+  const int before = Undos();
+  const int redos = Manager().UndoRedoRepeat().RedoCount();
+  Type(field, QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(field->selectedText(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QString());
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe")) << "nothing left to redo";
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(glyphs.Count(), 1) << "Select All of the font did not run";
+  EXPECT_TRUE(glyphs.GetSelected(3));
+  EXPECT_EQ(Undos(), before) << "the font's undo and redo did not run";
+  EXPECT_EQ(Manager().UndoRedoRepeat().RedoCount(), redos);
+  // Away from the field the keys are the window's again.
+  Focus(&Form->ActiveFontPanel()->Frame().Grid());
+  QTest::keyClick(&Form->ActiveFontPanel()->Frame().Grid(), Qt::Key_A, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(glyphs.Count(), Manager().FontContainer().Count());
+}
+
 // A caret slope is kept as rise and run: typing the angle a master shows
 // records no step; another angle records one, and typing it again none.
 TEST_F(FontPropertiesPanel, TypingTheShownCaretSlopeRecordsNoStep) {
