@@ -84,7 +84,7 @@ struct MainFormFields : qmtest::TPanelWindowTest {
       const QString id = field->parentWidget()->objectName() + QLatin1Char('/') + field->objectName();
       if (QApplication::activeWindow() != field->window()) {
         field->window()->activateWindow();
-        QTest::qWaitForWindowActive(field->window());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(field->window())) << id.toStdString();
       }
       field->setFocus(Qt::OtherFocusReason);
       QApplication::processEvents();
