@@ -60,6 +60,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.printing.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/forms.placement.h"
@@ -92,6 +93,8 @@ namespace {
 constexpr int kLayoutVersion = 1;
 constexpr int kQueueInterval = 100;
 constexpr int kUndoMenuMax = 20;
+// How long a command's word on what it did stays over the status bar.
+constexpr int kCommandStatusMs = 8000;
 const QString kPlacementKey = QStringLiteral("Main Window");
 
 // The tool panels: object name and caption.
@@ -516,7 +519,10 @@ void TMainFormQuillmark::CreateActions() {
     const int i = fTabs->currentIndex();
     fTabs->setCurrentIndex(i <= 0 ? fTabs->count() - 1 : i - 1);
   });
-  on("acWindowRestoreOverviewSplitter", [] {});
+  on("acWindowRestoreOverviewSplitter", [this] {
+    if (TFrameFont* font = ActiveWindow().Font) font->RestoreSplitter();
+    UpdateMenuItems();
+  });
   on("acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); });
   // Panels show when hidden and close when shown; Font Properties always shows.
   const std::pair<const char*, const char*> panelActions[] = {
@@ -1088,8 +1094,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   static const QStringList kWithoutFont = {
       QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
       QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"), QStringLiteral("acToolsExtractFromTTC"),
-      QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
-      QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
+      QStringLiteral("acFileReopenClear"), QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
   for (QAction* action : fActions) {
     const QString& name = action->objectName();
     const QString& category = fActionCategory[name];
@@ -1103,6 +1108,9 @@ void TMainFormQuillmark::UpdateMenuItems() {
   }
   Action(QStringLiteral("acFileReopenClear"))->setEnabled(AppSettings().Recents().Fonts().Count() +
                                                               AppSettings().Recents().Projects().Count() > 0);
+  // Only with a font overview whose category tree is not at its first width.
+  const TFrameFont* overview = ActiveWindow().Font;
+  Action(QStringLiteral("acWindowRestoreOverviewSplitter"))->setEnabled(overview != nullptr && !overview->SplitterRestored());
   Action(QStringLiteral("acTabNext"))->setEnabled(fTabs->count() > 1);
   Action(QStringLiteral("acTabPrevious"))->setEnabled(fTabs->count() > 1);
   const std::pair<const char*, const char*> panels[] = {
@@ -1179,6 +1187,25 @@ void TMainFormQuillmark::ShowGlyphStatus(const QString& aHint, const QString& aI
 
 QString TMainFormQuillmark::StatusText(int aPanel) const {
   return aPanel >= 0 && aPanel < 3 ? fStatus[aPanel]->text() : QString();
+}
+
+void TMainFormQuillmark::ShowCommandStatus(const QString& aText) { statusBar()->showMessage(aText, kCommandStatusMs); }
+
+QString TMainFormQuillmark::CommandStatus() const { return statusBar()->currentMessage(); }
+
+void TMainFormQuillmark::RunOrSayWhy(const std::function<void()>& aRun, const QString& aWhy) {
+  // The store keeps a bounded number of steps: the newest step's group
+  // tells a new step at the bound too.
+  auto state = [this] {
+    TTrueTypeFontManager* m = ActiveWindow().Manager;
+    if (m == nullptr || !m->UndoRedoRepeat().CanUndo()) return std::pair<int32_t, const void*>(0, nullptr);
+    TbvcUndoRedoRepeatStreamer& store = m->UndoRedoRepeat();
+    return std::pair<int32_t, const void*>(store.UndoCount(), &store.LastUndoGroup());
+  };
+  const auto before = state();
+  const QString shown = CommandStatus();
+  aRun();
+  if (state() == before && CommandStatus() == shown) ShowCommandStatus(aWhy);
 }
 
 void TMainFormQuillmark::RefreshCaptions() {

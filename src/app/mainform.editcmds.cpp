@@ -13,6 +13,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "document/fontcontainer.h"
+#include "document/selectedglyphlist.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
@@ -70,6 +71,21 @@ QObject* EditedText(QObject* aWidget) {
   if (auto* combo = qobject_cast<QComboBox*>(aWidget)) return combo->isEditable() ? combo->lineEdit() : nullptr;
   if (auto* spin = qobject_cast<QAbstractSpinBox*>(aWidget)) return spin->findChild<QLineEdit*>();
   return nullptr;
+}
+
+// What the active window has selected: the overview's glyphs, or the
+// glyph window's elements, points and anchors.
+QString SelectionSummary(const TMainFormQuillmark::TActiveWindow& aWindow) {
+  if (aWindow.Glyph != nullptr) {
+    TBaseGlyphLayer* layer = aWindow.Glyph->ValidGlyph() ? aWindow.Glyph->ControllerGlyph().ActiveLayer() : nullptr;
+    if (layer == nullptr) return QString();
+    TGlyphLayerSelection& s = layer->Selection();
+    return QStringLiteral("%1 %2 %3")
+        .arg(s.ElementSelection().Count())
+        .arg(s.PointSelection().Count())
+        .arg(s.AnchorSelection().Count());
+  }
+  return aWindow.Manager != nullptr ? QString::number(aWindow.Manager->SelectedGlyphList().Count()) : QString();
 }
 
 }  // namespace
@@ -149,8 +165,13 @@ void TMainFormQuillmark::InstallEditCommands() {
     const TActiveWindow w = ActiveWindow();
     // Only the window's own view deletes: a panel with the focus keeps the selection.
     if (w.Font != nullptr && (focused == &w.Font->Grid() || w.Font->Grid().isAncestorOf(focused)))
-      w.Font->Selection().Delete();
-    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) w.Glyph->ControllerGlyph().DeleteSelection();
+      return w.Font->Selection().Delete();
+    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) return w.Glyph->ControllerGlyph().DeleteSelection();
+    if (w.Font != nullptr || w.Glyph != nullptr)
+      ShowCommandStatus(w.Font != nullptr ? QStringLiteral("Delete works on the glyphs of the grid while it has the "
+                                                           "focus: click into the grid first.")
+                                          : QStringLiteral("Delete works on the outline while the glyph's canvas has "
+                                                           "the focus: click into the canvas first."));
   });
   on("acEditSelectAll", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
@@ -161,11 +182,13 @@ void TMainFormQuillmark::InstallEditCommands() {
     // The glyph grid is the overview's own; any other list or tree selects its rows.
     auto* view = qobject_cast<QAbstractItemView*>(focused);
     if (view != nullptr && view->model() != nullptr) return view->selectAll();
+    const QString before = SelectionSummary(w);
     if (w.Font != nullptr) {
       w.Font->Selection().SelectAll();
       w.Font->ShowManagerSelection();
     }
     if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().SelectAll();
+    if (SelectionSummary(w) == before) ShowCommandStatus(QStringLiteral("Select All: everything is selected already."));
     ModelChanged({TModelChange::mcGlyphSelection});
   });
   on("acEditClearSelection", TCommandScope::csFont, [this] {

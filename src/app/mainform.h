@@ -229,6 +229,12 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // The round-corners prompt on the settings, then the selection's corners.
   void RoundCorners();
   QString StatusText(int aPanel) const;
+  // What a command did, or why it did nothing, over the status bar for a while.
+  void ShowCommandStatus(const QString& aText);
+  QString CommandStatus() const;
+  // Runs a command on the active font; when it changed nothing and put no
+  // word of its own in the status bar, aWhy says why there.
+  void RunOrSayWhy(const std::function<void()>& aRun, const QString& aWhy);
   // The undo and redo lists as their menus show them (newest first, at
   // most 20), and the caption when hovering item aIndex.
   QStringList UndoMenuItems(bool aRedo) const;
