@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -102,6 +103,12 @@ const std::pair<const char*, const char*> kPanels[] = {
     {"dpFontProperties", "Font Properties"}, {"dpMasters", "Masters and Layers"}, {"dpVariations", "Variations"},
     {"dpGlyphProperties", "Glyph Properties"}, {"dpAnchors", "Anchors"}, {"dpValidation", "Validation"},
     {"dpPalette", "Palette"}, {"dpPreview", "Preview"}, {"dpTransform", "Transform"}};
+// The least height at which each panel still shows its content (logical
+// pixels): a squeezed stack never leaves a panel its title bar alone.
+const std::pair<const char*, int> kPanelMinimumHeights[] = {
+    {"dpFontProperties", 240}, {"dpMasters", 200}, {"dpVariations", 80},  {"dpGlyphProperties", 120},
+    {"dpAnchors", 120},        {"dpValidation", 160}, {"dpPalette", 160}, {"dpPreview", 110},
+    {"dpTransform", 110}};
 const std::pair<const char*, const char*> kToolBars[] = {
     {"tbMenuBar", "Menu Bar"}, {"tbStandard", "Standard"}, {"tbDrawing", "Drawing"}, {"tbGrid", "Grid"},
     {"tbAlignment", "Align or Distribute"}, {"tbGlyph", "Glyph"}, {"tbOverview", "Overview"}, {"tbTools", "Tools"}};
@@ -607,10 +614,70 @@ void TMainFormQuillmark::CreateActions() {
   }
 }
 
+int TMainFormQuillmark::PanelMinimumHeight(const QString& aName) {
+  for (const auto& [name, height] : kPanelMinimumHeights)
+    if (aName == QLatin1String(name)) return height;
+  return 0;
+}
+
+void TMainFormQuillmark::ApplyPanelMinimumHeights() {
+  auto apply = [this](bool aOn) {
+    for (const auto& [name, height] : kPanelMinimumHeights)
+      if (QDockWidget* dock = Panel(QString::fromLatin1(name)); dock != nullptr && dock->widget() != nullptr)
+        dock->widget()->setMinimumHeight(aOn ? height : 0);
+  };
+  apply(true);
+  // A stored layout whose shown panels cannot all keep their height on this
+  // screen keeps the heights it had rather than outgrow the screen.
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  if (screen != nullptr && minimumSizeHint().height() > screen->availableGeometry().height()) apply(false);
+}
+
+void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
+  const Qt::DockWidgetArea area = dockWidgetArea(aPanel);
+  if (aPanel->isFloating() || !tabifiedDockWidgets(aPanel).isEmpty() ||
+      (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+    return aPanel->show();
+  // The panels stacked in its column, a tab group counted once.
+  QList<QDockWidget*> stacked;
+  int needed = aPanel->minimumSizeHint().height();
+  for (const auto& [name, dock] : fPanels) {
+    if (dock == aPanel || dock->isHidden() || dock->isFloating() || dockWidgetArea(dock) != area) continue;
+    const QList<QDockWidget*> tabs = tabifiedDockWidgets(dock);
+    if (std::any_of(tabs.begin(), tabs.end(), [&stacked](QDockWidget* aTab) { return stacked.contains(aTab); })) continue;
+    stacked << dock;
+    int least = dock->minimumSizeHint().height();
+    for (QDockWidget* tab : tabs) least = std::max(least, tab->minimumSizeHint().height());
+    needed += least;
+  }
+  // The splitters between the panels take their share of the column.
+  needed += int(stacked.size()) * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+  // The column's height before the panel shows: a panel too many would
+  // make the window outgrow it.
+  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  if (!stacked.isEmpty() && needed > room) {
+    // No room in the column: a tab beside the tallest panel gets its height.
+    QDockWidget* tallest = *std::max_element(stacked.begin(), stacked.end(), [](QDockWidget* a, QDockWidget* b) {
+      return a->height() < b->height();
+    });
+    tabifyDockWidget(tallest, aPanel);
+    aPanel->show();
+    aPanel->raise();
+    return;
+  }
+  aPanel->show();
+  const int wanted = std::clamp(aPanel->sizeHint().height(), aPanel->minimumSizeHint().height(),
+                                std::max(aPanel->minimumSizeHint().height(), room / 2));
+  if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);
+}
+
 void TMainFormQuillmark::ShowOrClosePanel(QDockWidget* aPanel, bool aForce) {
   if (!aPanel) return;
   if (aPanel->isHidden() || aForce) {
-    aPanel->show();
+    if (aPanel->isHidden())
+      ShowPanelWithRoom(aPanel);
+    else
+      aPanel->show();
     if (aPanel->objectName() == QLatin1String("dpFind") && !fFindPlacement.isNull()) {
       aPanel->setGeometry(fFindPlacement);
       fFindPlacement = {};
@@ -961,6 +1028,9 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   } else {
     ApplyDesignLayout();
   }
+  // Once the layout hides what it hides: before, every panel counts
+  // toward the window's least height.
+  ApplyPanelMinimumHeights();
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
   UpdateMenuItems();
@@ -1020,8 +1090,12 @@ void TMainFormQuillmark::ApplyDesignLayout() {
   QDockWidget* properties = fPanels[QStringLiteral("dpFontProperties")];
   properties->setFloating(true);
   const int top = area.y() + static_cast<int>(std::nearbyint(area.height() / 10.0));
-  properties->setGeometry(area.x() + static_cast<int>(std::nearbyint(area.width() / 8.0)), top, 400,
-                          static_cast<int>(std::nearbyint((area.bottom() + 1 - top) * 0.7)));
+  const int left = area.x() + static_cast<int>(std::nearbyint(area.width() / 8.0));
+  // As wide as its pages' content, with room for their scroll bar.
+  const int content = properties->widget() != nullptr ? properties->widget()->sizeHint().width() : 0;
+  const int width = std::min(std::max(400, content + style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+                             area.right() + 1 - left);
+  properties->setGeometry(left, top, width, static_cast<int>(std::nearbyint((area.bottom() + 1 - top) * 0.7)));
   properties->hide();
   QDockWidget* find = fPanels[QStringLiteral("dpFind")];
   find->setFloating(true);

@@ -266,6 +266,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
 
   // The window's tool panels and toolbars, by object name.
   QDockWidget* Panel(const QString& aName) const;
+  // The least height of a panel's content, 0 for an unknown name.
+  static int PanelMinimumHeight(const QString& aName);
   QToolBar* ToolBar(const QString& aName) const;
 
   // ---- the busy bracket: no deferred field commit and no queued file runs
@@ -353,6 +355,11 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QAction* AddAction(const QString& aName, const QString& aCategory, const QString& aCaption,
                      const QList<QKeySequence>& aShortcuts, const QString& aHint);
   void ShowOrClosePanel(QDockWidget* aPanel, bool aForce);
+  // Shows a hidden panel; docked, it gets the height its content asks for,
+  // taken from the panels beside it, or where the column has no room left,
+  // it becomes a tab beside the tallest of them.
+  void ShowPanelWithRoom(QDockWidget* aPanel);
+  void ApplyPanelMinimumHeights();
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
