@@ -104,7 +104,7 @@ const std::pair<const char*, const char*> kPanels[] = {
     {"dpGlyphProperties", "Glyph Properties"}, {"dpAnchors", "Anchors"}, {"dpValidation", "Validation"},
     {"dpPalette", "Palette"}, {"dpPreview", "Preview"}, {"dpTransform", "Transform"}};
 // The least height at which each panel still shows its content (logical
-// pixels): a squeezed stack never leaves a panel its title bar alone.
+// pixels), which a panel is given when it is shown.
 const std::pair<const char*, int> kPanelMinimumHeights[] = {
     {"dpFontProperties", 240}, {"dpMasters", 200}, {"dpVariations", 80},  {"dpGlyphProperties", 120},
     {"dpAnchors", 120},        {"dpValidation", 160}, {"dpPalette", 160}, {"dpPreview", 110},
@@ -620,17 +620,11 @@ int TMainFormQuillmark::PanelMinimumHeight(const QString& aName) {
   return 0;
 }
 
-void TMainFormQuillmark::ApplyPanelMinimumHeights() {
-  auto apply = [this](bool aOn) {
-    for (const auto& [name, height] : kPanelMinimumHeights)
-      if (QDockWidget* dock = Panel(QString::fromLatin1(name)); dock != nullptr && dock->widget() != nullptr)
-        dock->widget()->setMinimumHeight(aOn ? height : 0);
-  };
-  apply(true);
-  // A stored layout whose shown panels cannot all keep their height on this
-  // screen keeps the heights it had rather than outgrow the screen.
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (screen != nullptr && minimumSizeHint().height() > screen->availableGeometry().height()) apply(false);
+int TMainFormQuillmark::PanelLeastHeight(const QDockWidget& aPanel) {
+  const QWidget* content = aPanel.widget();
+  if (content == nullptr) return aPanel.minimumSizeHint().height();
+  const int frame = aPanel.minimumSizeHint().height() - content->minimumSizeHint().height();
+  return frame + std::max(content->minimumSizeHint().height(), PanelMinimumHeight(aPanel.objectName()));
 }
 
 void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
@@ -640,14 +634,14 @@ void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
     return aPanel->show();
   // The panels stacked in its column, a tab group counted once.
   QList<QDockWidget*> stacked;
-  int needed = aPanel->minimumSizeHint().height();
+  int needed = PanelLeastHeight(*aPanel);
   for (const auto& [name, dock] : fPanels) {
     if (dock == aPanel || dock->isHidden() || dock->isFloating() || dockWidgetArea(dock) != area) continue;
     const QList<QDockWidget*> tabs = tabifiedDockWidgets(dock);
     if (std::any_of(tabs.begin(), tabs.end(), [&stacked](QDockWidget* aTab) { return stacked.contains(aTab); })) continue;
     stacked << dock;
-    int least = dock->minimumSizeHint().height();
-    for (QDockWidget* tab : tabs) least = std::max(least, tab->minimumSizeHint().height());
+    int least = PanelLeastHeight(*dock);
+    for (QDockWidget* tab : tabs) least = std::max(least, PanelLeastHeight(*tab));
     needed += least;
   }
   // The splitters between the panels take their share of the column.
@@ -655,6 +649,18 @@ void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
   // The column's height before the panel shows: a panel too many would
   // make the window outgrow it.
   const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  // The column fits: its panels keep the height their content needs from now
+  // on, so a panel shown later does not squeeze them to their title bars.
+  auto keep = [](QDockWidget* aDock) {
+    if (aDock->widget() != nullptr) aDock->widget()->setMinimumHeight(PanelMinimumHeight(aDock->objectName()));
+  };
+  if (needed <= room) {
+    for (QDockWidget* dock : stacked) {
+      keep(dock);
+      for (QDockWidget* tab : tabifiedDockWidgets(dock)) keep(tab);
+    }
+    keep(aPanel);
+  }
   if (!stacked.isEmpty() && needed > room) {
     // No room in the column: a tab beside the tallest panel gets its height.
     QDockWidget* tallest = *std::max_element(stacked.begin(), stacked.end(), [](QDockWidget* a, QDockWidget* b) {
@@ -666,8 +672,8 @@ void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
     return;
   }
   aPanel->show();
-  const int wanted = std::clamp(aPanel->sizeHint().height(), aPanel->minimumSizeHint().height(),
-                                std::max(aPanel->minimumSizeHint().height(), room / 2));
+  const int least = PanelLeastHeight(*aPanel);
+  const int wanted = std::clamp(aPanel->sizeHint().height(), least, std::max(least, room / 2));
   if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);
 }
 
@@ -1028,9 +1034,6 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   } else {
     ApplyDesignLayout();
   }
-  // Once the layout hides what it hides: before, every panel counts
-  // toward the window's least height.
-  ApplyPanelMinimumHeights();
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
   UpdateMenuItems();

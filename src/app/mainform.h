@@ -359,7 +359,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // taken from the panels beside it, or where the column has no room left,
   // it becomes a tab beside the tallest of them.
   void ShowPanelWithRoom(QDockWidget* aPanel);
-  void ApplyPanelMinimumHeights();
+  // The height a docked panel needs to show its content, title bar and all.
+  static int PanelLeastHeight(const QDockWidget& aPanel);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
