@@ -1,5 +1,7 @@
 #include "actions/fontactions.addglyphs.h"
 
+#include <QLocale>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -133,6 +135,18 @@ void TActionFontGlyphNew::PerformFont(TStream& aStream) {
       insertRun(at + i * Count);
     }
   });
+}
+
+bool TActionFontAddCharacters::Perform() {
+  const int64_t adding = Members && !Members->empty() ? int64_t(Members->size()) : CodePoints ? CodePoints->Count() : 0;
+  const int64_t now = fFontContainer->Count();
+  if (now + adding <= kMaxGlyphs) return true;
+  const QLocale english(QLocale::English);
+  DeferMessage(QStringLiteral("%1 would add %2 glyphs to the %3 the font has, more than the %4 a font can hold. "
+                              "Nothing was added.")
+                   .arg(Name(), english.toString(adding), english.toString(now), english.toString(kMaxGlyphs)),
+               TMsgDlgType::mtError);
+  return false;
 }
 
 void TActionFontAddCharacters::PerformFont(TStream& aStream) {

@@ -60,7 +60,11 @@ class TActionFontAddCharacters : public TActionFontAddGlyphs {
   // The caller's: one of them is set before the run.
   const TIntegerList* CodePoints = nullptr;
   const std::vector<TMissingMember>* Members = nullptr;
+  // Refuses, with a message saying how many glyphs it would add, a request
+  // that takes the font past kMaxGlyphs: no font format holds more.
+  bool Perform() override;
   void PerformFont(TStream& aStream) override;
+  static constexpr int32_t kMaxGlyphs = 65535;
 };
 
 class TActionFontFormulaNew : public TActionFontAddGlyphs {

@@ -144,6 +144,7 @@ void TActionFontCompleteComposites::PerformFont(TStream& aStream) {
     recorded.push_back(index);
   }
   TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
+  const int32_t classesBefore = classes.Count();
   TMemoryStream anchors;
   WriteInt32(anchors, classes.Count());
   WriteInt32(anchors, 0);  // the count after the run
@@ -151,8 +152,19 @@ void TActionFontCompleteComposites::PerformFont(TStream& aStream) {
 
   PerformCompleteCompositesNew();
 
-  for (int32_t i = 0; i < glyphs; ++i)
-    if (!listed[size_t(i)] && bytesOf(i) != before[size_t(i)]) recorded.push_back(i);
+  bool changed = false;
+  for (int32_t i = 0; i < glyphs; ++i) {
+    const bool differs = bytesOf(i) != before[size_t(i)];
+    changed = changed || differs;
+    if (!listed[size_t(i)] && differs) recorded.push_back(i);
+  }
+  {
+    TMemoryStream now;
+    fFontContainer->FeatureSet().Anchors().SaveToProjectStream(now);
+    const QByteArray was = anchors.Bytes().mid(8);
+    changed = changed || classes.Count() != classesBefore || now.Bytes() != was;
+  }
+  SetChangedNothing(!changed);
   WriteInt32(aStream, int32_t(recorded.size()));
   for (int32_t index : recorded) {
     WriteInt32(aStream, index);

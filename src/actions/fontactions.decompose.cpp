@@ -77,6 +77,16 @@ void TActionOutlineDecompose::UndoLayer(TGlyphLayerNew* aLayer, TStream& aStream
 
 // ---- decompose path decorations
 
+bool TActionOutlineDecomposePathDecorations::IncludeGlyph(TGlyphContainer* aGlyph) {
+  for (TGlyphLayerNew* layer : GlyphMasterLayers(aGlyph))
+    if (!layer->PathDecorations().IsEmpty()) return true;
+  return false;
+}
+
+bool TActionOutlineDecomposePathDecorations::IncludeLayer(TGlyphLayerNew* aLayer) {
+  return !aLayer->PathDecorations().IsEmpty();
+}
+
 bool TActionOutlineDecomposePathDecorations::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);
   for (TGlyphLayerNew* layer : GlyphMasterLayers(aGlyph)) TPathDecorationDecomposerV2::DecomposeLayer(*layer);

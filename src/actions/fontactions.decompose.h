@@ -38,6 +38,9 @@ class TActionOutlineDecomposePathDecorations : public TActionOutlineDecompose {
  public:
   using TActionOutlineDecompose::TActionOutlineDecompose;
 
+  // Only what holds a path decoration.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
 };

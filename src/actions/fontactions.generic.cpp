@@ -10,6 +10,7 @@
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -456,6 +457,40 @@ void TActionOutlineSwapWithBackground::PerformLayerChange(TGlyphLayerNew* aLayer
 
 void TActionOutlineSwapWithBackground::UndoLayerChange(TGlyphLayerNew* aLayer, TStream&, TStream&) {
   SwapKeepingInstructions(aLayer);
+}
+
+namespace {
+
+bool HoldsBackground(TGlyphLayerNew* aLayer) {
+  TBackgroundLayer* background = aLayer->BackgroundIfExists();
+  if (background == nullptr) return false;
+  const TVarAnchorSetList* anchors = background->GetAnchors();
+  return !background->Outline().IsEmpty() || (anchors != nullptr && !anchors->IsEmpty());
+}
+
+}  // namespace
+
+// Clearing the background needs one, whatever the outline holds; a layer
+// without one keeps its hinting too.
+void TActionOutlineBackgroundGeneric::PrepareGlyph(TGlyphContainer* aGlyph) {
+  if (fActionType == TActionType::atOutlineClearBackground && !IncludeGlyph(aGlyph)) return;
+  TActionOutlineBase::PrepareGlyph(aGlyph);
+}
+
+void TActionOutlineBackgroundGeneric::PrepareLayer(TGlyphLayerNew* aLayer) {
+  if (fActionType == TActionType::atOutlineClearBackground && !HoldsBackground(aLayer)) return;
+  TActionOutlineBase::PrepareLayer(aLayer);
+}
+
+bool TActionOutlineBackgroundGeneric::IncludeGlyph(TGlyphContainer* aGlyph) {
+  if (fActionType != TActionType::atOutlineClearBackground) return TActionOutlineBase::IncludeGlyph(aGlyph);
+  const std::vector<TGlyphLayerNew*> masters = GlyphMasterLayers(aGlyph);
+  return std::any_of(masters.begin(), masters.end(), HoldsBackground);
+}
+
+bool TActionOutlineBackgroundGeneric::IncludeLayer(TGlyphLayerNew* aLayer) {
+  if (fActionType == TActionType::atOutlineClearBackground) return HoldsBackground(aLayer);
+  return TActionOutlineBase::IncludeLayer(aLayer);
 }
 
 void TActionOutlineBackgroundGeneric::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {

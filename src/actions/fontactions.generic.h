@@ -62,6 +62,11 @@ class TActionOutlineBackgroundGeneric : public TActionOutlineBase {
 
  public:
   using TActionOutlineBase::TActionOutlineBase;
+  // Clear Background: only a layer with a background that holds something.
+  void PrepareGlyph(TGlyphContainer* aGlyph) override;
+  void PrepareLayer(TGlyphLayerNew* aLayer) override;
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
 };

@@ -223,6 +223,9 @@ class TActionBase : public TObjectEx {
   }
   // Hands the deferred messages to aUI, in order, and forgets them.
   void ShowDeferredMessages(IUIService& aUI);
+  // A font action whose run found nothing to change: the engine keeps no
+  // step for it (a glyph or layer action tells it by including nothing).
+  bool ChangedNothing() const { return fChangedNothing; }
 
   // ---- the protocol, in the order the engine knows it
   // The name set by the caller, else the kind's caption with the target word.
@@ -282,12 +285,14 @@ class TActionBase : public TObjectEx {
 
  protected:
   void SetAborted(bool aValue) { fAborted = aValue; }
+  void SetChangedNothing(bool aValue) { fChangedNothing = aValue; }
 
   TFontContainer* fFontContainer;
   TActionType fActionType;
   TSelectionTarget fTarget;
   QString fName;
   bool fAborted = false;
+  bool fChangedNothing = false;
   TSelectedGlyphList* fSelectedGlyphList = nullptr;   // not owned
   TBaseLayerInstance* fSelectedLayerInstance = nullptr;  // not owned
   TElementSelection fElementSelection;

@@ -53,6 +53,7 @@ bool TActionFontSetAnchors::Perform() {
 
 void TActionFontSetAnchors::PerformFont(TStream& aStream) {
   TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
+  const int32_t classesBefore = classes.Count();
   TMemoryStream record;
   WriteInt32(record, classes.Count());
   WriteInt32(record, 0);  // the count after the run
@@ -78,6 +79,10 @@ void TActionFontSetAnchors::PerformFont(TStream& aStream) {
     throw;
   }
   Report.append(TSAFontWriter::DescribeCounts(counts));
+  // Every anchor where it was and no class made: nothing to undo.
+  TMemoryStream now;
+  fFontContainer->FeatureSet().Anchors().SaveToProjectStream(now);
+  SetChangedNothing(classes.Count() == classesBefore && now.Bytes() == record.Bytes().mid(8));
   record.SetPosition(4);
   WriteInt32(record, classes.Count());
   aStream.WriteBuffer(record.Bytes().constData(), record.Size());

@@ -162,8 +162,15 @@ void TMainFormQuillmark::RunSetAnchors(bool aRecalculate) {
   QStringList report, trace;
   {
     TBusyBracket busy(*this);
-    TAnchorCommands(manager).SetAnchors(aRecalculate ? TSAPlanMode::pmRecalculate : TSAPlanMode::pmAddMissing, &report,
-                                        &trace);
+    RunOrSayWhy(
+        [&] {
+          TAnchorCommands(manager).SetAnchors(aRecalculate ? TSAPlanMode::pmRecalculate : TSAPlanMode::pmAddMissing,
+                                              &report, &trace);
+        },
+        aRecalculate ? QStringLiteral("Recalculate Anchors: nothing changed; the anchors are where the anchor data "
+                                      "puts them.")
+                     : QStringLiteral("Set Anchors: nothing to set; the selected glyphs have every anchor the anchor "
+                                      "data gives them."));
   }
   const QString dataFile = TSAAnchorDataStore::FileName();
   const QFileInfo dataInfo(dataFile);

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -60,6 +61,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.printing.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/forms.placement.h"
@@ -92,6 +94,8 @@ namespace {
 constexpr int kLayoutVersion = 1;
 constexpr int kQueueInterval = 100;
 constexpr int kUndoMenuMax = 20;
+// How long a command's word on what it did stays over the status bar.
+constexpr int kCommandStatusMs = 8000;
 const QString kPlacementKey = QStringLiteral("Main Window");
 
 // The tool panels: object name and caption.
@@ -99,6 +103,12 @@ const std::pair<const char*, const char*> kPanels[] = {
     {"dpFontProperties", "Font Properties"}, {"dpMasters", "Masters and Layers"}, {"dpVariations", "Variations"},
     {"dpGlyphProperties", "Glyph Properties"}, {"dpAnchors", "Anchors"}, {"dpValidation", "Validation"},
     {"dpPalette", "Palette"}, {"dpPreview", "Preview"}, {"dpTransform", "Transform"}};
+// The least height at which each panel still shows its content (logical
+// pixels), which a panel is given when it is shown.
+const std::pair<const char*, int> kPanelMinimumHeights[] = {
+    {"dpFontProperties", 240}, {"dpMasters", 200}, {"dpVariations", 80},  {"dpGlyphProperties", 120},
+    {"dpAnchors", 120},        {"dpValidation", 160}, {"dpPalette", 160}, {"dpPreview", 110},
+    {"dpTransform", 110}};
 const std::pair<const char*, const char*> kToolBars[] = {
     {"tbMenuBar", "Menu Bar"}, {"tbStandard", "Standard"}, {"tbDrawing", "Drawing"}, {"tbGrid", "Grid"},
     {"tbAlignment", "Align or Distribute"}, {"tbGlyph", "Glyph"}, {"tbOverview", "Overview"}, {"tbTools", "Tools"}};
@@ -516,7 +526,10 @@ void TMainFormQuillmark::CreateActions() {
     const int i = fTabs->currentIndex();
     fTabs->setCurrentIndex(i <= 0 ? fTabs->count() - 1 : i - 1);
   });
-  on("acWindowRestoreOverviewSplitter", [] {});
+  on("acWindowRestoreOverviewSplitter", [this] {
+    if (TFrameFont* font = ActiveWindow().Font) font->RestoreSplitter();
+    UpdateMenuItems();
+  });
   on("acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); });
   // Panels show when hidden and close when shown; Font Properties always shows.
   const std::pair<const char*, const char*> panelActions[] = {
@@ -601,10 +614,76 @@ void TMainFormQuillmark::CreateActions() {
   }
 }
 
+int TMainFormQuillmark::PanelMinimumHeight(const QString& aName) {
+  for (const auto& [name, height] : kPanelMinimumHeights)
+    if (aName == QLatin1String(name)) return height;
+  return 0;
+}
+
+int TMainFormQuillmark::PanelLeastHeight(const QDockWidget& aPanel) {
+  const QWidget* content = aPanel.widget();
+  if (content == nullptr) return aPanel.minimumSizeHint().height();
+  const int frame = aPanel.minimumSizeHint().height() - content->minimumSizeHint().height();
+  return frame + std::max(content->minimumSizeHint().height(), PanelMinimumHeight(aPanel.objectName()));
+}
+
+void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
+  const Qt::DockWidgetArea area = dockWidgetArea(aPanel);
+  if (aPanel->isFloating() || !tabifiedDockWidgets(aPanel).isEmpty() ||
+      (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+    return aPanel->show();
+  // The panels stacked in its column, a tab group counted once.
+  QList<QDockWidget*> stacked;
+  int needed = PanelLeastHeight(*aPanel);
+  for (const auto& [name, dock] : fPanels) {
+    if (dock == aPanel || dock->isHidden() || dock->isFloating() || dockWidgetArea(dock) != area) continue;
+    const QList<QDockWidget*> tabs = tabifiedDockWidgets(dock);
+    if (std::any_of(tabs.begin(), tabs.end(), [&stacked](QDockWidget* aTab) { return stacked.contains(aTab); })) continue;
+    stacked << dock;
+    int least = PanelLeastHeight(*dock);
+    for (QDockWidget* tab : tabs) least = std::max(least, PanelLeastHeight(*tab));
+    needed += least;
+  }
+  // The splitters between the panels take their share of the column.
+  needed += int(stacked.size()) * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+  // The column's height before the panel shows: a panel too many would
+  // make the window outgrow it.
+  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  // The column fits: its panels keep the height their content needs from now
+  // on, so a panel shown later does not squeeze them to their title bars.
+  auto keep = [](QDockWidget* aDock) {
+    if (aDock->widget() != nullptr) aDock->widget()->setMinimumHeight(PanelMinimumHeight(aDock->objectName()));
+  };
+  if (needed <= room) {
+    for (QDockWidget* dock : stacked) {
+      keep(dock);
+      for (QDockWidget* tab : tabifiedDockWidgets(dock)) keep(tab);
+    }
+    keep(aPanel);
+  }
+  if (!stacked.isEmpty() && needed > room) {
+    // No room in the column: a tab beside the tallest panel gets its height.
+    QDockWidget* tallest = *std::max_element(stacked.begin(), stacked.end(), [](QDockWidget* a, QDockWidget* b) {
+      return a->height() < b->height();
+    });
+    tabifyDockWidget(tallest, aPanel);
+    aPanel->show();
+    aPanel->raise();
+    return;
+  }
+  aPanel->show();
+  const int least = PanelLeastHeight(*aPanel);
+  const int wanted = std::clamp(aPanel->sizeHint().height(), least, std::max(least, room / 2));
+  if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);
+}
+
 void TMainFormQuillmark::ShowOrClosePanel(QDockWidget* aPanel, bool aForce) {
   if (!aPanel) return;
   if (aPanel->isHidden() || aForce) {
-    aPanel->show();
+    if (aPanel->isHidden())
+      ShowPanelWithRoom(aPanel);
+    else
+      aPanel->show();
     if (aPanel->objectName() == QLatin1String("dpFind") && !fFindPlacement.isNull()) {
       aPanel->setGeometry(fFindPlacement);
       fFindPlacement = {};
@@ -1014,8 +1093,12 @@ void TMainFormQuillmark::ApplyDesignLayout() {
   QDockWidget* properties = fPanels[QStringLiteral("dpFontProperties")];
   properties->setFloating(true);
   const int top = area.y() + static_cast<int>(std::nearbyint(area.height() / 10.0));
-  properties->setGeometry(area.x() + static_cast<int>(std::nearbyint(area.width() / 8.0)), top, 400,
-                          static_cast<int>(std::nearbyint((area.bottom() + 1 - top) * 0.7)));
+  const int left = area.x() + static_cast<int>(std::nearbyint(area.width() / 8.0));
+  // As wide as its pages' content, with room for their scroll bar.
+  const int content = properties->widget() != nullptr ? properties->widget()->sizeHint().width() : 0;
+  const int width = std::min(std::max(400, content + style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+                             area.right() + 1 - left);
+  properties->setGeometry(left, top, width, static_cast<int>(std::nearbyint((area.bottom() + 1 - top) * 0.7)));
   properties->hide();
   QDockWidget* find = fPanels[QStringLiteral("dpFind")];
   find->setFloating(true);
@@ -1090,8 +1173,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   static const QStringList kWithoutFont = {
       QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
       QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"), QStringLiteral("acToolsExtractFromTTC"),
-      QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
-      QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
+      QStringLiteral("acFileReopenClear"), QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
   for (QAction* action : fActions) {
     const QString& name = action->objectName();
     const QString& category = fActionCategory[name];
@@ -1105,6 +1187,9 @@ void TMainFormQuillmark::UpdateMenuItems() {
   }
   Action(QStringLiteral("acFileReopenClear"))->setEnabled(AppSettings().Recents().Fonts().Count() +
                                                               AppSettings().Recents().Projects().Count() > 0);
+  // Only with a font overview whose category tree is not at its first width.
+  const TFrameFont* overview = ActiveWindow().Font;
+  Action(QStringLiteral("acWindowRestoreOverviewSplitter"))->setEnabled(overview != nullptr && !overview->SplitterRestored());
   Action(QStringLiteral("acTabNext"))->setEnabled(fTabs->count() > 1);
   Action(QStringLiteral("acTabPrevious"))->setEnabled(fTabs->count() > 1);
   const std::pair<const char*, const char*> panels[] = {
@@ -1181,6 +1266,25 @@ void TMainFormQuillmark::ShowGlyphStatus(const QString& aHint, const QString& aI
 
 QString TMainFormQuillmark::StatusText(int aPanel) const {
   return aPanel >= 0 && aPanel < 3 ? fStatus[aPanel]->text() : QString();
+}
+
+void TMainFormQuillmark::ShowCommandStatus(const QString& aText) { statusBar()->showMessage(aText, kCommandStatusMs); }
+
+QString TMainFormQuillmark::CommandStatus() const { return statusBar()->currentMessage(); }
+
+void TMainFormQuillmark::RunOrSayWhy(const std::function<void()>& aRun, const QString& aWhy) {
+  // The store keeps a bounded number of steps: the newest step's group
+  // tells a new step at the bound too.
+  auto state = [this] {
+    TTrueTypeFontManager* m = ActiveWindow().Manager;
+    if (m == nullptr || !m->UndoRedoRepeat().CanUndo()) return std::pair<int32_t, const void*>(0, nullptr);
+    TbvcUndoRedoRepeatStreamer& store = m->UndoRedoRepeat();
+    return std::pair<int32_t, const void*>(store.UndoCount(), &store.LastUndoGroup());
+  };
+  const auto before = state();
+  const QString shown = CommandStatus();
+  aRun();
+  if (state() == before && CommandStatus() == shown) ShowCommandStatus(aWhy);
 }
 
 void TMainFormQuillmark::RefreshCaptions() {

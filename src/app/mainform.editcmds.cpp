@@ -2,6 +2,7 @@
 // a focused text field takes them first, then the active font overview or
 // glyph window.
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "document/fontcontainer.h"
+#include "document/selectedglyphlist.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
@@ -48,7 +50,73 @@ void SendDeleteKey(QWidget* aTarget) {
   QApplication::sendEvent(aTarget, &release);
 }
 
+// The editing keys a focused text field keeps from the window's commands.
+bool IsFieldEditingKey(const QKeyEvent& aKey) {
+  const Qt::KeyboardModifiers mods = aKey.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                                         Qt::MetaModifier);
+  const int key = aKey.key();
+  if (mods == Qt::ControlModifier)
+    return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z ||
+           key == Qt::Key_Y || key == Qt::Key_Insert;
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) return key == Qt::Key_Z;
+  if (mods == Qt::ShiftModifier) return key == Qt::Key_Delete || key == Qt::Key_Insert;
+  return mods == Qt::NoModifier && key == Qt::Key_Delete;
+}
+
+// The text a focused widget edits: a line edit (an editable combo box's or
+// a number box's own), a memo; null for anything else.
+QObject* EditedText(QObject* aWidget) {
+  if (auto* edit = qobject_cast<QLineEdit*>(aWidget)) return edit;
+  if (auto* memo = qobject_cast<QPlainTextEdit*>(aWidget)) return memo;
+  if (auto* combo = qobject_cast<QComboBox*>(aWidget)) return combo->isEditable() ? combo->lineEdit() : nullptr;
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(aWidget)) return spin->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+// What the active window has selected: the overview's glyphs, or the
+// glyph window's elements, points and anchors.
+QString SelectionSummary(const TMainFormQuillmark::TActiveWindow& aWindow) {
+  if (aWindow.Glyph != nullptr) {
+    TBaseGlyphLayer* layer = aWindow.Glyph->ValidGlyph() ? aWindow.Glyph->ControllerGlyph().ActiveLayer() : nullptr;
+    if (layer == nullptr) return QString();
+    TGlyphLayerSelection& s = layer->Selection();
+    return QStringLiteral("%1 %2 %3")
+        .arg(s.ElementSelection().Count())
+        .arg(s.PointSelection().Count())
+        .arg(s.AnchorSelection().Count());
+  }
+  return aWindow.Manager != nullptr ? QString::number(aWindow.Manager->SelectedGlyphList().Count()) : QString();
+}
+
 }  // namespace
+
+// While a text field has the focus, the editing keys (select all, the
+// clipboard, undo and redo, delete) act on its text, not on the font: the
+// field claims them before the window's shortcuts are looked up, and gets
+// Ctrl+Y as redo where the desktop's key bindings leave it out.
+class TFieldShortcutGuard : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override {
+    const QEvent::Type type = aEvent->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(aEvent);
+    QObject* text = EditedText(aWatched);
+    if (text == nullptr || !IsFieldEditingKey(*key)) return false;
+    if (type == QEvent::ShortcutOverride) {
+      key->accept();
+      return true;
+    }
+    if (key->key() != Qt::Key_Y) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(text))
+      edit->redo();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(text))
+      memo->redo();
+    return true;
+  }
+};
 
 void TMainFormQuillmark::InstallEditCommands() {
   auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
@@ -79,8 +147,10 @@ void TMainFormQuillmark::InstallEditCommands() {
   });
   // A field taking the focus, and a selection made in it, change what Cut
   // and Copy work on.
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* aNow) {
+  auto* guard = new TFieldShortcutGuard(this);
+  connect(qApp, &QApplication::focusChanged, this, [this, guard](QWidget*, QWidget* aNow) {
     if (!fCmd) return;
+    if (aNow != nullptr && EditedText(aNow) != nullptr) aNow->installEventFilter(guard);
     disconnect(fCmd->FieldSelectionWatch);
     if (QLineEdit* edit = FocusedLineEdit(aNow))
       fCmd->FieldSelectionWatch = connect(edit, &QLineEdit::selectionChanged, this, [this] { TextToolChanged(); });
@@ -95,8 +165,13 @@ void TMainFormQuillmark::InstallEditCommands() {
     const TActiveWindow w = ActiveWindow();
     // Only the window's own view deletes: a panel with the focus keeps the selection.
     if (w.Font != nullptr && (focused == &w.Font->Grid() || w.Font->Grid().isAncestorOf(focused)))
-      w.Font->Selection().Delete();
-    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) w.Glyph->ControllerGlyph().DeleteSelection();
+      return w.Font->Selection().Delete();
+    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) return w.Glyph->ControllerGlyph().DeleteSelection();
+    if (w.Font != nullptr || w.Glyph != nullptr)
+      ShowCommandStatus(w.Font != nullptr ? QStringLiteral("Delete works on the glyphs of the grid while it has the "
+                                                           "focus: click into the grid first.")
+                                          : QStringLiteral("Delete works on the outline while the glyph's canvas has "
+                                                           "the focus: click into the canvas first."));
   });
   on("acEditSelectAll", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
@@ -107,11 +182,13 @@ void TMainFormQuillmark::InstallEditCommands() {
     // The glyph grid is the overview's own; any other list or tree selects its rows.
     auto* view = qobject_cast<QAbstractItemView*>(focused);
     if (view != nullptr && view->model() != nullptr) return view->selectAll();
+    const QString before = SelectionSummary(w);
     if (w.Font != nullptr) {
       w.Font->Selection().SelectAll();
       w.Font->ShowManagerSelection();
     }
     if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().SelectAll();
+    if (SelectionSummary(w) == before) ShowCommandStatus(QStringLiteral("Select All: everything is selected already."));
     ModelChanged({TModelChange::mcGlyphSelection});
   });
   on("acEditClearSelection", TCommandScope::csFont, [this] {

@@ -230,6 +230,12 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // The round-corners prompt on the settings, then the selection's corners.
   void RoundCorners();
   QString StatusText(int aPanel) const;
+  // What a command did, or why it did nothing, over the status bar for a while.
+  void ShowCommandStatus(const QString& aText);
+  QString CommandStatus() const;
+  // Runs a command on the active font; when it changed nothing and put no
+  // word of its own in the status bar, aWhy says why there.
+  void RunOrSayWhy(const std::function<void()>& aRun, const QString& aWhy);
   // The undo and redo lists as their menus show them (newest first, at
   // most 20), and the caption when hovering item aIndex.
   QStringList UndoMenuItems(bool aRedo) const;
@@ -261,6 +267,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
 
   // The window's tool panels and toolbars, by object name.
   QDockWidget* Panel(const QString& aName) const;
+  // The least height of a panel's content, 0 for an unknown name.
+  static int PanelMinimumHeight(const QString& aName);
   QToolBar* ToolBar(const QString& aName) const;
 
   // ---- the busy bracket: no deferred field commit and no queued file runs
@@ -353,6 +361,12 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QAction* AddAction(const QString& aName, const QString& aCategory, const QString& aCaption,
                      const QList<QKeySequence>& aShortcuts, const QString& aHint);
   void ShowOrClosePanel(QDockWidget* aPanel, bool aForce);
+  // Shows a hidden panel; docked, it gets the height its content asks for,
+  // taken from the panels beside it, or where the column has no room left,
+  // it becomes a tab beside the tallest of them.
+  void ShowPanelWithRoom(QDockWidget* aPanel);
+  // The height a docked panel needs to show its content, title bar and all.
+  static int PanelLeastHeight(const QDockWidget& aPanel);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);

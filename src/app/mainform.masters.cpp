@@ -13,7 +13,10 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/utils.format.h"
+#include "document/glyphcontainer.h"
+#include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
 #include "panels/activeforminfo.h"
 #include "panels/frames.layers.h"
@@ -193,6 +196,19 @@ void TMainFormQuillmark::InstallMasterCommands() {
   fHandlers[QStringLiteral("acLayerPrevious")] = step(false);
   fCmd->Scopes[QStringLiteral("acLayerNext")] = TCommandScope::csFont;
   fCmd->Scopes[QStringLiteral("acLayerPrevious")] = TCommandScope::csFont;
+  // Only with another layer to go to: a second master, or the way back to one.
+  fCmd->StatePasses.push_back([this] {
+    const TActiveWindow w = ActiveWindow();
+    if (w.Manager == nullptr) return;
+    const TFontMasters& masters = w.Manager->FontContainer().FontMasters();
+    const TBaseLayer* current = w.Glyph != nullptr && w.Glyph->ValidGlyph()
+                                    ? w.Glyph->ControllerGlyph().BaseLayerInstance().Layer()
+                                    : w.Manager->SelectedLayerInstance().Layer();
+    bool other = masters.Count() > 1 || dynamic_cast<const TFontMaster*>(current) == nullptr;
+    if (w.Glyph != nullptr && w.Glyph->ValidGlyph()) other = other || w.Glyph->GlyphContainer()->Layers().Count() > 1;
+    if (!other)
+      for (const char* name : {"acLayerNext", "acLayerPrevious"}) Action(QString::fromLatin1(name))->setEnabled(false);
+  });
 }
 
 }  // namespace qm

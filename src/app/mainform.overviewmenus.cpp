@@ -92,22 +92,33 @@ void TMainFormQuillmark::CreateOverviewMenus() {
   });
 
   // Background: the overview's selection, or the glyph window's.
-  auto background = [this](void (TFontOverViewFrmSelectionHelper::*aOverview)(), void (TControllerGlyph::*aGlyph)()) {
-    return [this, aOverview, aGlyph] {
-      if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
-        if (aGlyph) (glyph->FrameGlyph().ControllerGlyph().*aGlyph)();
-      } else if (TDockPanelFont* panel = ActiveFontPanel()) {
-        if (aOverview) (panel->Frame().Selection().*aOverview)();
-      }
+  // Each says why when it found nothing to work on.
+  auto background = [this](void (TFontOverViewFrmSelectionHelper::*aOverview)(), void (TControllerGlyph::*aGlyph)(),
+                           QString aWhy) {
+    return [this, aOverview, aGlyph, aWhy] {
+      RunOrSayWhy(
+          [&] {
+            if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
+              if (aGlyph) (glyph->FrameGlyph().ControllerGlyph().*aGlyph)();
+            } else if (TDockPanelFont* panel = ActiveFontPanel()) {
+              if (aOverview) (panel->Frame().Selection().*aOverview)();
+            }
+          },
+          aWhy);
     };
   };
   fHandlers[QStringLiteral("acBackgroundSetAs")] =
-      background(&TFontOverViewFrmSelectionHelper::SetAsBackground, &TControllerGlyph::SetAsBackground);
+      background(&TFontOverViewFrmSelectionHelper::SetAsBackground, &TControllerGlyph::SetAsBackground,
+                 QStringLiteral("Set as Background: nothing is selected to put into the background."));
   fHandlers[QStringLiteral("acBackgroundSwap")] =
-      background(&TFontOverViewFrmSelectionHelper::SwapWithBackground, &TControllerGlyph::SwapWithBackground);
+      background(&TFontOverViewFrmSelectionHelper::SwapWithBackground, &TControllerGlyph::SwapWithBackground,
+                 QStringLiteral("Swap with Background: neither the outline nor the background has anything to swap."));
   fHandlers[QStringLiteral("acBackgroundClear")] =
-      background(&TFontOverViewFrmSelectionHelper::ClearBackground, &TControllerGlyph::ClearBackground);
-  fHandlers[QStringLiteral("acBackgroundAddTo")] = background(nullptr, &TControllerGlyph::AddToBackground);
+      background(&TFontOverViewFrmSelectionHelper::ClearBackground, &TControllerGlyph::ClearBackground,
+                 QStringLiteral("Clear Background: there is no background to clear."));
+  fHandlers[QStringLiteral("acBackgroundAddTo")] =
+      background(nullptr, &TControllerGlyph::AddToBackground,
+                 QStringLiteral("Add to Background: nothing is selected to add to the background."));
   fHandlers[QStringLiteral("acToolsSaveSVG")] = [this] {
     if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
       TBusyBracket busy(*this);

@@ -129,7 +129,17 @@ bool TMainFormQuillmark::PerformSearch(TSearchPerformAction aAction) {
   if (!fSearch || !frame || !frame->Available()) return false;
   fSearch->AddToHistory(fSearch->cbSearchText->currentText());
   const QString query = fSearch->Query();
-  if (query.isEmpty()) return false;
+  if (query.isEmpty()) {
+    // Nothing to look for yet: the Find panel takes the text.
+    if (aAction == TSearchPerformAction::spaFindNext || aAction == TSearchPerformAction::spaFindPrevious) {
+      if (QDockWidget* dock = Panel(QStringLiteral("dpFind")); dock != nullptr && dock->isHidden())
+        ShowOrClosePanel(dock, true);
+      fSearch->cbSearchText->setFocus();
+    }
+    ShowCommandStatus(QStringLiteral("Nothing to find: type a glyph name, character, code point or index in the Find "
+                                     "panel first."));
+    return false;
+  }
   TSearchFields fields;
   for (TSearchField field : {TSearchField::sfiAnchor, TSearchField::sfiGlyphName, TSearchField::sfiUnicode,
                              TSearchField::sfiPostcriptName, TSearchField::sfiCharacter, TSearchField::sfiGlyphIndex})

@@ -2,6 +2,7 @@
 // the bars' and tabs' colours follow the theme, also when the desktop's
 // colours change while the program runs.
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMenuBar>
 #include <QTabBar>
@@ -30,9 +31,13 @@ constexpr const char* cThemeActions[] = {"acThemeAuto", "acThemeLight", "acTheme
 }  // namespace
 
 void TMainFormQuillmark::InstallThemeCommands() {
+  // One theme at a time: choosing the one in force keeps it.
+  auto* themes = new QActionGroup(this);
+  themes->setExclusive(true);
   for (int mode = 0; mode < 4; ++mode) {
     const QString name = QString::fromLatin1(cThemeActions[mode]);
     Action(name)->setCheckable(true);
+    themes->addAction(Action(name));
     fHandlers[name] = [this, mode] {
       AppSettings().ThemeMode = mode;
       ReapplyTheme(false);

@@ -20,6 +20,7 @@
 #include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "glyphtools/transform/roundcornersunit.h"
+#include "outline/pathdecorations.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
 
@@ -36,13 +37,32 @@ TCompleteCompositesAction CompleteCompositesKind(int32_t aSetting) {
 
 void TMainFormQuillmark::CompleteComposites(TCompleteCompositesAction aKind) {
   const TActiveWindow w = ActiveWindow();
-  if (w.Font != nullptr) return w.Font->Selection().CompleteComposites(aKind);
+  QString why;
+  switch (aKind) {
+    case TCompleteCompositesAction::ccAnchorBased:
+      why = QStringLiteral("Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can "
+                           "place them.");
+      break;
+    case TCompleteCompositesAction::ccAnchorBasedReposition:
+      why = QStringLiteral("Anchor Based Reposition: nothing to build; no selected glyph is a composite whose parts' "
+                           "anchors can place them.");
+      break;
+    case TCompleteCompositesAction::ccCompositeData:
+      why = QStringLiteral("Composite Data: nothing to build; the composite data defines no selected glyph that "
+                           "needs building.");
+      break;
+    default:
+      why = QStringLiteral("Complete Composites: nothing to build; no selected glyph is a composite that the anchors "
+                           "or the composite data can make.");
+      break;
+  }
+  if (w.Font != nullptr) return RunOrSayWhy([&] { w.Font->Selection().CompleteComposites(aKind); }, why);
   if (w.Glyph == nullptr || !w.Glyph->ValidGlyph()) return;
   // The edited glyph alone.
   TSelectedGlyphList& list = w.Manager->SelectedGlyphList();
   list.Clear();
   list.SetSelected(w.Glyph->GlyphIndex(), true);
-  TGlyphCommands(*w.Manager).CompleteComposites(aKind);
+  RunOrSayWhy([&] { TGlyphCommands(*w.Manager).CompleteComposites(aKind); }, why);
 }
 
 void TMainFormQuillmark::RoundCorners() {
@@ -113,6 +133,30 @@ void TMainFormQuillmark::InstallToolCommands() {
        TBusyBracket busy(*this);
        TGlyphFrameCommands(g).ImportImage();
      });
+  // In a glyph window these need something to act on: a contour, a masked
+  // or stroked path, or one selected on-curve point and the decoration at it.
+  fCmd->StatePasses.push_back([this] {
+    TFrameGlyph* g = ActiveWindow().Glyph;
+    if (g == nullptr || !g->ValidGlyph()) return;
+    TGlyphFrameCommands commands(*g);
+    const TGlyphFrameCommands::TDecorationAtSelection at = commands.DecorationAtSelection();
+    const bool corner = at.Decoration != nullptr && at.Decoration->DecorationType == TPathDecorationType::pdCorner;
+    const bool contours = commands.HasContours();
+    const std::pair<const char*, bool> needs[] = {
+        {"acGlyphConvertContoursCubic", contours},
+        {"acGlyphConvertContoursQuadratic", contours},
+        {"acGlyphCurveOn", contours},
+        {"acGlyphCurveOff", contours},
+        {"acGlyphDecomposeMask", commands.HasMasks()},
+        {"acGlyphDecomposeStroke", commands.HasStrokes()},
+        {"acGlyphPathDecorationAddCorner", at.OnCurve && at.Master && at.Decoration == nullptr},
+        {"acGlyphPathDecorationAddCap", at.OnCurve && at.Master && at.Decoration == nullptr},
+        {"acGlyphPathDecorationRemove", at.Master && at.Decoration != nullptr},
+        {"acGlyphPathDecorationDecompose", at.Master && corner},
+        {"acGlyphPathDecorationGoToSource", at.Decoration != nullptr}};
+    for (const auto& [name, has] : needs)
+      if (QAction* action = Action(QString::fromLatin1(name)); action != nullptr && !has) action->setEnabled(false);
+  });
   fHandlers[QStringLiteral("acGlyphRoundCorners")] = [this] { RoundCorners(); };
   fCmd->Scopes[QStringLiteral("acGlyphRoundCorners")] = TCommandScope::csFont;
   const std::pair<const char*, TCompleteCompositesAction> kinds[] = {

@@ -154,8 +154,13 @@ void TMainFormQuillmark::InstallViewCommands() {
   QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("miView"));
   fCmd->DrawModeMenu = view->addMenu(QStringLiteral("Glyph &Display Mode"));
   fCmd->DrawModeMenu->setObjectName(QStringLiteral("miViewDrawMode"));
+  // One mode at a time: choosing the one in force keeps it.
+  auto* drawModes = new QActionGroup(this);
+  drawModes->setExclusive(true);
   for (const auto& [name, mode] : modes) {
     QAction* action = Action(QString::fromLatin1(name));
+    action->setCheckable(true);
+    drawModes->addAction(action);
     fCmd->DrawModeMenu->addAction(action);
     on(name, TCommandScope::csFont, [this, mode = mode] {
       if (mode == TGlyphDrawMode::gdmColorIfAvailable) return SetDrawModeToColorIfAvailable();

@@ -2,8 +2,12 @@
 // a radio group: the button of the glyph window's current tool is pressed,
 // and the window's own mode changes press the buttons again.
 #include <QAction>
+#include <QActionGroup>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -160,12 +164,25 @@ void TMainFormQuillmark::InstallZoomCommands() {
   scoped("acViewZoomOut", TCommandScope::csFont, [this] { ZoomOut(true); });
   scoped("acViewZoomReset", TCommandScope::csFont, [this] {
     const TActiveWindow w = ActiveWindow();
-    if (w.Font != nullptr) return w.Font->Grid().ZoomGrid(TZoomAction::zaZoomReset);
+    if (w.Font != nullptr) {
+      TGlyphListView& grid = w.Font->Grid();
+      const auto zoom = std::pair(grid.GridZoomFactor(), grid.FontZoomFactor());
+      grid.ZoomGrid(TZoomAction::zaZoomReset);
+      if (std::pair(grid.GridZoomFactor(), grid.FontZoomFactor()) == zoom)
+        ShowCommandStatus(QStringLiteral("Zoom Reset: the glyphs are shown at their first size already."));
+      return;
+    }
     if (w.Glyph == nullptr) return;
-    if (ToolButton(QStringLiteral("btnCenter"))->isChecked())
+    if (ToolButton(QStringLiteral("btnCenter"))->isChecked()) {
       w.Glyph->SetAutoCenterAndZoomGlyph(false);
-    else
+    } else {
+      const auto view = std::tuple(w.Glyph->ActualZoomFactor(), w.Glyph->ScrollBarWidthPosition(),
+                                   w.Glyph->ScrollBarHeightPosition());
       w.Glyph->ControllerGlyph().CenterAndZoomGlyph();
+      if (std::tuple(w.Glyph->ActualZoomFactor(), w.Glyph->ScrollBarWidthPosition(),
+                     w.Glyph->ScrollBarHeightPosition()) == view)
+        ShowCommandStatus(QStringLiteral("Zoom Reset: the glyph fills the window already."));
+    }
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
   scoped("acViewZoomToSelection", TCommandScope::csGlyph, [this] {
@@ -254,6 +271,30 @@ void TMainFormQuillmark::InstallZoomCommands() {
   scoped("acViewColorModeMono", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smElement, true));
   scoped("acViewColorModeCOLR", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorCOLR, true));
   scoped("acViewColorModeSVG", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorSVG, true));
+  // The edit modes and the colour modes are each one choice: the one in
+  // force is marked, and choosing it again keeps it.
+  for (const std::vector<const char*>& choices :
+       {std::vector<const char*>{"acViewModeContour", "acViewModePoint"},
+        std::vector<const char*>{"acViewColorModeMono", "acViewColorModeCOLR", "acViewColorModeSVG"}}) {
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const char* name : choices) {
+      QAction* action = Action(QString::fromLatin1(name));
+      action->setCheckable(true);
+      group->addAction(action);
+    }
+  }
+  fCmd->StatePasses.push_back([this] {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    const bool valid = glyph != nullptr && glyph->ValidGlyph();
+    const TElementSelectionMode mode = valid ? glyph->ControllerGlyph().SelectionMode() : TElementSelectionMode::smElement;
+    const bool color = mode == TElementSelectionMode::smColorCOLR || mode == TElementSelectionMode::smColorSVG;
+    Action(QStringLiteral("acViewModeContour"))->setChecked(valid && mode == TElementSelectionMode::smElement);
+    Action(QStringLiteral("acViewModePoint"))->setChecked(valid && mode == TElementSelectionMode::smPoint);
+    Action(QStringLiteral("acViewColorModeMono"))->setChecked(valid && !color);
+    Action(QStringLiteral("acViewColorModeCOLR"))->setChecked(valid && mode == TElementSelectionMode::smColorCOLR);
+    Action(QStringLiteral("acViewColorModeSVG"))->setChecked(valid && mode == TElementSelectionMode::smColorSVG);
+  });
   button("btnContour", QStringLiteral("Contour Mode"), TCommandScope::csGlyph,
          [this, f = selectionMode(TElementSelectionMode::smElement, false)](QToolButton*) {
            TBusyBracket busy(*this);

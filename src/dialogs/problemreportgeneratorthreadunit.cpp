@@ -172,6 +172,7 @@ void TProblemReportGeneratorThreadEx::FixGlyph(TGlyphContainer* aGlyph) {
       if (changed) {
         AppendRecord();
         fFixGlyphs.fetch_add(1);
+        fWholeGlyphs.push_back(aGlyph->GlyphIndex());
       }
       return;
     }
@@ -222,7 +223,22 @@ void TProblemReportGeneratorThreadEx::Finish() {
     }
     fFontManager.EndUndoStep();
   }
+  if (!fWholeGlyphs.empty()) {
+    TFontContainer& font = fFontManager.FontContainer();
+    TRecurReportList* node = fProblemReportList.Add(-1, WholeGlyphsCaption(int(fWholeGlyphs.size())),
+                                                    TValidationReportType::vrtNone);
+    for (int32_t index : fWholeGlyphs)
+      if (index >= 0 && index < font.Count())
+        node->Add(index, QStringLiteral("Glyph index: %1 - Name: %2").arg(index).arg(font.Items(index)->Name()),
+                  TValidationReportType::vrtNone);
+  }
   FlagValidationIssues();
+}
+
+QString TProblemReportGeneratorThreadEx::WholeGlyphsCaption(int aCount) {
+  return QStringLiteral("Fixed on helper, smart or intermediate layers, each restored whole by Undo (%1 %2)")
+      .arg(aCount)
+      .arg(aCount == 1 ? QStringLiteral("glyph") : QStringLiteral("glyphs"));
 }
 
 void TProblemReportGeneratorThreadEx::FlagValidationIssues() {

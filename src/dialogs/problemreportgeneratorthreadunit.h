@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "foundation/classes.streams.h"
 #include "foundation/threading.progressthread.h"
@@ -49,9 +50,14 @@ class TProblemReportGeneratorThreadEx : public TProgressThreadEx {
   int32_t RecordCount() const { return fRecordCount.load(); }
 
   // Main thread, once the worker ended however it ended: the recorded fixes
-  // become one undo step (none when nothing was fixed), and the glyphs at
-  // the top of the report are flagged as having issues.
+  // become one undo step (none when nothing was fixed), the report ends with
+  // the glyphs whose fixes fell on helper, smart or intermediate layers
+  // (kept whole for the undo), and the glyphs the report names are flagged
+  // as having issues.
   void Finish();
+  // The report's closing node naming those glyphs; its glyph index is -1, so
+  // it is no glyph with problems.
+  static QString WholeGlyphsCaption(int aCount);
 
   // Whether the replay of a layer record finds this layer again: only a
   // master's own layer; any other layer is saved with its whole glyph.
@@ -77,6 +83,8 @@ class TProblemReportGeneratorThreadEx : public TProgressThreadEx {
   TMemoryStream fTemporary;  // worker only
   std::atomic<int32_t> fRecordCount{0};
   std::atomic<int32_t> fFixGlyphs{0};
+  // Glyphs fixed on a layer a layer record cannot name; worker, then main thread.
+  std::vector<int32_t> fWholeGlyphs;
   bool fFinished = false;  // main thread
 };
 

@@ -341,7 +341,9 @@ bool TValidationWizardForm::RunValidation() {
   worker.reset();
   if (!status.IsSuccess()) return false;
 
-  const int problems = fProblemReportList->Count();
+  // The closing node on glyphs fixed on helper, smart or intermediate layers names no glyph.
+  int problems = 0;
+  for (const auto& node : fProblemReportList->TheList) problems += node->GlyphIndex >= 0 ? 1 : 0;
   QString info;
   if (!fixing)
     info = ValidationCountText("Validation.ProblemsNumber", problems);

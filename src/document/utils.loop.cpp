@@ -55,7 +55,8 @@ bool HexRange(const QString& aFirst, const QString& aLast, int aCount, const QSt
   return true;
 }
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+// Blanks, line breaks and commas part the names outside quotes.
+bool IsSeparator(QChar c) { return c.unicode() <= 0x20 || c == u','; }
 
 }  // namespace
 
@@ -146,10 +147,13 @@ TLoopInfo GetLoopInfo(const QString& aFirst, const QString& aLast) {
 
 // ---- text to list ------------------------------------------------------------------------
 
-QString NextGlyphNameToken(QString& aText) {
+QString NextGlyphNameToken(QString& aText, bool* aQuoted) {
+  if (aQuoted) *aQuoted = false;
   aText = Trim(aText);
   if (aText.isEmpty()) return QString();
   if (aText[0] == u'"') {
+    // A quoted name is taken as written: blanks, commas, line breaks and a
+    // lone "-" inside it are part of the name.
     QString token;
     for (qsizetype i = 1; i < aText.size(); ++i) {
       if (aText[i] != u'"') {
@@ -159,7 +163,8 @@ QString NextGlyphNameToken(QString& aText) {
         ++i;
       } else {
         aText = Trim(aText.mid(i + 1));
-        return Trim(token);
+        if (aQuoted) *aQuoted = true;
+        return token;
       }
     }
     aText = Trim(aText.mid(1));  // no closing quote
@@ -176,7 +181,7 @@ QString NextGlyphNameToken(QString& aText) {
       aText = Trim(aText.mid(i));
       return token;
     }
-    if (IsBlank(c) || c == u',') {
+    if (IsSeparator(c)) {
       aText = Trim(aText.mid(i + 1));
       return token;
     }
@@ -193,10 +198,12 @@ class TGlyphNameCollector {
  public:
   explicit TGlyphNameCollector(QStringList& aList) : fList(aList) {}
 
-  // Unless the glyph it names was added already: A, uni0041 and $41 name one glyph.
-  void AddOnce(const QString& aEntry) {
-    const QString entry = Trim(aEntry);
-    QString key = Trim(TextBeforeSeparator(entry, QStringLiteral("=")));
+  // Unless the glyph it names was added already: A, uni0041 and $41 name one
+  // glyph. A quoted name keeps its blanks.
+  void AddOnce(const QString& aEntry, bool aQuoted = false) {
+    const QString entry = aQuoted ? aEntry : Trim(aEntry);
+    QString key = TextBeforeSeparator(entry, QStringLiteral("="));
+    if (!aQuoted) key = Trim(key);
     if (key.isEmpty()) return;
     const TGlyphNameBaseSuffix parts = TGlyphNameBaseSuffix::FromGlyphName(key);
     const int32_t codepoint = DefaultGlyphNames ? DefaultGlyphNames->GetUnicodeValue(parts.GlyphNameWithoutSuffix()) : -1;
@@ -220,20 +227,23 @@ class TGlyphNameCollector {
 bool GlyphNamesFromText(const QString& aText, QStringList& aList, bool /*aRanges*/) {
   aList.clear();
   QString text = aText;
-  for (QChar& c : text)
-    if (c == u'\b' || c == u'\n' || c == u'\r' || c == u',') c = u' ';
   TGlyphNameCollector names(aList);
+  // The name waiting for a "-" after it, and whether it was quoted.
   QString pending;
+  bool pendingQuoted = false;
   while (!Trim(text).isEmpty()) {
-    const QString token = NextGlyphNameToken(text);
+    bool quoted = false;
+    const QString token = NextGlyphNameToken(text, &quoted);
     if (token.isEmpty()) continue;
-    if (token != QLatin1String("-")) {
-      if (!pending.isEmpty()) names.AddOnce(pending);
+    if (quoted || token != QLatin1String("-")) {
+      if (!pending.isEmpty()) names.AddOnce(pending, pendingQuoted);
       pending = token;
+      pendingQuoted = quoted;
       if (names.Full()) return false;
       continue;
     }
-    const QString last = NextGlyphNameToken(text);
+    bool lastQuoted = false;
+    const QString last = NextGlyphNameToken(text, &lastQuoted);
     const TLoopInfo info = GetLoopInfo(pending, last);
     if (info.vLoopType != TLoopType::ltNone) {
       for (int32_t v = info.vFirst; v <= info.vLast; ++v) {
@@ -241,12 +251,13 @@ bool GlyphNamesFromText(const QString& aText, QStringList& aList, bool /*aRanges
         if (names.Full() && (v < info.vLast || !Trim(text).isEmpty())) return false;
       }
     } else {
-      names.AddOnce(pending + QLatin1Char('-') + last);
+      names.AddOnce(pending + QLatin1Char('-') + last, pendingQuoted || lastQuoted);
       if (names.Full() && !Trim(text).isEmpty()) return false;
     }
     pending.clear();
+    pendingQuoted = false;
   }
-  if (!pending.isEmpty()) names.AddOnce(pending);
+  if (!pending.isEmpty()) names.AddOnce(pending, pendingQuoted);
   return true;
 }
 

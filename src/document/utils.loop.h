@@ -1,6 +1,7 @@
 #pragma once
 // The text form of glyph-name lists: names separated by blanks, commas or
-// line breaks, quoted names, ranges "first-last" counting through letters,
+// line breaks, quoted names (taken as written, so any name without "="
+// survives the way there and back), ranges "first-last" counting through letters,
 // number words, zero-padded numbers or hexadecimal code-point forms, and
 // definitions "name=a+b". Both directions, and the range test they share
 // with the feature-code reader.
@@ -45,8 +46,10 @@ void SplitCountingPart(const QString& aName, int aCount, QString& aSuffix, QStri
 bool IsCodepointRange(int64_t aFirst, int64_t aLast, bool aSupplementary);
 TLoopInfo GetLoopInfo(const QString& aFirst, const QString& aLast);
 
-// Takes the next token off the front of aText (changed in place).
-QString NextGlyphNameToken(QString& aText);
+// Takes the next token off the front of aText (changed in place); a name in
+// double quotes is taken as written and sets aQuoted, so a quoted "-" is a
+// name, not the range dash.
+QString NextGlyphNameToken(QString& aText, bool* aQuoted = nullptr);
 // Clears aList and fills it from the text; false when it stopped at
 // kMaxGlyphNameListEntries (the list then holds exactly that many).
 bool GlyphNamesFromText(const QStringList& aStrings, QStringList& aList, bool aRanges);

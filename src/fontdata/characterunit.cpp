@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <unordered_set>
 #include <vector>
 
@@ -78,6 +80,49 @@ bool DropComma(TRangeTextReader& aReader) {
   return !aReader.AtEnd();
 }
 
+// The values a parse has added, as disjoint runs: a range repeated or
+// overlapping an earlier one adds only what it has new, so a text of many
+// copies of the whole code space costs what one copy does.
+class TAddedValues {
+ public:
+  explicit TAddedValues(TIntegerList& aList) : fList(aList) {}
+
+  // Adds first..last in order, leaving out surrogates and values added before.
+  void Add(int64_t aFirst, int64_t aLast) {
+    auto next = fRuns.upper_bound(aFirst);
+    int64_t from = aFirst;
+    if (next != fRuns.begin()) {
+      auto before = std::prev(next);
+      if (before->second >= from) from = before->second + 1;
+    }
+    while (from <= aLast) {
+      const int64_t to = next != fRuns.end() ? std::min(aLast, next->first - 1) : aLast;
+      for (int64_t v = from; v <= to; ++v)
+        if (IsUnicodeScalarValue(v)) fList.Add(static_cast<int32_t>(v));  // a range never selects surrogates
+      if (next == fRuns.end()) break;
+      from = next->second + 1;
+      ++next;
+    }
+    Merge(aFirst, aLast);
+  }
+
+ private:
+  void Merge(int64_t aFirst, int64_t aLast) {
+    auto it = fRuns.upper_bound(aFirst);
+    if (it != fRuns.begin() && std::prev(it)->second + 1 >= aFirst) --it;
+    int64_t first = aFirst, last = aLast;
+    while (it != fRuns.end() && it->first <= last + 1) {
+      first = std::min(first, it->first);
+      last = std::max(last, it->second);
+      it = fRuns.erase(it);
+    }
+    fRuns.emplace(first, last);
+  }
+
+  TIntegerList& fList;
+  std::map<int64_t, int64_t> fRuns;  // first -> last
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -85,6 +130,7 @@ bool DropComma(TRangeTextReader& aReader) {
 
 QString TCharacterSelection::ParseRangeText(uint8_t aNotation, const QString& aInput) {
   Clear();
+  TAddedValues added(*this);
   TRangeTextReader reader(aInput, aNotation);
   reader.TrimRest();
   while (!reader.AtEnd()) {
@@ -92,27 +138,25 @@ QString TCharacterSelection::ParseRangeText(uint8_t aNotation, const QString& aI
     const int64_t first = reader.ReadCodePointToken();
     if (!IsUnicodeScalarValue(first)) return TokenError(reader, first, kept);
     if (reader.AtEnd()) {
-      Add(static_cast<int32_t>(first));
+      added.Add(first, first);
       break;
     }
     const QChar c = reader.Peek();
     if (IsBlank(c)) {
-      Add(static_cast<int32_t>(first));
+      added.Add(first, first);
       reader.SkipBlanks();
       // "41 , 42": a comma after the blanks still separates two items.
       if (!reader.AtEnd() && reader.Peek() == QLatin1Char(',') && !DropComma(reader))
         return Format(QStringLiteral("Unexpected end of content [%s]."), {kept});
     } else if (c == QLatin1Char(',')) {
-      Add(static_cast<int32_t>(first));
+      added.Add(first, first);
       if (!DropComma(reader)) return Format(QStringLiteral("Unexpected end of content [%s]."), {kept});
     } else if (c == QLatin1Char('-')) {
       reader.Skip();
       const int64_t last = reader.ReadCodePointToken();
       if (!IsUnicodeScalarValue(last)) return TokenError(reader, last, kept);
       if (last < first) return Format(QStringLiteral("Invalid end of range [%s]."), {kept});
-      Reserve(Count() + static_cast<int32_t>(last - first + 1));
-      for (int64_t v = first; v <= last; ++v)
-        if (IsUnicodeScalarValue(v)) Add(static_cast<int32_t>(v));  // a range never selects surrogates
+      added.Add(first, last);
       reader.TrimRest();
       if (!reader.AtEnd() && reader.Peek() == QLatin1Char(',') && !DropComma(reader))
         return Format(QStringLiteral("Unexpected end of content [%s]."), {kept});

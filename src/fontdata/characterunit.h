@@ -20,8 +20,9 @@ class TCharacterSelection : public TIntegerList {
  public:
   using TIntegerList::TIntegerList;
 
-  // Parses a range text into the list; raises ECharacterSelectionException
-  // with a message naming the place of the fault.
+  // Parses a range text into the list, each value once in the order first
+  // read; raises ECharacterSelectionException with a message naming the
+  // place of the fault.
   void AssignCharactersEx(uint8_t aNotation, const QString& aInput);
   void AssignCharactersEx(const QString& aInput);
   // With the user's notation; on failure the list keeps what was parsed before the fault.

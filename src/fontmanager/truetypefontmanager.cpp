@@ -548,7 +548,14 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   }
   KeepShownMaster(*fSelectedLayerInstance, fFontContainer->FontMasters());
   fFontContainer->ForceSyncSelection();
-  EndUndoStep();
+  // A run that changed nothing (no glyph or layer included, no hinting
+  // removed, or a font action that says so) leaves no step to undo.
+  if (IsFontTarget(target) ? aAction.ChangedNothing() && hintingOffset == 0 : !recorded) {
+    fUndoRedoRepeat->UndoCancelUpdate();
+    fFontContainer->EndUpdate();
+  } else {
+    EndUndoStep();
+  }
   aAction.ShowDeferredMessages(UI());
   // An action that failed part-way (an import that could not read a file)
   // keeps what it did, but the command did not succeed.

@@ -7,9 +7,12 @@
 #include "actions/fontactions.variations.h"
 #include "document/fontcontainer.h"
 #include "fontdata/combinedproperties.h"
+#include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -146,6 +149,24 @@ bool AxisValuesChangeNothing(TFontContainer& aFont, const TChangedFontData& d) {
   }
 }
 
+// A caret slope is typed as an angle but kept as rise and run: the edit
+// changes nothing when every selected master already holds the pair the
+// angle becomes, whatever angle that pair shows.
+bool SameCaretSlope(TFontContainer& aFont, bool aVertical, double aAngle) {
+  int32_t rise = 1, run = 0;
+  ItalicAngleToCaretSlope(aAngle, aFont.GlobalMetrics().fUnitsPerEm, rise, run);
+  TFontMasters& masters = aFont.FontMasters();
+  for (int32_t i = 0; i < masters.Count(); ++i) {
+    TFontMaster* master = masters.Items(i);
+    if (!master->Selected()) continue;
+    const TVariationMetrics& m = master->Metrics();
+    if ((aVertical ? m.VertCaretSlopeRise : m.CaretSlopeRise) != rise ||
+        (aVertical ? m.VertCaretSlopeRun : m.CaretSlopeRun) != run)
+      return false;
+  }
+  return true;
+}
+
 bool MastersChangeNothing(TFontContainer& aFont, const TChangedFontData& d) {
   // The master hinting switch is kept nowhere: a step for it would record
   // an exchange of nothing.
@@ -158,8 +179,8 @@ bool MastersChangeNothing(TFontContainer& aFont, const TChangedFontData& d) {
     case P::ufpMasterIncludeMetrics: return c.fIncludeMetrics.Equals(d.ValueBoolean);
     case P::ufpMasterLocation: return SameLocation(c.fAxesLocation, d.Index, d.ValueDouble);
     case P::ufpMasterItalicAngle: return c.fItalicAngle.Equals(d.ValueDouble);
-    case P::ufpMasterCaretSlope: return c.fCaretSlope.Equals(d.ValueDouble);
-    case P::ufpMasterVertCaretSlope: return c.fVertCaretSlope.Equals(d.ValueDouble);
+    case P::ufpMasterCaretSlope: return SameCaretSlope(aFont, false, d.ValueDouble);
+    case P::ufpMasterVertCaretSlope: return SameCaretSlope(aFont, true, d.ValueDouble);
     case P::ufpMasterNote: return c.fNote.Equals(d.ValueText);
     default: return false;
   }

@@ -38,6 +38,9 @@ constexpr int cVersionBuild = QM_VERSION_BUILD;
 
 std::atomic<TSystemUtils::TMessageHook> gMessageHook{nullptr};
 
+// How long the desktop's opener may take to say it found no program.
+constexpr double kOpenerGivesUpSeconds = 10;
+
 QString SystemErrorText(int aError) {
   char buffer[256] = {0};
   // The GNU variant answers a pointer that may or may not be the buffer.
@@ -441,8 +444,19 @@ void TSystemUtils::LaunchCharMap() {
 }
 
 void TSystemUtils::LaunchWindowsFontsFolder() {
-  QDir().mkpath(FontsFolderEx());
-  LaunchFile(FontsFolderEx());
+  const QString folder = FontsFolderEx();
+  QDir().mkpath(folder);
+  // Said as a missing program is said: else only the opener's own output
+  // would tell. An opener that gives up does so at once; one that ends
+  // later ended a file manager the user saw.
+  const QString message =
+      SafeFormat(QStringLiteral("Can not open the fonts folder %s: no file manager could be started."), {folder});
+  const bool started = platform::OpenWithDesktop(folder, [message](int aStatus, double aSeconds) {
+    if (aStatus == 0 || aSeconds > kOpenerGivesUpSeconds) return;
+    if (QCoreApplication* app = QCoreApplication::instance())
+      QMetaObject::invokeMethod(app, [message] { ShowMessage(message); }, Qt::QueuedConnection);
+  });
+  if (!started) ShowMessage(message);
 }
 
 void TSystemUtils::LaunchLettercase() { LaunchExternal(GetLettercaseExeFileName(), QStringLiteral("Lettercase")); }

@@ -4,7 +4,9 @@
 #include <QInputDialog>
 
 #include <cmath>
+#include <functional>
 
+#include "actions/fontactions.outline.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -26,6 +28,7 @@
 #include "glyphedit/frames.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
@@ -127,6 +130,48 @@ void TGlyphFrameCommands::SaveSVGToFile() {
 
 void TGlyphFrameCommands::DecomposeCorner() {
   if (fFrame.ValidGlyph()) fFrame.ControllerGlyph().DecomposeSelectedCornerDecoration();
+}
+
+// ---- what the commands find to work on
+
+TGlyphFrameCommands::TDecorationAtSelection TGlyphFrameCommands::DecorationAtSelection() {
+  TDecorationAtSelection result;
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
+  if (layer == nullptr) return result;
+  result.Master = c.ActiveLayerIsMaster();
+  if (layer->Selection().PointSelection().Count() != 1) return result;
+  const TPointSelectionItem item = layer->Selection().PointSelection()[0];
+  TTrueTypePoint* p = nullptr;
+  if (layer->Outline().Elements().GetNode(item, p)) result.OnCurve = p->OnCurve;
+  if (TPathDecorations* decorations = layer->GetPathDecorations())
+    result.Decoration = decorations->FindAt(&layer->Outline().Elements(), item.ElementIndex, item.PointIndex);
+  return result;
+}
+
+namespace {
+
+bool AnyMasterElement(TFrameGlyph& aFrame, const std::function<bool(const TOutlineElement&)>& aTest) {
+  TGlyphContainer* glyph = aFrame.ValidGlyph() ? aFrame.GlyphContainer() : nullptr;
+  if (glyph == nullptr) return false;
+  for (TGlyphLayerNew* layer : GlyphMasterLayers(glyph))
+    for (const TOutlineElement* element : layer->Outline().Elements())
+      if (aTest(*element)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool TGlyphFrameCommands::HasMasks() {
+  return AnyMasterElement(fFrame, [](const TOutlineElement& e) { return e.Mask(); });
+}
+
+bool TGlyphFrameCommands::HasContours() {
+  return AnyMasterElement(fFrame, [](const TOutlineElement& e) { return e.AsPath() != nullptr; });
+}
+
+bool TGlyphFrameCommands::HasStrokes() {
+  return AnyMasterElement(fFrame, [](const TOutlineElement& e) { return e.AsPath() != nullptr && e.IsStroked(); });
 }
 
 // ---- clipboard and files: the controller decides

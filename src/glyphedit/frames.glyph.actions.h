@@ -17,6 +17,7 @@
 namespace qm {
 
 class TFrameGlyph;
+class TPathDecoration;
 enum class TMemberPlacement : uint8_t;
 
 class TGlyphFrameCommands {
@@ -69,6 +70,19 @@ class TGlyphFrameCommands {
   void DecomposeCorner();
 
   // ---- deciding
+  // The path decoration at the one selected point, for the decoration commands.
+  struct TDecorationAtSelection {
+    bool OnCurve = false;  // exactly one point selected, and it is on the curve
+    bool Master = false;   // the active layer is a master's
+    const TPathDecoration* Decoration = nullptr;
+  };
+  TDecorationAtSelection DecorationAtSelection();
+  // A master layer of the glyph holds a masked element, or a stroked path:
+  // what Decompose Mask and Decompose Stroke work on.
+  bool HasMasks();
+  bool HasStrokes();
+  // A master layer holds a contour: what the curve commands work on.
+  bool HasContours();
   bool CanCut();
   bool CanCopy();
   // The clipboard holds contours, glyphs or a picture the glyph can take.

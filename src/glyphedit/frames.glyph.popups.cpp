@@ -355,18 +355,10 @@ void TGlyphPopupMenus::ElementsPopup() {
 }
 
 void TGlyphPopupMenus::DecorationPopup() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
-  bool onCurve = false;
-  const TPathDecoration* deco = nullptr;
-  if (layer != nullptr && layer->Selection().PointSelection().Count() == 1) {
-    const TPointSelectionItem item = layer->Selection().PointSelection()[0];
-    TTrueTypePoint* p = nullptr;
-    if (layer->Outline().Elements().GetNode(item, p)) onCurve = p->OnCurve;
-    if (TPathDecorations* decorations = layer->GetPathDecorations())
-      deco = decorations->FindAt(&layer->Outline().Elements(), item.ElementIndex, item.PointIndex);
-  }
-  const bool master = c.ActiveLayerIsMaster();
+  const TGlyphFrameCommands::TDecorationAtSelection at = fCommands->DecorationAtSelection();
+  const bool onCurve = at.OnCurve;
+  const TPathDecoration* deco = at.Decoration;
+  const bool master = at.Master;
   auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
   set("miDecorationAddCorner", onCurve && master && deco == nullptr);
   set("miDecorationAddCap", onCurve && master && deco == nullptr);

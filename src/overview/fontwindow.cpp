@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "document/fontcontainer.h"
@@ -194,6 +195,32 @@ void TFrameFont::GlyphListZoomChanged() {
 int TFrameFont::SnapCategoryWidth(int aFrameWidth, int aWidth) {
   // Logical pixels: the dpi scaling is Qt's.
   return SnapScaledSize(96, aWidth, 100, aFrameWidth / 3);
+}
+
+namespace {
+
+// The width the tree is restored to: kMinCategoryWidth, or what the tree
+// needs when it needs more, as far as the grid leaves room for it.
+int RestoredCategoryWidth(const QSplitter& aSplitter, const QWidget& aTree, const QWidget& aGrid) {
+  const QList<int> sizes = aSplitter.sizes();
+  const int total = sizes.size() >= 2 ? sizes[0] + sizes[1] : aSplitter.width();
+  const int wanted = std::max(TFrameFont::kMinCategoryWidth, aTree.minimumSizeHint().width());
+  return std::max(0, std::min(wanted, total - aGrid.minimumSizeHint().width()));
+}
+
+}  // namespace
+
+void TFrameFont::RestoreSplitter() {
+  const QList<int> sizes = fSplitter->sizes();
+  const int total = sizes.size() >= 2 ? sizes[0] + sizes[1] : fSplitter->width();
+  const int width = RestoredCategoryWidth(*fSplitter, *fTree, *fGrid);
+  fSplitter->setSizes({width, std::max(1, total - width)});
+  AppSettings().OverviewCategoryWidth = fSplitter->sizes().first();
+}
+
+bool TFrameFont::SplitterRestored() const {
+  const QList<int> sizes = fSplitter->sizes();
+  return !sizes.isEmpty() && std::abs(sizes.first() - RestoredCategoryWidth(*fSplitter, *fTree, *fGrid)) <= 1;
 }
 
 void TFrameFont::SplitterMoved() {

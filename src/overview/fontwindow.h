@@ -210,6 +210,10 @@ class TFrameFont : public TBVBaseFrame,
   // The category width the splitter allows in a frame of aFrameWidth
   // (logical pixels): a third at most, 100 at least, 0 below half of that.
   static int SnapCategoryWidth(int aFrameWidth, int aWidth);
+  // The category tree at its first width again (after it was dragged shut,
+  // say), and whether it is there.
+  void RestoreSplitter();
+  bool SplitterRestored() const;
 
  protected:
   void focusInEvent(QFocusEvent* aEvent) override;

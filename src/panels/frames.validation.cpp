@@ -15,6 +15,7 @@
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/dmunit.h"
+#include "foundation/gui/icons.drawing.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "glyphtools/validation/problemreportunit.h"
@@ -85,29 +86,38 @@ TFrameValidation::TFrameValidation(QWidget* aOwner) : TBVBaseFrame(aOwner), fPro
   tbValidation = new QToolBar(QStringLiteral("Validation"), this);
   tbValidation->setObjectName(QStringLiteral("tbValidation"));
   layout->addWidget(tbValidation);
-  auto make = [this](const char* aName, const char* aCaption, const char* aHint, bool aCheckable) {
+  // Pictures only, the captions in the tooltips: in words the row is wider
+  // than the window and would crowd out the glyph views beside the panel.
+  tbValidation->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tbValidation->setIconSize(QSize(24, 24));
+  auto make = [this](const char* aName, const char* aCaption, const char* aHint, bool aCheckable, int aIcon) {
     auto* action = new QAction(QString::fromLatin1(aCaption), this);
     action->setObjectName(QString::fromLatin1(aName));
+    action->setIcon(dm().ilIcons24.Icon(aIcon));
     action->setToolTip(QString::fromLatin1(aHint));
     action->setStatusTip(QString::fromLatin1(aHint));
     action->setCheckable(aCheckable);
     tbValidation->addAction(action);
     return action;
   };
-  acRealTime = make("acRealTime", "Enable Real-Time", "Enable real-time glyph validation", true);
-  acRefresh = make("acRefresh", "Refresh", "Revalidate", false);
-  acSave = make("acSave", "Save", "Save validation report", false);
+  acRealTime = make("acRealTime", "Enable Real-Time", "Enable real-time glyph validation", true, iiPlay);
+  acRefresh = make("acRefresh", "Refresh", "Revalidate", false, iiRefresh);
+  acSave = make("acSave", "Save", "Save validation report", false, iiSave);
   tbValidation->addSeparator();
-  acShowIntersecting = make("acShowIntersecting", "Show Intersecting", "Show intersecting components and contours", true);
-  acShowWarningPoints = make("acShowWarningPoints", "Show Warning Points", "Show warning points", true);
+  acShowIntersecting = make("acShowIntersecting", "Show Intersecting", "Show intersecting components and contours", true,
+                            iiIntersection);
+  acShowWarningPoints = make("acShowWarningPoints", "Show Warning Points", "Show warning points", true, iiValidationWarning);
   tbValidation->addSeparator();
-  acCorrectContourDirection = make("acCorrectContourDirection", "Correct Contour Directions", "Correct contour direction", false);
-  acRemoveDuplicates = make("acRemoveDuplicates", "Remove Duplicate Components", "Remove duplicate components and contours", false);
+  acCorrectContourDirection = make("acCorrectContourDirection", "Correct Contour Directions", "Correct contour direction", false,
+                                   iiCorrectDirection);
+  acRemoveDuplicates = make("acRemoveDuplicates", "Remove Duplicate Components", "Remove duplicate components and contours",
+                            false, iiDuplicate);
   acRemoveEmptyElements = make("acRemoveEmptyElements", "Remove Empty Elements",
-                               "Remove empty components and contours with one and two points", false);
-  acRemoveRedundantPoints = make("acRemoveRedundantPoints", "Remove Redundant Points", "Remove redundant points", false);
-  acAddOnCurveExtremes = make("acAddOnCurveExtremes", "Add On-Curve Extremes", "Add on-curve extremes", false);
-  acFixDuplicateKnots = make("acFixDuplicateKnots", "Fix Duplicate Knots", "Fix duplicate knots", false);
+                               "Remove empty components and contours with one and two points", false, iiRemove);
+  acRemoveRedundantPoints = make("acRemoveRedundantPoints", "Remove Redundant Points", "Remove redundant points", false,
+                                 iiDeletePoint);
+  acAddOnCurveExtremes = make("acAddOnCurveExtremes", "Add On-Curve Extremes", "Add on-curve extremes", false, iiAddExtremes);
+  acFixDuplicateKnots = make("acFixDuplicateKnots", "Fix Duplicate Knots", "Fix duplicate knots", false, iiFixIssue);
 
   auto* tree = new TValidationTree(this, [this] { return EmptyTreeText(); });
   vstGlyphValidation = tree;

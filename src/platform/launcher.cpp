@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -26,7 +28,8 @@ namespace {
 // process's code in a copy of it first, whose other threads (the worker pool,
 // the sanitizers' own) do not exist there, so any lock they held stays held.
 // A small thread reaps the child when it ends, so it leaves no zombie.
-bool SpawnDetached(const QString& aProgram, const QStringList& aArguments) {
+bool SpawnDetached(const QString& aProgram, const QStringList& aArguments,
+                   std::function<void(int, double)> aEnded = nullptr) {
   const QByteArray program = QFile::encodeName(aProgram);
   std::vector<QByteArray> texts;
   texts.reserve(size_t(aArguments.size()) + 1);
@@ -57,10 +60,15 @@ bool SpawnDetached(const QString& aProgram, const QStringList& aArguments) {
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (result != 0) return false;
-  std::thread([child] {
+  const auto started = std::chrono::steady_clock::now();
+  std::thread([child, started, ended = std::move(aEnded)] {
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
+    if (!ended) return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ended(reaped == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds);
   }).detach();
   return true;
 }
@@ -92,11 +100,13 @@ QString CheckedTarget(const QString& aTarget) {
 
 QString FindProgram(const QString& aName) { return QStandardPaths::findExecutable(aName); }
 
-bool OpenWithDesktop(const QString& aTarget) {
+bool OpenWithDesktop(const QString& aTarget) { return OpenWithDesktop(aTarget, nullptr); }
+
+bool OpenWithDesktop(const QString& aTarget, std::function<void(int, double)> aEnded) {
   const QString target = CheckedTarget(aTarget);
   const QString opener = Opener();
   if (target.isEmpty() || opener.isEmpty()) return false;
-  return SpawnDetached(opener, {target});
+  return SpawnDetached(opener, {target}, std::move(aEnded));
 }
 
 bool StartProgram(const QString& aProgram, const QStringList& aArguments) {

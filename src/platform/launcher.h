@@ -5,11 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace qm::platform {
 
 // An existing file or folder (made absolute) or an http, https, mailto or file
 // address; anything else is refused.
 bool OpenWithDesktop(const QString& aTarget);
+// The same; once the opener ends, aEnded gets its exit status (-1 when a
+// signal ended it) and the seconds it ran, on a thread of its own.
+bool OpenWithDesktop(const QString& aTarget, std::function<void(int aStatus, double aSeconds)> aEnded);
 // Starts an existing executable file, detached; false when it is missing, not
 // executable or does not start.
 bool StartProgram(const QString& aProgram, const QStringList& aArguments);

@@ -134,15 +134,16 @@ TEST_F(DecomposeActions, OnlyTheSelectedStrokedPathIsExpandedInItsPlace) {
   EXPECT_EQ(PointCounts(layer), PointCounts(glyph->Layers().FindByMaster(Bold())));
 }
 
-TEST_F(DecomposeActions, AGlyphWithoutStrokesRecordsOnlyItsIncludeFlag) {
+// A glyph without strokes is left out, and a run that left out every glyph
+// keeps no step to undo.
+TEST_F(DecomposeActions, AGlyphWithoutStrokesKeepsNoStep) {
   TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
   auto action = Make<TActionOutlineDecomposeStroke>(TActionType::atOutlineDecomposeStroke, TSelectionTarget::stGlyphs);
-  const auto trip = Run(*action);
-  EXPECT_FALSE(trip.Changed());
-  ASSERT_GT(h.Manager.UndoRedoRepeat().UndoCount(), 0);
-  const QByteArray step = h.LastUndoItem();
-  // The step ends with the glyph's include flag, false, and no record.
-  EXPECT_EQ(step.back(), char(0));
+  const int steps = h.Manager.UndoRedoRepeat().UndoCount();
+  const QByteArray before = h.FontBytes();
+  h.Manager.PerformSelectionAction(*action);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps);
+  EXPECT_EQ(h.FontBytes(), before);
   EXPECT_EQ(Outline(layer).size(), 1);
 }
 

@@ -153,10 +153,12 @@ TEST_F(GenericOperations, DecomposeWithMaskExcludesALayerWithoutMasks) {
   contours.push_back(Contour({{0, 0}, {0, 100}, {100, 100}}));
   TGlyphLayerMaster* layer = Layer(std::move(contours));
   auto action = h.Manager.CreateActionByType(TActionType::atOutlineDecomposeMask, TSelectionTarget::stActiveLayer);
-  h.RoundTrip(*action);
-  h.Manager.PerformRedo();
-  const QByteArray step = h.LastUndoItem();
-  EXPECT_EQ(step.mid(Int32At(step, 14)), qmtest::Bytes({0}));  // include false, no record
+  // The layer is left out, so the run keeps no step to undo.
+  const int steps = h.Manager.UndoRedoRepeat().UndoCount();
+  const QByteArray before = h.FontBytes();
+  h.Manager.PerformSelectionAction(*action);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps);
+  EXPECT_EQ(h.FontBytes(), before);
   (void)layer;
 }
 

@@ -111,8 +111,12 @@ TEST_F(MasterActions, InterpolatingAtAnInterpolatedLocationIncludesNoGlyph) {
   if (!OpenThreeMasters()) GTEST_SKIP() << Skip;
   SelectAt({Index("square"), Index("tall")}, nullptr);
   auto action = Glyphs<TActionFontMastersInterpolate>(TActionType::atFontMastersInterpolate);
-  EXPECT_FALSE(Run(action).Changed());
-  EXPECT_EQ(Included(2), (std::vector<bool>{false, false}));
+  // Neither glyph is included, so the run keeps no step to undo.
+  const int steps = h.Manager.UndoRedoRepeat().UndoCount();
+  const QByteArray before = h.FontBytes();
+  h.Manager.PerformSelectionAction(action);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps);
+  EXPECT_EQ(h.FontBytes(), before);
 }
 
 TEST_F(MasterActions, AddingALayerSkipsTheGlyphsThatHaveIt) {

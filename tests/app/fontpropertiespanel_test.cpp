@@ -4,11 +4,13 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -22,10 +24,15 @@
 #include "app/mainform.h"
 #include "app/panelwindowtest.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "panels/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "support/fontfiles.h"
@@ -97,6 +104,75 @@ TEST_F(FontPropertiesPanel, TheFamilyNameCommitsOnceOnTabAndEnterAndNotOnEscape)
   EXPECT_EQ(Metrics().fFontName.DefaultName(), QStringLiteral("Probe Sans"));
   EXPECT_EQ(family->text(), QStringLiteral("Probe Sans"));
   EXPECT_EQ(Undos(), before + 1);
+}
+
+// While a field has the focus the editing keys work on its text: the font's
+// glyph selection, clipboard of glyphs and undo store stay as they were.
+TEST_F(FontPropertiesPanel, TheEditingKeysActOnTheFocusedFieldNotOnTheFont) {
+  QLineEdit* field = P().edFontDesigner;
+  TSelectedGlyphList& glyphs = Manager().SelectedGlyphList();
+  glyphs.Clear();
+  glyphs.SetSelected(3, true);
+  // A step to undo and one to redo.
+  TGlyphContainer* glyph = Manager().FontContainer().Items(4);
+  Manager().LayerState(glyph->Layers().DefaultMaster(), false);
+  Manager().LayerState(glyph->Layers().DefaultMaster(), true);
+  Manager().PerformUndo();
+  const int before = Undos();
+  const int redos = Manager().UndoRedoRepeat().RedoCount();
+  Type(field, QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(field->selectedText(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QString());
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("Probe"));
+  QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe"));
+  QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(field->text(), QStringLiteral("ProbeProbe")) << "nothing left to redo";
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), field);
+  EXPECT_EQ(glyphs.Count(), 1) << "Select All of the font did not run";
+  EXPECT_TRUE(glyphs.GetSelected(3));
+  EXPECT_EQ(Undos(), before) << "the font's undo and redo did not run";
+  EXPECT_EQ(Manager().UndoRedoRepeat().RedoCount(), redos);
+  // Away from the field the keys are the window's again.
+  Focus(&Form->ActiveFontPanel()->Frame().Grid());
+  QTest::keyClick(&Form->ActiveFontPanel()->Frame().Grid(), Qt::Key_A, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(glyphs.Count(), Manager().FontContainer().Count());
+}
+
+// A caret slope is kept as rise and run: typing the angle a master shows
+// records no step; another angle records one, and typing it again none.
+TEST_F(FontPropertiesPanel, TypingTheShownCaretSlopeRecordsNoStep) {
+  P().pcFontProperties->setCurrentWidget(P().sbMasters->parentWidget());
+  QApplication::processEvents();
+  for (QLineEdit* field : {P().edMasterCaretSlope, P().edMasterVertCaretSlope}) {
+    SCOPED_TRACE(field->objectName().toStdString());
+    ASSERT_TRUE(field->isEnabled());
+    const QString shown = field->text();
+    const int before = Undos();
+    Type(field, shown);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before) << "typed " << shown.toStdString();
+    Type(field, QStringLiteral("12"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before + 1);
+    const QString now = field->text();
+    Type(field, now);
+    QTest::keyClick(field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Undos(), before + 1) << "typed " << now.toStdString();
+  }
 }
 
 TEST_F(FontPropertiesPanel, ANumberBoxHoldingNoNumberCommitsNothingATypedNumberCommits) {

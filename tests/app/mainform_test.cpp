@@ -437,7 +437,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
       {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"},
       {"acFileOpenInstalledFont", "1|0|Open &Installed Font\u2026"}, {"acFileExit", "1|0|E&xit"},
       {"acToolsOptions", "1|0|&Options\u2026"}, {"acToolsExtractFromTTC", "1|0|&Extract from Collection\u2026"},
-      {"acWindowRestoreOverviewSplitter", "1|0|Restore Overview Splitter"}, {"acSearch", "1|0|" + form.Action("acSearch")->text()},
+      {"acSearch", "1|0|" + form.Action("acSearch")->text()},
       {"acFontProperties", "1|0|&Properties\u2026"},
       {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
       {"acPanelsVariations", "1|0|Va&riations"}, {"acPanelsGlyphProperties", "1|1|&Glyph Properties"},
@@ -496,7 +496,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
         "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphDecomposeComponents",
         "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines", "acGlyphMSIContoursExclusion",
         "acGlyphMSIContoursIntersect", "acGlyphMSIContoursMerge", "acGlyphOptimizeContours", "acGlyphRoundCorners",
-        "acLayerNext", "acLayerPrevious", "acToolsGuideLinesOptions", "acToolsImportImage", "acViewDrawModeColorCOLR",
+        "acToolsGuideLinesOptions", "acToolsImportImage", "acViewDrawModeColorCOLR",
         "acViewDrawModeColorSVG", "acViewDrawModeMono", "acViewLockAnchors", "acViewLockGuidelines",
         "acViewLockMetrics", "acViewShowCurvatureComb", "acViewShowGrid", "acViewSnapToGrid",
         "acViewSnapToGuidelines", "acViewZoomIn", "acViewZoomOut", "acViewZoomReset"})

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QImage>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -371,4 +372,37 @@ TEST_F(AddCharacters, TheCommandAddsTheUnmappedCharactersAsOneStep) {
   EXPECT_EQ(service.Runs, 3);
   EXPECT_EQ(service.Requests(QStringLiteral("message")),
             QStringList{QStringLiteral("message: Required Unicode information is missing.")});
+}
+
+// A request that would take the font past 65,535 glyphs adds nothing and
+// says how many it would have added; six hundred copies of the whole code
+// space are read as one.
+TEST_F(AddCharacters, ARequestPastTheGlyphLimitIsRefusedWithItsCount) {
+  TAddRequests service;
+  H.Manager.SetUIService(&service);
+  const QByteArray before = H.FontBytes();
+  const int32_t glyphs = H.Doc().Count();
+  int32_t mapped = 0;
+  for (int32_t cp = 0; cp <= 0x10FFFF; ++cp)
+    if ((cp < 0xD800 || cp > 0xDFFF) && H.Doc().GlyphIndexByCodepoint(cp) >= 0) ++mapped;
+  QStringList copies;
+  for (int i = 0; i < 600; ++i) copies << CP(0) + u'-' + CP(0x10FFFF);
+  service.Text = copies.join(QStringLiteral(", "));
+  EXPECT_TRUE(H.Manager.ShowAddCharacter(-1));
+  const QLocale english(QLocale::English);
+  EXPECT_EQ(service.Requests(QStringLiteral("message")),
+            QStringList{QStringLiteral("message: Insert Characters would add %1 glyphs to the %2 the font has, more "
+                                       "than the 65,535 a font can hold. Nothing was added.")
+                            .arg(english.toString(0x10F800 - mapped), english.toString(glyphs))});
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(H.Doc().Count(), glyphs);
+  EXPECT_TRUE(H.FontBytes() == before);
+
+  // One glyph past the limit is refused as well (the font maps no private use character of plane 15).
+  service.Text = CP(0xF0000) + u'-' + CP(0xF0000 + 65535 - glyphs);
+  EXPECT_TRUE(H.Manager.ShowAddCharacter(-1));
+  EXPECT_EQ(service.Requests(QStringLiteral("message")).size(), 2);
+  EXPECT_TRUE(service.Requests(QStringLiteral("message")).last().contains(
+      QStringLiteral("would add %1 glyphs").arg(english.toString(65535 - glyphs + 1))));
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), 0);
 }

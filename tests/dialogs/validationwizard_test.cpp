@@ -455,6 +455,28 @@ TEST_F(ValidationWizardTest, AHelperLayersFixIsUndoneWithItsWholeGlyph) {
   EXPECT_TRUE(AllGlyphs() == before) << "undo gives the glyphs back";
 }
 
+// The report closes with the glyphs whose fixes fell on a helper layer,
+// which an undo restores whole; that node is no glyph with problems.
+TEST_F(ValidationWizardTest, TheReportNamesTheGlyphsFixedOnHelperLayers) {
+  TGlyphContainer* h = Add(QStringLiteral("h"), [](TOutlineElements& e, int) { AddRect(e, 100, 0, 400, 700); });
+  AddWrongRect(h->Layers().AddHelper(Regular, QStringLiteral("Sketch"))->Outline().Elements(), 0, 0, 200, 200);
+  AddWrongDirection(QStringLiteral("o"));
+  TValidationWizardForm wizard;
+  Open(wizard);
+  Run(wizard, true);
+  EXPECT_EQ(Tree(*wizard.vstValidation),
+            (QStringList{QStringLiteral("Fixed on helper, smart or intermediate layers, each restored whole by Undo "
+                                        "(1 glyph) [+]"),
+                         QStringLiteral("  Glyph index: 2 - Name: h")}));
+  EXPECT_EQ(wizard.lblValidationInfo->text(),
+            QStringLiteral("2 glyphs have been (partially) fixed. 0 glyphs still have problems."));
+  for (int i = 0; i < H.Doc().Count(); ++i) EXPECT_FALSE(H.Doc().Items(i)->HasValidationIssues()) << i;
+  // A run with nothing on such layers has no such node.
+  wizard.btnBack->click();
+  Run(wizard, true);
+  EXPECT_EQ(Tree(*wizard.vstValidation), QStringList{});
+}
+
 // Cancelled or failed part way: the fixes made so far are one step.
 class ValidationWizardStoppedRun : public ValidationWizardTest, public ::testing::WithParamInterface<bool> {};
 

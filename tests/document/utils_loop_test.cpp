@@ -96,6 +96,33 @@ TEST(GlyphNameListText, CompactTextWithRangesAndQuotes) {
   EXPECT_EQ(back, (QStringList{"my name", "say \"hi\"", "ka-deva"}));
 }
 
+// Written and read back, a list keeps its names: a name "-" is no range
+// dash, "a,b" no two names, blanks at either end stay; so does every name
+// of printable characters without "=", which starts a definition.
+TEST(GlyphNameListText, EveryNameSurvivesTheWayThereAndBack) {
+  const QStringList lists[] = {
+      {"-"},           {"a,b"},          {" a", "b "},          {"a", "-", "b"}, {"-", "a"},
+      {"a|b", "a-b"},  {"x\nnewline"},  {"say \"hi\""},          {"\""},          {"\"\""},
+      {"a", "b", "c"}, {"-", ".", "/"},  {"ka-deva", "a-c"},     {"a, b", "a ,b"}, {",", "|"},
+  };
+  for (const QStringList& list : lists) {
+    QStringList back;
+    EXPECT_TRUE(GlyphNamesFromText(GlyphNamesToText(list), back, true));
+    EXPECT_EQ(back, list) << GlyphNamesToText(list).toStdString();
+  }
+  QStringList names;
+  for (char16_t c = 0x21; c <= 0x7E; ++c) {
+    if (c == u'=') continue;
+    const QString one(QChar{c});
+    for (const QString& name : {one, one + one, QStringLiteral(" ") + one, one + QStringLiteral(" "),
+                                QStringLiteral("a") + one + QStringLiteral("b"), one + QStringLiteral(".alt")}) {
+      QStringList back;
+      GlyphNamesFromText(GlyphNamesToText({name}), back, true);
+      EXPECT_EQ(back, QStringList{name}) << GlyphNamesToText({name}).toStdString();
+    }
+  }
+}
+
 TEST(GlyphNameListText, LoopInfo) {
   TLoopInfo info = GetLoopInfo(QStringLiteral("u0041"), QStringLiteral("u1F600"));
   EXPECT_EQ(info.vLoopType, TLoopType::ltNone);

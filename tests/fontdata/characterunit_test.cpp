@@ -76,7 +76,7 @@ TEST(CharacterSelection, NotationsBothWays) {
       {cpnHexadecimal0x, "0x1F600,0x41", "128512,65", "0x01F600, 0x41"},
       {cpnHexadecimalNoPrefix, "10FFFF", "1114111", "10FFFF"},
       {cpnHexadecimalNoPrefix, "41 , 42", "65,66", "41, 42"},
-      {cpnHexadecimalNoPrefix, "41,41", "65,65", "41, 41"},
+      {cpnHexadecimalNoPrefix, "41,41", "65", "41"},
       {cpnHexadecimalNoPrefix, "D7FE-E001", "55294,55295,57344,57345", "D7FE, D7FF, E000, E001"},  // no surrogates
       {cpnHexadecimalNoPrefix, "", "", ""},
   };
@@ -86,6 +86,34 @@ TEST(CharacterSelection, NotationsBothWays) {
     EXPECT_EQ(s.ToCommaSeparated(), c.values) << c.text;
     EXPECT_EQ(s.ToStringEx(c.notation, false), c.written) << c.text;
   }
+}
+
+// A value or range read again adds only what it has new, in the order first
+// read: six hundred copies of the whole code space hold what one does.
+TEST(CharacterSelection, RepeatedRangesAddOnlyWhatIsNew) {
+  const struct {
+    const char* text;
+    const char* values;
+  } cases[] = {
+      {"43, 41-44, 42", "67,65,66,68"},
+      {"41-43, 42-45, 40-46", "65,66,67,68,69,64,70"},
+      {"45-46, 41-42, 40-47", "69,70,65,66,64,67,68,71"},
+      {"41-43, 41-43, 41", "65,66,67"},
+      {"D7FF-E000, D7FE-E001", "55295,57344,55294,57345"},
+  };
+  for (const auto& c : cases) {
+    TCharacterSelection s;
+    s.AssignCharactersEx(cpnHexadecimalNoPrefix, QString::fromLatin1(c.text));
+    EXPECT_EQ(s.ToCommaSeparated(), c.values) << c.text;
+  }
+  QStringList copies;
+  for (int i = 0; i < 600; ++i) copies << QStringLiteral("$0-$10FFFF");
+  TCharacterSelection all;
+  all.AssignCharactersEx(cpnHexadecimalDollar, copies.join(QStringLiteral(", ")));
+  EXPECT_EQ(all.Count(), 0x110000 - 0x800);
+  EXPECT_EQ(all.Items(0), 0);
+  EXPECT_EQ(all.Items(all.Count() - 1), 0x10FFFF);
+  EXPECT_EQ(all.RemoveDuplicates(), 0);
 }
 
 TEST(CharacterSelection, ParseErrorsNameThePlace) {

@@ -11,6 +11,7 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "support/actionharness.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -111,6 +112,44 @@ TEST_F(FontCommands, ChangesThatAlterNothingRecordNoStep) {
   // The markers are never dropped; an ordinal outside the ranges is ignored.
   EXPECT_TRUE(Records(Data(TProp::ufpFontFirst)));
   EXPECT_FALSE(Records(Data(TProp::ufpUndefined)));
+}
+
+// A caret slope is typed as an angle and kept as rise and run: an angle is
+// no change when every selected master already holds the pair it becomes,
+// whichever angle that pair shows.
+TEST_F(FontCommands, ACaretSlopeChangesNothingWhenTheStoredRiseAndRunStay) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TFontMasters& masters = h.Doc().FontMasters();
+  const struct {
+    TProp Property;
+    int32_t Rise, Run;  // stored in both masters
+    double Angle;       // typed
+    bool Records;
+  } cases[] = {
+      {TProp::ufpMasterCaretSlope, 1, 0, 0, false},
+      {TProp::ufpMasterCaretSlope, 1, 0, 90, false},  // beyond 60 degrees is upright too
+      {TProp::ufpMasterCaretSlope, 1, 0, 12, true},
+      {TProp::ufpMasterVertCaretSlope, 1, 0, 90, false},
+      {TProp::ufpMasterVertCaretSlope, 1, 0, 0, false},
+      {TProp::ufpMasterVertCaretSlope, 0, 1, 0, true},
+      {TProp::ufpMasterVertCaretSlope, 0, 1, 90, true},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 2; ++i) {
+      TVariationMetrics& m = masters.Items(i)->Metrics();
+      (c.Property == TProp::ufpMasterCaretSlope ? m.CaretSlopeRise : m.VertCaretSlopeRise) = c.Rise;
+      (c.Property == TProp::ufpMasterCaretSlope ? m.CaretSlopeRun : m.VertCaretSlopeRun) = c.Run;
+    }
+    SelectMasters({0, 1});
+    TChangedFontData slope = Data(c.Property);
+    slope.ValueDouble = c.Angle;
+    EXPECT_EQ(Records(slope), c.Records) << int(c.Property) << " " << c.Rise << "/" << c.Run << " typed " << c.Angle;
+  }
+  // One master of two differing: a change.
+  masters.Items(1)->Metrics().CaretSlopeRun = 5;
+  TChangedFontData slope = Data(TProp::ufpMasterCaretSlope);
+  slope.ValueDouble = 0;
+  EXPECT_TRUE(Records(slope));
 }
 
 TEST_F(FontCommands, NamesAreDispatchedWithoutComparing) {

@@ -164,7 +164,6 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
        kAll, "Round Corners"},
       {[](C& c) { c.ActionOutlineElementsOrder(TOrderAction::oaBringToFront); }, TActionType::atOutlineElementsOrder,
        kAll, ""},
-      {[](C& c) { c.ActionDecomposeCorner(0, 1); }, TActionType::atOutlineDecomposeCorner, kActive, "Decompose Corner"},
       {[](C& c) { c.ActionAddPathDecoration(1, TPathDecorationType::pdCap, 0, 1, 1, 1, 0); },
        TActionType::atOutlineModifyPathDecoration, kActive, "Modify Path Decoration"},
   };
@@ -179,6 +178,11 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
         << h.Manager.UndoRedoRepeat().GetCurrentUndoName().toStdString();
     h.Manager.PerformUndo();
   }
+  // Decompose Corner where the point holds no corner decoration includes
+  // nothing, so it keeps no step.
+  const int32_t undos = Undos();
+  commands.ActionDecomposeCorner(0, 1);
+  EXPECT_EQ(Undos(), undos);
 }
 
 // The parameters that reach the actions made here.

@@ -2,6 +2,7 @@
 // replacement, registry values and launching.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/threading.threadex.h"
 #include "platform/launcher.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -287,6 +289,36 @@ TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
   EXPECT_EQ(gMessages[0], "Can not open the font manager. File not found. " + fDir.path() + "/missing.exe");
   EXPECT_EQ(gMessages[1], "Can not open user manual.");
   EXPECT_FALSE(TSystemUtils::ExecuteApplication(fDir.path() + "/manual.pdf", "--page 3"));
+}
+
+// The fonts folder through the desktop's opener: an opener that is missing
+// or gives up at once is said in a message naming the folder; one that
+// opens the folder says nothing.
+TEST_F(SystemUtils, TheFontsFolderSaysWhenNoFileManagerStarts) {
+  const QString message = "Can not open the fonts folder " + TSystemUtils::FontsFolderEx() +
+                          ": no file manager could be started.";
+  const QString failing = fDir.path() + "/failing-opener";
+  const QString opening = fDir.path() + "/opening-opener";
+  WriteMakingFolders(failing, "#!/bin/sh\necho \"no method available for opening $1\" >&2\nexit 3\n");
+  WriteMakingFolders(opening, "#!/bin/sh\necho \"$1\" > \"$0.ran\"\n");
+  for (const QString& script : {failing, opening})
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  TSystemUtils::SetMessageHook(&CollectMessage);
+  const struct {
+    QString Opener;
+    QStringList Messages;
+  } cases[] = {{"/nonexistent/opener", {message}}, {failing, {message}}, {opening, {}}};
+  for (const auto& c : cases) {
+    gMessages.clear();
+    qmtest::ScopedEnv opener("QUILLMARK_OPENER", c.Opener);
+    TSystemUtils::LaunchWindowsFontsFolder();
+    if (!c.Messages.isEmpty()) qmtest::WaitUntil([] { return !gMessages.isEmpty(); });
+    qmtest::WaitUntil([&] { return c.Opener != opening || QFileInfo::exists(opening + ".ran"); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(gMessages, c.Messages) << c.Opener.toStdString();
+  }
+  TSystemUtils::SetMessageHook(nullptr);
+  EXPECT_EQ(qmtest::ReadFile(opening + ".ran").trimmed(), TSystemUtils::FontsFolderEx().toUtf8());
 }
 
 TEST_F(SystemUtils, LaunchExternalNeverStartsAProgramOfTheCurrentFolder) {

@@ -1,6 +1,7 @@
 // The font properties panel over a real font window: what its fields
 // become as property changes, the refresh that refills only when the
 // tracker moved, sections, the wheel, and the naming and legal page.
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -256,6 +257,51 @@ TEST_F(FontPropertiesTest, TheWheelScrollsAnInnerListToItsEndThenThePage) {
   ASSERT_LT(pageStart, page->maximum());
   wheelDown();
   EXPECT_EQ(page->value(), std::min(pageStart + 64, page->maximum())) << "then the page, one step";
+}
+
+// Over any list or memo of any page that cannot scroll further down, the
+// wheel scrolls the page; over one that can, the list.
+TEST_F(FontPropertiesTest, TheWheelScrollsThePageOverEveryListAtItsEnd) {
+  Panel->resize(420, 320);
+  Panel->show();
+  QApplication::processEvents();
+  int seen = 0;
+  for (QScrollArea* page : {Panel->sbFont, Panel->sbAxes, Panel->sbMasters, Panel->sbInstances}) {
+    Panel->pcFontProperties->setCurrentWidget(page->parentWidget());
+    QApplication::processEvents();
+    for (QAbstractScrollArea* list : page->widget()->findChildren<QAbstractScrollArea*>()) {
+      if (!list->isVisible() || list->viewport()->height() < 4) continue;
+      const std::string id = list->objectName().toStdString();
+      page->ensureWidgetVisible(list);
+      QApplication::processEvents();
+      QScrollBar* bar = list->verticalScrollBar();
+      QScrollBar* pageBar = page->verticalScrollBar();
+      pageBar->setValue(0);
+      page->ensureWidgetVisible(list, 0, 0);
+      QApplication::processEvents();
+      if (pageBar->maximum() == 0) continue;  // a page that fits has nothing to scroll
+      if (pageBar->value() >= pageBar->maximum()) pageBar->setValue(pageBar->maximum() - 1);
+      bar->setValue(bar->maximum());
+      const int pageAt = pageBar->value();
+      const QPoint at = list->viewport()->rect().center();
+      QWheelEvent down(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(list->viewport(), &down);
+      EXPECT_GT(pageBar->value(), pageAt) << id << ": the page scrolls";
+      EXPECT_EQ(bar->value(), bar->maximum()) << id;
+      if (bar->maximum() > 0) {
+        bar->setValue(0);
+        const int pageNow = pageBar->value();
+        QWheelEvent again(QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &again);
+        EXPECT_EQ(pageBar->value(), pageNow) << id << ": the list takes it while it can scroll";
+        EXPECT_GT(bar->value(), 0) << id;
+      }
+      ++seen;
+    }
+  }
+  EXPECT_GE(seen, 4);
 }
 
 TEST_F(FontPropertiesTest, NameListsShowTheDefaultTextAndTheOtherLanguages) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 
@@ -430,7 +431,24 @@ class TCategoryPassThread final : public TProgressThreadEx {
 }  // namespace
 
 void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI) {
+  bool rest = false;
   if (aUI && aFontContainer.Count() >= kLongPassGlyphs) {
+    // Here while the pass is quick; a category counted here keeps its
+    // fingerprint, so the worker's pass goes on where this one stopped.
+    const std::function<int64_t()> clock = Clock ? Clock : [] {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
+    };
+    const int64_t start = clock();
+    fCatMgr->StopRequested = [&] { return clock() - start > kMomentMs; };
+    struct TDisconnect {
+      TCategoryManager& Manager;
+      ~TDisconnect() { Manager.StopRequested = nullptr; }
+    } disconnect{*fCatMgr};
+    fCatMgr->RecalculateCategories(aFontContainer, aFull);
+    rest = fCatMgr->LastPassStopped();
+  }
+  if (rest) {
     // The categories announce themselves on the main thread, once the
     // worker is done.
     std::mutex guard;
@@ -462,7 +480,7 @@ void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool 
     }
     deferred.Restore();
     for (TAbstractCategory* category : announced) fCatMgr->Changed(category);
-  } else {
+  } else if (!aUI || aFontContainer.Count() < kLongPassGlyphs) {
     fCatMgr->RecalculateCategories(aFontContainer, aFull);
   }
   const QModelIndex focused = fTree->currentIndex();

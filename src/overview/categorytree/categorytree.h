@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -94,11 +95,16 @@ class TFrameCategory : public TBVBaseFrame {
   TCategoryTreeModel& Model() const { return *fModel; }
   // Builds the tree view once.
   void Initialize();
-  // With aUI, a pass over a font of kLongPassGlyphs glyphs or more runs on
-  // a worker behind the progress dialog, which can cancel it between
-  // categories: the categories it did not reach keep their counts.
+  // A pass runs on this thread. With aUI, a pass over a font of
+  // kLongPassGlyphs glyphs or more that is still going after kMomentMs goes
+  // on from where it is, on a worker behind the progress dialog, which can
+  // cancel it between categories: the categories it did not reach keep
+  // their counts. So an edit's quick pass never shows the dialog.
   void RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI = nullptr);
   static constexpr int32_t kLongPassGlyphs = 16384;
+  static constexpr int64_t kMomentMs = 500;
+  // Milliseconds of a steady clock (tests give their own).
+  std::function<int64_t()> Clock;
 
   TAbstractCategory* GetFocusedCategory() const;
   TAbstractCategory* GetSelectedCategory() const;

@@ -392,6 +392,52 @@ TEST_F(CategoryTree, TheGridAndTreeOverNotoSansAreGrabbed) {
   EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.right(3000).constData();
 }
 
+// On a large font the dialog comes only for a pass still going after a
+// moment: a quick pass (an edit's) stays on this thread without it, and a
+// slow one goes on behind it from where it was, counting what a pass on
+// this thread counts.
+TEST_F(CategoryTree, OnlyAPassLongerThanAMomentShowsTheProgressDialog) {
+  doc.BeginUpdate();
+  while (doc.Count() < TFrameCategory::kLongPassGlyphs) doc.AddGlyph()->SetName(QStringLiteral("x%1").arg(doc.Count()));
+  doc.EndUpdate();
+  TFrameCategory direct;
+  direct.Initialize();
+  direct.RecalculateCategories(doc, true);
+  const QStringList expected = CounterTexts(direct.CategoryManager().RootItem());
+
+  TFrameCategory frame;
+  frame.Initialize();
+  int64_t now = 0;
+  int64_t step = 0;
+  frame.Clock = [&] { return now += step; };
+  qmtest::TRecordingUIService quick;
+  frame.RecalculateCategories(doc, true, &quick);
+  EXPECT_TRUE(quick.Log.isEmpty()) << quick.Log.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(CounterTexts(frame.CategoryManager().RootItem()), expected);
+
+  // An edit on the large font: still quick, still no dialog.
+  doc.BeginUpdate();
+  doc.AddGlyph()->SetName(QStringLiteral("y"));
+  doc.EndUpdate();
+  frame.RecalculateCategories(doc, false, &quick);
+  frame.RecalculateCategories(doc, true, &quick);
+  EXPECT_TRUE(quick.Log.isEmpty());
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("16385"));
+
+  // Each category a tenth of the moment: the pass outlasts it part way.
+  doc.BeginUpdate();
+  doc.AddGlyph()->SetName(QStringLiteral("z"));
+  doc.EndUpdate();
+  direct.RecalculateCategories(doc, true);
+  step = TFrameCategory::kMomentMs / 10;
+  qmtest::TRecordingUIService slow;
+  frame.RecalculateCategories(doc, true, &slow);
+  EXPECT_EQ(slow.Log, QStringList{"progress: Updating categories"});
+  EXPECT_EQ(CounterTexts(frame.CategoryManager().RootItem()), CounterTexts(direct.CategoryManager().RootItem()));
+  EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("16386"));
+  EXPECT_FALSE(frame.CategoryManager().StopRequested) << "no stop check is left behind";
+}
+
 // A pass over a large font runs behind the progress dialog and counts what
 // a pass on the main thread counts; a cancelled pass leaves every count as
 // it was, and the next pass counts the font as it is.
@@ -406,6 +452,8 @@ TEST_F(CategoryTree, ALongPassRunsBehindTheProgressDialogAndACancelKeepsTheCount
 
   TFrameCategory frame;
   frame.Initialize();
+  // Every pass takes longer than a moment from its first category on.
+  frame.Clock = [t = int64_t(0)]() mutable { return t += TFrameCategory::kMomentMs + 1; };
   std::vector<TAbstractCategory*> announced;
   frame.OnCategoryChange = [&](TFrameCategory*, TAbstractCategory* c) { announced.push_back(c); };
   qmtest::TRecordingUIService ui;

@@ -1,0 +1,367 @@
+// Every command the main window leaves enabled does its work or says why it
+// did nothing: walked over the font overview and over glyph windows on a
+// simple glyph and on a composite, each enabled action leaves something one
+// can see: an undo step, a dialog, a message, a started program, or a view
+// that changed.
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
+
+#include "app/mainform.h"
+#include "apptest.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/gui/dialogs.progress.h"
+#include "foundation/ravl.system.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+#include "support/messagerecorder.h"
+#include "support/testsupport.h"
+
+namespace qm {
+namespace {
+
+using qmtest::kDejaVu;
+
+// Rejects every modal dialog an action opens (the progress dialog is left
+// to finish its work) and counts them.
+class TDialogCloser {
+ public:
+  TDialogCloser() {
+    fTimer.setInterval(10);
+    QObject::connect(&fTimer, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || qobject_cast<TProgressDialog*>(modal) != nullptr) return;
+      Seen << QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle();
+      if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+      else
+        modal->close();
+    });
+    fTimer.start();
+  }
+  QStringList Seen;
+
+ private:
+  QTimer fTimer;
+};
+
+QStringList gSaid;
+
+QString Hash(const QByteArray& aBytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(aBytes, QCryptographicHash::Md5).toHex().left(12));
+}
+
+QString ImageHash(const QImage& aImage) {
+  return Hash(QByteArray(reinterpret_cast<const char*>(aImage.constBits()), aImage.sizeInBytes()));
+}
+
+struct MainFormEffects : ::testing::Test {
+  void SetUp() override {
+    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Saved = std::make_unique<qmtest::TSavedAppSettings>();
+    AppSettings().FactoryDefaults = true;
+    AppSettings().OnStartupOpenFonts = false;
+    AppSettings().OnStartupShowWelcome = false;
+    AppSettings().FilesFromLastTime2.clear();
+    // The desktop's opener writes down what it was given.
+    OpenerLog = Folder.filePath(QStringLiteral("opened.txt"));
+    const QString opener = Folder.filePath(QStringLiteral("opener"));
+    qmtest::WriteFile(opener, QStringLiteral("#!/bin/sh\necho \"$@\" >> \"%1\"\n").arg(OpenerLog).toUtf8());
+    QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Opener = std::make_unique<qmtest::ScopedEnv>("QUILLMARK_OPENER", opener);
+    // What the system utilities say reaches the user as a message box in the program.
+    TSystemUtils::SetMessageHook([](const QString& aMessage) { gSaid << aMessage; });
+    gSaid.clear();
+    MakeForm();
+  }
+  void TearDown() override {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form.reset();
+    Saved.reset();
+    TSystemUtils::SetMessageHook(nullptr);
+  }
+  void MakeForm() {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
+    Form->fTerminate = [] {};
+    Form->resize(1200, 850);
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  TTrueTypeFontManager* Manager() const {
+    TDockPanelFont* panel = Form->ActiveFontPanel();
+    return panel != nullptr ? panel->Frame().FontManager() : nullptr;
+  }
+  TGlyphContainer* Glyph(const char* aName) const {
+    TGlyphContainer* glyph = nullptr;
+    Manager()->FontContainer().GlyphByName(QString::fromLatin1(aName), glyph);
+    return glyph;
+  }
+  // The font open, and a glyph window on aGlyph with its outline selected
+  // (none: the overview with that glyph selected); undo steps beyond
+  // aSteps taken back.
+  void Arrange(const char* aGlyph, bool aWindow) {
+    if (!Form || !Form->isVisible()) MakeForm();
+    if (Form->FontPanelCount() == 0) {
+      ASSERT_TRUE(Form->OpenFontFile(kDejaVu, -1));
+      Steps = 0;
+    }
+    TTrueTypeFontManager& m = *Manager();
+    while (m.UndoRedoRepeat().UndoCount() > Steps) m.PerformUndo();
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    // Back on the font's tab, the glyph windows closed.
+    frame.CloseAllGlyphWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+    QApplication::processEvents();
+    TGlyphContainer* glyph = Glyph(aGlyph);
+    ASSERT_NE(glyph, nullptr) << aGlyph;
+    // The focus where the user works: the glyph's canvas or the grid.
+    QWidget* work = &frame.Grid();
+    if (aWindow) {
+      IGlyphEditWindow* window = frame.OpenGlyphEditWindow(glyph, Form->ActiveFontPanel(), 0);
+      ASSERT_NE(window, nullptr);
+      auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
+      Form->Tabs().setCurrentWidget(&panel);
+      QApplication::processEvents();
+      panel.FrameGlyph().ControllerGlyph().SelectAll();
+      work = &panel.FrameGlyph().PaintBox();
+    } else {
+      frame.SelectGlyph(glyph->GlyphIndex());
+    }
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    work->setFocus(Qt::OtherFocusReason);
+    Form->statusBar()->clearMessage();
+    Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+    QApplication::processEvents();
+  }
+  // What one can see of the window and its font.
+  QStringList View() {
+    QApplication::processEvents();
+    QStringList v;
+    v << Form->DumpActionStates();
+    v << QStringLiteral("visible %1 title %2").arg(Form->isVisible()).arg(Form->windowTitle());
+    for (int i = 0; i < 3; ++i) v << QStringLiteral("status %1: ").arg(i) + Form->StatusText(i);
+    v << QStringLiteral("command status: ") + Form->CommandStatus();
+    QStringList tabs;
+    for (int i = 0; i < Form->Tabs().count(); ++i) tabs << Form->Tabs().tabText(i);
+    v << QStringLiteral("tabs %1 at %2").arg(tabs.join(QLatin1Char('|'))).arg(Form->Tabs().currentIndex());
+    for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
+                             "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})
+      if (QDockWidget* dock = Form->Panel(QString::fromLatin1(name)))
+        v << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(name)).arg(dock->isVisible()).arg(dock->isFloating());
+    QStringList windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->isVisible() && qobject_cast<QDockWidget*>(w) == nullptr && w != Form.get())
+        windows << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(' ') + w->windowTitle();
+    windows.sort();
+    v << QStringLiteral("windows: ") + windows.join(QLatin1Char('|'));
+    if (const QMimeData* mime = QApplication::clipboard()->mimeData()) {
+      QByteArray all;
+      for (const QString& format : mime->formats()) all += format.toUtf8() + mime->data(format);
+      v << QStringLiteral("clipboard ") + Hash(all);
+    }
+    QWidget* focus = QApplication::focusWidget();
+    v << QStringLiteral("focus ") + (focus != nullptr ? focus->objectName() : QString());
+    v << QStringLiteral("opened ") + QString::fromUtf8(qmtest::ReadFile(OpenerLog));
+    if (TTrueTypeFontManager* m = Manager()) {
+      const TbvcUndoRedoRepeatStreamer& undo = m->UndoRedoRepeat();
+      v << QStringLiteral("undo %1 redo %2").arg(undo.UndoCount()).arg(undo.RedoCount());
+      TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+      v << QStringLiteral("modified %1 selected %2").arg(frame.Modified()).arg(m->SelectedGlyphList().Count());
+      v << QStringLiteral("overview ") + ImageHash(qmtest::GrabWidget(&frame.Grid()));
+      QStringList sizes;
+      for (int size : frame.Splitter().sizes()) sizes << QString::number(size);
+      v << QStringLiteral("splitter ") + sizes.join(QLatin1Char(' '));
+    }
+    if (auto* panel = dynamic_cast<TDockPanelGlyph*>(Form->Tabs().currentWidget())) {
+      TFrameGlyph& g = panel->FrameGlyph();
+      g.PaintBox().repaint();
+      v << QStringLiteral("glyph %1 mode %2 zoom %3 at %4,%5 canvas %6")
+               .arg(g.GlyphIndex())
+               .arg(int(g.ControllerGlyph().GlyphMode()))
+               .arg(g.ActualZoomFactor())
+               .arg(g.ScrollBarWidthPosition())
+               .arg(g.ScrollBarHeightPosition())
+               .arg(ImageHash(g.LastFrame()));
+    }
+    return v;
+  }
+
+  // The enabled, visible actions of the window that left nothing to see.
+  QStringList Silent(const char* aGlyph, bool aWindow) {
+    QStringList silent;
+    Arrange(aGlyph, aWindow);
+    QStringList names;
+    for (QAction* action : Form->Actions()) names << action->objectName();
+    names.sort();
+    // Exit last: it closes the window.
+    names.removeAll(QStringLiteral("acFileExit"));
+    names << QStringLiteral("acFileExit");
+    for (const QString& name : names) {
+      Arrange(aGlyph, aWindow);
+      QAction* action = Form->Action(name);
+      if (!action->isEnabled() || !action->isVisible()) continue;
+      // A choice already in effect: choosing it again keeps it, as radio items do.
+      if (action->isChecked() && action->actionGroup() != nullptr && action->actionGroup()->isExclusive()) continue;
+      const QStringList before = View();
+      const int messages = Messages.Seen.size() + gSaid.size();
+      const int dialogs = Closer.Seen.size();
+      action->trigger();
+      // A started program or a message from another thread comes a little later.
+      auto done = [&] {
+        // A closed window goes once the event loop comes round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return Messages.Seen.size() + gSaid.size() > messages || Closer.Seen.size() > dialogs || View() != before;
+      };
+      if (!qmtest::WaitUntil(done, 1500)) silent << name;
+    }
+    return silent;
+  }
+
+  QTemporaryDir Folder;
+  QString OpenerLog;
+  std::unique_ptr<qmtest::ScopedEnv> Opener;
+  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
+  std::unique_ptr<TMainFormQuillmark> Form;
+  qmtest::TMessages Messages;
+  TDialogCloser Closer;
+  int Steps = 0;
+};
+
+TEST_F(MainFormEffects, EveryEnabledCommandOfTheOverviewDoesSomething) {
+  EXPECT_EQ(Silent("a", false), QStringList{});
+}
+
+TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnASimpleGlyphDoesSomething) {
+  EXPECT_EQ(Silent("a", true), QStringList{});
+}
+
+TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnACompositeDoesSomething) {
+  EXPECT_EQ(Silent("Aacute", true), QStringList{});
+}
+
+}  // namespace
+}  // namespace qm
+namespace qm {
+namespace {
+
+// The category tree dragged shut comes back at its first width; at that
+// width the command has nothing to restore and is disabled.
+TEST_F(MainFormEffects, RestoreOverviewSplitterBringsTheCategoryTreeBack) {
+  Arrange("a", false);
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  QAction* restore = Form->Action(QStringLiteral("acWindowRestoreOverviewSplitter"));
+  const QList<int> sizes = frame.Splitter().sizes();
+  frame.Splitter().setSizes({0, sizes[0] + sizes[1]});
+  Form->UpdateMenuItems();
+  ASSERT_TRUE(restore->isEnabled());
+  restore->trigger();
+  EXPECT_EQ(frame.Splitter().sizes().first(), TFrameFont::kMinCategoryWidth);
+  EXPECT_FALSE(restore->isEnabled());
+}
+
+}  // namespace
+}  // namespace qm
+namespace qm {
+namespace {
+
+// The commands found silent before: on a simple glyph with its outline
+// selected, those with nothing to act on are disabled; those the state pass
+// keeps enabled say in the status bar why they did nothing.
+TEST_F(MainFormEffects, CommandsWithNothingToActOnAreDisabledOrSayWhy) {
+  Arrange("a", true);
+  for (const char* name : {"acGlyphDecomposeStroke", "acGlyphDecomposeMask", "acGlyphPathDecorationAddCap",
+                           "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
+                           "acGlyphPathDecorationDecompose", "acGlyphPathDecorationGoToSource"})
+    EXPECT_FALSE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name;
+  const struct {
+    const char* Action;
+    const char* Status;
+  } cases[] = {
+      {"acGlyphCompositesAnchor",
+       "Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can place them."},
+      {"acGlyphCompositesAnchorEx",
+       "Anchor Based Reposition: nothing to build; no selected glyph is a composite whose parts' anchors can place "
+       "them."},
+      {"acGlyphCompositesCC",
+       "Composite Data: nothing to build; the composite data defines no selected glyph that needs building."},
+      {"acBackgroundClear", "Clear Background: there is no background to clear."},
+      {"acGlyphDecomposePathDecorations", ""},
+      {"acGlyphSetAnchors",
+       "Set Anchors: nothing to set; the selected glyphs have every anchor the anchor data gives them."},
+      {"acSearchNext", "Nothing to find: type a glyph name, character, code point or index in the Find panel first."},
+      {"acSearchPrevious",
+       "Nothing to find: type a glyph name, character, code point or index in the Find panel first."},
+      {"acEditSelectAll", "Select All: everything is selected already."},
+  };
+  for (const auto& c : cases) {
+    Arrange("a", true);
+    const int steps = Manager()->UndoRedoRepeat().UndoCount();
+    QAction* action = Form->Action(QString::fromLatin1(c.Action));
+    ASSERT_TRUE(action->isEnabled()) << c.Action;
+    action->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->CommandStatus(), QString::fromUtf8(c.Status)) << c.Action;
+    EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), steps) << c.Action;
+  }
+  EXPECT_TRUE(Form->Panel(QStringLiteral("dpFind"))->isVisible()) << "Find Next shows where the text goes";
+  // One on-curve point selected: a decoration can go there.
+  Arrange("a", true);
+  auto* panel = dynamic_cast<TDockPanelGlyph*>(Form->Tabs().currentWidget());
+  ASSERT_NE(panel, nullptr);
+  TControllerGlyph& controller = panel->FrameGlyph().ControllerGlyph();
+  controller.DeselectSelection();
+  controller.SetSelectionMode(TElementSelectionMode::smPoint);
+  TBaseGlyphLayer* layer = controller.ActiveLayer();
+  ASSERT_NE(layer, nullptr);
+  int32_t onCurve = 0;
+  for (TTrueTypePoint* p = nullptr; layer->Outline().Elements().GetNode({0, onCurve}, p) && !p->OnCurve;) ++onCurve;
+  layer->Selection().PointSelection().AddSelection(0, onCurve);
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphPathDecorationAddCorner"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphPathDecorationAddCap"))->isEnabled());
+  EXPECT_FALSE(Form->Action(QStringLiteral("acGlyphPathDecorationRemove"))->isEnabled());
+  // A composite of components alone has no contour for the curve commands;
+  // a simple glyph has.
+  for (const auto& [glyph, enabled] : {std::pair{"Aacute", false}, std::pair{"a", true}}) {
+    Arrange(glyph, true);
+    for (const char* name : {"acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphCurveOn",
+                             "acGlyphCurveOff"})
+      EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), enabled) << glyph << " " << name;
+  }
+}
+
+}  // namespace
+}  // namespace qm
