@@ -441,7 +441,7 @@ void TFrameLayers::SetData(TActiveFormInfo* aActiveFormInfo) {
   TGlyphContainer* glyph = aActiveFormInfo ? aActiveFormInfo->SelectedGlyph() : nullptr;
   if (glyph != fGlyph) {
     fModel->ClearFocus();
-    if (fFrameGlyph != nullptr) {
+    if (!fFrameGlyph.isNull()) {
       TControllerGlyph& controller = fFrameGlyph->ControllerGlyph();
       controller.QuietClearAuxiliaryLayer();
       if (fFrameGlyph->ControllerGlyph().SelectionMode() == TElementSelectionMode::smColorCOLR &&
@@ -610,7 +610,7 @@ void TFrameLayers::ApplyFocusToTree() {
 }
 
 void TFrameLayers::DeriveFocusFromEditor() {
-  if (fFrameGlyph == nullptr || fActiveFormInfo == nullptr) return;
+  if (fFrameGlyph.isNull() || fActiveFormInfo == nullptr) return;
   TControllerGlyph& controller = fFrameGlyph->ControllerGlyph();
   auto* master = dynamic_cast<TFontMaster*>(fActiveFormInfo->BaseLayer());
   TBaseGlyphLayer* active = controller.ActiveLayer();
@@ -661,7 +661,7 @@ void TFrameLayers::DeriveFocusFromEditor() {
 }
 
 void TFrameLayers::PushFocusToEditor() {
-  if (fFrameGlyph == nullptr) return;
+  if (fFrameGlyph.isNull()) return;
   TControllerGlyph& controller = fFrameGlyph->ControllerGlyph();
   const TLayerFocusState& focus = fModel->FocusState();
   using K = TLayerFocusKind;
@@ -695,7 +695,7 @@ void TFrameLayers::PushFocusToEditor() {
 }
 
 void TFrameLayers::PushColorMemberSelection() {
-  if (fGlyph == nullptr || fFrameGlyph == nullptr) return;
+  if (fGlyph == nullptr || fFrameGlyph.isNull()) return;
   TBaseGlyphLayer* active = fFrameGlyph->ControllerGlyph().ActiveLayer();
   if (active == nullptr) return;
   TElementSelection& members = active->Selection().ColorGlyphSelection();
@@ -809,7 +809,7 @@ void TFrameLayers::TreeSelectionChanged(const QItemSelection& aSelected, const Q
       changes = {TModelChange::mcMaster, TModelChange::mcElementSelection};
     else
       changes = {TModelChange::mcElementSelection};
-    if (fFrameGlyph != nullptr) {
+    if (!fFrameGlyph.isNull()) {
       const TElementSelectionMode mode = fFrameGlyph->ControllerGlyph().SelectionMode();
       using M = TElementSelectionMode;
       if (kind == N::lnkColorGroup || kind == N::lnkColorGlyph) {

@@ -9,6 +9,7 @@
 // an undo step, and mark it modified. Main thread only.
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
@@ -187,7 +188,8 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   bool fSyncingFromPanel = false;
   bool fProgrammaticExpand = false;
   TActiveFormInfo* fActiveFormInfo = nullptr;  // not owned
-  TFrameGlyph* fFrameGlyph = nullptr;          // not owned
+  // Not owned; a glyph window can close before the panel hears of it.
+  QPointer<TFrameGlyph> fFrameGlyph;
   TTrueTypeFontManager* fFontManager = nullptr;  // not owned
   TGlyphContainer* fGlyph = nullptr;             // not owned
   int fViewCounter = 0;
