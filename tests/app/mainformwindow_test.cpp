@@ -1017,8 +1017,10 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Which window each kind of command needs.
   const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn",
                         "acGlyphCustomFormula"};
-  const char* glyphOnly[] = {"acGlyphChangeDirection", "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
-                             "acViewZoomToSelection", "acViewModePoint", "acGlyphInsertComponent"};
+  // (The path decoration commands wait for something to decorate: with no
+  // node selected and no decoration they are off in both.)
+  const char* glyphOnly[] = {"acGlyphChangeDirection", "acViewZoomToSelection", "acViewModePoint",
+                             "acGlyphInsertComponent"};
   const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
   for (bool glyph : {true, false}) {
     for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;

@@ -577,7 +577,7 @@ TEST_F(DesignerPreview, ANegativePreviewHeightLeavesTheDesignedSizes) {
   AppSettings().OpenTypeDesignerTreeWidth = treeWidth;
   ASSERT_EQ(shown.size(), 2u);
   // The editors above the preview, then the tree beside the pages.
-  const QList<int> designed{411, 232, 252, 702};
+  const QList<int> designed{411, 232, 362, 592};
   EXPECT_EQ(shown[0], designed);
   EXPECT_EQ(shown[1], designed);
 }

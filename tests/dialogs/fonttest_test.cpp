@@ -238,9 +238,11 @@ TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
   EXPECT_EQ(AppSettings().FontTestID, 8);
   EXPECT_EQ(QFileInfo(manager.LastTestFontFile()).fileName(), QStringLiteral("QM10008.ttf"));
   EXPECT_FALSE(QFileInfo::exists(manager.LastTestFontFile()));
-  EXPECT_FALSE(QFontDatabase::families().contains(expectedFamily));
+  // Gone for other programs too. (Qt's own font list may keep the family
+  // until it next reads fontconfig; the program does not read it back.)
   EXPECT_FALSE(installed.isEmpty());
   EXPECT_FALSE(QFileInfo::exists(installed));
+  EXPECT_FALSE(FontconfigFiles().contains(installed)) << installed.toStdString();
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Preparing font for testing"));
   QFile::remove(TFontTestForm::TextSamplesFileName());
 }
