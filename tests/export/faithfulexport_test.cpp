@@ -397,13 +397,11 @@ TEST(FaithfulExportSweep, EveryInstalledFont) {
     std::cout << "[sweep] " << report.last().toStdString() << std::endl;
     if (!lines.isEmpty()) failed << path;
   }
-  report << QStringLiteral("%1 fonts, %2 passed, %3 failed")
-                .arg(shard.Fonts.size())
-                .arg(shard.Fonts.size() - failed.size())
-                .arg(failed.size());
-  for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
-    report << QStringLiteral("  %1: %2 fonts").arg(it.key()).arg(it.value());
-  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-faithful-%1.txt").arg(shard.Index)));
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+  qmtest::WriteSweepReport(report,
+                           QStringLiteral("%1 fonts, %2 passed, %3 failed")
+                               .arg(shard.Fonts.size())
+                               .arg(shard.Fonts.size() - failed.size())
+                               .arg(failed.size()),
+                           byCategory, QStringLiteral("fontsweep-faithful-%1.txt").arg(shard.Index));
   EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
 }

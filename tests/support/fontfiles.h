@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,7 @@
 #include "document/fontcontainer.h"
 #include "foundation/classes.streams.h"
 #include "foundation/threading.parallel.h"
+#include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 
 namespace qmtest {
@@ -154,6 +157,17 @@ inline TSweepShard SweepShard(QStringList aFonts) {
   const int count = std::max(1, shard.value(1).toInt());
   for (qsizetype i = result.Index; i < aFonts.size(); i += count) result.Fonts << aFonts[i];
   return result;
+}
+
+// Closes a sweep's report with its totals and the number of fonts each kind
+// of difference struck, and writes it to the test output folder as aName.
+inline void WriteSweepReport(QStringList& aReport, const QString& aTotals, const QMap<QString, int>& aByCategory,
+                             const QString& aName) {
+  aReport << aTotals;
+  for (auto it = aByCategory.cbegin(); it != aByCategory.cend(); ++it)
+    aReport << QStringLiteral("  %1: %2 fonts").arg(it.key()).arg(it.value());
+  QFile file(OutputPath(aName));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(aReport.join(QLatin1Char('\n')).toUtf8() + '\n');
 }
 
 }  // namespace qmtest

@@ -170,14 +170,12 @@ TEST(GlyphsRoundTripSweep, EveryInstalledFont) {
     std::cout << "[sweep] " << report.last().toStdString() << std::endl;
     if (!lines.isEmpty()) failed << path;
   }
-  report << QStringLiteral("%1 fonts, %2 passed, %3 failed")
-                .arg(shard.Fonts.size())
-                .arg(shard.Fonts.size() - failed.size())
-                .arg(failed.size());
-  for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
-    report << QStringLiteral("  %1: %2 fonts").arg(it.key()).arg(it.value());
-  QFile out(qmtest::OutputPath(QStringLiteral("fontsweep-glyphs-%1.txt").arg(shard.Index)));
-  if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+  qmtest::WriteSweepReport(report,
+                           QStringLiteral("%1 fonts, %2 passed, %3 failed")
+                               .arg(shard.Fonts.size())
+                               .arg(shard.Fonts.size() - failed.size())
+                               .arg(failed.size()),
+                           byCategory, QStringLiteral("fontsweep-glyphs-%1.txt").arg(shard.Index));
   EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << shard.Fonts.size() << " fonts:\n"
                                 << failed.join(QLatin1Char('\n')).toStdString();
 }

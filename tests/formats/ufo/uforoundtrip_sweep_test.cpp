@@ -153,10 +153,9 @@ TEST_F(UfoRoundTripSweep, EveryInstalledFont) {
     if (fails) failed << path;
   }
   QDir(work).removeRecursively();
-  report << QStringLiteral("%1 fonts compared, %2 passed, %3 failed").arg(compared).arg(compared - failed.size()).arg(failed.size());
-  for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
-    report << QStringLiteral("  %1: %2 fonts").arg(it.key()).arg(it.value());
-  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-uforoundtrip-%1.txt").arg(shard.Index)));
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+  qmtest::WriteSweepReport(
+      report,
+      QStringLiteral("%1 fonts compared, %2 passed, %3 failed").arg(compared).arg(compared - failed.size()).arg(failed.size()),
+      byCategory, QStringLiteral("fontsweep-uforoundtrip-%1.txt").arg(shard.Index));
   EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
 }
