@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -46,6 +47,16 @@ inline void InstallHooks() {
 }
 
 // Whether a benchmark of this program failed (Fail).
+// Where a benchmark writes its files: QM_BENCH_DIR, else a folder of that
+// name in the current directory (a real disk: on a memory file system fsync
+// costs nothing).
+inline QString BenchFolder(const QString& aName) {
+  QString path = qEnvironmentVariable("QM_BENCH_DIR");
+  if (path.isEmpty()) path = QDir::current().filePath(aName);
+  QDir().mkpath(path);
+  return path;
+}
+
 inline std::atomic<bool>& AnyFailed() {
   static std::atomic<bool> failed{false};
   return failed;

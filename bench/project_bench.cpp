@@ -32,12 +32,7 @@ namespace {
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 QString Folder() {
-  static const QString folder = [] {
-    QString path = qEnvironmentVariable("QM_BENCH_DIR");
-    if (path.isEmpty()) path = QDir::current().filePath(QStringLiteral("project_bench_files"));
-    QDir().mkpath(path);
-    return path;
-  }();
+  static const QString folder = qmbench::BenchFolder(QStringLiteral("project_bench_files"));
   return folder;
 }
 

@@ -28,12 +28,7 @@ namespace {
 const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/ufoexport_peer.py");
 const QString kNotoSerif = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf");
 
-QString Folder() {
-  QString path = qEnvironmentVariable("QM_BENCH_DIR");
-  if (path.isEmpty()) path = QDir::current().filePath(QStringLiteral("ufoexport_bench_files"));
-  QDir().mkpath(path);
-  return path;
-}
+QString Folder() { return qmbench::BenchFolder(QStringLiteral("ufoexport_bench_files")); }
 
 void BM_UFOWriteNotoSerif(benchmark::State& state) {
   if (!QFileInfo::exists(kNotoSerif)) return qmbench::Fail(state, kNotoSerif + QStringLiteral(" is not installed"));

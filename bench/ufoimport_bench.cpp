@@ -25,12 +25,7 @@ namespace {
 const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/ufoimport_peer.py");
 const QString kNotoSans = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 
-QString Folder() {
-  QString path = qEnvironmentVariable("QM_BENCH_DIR");
-  if (path.isEmpty()) path = QDir::current().filePath(QStringLiteral("ufoimport_bench_files"));
-  QDir().mkpath(path);
-  return path;
-}
+QString Folder() { return qmbench::BenchFolder(QStringLiteral("ufoimport_bench_files")); }
 
 void BM_UFORead(benchmark::State& state) {
   if (!QFileInfo::exists(kNotoSans)) return qmbench::Fail(state, kNotoSans + QStringLiteral(" is not installed"));
