@@ -87,9 +87,12 @@ struct MainFormFields : qmtest::TPanelWindowTest {
         EXPECT_TRUE(QTest::qWaitForWindowActive(field->window())) << id.toStdString();
       }
       field->setFocus(Qt::OtherFocusReason);
-      QApplication::processEvents();
-      QWidget* focused = QApplication::focusWidget();
-      if (focused == nullptr || (focused != field && !field->isAncestorOf(focused))) {
+      // On X the focus arrives with the server's answer, later under load.
+      const auto hasFocus = [field] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused != nullptr && (focused == field || field->isAncestorOf(focused));
+      };
+      if (!QTest::qWaitFor(hasFocus, 5000)) {
         ADD_FAILURE() << id.toStdString() << " takes no focus";
         continue;
       }
