@@ -29,15 +29,22 @@ const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 
 int RoundEven(double aValue) { return static_cast<int>(std::nearbyint(aValue)); }
 
-// A one-pixel frame just inside aRect, whose right and bottom are exclusive.
-void Frame(QPainter& aPainter, const QRect& aRect, const QColor& aColor) {
+// A frame aThickness pixels wide just inside aRect, whose right and bottom are
+// exclusive: four bars, so a printer gets four rectangles however thick it is.
+void Frame(QPainter& aPainter, const QRect& aRect, const QColor& aColor, int aThickness = 1) {
   const int w = aRect.width();
   const int h = aRect.height();
   if (w <= 0 || h <= 0) return;
-  aPainter.fillRect(aRect.left(), aRect.top(), w, 1, aColor);
-  aPainter.fillRect(aRect.left(), aRect.top() + h - 1, w, 1, aColor);
-  aPainter.fillRect(aRect.left(), aRect.top(), 1, h, aColor);
-  aPainter.fillRect(aRect.left() + w - 1, aRect.top(), 1, h, aColor);
+  const int t = aThickness;
+  // A frame as thick as half the rectangle covers all of it.
+  if (2 * t >= w || 2 * t >= h) {
+    aPainter.fillRect(aRect, aColor);
+    return;
+  }
+  aPainter.fillRect(aRect.left(), aRect.top(), w, t, aColor);
+  aPainter.fillRect(aRect.left(), aRect.top() + h - t, w, t, aColor);
+  aPainter.fillRect(aRect.left(), aRect.top() + t, t, h - 2 * t, aColor);
+  aPainter.fillRect(aRect.left() + w - t, aRect.top() + t, t, h - 2 * t, aColor);
 }
 
 QFont TimesFont(int aPoints) {
@@ -212,11 +219,8 @@ void TPrintFontOverviewThread::DrawGlyphCell(QPainter& aPainter, const QRect& aC
     r.setTop(label.bottom());
     aPainter.fillRect(label, kButtonFace);
     Frame(aPainter, label, Qt::black);
-    for (int k = 0; k < 4; ++k) {
-      Frame(aPainter, r, Qt::black);
-      r.adjust(1, 1, -1, -1);
-    }
-    aPainter.fillRect(r, Qt::white);
+    Frame(aPainter, r, Qt::black, 4);
+    r.adjust(4, 4, -4, -4);
     const QRect g = r;
 
     aPainter.setPen(Qt::black);
@@ -245,10 +249,9 @@ void TPrintFontOverviewThread::DrawGlyphCell(QPainter& aPainter, const QRect& aC
                                 false);
     o.DrawLine = false;
     o.FillColor = 0xFF000000u;
-    aPainter.save();
-    aPainter.setClipRect(g);
+    // It paints within g, clipping its outline itself: one clip of our own
+    // would write every clip again on a printer.
     layer.DrawFlattenedCanvas(aPainter, g, o, d);
-    aPainter.restore();
   } catch (const std::exception&) {
     TExceptionHandler::StoreException(QStringLiteral("TPrintFontOverviewThread.DrawGrid1DrawCell"));
   }

@@ -256,6 +256,30 @@ void DrawElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElement
   PaintOutlineScene(aCanvas, aElements, closed, open, aOptions, aData);
 }
 
+namespace {
+
+// A printer of 600 dots per inch or more gets the outline on its own dot
+// grid: it cannot print finer, and whole numbers are what keep the print of a
+// large font small (a PDF writes a fraction with nine digits).
+bool PrintsOnFineDotGrid(const QPainter& aPainter) {
+  const QPaintDevice* device = aPainter.device();
+  if (device == nullptr || device->logicalDpiY() < 600) return false;
+  const QPaintEngine* engine = aPainter.paintEngine();
+  if (device->devType() != QInternal::Printer && (engine == nullptr || engine->type() != QPaintEngine::Pdf))
+    return false;
+  const QTransform& t = aPainter.worldTransform();
+  return t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) && t.dy() == std::round(t.dy());
+}
+
+void SnapToDots(QPainterPath& aPath) {
+  for (int i = 0; i < aPath.elementCount(); ++i) {
+    const QPainterPath::Element e = aPath.elementAt(i);
+    aPath.setElementPositionAt(i, std::round(e.x), std::round(e.y));
+  }
+}
+
+}  // namespace
+
 void PaintElementsAsPaths(QPainter& aPainter, const TOutlineElements& aElements, const TOutlineDrawOptions& aOptions,
                           const TOutlinePositionScaleTransformData& aData) {
   CheckOutlineMode(aOptions.GlyphOutlineMode);
@@ -263,6 +287,10 @@ void PaintElementsAsPaths(QPainter& aPainter, const TOutlineElements& aElements,
   QPainterPath open;
   const TCM m = aData.Matrix();
   aElements.AddToPath(closed, open, aOptions, m);
+  if (PrintsOnFineDotGrid(aPainter)) {
+    SnapToDots(closed);
+    SnapToDots(open);
+  }
   aPainter.save();
   PaintOutlinePaths(aPainter, closed, open, aOptions, aData);
   PaintUnderlineAndStrikethrough(aPainter, aOptions, m);
