@@ -919,7 +919,9 @@ TEST_F(LayersPanel, FixKinksRepairsTheGlyphWindowsGlyphInOneStepAndTheExportCarr
 
   Manager().PerformUndo();
   Manager().PerformUndo();
-  EXPECT_EQ(bold.Items(1)->Coordinate.Y, 0);
+  // Undo reads the glyph back: its layers are new objects.
+  EXPECT_EQ(glyph->Layers().FindByMaster(Bold)->Outline().Elements().OutlineContours().Items(0).Items(1)->Coordinate.Y,
+            0);
   Panel->UpdateLayerActions();
   EXPECT_TRUE(fix->isEnabled());
 }
