@@ -29,24 +29,6 @@ const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 
 int RoundEven(double aValue) { return static_cast<int>(std::nearbyint(aValue)); }
 
-// A frame aThickness pixels wide just inside aRect, whose right and bottom are
-// exclusive: four bars, so a printer gets four rectangles however thick it is.
-void Frame(QPainter& aPainter, const QRect& aRect, const QColor& aColor, int aThickness = 1) {
-  const int w = aRect.width();
-  const int h = aRect.height();
-  if (w <= 0 || h <= 0) return;
-  const int t = aThickness;
-  // A frame as thick as half the rectangle covers all of it.
-  if (2 * t >= w || 2 * t >= h) {
-    aPainter.fillRect(aRect, aColor);
-    return;
-  }
-  aPainter.fillRect(aRect.left(), aRect.top(), w, t, aColor);
-  aPainter.fillRect(aRect.left(), aRect.top() + h - t, w, t, aColor);
-  aPainter.fillRect(aRect.left(), aRect.top() + t, t, h - 2 * t, aColor);
-  aPainter.fillRect(aRect.left() + w - t, aRect.top() + t, t, h - 2 * t, aColor);
-}
-
 QFont TimesFont(int aPoints) {
   QFont font(QStringLiteral("Times New Roman"), aPoints);
   font.setStyleHint(QFont::Serif);
@@ -217,10 +199,13 @@ void TPrintFontOverviewThread::DrawGlyphCell(QPainter& aPainter, const QRect& aC
     QRect label = r;
     label.setBottom(r.top() + fLayout.LabelHeight - 1);
     r.setTop(label.bottom());
-    aPainter.fillRect(label, kButtonFace);
-    Frame(aPainter, label, Qt::black);
-    Frame(aPainter, r, Qt::black, 4);
+    // The label's one-pixel frame and the glyph box's four-pixel one are what
+    // the label and the box leave of one black block: a printer gets four
+    // rectangles a cell, not one per side of each frame.
+    aPainter.fillRect(label.united(r), Qt::black);
+    if (const QRect inside = label.adjusted(1, 1, -1, -1); !inside.isEmpty()) aPainter.fillRect(inside, kButtonFace);
     r.adjust(4, 4, -4, -4);
+    if (!r.isEmpty()) aPainter.fillRect(r, Qt::white);
     const QRect g = r;
 
     aPainter.setPen(Qt::black);
