@@ -8,9 +8,6 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,20 +172,8 @@ TEST_F(MainFormFields, InAFloatingPanelTheKeysStayInItsFields) {
 // Redo. The fields' tests run again on a virtual X display when one can be
 // started.
 TEST(MainFormFieldsOnX, TheKeysStayInTheFieldsWithTheDesktopsKeyBindings) {
-  if (qgetenv("QT_QPA_PLATFORM") == "xcb") GTEST_SKIP() << "this is the run on X";
-  const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
-  if (xvfb.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed";
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-  process.setProcessEnvironment(environment);
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24"),
-                       QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=MainFormFields.*")});
-  ASSERT_TRUE(process.waitForFinished(240000));
-  const QByteArray output = process.readAll();
-  EXPECT_EQ(process.exitCode(), 0) << output.right(3000).constData();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.right(3000).constData();
+  if (const QString why = qmtest::WhyNoVirtualDisplay(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  EXPECT_TRUE(qmtest::PassesOnVirtualDisplay(QStringLiteral("MainFormFields.*"), 3));
 }
 
 }  // namespace

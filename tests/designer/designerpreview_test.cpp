@@ -672,6 +672,13 @@ TEST_F(DesignerPreview, EscapeInTheProofingWindowClosesOnlyIt) {
   EXPECT_EQ(result, 2);
 }
 
+// Offscreen every window shown is active, so only a window system shows
+// whether the proofing window takes the keyboard.
+TEST(DesignerPreviewOnX, EscapeInTheProofingWindowClosesOnlyIt) {
+  if (const QString why = qmtest::WhyNoVirtualDisplay(); !why.isEmpty()) GTEST_SKIP() << why.toStdString();
+  EXPECT_TRUE(qmtest::PassesOnVirtualDisplay(QStringLiteral("DesignerPreview.EscapeInTheProofingWindowClosesOnlyIt"), 1));
+}
+
 TEST_F(DesignerPreview, Screenshots) {
   const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
   const QString name = factor.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(factor);

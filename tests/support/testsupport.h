@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -139,6 +140,37 @@ inline ::testing::AssertionResult PassesAtOneAndAHalf(const QString& aFilter) {
   if (!child.waitForFinished(120000)) return ::testing::AssertionFailure() << "the scaled run did not finish";
   if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return ::testing::AssertionFailure() << child.readAllStandardOutput().right(3000).constData();
+  return ::testing::AssertionSuccess();
+}
+
+// The offscreen platform activates every window it shows, so a fault of
+// focus or activation shows only on a window system: these run tests again
+// in a child of this program on a virtual X display. Why it cannot run here,
+// empty when it can (the caller skips with it).
+inline QString WhyNoVirtualDisplay() {
+  if (qgetenv("QT_QPA_PLATFORM") == "xcb") return QStringLiteral("this is the run on X");
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+    return QStringLiteral("xvfb-run is not installed");
+  return QString();
+}
+
+// Runs the aCount tests aFilter names on the virtual display; every one must
+// pass there, none skip.
+inline ::testing::AssertionResult PassesOnVirtualDisplay(const QString& aFilter, int aCount) {
+  QProcess child;
+  QProcessEnvironment environment = ChildTestEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QStandardPaths::findExecutable(QStringLiteral("xvfb-run")),
+              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1600x1200x24"),
+               QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + aFilter});
+  if (!child.waitForFinished(240000)) return ::testing::AssertionFailure() << "the run on X did not finish";
+  const QByteArray output = child.readAll();
+  const QByteArray passed = QStringLiteral("[  PASSED  ] %1 test").arg(aCount).toUtf8();
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains(passed) ||
+      output.contains("[  SKIPPED ]"))
+    return ::testing::AssertionFailure() << output.right(3000).constData();
   return ::testing::AssertionSuccess();
 }
 
