@@ -15,6 +15,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "platform/memory.h"
+#include "tables/cff.privatevalues.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -234,6 +235,11 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
   facts.FamilyNameRead = read(1);
   facts.SubfamilyNameRead = read(2);
   facts.KeepGlyphNames = !aRenamed;
+  // What an export would write from the document as it stands now, the
+  // font's own Private DICT values in its place while it still would.
+  if (facts.CFFPrivate)
+    if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())
+      facts.CFFPrivateDerived = DerivedPrivateValues(fFontContainer, *master, CFFNamingInstance(fFontContainer));
   facts.CIDs.clear();
   if (facts.CIDKeyed) {
     facts.CIDs.reserve(qsizetype(fCIDs.size()));
