@@ -1,6 +1,7 @@
 #include "document/fontcontainer.sidedata.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -45,8 +46,9 @@ constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
 constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
 // What the opened font said that an export would otherwise derive.
 constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
-// Version 2 adds the VORG default; 3 a name-keyed font's Private DICT, and
-// the family zones and stated standard stems of every Private DICT.
+// Version 2 adds the VORG default; 3 a name-keyed font's Private DICT, the
+// family zones and stated standard stems of every Private DICT, and the kept
+// left side bearings.
 constexpr uint32_t kSourceFactsVersion = 3;
 constexpr TRecordTag kDroppedTables{'D', 'T', 'B', 'L'};
 constexpr TRecordTag kAttachPoints{'A', 'T', 'C', 'H'};
@@ -131,7 +133,8 @@ void SavePrivateValues(TStream& s, const TCFFPrivateValues& d) {
 
 void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
   const TSourceFontFacts& f = aFont.SourceFacts();
-  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed && !f.VertOriginDefault && !f.CFFPrivate)
+  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed && !f.VertOriginDefault && !f.CFFPrivate &&
+      f.SideBearings.isEmpty())
     return;
   TStream& s = aRecord.Stream();
   WriteUInt32(s, kSourceFactsVersion);
@@ -171,6 +174,15 @@ void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
   if (f.CFFPrivate) {
     SavePrivateValues(s, *f.CFFPrivate);
     SavePrivateValues(s, f.CFFPrivateDerived);
+  }
+  // By name, so that the same facts give the same bytes.
+  QStringList names = f.SideBearings.keys();
+  std::sort(names.begin(), names.end());
+  WriteUInt32(s, uint32_t(names.size()));
+  for (const QString& name : names) {
+    WriteUnicodeString(s, name);
+    WriteInt32(s, f.SideBearings.value(name).LSB);
+    WriteInt32(s, f.SideBearings.value(name).XMin);
   }
   aRecord.Counted();
 }
@@ -621,6 +633,16 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
     f.CFFPrivate.emplace();
     LoadPrivateValues(s, *f.CFFPrivate);
     LoadPrivateValues(s, f.CFFPrivateDerived);
+  }
+  if (version >= 3) {
+    const uint32_t kept = ReadCount(s, 12);
+    for (uint32_t i = 0; i < kept; ++i) {
+      const QString name = ReadUnicodeString(s);
+      TKeptSideBearing sideBearing;
+      sideBearing.LSB = ReadInt32(s);
+      sideBearing.XMin = ReadInt32(s);
+      f.SideBearings.insert(name, sideBearing);
+    }
   }
   aReader.Font().SourceFacts() = f;
 }

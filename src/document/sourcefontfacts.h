@@ -46,6 +46,12 @@ struct TCIDOfGlyph {
   int32_t FontDict = 0;
 };
 
+// A left side bearing of hmtx that is not its glyph's xMin, and that xMin.
+struct TKeptSideBearing {
+  int32_t LSB = 0;
+  int32_t XMin = 0;
+};
+
 struct TSourceFontFacts {
   // post.isFixedPitch as the font stored it (the CFF Top DICT's too); unset
   // for a new font, whose flag follows its PANOSE proportion.
@@ -86,6 +92,14 @@ struct TSourceFontFacts {
   // FamilyOtherBlues, LanguageGroup, ExpansionFactor) are the font's.
   std::optional<TCFFPrivateValues> CFFPrivate;
   TCFFPrivateValues CFFPrivateDerived;
+
+  // By glyph name, the left side bearings of a TrueType font whose head flags
+  // put x=0 at the left side bearing and whose hmtx gives a glyph another
+  // one than its record's xMin (the outline is not moved to it): a
+  // TrueType export writes the font's own while the glyph's record keeps
+  // that xMin, so that the glyph stands where it stood (a reader places a
+  // glyph by its xMin less its side bearing).
+  QHash<QString, TKeptSideBearing> SideBearings;
 
   // The default vertical origin of the font's VORG table: a PostScript
   // export writes VORG with it and each glyph's own origin apart from it.

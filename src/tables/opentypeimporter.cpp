@@ -247,6 +247,11 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
       if (fCIDs[size_t(g)].CID >= 0) facts.CIDs.insert(fFontContainer.Items(g)->Name(), fCIDs[size_t(g)]);
   }
   fCIDs.clear();
+  facts.SideBearings.clear();
+  for (const auto& [index, kept] : fSideBearings)
+    if (index < fFontContainer.Count()) facts.SideBearings.insert(fFontContainer.Items(index)->Name(), kept);
+  fSideBearings.clear();
+  fRecordXMin.clear();
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {
@@ -291,6 +296,9 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
     if (i < hmtx->Count()) {
       const double aw = hmtx->GetHorizontalMetricsWidth(i);
       const double lsb = hmtx->GetHorizontalMetricsLeftSide(i);
+      if (!aLate && advanceOnly && size_t(i) < fRecordXMin.size() && fRecordXMin[size_t(i)] &&
+          *fRecordXMin[size_t(i)] != int32_t(lsb))
+        fSideBearings.emplace_back(i, TKeptSideBearing{int32_t(lsb), *fRecordXMin[size_t(i)]});
       if (aLate)
         metrics.InitMetricsQM13(lsb, aw);
       else if (advanceOnly)

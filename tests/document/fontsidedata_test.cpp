@@ -267,7 +267,8 @@ TEST_F(SideData, TheFontBlockStaysAsItWas) {
 }
 
 // What an opened font said (its fixed-pitch flag, CFF names, CID keying, a
-// Private DICT with a stated standard stem of 0 and family zones) comes back from the side block whole, in bytes that do not depend on the
+// Private DICT with a stated standard stem of 0 and family zones, left side
+// bearings apart from their glyphs' xMin) comes back from the side block whole, in bytes that do not depend on the
 // order the CIDs were gathered in; a count past the record's bytes leaves
 // the facts as they were, with a warning.
 TEST_F(SideData, TheSourceFactsComeBack) {
@@ -299,6 +300,8 @@ TEST_F(SideData, TheSourceFactsComeBack) {
   derived.StdVW = 93;
   facts.CFFPrivate = own;
   facts.CFFPrivateDerived = derived;
+  facts.SideBearings.insert(QStringLiteral("uni030D"), {-555, -556});
+  facts.SideBearings.insert(QStringLiteral("Lslash"), {-4, -5});
   for (int i = 1; i < 40; ++i) facts.CIDs.insert(QStringLiteral("cid%1").arg(i * 7), {i * 7, i % 2});
 
   TMemoryStream block;
@@ -329,6 +332,9 @@ TEST_F(SideData, TheSourceFactsComeBack) {
   ASSERT_TRUE(back.CFFPrivate.has_value());
   EXPECT_TRUE(*back.CFFPrivate == own);
   EXPECT_TRUE(back.CFFPrivateDerived == derived);
+  ASSERT_EQ(back.SideBearings.size(), 2);
+  EXPECT_EQ(back.SideBearings.value(QStringLiteral("uni030D")).LSB, -555);
+  EXPECT_EQ(back.SideBearings.value(QStringLiteral("uni030D")).XMin, -556);
   EXPECT_EQ(back.CIDs.size(), facts.CIDs.size());
   EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).CID, 21);
   EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).FontDict, 1);
