@@ -1,10 +1,12 @@
 #include "document/fontcontainer.sidedata.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -44,8 +46,10 @@ constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
 constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
 // What the opened font said that an export would otherwise derive.
 constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
-// Version 2 adds the VORG default.
-constexpr uint32_t kSourceFactsVersion = 2;
+// Version 2 adds the VORG default; 3 a name-keyed font's Private DICT, the
+// family zones and stated standard stems of every Private DICT, and the kept
+// left side bearings.
+constexpr uint32_t kSourceFactsVersion = 3;
 constexpr TRecordTag kDroppedTables{'D', 'T', 'B', 'L'};
 constexpr TRecordTag kAttachPoints{'A', 'T', 'C', 'H'};
 // A glyph record's layers' own anchors, which the project keeps in a chunk
@@ -100,9 +104,38 @@ void SaveInstanceStyles(TFontContainer& aFont, TRecord& aRecord) {
   }
 }
 
+void WriteInts(TStream& s, const QVector<int32_t>& aValues) {
+  WriteUInt32(s, uint32_t(aValues.size()));
+  for (const int32_t v : aValues) WriteInt32(s, v);
+}
+
+void WriteDoubles(TStream& s, const QVector<double>& aValues) {
+  WriteUInt32(s, uint32_t(aValues.size()));
+  for (const double v : aValues) WriteDouble(s, v);
+}
+
+void WriteOptionalDouble(TStream& s, const std::optional<double>& aValue) {
+  WriteBoolean(s, aValue.has_value());
+  WriteDouble(s, aValue.value_or(0));
+}
+
+void SavePrivateValues(TStream& s, const TCFFPrivateValues& d) {
+  for (const QVector<int32_t>* zones : {&d.BlueValues, &d.OtherBlues, &d.FamilyBlues, &d.FamilyOtherBlues})
+    WriteInts(s, *zones);
+  for (const double v : {d.BlueScale, d.BlueShift, d.BlueFuzz, d.ExpansionFactor}) WriteDouble(s, v);
+  WriteOptionalDouble(s, d.StdHW);
+  WriteOptionalDouble(s, d.StdVW);
+  WriteDoubles(s, d.StemSnapH);
+  WriteDoubles(s, d.StemSnapV);
+  WriteBoolean(s, d.ForceBold);
+  WriteInt32(s, d.LanguageGroup);
+}
+
 void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
   const TSourceFontFacts& f = aFont.SourceFacts();
-  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed && !f.VertOriginDefault) return;
+  if (!f.IsFixedPitch && !f.HasCFFNames && !f.KeepGlyphNames && !f.CIDKeyed && !f.VertOriginDefault && !f.CFFPrivate &&
+      f.SideBearings.isEmpty())
+    return;
   TStream& s = aRecord.Stream();
   WriteUInt32(s, kSourceFactsVersion);
   WriteUInt8(s, uint8_t(!f.IsFixedPitch ? 0 : *f.IsFixedPitch ? 2 : 1));
@@ -117,23 +150,9 @@ void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
     WriteUnicodeString(s, f.Ordering);
     WriteInt32(s, f.Supplement);
     WriteUInt32(s, uint32_t(f.FontDicts.size()));
-    const auto ints = [&s](const QVector<int32_t>& aValues) {
-      WriteUInt32(s, uint32_t(aValues.size()));
-      for (const int32_t v : aValues) WriteInt32(s, v);
-    };
-    const auto doubles = [&s](const QVector<double>& aValues) {
-      WriteUInt32(s, uint32_t(aValues.size()));
-      for (const double v : aValues) WriteDouble(s, v);
-    };
     for (const TCIDFontDict& d : f.FontDicts) {
       WriteUnicodeString(s, d.FontName);
-      ints(d.BlueValues);
-      ints(d.OtherBlues);
-      for (const double v : {d.BlueScale, d.BlueShift, d.BlueFuzz, d.StdHW, d.StdVW, d.ExpansionFactor}) WriteDouble(s, v);
-      doubles(d.StemSnapH);
-      doubles(d.StemSnapV);
-      WriteBoolean(s, d.ForceBold);
-      WriteInt32(s, d.LanguageGroup);
+      SavePrivateValues(s, d);
     }
     // By CID, so that the same facts give the same bytes.
     std::vector<std::pair<QString, TCIDOfGlyph>> cids;
@@ -151,6 +170,20 @@ void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
   }
   WriteBoolean(s, f.VertOriginDefault.has_value());
   WriteInt32(s, f.VertOriginDefault.value_or(0));
+  WriteBoolean(s, f.CFFPrivate.has_value());
+  if (f.CFFPrivate) {
+    SavePrivateValues(s, *f.CFFPrivate);
+    SavePrivateValues(s, f.CFFPrivateDerived);
+  }
+  // By name, so that the same facts give the same bytes.
+  QStringList names = f.SideBearings.keys();
+  std::sort(names.begin(), names.end());
+  WriteUInt32(s, uint32_t(names.size()));
+  for (const QString& name : names) {
+    WriteUnicodeString(s, name);
+    WriteInt32(s, f.SideBearings.value(name).LSB);
+    WriteInt32(s, f.SideBearings.value(name).XMin);
+  }
   aRecord.Counted();
 }
 
@@ -492,6 +525,62 @@ void LoadPlaceholder(TReader& aReader, uint32_t aCount) {
   aReader.Font().VarInstances().Dummy().Assign(placeholder);
 }
 
+// A count is checked against the bytes left before anything is made.
+uint32_t ReadCount(TStream& s, int64_t aBytesEach) {
+  const uint32_t n = ReadUInt32(s);
+  s.RequireRemaining(int64_t(n) * aBytesEach, "source facts");
+  return n;
+}
+
+QVector<int32_t> ReadInts(TStream& s) {
+  const uint32_t n = ReadCount(s, 4);
+  QVector<int32_t> values;
+  values.reserve(qsizetype(n));
+  for (uint32_t i = 0; i < n; ++i) values.append(ReadInt32(s));
+  return values;
+}
+
+QVector<double> ReadDoubles(TStream& s) {
+  const uint32_t n = ReadCount(s, 8);
+  QVector<double> values;
+  values.reserve(qsizetype(n));
+  for (uint32_t i = 0; i < n; ++i) values.append(ReadDouble(s));
+  return values;
+}
+
+std::optional<double> ReadOptionalDouble(TStream& s) {
+  const bool stated = ReadBoolean(s);
+  const double value = ReadDouble(s);
+  return stated ? std::optional<double>(value) : std::nullopt;
+}
+
+void LoadPrivateValues(TStream& s, TCFFPrivateValues& d) {
+  for (QVector<int32_t>* zones : {&d.BlueValues, &d.OtherBlues, &d.FamilyBlues, &d.FamilyOtherBlues})
+    *zones = ReadInts(s);
+  for (double* v : {&d.BlueScale, &d.BlueShift, &d.BlueFuzz, &d.ExpansionFactor}) *v = ReadDouble(s);
+  d.StdHW = ReadOptionalDouble(s);
+  d.StdVW = ReadOptionalDouble(s);
+  d.StemSnapH = ReadDoubles(s);
+  d.StemSnapV = ReadDoubles(s);
+  d.ForceBold = ReadBoolean(s);
+  d.LanguageGroup = ReadInt32(s);
+}
+
+// A font DICT as versions 1 and 2 wrote it: no family zones, a standard
+// stem of 0 absent.
+void LoadPrivateValuesBefore3(TStream& s, TCFFPrivateValues& d) {
+  d.BlueValues = ReadInts(s);
+  d.OtherBlues = ReadInts(s);
+  double stdHW = 0, stdVW = 0;
+  for (double* v : {&d.BlueScale, &d.BlueShift, &d.BlueFuzz, &stdHW, &stdVW, &d.ExpansionFactor}) *v = ReadDouble(s);
+  if (stdHW != 0) d.StdHW = stdHW;
+  if (stdVW != 0) d.StdVW = stdVW;
+  d.StemSnapH = ReadDoubles(s);
+  d.StemSnapV = ReadDoubles(s);
+  d.ForceBold = ReadBoolean(s);
+  d.LanguageGroup = ReadInt32(s);
+}
+
 void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
   if (aCount != 1) {
     aReader.Unfit();
@@ -502,12 +591,6 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
   const uint32_t version = ReadUInt32(s);
   if (version > kSourceFactsVersion)
     throw EReadError(QStringLiteral("Unsupported source facts version %1 at position %2").arg(version).arg(at));
-  // A count is checked against the bytes left before anything is made.
-  const auto count = [&s](int64_t aBytesEach) {
-    const uint32_t n = ReadUInt32(s);
-    s.RequireRemaining(int64_t(n) * aBytesEach, "source facts");
-    return n;
-  };
   TSourceFontFacts f;
   const uint8_t fixed = ReadUInt8(s);
   if (fixed != 0) f.IsFixedPitch = fixed == 2;
@@ -521,29 +604,17 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
     f.Registry = ReadUnicodeString(s);
     f.Ordering = ReadUnicodeString(s);
     f.Supplement = ReadInt32(s);
-    const uint32_t dicts = count(4);
-    const auto ints = [&](QVector<int32_t>& aValues) {
-      const uint32_t n = count(4);
-      for (uint32_t i = 0; i < n; ++i) aValues.append(ReadInt32(s));
-    };
-    const auto doubles = [&](QVector<double>& aValues) {
-      const uint32_t n = count(8);
-      for (uint32_t i = 0; i < n; ++i) aValues.append(ReadDouble(s));
-    };
+    const uint32_t dicts = ReadCount(s, 4);
     for (uint32_t i = 0; i < dicts; ++i) {
       TCIDFontDict d;
       d.FontName = ReadUnicodeString(s);
-      ints(d.BlueValues);
-      ints(d.OtherBlues);
-      for (double* v : {&d.BlueScale, &d.BlueShift, &d.BlueFuzz, &d.StdHW, &d.StdVW, &d.ExpansionFactor})
-        *v = ReadDouble(s);
-      doubles(d.StemSnapH);
-      doubles(d.StemSnapV);
-      d.ForceBold = ReadBoolean(s);
-      d.LanguageGroup = ReadInt32(s);
+      if (version >= 3)
+        LoadPrivateValues(s, d);
+      else
+        LoadPrivateValuesBefore3(s, d);
       f.FontDicts.push_back(d);
     }
-    const uint32_t cids = count(12);
+    const uint32_t cids = ReadCount(s, 12);
     f.CIDs.reserve(qsizetype(cids));
     for (uint32_t i = 0; i < cids; ++i) {
       const QString name = ReadUnicodeString(s);
@@ -557,6 +628,21 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
     const bool vertOrigin = ReadBoolean(s);
     const int32_t origin = ReadInt32(s);
     if (vertOrigin) f.VertOriginDefault = int16_t(std::clamp(origin, -32768, 32767));
+  }
+  if (version >= 3 && ReadBoolean(s)) {
+    f.CFFPrivate.emplace();
+    LoadPrivateValues(s, *f.CFFPrivate);
+    LoadPrivateValues(s, f.CFFPrivateDerived);
+  }
+  if (version >= 3) {
+    const uint32_t kept = ReadCount(s, 12);
+    for (uint32_t i = 0; i < kept; ++i) {
+      const QString name = ReadUnicodeString(s);
+      TKeptSideBearing sideBearing;
+      sideBearing.LSB = ReadInt32(s);
+      sideBearing.XMin = ReadInt32(s);
+      f.SideBearings.insert(name, sideBearing);
+    }
   }
   aReader.Font().SourceFacts() = f;
 }

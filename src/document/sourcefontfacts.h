@@ -15,27 +15,41 @@
 
 namespace qm {
 
-// One font DICT of a CID-keyed CFF font, with its Private DICT's values.
-struct TCIDFontDict {
-  QString FontName;
-  QVector<int32_t> BlueValues;  // absolute positions
+// The values of a CFF Private DICT as a font's table had them.
+struct TCFFPrivateValues {
+  QVector<int32_t> BlueValues;  // absolute positions, in the font's order
   QVector<int32_t> OtherBlues;
+  QVector<int32_t> FamilyBlues;
+  QVector<int32_t> FamilyOtherBlues;
   double BlueScale = 0.039625;
   double BlueShift = 7;
   double BlueFuzz = 1;
-  double StdHW = 0;  // 0: absent
-  double StdVW = 0;
+  std::optional<double> StdHW;  // unset: absent; a stated 0 is kept
+  std::optional<double> StdVW;
   QVector<double> StemSnapH;  // absolute widths
   QVector<double> StemSnapV;
   bool ForceBold = false;
   int32_t LanguageGroup = 0;
   double ExpansionFactor = 0.06;
+
+  bool operator==(const TCFFPrivateValues&) const = default;
+};
+
+// One font DICT of a CID-keyed CFF font, with its Private DICT's values.
+struct TCIDFontDict : TCFFPrivateValues {
+  QString FontName;
 };
 
 // Where a glyph of a CID-keyed font stood: its CID and its font DICT.
 struct TCIDOfGlyph {
   int32_t CID = 0;
   int32_t FontDict = 0;
+};
+
+// A left side bearing of hmtx that is not its glyph's xMin, and that xMin.
+struct TKeptSideBearing {
+  int32_t LSB = 0;
+  int32_t XMin = 0;
 };
 
 struct TSourceFontFacts {
@@ -67,6 +81,25 @@ struct TSourceFontFacts {
   int32_t Supplement = 0;
   std::vector<TCIDFontDict> FontDicts;
   QHash<QString, TCIDOfGlyph> CIDs;
+
+  // A name-keyed CFF font's Private DICT as read, and what an export would
+  // have written in its place from the document as opened (zones, stems and
+  // style). Each part the export works out from the document, the zones
+  // (BlueValues to BlueFuzz), the horizontal stems (StdHW, StemSnapH), the
+  // vertical ones and ForceBold,
+  // is written as the font had it while the document still gives what it
+  // gave then; the values the document holds nothing of (FamilyBlues,
+  // FamilyOtherBlues, LanguageGroup, ExpansionFactor) are the font's.
+  std::optional<TCFFPrivateValues> CFFPrivate;
+  TCFFPrivateValues CFFPrivateDerived;
+
+  // By glyph name, the left side bearings of a TrueType font whose head flags
+  // put x=0 at the left side bearing and whose hmtx gives a glyph another
+  // one than its record's xMin (the outline is not moved to it): a
+  // TrueType export writes the font's own while the glyph's record keeps
+  // that xMin, so that the glyph stands where it stood (a reader places a
+  // glyph by its xMin less its side bearing).
+  QHash<QString, TKeptSideBearing> SideBearings;
 
   // The default vertical origin of the font's VORG table: a PostScript
   // export writes VORG with it and each glyph's own origin apart from it.

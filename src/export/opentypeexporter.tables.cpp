@@ -2,6 +2,7 @@
 // too), character map with its variation sequences, names, colour, meta,
 // gasp, kept hinting tables, layout with its feature-parameter names and the
 // tables the document kept as bytes.
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/sourcefontfacts.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
@@ -531,6 +533,7 @@ void TOpenTypeExporter::BuildGlyphData() {
   WriteRecordsAhead(copy, fMasterDst, IsTrueType(), IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions,
                     ahead);
   TMemoryStream& own = ahead.Own;
+  const QHash<QString, TKeptSideBearing>& keptSideBearings = copy.SourceFacts().SideBearings;
   QStringList outOfRange;
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
@@ -571,6 +574,12 @@ void TOpenTypeExporter::BuildGlyphData() {
       } else {
         glyph.LSB = layer->Metrics().IntValueHmxtLSB();
       }
+    }
+    // The opened font's own side bearing, while the record keeps the xMin it
+    // stood beside.
+    if (IsTrueType() && glyph.Inked && !keptSideBearings.isEmpty()) {
+      const auto kept = keptSideBearings.constFind(copy.Items(g)->Name());
+      if (kept != keptSideBearings.constEnd() && kept->XMin == glyph.Facts.xMin) glyph.LSB = kept->LSB;
     }
     const int32_t advance = glyph.Advance;
     if (glyph.LSB != std::clamp(glyph.LSB, -32768, 32767) || advance != std::clamp(advance, 0, 65535))
@@ -677,7 +686,7 @@ void TOpenTypeExporter::BuildGlyphData() {
     if (!glyph.Inked) continue;
     const TExportGlyphFacts& f = glyph.Facts;
     const int32_t advance = std::clamp(glyph.Advance, 0, 65535);
-    const int32_t lsb = f.xMin;
+    const int32_t lsb = glyph.LSB;
     const int32_t rsb = advance - f.xMax;
     const int32_t extent = f.xMax;
     if (firstSideBearing || lsb < fCalculatedProperties.MinLeftSideBearing)

@@ -8,11 +8,9 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "metrics/alignmentmetrics.font.h"
-#include "metrics/stems.core.h"
-#include "metrics/stems.font.h"
 #include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
+#include "tables/cff.privatevalues.h"
 #include "tables/tablecff.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
@@ -28,13 +26,7 @@ TTrueTypeToCFFConverter::TTrueTypeToCFFConverter(TFontContainer& aFontContainer,
   fCFFTable.CFFFont().LayerInstance = &fLayer;
 }
 
-TVarInstance& TTrueTypeToCFFConverter::DefaultInstance() const {
-  TVarInstances& instances = fFontContainer.VarInstances();
-  TVarInstance* instance = nullptr;
-  if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())
-    if (instances.FindByCoordinates(master->Coordinates(), instance) && instance) return *instance;
-  return instances.Count() > 0 ? *instances[0] : instances.Dummy();
-}
+TVarInstance& TTrueTypeToCFFConverter::DefaultInstance() const { return CFFNamingInstance(fFontContainer); }
 
 void TTrueTypeToCFFConverter::Convert() {
   TCFFFont& cff = fCFFTable.CFFFont();
@@ -69,32 +61,8 @@ void TTrueTypeToCFFConverter::Convert() {
 
   entry.DefaultWidthX = 200;
   entry.NominalWidthX = fCalculatedProperties.AvgCharWidth;
-  entry.ForceBold = instance.WeightClass >= 600 || (instance.Selection & (1 << 5)) != 0;
-
-  TAlignmentMetricsFont& zones = fFontContainer.AlignmentMetrics();
-  const TAlignmentBlueResult blues = zones.ExportBlueValues(&fLayer);
-  entry.BlueValues = blues.BlueValues;
-  entry.OtherBlues = blues.OtherBlues;
-  entry.BlueFuzz = zones.BlueFuzz;
-  entry.BlueShift = zones.BlueShift;
-  entry.BlueScale = zones.BlueScale;
-
-  entry.StdHW = 0;
-  entry.StdVW = 0;
-  entry.StemSnapH.clear();
-  entry.StemSnapV.clear();
-  TStemsFont& stems = fFontContainer.Stems();
-  if (stems.Defs().Count() > 0) {
-    double width = 0;
-    if (stems.StandardValue(&fLayer, TStemOrientation::soHorizontal, width)) entry.StdHW = width;
-    if (stems.StandardValue(&fLayer, TStemOrientation::soVertical, width)) entry.StdVW = width;
-    TStemValues values;
-    stems.Materialize(&fLayer, values);
-    const int32_t upm = fFontContainer.GlobalMetrics().fUnitsPerEm;
-    int dropped = 0;
-    entry.StemSnapH = TStemsCore::ToStaticStemSnap(stems.Defs(), values, TStemOrientation::soHorizontal, upm, dropped);
-    entry.StemSnapV = TStemsCore::ToStaticStemSnap(stems.Defs(), values, TStemOrientation::soVertical, upm, dropped);
-  }
+  // The zones, stems and ForceBold the document gives, or the opened font's own.
+  SetPrivateValues(entry, PrivateValuesToWrite(facts, DerivedPrivateValues(fFontContainer, fLayer, instance)));
 
   entry.IsFixedPitch = FixedPitchOf(facts, instance.Panose);
   entry.ItalicAngle = fLayer.MetricsEx().ItalicAngle;
@@ -137,18 +105,7 @@ void TTrueTypeToCFFConverter::KeyByCIDs(TCFFFontEntry& aEntry) const {
     auto fd = std::make_unique<TCFFFontEntry>(aEntry.Parent());
     fd->IsCIDFont = true;
     fd->Name = from.FontName;
-    fd->BlueValues = from.BlueValues;
-    fd->OtherBlues = from.OtherBlues;
-    fd->BlueScale = from.BlueScale;
-    fd->BlueShift = from.BlueShift;
-    fd->BlueFuzz = from.BlueFuzz;
-    fd->StdHW = from.StdHW;
-    fd->StdVW = from.StdVW;
-    fd->StemSnapH = from.StemSnapH;
-    fd->StemSnapV = from.StemSnapV;
-    fd->ForceBold = from.ForceBold;
-    fd->LanguageGroup = from.LanguageGroup;
-    fd->ExpansionFactor = from.ExpansionFactor;
+    SetPrivateValues(*fd, from);
     aEntry.FDArray.push_back(std::move(fd));
   }
   // A glyph the source did not have takes a CID of its own when written.

@@ -140,9 +140,10 @@ class TCFFDictReader {
       switch (op) {
         case 6: fEntry.BlueValues = SummedRounded(S); return;
         case 7: fEntry.OtherBlues = SummedRounded(S); return;
-        case 8: case 9: return;
-        case 10: fEntry.StdHW = S.Shift(); return;
-        case 11: fEntry.StdVW = S.Shift(); return;
+        case 8: fEntry.FamilyBlues = SummedRounded(S); return;
+        case 9: fEntry.FamilyOtherBlues = SummedRounded(S); return;
+        case 10: fEntry.StdHW = S.Shift(); fEntry.HasStdHW = true; return;
+        case 11: fEntry.StdVW = S.Shift(); fEntry.HasStdVW = true; return;
         case 0x0C0C: fEntry.StemSnapH = Summed(S); return;
         case 0x0C0D: fEntry.StemSnapV = Summed(S); return;
         case 0x0C09: fEntry.BlueScale = S.Shift(); return;
@@ -376,8 +377,10 @@ void TCFFFontEntry::SavePrivateDict(TStream& s) const {
   };
   deltas(BlueValues, 6);
   deltas(OtherBlues, 7);
-  if (StdHW != 0) { WriteNumber(s, StdHW); WriteOp(s, 10); }
-  if (StdVW != 0) { WriteNumber(s, StdVW); WriteOp(s, 11); }
+  deltas(FamilyBlues, 8);
+  deltas(FamilyOtherBlues, 9);
+  if (StdHW != 0 || HasStdHW) { WriteNumber(s, StdHW); WriteOp(s, 10); }
+  if (StdVW != 0 || HasStdVW) { WriteNumber(s, StdVW); WriteOp(s, 11); }
   deltas(StemSnapH, 0x0C0C);
   deltas(StemSnapV, 0x0C0D);
   if (BlueScale != 0.039625) { CFFWriteDictReal(s, BlueScale); WriteOp(s, 0x0C09); }
@@ -783,11 +786,15 @@ void TCFFFont::SaveCIDKeyedToStream(TStream& aStream, TCFFFontEntry& aEntry) {
     const TCFFFontEntry& from = *dicts[i];
     dict.BlueValues = from.BlueValues;
     dict.OtherBlues = from.OtherBlues;
+    dict.FamilyBlues = from.FamilyBlues;
+    dict.FamilyOtherBlues = from.FamilyOtherBlues;
     dict.BlueScale = from.BlueScale;
     dict.BlueShift = from.BlueShift;
     dict.BlueFuzz = from.BlueFuzz;
     dict.StdHW = from.StdHW;
     dict.StdVW = from.StdVW;
+    dict.HasStdHW = from.HasStdHW;
+    dict.HasStdVW = from.HasStdVW;
     dict.StemSnapH = from.StemSnapH;
     dict.StemSnapV = from.StemSnapV;
     dict.ForceBold = from.ForceBold;

@@ -70,8 +70,13 @@ class TCFFFontEntry {
   double BlueFuzz = 1;
   QVector<int32_t> BlueValues;  // absolute positions
   QVector<int32_t> OtherBlues;
-  double StdHW = 0;  // 0: absent
+  QVector<int32_t> FamilyBlues;
+  QVector<int32_t> FamilyOtherBlues;
+  double StdHW = 0;  // 0: absent, unless stated
   double StdVW = 0;
+  // StdHW/StdVW stood in the DICT (a font may state 0) or are written though 0.
+  bool HasStdHW = false;
+  bool HasStdVW = false;
   QVector<double> StemSnapH;  // absolute widths
   QVector<double> StemSnapV;
   QStringList CharSet;  // one name per glyph
@@ -130,8 +135,8 @@ class TCFFFontEntry {
 
   // Format 0: the byte 0, then the SID of every name after the first.
   void SaveCharsetToStream(TStream& aStream);
-  // Only the values that differ from their defaults; all defaults give an
-  // empty DICT.
+  // Only the values that differ from their defaults (StdHW and StdVW also
+  // when stated); all defaults give an empty DICT.
   void SavePrivateDict(TStream& aStream) const;
   // Writes the Top DICT: its strings (cleaned to printable ASCII) get their
   // SIDs in the font set, then the offsets of CFFComputeTopDictOffsets are

@@ -12,6 +12,8 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "tables/cff.fontset.h"
+#include "tables/cff.privatevalues.h"
 #include "tables/cff2importer.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
@@ -46,21 +48,7 @@ void TOpenTypeImporter::KeepCIDKeying(const TCFFFontEntry& aFont, int32_t aGlyph
   facts.Supplement = aFont.Supplement;
   facts.FontDicts.clear();
   for (const auto& fd : aFont.FDArray) {
-    TCIDFontDict dict;
-    dict.FontName = fd->Name;
-    dict.BlueValues = fd->BlueValues;
-    dict.OtherBlues = fd->OtherBlues;
-    dict.BlueScale = fd->BlueScale;
-    dict.BlueShift = fd->BlueShift;
-    dict.BlueFuzz = fd->BlueFuzz;
-    dict.StdHW = fd->StdHW;
-    dict.StdVW = fd->StdVW;
-    dict.StemSnapH = fd->StemSnapH;
-    dict.StemSnapV = fd->StemSnapV;
-    dict.ForceBold = fd->ForceBold;
-    dict.LanguageGroup = fd->LanguageGroup;
-    dict.ExpansionFactor = fd->ExpansionFactor;
-    facts.FontDicts.push_back(dict);
+    facts.FontDicts.push_back(TCIDFontDict{PrivateValuesOf(*fd), fd->Name});
   }
   // The charset names a CID-keyed font's glyphs "cid<CID>".
   fCIDs.assign(size_t(std::max(aGlyphs, 0)), TCIDOfGlyph{-1, 0});
@@ -118,7 +106,11 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
         facts.CFFFullName = first->FullFontName;
         facts.CFFFamilyName = first->FamilyName;
         facts.CFFWeight = first->Weight;
-        if (first->IsCIDFont) KeepCIDKeying(*first, count);
+        facts.CFFPrivate.reset();
+        if (first->IsCIDFont)
+          KeepCIDKeying(*first, count);
+        else
+          facts.CFFPrivate = PrivateValuesOf(*first);
         const TCFFFontEntry& hinting = HintingEntry(*first);
         TAlignmentMetricsFont& zones = fFontContainer.AlignmentMetrics();
         if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())

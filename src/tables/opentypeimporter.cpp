@@ -15,6 +15,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "platform/memory.h"
+#include "tables/cff.privatevalues.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -234,6 +235,11 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
   facts.FamilyNameRead = read(1);
   facts.SubfamilyNameRead = read(2);
   facts.KeepGlyphNames = !aRenamed;
+  // What an export would write from the document as it stands now, the
+  // font's own Private DICT values in its place while it still would.
+  if (facts.CFFPrivate)
+    if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())
+      facts.CFFPrivateDerived = DerivedPrivateValues(fFontContainer, *master, CFFNamingInstance(fFontContainer));
   facts.CIDs.clear();
   if (facts.CIDKeyed) {
     facts.CIDs.reserve(qsizetype(fCIDs.size()));
@@ -241,6 +247,11 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
       if (fCIDs[size_t(g)].CID >= 0) facts.CIDs.insert(fFontContainer.Items(g)->Name(), fCIDs[size_t(g)]);
   }
   fCIDs.clear();
+  facts.SideBearings.clear();
+  for (const auto& [index, kept] : fSideBearings)
+    if (index < fFontContainer.Count()) facts.SideBearings.insert(fFontContainer.Items(index)->Name(), kept);
+  fSideBearings.clear();
+  fRecordXMin.clear();
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {
@@ -285,6 +296,9 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
     if (i < hmtx->Count()) {
       const double aw = hmtx->GetHorizontalMetricsWidth(i);
       const double lsb = hmtx->GetHorizontalMetricsLeftSide(i);
+      if (!aLate && advanceOnly && size_t(i) < fRecordXMin.size() && fRecordXMin[size_t(i)] &&
+          *fRecordXMin[size_t(i)] != int32_t(lsb))
+        fSideBearings.emplace_back(i, TKeptSideBearing{int32_t(lsb), *fRecordXMin[size_t(i)]});
       if (aLate)
         metrics.InitMetricsQM13(lsb, aw);
       else if (advanceOnly)

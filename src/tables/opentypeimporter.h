@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "document/sourcefontfacts.h"
@@ -206,6 +208,11 @@ class TOpenTypeImporter : public TObjectEx {
   // A CID-keyed CFF font's CID and font DICT per glyph index, until the
   // glyphs have their final names.
   std::vector<TCIDOfGlyph> fCIDs;
+  // Each glyph record's xMin (none for a glyph without one), and the
+  // glyphs whose left side bearing is another, until the glyphs have their
+  // final names.
+  std::vector<std::optional<int32_t>> fRecordXMin;
+  std::vector<std::pair<int32_t, TKeptSideBearing>> fSideBearings;
   // What the opened font said that an export would otherwise derive, once
   // the names are read.
   void KeepSourceFacts(bool aRenamed);

@@ -102,15 +102,19 @@ void TOpenTypeImporter::ClearLigatureComponentCounts() {
 }
 
 void TOpenTypeImporter::SettleLigatureComponentCounts() {
-  // A ligature takes the components its substitutions join (the calculated
-  // count), but never fewer than its mark-to-ligature records gave it: marks
-  // placed on the last components would become unreachable. Where neither
-  // speaks of it, none (one in use). A glyph of another class has the count
-  // a new glyph starts with, or the more a record gave it.
+  // A ligature takes the components its mark-to-ligature records give it, as
+  // the font wrote them: a record of two for a ligature its rule joins of
+  // three letters places the third letter's marks on the second, and an
+  // export of three would place them nowhere. Where no record speaks of it,
+  // the components its substitutions join (the calculated count), or none
+  // (one in use). A glyph of another class has the count a new glyph starts
+  // with, or the more a record gave it.
   for (TGlyphContainer* glyph : fFontContainer) {
-    const int32_t floor = glyph->OTType() == TGlyphOpenTypeType::gotLigature ? glyph->LigaCompCountCalc()
-                                                                              : TGlyphContainer::kNewLigaCompCount;
-    if (glyph->LigaCompCount() < floor) glyph->SetLigaCompCount(floor);
+    if (glyph->OTType() == TGlyphOpenTypeType::gotLigature) {
+      if (glyph->LigaCompCount() == 0) glyph->SetLigaCompCount(glyph->LigaCompCountCalc());
+    } else if (glyph->LigaCompCount() < TGlyphContainer::kNewLigaCompCount) {
+      glyph->SetLigaCompCount(TGlyphContainer::kNewLigaCompCount);
+    }
   }
 }
 

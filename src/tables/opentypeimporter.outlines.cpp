@@ -144,6 +144,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   // change: a record's paths are never empty, so there is nothing invalid
   // to drop from the others.
   std::vector<std::pair<int32_t, TGlyphLayerMaster*>> composites;
+  fRecordXMin.assign(size_t(std::max(numGlyphs, 0)), std::nullopt);
   // Each glyph's layer is made just before its record is read, so the new
   // layer, outline and element list are still in the cache for the reader:
   // made in a pass of their own, they were out of it again. Reading a record
@@ -163,6 +164,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
         try {
           TDoubleRect box;
           outlineencoding::LoadGlyphRecord(outline.Elements(), outline.InstructionStream(), box, bytes, i, begin, end);
+          if (!outline.Elements().IsEmpty()) fRecordXMin[size_t(i)] = int32_t(box.Left);
           outline.DropEmptyInstructions();
           // A record that held contours or components but gave nothing was refused by the reader.
           if (outline.Elements().IsEmpty() && end - begin >= 2) {

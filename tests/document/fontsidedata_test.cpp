@@ -6,12 +6,14 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectfile.h"
+#include "document/sourcefontfacts.h"
 #include "documenttest.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
@@ -264,8 +266,9 @@ TEST_F(SideData, TheFontBlockStaysAsItWas) {
   container.Close();
 }
 
-// What an opened font said (its fixed-pitch flag, CFF names, CID keying)
-// comes back from the side block whole, in bytes that do not depend on the
+// What an opened font said (its fixed-pitch flag, CFF names, CID keying, a
+// Private DICT with a stated standard stem of 0 and family zones, left side
+// bearings apart from their glyphs' xMin) comes back from the side block whole, in bytes that do not depend on the
 // order the CIDs were gathered in; a count past the record's bytes leaves
 // the facts as they were, with a warning.
 TEST_F(SideData, TheSourceFactsComeBack) {
@@ -285,7 +288,20 @@ TEST_F(SideData, TheSourceFactsComeBack) {
   dict.BlueValues = {-250, -250, 1100, 1100};
   dict.StemSnapV = {60, 72.5};
   dict.LanguageGroup = 1;
+  dict.StdHW = 0;
+  dict.FamilyBlues = {-20, 0};
   facts.FontDicts = {TCIDFontDict(), dict};
+  TCFFPrivateValues own;
+  own.BlueValues = {-23, 0, 524, 539, 729, 741, 709, 724};
+  own.StdVW = 93;
+  own.ForceBold = true;
+  TCFFPrivateValues derived;
+  derived.BlueValues = {-23, 0, 524, 539, 709, 724, 729, 741};
+  derived.StdVW = 93;
+  facts.CFFPrivate = own;
+  facts.CFFPrivateDerived = derived;
+  facts.SideBearings.insert(QStringLiteral("uni030D"), {-555, -556});
+  facts.SideBearings.insert(QStringLiteral("Lslash"), {-4, -5});
   for (int i = 1; i < 40; ++i) facts.CIDs.insert(QStringLiteral("cid%1").arg(i * 7), {i * 7, i % 2});
 
   TMemoryStream block;
@@ -309,6 +325,16 @@ TEST_F(SideData, TheSourceFactsComeBack) {
   EXPECT_EQ(back.FontDicts[1].BlueValues, dict.BlueValues);
   EXPECT_EQ(back.FontDicts[1].StemSnapV, dict.StemSnapV);
   EXPECT_EQ(back.FontDicts[1].LanguageGroup, 1);
+  EXPECT_EQ(back.FontDicts[1].StdHW, std::optional<double>(0));
+  EXPECT_EQ(back.FontDicts[1].StdVW, std::nullopt);
+  EXPECT_EQ(back.FontDicts[1].FamilyBlues, dict.FamilyBlues);
+  EXPECT_EQ(back.FontDicts[0].StdHW, std::nullopt);
+  ASSERT_TRUE(back.CFFPrivate.has_value());
+  EXPECT_TRUE(*back.CFFPrivate == own);
+  EXPECT_TRUE(back.CFFPrivateDerived == derived);
+  ASSERT_EQ(back.SideBearings.size(), 2);
+  EXPECT_EQ(back.SideBearings.value(QStringLiteral("uni030D")).LSB, -555);
+  EXPECT_EQ(back.SideBearings.value(QStringLiteral("uni030D")).XMin, -556);
   EXPECT_EQ(back.CIDs.size(), facts.CIDs.size());
   EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).CID, 21);
   EXPECT_EQ(back.CIDs.value(QStringLiteral("cid21")).FontDict, 1);

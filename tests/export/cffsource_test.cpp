@@ -14,11 +14,15 @@
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/exporttestsupport.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "tables/truetypecollection.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -375,4 +379,94 @@ TEST(CFFSourceNotdef, AFontOfNotdefAloneIsWrittenValidOrNotAtAll) {
   qmtest::WriteFile(out, qmtest::ExportToBytes(doc, options));
   QString output;
   EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+}
+
+namespace {
+
+const QString kPrivateDump = QStringLiteral(R"(
+import json, sys
+from fontTools.ttLib import TTFont
+keys = ('BlueValues', 'OtherBlues', 'FamilyBlues', 'FamilyOtherBlues', 'BlueScale', 'BlueShift', 'BlueFuzz',
+        'StdHW', 'StdVW', 'StemSnapH', 'StemSnapV', 'ForceBold', 'LanguageGroup', 'ExpansionFactor')
+private = TTFont(sys.argv[1])['CFF '].cff.topDictIndex[0].Private
+print(json.dumps({k: getattr(private, k, None) for k in keys}, sort_keys=True))
+)");
+
+// fontTools' reading of the Private DICT of a font's first CFF font, every
+// value it knows (its default where the DICT leaves one out, null for a
+// value without a default).
+QJsonObject PrivateDump(const QString& aPath) {
+  QString output;
+  const int code = qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), kPrivateDump, aPath}, &output);
+  EXPECT_EQ(code, 0) << output.toStdString();
+  return QJsonDocument::fromJson(output.trimmed().toUtf8()).object();
+}
+
+QString Shown(const QJsonObject& aObject) {
+  return QString::fromUtf8(QJsonDocument(aObject).toJson(QJsonDocument::Compact));
+}
+
+// The font opened and exported as CFF, written to the test output folder.
+QString ExportedAsCFF(TFontContainer& aDoc, const QString& aName) {
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  const QString out = qmtest::TestOutputPath(aName);
+  qmtest::WriteFile(out, qmtest::ExportToBytes(aDoc, options));
+  return out;
+}
+
+}  // namespace
+
+// A CFF font's Private DICT comes back as the font has it, where the export
+// once wrote what it worked out from the document: ForceBold from the weight
+// (a regular font's stated true went out false, a bold font's false true),
+// BlueValues sorted (Nimbus Sans lists its cap zone before its ascender
+// zone), a standard stem the snap list lacks added to it, and a symbol
+// font's flat zones and stated zero stems lost (D050000L).
+TEST(CFFSourcePrivate, ThePrivateDictStaysAsTheFontHasIt) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  qmtest::TFreshUserSettings settings;
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  const QString fonts[] = {
+      qmtest::FixturePath(QStringLiteral("cffexport/privateregular.otf")),
+      qmtest::FixturePath(QStringLiteral("cffexport/privatebold.otf")),
+      QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"),
+      QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf"),
+      QStringLiteral("/usr/share/fonts/opentype/urw-base35/D050000L.otf"),
+  };
+  for (const QString& path : fonts) {
+    SCOPED_TRACE(path.toStdString());
+    if (!QFileInfo::exists(path)) continue;
+    TFontContainer doc;
+    qmtest::ImportWithSourceNames(doc, path);
+    const QString out = ExportedAsCFF(doc, QFileInfo(path).completeBaseName() + QStringLiteral(".private.otf"));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {out}, &output), 0) << output.toStdString();
+    const QJsonObject source = PrivateDump(path), exported = PrivateDump(out);
+    EXPECT_EQ(Shown(exported), Shown(source));
+  }
+}
+
+// An edited stem is the document's: the export writes the stems it works
+// out (the new standard width, the snap list with it), and the zones, the
+// vertical stems and ForceBold nobody touched stay the font's.
+TEST(CFFSourcePrivate, AnEditedStemIsWrittenAsTheDocumentHasIt) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  qmtest::TReferenceData data;
+  qmtest::TFreshUserSettings settings;
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  const QString path = qmtest::FixturePath(QStringLiteral("cffexport/privateregular.otf"));
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, path);
+  TStemsFont& stems = doc.Stems();
+  const QString standard = stems.GetStandardID(TStemOrientation::soHorizontal);
+  ASSERT_FALSE(standard.isEmpty());
+  qmtest::Edit(doc, [&] { stems.StoredValuesOf(doc.FontMasters().DefaultMaster()).SetValue(standard, 85); });
+  const QJsonObject source = PrivateDump(path);
+  const QJsonObject exported = PrivateDump(ExportedAsCFF(doc, QStringLiteral("privateregular.editedstem.otf")));
+  EXPECT_EQ(exported.value(QStringLiteral("StdHW")).toDouble(), 85);
+  EXPECT_EQ(exported.value(QStringLiteral("StemSnapH")).toArray(), (QJsonArray{60, 70, 85, 90}));
+  for (const char* key : {"BlueValues", "OtherBlues", "ForceBold", "StdVW", "StemSnapV"})
+    EXPECT_EQ(exported.value(QLatin1String(key)), source.value(QLatin1String(key))) << key;
 }

@@ -1,8 +1,7 @@
 // A hinted font imported and exported with the default hinting setting keeps
 // its own hinting: the TrueType programs and every glyph's instructions, or
 // the CFF Private DICT's zones and stems, as fontTools reads them; the gasp
-// ranges and version. The one recomputation: StemSnapH/V are written from the
-// font's stems, so a snap list also holds the standard width StdHW/StdVW.
+// ranges and version.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>

@@ -20,7 +20,9 @@
 #include "layout/tablerwtestsupport.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "support/documentedit.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
@@ -371,6 +373,73 @@ TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
       EXPECT_NEAR(v[i].toInt(), v[i + half].toInt(), 1) << lines[0].toStdString();
   }
   EXPECT_EQ(WithPrefix(facts, "LSB"), QStringList{});
+}
+
+namespace {
+
+const QString kSideBearings = QStringLiteral(R"(
+import sys
+from fontTools.ttLib import TTFont
+font = TTFont(sys.argv[1])
+print('MIN', font['hhea'].minLeftSideBearing)
+for name in sys.argv[2:]:
+    print(name, font['hmtx'][name][1], font['glyf'][name].xMin)
+)");
+
+// fontTools' reading of hhea's least left side bearing and, for each glyph
+// named, "name lsb xMin".
+QStringList SideBearings(const QString& aPath, const QStringList& aGlyphs) {
+  const tablerwtest::TToolRun run = tablerwtest::RunTool(kPython, QStringList{QStringLiteral("-c"), kSideBearings, aPath} + aGlyphs);
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  return run.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+// DejaVu Sans ExtraLight's head flags put x=0 at the left side bearing, and
+// its hmtx gives 13 glyphs a side bearing one unit right of their xMin; a
+// reader places such a glyph by the difference (hb-shape moved U+030D over
+// U+FB29 one unit where the export wrote the xMin). The export keeps each as
+// the font has it while the glyph keeps its xMin; a glyph whose outline moves
+// takes its new xMin.
+TEST(RealFontSideBearings, AnOpenedFontsOwnSideBearingStaysWhileItsGlyphDoes) {
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  qmtest::TReferenceData data;
+  AppSettings().FontExportForceNotdef = true;
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  const QStringList glyphs = {QStringLiteral("uni030D"), QStringLiteral("Lslash"), QStringLiteral("uni0337"),
+                              QStringLiteral("A")};
+  const QStringList source = SideBearings(path, glyphs);
+  ASSERT_EQ(source.value(1), QStringLiteral("uni030D -555 -556"));
+  for (const bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "uni030D moved" : "as opened");
+    TFontContainer doc;
+    qmtest::ImportWithSourceNames(doc, path);
+    if (moved) {
+      TGlyphContainer* glyph = nullptr;
+      ASSERT_TRUE(doc.GlyphByName(QStringLiteral("uni030D"), glyph));
+      qmtest::Edit(doc, [&] { glyph->Layers().DefaultMaster()->Outline().MoveOutline(10, 0); });
+    }
+    TCustomTTFExportOptions options;
+    const QByteArray font = qmtest::ExportToBytes(doc, options);
+    const QString out = tablerwtest::SaveFile(
+        qmtest::OutputPath(moved ? QStringLiteral("sidebearings.moved.ttf") : QStringLiteral("sidebearings.ttf")), font);
+    const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {out});
+    EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+    // The side bearings; a record's xMin is its points' (uni0337's source
+    // record says -1164 of points that reach -1163).
+    const auto sideBearingsOnly = [](QStringList aLines) {
+      for (QString& line : aLines) line = line.section(QLatin1Char(' '), 0, 1);
+      return aLines;
+    };
+    QStringList expected = sideBearingsOnly(source);
+    if (moved) expected[1] = QStringLiteral("uni030D -546");
+    const QStringList exported = SideBearings(out, glyphs);
+    EXPECT_EQ(sideBearingsOnly(exported), expected);
+    EXPECT_EQ(exported.value(1), moved ? QStringLiteral("uni030D -546 -546") : QStringLiteral("uni030D -555 -556"));
+  }
 }
 
 // ---- the assembly of an exported font

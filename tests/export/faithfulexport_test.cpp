@@ -262,8 +262,10 @@ TEST_P(FaithfulExport, KeepsWhatTheFontSays) {
 
 // One font of each kind the faults touched: bold and monospaced style
 // values, a math font without glyph classes, classes with mark attachment
-// classes, many marks, CFF, composites with metrics and rounding flags, and
-// glyph classes without GSUB or GPOS.
+// classes, many marks, CFF, composites with metrics and rounding flags,
+// glyph classes without GSUB or GPOS, side bearings apart from the glyphs'
+// xMin, and a mark-to-ligature record of fewer components than its ligature
+// joins.
 INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
@@ -275,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                                            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                            "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansTagbanwa-Regular.ttf",
-                                           "/usr/share/fonts/truetype/noto/NotoSansDuployan-Regular.ttf"),
+                                           "/usr/share/fonts/truetype/noto/NotoSansDuployan-Regular.ttf",
+                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"),
                          qmtest::FontFileTestName);
 
 // One font of each kind, saved as a project and reopened before the export:

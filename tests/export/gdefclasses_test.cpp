@@ -257,8 +257,9 @@ TEST(GDEFAttachPoints, StayWithTheirGlyphsThroughTheExport) {
 }
 
 // A ligature takes the components the font gives it: the most its mark-to-
-// ligature records or its ligature rules have, none where neither speaks of
-// it (so one in use). The count a new glyph starts with is no such word, and
+// ligature records have, else what its ligature rules join, none where
+// neither speaks of it (so one in use). A record of fewer components than
+// the rule joins stays so (U+FDF0 of Noto Sans Arabic: two, of three letters). The count a new glyph starts with is no such word, and
 // a glyph of another class keeps it. The export then writes each record with
 // the components it was read with (fontTools reads both fonts).
 TEST(GDEFLigatures, TakeTheComponentsTheFontGivesThem) {
@@ -275,6 +276,7 @@ TEST(GDEFLigatures, TakeTheComponentsTheFontGivesThem) {
       {"lig3", 3, 3},  // three in its record, its rule joins two
       {"ligR", 3, 3},  // three in its rule
       {"ligX", 0, 1},  // nothing says
+      {"lig2", 2, 2},  // two in its record, its rule joins three
       {"a", 2, 1},
       {"acutecomb", 2, 1},
   };

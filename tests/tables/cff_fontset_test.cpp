@@ -364,6 +364,25 @@ TEST(CFFPrivateDict, DefaultsWriteNothing) {
   EXPECT_EQ(Hex(SavedPrivate(*e)), Hex(Dict("50 o10 r80.25 o11")));
 }
 
+// A standard stem a font states as 0 is written as stated, and the family
+// zones go out as deltas after the font's own; read back, each is as it was.
+TEST(CFFPrivateDict, StatedZeroStemsAndFamilyZonesRoundTrip) {
+  TCFFFont font;
+  TCFFFontEntry* e = font.AddEntry();
+  e->HasStdHW = true;
+  e->FamilyBlues = {-20, 0, 500, 510};
+  e->FamilyOtherBlues = {-250, -240};
+  const QByteArray saved = SavedPrivate(*e);
+  EXPECT_EQ(Hex(saved), Hex(Dict("-20 20 500 10 o8 -250 10 o9 0 o10")));
+  const auto reread = WithPrivate(saved);
+  const TCFFFontEntry& back = *reread->GetItem(0);
+  EXPECT_EQ(back.FamilyBlues, e->FamilyBlues);
+  EXPECT_EQ(back.FamilyOtherBlues, e->FamilyOtherBlues);
+  EXPECT_TRUE(back.HasStdHW);
+  EXPECT_EQ(back.StdHW, 0);
+  EXPECT_FALSE(back.HasStdVW);
+}
+
 TEST(CFFPrivateDict, DamagedPrivateDictsNameTheirPlace) {
   // The Private DICT sits at 50; its Private operator ends at byte 17 of the Top DICT.
   EXPECT_EQ(PrivateError(Dict("5 o1")),

@@ -96,7 +96,7 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
   std::map<int, int> classCounts;
   for (int32_t i = 0; i < font.Count(); ++i) ++classCounts[int(font.Items(i)->OTType())];
   int attachClasses = 0, filterSets = 0, caretGlyphs = 0;
-  std::map<int, int> components;
+  std::map<int, int> joined, attached;
   for (const QString& line : facts) {
     const QStringList f = line.split(QLatin1Char(' '));
     SCOPED_TRACE(line.toStdString());
@@ -117,18 +117,27 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
       ASSERT_LT(s, font.FeatureSet().FilterClasses().Count());
       EXPECT_EQ(font.FeatureSet().FilterClasses().Items(s)->GlyphCount(), f[2].toInt());
     } else if (f[0] == QLatin1String("L") || f[0] == QLatin1String("N")) {
-      int& most = components[f[1].toInt()];
+      int& most = (f[0] == QLatin1String("L") ? joined : attached)[f[1].toInt()];
       most = std::max(most, f[2].toInt());
     } else if (f[0] == QLatin1String("K")) {
       ++caretGlyphs;
       EXPECT_EQ(Carets(font, f[1].toInt()), f[2]);
     }
   }
-  // A ligature has at least the components its ligature rules join and its
-  // mark attachments place marks on.
-  for (const auto& [glyph, count] : components) {
+  // A ligature has the components its mark attachments place marks on, as
+  // many as the font's records give it; one without such a record at least
+  // those its ligature rules join. A glyph of another class in a record has
+  // at least its components.
+  for (const auto& [glyph, count] : attached) {
     SCOPED_TRACE(glyph);
-    EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
+    if (font.Items(glyph)->OTType() == TGlyphOpenTypeType::gotLigature)
+      EXPECT_EQ(font.Items(glyph)->LigaCompCount(), count);
+    else
+      EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
+  }
+  for (const auto& [glyph, count] : joined) {
+    SCOPED_TRACE(glyph);
+    if (!attached.count(glyph)) EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
   }
   // Position 0 of the attach classes stands for class 0.
   EXPECT_EQ(font.FeatureSet().AttachClasses().Count(), attachClasses ? attachClasses + 1 : 0);
