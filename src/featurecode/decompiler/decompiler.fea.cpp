@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "document/fontcontainer.h"
@@ -319,7 +320,56 @@ QString TFEADecompiler::ValueRecordText(const TGPOSValueLayers& aLayers) const {
   return QLatin1Char('<') + parts.join(QLatin1Char(' ')) + QLatin1Char('>');
 }
 
+void TFEADecompiler::UseNumberValues(const std::vector<const TFontMaster*>& aMasters) {
+  fUseNumbers = true;
+  fNumberMasters = aMasters;
+  fNumberValues.clear();
+  fNumberIndex.clear();
+  fNumbersDropped = false;
+}
+
+QString TFEADecompiler::NumberToken(const std::vector<int32_t>& aValues) const {
+  if (aValues.empty()) return QStringLiteral("0");
+  if (std::all_of(aValues.begin(), aValues.end(), [&](int32_t aValue) { return aValue == aValues.front(); }))
+    return QString::number(aValues.front());
+  auto [place, added] = fNumberIndex.emplace(aValues, fNumberValues.size());
+  if (added) fNumberValues.push_back({QStringLiteral("value%1").arg(fNumberValues.size() + 1), aValues});
+  return QLatin1Char('$') + fNumberValues[place->second].Name;
+}
+
+template <class TLayers, class TValueOf>
+std::vector<int32_t> TFEADecompiler::ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf) const {
+  std::vector<int32_t> values(fNumberMasters.size(), 0);
+  std::vector<bool> given(fNumberMasters.size(), false);
+  std::optional<int32_t> base;
+  for (int32_t i = 0; i < aLayers.Count(); ++i) {
+    const std::optional<int32_t> value = aValueOf(i);
+    if (!value) continue;
+    const TFontMaster* master = aLayers.Items(i)->Master;
+    if (IsDefaultMaster(master) || !base) base = *value;
+    const auto place = std::find(fNumberMasters.begin(), fNumberMasters.end(), master);
+    if (place == fNumberMasters.end()) {
+      fNumbersDropped = true;
+      continue;
+    }
+    values[size_t(place - fNumberMasters.begin())] = *value;
+    given[size_t(place - fNumberMasters.begin())] = true;
+  }
+  for (size_t m = 0; m < values.size(); ++m)
+    if (!given[m]) values[m] = base.value_or(0);
+  return values;
+}
+
 QString TFEADecompiler::VariableValueText(const TGPOSValueLayers& aLayers, int32_t aField) const {
+  if (fUseNumbers) {
+    const auto field = [&](int32_t aWhich) {
+      return NumberToken(ValuesByMaster(aLayers, [&](int32_t aIndex) -> std::optional<int32_t> {
+        return FieldOf(aLayers.Items(aIndex)->Value(), aWhich);
+      }));
+    };
+    if (aField >= 0) return field(aField);
+    return QStringLiteral("<%1 %2 %3 %4>").arg(field(0), field(1), field(2), field(3));
+  }
   QString text;
   for (int32_t i = 0; i < aLayers.Count(); ++i) {
     const TGPOSValueLayerMasterPrimary* layer = aLayers.Items(i);
@@ -354,6 +404,17 @@ QString TFEADecompiler::AnchorText(const TVarAnchorLayers* aLayers, int32_t aCom
 
 QString TFEADecompiler::VariableAnchorText(const TVarAnchorLayers& aLayers, int32_t aComponent,
                                            int32_t aWhat) const {
+  if (fUseNumbers) {
+    const auto coordinate = [&](int32_t aWhich) {
+      return NumberToken(ValuesByMaster(aLayers, [&](int32_t aIndex) -> std::optional<int32_t> {
+        TOTGPOSAnchor* anchor = nullptr;
+        if (!aLayers.Items(aIndex)->Anchors().ValidAnchor(aComponent, anchor)) return std::nullopt;
+        return aWhich == 0 ? anchor->XCoord : anchor->YCoord;
+      }));
+    };
+    if (aWhat < 2) return coordinate(aWhat);
+    return coordinate(0) + QLatin1Char(' ') + coordinate(1);
+  }
   QString text;
   for (int32_t i = 0; i < aLayers.Count(); ++i) {
     const TVarAnchorLayerPrimary* layer = aLayers.Items(i);

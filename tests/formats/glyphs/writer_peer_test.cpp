@@ -344,3 +344,72 @@ TEST_F(GlyphsWriterPeers, GlyphsLibMakesTheProgramsOwnUfos) {
 }
 
 }  // namespace
+
+// A variable font of two masters whose kerning differs by master, written
+// as a .glyphs file: the value that differs is a number token with each
+// master's value (glyphsLib expands the code per master; it knows no
+// named locations), fontmake builds the file into a variable font whose
+// axes, instances and kerning at each master and between them are those of
+// the program's own export, and the program reads the file back to the
+// same kerning.
+TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  const QString work = qmtest::TestOutputPath(QStringLiteral("variable-kerning"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  const QString source = work + QStringLiteral("/source.ttf");
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                               {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), source,
+                                QStringLiteral("--kerning")},
+                               &output),
+            0)
+      << output.toStdString();
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(source);
+  ASSERT_EQ(font.FontMasters().Count(), 2);
+  const QString file = work + QStringLiteral("/written.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString text = QString::fromUtf8(qmtest::ReadFile(file));
+  EXPECT_FALSE(text.contains(QStringLiteral("locationDef")));
+  const QString own = work + QStringLiteral("/own.ttf");
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter(font, options).ExportToFile(own);
+  const QString built = work + QStringLiteral("/built.ttf");
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
+                               {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
+                                QStringLiteral("--no-production-names"), QStringLiteral("--master-dir"),
+                                work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"), built},
+                               &output),
+            0)
+      << output.right(3000).toStdString();
+  TFontContainer back;
+  Load(back, file);
+  const QString reread = work + QStringLiteral("/reread.ttf");
+  TOpenTypeExporter(back, options).ExportToFile(reread);
+  const auto summary = [&](const QString& aFont) {
+    QString lines;
+    qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("glyphs/variable_summary.py")), aFont},
+                       &lines);
+    return lines.trimmed().toStdString();
+  };
+  const std::string expected = summary(own);
+  ASSERT_NE(expected.find("axis wght 400 400 700"), std::string::npos) << expected;
+  EXPECT_EQ(summary(built), expected);
+  const QString shape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  const auto advances = [&](const QString& aFont, const char* aWeight) {
+    QString line;
+    qmtest::RunProgram(shape, {aFont, QStringLiteral("ABA"), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"),
+                               QStringLiteral("--variations=wght=") + QLatin1String(aWeight)},
+                       &line);
+    return line.trimmed().toStdString();
+  };
+  for (const char* weight : {"400", "550", "700"}) {
+    SCOPED_TRACE(weight);
+    const std::string theirs = advances(source, weight);
+    ASSERT_FALSE(theirs.empty());
+    EXPECT_EQ(advances(own, weight), theirs);
+    EXPECT_EQ(advances(built, weight), theirs);
+    EXPECT_EQ(advances(reread, weight), theirs);
+  }
+}
