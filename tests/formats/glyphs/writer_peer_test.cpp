@@ -44,6 +44,7 @@
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -412,4 +413,46 @@ TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
     EXPECT_EQ(advances(built, weight), theirs);
     EXPECT_EQ(advances(reread, weight), theirs);
   }
+}
+
+// A font whose wght has an avar map and whose wdth has none: glyphsLib
+// leaves out an axis that the file's axis mappings do not name, so the file
+// names wdth by its identity, glyphsLib's designspace has both axes with
+// fvar's ends and default, and the program reads the identity as no map.
+TEST_F(GlyphsWriterPeers, EveryAxisReachesGlyphsLibsDesignspace) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  const QString work = qmtest::TestOutputPath(QStringLiteral("axes"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  const QString source = work + QStringLiteral("/source.ttf");
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), source},
+                               &output),
+            0)
+      << output.toStdString();
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(source);
+  const QString file = work + QStringLiteral("/written.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString script = QStringLiteral(
+      "import sys, glyphsLib\n"
+      "from fontTools.ttLib import TTFont\n"
+      "for a in TTFont(sys.argv[1])['fvar'].axes: print('fvar %s %g %g %g' % (a.axisTag, a.minValue, a.defaultValue, a.maxValue))\n"
+      "ds = glyphsLib.to_designspace(glyphsLib.GSFont(sys.argv[2]), minimal=True)\n"
+      "for a in ds.axes: print('designspace %s %g %g %g' % (a.tag, a.minimum, a.default, a.maximum))\n");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, source, file}, &output), 0)
+      << output.toStdString();
+  QStringList fvar, designspace;
+  for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (line.startsWith(QLatin1String("fvar ")))
+      fvar << line.mid(5);
+    else if (line.startsWith(QLatin1String("designspace ")))
+      designspace << line.mid(12);
+  ASSERT_EQ(fvar, (QStringList{QStringLiteral("wght 100 400 900"), QStringLiteral("wdth 75 100 100")})) << output.toStdString();
+  EXPECT_EQ(designspace, fvar) << output.toStdString();
+  TFontContainer back;
+  Load(back, file);
+  TVariationAxis* width = nullptr;
+  ASSERT_TRUE(back.VariationAxes().FindUsedByTag(TTag("wdth"), width));
+  EXPECT_FALSE(width->HasAxisValueMaps());
 }
