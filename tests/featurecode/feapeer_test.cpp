@@ -305,3 +305,28 @@ TEST(FeaPeer, GposAsFeaLibBuilds) {
     EXPECT_EQ(gpos(ours), theirs) << messages;
   }
 }
+
+// Features defined out of tag order, a required feature for one language
+// system and a language that leaves the default's features out: each
+// LangSys table lists the same features in the same order, with the same
+// required feature, as feaLib's build of the file (the lookups they hold are
+// the flattening tests' affair).
+TEST(FeaPeer, LanguageSystemsListTheirFeaturesAsFeaLibDoes) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fea = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/scriptlist/order.fea");
+  const QString dump = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/scriptlist_dump.py");
+  std::string messages;
+  const QByteArray font = CompileAndExport(fea, messages);
+  ASSERT_FALSE(font.isEmpty()) << messages;
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  QFile out(ours);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(font);
+  out.close();
+  const QString expected =
+      RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
+  ASSERT_TRUE(expected.contains(QStringLiteral("GSUB latn TRK required=ccmp"))) << expected.toStdString();
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {dump, ours}).toStdString(), expected.toStdString()) << messages;
+}
