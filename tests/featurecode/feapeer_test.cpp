@@ -15,6 +15,7 @@
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
+#include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/featureexport.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
@@ -329,4 +330,21 @@ TEST(FeaPeer, LanguageSystemsListTheirFeaturesAsFeaLibDoes) {
       RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
   ASSERT_TRUE(expected.contains(QStringLiteral("GSUB latn TRK required=ccmp"))) << expected.toStdString();
   EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {dump, ours}).toStdString(), expected.toStdString()) << messages;
+  // The feature file the program writes of that layout builds the same
+  // script lists under feaLib: the required feature is written so.
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(ours);
+  const QString written = dir.filePath(QStringLiteral("written.fea"));
+  QFile text(written);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                      QStringLiteral("Test"), QString())
+                 .toUtf8());
+  text.close();
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, written, dir.filePath(QStringLiteral("rebuilt.ttf"))})
+                .toStdString(),
+            expected.toStdString())
+      << ReadText(written).toStdString();
 }

@@ -559,6 +559,7 @@ void TFEADecompiler::CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage) 
   fLanguageSystems.push_back(aLanguage);
   for (TOpenTypeFeature* feature : aLanguage->Features()) {
     TFeatureUsage* usage = ForceFeature(feature->Tag());
+    if (aLanguage->RequiredFeature() == feature) ForceScriptLanguage(*usage, aLanguage)->Required = true;
     for (TAbstractFeatureSetLookup* lookup : feature->Lookups()) {
       const int32_t id = LookupId(lookup);
       if (usage->LowestLookupId == -1 || usage->LowestLookupId > id) usage->LowestLookupId = id;

@@ -77,6 +77,7 @@ struct TScriptLanguageUsage {
   std::vector<TAbstractFeatureSetLookup*> Lookups;
   bool IsDefault = false;
   bool IncludeDefault = true;
+  bool Required = false;  // the feature is the language system's required one
 };
 
 // One feature tag: a pair per language system and the lookups all of them use.
