@@ -24,6 +24,7 @@
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.gsub.revchaincontext.h"
+#include "outline/glyphanchors.h"
 #include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -337,35 +338,35 @@ QString TFEADecompiler::NumberToken(const std::vector<int32_t>& aValues) const {
   return QLatin1Char('$') + fNumberValues[place->second].Name;
 }
 
-template <class TLayers, class TValueOf>
-std::vector<int32_t> TFEADecompiler::ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf) const {
-  std::vector<int32_t> values(fNumberMasters.size(), 0);
-  std::vector<bool> given(fNumberMasters.size(), false);
-  std::optional<int32_t> base;
+template <class TLayers, class TValueOf, class TInterpolated>
+std::vector<int32_t> TFEADecompiler::ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf,
+                                                    TInterpolated aInterpolated) const {
+  std::vector<std::optional<int32_t>> values(fNumberMasters.size());
   for (int32_t i = 0; i < aLayers.Count(); ++i) {
     const std::optional<int32_t> value = aValueOf(i);
     if (!value) continue;
-    const TFontMaster* master = aLayers.Items(i)->Master;
-    if (IsDefaultMaster(master) || !base) base = *value;
-    const auto place = std::find(fNumberMasters.begin(), fNumberMasters.end(), master);
-    if (place == fNumberMasters.end()) {
+    const auto place = std::find(fNumberMasters.begin(), fNumberMasters.end(), aLayers.Items(i)->Master);
+    if (place == fNumberMasters.end())
       fNumbersDropped = true;
-      continue;
-    }
-    values[size_t(place - fNumberMasters.begin())] = *value;
-    given[size_t(place - fNumberMasters.begin())] = true;
+    else
+      values[size_t(place - fNumberMasters.begin())] = value;
   }
-  for (size_t m = 0; m < values.size(); ++m)
-    if (!given[m]) values[m] = base.value_or(0);
-  return values;
+  // A master without a value of its own has the one the masters that have
+  // one give there, as the program's export varies it.
+  std::vector<int32_t> result;
+  for (size_t m = 0; m < values.size(); ++m) result.push_back(values[m] ? *values[m] : aInterpolated(fNumberMasters[m]));
+  return result;
 }
 
 QString TFEADecompiler::VariableValueText(const TGPOSValueLayers& aLayers, int32_t aField) const {
   if (fUseNumbers) {
     const auto field = [&](int32_t aWhich) {
-      return NumberToken(ValuesByMaster(aLayers, [&](int32_t aIndex) -> std::optional<int32_t> {
-        return FieldOf(aLayers.Items(aIndex)->Value(), aWhich);
-      }));
+      return NumberToken(ValuesByMaster(
+          aLayers, [&](int32_t aIndex) -> std::optional<int32_t> { return FieldOf(aLayers.Items(aIndex)->Value(), aWhich); },
+          [&](const TFontMaster* aMaster) {
+            TGPOSLayerInstance instance(const_cast<TGPOSValueLayers&>(aLayers), aMaster);
+            return instance.Layer() ? FieldOf(instance.Layer()->Value(), aWhich) : 0;
+          }));
     };
     if (aField >= 0) return field(aField);
     return QStringLiteral("<%1 %2 %3 %4>").arg(field(0), field(1), field(2), field(3));
@@ -406,11 +407,19 @@ QString TFEADecompiler::VariableAnchorText(const TVarAnchorLayers& aLayers, int3
                                            int32_t aWhat) const {
   if (fUseNumbers) {
     const auto coordinate = [&](int32_t aWhich) {
-      return NumberToken(ValuesByMaster(aLayers, [&](int32_t aIndex) -> std::optional<int32_t> {
-        TOTGPOSAnchor* anchor = nullptr;
-        if (!aLayers.Items(aIndex)->Anchors().ValidAnchor(aComponent, anchor)) return std::nullopt;
-        return aWhich == 0 ? anchor->XCoord : anchor->YCoord;
-      }));
+      return NumberToken(ValuesByMaster(
+          aLayers,
+          [&](int32_t aIndex) -> std::optional<int32_t> {
+            TOTGPOSAnchor* anchor = nullptr;
+            if (!aLayers.Items(aIndex)->Anchors().ValidAnchor(aComponent, anchor)) return std::nullopt;
+            return aWhich == 0 ? anchor->XCoord : anchor->YCoord;
+          },
+          [&](const TFontMaster* aMaster) {
+            const std::unique_ptr<TVarAnchorLayerInstance> instance =
+                const_cast<TVarAnchorLayers&>(aLayers).InstanceNeededEx(aMaster);
+            const TOTGPOSAnchor* anchor = instance ? instance->ValidAnchor(aComponent) : nullptr;
+            return anchor ? (aWhich == 0 ? anchor->XCoord : anchor->YCoord) : 0;
+          }));
     };
     if (aWhat < 2) return coordinate(aWhat);
     return coordinate(0) + QLatin1Char(' ') + coordinate(1);

@@ -202,9 +202,9 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // The token of the values by master (a plain number when they agree).
   QString NumberToken(const std::vector<int32_t>& aValues) const;
   // aValueOf(layer index) for each master of the number values; a master
-  // without a layer takes the default master's value.
-  template <class TLayers, class TValueOf>
-  std::vector<int32_t> ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf) const;
+  // without a value takes aInterpolated(master).
+  template <class TLayers, class TValueOf, class TInterpolated>
+  std::vector<int32_t> ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf, TInterpolated aInterpolated) const;
   QString ValueText(const TGPOSValueLayers& aLayers, int32_t aField, bool aVariable) const;
   // usage
   void CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage);

@@ -346,72 +346,87 @@ TEST_F(GlyphsWriterPeers, GlyphsLibMakesTheProgramsOwnUfos) {
 
 }  // namespace
 
-// A variable font of two masters whose kerning differs by master, written
-// as a .glyphs file: the value that differs is a number token with each
-// master's value (glyphsLib expands the code per master; it knows no
-// named locations), fontmake builds the file into a variable font whose
-// axes, instances and kerning at each master and between them are those of
-// the program's own export, and the program reads the file back to the
-// same kerning.
+// A variable font whose kerning differs by master, written as a .glyphs
+// file: the value that differs is a number token with each master's value
+// (glyphsLib expands the code per master; it knows no named locations),
+// fontmake builds the file into a variable font whose axes, instances and
+// kerning at the masters and between them are those of the program's own
+// export, and the program reads the file back to the same kerning. Two
+// masters on one axis; and four on three axes with a glyph that also moves
+// at a corner, where the pair has no value of its own (the sum of the two
+// axes' changes).
 TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
   if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
-  const QString work = qmtest::TestOutputPath(QStringLiteral("variable-kerning"));
-  QDir(work).removeRecursively();
-  QDir().mkpath(work);
-  const QString source = work + QStringLiteral("/source.ttf");
-  QString output;
-  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
-                               {qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), source,
-                                QStringLiteral("--kerning")},
-                               &output),
-            0)
-      << output.toStdString();
-  TFontContainer font;
-  TOpenTypeImporter(font).ImportFromFile(source);
-  ASSERT_EQ(font.FontMasters().Count(), 2);
-  const QString file = work + QStringLiteral("/written.glyphs");
-  TGlyphsDecompiler().ExportToFile(font, file);
-  const QString text = QString::fromUtf8(qmtest::ReadFile(file));
-  EXPECT_FALSE(text.contains(QStringLiteral("locationDef")));
-  const QString own = work + QStringLiteral("/own.ttf");
-  TCustomTTFExportOptions options;
-  TOpenTypeExporter(font, options).ExportToFile(own);
-  const QString built = work + QStringLiteral("/built.ttf");
-  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
-                               {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
-                                QStringLiteral("--no-production-names"), QStringLiteral("--master-dir"),
-                                work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"), built},
-                               &output),
-            0)
-      << output.right(3000).toStdString();
-  TFontContainer back;
-  Load(back, file);
-  const QString reread = work + QStringLiteral("/reread.ttf");
-  TOpenTypeExporter(back, options).ExportToFile(reread);
-  const auto summary = [&](const QString& aFont) {
-    QString lines;
-    qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("glyphs/variable_summary.py")), aFont},
-                       &lines);
-    return lines.trimmed().toStdString();
+  const struct {
+    const char* Name;
+    QStringList Options;
+    QStringList Variations;
+  } cases[] = {
+      {"two-masters", {QStringLiteral("--kerning")}, {QStringLiteral("wght=400"), QStringLiteral("wght=550"), QStringLiteral("wght=700")}},
+      {"corner",
+       {QStringLiteral("--three-axes"), QStringLiteral("--kerning"), QStringLiteral("--corner")},
+       {QStringLiteral("wght=400"), QStringLiteral("wght=700"), QStringLiteral("wdth=75"), QStringLiteral("wght=700,wdth=75"),
+        QStringLiteral("wght=550,wdth=90,opsz=20")}},
   };
-  const std::string expected = summary(own);
-  ASSERT_NE(expected.find("axis wght 400 400 700"), std::string::npos) << expected;
-  EXPECT_EQ(summary(built), expected);
-  const QString shape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
-  const auto advances = [&](const QString& aFont, const char* aWeight) {
-    QString line;
-    qmtest::RunProgram(shape, {aFont, QStringLiteral("ABA"), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"),
-                               QStringLiteral("--variations=wght=") + QLatin1String(aWeight)},
-                       &line);
-    return line.trimmed().toStdString();
-  };
-  for (const char* weight : {"400", "550", "700"}) {
-    SCOPED_TRACE(weight);
-    const std::string theirs = advances(source, weight);
-    ASSERT_FALSE(theirs.empty());
-    EXPECT_EQ(advances(own, weight), theirs);
-    EXPECT_EQ(advances(built, weight), theirs);
-    EXPECT_EQ(advances(reread, weight), theirs);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString work = qmtest::TestOutputPath(QStringLiteral("variable-kerning-") + QLatin1String(c.Name));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString source = work + QStringLiteral("/source.ttf");
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                                 QStringList{qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), source} + c.Options,
+                                 &output),
+              0)
+        << output.toStdString();
+    TFontContainer font;
+    TOpenTypeImporter(font).ImportFromFile(source);
+    ASSERT_GE(font.FontMasters().Count(), 2);
+    const QString file = work + QStringLiteral("/written.glyphs");
+    TGlyphsDecompiler().ExportToFile(font, file);
+    const QString text = QString::fromUtf8(qmtest::ReadFile(file));
+    EXPECT_FALSE(text.contains(QStringLiteral("locationDef")));
+    const QString own = work + QStringLiteral("/own.ttf");
+    TCustomTTFExportOptions options;
+    TOpenTypeExporter(font, options).ExportToFile(own);
+    const QString built = work + QStringLiteral("/built.ttf");
+    ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
+                                 {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
+                                  QStringLiteral("--no-production-names"), QStringLiteral("--master-dir"),
+                                  work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"), built},
+                                 &output),
+              0)
+        << output.right(3000).toStdString();
+    TFontContainer back;
+    Load(back, file);
+    const QString reread = work + QStringLiteral("/reread.ttf");
+    TOpenTypeExporter(back, options).ExportToFile(reread);
+    const auto summary = [&](const QString& aFont) {
+      QString lines;
+      qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("glyphs/variable_summary.py")), aFont},
+                         &lines);
+      return lines.trimmed().toStdString();
+    };
+    const std::string expected = summary(own);
+    ASSERT_NE(expected.find("axis wght 400 400 700"), std::string::npos) << expected;
+    EXPECT_EQ(summary(built), expected);
+    const QString shape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+    const auto advances = [&](const QString& aFont, const QString& aVariations) {
+      QString line;
+      qmtest::RunProgram(shape, {aFont, QStringLiteral("ABA"), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"),
+                                 QStringLiteral("--variations=") + aVariations},
+                         &line);
+      return line.trimmed().toStdString();
+    };
+    for (const QString& variations : c.Variations) {
+      SCOPED_TRACE(variations.toStdString());
+      const std::string theirs = advances(source, variations);
+      ASSERT_FALSE(theirs.empty());
+      EXPECT_EQ(advances(own, variations), theirs);
+      EXPECT_EQ(advances(built, variations), theirs);
+      EXPECT_EQ(advances(reread, variations), theirs);
+    }
   }
 }
 
