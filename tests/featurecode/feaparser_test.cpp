@@ -485,8 +485,6 @@ TEST(FeaParser, StatementEdgeCases) {
        S::csSucceeded, "[Warning] (2: 48): script \"latn\" behavior already specified"},
       {"languagesystem latn dflt;\nfeature liga { language DEU; sub a by b; } liga;", false, S::csSucceeded,
        "[Warning] (2: 16): No script statement found, so use first script from defined language systems \"latn\""},
-      {"languagesystem latn dflt;\nfeature liga { script latn; language TRK required; sub a by b; } liga;", false,
-       S::csSucceeded, "[Warning] (2: 42): The keyword required is currently not implemented"},
       {"languagesystem dflt dflt;", false, S::csFailed,
        "[Error] (1: 16): Syntax error: \"dflt\" is not a valid script tag; use \"DFLT\" instead"},
       {"feature liga { sub a by b; } liga;\nfeature liga { sub c by d; } liga;", false, S::csSucceeded,

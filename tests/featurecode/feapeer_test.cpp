@@ -15,6 +15,7 @@
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
+#include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/featureexport.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
@@ -304,4 +305,46 @@ TEST(FeaPeer, GposAsFeaLibBuilds) {
     ASSERT_NE(theirs.find(c.Sign), std::string::npos) << theirs;
     EXPECT_EQ(gpos(ours), theirs) << messages;
   }
+}
+
+// Features defined out of tag order, a required feature for one language
+// system and a language that leaves the default's features out: each
+// LangSys table lists the same features in the same order, with the same
+// required feature, as feaLib's build of the file (the lookups they hold are
+// the flattening tests' affair).
+TEST(FeaPeer, LanguageSystemsListTheirFeaturesAsFeaLibDoes) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fea = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/scriptlist/order.fea");
+  const QString dump = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/scriptlist_dump.py");
+  std::string messages;
+  const QByteArray font = CompileAndExport(fea, messages);
+  ASSERT_FALSE(font.isEmpty()) << messages;
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  QFile out(ours);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(font);
+  out.close();
+  const QString expected =
+      RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
+  ASSERT_TRUE(expected.contains(QStringLiteral("GSUB latn TRK required=ccmp"))) << expected.toStdString();
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {dump, ours}).toStdString(), expected.toStdString()) << messages;
+  // The feature file the program writes of that layout builds the same
+  // script lists under feaLib: the required feature is written so.
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(ours);
+  const QString written = dir.filePath(QStringLiteral("written.fea"));
+  QFile text(written);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                      QStringLiteral("Test"), QString())
+                 .toUtf8());
+  text.close();
+  EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, written, dir.filePath(QStringLiteral("rebuilt.ttf"))})
+                .toStdString(),
+            expected.toStdString())
+      << ReadText(written).toStdString();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "document/fontcontainer.h"
@@ -23,6 +24,7 @@
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.gsub.revchaincontext.h"
+#include "outline/glyphanchors.h"
 #include "outline/otlf.gpos.anchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -319,7 +321,56 @@ QString TFEADecompiler::ValueRecordText(const TGPOSValueLayers& aLayers) const {
   return QLatin1Char('<') + parts.join(QLatin1Char(' ')) + QLatin1Char('>');
 }
 
+void TFEADecompiler::UseNumberValues(const std::vector<const TFontMaster*>& aMasters) {
+  fUseNumbers = true;
+  fNumberMasters = aMasters;
+  fNumberValues.clear();
+  fNumberIndex.clear();
+  fNumbersDropped = false;
+}
+
+QString TFEADecompiler::NumberToken(const std::vector<int32_t>& aValues) const {
+  if (aValues.empty()) return QStringLiteral("0");
+  if (std::all_of(aValues.begin(), aValues.end(), [&](int32_t aValue) { return aValue == aValues.front(); }))
+    return QString::number(aValues.front());
+  auto [place, added] = fNumberIndex.emplace(aValues, fNumberValues.size());
+  if (added) fNumberValues.push_back({QStringLiteral("value%1").arg(fNumberValues.size() + 1), aValues});
+  return QLatin1Char('$') + fNumberValues[place->second].Name;
+}
+
+template <class TLayers, class TValueOf, class TInterpolated>
+std::vector<int32_t> TFEADecompiler::ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf,
+                                                    TInterpolated aInterpolated) const {
+  std::vector<std::optional<int32_t>> values(fNumberMasters.size());
+  for (int32_t i = 0; i < aLayers.Count(); ++i) {
+    const std::optional<int32_t> value = aValueOf(i);
+    if (!value) continue;
+    const auto place = std::find(fNumberMasters.begin(), fNumberMasters.end(), aLayers.Items(i)->Master);
+    if (place == fNumberMasters.end())
+      fNumbersDropped = true;
+    else
+      values[size_t(place - fNumberMasters.begin())] = value;
+  }
+  // A master without a value of its own has the one the masters that have
+  // one give there, as the program's export varies it.
+  std::vector<int32_t> result;
+  for (size_t m = 0; m < values.size(); ++m) result.push_back(values[m] ? *values[m] : aInterpolated(fNumberMasters[m]));
+  return result;
+}
+
 QString TFEADecompiler::VariableValueText(const TGPOSValueLayers& aLayers, int32_t aField) const {
+  if (fUseNumbers) {
+    const auto field = [&](int32_t aWhich) {
+      return NumberToken(ValuesByMaster(
+          aLayers, [&](int32_t aIndex) -> std::optional<int32_t> { return FieldOf(aLayers.Items(aIndex)->Value(), aWhich); },
+          [&](const TFontMaster* aMaster) {
+            TGPOSLayerInstance instance(const_cast<TGPOSValueLayers&>(aLayers), aMaster);
+            return instance.Layer() ? FieldOf(instance.Layer()->Value(), aWhich) : 0;
+          }));
+    };
+    if (aField >= 0) return field(aField);
+    return QStringLiteral("<%1 %2 %3 %4>").arg(field(0), field(1), field(2), field(3));
+  }
   QString text;
   for (int32_t i = 0; i < aLayers.Count(); ++i) {
     const TGPOSValueLayerMasterPrimary* layer = aLayers.Items(i);
@@ -354,6 +405,25 @@ QString TFEADecompiler::AnchorText(const TVarAnchorLayers* aLayers, int32_t aCom
 
 QString TFEADecompiler::VariableAnchorText(const TVarAnchorLayers& aLayers, int32_t aComponent,
                                            int32_t aWhat) const {
+  if (fUseNumbers) {
+    const auto coordinate = [&](int32_t aWhich) {
+      return NumberToken(ValuesByMaster(
+          aLayers,
+          [&](int32_t aIndex) -> std::optional<int32_t> {
+            TOTGPOSAnchor* anchor = nullptr;
+            if (!aLayers.Items(aIndex)->Anchors().ValidAnchor(aComponent, anchor)) return std::nullopt;
+            return aWhich == 0 ? anchor->XCoord : anchor->YCoord;
+          },
+          [&](const TFontMaster* aMaster) {
+            const std::unique_ptr<TVarAnchorLayerInstance> instance =
+                const_cast<TVarAnchorLayers&>(aLayers).InstanceNeededEx(aMaster);
+            const TOTGPOSAnchor* anchor = instance ? instance->ValidAnchor(aComponent) : nullptr;
+            return anchor ? (aWhich == 0 ? anchor->XCoord : anchor->YCoord) : 0;
+          }));
+    };
+    if (aWhat < 2) return coordinate(aWhat);
+    return coordinate(0) + QLatin1Char(' ') + coordinate(1);
+  }
   QString text;
   for (int32_t i = 0; i < aLayers.Count(); ++i) {
     const TVarAnchorLayerPrimary* layer = aLayers.Items(i);
@@ -498,6 +568,7 @@ void TFEADecompiler::CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage) 
   fLanguageSystems.push_back(aLanguage);
   for (TOpenTypeFeature* feature : aLanguage->Features()) {
     TFeatureUsage* usage = ForceFeature(feature->Tag());
+    if (aLanguage->RequiredFeature() == feature) ForceScriptLanguage(*usage, aLanguage)->Required = true;
     for (TAbstractFeatureSetLookup* lookup : feature->Lookups()) {
       const int32_t id = LookupId(lookup);
       if (usage->LowestLookupId == -1 || usage->LowestLookupId > id) usage->LowestLookupId = id;

@@ -192,17 +192,18 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
   };
   for (const auto& pair : aUsage.UsageList) {
     if (pair->IsDefault) {
-      if (pair->Lookups.empty()) continue;
+      if (pair->Lookups.empty() && !pair->Required) continue;
       OpenScript(pair->Script);
+      if (pair->Required) AddLine(QStringLiteral("language dflt required;"));
       WriteLookupList(pair->Lookups);
       continue;
     }
-    if (pair->Lookups.empty() && pair->IncludeDefault && !defaultHasLookups(pair->Script)) continue;
+    if (pair->Lookups.empty() && pair->IncludeDefault && !defaultHasLookups(pair->Script) && !pair->Required) continue;
     OpenScript(pair->Script);
-    AddLine(QStringLiteral("language %1%2; # %3")
+    AddLine(QStringLiteral("language %1%2%3; # %4")
                 .arg(pair->Language.ToWideString().trimmed(),
                      pair->IncludeDefault ? QString() : QStringLiteral(" exclude_dflt"),
-                     LanguageTagDescription(pair->Language)));
+                     pair->Required ? QStringLiteral(" required") : QString(), LanguageTagDescription(pair->Language)));
     IndentInc();
     // exclude_dflt also drops what the block gave every language system.
     if (!pair->IncludeDefault)

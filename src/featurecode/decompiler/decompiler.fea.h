@@ -77,6 +77,7 @@ struct TScriptLanguageUsage {
   std::vector<TAbstractFeatureSetLookup*> Lookups;
   bool IsDefault = false;
   bool IncludeDefault = true;
+  bool Required = false;  // the feature is the language system's required one
 };
 
 // One feature tag: a pair per language system and the lookups all of them use.
@@ -154,6 +155,21 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // False for a mark class's glyph class, which the marks prefix defines.
   bool GlyphsDecompileClass(const TGlyphClass* aClass, QString& aName, QString& aCode);
 
+  // ---- number values
+  // A value that differs by master as the .glyphs format's number token
+  // ("$value1"): each master of the file holds its own value of each token,
+  // and a build expands the feature code once per master, so readers that
+  // know no named locations build the variation too.
+  struct TNumberValue {
+    QString Name;
+    std::vector<int32_t> Values;  // by the masters given to UseNumberValues
+  };
+  void UseNumberValues(const std::vector<const TFontMaster*>& aMasters);
+  const std::vector<TNumberValue>& NumberValues() const { return fNumberValues; }
+  // A value was given at a location that is none of those masters: the
+  // tokens leave it out.
+  bool NumberValuesDropLocations() const { return fNumbersDropped; }
+
  protected:
   void BeginLookup(TAbstractFeatureSetLookup* aLookup) override;
   void EndLookup(TAbstractFeatureSetLookup* aLookup) override;
@@ -183,6 +199,12 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   QString UniqueName(const QString& aName, QSet<QString>& aTaken, const QString& aFallback,
                      bool aAvoidKeywords = false);
   // notation
+  // The token of the values by master (a plain number when they agree).
+  QString NumberToken(const std::vector<int32_t>& aValues) const;
+  // aValueOf(layer index) for each master of the number values; a master
+  // without a value takes aInterpolated(master).
+  template <class TLayers, class TValueOf, class TInterpolated>
+  std::vector<int32_t> ValuesByMaster(const TLayers& aLayers, TValueOf aValueOf, TInterpolated aInterpolated) const;
   QString ValueText(const TGPOSValueLayers& aLayers, int32_t aField, bool aVariable) const;
   // usage
   void CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage);
@@ -250,6 +272,11 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
     int32_t References = 0;         // location names written before them
   };
 
+  bool fUseNumbers = false;
+  std::vector<const TFontMaster*> fNumberMasters;
+  mutable std::vector<TNumberValue> fNumberValues;
+  mutable std::map<std::vector<int32_t>, size_t> fNumberIndex;
+  mutable bool fNumbersDropped = false;
   TFontLocations fLocations;
   TLocationLines fLocationLines;
   mutable int32_t fLocationReferences = 0;  // location names written into values

@@ -93,7 +93,8 @@ void TFeatureLookupProvider::SetActiveScript(TFEAToken* aToken, TOpenTypeScriptT
   ++entry->SpecifiedCount;
 }
 
-void TFeatureLookupProvider::SetActiveLanguage(TFEAToken* aToken, TOpenTypeLanguageTag aTag, bool aIncludeDefaults) {
+void TFeatureLookupProvider::SetActiveLanguage(TFEAToken* aToken, TOpenTypeLanguageTag aTag, bool aIncludeDefaults,
+                                               bool aRequired) {
   TLanguageLookups* entry = fActiveScript->FindLanguageEntry(aTag);
   if (!entry) {
     TOpenTypeFeatureScript* script = fActiveScript->Script;
@@ -111,6 +112,7 @@ void TFeatureLookupProvider::SetActiveLanguage(TFEAToken* aToken, TOpenTypeLangu
   if (aTag.IsDefault() && !aIncludeDefaults)
     fParser.Err().RaiseSyntaxError(aToken, QStringLiteral("exclude not allowed on default language system"));
   entry->IncludeDefaults = aIncludeDefaults;
+  entry->Required = entry->Required || aRequired;
   ++entry->SpecifiedCount;
   fActiveLanguage = entry;
 }
@@ -180,6 +182,7 @@ void TFeatureLookupProvider::ApplyToLanguages() {
         if (defaults && defaults != entry.get()) AppendLookups(feature, defaults->Lookups);
       }
       AppendLookups(feature, entry->Lookups);
+      if (entry->Required) language->SetRequiredFeature(feature);
     }
   }
 }

@@ -36,6 +36,7 @@ struct TLanguageLookups {
   TFEALookups Lookups;
   bool IncludeDefaults = true;
   bool IsLanguageSystem = false;
+  bool Required = false;  // the feature is the language system's required one
 };
 
 struct TScriptLookups {
@@ -64,7 +65,7 @@ class TFeatureLookupProvider {
   // Those made or named before the block's first script statement.
   const TFEALookups& LookupsOutsideScripts() const { return fLookups; }
   void SetActiveScript(TFEAToken* aToken, TOpenTypeScriptTag aTag);
-  void SetActiveLanguage(TFEAToken* aToken, TOpenTypeLanguageTag aTag, bool aIncludeDefaults);
+  void SetActiveLanguage(TFEAToken* aToken, TOpenTypeLanguageTag aTag, bool aIncludeDefaults, bool aRequired = false);
   // False when no script entry exists to make active.
   bool ForceActiveScript();
   void AddLookup(TAbstractFeatureSetLookup* aLookup);

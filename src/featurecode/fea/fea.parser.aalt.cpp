@@ -1,6 +1,8 @@
 // The access-all-alternates feature: its own substitutions and the single
 // and alternate substitutions of the features it names, gathered per input
 // glyph and built into one single and one alternate lookup at the end.
+#include <vector>
+
 #include "document/glyphcontainer.h"
 #include "featurecode/fea/fea.parser.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -216,16 +218,20 @@ void TFEAParser::FinishAalt() {
   }
   single->SortItems();
   alternate->SortItems();
-  // The single lookup, then the alternate lookup, ahead of every other.
-  for (TAbstractFeatureSetLookup* lookup : {fAaltAlternate, fAaltSingle}) {
-    if (lookup->SubTables().Items(0)->GetEmpty()) {
+  // The single lookup, then the alternate lookup, ahead of every other, and
+  // the feature lists them in that order, as feaLib builds it.
+  std::vector<TAbstractFeatureSetLookup*> kept;
+  for (TAbstractFeatureSetLookup* lookup : {fAaltSingle, fAaltAlternate}) {
+    if (lookup->SubTables().Items(0)->GetEmpty())
       fFeatureSet->DeleteLookup(lookup);
-      continue;
-    }
-    fLookupOrderList.prepend(lookup->Name());
-    fLookupOrderNames.insert(lookup->Name());
-    fAaltFeature->Lookups().Add(lookup);
+    else
+      kept.push_back(lookup);
   }
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+    fLookupOrderList.prepend((*it)->Name());
+    fLookupOrderNames.insert((*it)->Name());
+  }
+  for (TAbstractFeatureSetLookup* lookup : kept) fAaltFeature->Lookups().Add(lookup);
 }
 
 }  // namespace qm

@@ -2,7 +2,9 @@
 
 #include "document/fontcontainer.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 
 namespace qm {
 
@@ -73,6 +75,18 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
   }
   FinishAalt();
   FinishVariations();
+  // Each language system lists its features by tag, as feaLib builds its
+  // LangSys table (the feature list itself is by tag when saved), not in
+  // the order the feature blocks came.
+  const auto byTag = [](const TOpenTypeFeature* a, const TOpenTypeFeature* b) {
+    return a->Tag().SortKey() < b->Tag().SortKey();
+  };
+  TOpenTypeFeatureScriptList& scripts = fFeatureSet->Scripts();
+  for (int32_t s = 0; s < scripts.Count(); ++s) {
+    TOpenTypeFeatureScript* script = scripts.Items(s);
+    if (script->DefaultLanguage()) script->DefaultLanguage()->Features().Sort(byTag);
+    for (int32_t l = 0; l < script->Languages().Count(); ++l) script->Languages().Items(l)->Features().Sort(byTag);
+  }
   // Classes whose glyphs were all missing are no classes.
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   for (int32_t i = classes.Count() - 1; i >= 0; --i) {

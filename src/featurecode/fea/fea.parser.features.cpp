@@ -93,6 +93,7 @@ void TFEAParser::ParseLanguage() {
     Errors().RaiseSyntaxError(tagToken, QStringLiteral("\"%s\" is not a valid language name"), {value});
   TOpenTypeLanguageTag language = LanguageTagOf(tagToken, value);
   bool includeDefaults = true;
+  bool required = false;
   for (;;) {
     Step();
     TFEAToken* t = Pivot();
@@ -113,14 +114,14 @@ void TFEAParser::ParseLanguage() {
         includeDefaults = t->Keyword() == K::kwincludeDFLT;
         break;
       case K::kwrequired:
-        Errors().RaiseWarning(t, QStringLiteral("The keyword required is currently not implemented"));
+        required = true;
         break;
       default:
         Errors().RaiseUnExpectError(t);
     }
   }
   if (language == kDfltText) language = DefaultLanguageTag;
-  fProvider.SetActiveLanguage(tagToken, language, includeDefaults);
+  fProvider.SetActiveLanguage(tagToken, language, includeDefaults, required);
 }
 
 TOpenTypeFeatureTagRec TFEAParser::ReadFeatureTag() {

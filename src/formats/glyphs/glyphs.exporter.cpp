@@ -1,10 +1,13 @@
 #include "formats/glyphs/glyphs.exporter.h"
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "formats/glyphs/glyphs.writer.h"
 #include "foundation/debug.logging.h"
 #include "foundation/utils.safefile.h"
 #include "layout/featureset.h"
+#include "outline/glyphlayers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -22,6 +25,7 @@ void TGlyphsDecompiler::ExportCopyToFile(std::unique_ptr<TFontContainer> aCopy, 
   try {
     copy.ForceValidNames();
     copy.FeatureSet().RemoveEmptyLookups();
+    FillMasterLayers(copy);
   } catch (...) {
     copy.EndUpdate(false);
     throw;
@@ -31,6 +35,21 @@ void TGlyphsDecompiler::ExportCopyToFile(std::unique_ptr<TFontContainer> aCopy, 
   if (Aborting()) return;
   const QByteArray bytes = text.toUtf8();
   SaveFileSafely(aFileName, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+}
+
+// A master of the file holds every glyph: the format's builds make one font
+// source of each master, and a glyph missing from one is missing from the
+// feature code's glyph set there, which stops the build. A glyph without a
+// layer at a master gets the one the program interpolates there.
+void TGlyphsDecompiler::FillMasterLayers(TFontContainer& aCopy) {
+  TFontMasters& masters = aCopy.FontMasters();
+  if (masters.Count() < 2) return;
+  for (int32_t g = 0; g < aCopy.Count(); ++g) {
+    TGlyphLayers& layers = aCopy.Items(g)->Layers();
+    if (layers.IsEmpty()) continue;
+    for (int m = 0; m < masters.Count(); ++m)
+      if (masters.Items(m)->IsPrimary()) layers.ForceMaster(masters.Items(m), true);
+  }
 }
 
 QString TGlyphsDecompiler::GlyphsText(TFontContainer& aCopy) {

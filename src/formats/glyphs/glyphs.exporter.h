@@ -31,6 +31,7 @@ class TGlyphsDecompiler : public TBaseExporter {
   const QStringList& Warnings() const { return fWarnings; }
 
  private:
+  static void FillMasterLayers(TFontContainer& aCopy);
   QStringList fWarnings;
 };
 

@@ -87,6 +87,12 @@ void TGlyphsParser::ReadAxisMappings(const TGlyphsItem& aValue) {
     const TGlyphsItem* mapping = aValue.Children().Items(i);
     TVariationAxis* axis = nullptr;
     if (!axes.FindUsedByTag(mapping->KeyAsTag(), axis)) continue;
+    // An identity names the axis only (the format's builds leave out an
+    // axis the parameter does not name); it maps nothing.
+    bool identity = true;
+    for (int k = 0; k < mapping->Children().Count(); ++k)
+      identity = identity && mapping->Children().Items(k)->KeyAsFloat() == mapping->Children().Items(k)->ValueAsFloat();
+    if (identity) continue;
     for (int k = 0; k < mapping->Children().Count(); ++k) {
       const TGlyphsItem* pair = mapping->Children().Items(k);
       axis->AddMap(pair->KeyAsFloat(), pair->ValueAsFloat());

@@ -316,10 +316,34 @@ bool TGlyphsDictionaryRoot::MadeFromAnchors(const std::vector<QString>& aCodes, 
   return true;
 }
 
+void TGlyphsDictionaryRoot::AddNumberValues(const TFEADecompiler& aWriter,
+                                            const std::vector<const TFontMaster*>& aMasters) {
+  const std::vector<TFEADecompiler::TNumberValue>& numbers = aWriter.NumberValues();
+  if (numbers.empty()) return;
+  TGlyphsStorageList& names = AddList(QStringLiteral("numbers"));
+  for (const auto& number : numbers) names.AddDict().AddPair(QStringLiteral("name"), number.Name);
+  auto* list = dynamic_cast<TGlyphsStorageList*>(Find(QStringLiteral("fontMaster")));
+  if (!list) return;
+  // The masters' dictionaries stand in the order of aMasters.
+  for (int m = 0; m < list->Count() && size_t(m) < aMasters.size(); ++m) {
+    std::vector<int32_t> values;
+    for (const auto& number : numbers) values.push_back(number.Values[size_t(m)]);
+    list->Items(m).AddPair(QStringLiteral("numberValues"), values, false);
+  }
+}
+
 void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   TOpenTypeFeatureSet& features = aContext.Font.FeatureSet();
   TFEADecompiler writer(&features, QStringLiteral("Dummy"), QStringLiteral("Dummy"));
   writer.GlyphsPrepare();
+  // Values that differ by master are number tokens, each master of the file
+  // holding its own value of each: the format's builds expand the code per
+  // master, where named locations (locationDef) would stop them.
+  std::vector<const TFontMaster*> fileMasters;
+  TFontMasters& masters = aContext.Font.FontMasters();
+  for (int i = 0; i < masters.Count(); ++i)
+    if (aContext.WrittenAsMaster(masters.Items(i))) fileMasters.push_back(masters.Items(i));
+  if (aContext.Font.IsVariable()) writer.UseNumberValues(fileMasters);
   TGlyphsStorageList* prefixes = nullptr;
   // No "automatic" flag anywhere: a reader that rebuilds automatic code from
   // the file's kerning data, which the file does not hold, would drop the
@@ -330,14 +354,6 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
     dict.AddPair(QStringLiteral("name"), aName);
     dict.AddPair(QStringLiteral("code"), aCode);
   };
-  // The feature code first: the named locations of the masters are written
-  // only when a value refers to one. A reader that knows no named locations
-  // (the program's own compiler, the peers' older ones) then still compiles
-  // the code of a font whose layout is the same on every master.
-  // The masters' locations are named first: the values written after refer
-  // to those names.
-  QString masters;
-  if (writer.LookupUsageCount() > 0) writer.GlyphsDecompileMasters(masters);
   // The mark classes before the lookups: a lookup names only the mark
   // classes written before it, and its rules would be lost.
   QString marks;
@@ -350,22 +366,13 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   }
   QString globalLookups;
   if (!writer.GlobalLookups().empty()) writer.GlyphsDecompileGlobalLookups(globalLookups);
-  static const QRegularExpression kLocationReference(QStringLiteral("@[^\\s\\[\\]();,<>]+:"));
-  bool usesLocations = globalLookups.contains(kLocationReference) || marks.contains(kLocationReference);
-  for (const QString& text : featureCodes) usesLocations = usesLocations || text.contains(kLocationReference);
+  AddNumberValues(writer, fileMasters);
+  if (writer.NumberValuesDropLocations())
+    aContext.Warnings << QStringLiteral(
+        "The feature code holds values at locations that are no masters of the file; they were left out.");
   QString code;
   writer.GlyphsDecompileLanguagesystems(code);
   if (!code.isEmpty()) addPrefix(QStringLiteral("Languagesystems"), code);
-  if (writer.LookupUsageCount() > 0) {
-    code.clear();
-    if (usesLocations) {
-      code = masters;
-      aContext.Warnings << QStringLiteral(
-          "The feature code holds values that differ by master; it names the masters' locations (locationDef), "
-          "which not every reader of .glyphs files can compile.");
-    }
-    addPrefix(QStringLiteral("Masters"), code);
-  }
   const bool anyMarks = !marks.trimmed().isEmpty();
   if (!writer.GlobalLookups().empty()) {
     writer.GlyphsDecompileGlobalClasses(code);

@@ -13,6 +13,7 @@ namespace qm {
 
 class TCompositeMember;
 class TContour;
+class TFEADecompiler;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
@@ -107,6 +108,8 @@ class TGlyphsDictionaryRoot : public TGlyphsDictionaryBase {
   void AddInstances(TGlyphsWriteContext& aContext);
   void AddGlyphs(TGlyphsWriteContext& aContext);
   void AddFeatureData(TGlyphsWriteContext& aContext);
+  // The font's list of number names and each master's values of them.
+  void AddNumberValues(const TFEADecompiler& aWriter, const std::vector<const TFontMaster*>& aMasters);
   // The feature code holds only lookups without rules, which no other code
   // calls: the feature is what a build makes from the anchors.
   static bool MadeFromAnchors(const std::vector<QString>& aCodes, size_t aIndex, const QString& aGlobal);

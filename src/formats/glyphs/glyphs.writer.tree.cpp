@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
@@ -334,8 +335,17 @@ void TGlyphsDictionaryBase::AddNameValueAxisMappings(const TVariationAxes& aAxes
   TGlyphsDictionaryBase& value = AddPairDict(QStringLiteral("value"));
   for (int a = 0; a < aAxes.Count(); ++a) {
     const TVariationAxis* axis = aAxes.Items(a);
-    if (!axis->HasAxisValueMaps()) continue;
+    if (!axis->axisUsed) continue;
     TGlyphsDictionaryBase& maps = value.AddPairDict(TagToString(axis->AxisTag));
+    // The format's builds leave out an axis the parameter does not name:
+    // one without maps is named with the identity at its ends and default.
+    if (!axis->HasAxisValueMaps()) {
+      std::vector<double> ends{axis->minValue, axis->defaultValue, axis->maxValue};
+      std::sort(ends.begin(), ends.end());
+      ends.erase(std::unique(ends.begin(), ends.end()), ends.end());
+      for (double end : ends) maps.AddPair(FormatGlyphsNumber(end), end);
+      continue;
+    }
     for (const TAxisValueMap& map : axis->AxisValueMaps.Values())
       maps.AddPair(FormatGlyphsNumber(map.fromCoordinate), map.toCoordinate);
   }

@@ -170,8 +170,8 @@ class TGlyphsDictionaryBase {
   // The numbers of the bits set, ascending.
   void AddNameValueBits(const QString& aName, uint32_t aValue);
   void AddNameValueStrings(const QString& aName, const QStringList& aValues);
-  // "Axis Mappings": per axis with value maps, by its tag, the maps keyed by
-  // their input number.
+  // "Axis Mappings": per axis, by its tag, the maps keyed by their input
+  // number; an axis without maps as the identity at its ends and default.
   void AddNameValueAxisMappings(const TVariationAxes& aAxes);
 
   // Sorts the entries by key (UTF-16 code units) and writes "{", the

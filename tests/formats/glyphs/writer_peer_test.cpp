@@ -44,6 +44,7 @@
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -344,3 +345,129 @@ TEST_F(GlyphsWriterPeers, GlyphsLibMakesTheProgramsOwnUfos) {
 }
 
 }  // namespace
+
+// A variable font whose kerning differs by master, written as a .glyphs
+// file: the value that differs is a number token with each master's value
+// (glyphsLib expands the code per master; it knows no named locations),
+// fontmake builds the file into a variable font whose axes, instances and
+// kerning at the masters and between them are those of the program's own
+// export, and the program reads the file back to the same kerning. Two
+// masters on one axis; and four on three axes with a glyph that also moves
+// at a corner, where the pair has no value of its own (the sum of the two
+// axes' changes).
+TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  const struct {
+    const char* Name;
+    QStringList Options;
+    QStringList Variations;
+  } cases[] = {
+      {"two-masters", {QStringLiteral("--kerning")}, {QStringLiteral("wght=400"), QStringLiteral("wght=550"), QStringLiteral("wght=700")}},
+      {"corner",
+       {QStringLiteral("--three-axes"), QStringLiteral("--kerning"), QStringLiteral("--corner")},
+       {QStringLiteral("wght=400"), QStringLiteral("wght=700"), QStringLiteral("wdth=75"), QStringLiteral("wght=700,wdth=75"),
+        QStringLiteral("wght=550,wdth=90,opsz=20")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString work = qmtest::TestOutputPath(QStringLiteral("variable-kerning-") + QLatin1String(c.Name));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString source = work + QStringLiteral("/source.ttf");
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                                 QStringList{qmtest::FixturePath(QStringLiteral("make_two_master_font.py")), source} + c.Options,
+                                 &output),
+              0)
+        << output.toStdString();
+    TFontContainer font;
+    TOpenTypeImporter(font).ImportFromFile(source);
+    ASSERT_GE(font.FontMasters().Count(), 2);
+    const QString file = work + QStringLiteral("/written.glyphs");
+    TGlyphsDecompiler().ExportToFile(font, file);
+    const QString text = QString::fromUtf8(qmtest::ReadFile(file));
+    EXPECT_FALSE(text.contains(QStringLiteral("locationDef")));
+    const QString own = work + QStringLiteral("/own.ttf");
+    TCustomTTFExportOptions options;
+    TOpenTypeExporter(font, options).ExportToFile(own);
+    const QString built = work + QStringLiteral("/built.ttf");
+    ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
+                                 {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
+                                  QStringLiteral("--no-production-names"), QStringLiteral("--master-dir"),
+                                  work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"), built},
+                                 &output),
+              0)
+        << output.right(3000).toStdString();
+    TFontContainer back;
+    Load(back, file);
+    const QString reread = work + QStringLiteral("/reread.ttf");
+    TOpenTypeExporter(back, options).ExportToFile(reread);
+    const auto summary = [&](const QString& aFont) {
+      QString lines;
+      qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("glyphs/variable_summary.py")), aFont},
+                         &lines);
+      return lines.trimmed().toStdString();
+    };
+    const std::string expected = summary(own);
+    ASSERT_NE(expected.find("axis wght 400 400 700"), std::string::npos) << expected;
+    EXPECT_EQ(summary(built), expected);
+    const QString shape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+    const auto advances = [&](const QString& aFont, const QString& aVariations) {
+      QString line;
+      qmtest::RunProgram(shape, {aFont, QStringLiteral("ABA"), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"),
+                                 QStringLiteral("--variations=") + aVariations},
+                         &line);
+      return line.trimmed().toStdString();
+    };
+    for (const QString& variations : c.Variations) {
+      SCOPED_TRACE(variations.toStdString());
+      const std::string theirs = advances(source, variations);
+      ASSERT_FALSE(theirs.empty());
+      EXPECT_EQ(advances(own, variations), theirs);
+      EXPECT_EQ(advances(built, variations), theirs);
+      EXPECT_EQ(advances(reread, variations), theirs);
+    }
+  }
+}
+
+// A font whose wght has an avar map and whose wdth has none: glyphsLib
+// leaves out an axis that the file's axis mappings do not name, so the file
+// names wdth by its identity, glyphsLib's designspace has both axes with
+// fvar's ends and default, and the program reads the identity as no map.
+TEST_F(GlyphsWriterPeers, EveryAxisReachesGlyphsLibsDesignspace) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  const QString work = qmtest::TestOutputPath(QStringLiteral("axes"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  const QString source = work + QStringLiteral("/source.ttf");
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), source},
+                               &output),
+            0)
+      << output.toStdString();
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(source);
+  const QString file = work + QStringLiteral("/written.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString script = QStringLiteral(
+      "import sys, glyphsLib\n"
+      "from fontTools.ttLib import TTFont\n"
+      "for a in TTFont(sys.argv[1])['fvar'].axes: print('fvar %s %g %g %g' % (a.axisTag, a.minValue, a.defaultValue, a.maxValue))\n"
+      "ds = glyphsLib.to_designspace(glyphsLib.GSFont(sys.argv[2]), minimal=True)\n"
+      "for a in ds.axes: print('designspace %s %g %g %g' % (a.tag, a.minimum, a.default, a.maximum))\n");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, source, file}, &output), 0)
+      << output.toStdString();
+  QStringList fvar, designspace;
+  for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (line.startsWith(QLatin1String("fvar ")))
+      fvar << line.mid(5);
+    else if (line.startsWith(QLatin1String("designspace ")))
+      designspace << line.mid(12);
+  ASSERT_EQ(fvar, (QStringList{QStringLiteral("wght 100 400 900"), QStringLiteral("wdth 75 100 100")})) << output.toStdString();
+  EXPECT_EQ(designspace, fvar) << output.toStdString();
+  TFontContainer back;
+  Load(back, file);
+  TVariationAxis* width = nullptr;
+  ASSERT_TRUE(back.VariationAxes().FindUsedByTag(TTag("wdth"), width));
+  EXPECT_FALSE(width->HasAxisValueMaps());
+}

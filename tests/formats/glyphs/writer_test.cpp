@@ -403,9 +403,11 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
 }
 
 // A primary master that only some glyphs have layers for (an intermediate
-// location of a variable font) is a master of the file all the same: the
-// glyphs without a layer there get none (the format's builds read them as
-// not varying there), and the one layer is a master layer, no intermediate.
+// location of a variable font) is a master of the file all the same: its
+// one layer is a master layer, no intermediate, and the glyphs without a
+// layer there get the one the program interpolates (the format's builds make
+// a font source of each master, and a glyph missing from one stops the
+// build of its feature code).
 TEST_F(GlyphsWriter, ASparseMasterIsAMasterOfTheFile) {
   TFontContainer font;
   Load(font, qmtest::MullerFixture());
@@ -425,8 +427,9 @@ TEST_F(GlyphsWriter, ASparseMasterIsAMasterOfTheFile) {
   midLayer->Outline().Changed();
   font.EndUpdate(true);
 
-  auto read = Tree(font);
-  const TGlyphsItems& root = read->Parser->Root().Children();
+  qmtest::TGlyphsRead read(QString::fromUtf8(qmtest::ReadFile(Write(font, QStringLiteral("sparse.glyphs")))));
+  read.Parser->ParseTree();
+  const TGlyphsItems& root = read.Parser->Root().Children();
   const TGlyphsItem* fontMasters = root.Find(QStringLiteral("fontMaster"));
   ASSERT_EQ(fontMasters->Children().Count(), 3);
   EXPECT_EQ(fontMasters->Children().Items(2)->Children().ValueAsText(QStringLiteral("name")), QStringLiteral("Mid"));
@@ -440,12 +443,17 @@ TEST_F(GlyphsWriter, ASparseMasterIsAMasterOfTheFile) {
       const TGlyphsItems& layer = layers.Items(l)->Children();
       if (layer.ValueAsTextDef(QStringLiteral("layerId"), QString()) != QLatin1String("m002")) continue;
       ++onMid;
-      EXPECT_EQ(record.ValueAsText(QStringLiteral("glyphname")), QStringLiteral("V"));
       EXPECT_EQ(layer.Find(QStringLiteral("associatedMasterId")), nullptr);
       EXPECT_EQ(layer.Find(QStringLiteral("attr")), nullptr);
+      // V's own drawing there: one open path of two points.
+      if (record.ValueAsText(QStringLiteral("glyphname")) == QLatin1String("V")) {
+        const TGlyphsItem* shapes = layer.Find(QStringLiteral("shapes"));
+        ASSERT_NE(shapes, nullptr);
+        EXPECT_EQ(shapes->Children().Count(), 1);
+      }
     }
   }
-  EXPECT_EQ(onMid, 1);
+  EXPECT_EQ(onMid, glyphs->Children().Count());
 }
 
 TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
@@ -569,19 +577,18 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
   EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=DEU value=Alternativ / "));
 }
 
-// Values that differ by master need the masters' named locations; values
-// that do not leave them out, so readers without named locations compile
-// the code.
-TEST_F(GlyphsWriter, MasterLocationsOnlyWhereValuesDifferByMaster) {
-  const auto prefixes = [](const TGlyphsItems& aRoot) {
+// A value that differs by master is a number token, each master of the file
+// holding its own value of it, as the format's builds expand the code per
+// master (they know no named locations); values that do not differ stay
+// plain numbers, and the file then lists no numbers.
+TEST_F(GlyphsWriter, ValuesThatDifferByMasterAreNumberTokens) {
+  const auto code = [](const TGlyphsItems& aRoot) {
     QString all;
-    const TGlyphsItem* list = aRoot.Find(QStringLiteral("featurePrefixes"));
-    for (int i = 0; list && i < list->Children().Count(); ++i)
-      all += list->Children().Items(i)->Children().ValueAsText(QStringLiteral("name")) + QStringLiteral(": ") +
-             list->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")) + QStringLiteral("\n");
-    const TGlyphsItem* features = aRoot.Find(QStringLiteral("features"));
-    for (int i = 0; features && i < features->Children().Count(); ++i)
-      all += features->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")) + QStringLiteral("\n");
+    for (const char* key : {"featurePrefixes", "features"}) {
+      const TGlyphsItem* list = aRoot.Find(QLatin1String(key));
+      for (int i = 0; list && i < list->Children().Count(); ++i)
+        all += list->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")) + QStringLiteral("\n");
+    }
     return all;
   };
   for (bool same : {true, false}) {
@@ -593,12 +600,30 @@ TEST_F(GlyphsWriter, MasterLocationsOnlyWhereValuesDifferByMaster) {
     TGlyphsDecompiler exporter;
     qmtest::TGlyphsRead read(exporter.GlyphsText(copy));
     read.Parser->ParseTree();
-    const QString code = prefixes(read.Parser->Root().Children());
-    EXPECT_TRUE(code.contains(QStringLiteral("Masters: \n")) == same) << code.toStdString();
-    EXPECT_EQ(code.contains(QStringLiteral("locationDef wght=700d @BoldWide;")), !same) << code.toStdString();
-    EXPECT_EQ(code.contains(QStringLiteral("(-60 @BoldWide:-82)")), !same) << code.toStdString();
-    EXPECT_FALSE(code.contains(QStringLiteral("UNKNOWN"))) << code.toStdString();
-    EXPECT_EQ(exporter.Warnings().size(), same ? 0 : 1) << exporter.Warnings().join('\n').toStdString();
+    const TGlyphsItems& root = read.Parser->Root().Children();
+    const QString text = code(root);
+    EXPECT_FALSE(text.contains(QStringLiteral("locationDef"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("UNKNOWN"))) << text.toStdString();
+    EXPECT_EQ(exporter.Warnings(), QStringList());
+    const TGlyphsItem* numbers = root.Find(QStringLiteral("numbers"));
+    if (same) {
+      EXPECT_EQ(numbers, nullptr);
+      EXPECT_FALSE(text.contains(QLatin1Char('$'))) << text.toStdString();
+      continue;
+    }
+    ASSERT_NE(numbers, nullptr);
+    // The pair that kerns -60 at the regular master and -82 at the bold one.
+    int token = -1;
+    for (int i = 0; i < numbers->Children().Count() && token < 0; ++i) {
+      const QString name = numbers->Children().Items(i)->Children().ValueAsText(QStringLiteral("name"));
+      const TGlyphsItems& masters = root.Find(QStringLiteral("fontMaster"))->Children();
+      const auto valueAt = [&](int aMaster) {
+        return masters.Items(aMaster)->Children().Find(QStringLiteral("numberValues"))->Children().Items(i)->Value();
+      };
+      if (valueAt(0) == QLatin1String("-60") && valueAt(1) == QLatin1String("-82")) token = i;
+      EXPECT_TRUE(text.contains(QLatin1Char('$') + name)) << name.toStdString();
+    }
+    EXPECT_GE(token, 0) << text.toStdString();
   }
 }
 

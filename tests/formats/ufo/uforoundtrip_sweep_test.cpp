@@ -152,7 +152,8 @@ TEST_F(UfoRoundTripSweep, EveryInstalledFont) {
     std::cout << "[sweep] " << report.last().toStdString() << std::endl;
     if (fails) failed << path;
   }
-  QDir(work).removeRecursively();
+  // QM_SWEEP_KEEP=1 keeps the last font's files for a look.
+  if (qEnvironmentVariableIsEmpty("QM_SWEEP_KEEP")) QDir(work).removeRecursively();
   qmtest::WriteSweepReport(
       report,
       QStringLiteral("%1 fonts compared, %2 passed, %3 failed").arg(compared).arg(compared - failed.size()).arg(failed.size()),
