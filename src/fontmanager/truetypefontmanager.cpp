@@ -1,6 +1,7 @@
 #include "fontmanager/truetypefontmanager.h"
 
 #include <algorithm>
+#include <set>
 
 #include "actions/fontactions.factory.h"
 #include "document/fontcontainer.h"
@@ -377,6 +378,8 @@ struct TTrueTypeFontManager::THintingTaken {
   // Every layer marked, directly or through a member, once instructions
   // were taken.
   std::vector<TShape> Shapes;
+  // The glyphs the run wrote a record of.
+  std::set<int32_t> Recorded;
 };
 
 void TTrueTypeFontManager::TakeHinting(THintingTaken& aTaken) {
@@ -411,7 +414,8 @@ int64_t TTrueTypeFontManager::WriteHinting(TStream& aStream, THintingTaken& aTak
   const bool compare =
       !aKeepAll && std::all_of(aTaken.Shapes.begin(), aTaken.Shapes.end(),
                                [&](const THintingTaken::TShape& aShape) { return found(aShape.Glyph, aShape.Layer); });
-  std::vector<bool> keep(aTaken.Entries.size(), true);
+  // Kept: written into the block. Taken: the layer goes without.
+  std::vector<bool> keep(aTaken.Entries.size(), true), taken(aTaken.Entries.size(), true);
   if (compare) {
     // The marks anew: a layer changed when its shape did, a composite when
     // one of its members did (however deep).
@@ -427,8 +431,13 @@ int64_t TTrueTypeFontManager::WriteHinting(TStream& aStream, THintingTaken& aTak
     }
     for (int g = 0; g < fFontContainer->Count(); ++g)
       for (const auto& item : fFontContainer->Items(g)->Layers()) item->SetHasMemberRemoveHinting();
-    for (size_t i = 0; i < aTaken.Entries.size(); ++i)
-      keep[i] = aTaken.Entries[i].Layer->States().Intersects(kRemovesHinting);
+    // A layer left as it was gets its instructions back; its glyph's record,
+    // taken while they were out, would lose them on undo: the block keeps
+    // them for the replay to put back after the records.
+    for (size_t i = 0; i < aTaken.Entries.size(); ++i) {
+      taken[i] = aTaken.Entries[i].Layer->States().Intersects(kRemovesHinting);
+      keep[i] = taken[i] || aTaken.Recorded.count(aTaken.Entries[i].Glyph) > 0;
+    }
   }
   TMemoryStream entries;
   WriteInt32(entries, 0);
@@ -441,9 +450,8 @@ int64_t TTrueTypeFontManager::WriteHinting(TStream& aStream, THintingTaken& aTak
     entries.WriteBuffer(entry.Instructions.constData(), entry.Instructions.size());
     ++count;
   }
-  // What the run left as it was gets its instructions back.
   for (size_t i = 0; i < aTaken.Entries.size(); ++i)
-    if (!keep[i]) {
+    if (!taken[i]) {
       TMemoryStream instructions(aTaken.Entries[i].Instructions);
       aTaken.Entries[i].Layer->Outline().LoadHintingDataFromStream(instructions);
     }
@@ -576,6 +584,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           WriteBoolean(*step, include);
           if (include) {
             glyph->SaveGlyphToStreamQM14(snapshot);
+            taken.Recorded.insert(glyph->GlyphIndex());
             goOn = aAction.PerformGlyph(glyph, *step);
             recorded = included = true;
             StampLastChange(glyph);
@@ -590,6 +599,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           WriteBoolean(*step, include);
           if (include) {
             glyph->SaveGlyphToStreamQM14(snapshot);
+            taken.Recorded.insert(glyph->GlyphIndex());
             aAction.PerformLayer(layer, *step);
             recorded = included = true;
             StampLastChange(glyph);

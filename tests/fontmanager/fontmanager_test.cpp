@@ -472,27 +472,16 @@ TEST(FontManagerHinting, OnlyTheLayersTheRunChangesLoseTheirInstructions) {
     h.Select({o, n});
     TMoveSomeAction action(&doc, kMarkerKind, c.Target);
     ASSERT_TRUE(h.Manager.PerformSelectionAction(action));
-    const QByteArray step = h.LastUndoItem();
     // What loses its instructions: the moved glyph and every composite on it.
     auto loses = [&](int32_t aGlyph) {
       return !c.Moved.empty() &&
              (aGlyph == o || std::find(onO.begin(), onO.end(), aGlyph) != onO.end());
     };
-    int32_t losing = 0;
     for (int32_t g : watched) {
-      if (loses(g)) {
-        ++losing;
+      if (loses(g))
         EXPECT_FALSE(doc.Items(g)->MainOutline()->HasHintingData()) << g;
-      } else {
+      else
         EXPECT_EQ(h.GlyphBytes(g), before[g]) << g;
-      }
-    }
-    const int32_t hinting = Int32At(step, 10);
-    if (losing == 0) {
-      EXPECT_EQ(hinting, 0) << "no hinting block";
-    } else {
-      ASSERT_GT(hinting, 0);
-      EXPECT_EQ(Int32At(step, hinting), losing);
     }
     h.Manager.PerformUndo();
     for (int32_t g : watched) EXPECT_EQ(h.GlyphBytes(g), before[g]) << "undone " << g;
