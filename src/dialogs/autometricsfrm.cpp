@@ -220,7 +220,15 @@ TAutoMetricsForm::TAutoMetricsForm(QWidget* aOwner, TTrueTypeFontManager& aManag
   });
 
   SetupFormFontAndColor(this);
-  setFixedSize(ScaleByPPI(500, FormPPI(this)), ScaleByPPI(470, FormPPI(this)));
+  // One size over the pages: the least that shows every page's controls at
+  // their own size (the wrapped texts at that width), and not below the
+  // size the wizard has always opened at.
+  layout()->activate();
+  const int wizardWidth = std::max(ScaleByPPI(500, FormPPI(this)), sizeHint().width());
+  const int wizardHeight = std::max(ScaleByPPI(470, FormPPI(this)), layout()->hasHeightForWidth()
+                                                                   ? layout()->totalHeightForWidth(wizardWidth)
+                                                                   : sizeHint().height());
+  setFixedSize(wizardWidth, wizardHeight);
   AfterConstruction();
   DrawPreview();
 }

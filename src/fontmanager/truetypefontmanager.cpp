@@ -1,5 +1,7 @@
 #include "fontmanager/truetypefontmanager.h"
 
+#include <algorithm>
+#include <set>
 
 #include "actions/fontactions.factory.h"
 #include "document/fontcontainer.h"
@@ -14,6 +16,8 @@
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -338,33 +342,123 @@ void TTrueTypeFontManager::WriteLayerReference(TStream& aStream) {
   WriteInt32(aStream, kNoMasterReference);
 }
 
-int64_t TTrueTypeFontManager::WriteHinting(TStream& aStream) {
+namespace {
+
+// What a layer's instructions are written for: its outline (taken while it
+// holds none) and its metrics.
+QByteArray HintedShape(const TGlyphLayerNew& aLayer) {
+  TMemoryStream shape;
+  aLayer.Outline().PreciseSaveToStreamEx(shape);
+  const TOutlineMetrics& metrics = aLayer.Metrics();
+  WriteDouble(shape, metrics.HorizontalOffset());
+  WriteDouble(shape, metrics.VerticalOffset());
+  WriteDouble(shape, metrics.ValueAW());
+  WriteDouble(shape, metrics.ValueAH());
+  return shape.Bytes();
+}
+
+const TLayerStates kRemovesHinting{TLayerState::lsRemoveHinting, TLayerState::lsHasMemberRemoveHinting};
+
+}  // namespace
+
+struct TTrueTypeFontManager::THintingTaken {
+  struct TEntry {
+    int32_t Glyph = 0;
+    int32_t Master = 0;
+    // Only compared until it is found again in its glyph's layers.
+    TGlyphLayerNew* Layer = nullptr;
+    QByteArray Instructions;  // as SaveHintingDataToStream writes them
+  };
+  struct TShape {
+    int32_t Glyph = 0;
+    TGlyphLayerNew* Layer = nullptr;
+    QByteArray Before;
+  };
+  std::vector<TEntry> Entries;
+  // Every layer marked, directly or through a member, once instructions
+  // were taken.
+  std::vector<TShape> Shapes;
+  // The glyphs the run wrote a record of.
+  std::set<int32_t> Recorded;
+};
+
+void TTrueTypeFontManager::TakeHinting(THintingTaken& aTaken) {
   for (int g = 0; g < fFontContainer->Count(); ++g)
     for (const auto& layer : fFontContainer->Items(g)->Layers()) layer->SetHasMemberRemoveHinting();
-  // Every entry is written before any instructions go, so a failure on the
+  // Every entry is read before any instructions go, so a failure on the
   // way leaves the document as it was.
-  TMemoryStream entries;
-  WriteInt32(entries, 0);
-  std::vector<TGlyphLayerNew*> layers;
-  for (int g = 0; g < fFontContainer->Count(); ++g) {
-    TGlyphContainer* glyph = fFontContainer->Items(g);
-    for (const auto& item : glyph->Layers()) {
+  for (int g = 0; g < fFontContainer->Count(); ++g)
+    for (const auto& item : fFontContainer->Items(g)->Layers()) {
       TGlyphLayerNew* layer = item.get();
-      if (!layer->States().Intersects({TLayerState::lsRemoveHinting, TLayerState::lsHasMemberRemoveHinting})) continue;
+      if (!layer->States().Intersects(kRemovesHinting)) continue;
       const TBaseLayer* base = layer->BaseLayer();
       if (!base || !layer->Outline().HasHintingData()) continue;
-      WriteInt32(entries, g);
-      WriteInt32(entries, base->ItemIndex());
-      layer->Outline().SaveHintingDataToStream(entries);
-      layers.push_back(layer);
+      TMemoryStream instructions;
+      layer->Outline().SaveHintingDataToStream(instructions);
+      aTaken.Entries.push_back({g, base->ItemIndex(), layer, instructions.Bytes()});
+    }
+  if (aTaken.Entries.empty()) return;
+  for (const THintingTaken::TEntry& entry : aTaken.Entries) entry.Layer->Outline().RemoveHintingData();
+  for (int g = 0; g < fFontContainer->Count(); ++g)
+    for (const auto& item : fFontContainer->Items(g)->Layers())
+      if (item->States().Intersects(kRemovesHinting)) aTaken.Shapes.push_back({g, item.get(), HintedShape(*item)});
+}
+
+int64_t TTrueTypeFontManager::WriteHinting(TStream& aStream, THintingTaken& aTaken, bool aKeepAll) {
+  if (aTaken.Entries.empty()) return 0;
+  auto found = [this](int32_t aGlyph, const TGlyphLayerNew* aLayer) {
+    return fFontContainer->ValidGlyphId(aGlyph) && fFontContainer->Items(aGlyph)->Layers().IndexOf(aLayer) >= 0;
+  };
+  // A layer the run took away or replaced cannot be compared: then every
+  // composite built on it may have changed too, and all entries stay.
+  const bool compare =
+      !aKeepAll && std::all_of(aTaken.Shapes.begin(), aTaken.Shapes.end(),
+                               [&](const THintingTaken::TShape& aShape) { return found(aShape.Glyph, aShape.Layer); });
+  // Kept: written into the block. Taken: the layer goes without.
+  std::vector<bool> keep(aTaken.Entries.size(), true), taken(aTaken.Entries.size(), true);
+  if (compare) {
+    // The marks anew: a layer changed when its shape did, a composite when
+    // one of its members did (however deep).
+    for (int g = 0; g < fFontContainer->Count(); ++g)
+      for (const auto& item : fFontContainer->Items(g)->Layers()) item->DoStateChange({}, {TLayerState::lsCustom, TLayerState::lsHasMemberRemoveHinting});
+    for (const THintingTaken::TShape& shape : aTaken.Shapes) {
+      TLayerStates states = shape.Layer->States();
+      if (HintedShape(*shape.Layer) == shape.Before)
+        states.Exclude(TLayerState::lsRemoveHinting);
+      else
+        states.Include(TLayerState::lsRemoveHinting);
+      shape.Layer->SetStates(states);
+    }
+    for (int g = 0; g < fFontContainer->Count(); ++g)
+      for (const auto& item : fFontContainer->Items(g)->Layers()) item->SetHasMemberRemoveHinting();
+    // A layer left as it was gets its instructions back; its glyph's record,
+    // taken while they were out, would lose them on undo: the block keeps
+    // them for the replay to put back after the records.
+    for (size_t i = 0; i < aTaken.Entries.size(); ++i) {
+      taken[i] = aTaken.Entries[i].Layer->States().Intersects(kRemovesHinting);
+      keep[i] = taken[i] || aTaken.Recorded.count(aTaken.Entries[i].Glyph) > 0;
     }
   }
-  if (layers.empty()) return 0;
-  const int32_t count = int32_t(layers.size());
+  TMemoryStream entries;
+  WriteInt32(entries, 0);
+  int32_t count = 0;
+  for (size_t i = 0; i < aTaken.Entries.size(); ++i) {
+    const THintingTaken::TEntry& entry = aTaken.Entries[i];
+    if (!keep[i]) continue;
+    WriteInt32(entries, entry.Glyph);
+    WriteInt32(entries, entry.Master);
+    entries.WriteBuffer(entry.Instructions.constData(), entry.Instructions.size());
+    ++count;
+  }
+  for (size_t i = 0; i < aTaken.Entries.size(); ++i)
+    if (!taken[i]) {
+      TMemoryStream instructions(aTaken.Entries[i].Instructions);
+      aTaken.Entries[i].Layer->Outline().LoadHintingDataFromStream(instructions);
+    }
+  if (count == 0) return 0;
   StreamWriteAt(entries, &count, 4, 0);
   const int64_t offset = aStream.Position();
   aStream.CopyFrom(entries, 0);
-  for (TGlyphLayerNew* layer : layers) layer->Outline().RemoveHintingData();
   return offset;
 }
 
@@ -420,6 +514,9 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   // The step holds something to restore: removed hinting or a finished
   // record (a failed glyph is put back and holds nothing).
   bool recorded = false;
+  // A glyph or layer record was written.
+  bool included = false;
+  THintingTaken taken;
   int64_t offsets = 0;
   int64_t selectionOffset = 0, hintingOffset = 0, dataOffset = 0;
   TMemoryStream* step = nullptr;
@@ -440,8 +537,12 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
       fSelectedGlyphList->SaveToStream(*step);
       WriteLayerReference(*step);
     }
-    hintingOffset = WriteHinting(*step);
-    recorded = hintingOffset != 0;
+    TakeHinting(taken);
+    // A font record may renumber glyphs: its step keeps every entry, before
+    // the record. A glyph or layer run writes the block after its records,
+    // once it knows which layers it changed.
+    if (IsFontTarget(target)) hintingOffset = WriteHinting(*step, taken, true);
+    recorded = !taken.Entries.empty();
     dataOffset = step->Position();
   } catch (...) {
     // Nothing of the document changed yet: the group goes.
@@ -483,8 +584,9 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           WriteBoolean(*step, include);
           if (include) {
             glyph->SaveGlyphToStreamQM14(snapshot);
+            taken.Recorded.insert(glyph->GlyphIndex());
             goOn = aAction.PerformGlyph(glyph, *step);
-            recorded = true;
+            recorded = included = true;
             StampLastChange(glyph);
           }
         } else if (effective == TSelectionTarget::stActiveLayer) {
@@ -497,8 +599,9 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           WriteBoolean(*step, include);
           if (include) {
             glyph->SaveGlyphToStreamQM14(snapshot);
+            taken.Recorded.insert(glyph->GlyphIndex());
             aAction.PerformLayer(layer, *step);
-            recorded = true;
+            recorded = included = true;
             StampLastChange(glyph);
           } else {
             aAction.SkipLayer();
@@ -506,6 +609,8 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
         }
         glyph->Layers().PreventSelectionOutOfBounds();
       }
+      hintingOffset = WriteHinting(*step, taken, false);
+      recorded = included || hintingOffset != 0;
     }
     finish();
   } catch (...) {
@@ -527,6 +632,10 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           if (target == TSelectionTarget::stAllLayers) WriteUInt8(*step, uint8_t(next));
           if (next == TSelectionTarget::stGlyphs || next == TSelectionTarget::stActiveLayer) WriteBoolean(*step, false);
         }
+      }
+      if (!IsFontTarget(target)) {
+        hintingOffset = WriteHinting(*step, taken, true);
+        recorded = included || hintingOffset != 0;
       }
       finish();
     } catch (...) {

@@ -303,7 +303,15 @@ class TTrueTypeFontManager : public TObjectEx {
   TGlyphLayerNew* ReadHeaderGlyphLayer(TStream& aStream);
   int64_t CheckedOffset(TStream& aStream, int32_t aOffset, const char* aWhat) const;
   void WriteLayerReference(TStream& aStream);
-  int64_t WriteHinting(TStream& aStream);
+  // The instructions an edit invalidates, taken out before it runs (what
+  // was taken, and the shape of every marked layer to compare after it).
+  struct THintingTaken;
+  void TakeHinting(THintingTaken& aTaken);
+  // After the run: the instructions of layers whose outline and metrics the
+  // run left as they were go back; the rest are written at the stream's
+  // position as the step's hinting block (its offset, 0 for none). aKeepAll
+  // writes every entry (a font record, or a run that failed part-way).
+  int64_t WriteHinting(TStream& aStream, THintingTaken& aTaken, bool aKeepAll);
   void StampLastChange(TGlyphContainer* aGlyph);
   // aCount groups of the undo (or redo) list in one document bracket.
   void Replay(int32_t aCount, bool aUndo);

@@ -140,6 +140,8 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   TGlyphContainer* GlyphContainer() const;
   int32_t GlyphIndex() const;
   bool ValidGlyph() const;
+  // From the destructor's start: the controller may already be gone.
+  bool Destroying() const { return fDestroying; }
   int32_t CurrentPPI() const;
   bool AutoCenterAndZoomGlyph() const;
   void SetAutoCenterAndZoomGlyph(bool aValue);

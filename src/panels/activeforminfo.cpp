@@ -38,7 +38,30 @@ void TActiveFormInfo::Reset() {
   ClearCache();
 }
 
+// No context object: the connection lasts as long as the window, and the
+// tracker (a static) outlives it. The signal comes once the window's own
+// destructors are done: the slot compares its pointer and reaches nothing.
+void TActiveFormInfo::Watch(TFrameFont* aFrame) {
+  if (aFrame == nullptr || !fWatched.insert(aFrame).second) return;
+  const QObject* key = aFrame;
+  QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
+    fWatched.erase(key);
+    Closed(aFrame);
+  });
+}
+
+void TActiveFormInfo::Watch(TFrameGlyph* aFrame) {
+  if (aFrame == nullptr || !fWatched.insert(aFrame).second) return;
+  const QObject* key = aFrame;
+  QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
+    fWatched.erase(key);
+    Closed(aFrame);
+  });
+}
+
 void TActiveFormInfo::Began(TFrameFont* aFrameFont, TFrameGlyph* aFrameGlyph, TActiveForm aKind) {
+  Watch(aFrameFont);
+  Watch(aFrameGlyph);
   fPendingChange = true;
   fInTransition = true;
   Invalidate();
@@ -50,7 +73,9 @@ void TActiveFormInfo::Began(TFrameFont* aFrameFont, TFrameGlyph* aFrameGlyph, TA
 }
 
 bool TActiveFormInfo::BeginActivate(TFrameGlyph* aFrameGlyph) {
-  if (aFrameGlyph == nullptr || (aFrameGlyph == fFrameGlyph && fActiveForm == TActiveForm::tafGlyph)) return false;
+  if (aFrameGlyph == nullptr || aFrameGlyph->Destroying() ||
+      (aFrameGlyph == fFrameGlyph && fActiveForm == TActiveForm::tafGlyph))
+    return false;
   // A glyph window opened by something other than a font window has no font
   // to follow: the tracker stays unavailable for it.
   Began(dynamic_cast<TFrameFont*>(aFrameGlyph->FrameFont()), aFrameGlyph, TActiveForm::tafGlyph);

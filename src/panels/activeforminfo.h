@@ -7,9 +7,13 @@
 // and panels that repaint in between see nothing stale. Every invalidation
 // raises Counter: a panel keeps the value it filled its view at and asks
 // IsAvailableAt before a later callback touches what the view shows.
+// The tracker outlives every window: it forgets a window as it goes (its
+// destructor's call, and the window's destroyed signal for the calls that
+// come later), and takes no window that is being destroyed.
 #include <QWidget>
 
 #include <memory>
+#include <set>
 
 #include "fontdata/fontdata.types.h"
 
@@ -116,12 +120,17 @@ class TActiveFormInfo {
   void ClearCache();
   void Reset();
   void Began(TFrameFont* aFrameFont, TFrameGlyph* aFrameGlyph, TActiveForm aKind);
+  // Forgets the window when it is destroyed, whoever destroys it.
+  void Watch(TFrameFont* aFrame);
+  void Watch(TFrameGlyph* aFrame);
 
   bool fUpdateRequired = true;
   TActiveForm fActiveForm = TActiveForm::tafNone;
-  // Not owned; the windows call Forget as they go.
+  // Not owned; forgotten as they go.
   TFrameFont* fFrameFont = nullptr;
   TFrameGlyph* fFrameGlyph = nullptr;
+  // The windows whose destroyed signal is connected; compared, never reached.
+  std::set<const QObject*> fWatched;
   bool fSameFont = false;
   TTrueTypeFontManager* fFontManager = nullptr;
   TGlyphContainer* fGlyph = nullptr;

@@ -5,6 +5,7 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -13,6 +14,13 @@
 #include "app/apptest.h"
 #include "app/mainform.h"
 #include "app/panelwindowtest.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/frames.glyph.h"
+#include "overview/fontwindow.h"
+#include "panels/activeforminfo.h"
+#include "panels/frames.layers.h"
 #include "support/testsupport.h"
 
 namespace qm {
@@ -80,6 +88,55 @@ TEST_F(MainFormPanels, FontPropertiesFloatsWideEnoughForItsPages) {
   EXPECT_TRUE(dock->isFloating());
   EXPECT_GE(dock->widget()->width(), dock->widget()->sizeHint().width());
   EXPECT_GE(dock->widget()->height(), 240);
+}
+
+// The active-window record is the process's: a main window that goes takes
+// its windows out of it, and the next main window's panels follow that
+// window's own font and glyph windows.
+TEST_F(MainFormPanels, ANewMainWindowsPanelsFollowItsWindowsNotTheClosedOnes) {
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  auto open = [this](const QString& aName) -> TFrameGlyph* {
+    TGlyphContainer* glyph = nullptr;
+    if (!Form->ActiveFontPanel()->Frame().FontManager()->FontContainer().GlyphByName(aName, glyph)) return nullptr;
+    TFrameGlyph* frame = OpenGlyphWindow(glyph);
+    if (frame != nullptr) {
+      frame->PaintBox().setFocus(Qt::OtherFocusReason);
+      QApplication::processEvents();
+    }
+    return frame;
+  };
+  Form->Action(QStringLiteral("acPanelsMasters"))->trigger();
+  TFrameGlyph* first = open(QStringLiteral("o"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(tracker.FrameGlyph(), first);
+  // Gone whole, its font and glyph windows with it, as a session ends.
+  Form.reset();
+  EXPECT_EQ(tracker.FrameGlyph(), nullptr);
+  EXPECT_EQ(tracker.FrameFont(), nullptr);
+  EXPECT_FALSE(tracker.IsAvailable());
+  EXPECT_EQ(tracker.FontManager(), nullptr);
+
+  OpenWindow(qmtest::kDejaVu, 1280, 800);
+  TFrameFont& font = Form->ActiveFontPanel()->Frame();
+  Form->Action(QStringLiteral("acPanelsMasters"))->trigger();
+  QApplication::processEvents();
+  TFrameGlyph* second = open(QStringLiteral("n"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(tracker.FrameFont(), &font);
+  EXPECT_EQ(tracker.FrameGlyph(), second);
+  ASSERT_TRUE(tracker.IsAvailable());
+  EXPECT_EQ(tracker.SelectedGlyph()->Name(), QStringLiteral("n"));
+  const TFrameLayers& layers = Form->LayersFrame();
+  EXPECT_EQ(layers.FontManager(), font.FontManager());
+  ASSERT_NE(layers.Glyph(), nullptr);
+  EXPECT_EQ(layers.Glyph()->Name(), QStringLiteral("n"));
+  // A glyph window closed on its own goes too; the font window stays.
+  const QPointer<TFrameGlyph> closing = second;
+  second->CloseDockPanel();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  ASSERT_TRUE(closing.isNull());
+  EXPECT_EQ(tracker.FrameGlyph(), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // manager's command that turns its choice into one undo step.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,13 +335,28 @@ TEST_F(AutoMetricsDialog, Screenshots) {
   form.Initialize();
   const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
   const QString suffix = QStringLiteral("-") + (scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale));
-  // The fixed 500 by 470 squeezes the parameters page's spin boxes below
-  // their least height and every page 4 pixels below the preview's width;
-  // what is left must hold: nothing outside its parent, nothing covering
-  // another.
+  // Nothing outside its parent, nothing covering another, nothing below its
+  // least size; and every spin box and label of the page shown as wide as it
+  // asks to be, as tall as it must be.
   const auto placementFaults = [&form] {
     QStringList faults = qmtest::LayoutFaults(&form);
-    faults.removeIf([](const QString& aFault) { return aFault.contains(QStringLiteral(" below its least ")); });
+    for (QWidget* widget : form.findChildren<QWidget*>()) {
+      if (!widget->isVisibleTo(&form) || !(qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QLabel*>(widget)))
+        continue;
+      const auto* label = qobject_cast<QLabel*>(widget);
+      // A wrapped text takes the width its layout gives it, and the height
+      // that width needs.
+      const QSize wanted = label != nullptr && label->wordWrap()
+                               ? QSize(0, label->heightForWidth(label->width()))
+                               : QSize(widget->sizeHint().width(), widget->minimumSizeHint().height());
+      if (widget->width() < wanted.width() || widget->height() < wanted.height())
+        faults << QStringLiteral("%1 %2x%3 below its hint %4x%5")
+                      .arg(widget->objectName().isEmpty() ? (label ? label->text() : QString()) : widget->objectName())
+                      .arg(widget->width())
+                      .arg(widget->height())
+                      .arg(wanted.width())
+                      .arg(wanted.height());
+    }
     return faults;
   };
   const auto buttons = [](const QString& aHelp, const QString& aNext) {
@@ -350,7 +366,7 @@ TEST_F(AutoMetricsDialog, Screenshots) {
   };
 
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-parameters") + suffix).isEmpty());
-  EXPECT_EQ(form.size(), QSize(500, 470));
+  EXPECT_EQ(form.size(), QSize(504, 493));
   EXPECT_EQ(qmtest::ShownTexts(&form),
             QStringList({QStringLiteral("[x] &Optical Metrics"),
                          QStringLiteral("This option simplifies one of the most complex and time consuming tasks in "
@@ -367,7 +383,7 @@ TEST_F(AutoMetricsDialog, Screenshots) {
 
   form.btnNext->click();
   EXPECT_FALSE(qmtest::SaveScreenshot(&form, QStringLiteral("autometrics-optical") + suffix).isEmpty());
-  EXPECT_EQ(form.size(), QSize(500, 470));
+  EXPECT_EQ(form.size(), QSize(504, 493));
   EXPECT_EQ(
       qmtest::ShownTexts(&form),
       QStringList({QStringLiteral("25"), QStringLiteral("Glyph spacing &factor (usually between 20 and 30)"),

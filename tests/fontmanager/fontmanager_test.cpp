@@ -3,15 +3,23 @@
 // refuses what it cannot record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "fontdata/fontdata.records.h"
 
 #include "actions/fontactions.factory.h"
 #include "actions/fontactions.generic.h"
+#include "actions/fontactions.outline.h"
 #include "document/characterlist.h"
 #include "document/quillmarkproject.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
+#include "outline/glyphcore.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
 #include "support/documentedit.h"
@@ -383,13 +391,142 @@ TEST(FontManagerHinting, EditOfABaseGlyphTakesTheCompositesInstructionsToo) {
     EXPECT_GT(size, 0u);
     s.Seek(size, TSeekOrigin::soCurrent);
   }
-  EXPECT_EQ(s.Position(), int64_t(Int32At(step, 14)));
+  // A glyph run writes the block after its records, once it knows them.
+  EXPECT_GT(hinting, Int32At(step, 14));
+  EXPECT_EQ(s.Position(), int64_t(step.size()));
   h.Manager.PerformUndo();
   EXPECT_EQ(h.GlyphBytes(users[0]), hinted);
   EXPECT_TRUE(base->MainOutline()->HasHintingData());
   h.Manager.PerformRedo();
   h.Manager.PerformUndo();
   EXPECT_EQ(h.GlyphBytes(users[0]), hinted);
+}
+
+// Prepared as every outline action is (each master layer marked to lose its
+// instructions), it moves the layers of the glyphs in Moved and leaves the
+// others as they were.
+namespace {
+class TMoveSomeAction : public TActionOutlineBase {
+ public:
+  using TActionOutlineBase::TActionOutlineBase;
+  static inline std::vector<int32_t> Moved;
+  void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override {
+    const bool move = std::find(Moved.begin(), Moved.end(), aLayer->Glyph()->GlyphIndex()) != Moved.end();
+    WriteBoolean(aStream, move);
+    if (move) aLayer->Outline().MoveOutline(7, 0);
+  }
+  void UndoLayer(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut) override { Replay(aLayer, aIn, aOut, -7); }
+  void RedoLayer(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut) override { Replay(aLayer, aIn, aOut, 7); }
+
+ private:
+  static void Replay(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut, double aMove) {
+    const bool move = ReadBoolean(aIn);
+    WriteBoolean(aOut, move);
+    if (move) aLayer->Outline().MoveOutline(aMove, 0);
+  }
+};
+}  // namespace
+
+// A run takes the instructions only of the layers whose outline it changed
+// and of the composites built on them; the others keep theirs byte for byte,
+// through undo and redo too.
+TEST(FontManagerHinting, OnlyTheLayersTheRunChangesLoseTheirInstructions) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  h.Manager.SetActionFactory([](TFontContainer* aDoc, TActionType aKind, TSelectionTarget aTarget) {
+    if (aKind == kMarkerKind) return std::unique_ptr<TActionBase>(std::make_unique<TMoveSomeAction>(aDoc, aKind, aTarget));
+    return CreateActionByType(aDoc, aKind, aTarget);
+  });
+  TFontContainer& doc = h.Doc();
+  const int32_t o = h.Glyph(QStringLiteral("o"))->GlyphIndex(), n = h.Glyph(QStringLiteral("n"))->GlyphIndex();
+  // The hinted composites on each, and the glyphs whose bytes are watched.
+  auto users = [&doc](int32_t aBase) {
+    std::vector<int32_t> result;
+    for (int32_t g = 0; g < doc.Count(); ++g)
+      if (g != aBase && doc.Items(g)->MainOutline()->UsesGlyph(aBase) && doc.Items(g)->MainOutline()->HasHintingData())
+        result.push_back(g);
+    return result;
+  };
+  const std::vector<int32_t> onO = users(o), onN = users(n);
+  ASSERT_FALSE(onO.empty());
+  ASSERT_FALSE(onN.empty());
+  std::vector<int32_t> watched{o, n};
+  watched.insert(watched.end(), onO.begin(), onO.end());
+  watched.insert(watched.end(), onN.begin(), onN.end());
+  std::map<int32_t, QByteArray> before;
+  for (int32_t g : watched) {
+    ASSERT_TRUE(doc.Items(g)->MainOutline()->HasHintingData()) << g;
+    before[g] = h.GlyphBytes(g);
+  }
+  const struct {
+    TSelectionTarget Target;
+    std::vector<int32_t> Moved;
+  } cases[] = {{TSelectionTarget::stGlyphs, {}},
+               {TSelectionTarget::stActiveLayer, {}},
+               {TSelectionTarget::stGlyphs, {o}},
+               {TSelectionTarget::stActiveLayer, {o}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "target " << int(c.Target) << ", moved " << c.Moved.size());
+    TMoveSomeAction::Moved = c.Moved;
+    h.Select({o, n});
+    TMoveSomeAction action(&doc, kMarkerKind, c.Target);
+    ASSERT_TRUE(h.Manager.PerformSelectionAction(action));
+    // What loses its instructions: the moved glyph and every composite on it.
+    auto loses = [&](int32_t aGlyph) {
+      return !c.Moved.empty() &&
+             (aGlyph == o || std::find(onO.begin(), onO.end(), aGlyph) != onO.end());
+    };
+    for (int32_t g : watched) {
+      if (loses(g))
+        EXPECT_FALSE(doc.Items(g)->MainOutline()->HasHintingData()) << g;
+      else
+        EXPECT_EQ(h.GlyphBytes(g), before[g]) << g;
+    }
+    h.Manager.PerformUndo();
+    for (int32_t g : watched) EXPECT_EQ(h.GlyphBytes(g), before[g]) << "undone " << g;
+    h.Manager.PerformRedo();
+    for (int32_t g : watched) EXPECT_EQ(doc.Items(g)->MainOutline()->HasHintingData(), !loses(g)) << "redone " << g;
+    h.Manager.PerformUndo();
+    for (int32_t g : watched) EXPECT_EQ(h.GlyphBytes(g), before[g]) << "undone again " << g;
+  }
+  TMoveSomeAction::Moved.clear();
+}
+
+// Real outline commands on glyphs they find nothing to do on keep the
+// instructions; one that changes the outline takes them.
+TEST(FontManagerHinting, ACommandThatChangesNothingKeepsTheInstructions) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* o = h.Glyph(QStringLiteral("o"));
+  ASSERT_NE(o, nullptr);
+  const QByteArray before = h.GlyphBytes(o->GlyphIndex());
+  ASSERT_TRUE(o->MainOutline()->HasHintingData());
+  const struct {
+    TActionType Kind;
+    TSelectionTarget Target;
+    bool Changes;
+  } cases[] = {
+      {TActionType::atOutlineValidationRemoveDuplicateElements, TSelectionTarget::stGlyphs, false},
+      {TActionType::atOutlineValidationFixDuplicateKnots, TSelectionTarget::stGlyphs, false},
+      {TActionType::atOutlineDecomposeComponents, TSelectionTarget::stGlyphs, false},
+      {TActionType::atOutlineClearStroke, TSelectionTarget::stActiveLayer, false},
+      {TActionType::atOutlineToggleStroke, TSelectionTarget::stGlyphs, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    h.Select({o->GlyphIndex()});
+    auto action = h.Manager.CreateActionByType(c.Kind, c.Target);
+    h.Manager.PerformSelectionAction(*action);
+    if (c.Changes) {
+      EXPECT_FALSE(o->MainOutline()->HasHintingData());
+      h.Manager.PerformUndo();
+    } else {
+      EXPECT_EQ(h.GlyphBytes(o->GlyphIndex()), before);
+    }
+    EXPECT_EQ(h.GlyphBytes(o->GlyphIndex()), before);
+  }
 }
 
 TEST(FontManagerFactory, EveryKindHasItsClassAndTheNextIsUnknown) {
