@@ -412,11 +412,6 @@ void TGPOSPairList::TakeOver(std::vector<TGPOSPair*>& aItems) {
   ItemsChanged(nullptr);
 }
 
-void TGPOSPairReferenceList::SaveToProjectStream(TStream& aStream) {
-  WriteInt32(aStream, Count());
-  for (TGPOSPair* pair : *this) WriteInt32(aStream, pair->Id234());
-}
-
 TGPOSPairLookupSub::TGPOSPairLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
     : TAbstractGPOSLookupSub(aFeatureSet, aParent), fItems(std::make_unique<TGPOSPairList>(aFeatureSet, true)) {}
 
