@@ -84,7 +84,6 @@
 #include "panels/activeforminfo.h"
 #include "panels/programcursors.h"
 #include "outline/outlineissues.h"
-#include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
 
@@ -264,7 +263,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   if (settings.FactoryDefaults)
     SetDefaultWindowBounds(this);
   else
-    RestoreMainWindowPlacement(this, kPlacementKey, true, true);
+    RestoreMainFormPosition(this, kPlacementKey, true);
   if (!settings.FactoryDefaults) ApplyStyleColors();
   fAvailable = true;
   UpdateMenuItems();
