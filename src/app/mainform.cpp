@@ -72,6 +72,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.safefile.h"
+#include "fontdata/fontdata.text.h"
 #include "document/glyphcontainer.h"
 #include "foundation/texts.glyphstatus.h"
 #include "glyphedit/controller.glyph.h"
@@ -83,7 +84,6 @@
 #include "panels/activeforminfo.h"
 #include "panels/programcursors.h"
 #include "outline/outlineissues.h"
-#include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
 
@@ -134,19 +134,6 @@ TQueuedFile ParseQueuedFile(const QString& aText) {
     if (ok && index >= 0) entry = TQueuedFile{aText.left(mark), index, {}};
   }
   return entry;
-}
-
-bool IsSupportedFontFile(const QString& aPath) {
-  static const QStringList kSuffixes = {
-      QStringLiteral("qmp"),  QStringLiteral("bck"),   QStringLiteral("ttf"),          QStringLiteral("otf"),
-      QStringLiteral("otc"),  QStringLiteral("opf"),   QStringLiteral("ttc"),          QStringLiteral("woff"),
-      QStringLiteral("woff2"), QStringLiteral("ufo"),  QStringLiteral("plist"),        QStringLiteral("designspace"),
-      QStringLiteral("glyphs"), QStringLiteral("glyphspackage")};
-  QString path = aPath;
-  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
-  const int dot = path.lastIndexOf(QLatin1Char('.'));
-  if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) return false;
-  return kSuffixes.contains(path.mid(dot + 1).toLower());
 }
 
 QString SessionListToText(const std::vector<TQueuedFile>& aList) {
@@ -276,7 +263,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   if (settings.FactoryDefaults)
     SetDefaultWindowBounds(this);
   else
-    RestoreMainWindowPlacement(this, kPlacementKey, true, true);
+    RestoreMainFormPosition(this, kPlacementKey, true);
   if (!settings.FactoryDefaults) ApplyStyleColors();
   fAvailable = true;
   UpdateMenuItems();
@@ -784,7 +771,7 @@ void TMainFormQuillmark::ProcessQueue() {
     }
     if (files > 1)
       statusBar()->showMessage(QStringLiteral("Opening %1 of %2: %3").arg(done).arg(files).arg(entry.Path));
-    if (IsSupportedFontFile(entry.Path))
+    if (IsFontFileName(entry.Path))
       LoadFontFile(entry.Path, entry.Index);
     else
       ++notIdentified;

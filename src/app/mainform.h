@@ -68,8 +68,6 @@ struct TQueuedFile {
 // "path?2" split at its last "?" when what follows is a number; else the
 // whole text with index -1.
 TQueuedFile ParseQueuedFile(const QString& aText);
-// Whether the path's extension names a font or project the program opens.
-bool IsSupportedFontFile(const QString& aPath);
 // The last-session list as JSON objects {"path", "index"} and back; a
 // damaged text gives an empty list.
 QString SessionListToText(const std::vector<TQueuedFile>& aList);

@@ -29,6 +29,7 @@
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/utils.colors.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "layout/featureset.featureparams.h"
@@ -50,8 +51,6 @@ namespace {
 constexpr int kCustom = 0, kDefault = 1, kKerning = 2, kNone = 3, kAllKnown = 4;
 const QString kShaperItem = QStringLiteral("_shaper");
 const QString kFailed = QStringLiteral("Shaping engine failed.");
-
-TAlphaColor Opaque(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 0xFFFFFFu); }
 
 }  // namespace
 
@@ -388,8 +387,8 @@ void TPreviewPane::UpdatePreview() {
     background = 0xFFFFFFFFu;
     foreground = 0xFF000000u;
   } else {
-    background = Opaque(palette().color(QPalette::Base));
-    foreground = Opaque(palette().color(QPalette::Text));
+    background = Opaque(palette().color(QPalette::Base).rgb());
+    foreground = Opaque(palette().color(QPalette::Text).rgb());
   }
   if (AppSettings().ForceLightGlyphBackground && font.Palettes().IsEmpty()) {
     background = 0xFFFFFFFFu;

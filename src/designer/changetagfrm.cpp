@@ -1,8 +1,8 @@
 #include "designer/changetagfrm.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,6 +13,7 @@
 #include "designer/designer.texts.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/otspec.features.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
@@ -62,17 +63,12 @@ TChangeTagForm::TChangeTagForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   grid->addWidget(lbPredefined, 1, 1);
   grid->addWidget(rbCustom, 2, 0);
   grid->addWidget(edCustom, 2, 1);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addWidget(buttons);
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "designer/designer.texts.h"
+#include "foundation/gui/forms.buttonrow.h"
 
 namespace qm {
 
@@ -20,17 +21,12 @@ TDeleteFeatureLookupForm::TDeleteFeatureLookupForm(QWidget* aOwner) : TBVBaseFor
   rgOptions->setObjectName(QStringLiteral("rgOptions"));
   fOptionsLayout = new QVBoxLayout(rgOptions);
   fGroup = new QButtonGroup(this);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(rgOptions);
-  layout->addWidget(buttons);
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 

@@ -15,6 +15,7 @@
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/namedatatypes.h"
 #include "fontdata/otspec.features.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "layout/featureset.scripts.h"
 
 namespace qm {
@@ -22,15 +23,9 @@ namespace qm {
 namespace {
 
 QPushButton* AddFPButtons(QDialog* aForm, QVBoxLayout* aLayout) {
-  auto* buttons = new QDialogButtonBox(aForm);
-  QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, aForm, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, aForm, &QDialog::reject);
-  aLayout->addWidget(buttons);
-  return ok;
+  const TDialogButtonRow row = AddDialogButtonRow(aForm);
+  aLayout->addWidget(row.Box);
+  return row.OK;
 }
 
 QLineEdit* NewFPEdit(QWidget* aParent, const char* aName) {

@@ -11,6 +11,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.records.h"
+#include "fontdata/utils.colors.h"
 #include "geometry/geometry.composites.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -26,8 +27,6 @@ namespace qm {
 namespace {
 
 int Rnd(double aValue) { return int(std::nearbyint(aValue)); }
-
-TAlphaColor OpaqueColor(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 0x00FFFFFFu); }
 
 bool IsSingleSource(const TGlyphClass* aClass) { return aClass->Source() == TGlyphClassSource::gcsSingle; }
 
@@ -185,7 +184,7 @@ void TAbstractGlyphPainter::DrawGlyph(QImage& aImage, TGlyphContainer* aGlyph, d
                                          TGlyphOutlineMode::gomWinding, true, false);
   o.SuperSample = false;
   o.LineColor = 0xFF000000u;
-  o.FillColor = OpaqueColor(aFill);
+  o.FillColor = Opaque(aFill.rgb());
   o.PenWidth = 1.0f;
   o.DrawLine = false;
   o.FillOutline = true;

@@ -14,6 +14,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.glyphclass.h"
@@ -31,6 +32,10 @@
 namespace qm {
 
 namespace {
+
+// The designer help topics of the two pickers.
+constexpr int kPairHelpTopic = 340;
+constexpr int kSingleHelpTopic = 339;
 
 TFilterClassGlyph KindOfRow(int aRow) {
   return aRow == 1 ? TFilterClassGlyph::fcgClasses : aRow == 2 ? TFilterClassGlyph::fcgGlyphs : TFilterClassGlyph::fcgBoth;
@@ -153,12 +158,9 @@ TKerningNewPairForm::TKerningNewPairForm(QWidget* aOwner, TFontContainer* aFontC
   lblInformation = new QLabel(this);
   lblInformation->setObjectName(QStringLiteral("lblInformation"));
   layout->addWidget(lblInformation);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-  btnOK = buttons->button(QDialogButtonBox::Ok);
-  btnOK->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  const TDialogButtonRow row = AddDialogButtonRow(this, kPairHelpTopic);
+  btnOK = row.OK;
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 
@@ -304,14 +306,9 @@ TKerningNewSingleForm::TKerningNewSingleForm(QWidget* aOwner, TFontContainer* aF
   connect(fColumn.Kind, &QComboBox::currentIndexChanged, this, [this] { Rebuild(true); });
   connect(fColumn.GlyphType, &QComboBox::currentIndexChanged, this, [this] { Rebuild(true); });
   connect(fColumn.List, &QAbstractItemView::doubleClicked, this, [this] { done(QDialog::Accepted); });
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  buttons->addButton(QDialogButtonBox::Help);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  const TDialogButtonRow row = AddDialogButtonRow(this, kSingleHelpTopic);
+  btnOK = row.OK;
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 

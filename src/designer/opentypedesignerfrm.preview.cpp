@@ -30,6 +30,7 @@
 #include "designer/opentypedesignerfrm.h"
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "fontdata/utils.colors.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/utils.controls.h"
@@ -53,8 +54,6 @@ namespace {
 const QString kShaperItem = QStringLiteral("_shaper");
 constexpr int kTagRole = Qt::UserRole;
 constexpr int kFeatureRole = Qt::UserRole + 1;
-
-TAlphaColor Opaque(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 0xFFFFFFu); }
 
 }  // namespace
 
@@ -508,8 +507,8 @@ void TOpenTypeDesignerForm::DrawCompleteRun(int aSize) {
     options.BackgroundColor = 0xFFFFFFFFu;
     options.FillColor = 0xFF000000u;
   } else {
-    options.BackgroundColor = Opaque(palette().color(QPalette::Base));
-    options.FillColor = Opaque(palette().color(QPalette::Text));
+    options.BackgroundColor = Opaque(palette().color(QPalette::Base).rgb());
+    options.FillColor = Opaque(palette().color(QPalette::Text).rgb());
   }
   const TPreviewMargins margins = PreviewMargins(aSize, ppi);
   fPreviewMarginX = margins.X;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "designer/designer.texts.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -22,17 +23,12 @@ TOTLFRenameForm::TOTLFRenameForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   edCustom = new QLineEdit(group);
   edCustom->setObjectName(QStringLiteral("edCustom"));
   (new QVBoxLayout(group))->addWidget(edCustom);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
+  btnCancel = row.Cancel;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addWidget(buttons);
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 

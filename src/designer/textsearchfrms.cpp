@@ -1,4 +1,5 @@
 #include "designer/textsearchfrms.h"
+#include "foundation/gui/forms.buttonrow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,17 +70,12 @@ TTextSearchDialog::TTextSearchDialog(QWidget* aOwner) : TBVBaseForm(aOwner) {
   auto* groups = new QHBoxLayout();
   groups->addWidget(options, 1);
   groups->addWidget(direction, 1);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(fTextRows);
   layout->addLayout(groups);
-  layout->addWidget(buttons);
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 

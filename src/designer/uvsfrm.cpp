@@ -19,6 +19,7 @@
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
@@ -45,14 +46,9 @@ TAddUVSForm::TAddUVSForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   form->addRow(QStringLiteral("Selector"), edSelector);
   form->addRow(QStringLiteral("Glyph"), edGlyph);
   layout->addLayout(form);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
+  layout->addWidget(row.Box);
   AfterConstruction();
 }
 
@@ -132,16 +128,14 @@ TUVSForm::TUVSForm(QWidget* aOwner, TFontContainer* aFontContainer)
   auto* top = new QHBoxLayout();
   top->addWidget(vstGlyphNames, 1);
   top->addLayout(side);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  const TDialogButtonRow row = AddDialogButtonRow(this);
+  btnOK = row.OK;
+  // Enter in the sequence list does not close the dialog: OK is no default here.
+  btnOK->setDefault(false);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
   layout->addWidget(lblCount);
-  layout->addWidget(buttons);
+  layout->addWidget(row.Box);
   resize(640, 400);
   AfterConstruction();
 }

@@ -11,6 +11,7 @@
 
 #include "designer/designer.texts.h"
 #include "fontdata/fontdata.geometry.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.scripts.h"
@@ -21,15 +22,9 @@ namespace qm {
 namespace {
 
 QPushButton* AddVariationButtons(QDialog* aForm, QVBoxLayout* aLayout) {
-  auto* buttons = new QDialogButtonBox(aForm);
-  QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  ok->setObjectName(QStringLiteral("btnOK"));
-  ok->setDefault(true);
-  buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancel"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, aForm, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, aForm, &QDialog::reject);
-  aLayout->addWidget(buttons);
-  return ok;
+  const TDialogButtonRow row = AddDialogButtonRow(aForm);
+  aLayout->addWidget(row.Box);
+  return row.OK;
 }
 
 QDoubleSpinBox* NewValueBox(QWidget* aParent, const char* aName) {

@@ -190,29 +190,12 @@ struct TSlantData {
   double SlantAngle = 0;    // degrees
 };
 
-// The key of a 'cmap' or 'name' platform/encoding pair.
-struct TEncodingEntryRecord {
-  uint16_t PlatformID = 0;
-  uint16_t PlatformSpecificEncodingID = 0;
-  bool operator==(const TEncodingEntryRecord&) const = default;
-};
-
 // ---------------------------------------------------------------------------
 // Field-only data of the table code
 
 struct TCharacterToGlyphIndexMapping {
   int32_t Character = 0;
   uint16_t GlyphIndex = 0;
-};
-
-struct THmtxMetrics {
-  uint16_t advanceWidth = 0;
-  int16_t leftSideBearing = 0;
-};
-
-struct TVmtxMetrics {
-  uint16_t advanceHeight = 0;
-  int16_t topSideBearing = 0;
 };
 
 struct TGaspRange {

@@ -23,6 +23,8 @@ class TIntegerList;
 // Glyph file names: reserved parts and forbidden characters replaced, and an
 // "_" after every upper-case ASCII letter so names differing in case differ.
 QString MakeSafeFileName(const QString& aName);
+// Whether the path's extension names a font, source or project the program
+// opens (trailing separators ignored, case ignored): the one list of them.
 bool IsFontFileName(const QString& aPath);
 // 1 .glif, 2 .svg, 3 .ai/.pdf, 4 .eps/.ps, 5 .iges/.igs, 0 any other.
 int GetVectorFileKind(const QString& aFileName);

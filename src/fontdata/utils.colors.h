@@ -54,4 +54,8 @@ constexpr TColor clBlack = 0;
 constexpr TAlphaColor claWhite = 0xFFFFFFFFu;
 constexpr TAlphaColor claBlack = 0xFF000000u;
 
+// The colour with its alpha byte full. A Qt colour's rgb() is already laid out
+// as an alpha colour, so Opaque(aQColor.rgb()) serves Qt colours too.
+constexpr TAlphaColor Opaque(TAlphaColor aColor) { return aColor | claBlack; }
+
 }  // namespace qm

@@ -544,6 +544,18 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
   auto repaint = [this] {
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
   };
+  // The point, element and segment drags: each starts past 4 pixels with its
+  // cursor, and keeps the cursor and repaints while it runs.
+  const TEditorCursor elementsCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecMoveContour;
+  const auto startDrag = [&](TEditorCursor aDragCursor, TGlyphMode aStarted) {
+    if (!DragThresholdPassed(4)) return;
+    aCursor = aDragCursor;
+    SetGlyphMode(aStarted);
+  };
+  const auto dragging = [&](TEditorCursor aDragCursor) {
+    aCursor = aDragCursor;
+    repaint();
+  };
   switch (fGlyphMode) {
     case M::GM_None:
       if (DragThresholdPassed(1)) SetGlyphMode(M::GM_RectangleSelectionStarted);
@@ -568,35 +580,23 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       break;
     case M::GM_MovePointsStart:
     case M::GM_MovePointsAlreadySelectedStart:
-      if (DragThresholdPassed(4)) {
-        aCursor = TEditorCursor::ecMovePoint;
-        SetGlyphMode(M::GM_MovePointsStarted);
-      }
+      startDrag(TEditorCursor::ecMovePoint, M::GM_MovePointsStarted);
       break;
     case M::GM_MovePointsStarted:
-      aCursor = TEditorCursor::ecMovePoint;
-      repaint();
+      dragging(TEditorCursor::ecMovePoint);
       break;
     case M::GM_MoveElementsStart:
     case M::GM_MoveElementsAlreadySelectedStart:
-      if (DragThresholdPassed(4)) {
-        aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecMoveContour;
-        SetGlyphMode(M::GM_MoveElementsStarted);
-      }
+      startDrag(elementsCursor, M::GM_MoveElementsStarted);
       break;
     case M::GM_MoveElementsStarted:
-      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecMoveContour;
-      repaint();
+      dragging(elementsCursor);
       break;
     case M::GM_OutlineSelectedStart:
-      if (DragThresholdPassed(4)) {
-        aCursor = TEditorCursor::ecSegment;
-        SetGlyphMode(M::GM_OutlineSelectedStarted);
-      }
+      startDrag(TEditorCursor::ecSegment, M::GM_OutlineSelectedStarted);
       break;
     case M::GM_OutlineSelectedStarted:
-      aCursor = TEditorCursor::ecSegment;
-      repaint();
+      dragging(TEditorCursor::ecSegment);
       break;
     case M::GM_PointWorkingPointStart:
       if (DragThresholdPassed(4)) {

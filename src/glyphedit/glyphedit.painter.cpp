@@ -21,6 +21,7 @@
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
+#include "fontdata/utils.colors.h"
 #include "foundation/applicationsettings.h"
 #include "glyphedit/glyphedit.painterartwork.h"
 #include "metrics/alignmentmetrics.core.h"
@@ -42,10 +43,6 @@ constexpr int kIndicatorOffCurve = 8;
 constexpr int kIndicatorSmooth = 10;
 constexpr int kIndicatorMetricsLocked = 17;
 constexpr int kIndicatorMetricsLinked = 18;
-
-TAlphaColor Opaque(TAlphaColor aColor) { return aColor | 0xFF000000u; }
-
-TAlphaColor FromQColor(const QColor& aColor) { return Opaque(aColor.rgba()); }
 
 bool ValidScalar(int32_t aCodePoint) {
   return (aCodePoint >= 0 && aCodePoint <= 0xD7FF) || (aCodePoint >= 0xE000 && aCodePoint <= 0x10FFFF);
@@ -84,14 +81,14 @@ TPainterTheme TPainterTheme::FromApplication() {
   TPainterTheme theme;
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return theme;
   const QPalette palette = QGuiApplication::palette();
-  theme.Highlight = FromQColor(palette.color(QPalette::Highlight));
-  theme.HighlightedText = FromQColor(palette.color(QPalette::HighlightedText));
-  theme.GrayText = FromQColor(palette.color(QPalette::PlaceholderText));
-  theme.WindowText = FromQColor(palette.color(QPalette::WindowText));
-  theme.Grid = FromQColor(palette.color(QPalette::Base));
-  theme.ButtonFace = FromQColor(palette.color(QPalette::Button));
-  theme.ButtonHighlight = FromQColor(palette.color(QPalette::Light));
-  theme.ButtonText = FromQColor(palette.color(QPalette::ButtonText));
+  theme.Highlight = Opaque(palette.color(QPalette::Highlight).rgb());
+  theme.HighlightedText = Opaque(palette.color(QPalette::HighlightedText).rgb());
+  theme.GrayText = Opaque(palette.color(QPalette::PlaceholderText).rgb());
+  theme.WindowText = Opaque(palette.color(QPalette::WindowText).rgb());
+  theme.Grid = Opaque(palette.color(QPalette::Base).rgb());
+  theme.ButtonFace = Opaque(palette.color(QPalette::Button).rgb());
+  theme.ButtonHighlight = Opaque(palette.color(QPalette::Light).rgb());
+  theme.ButtonText = Opaque(palette.color(QPalette::ButtonText).rgb());
   return theme;
 }
 

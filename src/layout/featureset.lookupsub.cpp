@@ -514,4 +514,9 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   aScriptSegment->SetRunMode(false);
 }
 
+bool UnderLookupsOfOneType(const TAbstractFeatureSetLookupSub* aA, const TAbstractFeatureSetLookupSub* aB) {
+  return aA != aB && aA->Parent() && aB->Parent() &&
+         aA->Parent()->GetInternalLookupType() == aB->Parent()->GetInternalLookupType();
+}
+
 }  // namespace qm

@@ -209,6 +209,37 @@ class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSe
   TAbstractFeatureSetLookup* fParent;
 };
 
+// ---------------------------------------------------------------------------
+// Matches and ContentHash of the subtable kinds whose rules are one list
+
+// Folds one key into a content hash.
+constexpr uint64_t MixContentHash(uint64_t aHash, uint64_t aKey) { return (aHash ^ aKey) * 0x100000001b3ull; }
+// Two different subtables, each under a lookup, the lookups of one internal type.
+bool UnderLookupsOfOneType(const TAbstractFeatureSetLookupSub* aA, const TAbstractFeatureSetLookupSub* aB);
+// aOther as a TSub when it may match aThis (another subtable of its kind under
+// a lookup of the same internal type), else null.
+template <class TSub>
+const TSub* MatchCandidate(const TSub* aThis, const TAbstractFeatureSetLookupSub* aOther) {
+  const auto* other = dynamic_cast<const TSub*>(aOther);
+  return other && UnderLookupsOfOneType(aThis, other) ? other : nullptr;
+}
+// Whether two rule lists hold matching rules in one order.
+template <class TList>
+bool RuleListsMatch(const TList& aA, const TList& aB) {
+  if (aA.Count() != aB.Count()) return false;
+  for (int32_t i = 0; i < aA.Count(); ++i)
+    if (!aA.Items(i)->Matches(aB.Items(i))) return false;
+  return true;
+}
+// A rule list's content hash: its count, then aFold(hash, rule) for each rule
+// in order, which folds the rule's keys in with MixContentHash.
+template <class TList, class TFold>
+uint64_t RuleListContentHash(const TList& aList, TFold aFold) {
+  uint64_t hash = uint64_t(aList.Count());
+  for (int32_t i = 0; i < aList.Count(); ++i) hash = aFold(hash, aList.Items(i));
+  return hash;
+}
+
 // Whether run loops pass over the glyphs that no subtable of a lookup may
 // start (on unless turned off: tests compare the traces of both ways).
 void SetPassOverUnstartableGlyphs(bool aValue);

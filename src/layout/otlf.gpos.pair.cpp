@@ -412,11 +412,6 @@ void TGPOSPairList::TakeOver(std::vector<TGPOSPair*>& aItems) {
   ItemsChanged(nullptr);
 }
 
-void TGPOSPairReferenceList::SaveToProjectStream(TStream& aStream) {
-  WriteInt32(aStream, Count());
-  for (TGPOSPair* pair : *this) WriteInt32(aStream, pair->Id234());
-}
-
 TGPOSPairLookupSub::TGPOSPairLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
     : TAbstractGPOSLookupSub(aFeatureSet, aParent), fItems(std::make_unique<TGPOSPairList>(aFeatureSet, true)) {}
 
@@ -885,24 +880,16 @@ int32_t TGPOSPairLookupSub::GetFullItemCount() const {
 
 uint64_t TGPOSPairLookupSub::ContentHash() const {
   // The classes only: values are left to Matches.
-  uint64_t hash = uint64_t(fItems->Count());
-  for (int32_t i = 0; i < fItems->Count(); ++i) {
-    const TGPOSPair* pair = fItems->Items(i);
-    for (const TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
-      hash = (hash ^ (c ? GlyphListContentKey(c->Glyphs()) : 0)) * 0x100000001b3ull;
-  }
-  return hash;
+  return RuleListContentHash(*fItems, [](uint64_t aHash, const TGPOSPair* aPair) {
+    for (const TGlyphClass* c : {aPair->ClassFirst(), aPair->ClassSecond()})
+      aHash = MixContentHash(aHash, c ? GlyphListContentKey(c->Glyphs()) : 0);
+    return aHash;
+  });
 }
 
 bool TGPOSPairLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
-  if (aSubTable == this) return false;
-  const auto* other = dynamic_cast<const TGPOSPairLookupSub*>(aSubTable);
-  if (!other || !Parent() || !other->Parent()) return false;
-  if (Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType()) return false;
-  if (fItems->Count() != other->fItems->Count()) return false;
-  for (int32_t i = 0; i < fItems->Count(); ++i)
-    if (!fItems->Items(i)->Matches(other->fItems->Items(i))) return false;
-  return true;
+  const TGPOSPairLookupSub* other = MatchCandidate(this, aSubTable);
+  return other && RuleListsMatch(*fItems, *other->fItems);
 }
 
 bool TGPOSPairLookupSub::GetInputClass(int32_t aIndex, TGlyphClass* aClass) {

@@ -106,16 +106,6 @@ class TGPOSPairList : public TFeatureSetObjectList<TGPOSPair> {
   void ItemsChanged(TGPOSPair*) override { LayoutEdited(FeatureSet()); }
 };
 
-class TGPOSPairReferenceList : public TGPOSPairList {
- public:
-  explicit TGPOSPairReferenceList(TOpenTypeFeatureSet* aFeatureSet) : TGPOSPairList(aFeatureSet, false) {}
-  void AddUnique(TGPOSPair* aPair) {
-    if (!Contains(aPair)) Add(aPair);
-  }
-  void SaveToProjectStream(TStream& aStream) override;
-  void LoadFromProjectStream(TStream&, int32_t) override {}
-};
-
 enum class TPairLookupSaveFormat : uint8_t { plsfUndefined, plsfSingle, plsfClasses };
 QM_ENUM_LAST(TPairLookupSaveFormat, plsfClasses)
 

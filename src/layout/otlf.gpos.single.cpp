@@ -354,23 +354,15 @@ int32_t TGPOSSingleLookupSub::GetFullItemCount() const {
 }
 
 uint64_t TGPOSSingleLookupSub::ContentHash() const {
-  uint64_t hash = uint64_t(fItems->Count());
-  for (int32_t i = 0; i < fItems->Count(); ++i) {
-    const TGlyphClass* c = fItems->Items(i)->GlyphClass();
-    hash = (hash ^ (c ? GlyphListContentKey(c->Glyphs()) : 0)) * 0x100000001b3ull;
-  }
-  return hash;
+  return RuleListContentHash(*fItems, [](uint64_t aHash, const TGPOSSingle* aRule) {
+    const TGlyphClass* c = aRule->GlyphClass();
+    return MixContentHash(aHash, c ? GlyphListContentKey(c->Glyphs()) : 0);
+  });
 }
 
 bool TGPOSSingleLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
-  if (aSubTable == this) return false;
-  const auto* other = dynamic_cast<const TGPOSSingleLookupSub*>(aSubTable);
-  if (!other || !Parent() || !other->Parent()) return false;
-  if (Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType()) return false;
-  if (fItems->Count() != other->fItems->Count()) return false;
-  for (int32_t i = 0; i < fItems->Count(); ++i)
-    if (!fItems->Items(i)->Matches(other->fItems->Items(i))) return false;
-  return true;
+  const TGPOSSingleLookupSub* other = MatchCandidate(this, aSubTable);
+  return other && RuleListsMatch(*fItems, *other->fItems);
 }
 
 bool TGPOSSingleLookupSub::GetInputClass(int32_t, TGlyphClass* aClass) {

@@ -105,24 +105,14 @@ int32_t TAbstractGSUBSimpleLookupSub::GetContextInputCount() const {
 }
 
 uint64_t TAbstractGSUBSimpleLookupSub::ContentHash() const {
-  uint64_t hash = uint64_t(fItems->Count());
-  for (int32_t i = 0; i < fItems->Count(); ++i) {
-    const TGSUBSimpleItem* item = fItems->Items(i);
-    hash = (hash ^ item->Input().ContentKey()) * 0x100000001b3ull;
-    hash = (hash ^ item->Output().ContentKey()) * 0x100000001b3ull;
-  }
-  return hash;
+  return RuleListContentHash(*fItems, [](uint64_t aHash, const TGSUBSimpleItem* aItem) {
+    return MixContentHash(MixContentHash(aHash, aItem->Input().ContentKey()), aItem->Output().ContentKey());
+  });
 }
 
 bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
-  if (aSubTable == this) return false;
-  const auto* other = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(aSubTable);
-  if (!other || !Parent() || !other->Parent()) return false;
-  if (Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType()) return false;
-  if (fItems->Count() != other->fItems->Count()) return false;
-  for (int32_t i = 0; i < fItems->Count(); ++i)
-    if (!fItems->Items(i)->Matches(other->fItems->Items(i))) return false;
-  return true;
+  const TAbstractGSUBSimpleLookupSub* other = MatchCandidate(this, aSubTable);
+  return other && RuleListsMatch(*fItems, *other->fItems);
 }
 
 // While a subtable breaks its classes, the single-glyph class of each glyph

@@ -65,13 +65,6 @@ struct TOutlineSelectionInfo {
   void Init() { *this = TOutlineSelectionInfo(); }
 };
 
-struct TColorGlyphOrderStates {
-  bool CanBringToFront = false;
-  bool CanSendToBack = false;
-  bool CanBringForward = false;
-  bool CanSendBackward = false;
-};
-
 struct TElementOrderStates {
   bool HasSelection = false;
   bool SingleComponent = false;

@@ -749,22 +749,4 @@ TDockPanelFont::~TDockPanelFont() {
   if (OnDestroy) OnDestroy(this);
 }
 
-void TFontPanels::InvalidateValidationIssues() {
-  for (TDockPanelFont* panel : *this)
-    if (TTrueTypeFontManager* manager = panel->Frame().FontManager()) manager->FontContainer().ClearValidationIssues();
-}
-
-void TFontPanels::UpdateFrameFonts() {
-  for (TDockPanelFont* panel : *this) panel->Frame().UpdateTheOverview();
-}
-
-void TFontPanels::UpdateFrameGlyphs() {
-  for (TDockPanelFont* panel : *this) panel->Frame().InvalidateGlyphWindows();
-}
-
-void TFontPanels::UpdateAll() {
-  UpdateFrameFonts();
-  UpdateFrameGlyphs();
-}
-
 }  // namespace qm

@@ -277,13 +277,4 @@ class TDockPanelFont : public QWidget {
   TFrameFont* fFrame;
 };
 
-// The main window's open font panels, in opening order (not owned).
-class TFontPanels : public std::vector<TDockPanelFont*> {
- public:
-  void InvalidateValidationIssues();
-  void UpdateFrameFonts();
-  void UpdateFrameGlyphs();
-  void UpdateAll();
-};
-
 }  // namespace qm

@@ -23,6 +23,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/referenceartwork.h"
+#include "fontdata/utils.colors.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "foundation/applicationsettings.h"
@@ -62,7 +63,7 @@ class TGuard {
   bool fOld;
 };
 
-QColor Opaque(TAlphaColor aColor) { return QColor::fromRgb(aColor | 0xFF000000u); }
+QColor OpaqueQColor(TAlphaColor aColor) { return QColor::fromRgb(Opaque(aColor)); }
 
 void DrawSwatch(QPainter& aPainter, const QRect& aCell, TAlphaColor aColor) {
   const double d = aCell.height() / 2.0;
@@ -70,7 +71,7 @@ void DrawSwatch(QPainter& aPainter, const QRect& aCell, TAlphaColor aColor) {
   aPainter.save();
   aPainter.setRenderHint(QPainter::Antialiasing);
   aPainter.setPen(QPen(Qt::black, 1));
-  aPainter.setBrush(Opaque(aColor));
+  aPainter.setBrush(OpaqueQColor(aColor));
   aPainter.drawEllipse(circle);
   aPainter.restore();
 }
@@ -898,7 +899,7 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
       break;
     case 4:
       if (node->HasSwatch()) {
-        QColor color = Opaque(node->Color());
+        QColor color = OpaqueQColor(node->Color());
         const int rebuilds = fRebuilds;
         bool ok = false;
         if (ChooseColor) {
@@ -910,7 +911,7 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
         // The tree was rebuilt while the dialog was open: the node is gone.
         if (fRebuilds != rebuilds) return true;
         if (ok) {
-          const TAlphaColor chosen = color.rgb() | 0xFF000000u;
+          const TAlphaColor chosen = Opaque(color.rgb());
           if (auto* master = dynamic_cast<TLayerNodeMaster*>(node)) master->FontMaster()->SetColor(chosen);
           if (auto* helper = dynamic_cast<TLayerNodeHelperLayer*>(node)) helper->HelperLayer()->SetLayerColor(chosen);
           changed = true;

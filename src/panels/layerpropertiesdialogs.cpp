@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "fontdata/fontdata.geometry.h"
+#include "fontdata/utils.colors.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
@@ -52,8 +53,6 @@ void SetLayerDialogClientSize(QWidget* aForm, int aWidth, int aHeight) {
   const int ppi = FormPPI(aForm);
   aForm->resize(ScaleByPPI(aWidth, ppi), ScaleByPPI(aHeight, ppi));
 }
-
-TAlphaColor OpaqueColor(const QColor& aColor) { return 0xFF000000u | (aColor.rgb() & 0x00FFFFFFu); }
 
 }  // namespace
 
@@ -153,7 +152,7 @@ void TFormLayerProperties::SaveToLayer(TGlyphLayerDesignHelper& aLayer) const {
 
 void TFormLayerProperties::ChooseColorClick() {
   QColor color = QColor::fromRgb(fLayerColor & 0x00FFFFFFu);
-  if (ExecuteColorDialog(*fColorDialog, color)) SetLayerColor(OpaqueColor(color));
+  if (ExecuteColorDialog(*fColorDialog, color)) SetLayerColor(Opaque(color.rgb()));
 }
 
 bool ExecuteLayerPropertiesDialog(QWidget* aOwner, TGlyphLayerDesignHelper& aLayer) {

@@ -150,7 +150,4 @@ class TStyleAttributes : public TObjectEx {
   void LoadFromProjectStream(TStream& aStream);
 };
 
-// The design-axis tags of a binary 'STAT' table, in table order.
-class TDesignAxes : public std::vector<TTag> {};
-
 }  // namespace qm

@@ -130,12 +130,6 @@ TEST(MainFormQueueTest, EntriesKeepPathAndIndexApart) {
   const std::vector<TQueuedFile> session = {{"/f/why?.ttf", -1, {}}, {"/f/a b;\"c\".ttc", 1, {}}};
   EXPECT_EQ(SessionListFromText(SessionListToText(session)), session);
   EXPECT_TRUE(SessionListFromText(QStringLiteral("not json")).empty());
-  const struct {
-    QString Path;
-    bool Supported;
-  } kinds[] = {{"a.TTF", true}, {"a.woff2", true}, {"x.txt", false}, {"Font.ufo/", true}, {"dir.ttf/x", false},
-               {"a.qmp", true}, {"a.glyphspackage", true}, {"noext", false}};
-  for (const auto& k : kinds) EXPECT_EQ(IsSupportedFontFile(k.Path), k.Supported) << k.Path;
 }
 
 TEST_F(MainForm, ArgumentsAreQueuedAndSwitchesTaken) {

@@ -57,10 +57,14 @@ TEST(FontDataText, FileNames) {
 
   EXPECT_TRUE(IsReservedDeviceName("lpt9"));
   EXPECT_FALSE(IsReservedDeviceName("COM10"));
-  EXPECT_TRUE(IsFontFileName("/x/Font.UFO/"));
-  EXPECT_TRUE(IsFontFileName("a.woff2"));
-  EXPECT_FALSE(IsFontFileName("a.txt"));
-  EXPECT_FALSE(IsFontFileName("dir.ttf/file"));
+  // The one list of the files the program opens, for the main window's queue and for drops.
+  const struct {
+    const char* Path;
+    bool Font;
+  } kinds[] = {{"/x/Font.UFO/", true}, {"a.woff2", true},        {"a.txt", false},          {"dir.ttf/file", false},
+               {"a.TTF", true},        {"Font.ufo/", true},      {"a.qmp", true},           {"a.glyphspackage", true},
+               {"noext", false},       {"a.designspace", true},  {"x.ttf.bak", false},      {"dir.ttf\\file", false}};
+  for (const auto& k : kinds) EXPECT_EQ(IsFontFileName(QString::fromLatin1(k.Path)), k.Font) << k.Path;
   EXPECT_EQ(GetVectorFileKind("x.GLIF"), 1);
   EXPECT_EQ(GetVectorFileKind("x.svg"), 2);
   EXPECT_EQ(GetVectorFileKind("x.pdf"), 3);

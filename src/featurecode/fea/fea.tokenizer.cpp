@@ -28,7 +28,7 @@ TFEATokenizerSettings::TFEATokenizerSettings() {
   SetKeywords1(KeywordTexts());
 }
 
-TFEATokenizer::TFEATokenizer() : TTokenizer<TFEAToken>(std::make_unique<TFEATokenizerSettings>()) {}
+TFEATokenizer::TFEATokenizer() : TKindedTokenizer<TFEAToken>(std::make_unique<TFEATokenizerSettings>()) {}
 
 QString TFEATokenizer::ReadQuotedText() {
   QString text;
@@ -138,10 +138,6 @@ void TFEATokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
 }
 
 void TFEATokenizer::HandleWord(const QString& aWord, TAbstractToken* aToken) { Typed(aToken)->SetValue(aWord); }
-
-void TFEATokenizer::HandleEndOfData(TAbstractToken* aToken) {
-  Typed(aToken)->SetValue(QString(), TFEATokenType::ttEndOfData);
-}
 
 void TFEATokenizer::HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) {
   Typed(aToken)->SetKeyword(TFEAKeyword(aIndex), aWord);

@@ -39,7 +39,7 @@ class TFEATokenizerSettings : public TTokenizerSettings {
   TFEATokenizerSettings();
 };
 
-class TFEATokenizer : public TTokenizer<TFEAToken> {
+class TFEATokenizer : public TKindedTokenizer<TFEAToken> {
   QM_OBJECTEX(TFEATokenizer, ETokenizerException)
 
  public:
@@ -48,7 +48,6 @@ class TFEATokenizer : public TTokenizer<TFEAToken> {
  protected:
   void HandleCommandChar(QChar aChar, TAbstractToken* aToken) override;
   void HandleWord(const QString& aWord, TAbstractToken* aToken) override;
-  void HandleEndOfData(TAbstractToken* aToken) override;
   void HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
   void HandleKeyword2(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
 

@@ -48,6 +48,7 @@ class TAbstractToken : public TLinkedListItem {
 template <class TType, TType aPlainKind, TType aInitialKind>
 class TKindedToken : public TAbstractToken {
  public:
+  using TKind = TType;
   using TAbstractToken::TAbstractToken;
 
   TType TokenType() const { return fTokenType; }
@@ -176,6 +177,19 @@ class TTokenizer : public TAbstractTokenizer {
  protected:
   TAbstractToken* CreateTokenOfClass(int32_t aLine, int32_t aCol) override { return new T(aLine, aCol); }
   static T* Typed(TAbstractToken* aToken) { return static_cast<T*>(aToken); }
+};
+
+// The languages' tokenizers, over a TKindedToken whose kinds end with
+// ttEndOfData: the token after the last is of that kind, without text.
+template <class T>
+class TKindedTokenizer : public TTokenizer<T> {
+ public:
+  using TTokenizer<T>::TTokenizer;
+
+ protected:
+  void HandleEndOfData(TAbstractToken* aToken) override {
+    TTokenizer<T>::Typed(aToken)->SetValue(QString(), T::TKind::ttEndOfData);
+  }
 };
 
 }  // namespace qm

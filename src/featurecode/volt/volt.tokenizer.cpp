@@ -20,7 +20,7 @@ TVOLTTokenizerSettings::TVOLTTokenizerSettings() {
   SetKeywords1(words);
 }
 
-TVOLTTokenizer::TVOLTTokenizer() : TTokenizer<TVOLTToken>(std::make_unique<TVOLTTokenizerSettings>()) {}
+TVOLTTokenizer::TVOLTTokenizer() : TKindedTokenizer<TVOLTToken>(std::make_unique<TVOLTTokenizerSettings>()) {}
 
 void TVOLTTokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
   if (aChar != QLatin1Char('"')) return;
@@ -32,10 +32,6 @@ void TVOLTTokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
 }
 
 void TVOLTTokenizer::HandleWord(const QString& aWord, TAbstractToken* aToken) { Typed(aToken)->SetValue(aWord); }
-
-void TVOLTTokenizer::HandleEndOfData(TAbstractToken* aToken) {
-  Typed(aToken)->SetValue(QString(), TVoltTokenType::ttEndOfData);
-}
 
 void TVOLTTokenizer::HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) {
   Typed(aToken)->SetKeyword(TVOLTKeyword(aIndex), aWord);

@@ -36,7 +36,7 @@ class TVOLTTokenizerSettings : public TTokenizerSettings {
   TVOLTTokenizerSettings();
 };
 
-class TVOLTTokenizer : public TTokenizer<TVOLTToken> {
+class TVOLTTokenizer : public TKindedTokenizer<TVOLTToken> {
   QM_OBJECTEX(TVOLTTokenizer, ETokenizerException)
 
  public:
@@ -45,7 +45,6 @@ class TVOLTTokenizer : public TTokenizer<TVOLTToken> {
  protected:
   void HandleCommandChar(QChar aChar, TAbstractToken* aToken) override;
   void HandleWord(const QString& aWord, TAbstractToken* aToken) override;
-  void HandleEndOfData(TAbstractToken* aToken) override;
   void HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
 };
 

@@ -57,7 +57,7 @@ TGlyphsTokenizerSettings::TGlyphsTokenizerSettings() {
   CommandChars = MakeCharSet("\"#'(),:;<=>@[]{}");
 }
 
-TGlyphsTokenizer::TGlyphsTokenizer() : TTokenizer<TGlyphsToken>(std::make_unique<TGlyphsTokenizerSettings>()) {}
+TGlyphsTokenizer::TGlyphsTokenizer() : TKindedTokenizer<TGlyphsToken>(std::make_unique<TGlyphsTokenizerSettings>()) {}
 
 void TGlyphsTokenizer::AppendCode(QString& aText, uint32_t aCode) {
   if (aCode == 0) return;
@@ -234,20 +234,6 @@ void TGlyphsTokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
 
 void TGlyphsTokenizer::HandleWord(const QString& aWord, TAbstractToken* aToken) {
   Typed(aToken)->SetValue(aWord, TGlyphsTokenType::ttIdentifier);
-}
-
-void TGlyphsTokenizer::HandleEndOfData(TAbstractToken* aToken) {
-  Typed(aToken)->SetValue(QString(), TGlyphsTokenType::ttEndOfData);
-}
-
-void TGlyphsTokenizer::HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) {
-  Typed(aToken)->SetValue(aWord, TGlyphsTokenType::ttKeyword);
-  Typed(aToken)->SetTokenData(uint8_t(aIndex));
-}
-
-void TGlyphsTokenizer::HandleKeyword2(int32_t aIndex, const QString&, TAbstractToken* aToken) {
-  Typed(aToken)->SetValue(QString(), TGlyphsTokenType::ttOperand);
-  Typed(aToken)->SetTokenData(uint8_t(aIndex));
 }
 
 // ---- the walker

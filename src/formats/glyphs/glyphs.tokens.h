@@ -65,7 +65,8 @@ class TGlyphsTokenizerSettings : public TTokenizerSettings {
   TGlyphsTokenizerSettings();
 };
 
-class TGlyphsTokenizer : public TTokenizer<TGlyphsToken> {
+// Every word is an identifier: the settings name no keywords.
+class TGlyphsTokenizer : public TKindedTokenizer<TGlyphsToken> {
   QM_OBJECTEX(TGlyphsTokenizer, ETokenizerException)
 
  public:
@@ -74,9 +75,6 @@ class TGlyphsTokenizer : public TTokenizer<TGlyphsToken> {
  protected:
   void HandleCommandChar(QChar aChar, TAbstractToken* aToken) override;
   void HandleWord(const QString& aWord, TAbstractToken* aToken) override;
-  void HandleEndOfData(TAbstractToken* aToken) override;
-  void HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
-  void HandleKeyword2(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
 
  private:
   QString ReadQuotedText();

@@ -34,5 +34,9 @@ TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, std::function<void
 // dialog may set it after the row is made; it must outlive the dialog's row.
 TDialogButtonRow AddDialogButtonRowWithHelp(QDialog* aDialog, const THelpHook* aOwnHook, int aTopic,
                                             const QString& aOKName = QStringLiteral("btnOK"));
+// The row of a dialog whose OK closes it at once (what it checks, it checks in
+// done): "&OK", the default button, accepts and "&Cancel" rejects, their
+// captions with mnemonics; Help ("&Help") only for a topic above 0.
+TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, int aHelpTopic = 0);
 
 }  // namespace qm

@@ -4,7 +4,10 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/registry.h"
 
@@ -53,6 +56,56 @@ void CenterOnMainMonitor(QWidget* aForm) {
   aForm->move(left, top);
 }
 
+// The one reader of a placement value. Each of fields 3 to 6 replaces the
+// current value only when it reads as a number, so a value with fewer fields
+// keeps the rest (and one whose last field has no comma after it repeats that
+// number). Applies the rectangle when its centre lies in a screen's work area.
+bool ApplyStoredPlacement(QWidget* aForm, const QString& aKey, bool aAllowMaximize) {
+  QString value;
+  if (!ReadRegistryString(PositionKeyPath(aKey), kPositionValue, value)) return false;
+  int32_t left = aForm->x(), top = aForm->y(), width = aForm->width(), height = aForm->height();
+  int32_t visible = 0, maximizedField = 0;
+  if (!ExtractIntegerToken(value, visible)) return false;
+  bool maximize = false;
+  if (ExtractIntegerToken(value, maximizedField)) maximize = maximizedField != 0 && aAllowMaximize;
+  ExtractIntegerToken(value, left);
+  ExtractIntegerToken(value, top);
+  ExtractIntegerToken(value, width);
+  ExtractIntegerToken(value, height);
+  // A size no window can have is as malformed as a missing field.
+  const bool sized = width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX;
+  const int64_t centreX = int64_t(left) + width / 2, centreY = int64_t(top) + height / 2;
+  const bool onAxis = std::abs(centreX) <= QWIDGETSIZE_MAX && std::abs(centreY) <= QWIDGETSIZE_MAX;
+  const QPoint centre(static_cast<int>(centreX), static_cast<int>(centreY));
+  QScreen* screen = sized && onAxis ? QGuiApplication::screenAt(centre) : nullptr;
+  if (!screen || !screen->availableGeometry().contains(centre)) return false;
+  const QRect work = screen->availableGeometry();
+  aForm->setWindowState(aForm->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+  if (top < work.top()) top = work.top();
+  aForm->setGeometry(left, top, width, height);
+  if (maximize) aForm->setWindowState(aForm->windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+QScreen* NearestScreen(const QPoint& aPoint) {
+  if (QScreen* s = QGuiApplication::screenAt(aPoint)) return s;
+  QScreen* best = nullptr;
+  int64_t bestDistance = std::numeric_limits<int64_t>::max();
+  for (QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry();
+    const int64_t dx = aPoint.x() < g.left() ? g.left() - aPoint.x() : aPoint.x() > g.right() ? aPoint.x() - g.right() : 0;
+    const int64_t dy = aPoint.y() < g.top() ? g.top() - aPoint.y() : aPoint.y() > g.bottom() ? aPoint.y() - g.bottom() : 0;
+    const int64_t d = dx * dx + dy * dy;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = s;
+    }
+  }
+  return best ? best : QGuiApplication::primaryScreen();
+}
+
+int RoundHalfEven(double aValue) { return static_cast<int>(std::nearbyint(aValue)); }
+
 }  // namespace
 
 QString PositionKeyPath(const QString& aWindowName) {
@@ -75,35 +128,26 @@ void SaveMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aKeepMax
 
 bool RestoreFormPosition(QWidget* aForm, const QString& aKey, bool aAllowMaximize) {
   if (!aForm) return false;
-  QString value;
-  if (ReadRegistryString(PositionKeyPath(aKey), kPositionValue, value)) {
-    int32_t left = aForm->x(), top = aForm->y(), width = aForm->width(), height = aForm->height();
-    int32_t visible = 0, maximizedField = 0;
-    if (ExtractIntegerToken(value, visible)) {
-      bool maximize = false;
-      if (ExtractIntegerToken(value, maximizedField)) maximize = maximizedField != 0 && aAllowMaximize;
-      ExtractIntegerToken(value, left);
-      ExtractIntegerToken(value, top);
-      ExtractIntegerToken(value, width);
-      ExtractIntegerToken(value, height);
-      // A size no window can have is as malformed as a missing field.
-      const bool sized = width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX;
-      const int64_t centreX = int64_t(left) + width / 2, centreY = int64_t(top) + height / 2;
-      const bool onAxis = std::abs(centreX) <= QWIDGETSIZE_MAX && std::abs(centreY) <= QWIDGETSIZE_MAX;
-      const QPoint centre(static_cast<int>(centreX), static_cast<int>(centreY));
-      QScreen* screen = sized && onAxis ? QGuiApplication::screenAt(centre) : nullptr;
-      if (screen && screen->availableGeometry().contains(centre)) {
-        const QRect work = screen->availableGeometry();
-        aForm->setWindowState(aForm->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-        if (top < work.top()) top = work.top();
-        aForm->setGeometry(left, top, width, height);
-        if (maximize) aForm->setWindowState(aForm->windowState() | Qt::WindowMaximized);
-        return true;
-      }
-    }
-  }
+  if (ApplyStoredPlacement(aForm, aKey, aAllowMaximize)) return true;
   CenterOnMainMonitor(aForm);
   return false;
+}
+
+bool RestoreMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aAllowMaximize) {
+  if (!aMainForm) return false;
+  if (ApplyStoredPlacement(aMainForm, aKey, aAllowMaximize)) return true;
+  SetDefaultWindowBounds(aMainForm);
+  return false;
+}
+
+void SetDefaultWindowBounds(QWidget* aForm) {
+  if (!aForm) return;
+  QScreen* screen = NearestScreen(aForm->geometry().topLeft());
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  const double w = work.width(), h = work.height();
+  aForm->setGeometry(work.left() + RoundHalfEven(0.05 * w), work.top() + RoundHalfEven(0.05 * h),
+                     RoundHalfEven(0.9 * w), RoundHalfEven(0.9 * h));
 }
 
 }  // namespace qm

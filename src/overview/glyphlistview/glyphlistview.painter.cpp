@@ -38,7 +38,6 @@ int Alpha(TAlphaColor c) { return int((c >> 24) & 0xFF); }
 TAlphaColor Argb(int a, int r, int g, int b) {
   return (TAlphaColor(a) << 24) | (TAlphaColor(r) << 16) | (TAlphaColor(g) << 8) | TAlphaColor(b);
 }
-TAlphaColor Opaque(TAlphaColor c) { return c | 0xFF000000u; }
 // A system colour value (blue-green-red bytes) as an opaque alpha colour.
 TAlphaColor FromSystemColor(uint32_t aBgr) { return Argb(255, aBgr & 0xFF, (aBgr >> 8) & 0xFF, (aBgr >> 16) & 0xFF); }
 TColor ToTColor(TAlphaColor c) { return TColor(Red(c) | (Green(c) << 8) | (Blue(c) << 16)); }

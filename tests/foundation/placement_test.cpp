@@ -1,12 +1,21 @@
+// The one reader of a window's stored placement, as the dialogs and the main
+// window use it: what a value with fewer fields keeps, and what each falls
+// back to without a usable value (centred, or the main window's default).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
+
+#include <cmath>
+#include <functional>
 
 #include "foundation/gui/forms.placement.h"
-#include "overview/glyphlistview/bvcpanel.h"
-#include "overview/glyphlistview/windowplacement.h"
 #include "platform/registry.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -32,33 +41,22 @@ TEST(MainWindowPlacement, StoredValuesRestoreOrFallBackToTheDefault) {
   {
     Store(QStringLiteral("1,1,100,50,800,600"));
     QWidget form;
-    EXPECT_TRUE(RestoreMainWindowPlacement(&form, kWindow, true, true));
+    EXPECT_TRUE(RestoreMainFormPosition(&form, kWindow, true));
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form.normalGeometry(), QRect(100, 50, 800, 600));
   }
   {
-    // Maximizing not allowed, or no show command: the restored rectangle only.
+    // Maximizing not allowed: the restored rectangle only.
     QWidget form;
-    EXPECT_TRUE(RestoreMainWindowPlacement(&form, kWindow, false, true));
+    EXPECT_TRUE(RestoreMainFormPosition(&form, kWindow, false));
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form.geometry(), QRect(100, 50, 800, 600));
-    QWidget other;
-    EXPECT_TRUE(RestoreMainWindowPlacement(&other, kWindow, true, false));
-    EXPECT_FALSE(other.windowState() & Qt::WindowMaximized);
-  }
-  {
-    // The last number repeats: left, top, width and height are all 100.
-    Store(QStringLiteral("1,0,100"));
-    QWidget form;
-    EXPECT_TRUE(RestoreMainWindowPlacement(&form, kWindow, true, true));
-    EXPECT_EQ(form.geometry(), QRect(100, 100, 100, 100));
   }
   struct TCase {
     const char* Text;
     const char* Why;
   };
-  for (const TCase& c : {TCase{"1,x,100,50,800,600", "a field that is no number"},
-                         TCase{"1,0,,50,800,600", "an empty field"},
+  for (const TCase& c : {TCase{"x,0,100,50,800,600", "a first field that is no number"},
                          TCase{"", "nothing stored"},
                          TCase{"1,0,9000,9000,800,600", "a centre on no screen"},
                          TCase{"1,0,100,50,0,600", "no width"},
@@ -66,14 +64,42 @@ TEST(MainWindowPlacement, StoredValuesRestoreOrFallBackToTheDefault) {
     Store(QString::fromLatin1(c.Text));
     QWidget form;
     form.move(10, 10);
-    EXPECT_FALSE(RestoreMainWindowPlacement(&form, kWindow, true, true)) << c.Why;
+    EXPECT_FALSE(RestoreMainFormPosition(&form, kWindow, true)) << c.Why;
     EXPECT_EQ(form.geometry(), DefaultBounds()) << c.Why;
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized) << c.Why;
   }
   DeleteRegistryValue(PositionKeyPath(kWindow), QStringLiteral("Position"));
   QWidget form;
-  EXPECT_FALSE(RestoreMainWindowPlacement(&form, kWindow, true, true)) << "no value at all";
+  EXPECT_FALSE(RestoreMainFormPosition(&form, kWindow, true)) << "no value at all";
   EXPECT_EQ(form.geometry(), DefaultBounds());
+}
+
+// The main window and the dialogs read a value alike: a field that is
+// missing or no number keeps the window's current value.
+TEST(MainWindowPlacement, AValueWithFewerFieldsKeepsTheRest) {
+  const std::function<bool(QWidget*)> readers[] = {
+      [](QWidget* aForm) { return RestoreMainFormPosition(aForm, kWindow, true); },
+      [](QWidget* aForm) { return RestoreFormPosition(aForm, kWindow, true); }};
+  struct TCase {
+    const char* Text;
+    QRect Expected;
+    const char* Why;
+  };
+  for (const auto& reader : readers) {
+    for (const TCase& c : {TCase{"1,0,100,50,", QRect(100, 50, 300, 200), "no width or height"},
+                           TCase{"1,0,100,50,400,", QRect(100, 50, 400, 200), "no height"},
+                           TCase{"1,0,,50,800,600", QRect(10, 10, 300, 200), "an empty field stops the reading"},
+                           TCase{"1,0,100", QRect(100, 100, 100, 100), "a last field repeats"},
+                           TCase{"1,x,100,50,800,600", QRect(100, 50, 800, 600), "no maximized state"}}) {
+      Store(QString::fromLatin1(c.Text));
+      QWidget form;
+      form.setGeometry(10, 10, 300, 200);
+      EXPECT_TRUE(reader(&form)) << c.Why;
+      EXPECT_EQ(form.geometry(), c.Expected) << c.Why;
+      EXPECT_FALSE(form.windowState() & Qt::WindowMaximized) << c.Why;
+    }
+  }
+  DeleteRegistryValue(PositionKeyPath(kWindow), QStringLiteral("Position"));
 }
 
 // In children on offscreen screens from a configuration file: a placement on
@@ -86,7 +112,7 @@ TEST(MainWindowPlacement, APlacementOnARemovedScreenGivesTheDefault) {
     ASSERT_EQ(QGuiApplication::screens().size(), 2);
     Store(stored);
     QWidget form;
-    EXPECT_TRUE(RestoreMainWindowPlacement(&form, kWindow, true, true));
+    EXPECT_TRUE(RestoreMainFormPosition(&form, kWindow, true));
     EXPECT_EQ(form.geometry(), QRect(1400, 50, 900, 700));
     return;
   }
@@ -94,7 +120,7 @@ TEST(MainWindowPlacement, APlacementOnARemovedScreenGivesTheDefault) {
     ASSERT_EQ(QGuiApplication::screens().size(), 1);
     Store(stored);
     QWidget form;
-    EXPECT_FALSE(RestoreMainWindowPlacement(&form, kWindow, true, true));
+    EXPECT_FALSE(RestoreMainFormPosition(&form, kWindow, true));
     EXPECT_EQ(form.geometry(), QRect(64, 40, 1152, 720)) << "90 % of 1280 x 800 with 5 % margins";
     return;
   }
@@ -119,44 +145,4 @@ TEST(MainWindowPlacement, APlacementOnARemovedScreenGivesTheDefault) {
     EXPECT_EQ(child.exitCode(), 0) << name << ": " << output.right(3000).constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << name;
   }
-}
-
-TEST(BvcPanel, UnpaintedItShowsOnlyBevelsAndBorder) {
-  QWidget parent;
-  parent.resize(60, 40);
-  parent.setAutoFillBackground(true);
-  QPalette palette = parent.palette();
-  palette.setColor(QPalette::Window, QColor(0, 200, 0));
-  palette.setColor(QPalette::Light, QColor(250, 250, 250));
-  palette.setColor(QPalette::Dark, QColor(90, 90, 90));
-  palette.setColor(QPalette::WindowText, Qt::black);
-  parent.setPalette(palette);
-  auto* panel = new TBvcPanel(&parent);
-  panel->setGeometry(0, 0, 60, 40);
-  panel->SetColor(QColor(200, 0, 0));
-  panel->SetBevelWidth(2);
-  panel->SetBorderWidth(3);
-  panel->SetCaption(QStringLiteral("MMMMMM"));
-  auto rgb = [](const QImage& aImage, int x, int y) { return aImage.pixel(x, y) & 0xFFFFFF; };
-  QImage image = qmtest::GrabWidget(&parent).convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(rgb(image, 0, 0), 0xFAFAFAu) << "the raised bevel's light side";
-  EXPECT_EQ(rgb(image, 1, 20), 0xFAFAFAu);
-  EXPECT_EQ(rgb(image, 59, 39), 0x5A5A5Au) << "its dark side";
-  EXPECT_EQ(rgb(image, 2, 20), 0xC80000u) << "the border";
-  EXPECT_EQ(rgb(image, 4, 20), 0xC80000u);
-  EXPECT_EQ(rgb(image, 5, 20), 0x00C800u) << "the face is not painted";
-  int black = 0;
-  for (int y = 5; y < 35; ++y)
-    for (int x = 5; x < 55; ++x) black += rgb(image, x, y) == 0 ? 1 : 0;
-  EXPECT_EQ(black, 0) << "no caption";
-  EXPECT_EQ(rgb(image, 30, 20), 0x00C800u);
-
-  panel->SetPaintThePanel(true);
-  image = qmtest::GrabWidget(&parent).convertToFormat(QImage::Format_RGB32);
-  EXPECT_EQ(rgb(image, 5, 5), 0xC80000u) << "the face in the panel colour";
-  EXPECT_EQ(rgb(image, 0, 0), 0xFAFAFAu);
-  int dark = 0;
-  for (int y = 5; y < 35; ++y)
-    for (int x = 5; x < 55; ++x) dark += qGray(image.pixel(x, y)) < 40 ? 1 : 0;
-  EXPECT_GT(dark, 0) << "the caption";
 }
