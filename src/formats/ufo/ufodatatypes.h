@@ -32,6 +32,9 @@ bool RightToLeftKerningPair(const TGlyphClass& aFirst, const TGlyphClass& aSecon
 // which a UFO has no place for: an array of one integer per <component> of
 // the outline, in order, written when a component's flags were stated.
 inline constexpr const char* kComponentFlagsLibKey = "com.quillmark.editor.componentFlags";
+// A glyph's lib: the left side bearing the opened font gave apart from the
+// glyph's xMin, and that xMin, as two integers.
+inline constexpr const char* kSideBearingLibKey = "com.quillmark.editor.sideBearing";
 // The member's entry: its round-to-grid, use-my-metrics, overlap and offset
 // scaling flags as the glyph record's bits, or -1 when no font stated them.
 int32_t ComponentFlagsEntry(const TCompositeMember& aMember);

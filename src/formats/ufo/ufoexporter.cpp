@@ -15,6 +15,7 @@
 #include "document/fontcontainer.sidedata.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "document/univarsequences.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "fontdata/fontdata.geometry.h"
@@ -702,8 +703,20 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
       stated = stated || entry >= 0;
       flags << QStringLiteral("        <integer>%1</integer>").arg(entry);
     }
-  if (color.isEmpty() && origin.isEmpty() && !stated) return;
+  // A side bearing the opened font gave apart from the glyph's xMin: a UFO
+  // places a glyph by its outline alone, so it goes in the lib for the
+  // program's own reader, beside the xMin it belongs with.
+  QString sideBearing;
+  if (const TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph())) {
+    const QHash<QString, TKeptSideBearing>& kept = fCopy->SourceFacts().SideBearings;
+    if (const auto found = kept.constFind(glyph->Name()); found != kept.constEnd())
+      sideBearing = QStringLiteral("        <integer>%1</integer>\n        <integer>%2</integer>").arg(found->LSB).arg(found->XMin);
+  }
+  if (color.isEmpty() && origin.isEmpty() && !stated && sideBearing.isEmpty()) return;
   aLines << QStringLiteral("  <lib>") << QStringLiteral("    <dict>");
+  if (!sideBearing.isEmpty())
+    aLines << QStringLiteral("      <key>%1</key>").arg(QLatin1String(kSideBearingLibKey)) << QStringLiteral("      <array>")
+           << sideBearing << QStringLiteral("      </array>");
   if (stated)
     aLines << QStringLiteral("      <key>%1</key>").arg(QLatin1String(kComponentFlagsLibKey))
            << QStringLiteral("      <array>") << flags << QStringLiteral("      </array>");

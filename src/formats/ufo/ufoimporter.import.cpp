@@ -15,6 +15,7 @@
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
@@ -207,6 +208,25 @@ void TDictGlyphLib::ReadPair(const QDomElement& aKey, const QDomElement& aValue)
       flags << entry;
     }
     if (fOutline) fOutline->ComponentFlags = std::move(flags);
+  } else if (key == QLatin1String(kSideBearingLibKey)) {
+    // Only the program writes it: anything else than two integers is left aside.
+    QVector<int32_t> values;
+    bool ok = aValue.tagName() == QLatin1String("array");
+    for (const QDomElement& child : ChildElements(aValue)) {
+      bool number = child.tagName() == QLatin1String("integer");
+      const int value = number ? Trim(child.text()).toInt(&number) : 0;
+      ok = ok && number;
+      values << value;
+    }
+    if (!ok || values.size() != 2) {
+      fImporter->Warn(QStringLiteral("%1 of glyph \"%2\" is not two integers and is left aside")
+                          .arg(QLatin1String(kSideBearingLibKey), fGlyph->Name()));
+      return;
+    }
+    TKeptSideBearing kept;
+    kept.LSB = values[0];
+    kept.XMin = values[1];
+    fImporter->FontContainer()->SourceFacts().SideBearings.insert(fGlyph->Name(), kept);
   }
 }
 
