@@ -610,55 +610,86 @@ int TMainFormQuillmark::PanelMinimumHeight(const QString& aName) {
 int TMainFormQuillmark::PanelLeastHeight(const QDockWidget& aPanel) {
   const QWidget* content = aPanel.widget();
   if (content == nullptr) return aPanel.minimumSizeHint().height();
-  const int frame = aPanel.minimumSizeHint().height() - content->minimumSizeHint().height();
+  // The panel's own least height is its title bar and frame around the least
+  // its content takes: the content's own minimum where one is set, else its
+  // hint, as the layout reads them.
+  const int contentLeast = content->minimumHeight() > 0 ? content->minimumHeight() : content->minimumSizeHint().height();
+  const int frame = aPanel.minimumSizeHint().height() - contentLeast;
   return frame + std::max(content->minimumSizeHint().height(), PanelMinimumHeight(aPanel.objectName()));
+}
+
+QList<QList<QDockWidget*>> TMainFormQuillmark::ColumnGroups(Qt::DockWidgetArea aArea, const QDockWidget* aAlso) const {
+  QList<QList<QDockWidget*>> groups;
+  auto shown = [aAlso](const QDockWidget* aDock) { return aDock == aAlso || !aDock->isHidden(); };
+  for (const auto& [name, dock] : fPanels) {
+    if (!shown(dock) || dock->isFloating() || dockWidgetArea(dock) != aArea) continue;
+    QList<QDockWidget*> group{dock};
+    for (QDockWidget* tab : tabifiedDockWidgets(dock))
+      if (shown(tab)) group << tab;
+    // A hidden panel may not list the tabs that list it: groups that share
+    // a panel are one.
+    for (auto it = groups.begin(); it != groups.end();) {
+      if (std::any_of(group.begin(), group.end(), [&it](QDockWidget* aDock) { return it->contains(aDock); })) {
+        for (QDockWidget* member : *it)
+          if (!group.contains(member)) group << member;
+        it = groups.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    groups << group;
+  }
+  return groups;
+}
+
+bool TMainFormQuillmark::KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso) {
+  const QList<QList<QDockWidget*>> groups = ColumnGroups(aArea, aAlso);
+  if (groups.isEmpty()) return true;
+  // A tab group needs the least of its tallest tab; the splitters between
+  // the groups take their share of the column.
+  int needed = int(groups.size() - 1) * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
+  for (const QList<QDockWidget*>& group : groups) {
+    int least = 0;
+    for (const QDockWidget* dock : group) least = std::max(least, PanelLeastHeight(*dock));
+    needed += least;
+  }
+  // The column's height as it stands: more would make the window outgrow it.
+  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  if (needed > room) return false;
+  // It fits: the panels keep the height their content needs from now on, so
+  // a panel shown later does not squeeze them to their title bars.
+  for (const QList<QDockWidget*>& group : groups)
+    for (QDockWidget* dock : group)
+      if (dock->widget() != nullptr) dock->widget()->setMinimumHeight(PanelMinimumHeight(dock->objectName()));
+  return true;
 }
 
 void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
   const Qt::DockWidgetArea area = dockWidgetArea(aPanel);
-  if (aPanel->isFloating() || !tabifiedDockWidgets(aPanel).isEmpty() ||
-      (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
+  if (aPanel->isFloating() || (area != Qt::LeftDockWidgetArea && area != Qt::RightDockWidgetArea))
     return aPanel->show();
-  // The panels stacked in its column, a tab group counted once.
-  QList<QDockWidget*> stacked;
-  int needed = PanelLeastHeight(*aPanel);
-  for (const auto& [name, dock] : fPanels) {
-    if (dock == aPanel || dock->isHidden() || dock->isFloating() || dockWidgetArea(dock) != area) continue;
-    const QList<QDockWidget*> tabs = tabifiedDockWidgets(dock);
-    if (std::any_of(tabs.begin(), tabs.end(), [&stacked](QDockWidget* aTab) { return stacked.contains(aTab); })) continue;
-    stacked << dock;
-    int least = PanelLeastHeight(*dock);
-    for (QDockWidget* tab : tabs) least = std::max(least, PanelLeastHeight(*tab));
-    needed += least;
-  }
-  // The splitters between the panels take their share of the column.
-  needed += int(stacked.size()) * style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
-  // The column's height before the panel shows: a panel too many would
-  // make the window outgrow it.
-  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
-  // The column fits: its panels keep the height their content needs from now
-  // on, so a panel shown later does not squeeze them to their title bars.
-  auto keep = [](QDockWidget* aDock) {
-    if (aDock->widget() != nullptr) aDock->widget()->setMinimumHeight(PanelMinimumHeight(aDock->objectName()));
-  };
-  if (needed <= room) {
-    for (QDockWidget* dock : stacked) {
-      keep(dock);
-      for (QDockWidget* tab : tabifiedDockWidgets(dock)) keep(tab);
-    }
-    keep(aPanel);
-  }
-  if (!stacked.isEmpty() && needed > room) {
+  const bool tabbed = !tabifiedDockWidgets(aPanel).isEmpty();
+  if (!KeepColumnHeights(area, aPanel) && !tabbed) {
     // No room in the column: a tab beside the tallest panel gets its height.
-    QDockWidget* tallest = *std::max_element(stacked.begin(), stacked.end(), [](QDockWidget* a, QDockWidget* b) {
-      return a->height() < b->height();
-    });
-    tabifyDockWidget(tallest, aPanel);
-    aPanel->show();
+    QList<QDockWidget*> stacked;
+    for (const QList<QDockWidget*>& group : ColumnGroups(area, nullptr)) stacked << group.first();
+    if (!stacked.isEmpty()) {
+      QDockWidget* tallest = *std::max_element(stacked.begin(), stacked.end(), [](QDockWidget* a, QDockWidget* b) {
+        return a->height() < b->height();
+      });
+      tabifyDockWidget(tallest, aPanel);
+      KeepColumnHeights(area, aPanel);
+      aPanel->show();
+      aPanel->raise();
+      return;
+    }
+  }
+  aPanel->show();
+  if (tabbed) {
     aPanel->raise();
     return;
   }
-  aPanel->show();
+  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
   const int least = PanelLeastHeight(*aPanel);
   const int wanted = std::clamp(aPanel->sizeHint().height(), least, std::max(least, room / 2));
   if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);
@@ -1021,6 +1052,12 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   } else {
     ApplyDesignLayout();
   }
+  // Once the window has its size, the docked columns that have room keep
+  // their panels' least heights.
+  QTimer::singleShot(0, this, [this] {
+    KeepColumnHeights(Qt::LeftDockWidgetArea, nullptr);
+    KeepColumnHeights(Qt::RightDockWidgetArea, nullptr);
+  });
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
   UpdateMenuItems();

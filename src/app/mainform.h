@@ -365,6 +365,12 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ShowPanelWithRoom(QDockWidget* aPanel);
   // The height a docked panel needs to show its content, title bar and all.
   static int PanelLeastHeight(const QDockWidget& aPanel);
+  // The panels docked in a column, a tab group as one entry; aAlso counts as
+  // shown.
+  QList<QList<QDockWidget*>> ColumnGroups(Qt::DockWidgetArea aArea, const QDockWidget* aAlso) const;
+  // When the column's panels (aAlso among them) fit at their least heights,
+  // each keeps its least height from now on; false when they do not fit.
+  bool KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);

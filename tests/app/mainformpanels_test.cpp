@@ -48,9 +48,7 @@ const struct {
 
 // One at a time and all together, each opens docked at least as tall as
 // its content asks, and the glyph views keep their room beside them.
-// Off until it passes: shown together, the fourth panel still opens short of
-// its height (Palette 150 of 160) and the window outgrows 800 once.
-TEST_F(MainFormPanels, DISABLED_EachPanelOpensAtASizeThatShowsItsContent) {
+TEST_F(MainFormPanels, EachPanelOpensAtASizeThatShowsItsContent) {
   for (bool together : {false, true}) {
     for (const auto& p : kHidden) {
       SCOPED_TRACE(std::string(p.Dock) + (together ? " with the others" : ""));
