@@ -736,26 +736,12 @@ TEST_F(MainForm, APlacementOnARemovedScreenFallsBackToTheDefault) {
     return;
   }
   QTemporaryDir dir;
-  const QString screen1 = QStringLiteral(
-      R"({"name": "one", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
-  const QString screen2 = QStringLiteral(
-      R"({"name": "two", "x": 1280, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
-  WriteFile(dir.filePath("two.json"), QStringLiteral(R"({"screens": [%1, %2]})").arg(screen1, screen2).toUtf8());
-  WriteFile(dir.filePath("one.json"), QStringLiteral(R"({"screens": [%1]})").arg(screen1).toUtf8());
-  for (const auto& [name, config] : {std::pair{"store", "two.json"}, {"restore", "two.json"}, {"fallback", "one.json"}}) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QM_PLACEMENT_STEP"), QString::fromLatin1(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + dir.filePath(config));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MainForm.APlacementOnARemovedScreenFallsBackToTheDefault")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << name << ": " << output.right(3000).constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << name;
-  }
+  qmtest::WriteOffscreenScreens(dir.filePath("two.json"), 2);
+  qmtest::WriteOffscreenScreens(dir.filePath("one.json"), 1);
+  for (const auto& [name, config] : {std::pair{"store", "two.json"}, {"restore", "two.json"}, {"fallback", "one.json"}})
+    EXPECT_TRUE(qmtest::PassesOnScreens(QStringLiteral("MainForm.APlacementOnARemovedScreenFallsBackToTheDefault"),
+                                        dir.filePath(QString::fromLatin1(config)), QStringLiteral("QM_PLACEMENT_STEP"),
+                                        QString::fromLatin1(name)));
 }
 
 TEST_F(MainForm, TheWindowWithAFontIsGrabbed) {

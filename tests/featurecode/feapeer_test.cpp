@@ -20,6 +20,7 @@
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
+#include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -100,10 +101,7 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
     const QByteArray font = CompileAndExport(fea, messages);
     ASSERT_FALSE(font.isEmpty()) << messages;
     const QString ours = dir.filePath(name + QStringLiteral(".ours.ttf"));
-    QFile out(ours);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(font);
-    out.close();
+    qmtest::WriteFile(ours, font);
     // feaLib reads the written-out form of syntax it does not know.
     QString peerFea = fea;
     peerFea.replace(QStringLiteral(".fea"), QStringLiteral(".fealib.fea"));
@@ -166,10 +164,7 @@ TEST(FeaPeer, PositionsAsFeaLibBuilds) {
     const QByteArray font = CompileAndExport(fea, messages);
     ASSERT_FALSE(font.isEmpty()) << messages;
     const QString ours = dir.filePath(name + QStringLiteral(".ours.ttf"));
-    QFile out(ours);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(font);
-    out.close();
+    qmtest::WriteFile(ours, font);
     const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
     RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
     ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build " << name.toStdString();
@@ -195,10 +190,7 @@ TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
   const QByteArray font = CompileAndExport(fea, messages);
   ASSERT_FALSE(font.isEmpty()) << messages;
   const QString ours = dir.filePath(QStringLiteral("aalt.ours.ttf"));
-  QFile out(ours);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(font);
-  out.close();
+  qmtest::WriteFile(ours, font);
   const QString peer = dir.filePath(QStringLiteral("aalt.fealib.ttf"));
   RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
   ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build aalt.fea";
@@ -294,10 +286,7 @@ TEST(FeaPeer, GposAsFeaLibBuilds) {
     const QByteArray font = CompileAndExport(fea, messages);
     ASSERT_FALSE(font.isEmpty()) << messages;
     const QString ours = dir.filePath(QLatin1String(c.File) + QStringLiteral(".ours.ttf"));
-    QFile out(ours);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(font);
-    out.close();
+    qmtest::WriteFile(ours, font);
     const QString peer = dir.filePath(QLatin1String(c.File) + QStringLiteral(".fealib.ttf"));
     RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
     ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
@@ -322,10 +311,7 @@ TEST(FeaPeer, LanguageSystemsListTheirFeaturesAsFeaLibDoes) {
   const QByteArray font = CompileAndExport(fea, messages);
   ASSERT_FALSE(font.isEmpty()) << messages;
   const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
-  QFile out(ours);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(font);
-  out.close();
+  qmtest::WriteFile(ours, font);
   const QString expected =
       RunPeer(QStringLiteral("/usr/bin/python3"), {dump, kNoto, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
   ASSERT_TRUE(expected.contains(QStringLiteral("GSUB latn TRK required=ccmp"))) << expected.toStdString();

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -125,24 +124,10 @@ TEST(MainWindowPlacement, APlacementOnARemovedScreenGivesTheDefault) {
     return;
   }
   QTemporaryDir dir;
-  const QString screen1 = QStringLiteral(
-      R"({"name": "one", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
-  const QString screen2 = QStringLiteral(
-      R"({"name": "two", "x": 1280, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
-  qmtest::WriteFile(dir.filePath("two.json"), QStringLiteral(R"({"screens": [%1, %2]})").arg(screen1, screen2).toUtf8());
-  qmtest::WriteFile(dir.filePath("one.json"), QStringLiteral(R"({"screens": [%1]})").arg(screen1).toUtf8());
-  for (const auto& [name, config] : {std::pair{"two", "two.json"}, {"one", "one.json"}}) {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QM_PLACEMENT_CHILD"), QString::fromLatin1(name));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + dir.filePath(config));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MainWindowPlacement.APlacementOnARemovedScreenGivesTheDefault")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << name << ": " << output.right(3000).constData();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << name;
-  }
+  qmtest::WriteOffscreenScreens(dir.filePath("two.json"), 2);
+  qmtest::WriteOffscreenScreens(dir.filePath("one.json"), 1);
+  for (const auto& [name, config] : {std::pair{"two", "two.json"}, {"one", "one.json"}})
+    EXPECT_TRUE(qmtest::PassesOnScreens(QStringLiteral("MainWindowPlacement.APlacementOnARemovedScreenGivesTheDefault"),
+                                        dir.filePath(QString::fromLatin1(config)), QStringLiteral("QM_PLACEMENT_CHILD"),
+                                        QString::fromLatin1(name)));
 }

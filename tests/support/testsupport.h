@@ -143,6 +143,38 @@ inline ::testing::AssertionResult PassesAtOneAndAHalf(const QString& aFilter) {
   return ::testing::AssertionSuccess();
 }
 
+// Writes a configuration of the offscreen platform to aFile: aCount screens
+// of 1280 x 800 at 96 dpi, side by side from x 0.
+inline void WriteOffscreenScreens(const QString& aFile, int aCount) {
+  QStringList screens;
+  for (int i = 0; i < aCount; ++i)
+    screens << QStringLiteral(
+                   R"({"name": "screen%1", "x": %2, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, )"
+                   R"("logicalBaseDpi": 96, "dpr": 1})")
+                   .arg(i)
+                   .arg(i * 1280);
+  WriteFile(aFile, QStringLiteral(R"({"screens": [%1]})").arg(screens.join(QStringLiteral(", "))).toUtf8());
+}
+
+// Runs the one test aFilter names again in a child of this program on the
+// offscreen platform with the screens of aConfig (WriteOffscreenScreens),
+// aVariable set to aValue in its environment so the child knows its step.
+inline ::testing::AssertionResult PassesOnScreens(const QString& aFilter, const QString& aConfig,
+                                                  const QString& aVariable, const QString& aValue) {
+  QProcess child;
+  QProcessEnvironment environment = ChildTestEnvironment();
+  environment.insert(aVariable, aValue);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + aConfig);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + aFilter});
+  if (!child.waitForFinished(120000)) return ::testing::AssertionFailure() << aValue.toStdString() << ": did not finish";
+  const QByteArray output = child.readAll();
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !output.contains("[  PASSED  ] 1 test"))
+    return ::testing::AssertionFailure() << aValue.toStdString() << ": " << output.right(3000).constData();
+  return ::testing::AssertionSuccess();
+}
+
 // The offscreen platform activates every window it shows, so a fault of
 // focus or activation shows only on a window system: these run tests again
 // in a child of this program on a virtual X display. Why it cannot run here,

@@ -130,14 +130,17 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
   // at least its components.
   for (const auto& [glyph, count] : attached) {
     SCOPED_TRACE(glyph);
-    if (font.Items(glyph)->OTType() == TGlyphOpenTypeType::gotLigature)
+    if (font.Items(glyph)->OTType() == TGlyphOpenTypeType::gotLigature) {
       EXPECT_EQ(font.Items(glyph)->LigaCompCount(), count);
-    else
+    } else {
       EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
+    }
   }
   for (const auto& [glyph, count] : joined) {
     SCOPED_TRACE(glyph);
-    if (!attached.count(glyph)) EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
+    if (!attached.count(glyph)) {
+      EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
+    }
   }
   // Position 0 of the attach classes stands for class 0.
   EXPECT_EQ(font.FeatureSet().AttachClasses().Count(), attachClasses ? attachClasses + 1 : 0);
