@@ -1052,12 +1052,6 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   } else {
     ApplyDesignLayout();
   }
-  // Once the window has its size, the docked columns that have room keep
-  // their panels' least heights.
-  QTimer::singleShot(0, this, [this] {
-    KeepColumnHeights(Qt::LeftDockWidgetArea, nullptr);
-    KeepColumnHeights(Qt::RightDockWidgetArea, nullptr);
-  });
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
   UpdateMenuItems();

@@ -13,7 +13,9 @@
 namespace qm {
 
 TActiveFormInfo::TActiveFormInfo() = default;
-TActiveFormInfo::~TActiveFormInfo() = default;
+TActiveFormInfo::~TActiveFormInfo() {
+  for (const auto& [window, connection] : fWatched) QObject::disconnect(connection);
+}
 
 TActiveFormInfo& TActiveFormInfo::Instance() {
   static TActiveFormInfo info;
@@ -38,22 +40,23 @@ void TActiveFormInfo::Reset() {
   ClearCache();
 }
 
-// No context object: the connection lasts as long as the window, and the
-// tracker (a static) outlives it. The signal comes once the window's own
-// destructors are done: the slot compares its pointer and reaches nothing.
+// No context object, as the tracker is no QObject: the connection lasts as
+// long as the window, or until the tracker goes. The signal comes once the
+// window's own destructors are done: the slot compares its pointer and
+// reaches nothing.
 void TActiveFormInfo::Watch(TFrameFont* aFrame) {
-  if (aFrame == nullptr || !fWatched.insert(aFrame).second) return;
+  if (aFrame == nullptr || fWatched.count(aFrame) != 0) return;
   const QObject* key = aFrame;
-  QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
+  fWatched[key] = QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
     fWatched.erase(key);
     Closed(aFrame);
   });
 }
 
 void TActiveFormInfo::Watch(TFrameGlyph* aFrame) {
-  if (aFrame == nullptr || !fWatched.insert(aFrame).second) return;
+  if (aFrame == nullptr || fWatched.count(aFrame) != 0) return;
   const QObject* key = aFrame;
-  QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
+  fWatched[key] = QObject::connect(aFrame, &QObject::destroyed, [this, aFrame, key] {
     fWatched.erase(key);
     Closed(aFrame);
   });

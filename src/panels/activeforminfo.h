@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include <memory>
-#include <set>
+#include <map>
 
 #include "fontdata/fontdata.types.h"
 
@@ -129,8 +129,9 @@ class TActiveFormInfo {
   // Not owned; forgotten as they go.
   TFrameFont* fFrameFont = nullptr;
   TFrameGlyph* fFrameGlyph = nullptr;
-  // The windows whose destroyed signal is connected; compared, never reached.
-  std::set<const QObject*> fWatched;
+  // The windows whose destroyed signal is connected, with the connection a
+  // tracker that goes first takes down; compared, never reached.
+  std::map<const QObject*, QMetaObject::Connection> fWatched;
   bool fSameFont = false;
   TTrueTypeFontManager* fFontManager = nullptr;
   TGlyphContainer* fGlyph = nullptr;
