@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell woff2 ttfautohint
   fonts-sil-charis fonts-sil-gentiumplus fonts-sil-andika fonts-sil-doulos fonts-sil-scheherazade
   fonts-sil-padauk fonts-sil-abyssinica fonts-sil-awami-nastaliq fonts-sil-annapurna
-  fonts-noto-cjk potrace time libxml2-utils weasyprint
+  fonts-noto-cjk potrace time libxml2-utils weasyprint xvfb xauth
 )
 
 missing=()

@@ -12,17 +12,6 @@
 
 namespace qm {
 
-const TFlatListItemAlternate& TFlatItemListAlternate::Item(int32_t aIndex) const {
-  CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)];
-}
-
-void TFlatItemListAlternate::SortByGlyphId() {
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemAlternate& a, const TFlatListItemAlternate& b) {
-    return a.Left->GlyphIndex() < b.Left->GlyphIndex();
-  });
-}
-
 void TGSUBAlternateLookupSub::LoadFromFontStream(TStream& aStream) {
   gsubread::ReadCoveredSets(
       aStream, QStringLiteral("ReadSubTableAlternate"), "AlternateSubst set offsets", QStringLiteral("Alternate Sets"),

@@ -17,17 +17,7 @@ struct TFlatListItemAlternate {
   TGSUBSimpleItem* Item = nullptr;
 };
 
-class TFlatItemListAlternate {
- public:
-  int32_t Count() const { return int32_t(fItems.size()); }
-  const TFlatListItemAlternate& Item(int32_t aIndex) const;
-  const std::vector<TFlatListItemAlternate>& Items() const { return fItems; }
-  void Add(const TFlatListItemAlternate& aItem) { fItems.push_back(aItem); }
-  void SortByGlyphId();
-
- private:
-  std::vector<TFlatListItemAlternate> fItems;
-};
+using TFlatItemListAlternate = TFlatItemListOf<TFlatListItemAlternate>;
 
 class TGSUBAlternateLookupSub : public TAbstractGSUBSimpleLookupSub {
   QM_FEATURESET_OBJECT(TGSUBAlternateLookupSub)

@@ -12,17 +12,6 @@
 
 namespace qm {
 
-const TFlatListItemMultiple& TFlatItemListMultiple::Item(int32_t aIndex) const {
-  CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)];
-}
-
-void TFlatItemListMultiple::SortByGlyphId() {
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemMultiple& a, const TFlatListItemMultiple& b) {
-    return a.Left->GlyphIndex() < b.Left->GlyphIndex();
-  });
-}
-
 std::vector<uint16_t> MultipleSequence(const TGSUBSimpleItem& aItem, int32_t aIndex) {
   std::vector<uint16_t> glyphs;
   for (const TGlyphClass* c : aItem.Output()) {

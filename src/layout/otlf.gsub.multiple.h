@@ -19,17 +19,7 @@ struct TFlatListItemMultiple {
   int32_t Index = 0;
 };
 
-class TFlatItemListMultiple {
- public:
-  int32_t Count() const { return int32_t(fItems.size()); }
-  const TFlatListItemMultiple& Item(int32_t aIndex) const;
-  const std::vector<TFlatListItemMultiple>& Items() const { return fItems; }
-  void Add(const TFlatListItemMultiple& aItem) { fItems.push_back(aItem); }
-  void SortByGlyphId();
-
- private:
-  std::vector<TFlatListItemMultiple> fItems;
-};
+using TFlatItemListMultiple = TFlatItemListOf<TFlatListItemMultiple>;
 
 // The output glyphs of the k-th input glyph of a multiple rule (0 for an
 // empty class).

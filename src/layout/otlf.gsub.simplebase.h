@@ -4,6 +4,7 @@
 // it owns the rules and does, once for the four kinds, what only depends on
 // the rule form: streams, copies, class breaking, comparison, auto-classing,
 // glyph deletion, range checks and the splitting of oversized subtables.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -12,11 +13,35 @@
 
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
+#include "foundation/utils.exceptions.h"
 #include "layout/otlf.gsub.simple.h"
 
 namespace qm {
 
 class TBreakSingles;
+
+// A subtable's rules glyph by glyph, as the writer lays them out: items with
+// the input glyph Left, sorted by glyph id for the coverage.
+template <class TItem>
+class TFlatItemListOf {
+ public:
+  int32_t Count() const { return int32_t(fItems.size()); }
+  const TItem& Item(int32_t aIndex) const {
+    CheckListIndex(aIndex, Count());
+    return fItems[size_t(aIndex)];
+  }
+  const std::vector<TItem>& Items() const { return fItems; }
+  void Add(const TItem& aItem) { fItems.push_back(aItem); }
+  // Items of one glyph keep their order. Rules sorted for the save mostly
+  // give their glyphs in order already.
+  void SortByGlyphId() {
+    const auto before = [](const TItem& a, const TItem& b) { return a.Left->GlyphIndex() < b.Left->GlyphIndex(); };
+    if (!std::is_sorted(fItems.begin(), fItems.end(), before)) std::stable_sort(fItems.begin(), fItems.end(), before);
+  }
+
+ protected:
+  std::vector<TItem> fItems;
+};
 
 // The position of aGlyph in aClass; -1 when the class lacks it (or is nil).
 int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphCore* aGlyph);

@@ -29,11 +29,6 @@ TGlyphClass* RegisterClass(TOpenTypeFeatureSet* aSet, TGlyphClassSource aSource,
 
 }  // namespace
 
-const TFlatListItem& TFlatItemList::Item(int32_t aIndex) const {
-  CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)];
-}
-
 void TFlatItemList::AddUnique(TGlyphCore* aLeft, TGlyphCore* aRight) {
   const int32_t index = aLeft->GlyphIndex();
   if (index >= 0 && index < 65536) {
@@ -48,14 +43,6 @@ void TFlatItemList::AddUnique(TGlyphCore* aLeft, TGlyphCore* aRight) {
       if (item.Left == aLeft) return;
   }
   fItems.push_back({aLeft, aRight});
-}
-
-void TFlatItemList::SortByGlyphId() {
-  const auto before = [](const TFlatListItem& a, const TFlatListItem& b) {
-    return a.Left->GlyphIndex() < b.Left->GlyphIndex();
-  };
-  // Rules sorted for the save mostly give their glyphs in order already.
-  if (!std::is_sorted(fItems.begin(), fItems.end(), before)) std::stable_sort(fItems.begin(), fItems.end(), before);
 }
 
 void TFlatItemList::Clear() {

@@ -19,19 +19,15 @@ struct TFlatListItem {
   TGlyphCore* Right = nullptr;
 };
 
-class TFlatItemList {
+class TFlatItemList : public TFlatItemListOf<TFlatListItem> {
  public:
-  int32_t Count() const { return int32_t(fItems.size()); }
-  const TFlatListItem& Item(int32_t aIndex) const;
-  const std::vector<TFlatListItem>& Items() const { return fItems; }
   // Appends unless Left already has an item.
   void AddUnique(TGlyphCore* aLeft, TGlyphCore* aRight);
-  void SortByGlyphId();
   void Clear();
 
  private:
-  std::vector<TFlatListItem> fItems;
-  std::vector<bool> fLefts;  // by glyph index
+  using TFlatItemListOf::Add;  // AddUnique keeps one item a glyph
+  std::vector<bool> fLefts;    // by glyph index
 };
 
 // The output glyph of the k-th glyph of a single rule's input class.
