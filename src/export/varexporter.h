@@ -4,12 +4,11 @@
 // masters and interpolators.
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "tables/varimporter.h"  // EVARException, the reader's and the writer's
 
 namespace qm {
 
 class TFontContainer;
-
-QM_DECLARE_EXCEPTION(EVARException, Exception)
 
 class TVarExporter : public TObjectEx {
   QM_OBJECTEX(TVarExporter, EVARException)

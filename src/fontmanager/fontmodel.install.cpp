@@ -4,7 +4,6 @@
 
 #include "document/fontcontainer.memberkerning.h"
 #include "document/glyphnameanalysis.naming.h"
-#include "export/cff2exporter.h"
 #include "featurecode/volt/volt.compiler.h"
 #include "fontmanager/svgglyphrenderer.h"
 #include "formats/artwork/artworkinstall.h"
@@ -15,6 +14,7 @@
 #include "outline/smartinterpolator.h"
 #include "overlap/contouroperations.h"
 #include "shaping/shaping.plan.h"
+#include "tables/cff2exporter.h"
 #include "tables/opentypeimporter.h"
 
 namespace qm {
@@ -32,7 +32,6 @@ void InstallFontModel() {
     InstallDocumentMemberKerning();
     InstallFontZonesAndStems();
     InstallOlderProjectFontReader();
-    InstallCFF2TableWriter();
     InstallVOLTCompiler();
     InstallArtworkReaders();
     InstallBitmapTracing();

@@ -1,7 +1,7 @@
 #pragma once
 // The 'CFF2' table object: on import it keeps the table's bytes for the CFF2
 // importer; on export it writes a new table from the document and its
-// default master through the CFF2 writer.
+// default master through the CFF2 writer (cff2exporter).
 #include <QStringList>
 
 #include "tables/tableotbase.h"
@@ -10,14 +10,6 @@ namespace qm {
 
 class TFontContainer;
 class TFontMaster;
-
-// Writes a whole new CFF2 table at the stream's position, adding what it
-// writes otherwise than the document says to aWarnings when given. The
-// writer lives in export/, above the tables, and installs itself there
-// (cff2exporter).
-using TCFF2TableWriter = void (*)(TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream,
-                                  QStringList* aWarnings);
-void SetCFF2TableWriter(TCFF2TableWriter aWriter);
 
 class TTableCFF2 : public TTableOTBase {
  public:

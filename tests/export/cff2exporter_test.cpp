@@ -2,13 +2,14 @@
 // font, blends of a two-master font, the rotation of contours that start
 // off-curve, subroutines that draw the same paths, and fontTools and
 // ots-sanitize reading the assembled fonts.
+#include "tables/cff2exporter.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
-#include "export/cff2exporter.h"
 #include "export/exporttestsupport.h"
 #include "export/varexporter.h"
 #include "fontdata/fontdata.streams.h"

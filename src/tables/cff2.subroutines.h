@@ -4,7 +4,6 @@
 // first. Subroutines never call others; a leading vsindex stays in its
 // charstring.
 #include <QByteArray>
-
 #include <cstdint>
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "export/cff2.subroutines.h"
+#include "tables/cff2.subroutines.h"
 
 #include <algorithm>
 
-#include "export/cff2.writing.h"
+#include "tables/cff2.writing.h"
 
 namespace qm {
 

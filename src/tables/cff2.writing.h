@@ -4,7 +4,6 @@
 // with per-region deltas into blends within the argument stack.
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 

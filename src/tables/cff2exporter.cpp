@@ -1,6 +1,4 @@
-#include "export/cff2exporter.h"
-
-#include "export/cff2.subroutines.h"
+#include "tables/cff2exporter.h"
 
 #include <cmath>
 
@@ -17,6 +15,7 @@
 #include "tables/cff.charstrings.h"
 #include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
+#include "tables/cff2.subroutines.h"
 #include "tables/tablecff2.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.interpolators.h"
@@ -492,15 +491,6 @@ void TCFF2Exporter::SaveToStream(TStream& aStream) {
     out.append(store);
   }
   aStream.WriteBuffer(out.constData(), out.size());
-}
-
-void InstallCFF2TableWriter() {
-  SetCFF2TableWriter(
-      [](TFontContainer& aFontContainer, TFontMaster& aDefaultMaster, TStream& aStream, QStringList* aWarnings) {
-        TCFF2Exporter writer(aFontContainer, aDefaultMaster);
-        writer.SaveToStream(aStream);
-        if (aWarnings) *aWarnings << writer.Warnings();
-      });
 }
 
 }  // namespace qm

@@ -2,8 +2,8 @@
 // hand-made charstrings.
 #include <gtest/gtest.h>
 
-#include "export/cff2.subroutines.h"
-#include "export/cff2.writing.h"
+#include "tables/cff2.subroutines.h"
+#include "tables/cff2.writing.h"
 
 using namespace qm;
 using qmtest::Bytes;

@@ -7,12 +7,11 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QVector>
-
 #include <memory>
 #include <vector>
 
-#include "export/cff2.writing.h"
 #include "foundation/classes.streams.h"
+#include "tables/cff2.writing.h"
 
 namespace qm {
 
@@ -68,9 +67,5 @@ class TCFF2Exporter : public TObjectEx {
   std::vector<QByteArray> fCharStrings;
   std::vector<QByteArray> fSubroutines;
 };
-
-// Makes this writer the one the 'CFF2' table object writes through
-// (InstallFontModel calls it).
-void InstallCFF2TableWriter();
 
 }  // namespace qm

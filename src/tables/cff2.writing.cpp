@@ -1,7 +1,6 @@
-#include "export/cff2.writing.h"
+#include "tables/cff2.writing.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 namespace qm {
