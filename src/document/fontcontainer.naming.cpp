@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -245,39 +244,39 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF, bool aReleaseNames) 
   // A release name looks the parts of an unencoded glyph's name up by name:
   // in the dictionary, not by a scan of the font for each glyph (quadratic
   // on a font of many ligatures). No name changes until the names are set.
-  std::optional<TFastGlyphNameSearch> fast(std::in_place, *this);
-  // Each glyph's release name once: a glyph named from its components takes
-  // theirs, so a long chain of components costs its length, not its square.
-  std::optional<TReleaseNames> releaseNames(std::in_place);
-  for (int32_t i = 0; i < Count(); ++i) {
-    TGlyphContainer* glyph = Items(i);
-    QString candidate;
-    if (!notdefKept && glyph->Name() == QLatin1String(".notdef")) {
-      candidate = glyph->Name();
-      notdefKept = true;
-    } else if (fIsSymbol || !aReleaseNames) {
-      candidate = MakeValidGlyphName(glyph->Name());
-    } else {
-      candidate = releaseNames->Of(*glyph);
+  {
+    TFastGlyphNameSearch fast(*this);
+    // Each glyph's release name once: a glyph named from its components takes
+    // theirs, so a long chain of components costs its length, not its square.
+    TReleaseNames releaseNames;
+    for (int32_t i = 0; i < Count(); ++i) {
+      TGlyphContainer* glyph = Items(i);
+      QString candidate;
+      if (!notdefKept && glyph->Name() == QLatin1String(".notdef")) {
+        candidate = glyph->Name();
+        notdefKept = true;
+      } else if (fIsSymbol || !aReleaseNames) {
+        candidate = MakeValidGlyphName(glyph->Name());
+      } else {
+        candidate = releaseNames.Of(*glyph);
+      }
+      if (aAsCFF) candidate = FilterNameCharacters(candidate);
+      if (candidate.isEmpty()) candidate = Format(QStringLiteral("_%d"), {nameless++});
+      QString name = candidate;
+      if (taken.contains(name)) {
+        int32_t& n = nextNumber[candidate];
+        if (n == 0) n = 1;
+        do {
+          name = candidate + QLatin1Char('.') + QString::number(n++);
+        } while (taken.contains(name));
+      }
+      // A name that stays is kept as the glyph holds it: an export's copy then
+      // shares its names with the document instead of making each again.
+      if (name == glyph->Name()) name = glyph->Name();
+      taken.insert(name);
+      names.append(name);
     }
-    if (aAsCFF) candidate = FilterNameCharacters(candidate);
-    if (candidate.isEmpty()) candidate = Format(QStringLiteral("_%d"), {nameless++});
-    QString name = candidate;
-    if (taken.contains(name)) {
-      int32_t& n = nextNumber[candidate];
-      if (n == 0) n = 1;
-      do {
-        name = candidate + QLatin1Char('.') + QString::number(n++);
-      } while (taken.contains(name));
-    }
-    // A name that stays is kept as the glyph holds it: an export's copy then
-    // shares its names with the document instead of making each again.
-    if (name == glyph->Name()) name = glyph->Name();
-    taken.insert(name);
-    names.append(name);
   }
-  releaseNames.reset();
-  fast.reset();
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[i]);
 }
 
