@@ -405,6 +405,7 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
       // A class the font's sources state stays; only an automatic one follows the anchors.
       if (glyph->OTType() == TGlyphOpenTypeType::gotAuto) glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
       if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(c);
+      fLigatureAnchored.insert(glyph);
     }
   }
   TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
@@ -423,7 +424,8 @@ void TUFOGlyphOutlines::ApplyCarets() {
   for (auto& [glyph, carets] : fCarets) {
     std::sort(carets.begin(), carets.end());
     carets.erase(std::unique(carets.begin(), carets.end()), carets.end());
-    if (glyph->LigaCompCount() < int32_t(carets.size()) + 1) glyph->SetLigaCompCount(int32_t(carets.size()) + 1);
+    if (fLigatureAnchored.count(glyph) == 0 && glyph->LigaCompCount() < int32_t(carets.size()) + 1)
+      glyph->SetLigaCompCount(int32_t(carets.size()) + 1);
     for (size_t i = 0; i < carets.size(); ++i)
       if (TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(glyph, caretClass, false, int32_t(i), nullptr)) {
         anchor->XCoord = int16_t(carets[i]);
@@ -431,6 +433,7 @@ void TUFOGlyphOutlines::ApplyCarets() {
       }
   }
   fCarets.clear();
+  fLigatureAnchored.clear();
 }
 
 // ---- the importer

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -168,6 +169,9 @@ class TUFOGlyphOutlines {
   TFontContainer* fFontContainer;
   TUFOImporter* fImporter;
   std::map<TGlyphContainer*, std::vector<int32_t>> fCarets;
+  // The glyphs with numbered ligature anchors ("top_1"): their anchors give
+  // their component count, as ufo2ft counts them, whatever their carets say.
+  std::set<const TGlyphContainer*> fLigatureAnchored;
   mutable QHash<QString, int> fIndexByName;
   mutable bool fIndexed = false;
 };

@@ -796,6 +796,31 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
   }
 }
 
+// A ligature's components are those its numbered anchors give, as ufo2ft
+// counts them, whatever its carets say; carets alone give one more than
+// themselves.
+TEST_F(UfoImport, ALigaturesAnchorsGiveItsComponentsBeforeItsCarets) {
+  TUfoWriter writer(QStringLiteral("ligcount"));
+  writer.Plain();
+  writer.File(QStringLiteral("glyphs/a.glif"),
+              QStringLiteral("<glyph name=\"a\" format=\"2\"><unicode hex=\"0061\"/>"
+                             "<anchor x=\"100\" y=\"500\" name=\"top_1\"/><anchor x=\"300\" y=\"500\" name=\"top_2\"/>"
+                             "<anchor x=\"150\" y=\"0\" name=\"caret_1\"/><anchor x=\"250\" y=\"0\" name=\"caret_2\"/>"
+                             "</glyph>"));
+  writer.File(QStringLiteral("glyphs/b.glif"),
+              QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode hex=\"0062\"/>"
+                             "<anchor x=\"150\" y=\"0\" name=\"caret_1\"/><anchor x=\"250\" y=\"0\" name=\"caret_2\"/>"
+                             "</glyph>"));
+  TFontContainer font;
+  TUFOImporter(&font, writer.Folder()).Import(false, false);
+  TGlyphContainer* anchored = nullptr;
+  TGlyphContainer* careted = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("a"), anchored));
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("b"), careted));
+  EXPECT_EQ(anchored->LigaCompCount(), 2);
+  EXPECT_EQ(careted->LigaCompCount(), 3);
+}
+
 TEST_F(UfoImport, AFailedFeatureFileWarnsAndLeavesTheFeatureSet) {
   TUfoWriter writer(QStringLiteral("badfea"));
   writer.Plain().File(QStringLiteral("features.fea"), QStringLiteral("feature liga {\n  sub a b by ;\n} liga;\n"));
