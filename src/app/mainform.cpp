@@ -642,6 +642,10 @@ QList<QList<QDockWidget*>> TMainFormQuillmark::ColumnGroups(Qt::DockWidgetArea a
   return groups;
 }
 
+int TMainFormQuillmark::ColumnRoom() const {
+  return centralWidget() != nullptr ? centralWidget()->height() : height();
+}
+
 bool TMainFormQuillmark::KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso) {
   const QList<QList<QDockWidget*>> groups = ColumnGroups(aArea, aAlso);
   if (groups.isEmpty()) return true;
@@ -654,7 +658,7 @@ bool TMainFormQuillmark::KeepColumnHeights(Qt::DockWidgetArea aArea, const QDock
     needed += least;
   }
   // The column's height as it stands: more would make the window outgrow it.
-  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  const int room = ColumnRoom();
   if (needed > room) return false;
   // It fits: the panels keep the height their content needs from now on, so
   // a panel shown later does not squeeze them to their title bars.
@@ -689,7 +693,7 @@ void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
     aPanel->raise();
     return;
   }
-  const int room = centralWidget() != nullptr ? centralWidget()->height() : height();
+  const int room = ColumnRoom();
   const int least = PanelLeastHeight(*aPanel);
   const int wanted = std::clamp(aPanel->sizeHint().height(), least, std::max(least, room / 2));
   if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);

@@ -371,6 +371,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // When the column's panels (aAlso among them) fit at their least heights,
   // each keeps its least height from now on; false when they do not fit.
   bool KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso);
+  // The height of a docked column as it stands: the central area's.
+  int ColumnRoom() const;
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);

@@ -706,11 +706,12 @@ void TUFOExporter::ExportGlyphLib(QStringList& aLines, TGlyphLayerNew& aLayer) {
   // A side bearing the opened font gave apart from the glyph's xMin: a UFO
   // places a glyph by its outline alone, so it goes in the lib for the
   // program's own reader, beside the xMin it belongs with.
-  QString sideBearing;
+  QStringList sideBearing;
   if (const TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph())) {
     const QHash<QString, TKeptSideBearing>& kept = fCopy->SourceFacts().SideBearings;
     if (const auto found = kept.constFind(glyph->Name()); found != kept.constEnd())
-      sideBearing = QStringLiteral("        <integer>%1</integer>\n        <integer>%2</integer>").arg(found->LSB).arg(found->XMin);
+      sideBearing << QStringLiteral("        <integer>%1</integer>").arg(found->LSB)
+                  << QStringLiteral("        <integer>%1</integer>").arg(found->XMin);
   }
   if (color.isEmpty() && origin.isEmpty() && !stated && sideBearing.isEmpty()) return;
   aLines << QStringLiteral("  <lib>") << QStringLiteral("    <dict>");
