@@ -18,6 +18,8 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/alignmentmetrics.glyphsfilter.h"
 #include "metrics/stems.font.h"
@@ -370,6 +372,22 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   if (writer.NumberValuesDropLocations())
     aContext.Warnings << QStringLiteral(
         "The feature code holds values at locations that are no masters of the file; they were left out.");
+  // The format holds alternate glyphs by location only as bracket layers,
+  // which its builds read on the first axis alone; none are written, so the
+  // loss is said rather than left for the designer to find in a build.
+  if (const int32_t count = features.Variations().Count(); count > 0) {
+    QStringList tags;
+    for (int32_t v = 0; v < count; ++v)
+      for (const auto& substitution : features.Variations().Items(v)->Substitutions())
+        if (substitution->FeatureFrom) {
+          const QString tag = substitution->FeatureFrom->Tag().ToWideString();
+          if (!tags.contains(tag)) tags << tag;
+        }
+    aContext.Warnings << QStringLiteral("Feature variations left out (%1, feature \"%2\"): the file holds "
+                                        "alternate glyphs by location only as bracket layers, which are not written.")
+                             .arg(count)
+                             .arg(tags.join(QStringLiteral("\", \"")));
+  }
   QString code;
   writer.GlyphsDecompileLanguagesystems(code);
   if (!code.isEmpty()) addPrefix(QStringLiteral("Languagesystems"), code);

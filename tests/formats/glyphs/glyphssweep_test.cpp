@@ -29,6 +29,9 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.exceptions.h"
 #include "glyphsroundtripsupport.h"
+#include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -256,14 +259,30 @@ TEST_P(GlyphsBuildSweep, FontmakeBuildsWhatTheSourceShapes) {
   QDir(work).removeRecursively();
   QDir().mkpath(work);
   const QString file = work + QStringLiteral("/") + QFileInfo(source).completeBaseName() + QStringLiteral(".glyphs");
+  // The feature variations the export says it leaves out are turned off in
+  // the source's shaping; the rest must shape the same.
+  QStringList leftOut;
   {
     std::unique_ptr<TFontContainer> doc = OpenFont(source);
-    TGlyphsDecompiler().ExportToFile(*doc, file);
+    TGlyphsDecompiler exporter;
+    exporter.ExportToFile(*doc, file);
+    for (const QString& warning : exporter.Warnings())
+      if (warning.startsWith(QLatin1String("Feature variations left out"))) {
+        const TOpenTypeFeatureVariationList& variations = doc->FeatureSet().Variations();
+        for (int32_t v = 0; v < variations.Count(); ++v)
+          for (const auto& substitution : variations.Items(v)->Substitutions())
+            if (substitution->FeatureFrom) {
+              const QString off = QLatin1Char('-') + substitution->FeatureFrom->Tag().ToWideString();
+              if (!leftOut.contains(off)) leftOut << off;
+            }
+      }
   }
   QJsonArray texts;
   for (const char* text : build.Texts)
     for (const char* variations : build.Variations)
-      texts.append(QJsonObject{{"text", QString::fromUtf8(text)}, {"variations", QString::fromLatin1(variations)}});
+      texts.append(QJsonObject{{"text", QString::fromUtf8(text)},
+                               {"variations", QString::fromLatin1(variations)},
+                               {"source_features", leftOut.join(QLatin1Char(','))}});
   const QString textsPath = work + QStringLiteral("/texts.json");
   qmtest::WriteFile(textsPath, QJsonDocument(texts).toJson());
   QProcess peers;

@@ -32,6 +32,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/featureset.variations.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.lookuptypes.h"
@@ -766,6 +767,25 @@ TEST_F(GlyphsWriter, TheExportNamesAGlyphItsFeatureCodeCannotSpell) {
   EXPECT_TRUE(exporter.Warnings().join(QLatin1Char('\n')).contains(
       QStringLiteral("Glyph \"V#1\" has a name a feature file cannot spell")))
       << exporter.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The fixture's bracket layer reads as a feature variation; the file gets no
+// bracket layers back, and the export says so instead of dropping it unsaid.
+TEST_F(GlyphsWriter, TheExportSaysItLeavesOutFeatureVariations) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  ASSERT_EQ(font.FeatureSet().Variations().Count(), 1);
+  TGlyphsDecompiler exporter;
+  exporter.ExportToFile(font, qmtest::TestOutputPath(QStringLiteral("variations.glyphs")));
+  EXPECT_TRUE(exporter.Warnings().contains(
+      QStringLiteral("Feature variations left out (1, feature \"rvrn\"): the file holds alternate glyphs by location "
+                     "only as bracket layers, which are not written.")))
+      << exporter.Warnings().join(QLatin1Char('\n')).toStdString();
+  TFontContainer plain;
+  Load(plain, qmtest::MullerFixture());
+  ASSERT_EQ(plain.FeatureSet().Variations().Count(), 0);
+  exporter.ExportToFile(plain, qmtest::TestOutputPath(QStringLiteral("no-variations.glyphs")));
+  for (const QString& warning : exporter.Warnings()) EXPECT_FALSE(warning.startsWith(QStringLiteral("Feature variations")));
 }
 
 TEST_F(GlyphsWriter, AbortAndErrors) {
