@@ -56,6 +56,14 @@ QString TGlyphsDecompiler::GlyphsText(TFontContainer& aCopy) {
   fWarnings.clear();
   DoProgress(QStringLiteral("Exporting glyphs file"), 26);
   TGlyphsWriteContext context(aCopy);
+  aCopy.BeginUpdate();
+  try {
+    context.Brackets = TakeBracketLayers(aCopy);
+  } catch (...) {
+    aCopy.EndUpdate(false);
+    throw;
+  }
+  aCopy.EndUpdate(true);
   TGlyphsDictionaryRoot root;
   root.AddFontKeys(context);
   if (Aborting()) return QString();

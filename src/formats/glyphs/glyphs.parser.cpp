@@ -431,6 +431,7 @@ void TGlyphsParser::ParseDocument() {
   AddAutomaticFeatures();
   AttachKerning();
   font.FeatureSet().PropagateDefaultScriptFeatures();
+  RegisterBracketFeatures();
 
   UpdateProgress(95);
   font.CalcCaretOffsets();

@@ -479,6 +479,22 @@ void TGlyphsParser::ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsIte
   if (!rules.InputExists(rule.get())) rules.Add(rule.release());
 }
 
+// The bracket layers' feature is read before the kerning and the automatic
+// features make the language systems: it joins every one of them then, and
+// the default one where the font has none, as the format's builds do.
+void TGlyphsParser::RegisterBracketFeatures() {
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  std::vector<TOpenTypeFeature*> bases;
+  for (int32_t v = 0; v < set.Variations().Count(); ++v)
+    for (const auto& substitution : set.Variations().Items(v)->Substitutions())
+      if (substitution->FeatureFrom && set.Features().IndexOf(substitution->FeatureFrom) >= 0 &&
+          std::find(bases.begin(), bases.end(), substitution->FeatureFrom) == bases.end())
+        bases.push_back(substitution->FeatureFrom);
+  if (bases.empty()) return;
+  if (set.Scripts().Count() == 0) set.Scripts().ForceByEnum(ScriptTag("DFLT"))->ForceLanguage(TOpenTypeLanguageTag{});
+  for (TOpenTypeFeature* base : bases) set.AddFeatureToAll(base);
+}
+
 TGSUBSimpleList& TGlyphsParser::ReadAxisRules(const TGlyphsItem& aRules) {
   TFontContainer& font = *fFontContainer;
   TOpenTypeFeatureSet& set = font.FeatureSet();

@@ -121,6 +121,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadBackgroundMarks(const TGlyphsItems& aBackground, TGlyphLayerNew& aLayer, TFontMaster* aMaster);
   void ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aRules, TGlyphContainer* aGlyph,
                         TFontMaster* aMaster);
+  void RegisterBracketFeatures();
   TGSUBSimpleList& ReadAxisRules(const TGlyphsItem& aRules);
   TGlyphsItem* PartSelectionOf(const TGlyphsItem& aLayer) const;
   void ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,

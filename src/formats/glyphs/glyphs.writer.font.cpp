@@ -292,7 +292,9 @@ void TGlyphsDictionaryRoot::AddGlyphs(TGlyphsWriteContext& aContext) {
   TFontContainer& font = aContext.Font;
   if (font.Count() == 0) return;
   TGlyphsStorageList& list = AddList(QStringLiteral("glyphs"));
-  for (int32_t i = 0; i < font.Count(); ++i) list.AddDict<TGlyphsDictionaryGlyph>().Decompose(aContext, *font.Items(i));
+  for (int32_t i = 0; i < font.Count(); ++i)
+    if (!aContext.Brackets.Unwritten.count(font.Items(i)))
+      list.AddDict<TGlyphsDictionaryGlyph>().Decompose(aContext, *font.Items(i));
 }
 
 bool TGlyphsDictionaryRoot::MadeFromAnchors(const std::vector<QString>& aCodes, size_t aIndex, const QString& aGlobal) {
@@ -372,9 +374,9 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   if (writer.NumberValuesDropLocations())
     aContext.Warnings << QStringLiteral(
         "The feature code holds values at locations that are no masters of the file; they were left out.");
-  // The format holds alternate glyphs by location only as bracket layers,
-  // which its builds read on the first axis alone; none are written, so the
-  // loss is said rather than left for the designer to find in a build.
+  // What bracket layers cannot hold (its builds read one condition, on the
+  // first axis, from one of its ends) is said rather than left for the
+  // designer to find in a build.
   if (const int32_t count = features.Variations().Count(); count > 0) {
     QStringList tags;
     for (int32_t v = 0; v < count; ++v)
@@ -384,7 +386,7 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
           if (!tags.contains(tag)) tags << tag;
         }
     aContext.Warnings << QStringLiteral("Feature variations left out (%1, feature \"%2\"): the file holds "
-                                        "alternate glyphs by location only as bracket layers, which are not written.")
+                                        "alternate glyphs by location only as bracket layers on the first axis.")
                              .arg(count)
                              .arg(tags.join(QStringLiteral("\", \"")));
   }

@@ -373,6 +373,22 @@ void TGlyphsDictionaryLayer::DecomposeHelperLayer(TGlyphsWriteContext& aContext,
   AddWidth(aLayer);
 }
 
+void TGlyphsDictionaryLayer::DecomposeBracketLayer(TGlyphsWriteContext& aContext, const TGlyphsBracket& aBracket,
+                                                   TGlyphLayerMaster& aLayer) {
+  TGlyphContainer& alternate = *aBracket.Alternate;
+  AddLayerId(aContext, QStringLiteral("bracket"), aLayer.Master());
+  const QString bound = QString::number(aBracket.Bound, 'g', 10);
+  AddPair(QStringLiteral("name"), aBracket.HasMin ? QLatin1Char('[') + bound + QLatin1Char(']')
+                                                  : QLatin1Char(']') + bound + QLatin1Char(']'));
+  TGlyphsDictionaryBase& attr = AddPairDict(QStringLiteral("attr"));
+  TGlyphsDictionaryBase& rule = attr.AddList(QStringLiteral("axisRules")).AddDict();
+  rule.AddPair(aBracket.HasMin ? QStringLiteral("min") : QStringLiteral("max"), aBracket.Bound);
+  AddAnchors(aContext, alternate, aLayer);
+  AddHints(*this, aLayer);
+  AddShapes(aContext, alternate, *this, aLayer);
+  AddWidth(aLayer);
+}
+
 // ---- glyphs
 
 void TGlyphsDictionaryGlyph::AddLayers(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph) {
@@ -388,6 +404,12 @@ void TGlyphsDictionaryGlyph::AddLayers(TGlyphsWriteContext& aContext, TGlyphCont
              helper && helper->Name() != QLatin1String("Background"))
       list.AddDict<TGlyphsDictionaryLayer>().DecomposeHelperLayer(aContext, aGlyph, *helper);
   }
+  if (auto brackets = aContext.Brackets.ByGlyph.find(&aGlyph); brackets != aContext.Brackets.ByGlyph.end())
+    for (const TGlyphsBracket& bracket : brackets->second)
+      for (const auto& layer : bracket.Alternate->Layers())
+        if (auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get());
+            master && master->Master() && aContext.WrittenAsMaster(master->Master()))
+          list.AddDict<TGlyphsDictionaryLayer>().DecomposeBracketLayer(aContext, bracket, *master);
 }
 
 void TGlyphsDictionaryGlyph::Decompose(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph) {

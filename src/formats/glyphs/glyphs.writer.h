@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "formats/glyphs/glyphs.writer.brackets.h"
 #include "formats/glyphs/glyphs.writer.tree.h"
 
 namespace qm {
@@ -31,6 +32,8 @@ struct TGlyphsWriteContext {
   TFontContainer& Font;
   QStringList Warnings;
   int64_t NextLayerNumber = 1;
+  // The feature variations written as bracket layers.
+  TGlyphsBrackets Brackets;
   // The master's place in the document's master list.
   int32_t MasterIndex(const TFontMaster* aMaster) const;
   int32_t DefaultMasterIndex() const;
@@ -60,6 +63,9 @@ class TGlyphsDictionaryLayer : public TGlyphsDictionaryBase {
   void Decompose(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph, TGlyphLayerMaster& aLayer);
   void DecomposeSmartLayer(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph, TGlyphLayerSmart& aLayer);
   void DecomposeHelperLayer(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph, TGlyphLayerDesignHelper& aLayer);
+  // The alternate's master layer as a bracket layer of the glyph it stands for.
+  void DecomposeBracketLayer(TGlyphsWriteContext& aContext, const TGlyphsBracket& aBracket,
+                             TGlyphLayerMaster& aLayer);
 
  private:
   void AddAnchors(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph, TGlyphLayerMaster& aLayer);

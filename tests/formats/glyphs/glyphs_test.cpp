@@ -614,6 +614,10 @@ TEST_F(GlyphsGlyphs, BracketLayersShareTheirGlyphAndVariation) {
   EXPECT_TRUE(base->Tag() == FeatureTag("rvrn"));
   EXPECT_TRUE(alternate->Tag() == FeatureTag("rvrn"));
   EXPECT_NE(base, alternate);
+  // A font without language systems gets the default one for it.
+  TOpenTypeFeatureScript* dflt = set.Scripts().FindByEnum(ScriptTag("DFLT"));
+  ASSERT_NE(dflt, nullptr);
+  EXPECT_TRUE(dflt->ContainsFeature(base));
   auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(alternate->Lookups().First()->SubTables().First());
   ASSERT_NE(sub, nullptr);
   ASSERT_EQ(sub->Items().Count(), 2);

@@ -47,4 +47,21 @@ inline QString MullerFixture(bool aSameLayoutOnMasters = true) {
   return path;
 }
 
+// The marks fixture with its one weight axis named once and its bracket
+// layer on V (from 400): a feature variation the format holds.
+inline QString BracketFixture() {
+  const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+  QFile file(kFixtures + QStringLiteral("marks3.glyphs"));
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  text.replace(QStringLiteral("axes = (\n{\nname = Weight;\ntag = wght;\n},\n{\nname = Width;\ntag = wdth;\n},\n{\n"
+                              "name = Weight;\ntag = wght;\n}\n);"),
+               QStringLiteral("axes = (\n{\nname = Weight;\ntag = wght;\n}\n);"));
+  const QString path = qmtest::TestOutputPath(QStringLiteral("brackets-source.glyphs"));
+  QFile out(path);
+  EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  out.write(text.toUtf8());
+  return path;
+}
+
 }  // namespace qmtest

@@ -430,6 +430,49 @@ TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
   }
 }
 
+// The bracket layers the file gets from a feature variation build under
+// fontmake into the alternate glyph from the variation's start on, as the
+// program's own export shapes it (advances: V is 500 at 100 to 600 at 700,
+// its alternate 510 at both masters).
+TEST_F(GlyphsWriterPeers, BracketLayersBuildTheVariationUnderFontmake) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  const QString work = qmtest::TestOutputPath(QStringLiteral("brackets"));
+  QDir(work).removeRecursively();
+  QDir().mkpath(work);
+  TFontContainer font;
+  Load(font, qmtest::BracketFixture());
+  const QString file = work + QStringLiteral("/written.glyphs");
+  TGlyphsDecompiler().ExportToFile(font, file);
+  const QString own = work + QStringLiteral("/own.ttf");
+  TCustomTTFExportOptions options;
+  TOpenTypeExporter(font, options).ExportToFile(own);
+  const QString built = work + QStringLiteral("/built.ttf");
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
+                               {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
+                                QStringLiteral("--master-dir"), work + QStringLiteral("/master_ufo"),
+                                QStringLiteral("--output-path"), built},
+                               &output),
+            0)
+      << output.right(3000).toStdString();
+  const QString shape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  const auto advance = [&](const QString& aFont, const QString& aVariations) {
+    QString line;
+    qmtest::RunProgram(shape, {aFont, QStringLiteral("V"), QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"),
+                               QStringLiteral("--variations=") + aVariations,
+                               QStringLiteral("--output-format=json")},
+                       &line);
+    const QJsonArray glyphs = QJsonDocument::fromJson(line.toUtf8()).array();
+    return glyphs.isEmpty() ? -1 : glyphs.first().toObject().value(QStringLiteral("ax")).toInt();
+  };
+  for (const auto& [variations, expected] : {std::pair{"wght=100", 500}, {"wght=399", 550}, {"wght=400", 510},
+                                             {"wght=700", 510}}) {
+    SCOPED_TRACE(variations);
+    EXPECT_EQ(advance(own, QString::fromLatin1(variations)), expected);
+    EXPECT_EQ(advance(built, QString::fromLatin1(variations)), expected);
+  }
+}
+
 // A font whose wght has an avar map and whose wdth has none: glyphsLib
 // leaves out an axis that the file's axis mappings do not name, so the file
 // names wdth by its identity, glyphsLib's designspace has both axes with

@@ -32,7 +32,9 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.lookuptypes.h"
@@ -769,23 +771,76 @@ TEST_F(GlyphsWriter, TheExportNamesAGlyphItsFeatureCodeCannotSpell) {
       << exporter.Warnings().join(QLatin1Char('\n')).toStdString();
 }
 
-// The fixture's bracket layer reads as a feature variation; the file gets no
-// bracket layers back, and the export says so instead of dropping it unsaid.
-TEST_F(GlyphsWriter, TheExportSaysItLeavesOutFeatureVariations) {
-  TFontContainer font;
-  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
-  ASSERT_EQ(font.FeatureSet().Variations().Count(), 1);
+// A variation as a bracket layer: its condition, the glyph it swaps and the
+// alternate's outline by master.
+QStringList Brackets(TFontContainer& aFont) {
+  QStringList lines;
+  const TOpenTypeFeatureVariationList& variations = aFont.FeatureSet().Variations();
+  for (int32_t v = 0; v < variations.Count(); ++v) {
+    const TOpenTypeFeatureVariation* variation = variations.Items(v);
+    for (int32_t c = 0; c < variation->Conditions().Count(); ++c) {
+      const TVarCondition* condition = variation->Conditions().Items(c);
+      lines << QStringLiteral("condition %1 %2..%3").arg(TagToString(condition->Axis->AxisTag))
+                   .arg(condition->MinValue).arg(condition->MaxValue);
+    }
+    for (const auto& substitution : variation->Substitutions()) {
+      lines << QStringLiteral("from %1").arg(substitution->FeatureFrom->Tag().ToWideString());
+      for (TAbstractFeatureSetLookup* lookup : substitution->FeatureTo->Lookups().List())
+        for (int32_t s = 0; s < lookup->SubTables().Count(); ++s)
+          if (auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(lookup->SubTables().Items(s)))
+            for (int32_t i = 0; i < sub->Items().Count(); ++i)
+              lines << QStringLiteral("sub %1 by %2")
+                           .arg(AsGlyphContainer(sub->Items().Items(i)->Input().First()->Glyphs().Items(0))->Name(),
+                                AsGlyphContainer(sub->Items().Items(i)->Output().First()->Glyphs().Items(0))->Name());
+    }
+  }
+  return lines;
+}
+
+// The fixture's bracket layer on V (from 400 on the weight axis) is written
+// back as bracket layers, its glyph made from them again, so the file reads
+// back to the same variation and a second round trip changes nothing. A
+// range the format's builds cannot read from a bracket (two-sided) is named
+// in the export's messages instead.
+TEST_F(GlyphsWriter, FeatureVariationsComeBackAsBracketLayers) {
+  const QString sourcePath = qmtest::BracketFixture();
+  TFontContainer first;
+  Load(first, sourcePath);
+  ASSERT_EQ(Brackets(first), (QStringList{QStringLiteral("condition wght 400..700"), QStringLiteral("from rvrn"),
+                                           QStringLiteral("sub V by V.BRACKET")}));
   TGlyphsDecompiler exporter;
-  exporter.ExportToFile(font, qmtest::TestOutputPath(QStringLiteral("variations.glyphs")));
-  EXPECT_TRUE(exporter.Warnings().contains(
-      QStringLiteral("Feature variations left out (1, feature \"rvrn\"): the file holds alternate glyphs by location "
-                     "only as bracket layers, which are not written.")))
-      << exporter.Warnings().join(QLatin1Char('\n')).toStdString();
-  TFontContainer plain;
-  Load(plain, qmtest::MullerFixture());
-  ASSERT_EQ(plain.FeatureSet().Variations().Count(), 0);
-  exporter.ExportToFile(plain, qmtest::TestOutputPath(QStringLiteral("no-variations.glyphs")));
-  for (const QString& warning : exporter.Warnings()) EXPECT_FALSE(warning.startsWith(QStringLiteral("Feature variations")));
+  const QString path = qmtest::TestOutputPath(QStringLiteral("brackets.glyphs"));
+  exporter.ExportToFile(first, path);
+  EXPECT_EQ(exporter.Warnings(), QStringList());
+  const QString text = QString::fromUtf8(qmtest::ReadFile(path));
+  EXPECT_FALSE(text.contains(QStringLiteral("glyphname = V.BRACKET;"))) << text.toStdString();
+  EXPECT_EQ(text.count(QStringLiteral("axisRules = (\r\n{\r\nmin = 400;\r\n}\r\n);")), 2) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("sub V by"))) << text.toStdString();
+  TFontContainer second;
+  for (const QString& message : Load(second, path))
+    EXPECT_FALSE(message.contains(QStringLiteral("V.BRACKET")) || message.contains(QStringLiteral("empty")))
+        << message.toStdString();
+  EXPECT_EQ(Brackets(second), Brackets(first));
+  TGlyphContainer* alternate = nullptr;
+  ASSERT_TRUE(second.GlyphByName(QStringLiteral("V.BRACKET"), alternate));
+  EXPECT_NE(alternate->Layers().FindByMaster(second.FontMasters().Items(1)), nullptr);
+  const QString again = Write(second, QStringLiteral("brackets-again.glyphs"));
+  TFontContainer third;
+  Load(third, again);
+  EXPECT_EQ(Describe(third).join(QLatin1Char('\n')).toStdString(), Describe(second).join(QLatin1Char('\n')).toStdString());
+  EXPECT_EQ(Brackets(third), Brackets(first));
+
+  QString twoSided = QString::fromUtf8(qmtest::ReadFile(sourcePath));
+  twoSided.replace(QStringLiteral("min = 400;"), QStringLiteral("min = 400;\nmax = 600;"));
+  const QString twoSidedPath = qmtest::TestOutputPath(QStringLiteral("two-sided.glyphs"));
+  qmtest::WriteFile(twoSidedPath, twoSided.toUtf8());
+  TFontContainer ranged;
+  Load(ranged, twoSidedPath);
+  ASSERT_EQ(ranged.FeatureSet().Variations().Count(), 1);
+  exporter.ExportToFile(ranged, qmtest::TestOutputPath(QStringLiteral("two-sided-out.glyphs")));
+  EXPECT_EQ(exporter.Warnings(),
+            QStringList{QStringLiteral("Feature variations left out (1, feature \"rvrn\"): the file holds alternate "
+                                       "glyphs by location only as bracket layers on the first axis.")});
 }
 
 TEST_F(GlyphsWriter, AbortAndErrors) {
