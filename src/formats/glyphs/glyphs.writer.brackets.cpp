@@ -73,8 +73,7 @@ bool OnlyABracketGlyph(TFontContainer& aFont, const TGlyphContainer* aGlyph, con
   const TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
   for (int32_t c = 0; c < classes.Count(); ++c) {
     const TGlyphClass* glyphClass = classes.Items(c);
-    if (glyphClass->Source() != TGlyphClassSource::gcsSingle && glyphClass->Glyphs().IndexOf(aGlyph) >= 0)
-      return false;
+    if (glyphClass->Source() != TGlyphClassSource::gcsSingle && glyphClass->Glyphs().IndexOf(aGlyph) >= 0) return false;
   }
   return true;
 }

@@ -272,7 +272,8 @@ TEST_F(GlyphsWriterPeers, StylisticSetLabelsAreInTheLanguagesGlyphsLibReads) {
   QString output;
   ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
                                {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("ttf"),
-                                QStringLiteral("--no-production-names"), QStringLiteral("--output-path"),
+                                QStringLiteral("--no-production-names"), QStringLiteral("--instance-dir"), work + QStringLiteral("/instance_ufo"), QStringLiteral("--master-dir"),
+                                work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"),
                                 work + QStringLiteral("/built.ttf")},
                                &output),
             0)
@@ -393,7 +394,7 @@ TEST_F(GlyphsWriterPeers, VariableKerningBuildsUnderFontmake) {
     const QString built = work + QStringLiteral("/built.ttf");
     ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
                                  {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
-                                  QStringLiteral("--no-production-names"), QStringLiteral("--master-dir"),
+                                  QStringLiteral("--no-production-names"), QStringLiteral("--instance-dir"), work + QStringLiteral("/instance_ufo"), QStringLiteral("--master-dir"),
                                   work + QStringLiteral("/master_ufo"), QStringLiteral("--output-path"), built},
                                  &output),
               0)
@@ -450,7 +451,7 @@ TEST_F(GlyphsWriterPeers, BracketLayersBuildTheVariationUnderFontmake) {
   QString output;
   ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/fontmake"),
                                {QStringLiteral("-g"), file, QStringLiteral("-o"), QStringLiteral("variable"),
-                                QStringLiteral("--master-dir"), work + QStringLiteral("/master_ufo"),
+                                QStringLiteral("--instance-dir"), work + QStringLiteral("/instance_ufo"), QStringLiteral("--master-dir"), work + QStringLiteral("/master_ufo"),
                                 QStringLiteral("--output-path"), built},
                                &output),
             0)
