@@ -1,5 +1,6 @@
 #include "formats/glyphs/glyphs.writer.brackets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
