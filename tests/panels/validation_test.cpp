@@ -28,7 +28,7 @@
 #include "outline/outlinebase.h"
 #include "overview/fontwindow.h"
 #include "panels/frames.validation.h"
-#include "panels/mainwindow.calls.h"
+#include "panels/common/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "variations/variations.masters.h"
