@@ -26,10 +26,10 @@
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "panels/colorgrid.h"
 #include "panels/common/activeforminfo.h"
 #include "panels/common/colorbutton.h"
 #include "panels/common/colordialog.h"
-#include "panels/colorgrid.h"
 #include "panels/common/controlgroups.h"
 
 namespace qm {

@@ -188,8 +188,8 @@ void TFrameValidation::SetData(TActiveFormInfo* aActiveFormInfo) {
     count = AsFrameFont(window)->Selection().Count();
   else if (kind == TActiveForm::tafGlyph && aActiveFormInfo->IfGlyph(window) && AsFrameGlyph(window)->ValidGlyph())
     count = 1;
-  SetState(aActiveFormInfo->FontManager(), AsFrameGlyph(aActiveFormInfo->GlyphWindow()), aActiveFormInfo->SelectedGlyph(),
-           aActiveFormInfo->Layer(), count);
+  SetState(aActiveFormInfo->FontManager(), AsFrameGlyph(aActiveFormInfo->GlyphWindow()),
+           aActiveFormInfo->SelectedGlyph(), aActiveFormInfo->Layer(), count);
 }
 
 void TFrameValidation::SetState(TTrueTypeFontManager* aFontManager, TFrameGlyph* aFrameGlyph, TGlyphContainer* aGlyph,

@@ -28,8 +28,8 @@
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinemetrics.h"
-#include "panels/common/activeforminfo.h"
 #include "panels/addcharactertoglyphindexmappingfrm.h"
+#include "panels/common/activeforminfo.h"
 #include "panels/common/colordialog.h"
 #include "platform/localization.h"
 
