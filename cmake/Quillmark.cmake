@@ -160,7 +160,7 @@ endfunction()
 
 # The libraries of the user interface (their test programs install its hooks).
 set(QM_USER_INTERFACE_LIBRARIES app glyphedit overview overview_categories overview_glyphlistview
-    overview_categorytree designer panels dialogs devtools)
+    overview_categorytree designer panels panels_common dialogs devtools)
 
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and

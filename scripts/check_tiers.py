@@ -3,16 +3,19 @@
 
 Tiers, lowest first (ARCHITECTURE.md explains them):
   platform < foundation < fontdata < geometry < font model < user interface.
-Folders of one tier may include each other, but for the font window's parts
-(OVERVIEW_PARTS), which include no other user-interface folder, and app/, which no
-other folder includes. The widget halves of the first
-tier (platform/widgets, foundation/gui) and the user interface are the only
-places that may include Qt Widgets or a widget half.
+The widget halves of the first tier (platform/widgets, foundation/gui) and the
+user interface are the only places that may include Qt Widgets or a widget half.
 
 Inside the font model the folders run one way, in MODEL (lowest first): a
-model folder includes and links only the model folders before it. Where a
+model folder includes and links only the model folders before it. The user
+interface's folders run one way too, in UI_ORDER, each sub-library counted as
+a folder of its own; devtools stands beside that order (UI_BESIDE). Where a
 lower folder must reach one above, it declares an interface the higher one
 implements.
+
+Over every library of src/ (each folder with a CMakeLists.txt, sub-libraries
+on their own) no two include each other, directly or through others: each
+cycle is printed with an include for every step.
 
 Checks the quoted includes of src/ (and of tests/, which may include the
 folder they test and anything below it), the Qt Widgets headers named in
@@ -34,9 +37,15 @@ MODEL = ["variations", "outline", "overlap", "shaping", "layout", "document", "m
 MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
 UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
-# The font window's model and views: folders of their own that include no
-# other user-interface header but each other's; the categories use no widgets.
-OVERVIEW_PARTS = {"overview/categories", "overview/categorytree", "overview/glyphlistview"}
+# Lowest first: the font window's category model, the contracts and widgets the user interface shares, the
+# glyph grid; the dialogs, the glyph editor, the category tree and the designer; the font window, the dock
+# panels and the main window. A folder includes and links only those before it.
+UI_ORDER = ["overview/categories", "panels/common", "overview/glyphlistview", "dialogs", "glyphedit",
+            "overview/categorytree", "designer", "overview", "panels", "app"]
+UI_POS = {f: i for i, f in enumerate(UI_ORDER)}
+# The developer's tools stand beside the order: they reach the grid and its model only, and only app reaches them.
+UI_BESIDE = {"devtools": {"overview/categories", "overview/glyphlistview"}}
+UI_PARTS = {f for f in UI_ORDER if "/" in f}
 NO_WIDGETS = {"overview/categories"}
 for f in MODEL:
     RANK[f] = 4
@@ -50,7 +59,7 @@ def folder_of(rel):
     """The source folder a path below src/ belongs to ("foundation/gui", "layout", ...)."""
     parts = rel.split("/")
     two = "/".join(parts[:2])
-    if two in WIDGET_HALVES or two in OVERVIEW_PARTS:
+    if two in WIDGET_HALVES or two in UI_PARTS:
         return two
     return parts[0]
 
@@ -81,6 +90,20 @@ def runs_up(folder, target):
     return a is not None and b is not None and a != b and MODEL_POS[b] > MODEL_POS[a]
 
 
+def ui_folder(folder):
+    return folder if folder in UI_POS or folder in UI_BESIDE else None
+
+
+def ui_runs_up(folder, target):
+    """True when a user-interface folder reaches one it may not: later in UI_ORDER, or beside it."""
+    a, b = ui_folder(folder), ui_folder(target)
+    if a is None or b is None or a == b or a == "app":
+        return False
+    if a in UI_BESIDE:
+        return b not in UI_BESIDE[a]
+    return b in UI_BESIDE or UI_POS[b] > UI_POS[a]
+
+
 def check_file(path, folder, src_root, widgets, out):
     with open(path, encoding="utf-8", errors="replace") as fh:
         for no, line in enumerate(fh, 1):
@@ -105,10 +128,9 @@ def check_file(path, folder, src_root, widgets, out):
                            f"reach it through an interface {folder}/ declares")
             elif target in WIDGET_HALVES and not may_use_widgets(folder):
                 out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
-            elif folder in OVERVIEW_PARTS and rank(target) == 5 and target not in OVERVIEW_PARTS:
-                out.append(f"{where}: {folder}/ includes \"{name}\" of the user interface outside the overview's parts")
-            elif target == "app" and folder != "app":
-                out.append(f"{where}: {folder}/ includes \"{name}\" of app/, which others reach through interfaces")
+            elif ui_runs_up(folder, target):
+                out.append(f"{where}: {folder}/ includes \"{name}\" of {target}/, later in the user interface's order "
+                           f"(UI_ORDER, UI_BESIDE); reach it through an interface {folder}/ declares")
 
 
 def check_cmake(path, folder, out):
@@ -119,8 +141,81 @@ def check_cmake(path, folder, out):
     m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", text)
     for dep in (m.group(2).split() if m else []):
         target = dep.split("_")[0]  # formats_ufo -> formats
+        sub = dep.replace("_", "/", 1)  # overview_categories -> overview/categories
+        if ui_folder(sub):
+            target = sub
         if runs_up(folder, target):
             out.append(f"{os.path.relpath(path)}: {m.group(1)} links {dep}, later in the model's order (MODEL)")
+        elif ui_runs_up(folder, target):
+            out.append(f"{os.path.relpath(path)}: {m.group(1)} links {dep}, later in the user interface's order "
+                       f"(UI_ORDER, UI_BESIDE)")
+
+
+def library_of(rel, libraries):
+    """The library a path below src/ belongs to: its nearest folder with a CMakeLists.txt."""
+    d = os.path.dirname(rel)
+    while d and d not in libraries:
+        d = os.path.dirname(d)
+    return d or None
+
+
+def check_cycles(src_root, out):
+    """Every cycle of includes between the libraries of src/, with an include for each of its steps."""
+    libraries = set()
+    for dirpath, _, files in os.walk(src_root):
+        if "CMakeLists.txt" in files and dirpath != src_root:
+            libraries.add(os.path.relpath(dirpath, src_root).replace(os.sep, "/"))
+    edges = {}  # (from, to) -> the first include that makes the step
+    for dirpath, _, files in os.walk(src_root):
+        for f in sorted(files):
+            if not f.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, f)
+            a = library_of(os.path.relpath(path, src_root).replace(os.sep, "/"), libraries)
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                for no, line in enumerate(fh, 1):
+                    m = INCLUDE.match(line)
+                    if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
+                        continue
+                    b = library_of(m.group(2), libraries)
+                    if a and b and a != b:
+                        edges.setdefault((a, b), f"{os.path.relpath(path)}:{no}")
+    graph = {lib: sorted(b for (a, b) in edges if a == lib) for lib in libraries}
+    # Tarjan's strongly connected components, without recursion.
+    index, low, on_stack, stack, cycles = {}, {}, set(), [], []
+    for root in sorted(libraries):
+        if root in index:
+            continue
+        work = [(root, 0)]
+        while work:
+            v, i = work.pop()
+            if i == 0:
+                index[v] = low[v] = len(index)
+                stack.append(v)
+                on_stack.add(v)
+            if i < len(graph[v]):
+                work.append((v, i + 1))
+                w = graph[v][i]
+                if w not in index:
+                    work.append((w, 0))
+                elif w in on_stack:
+                    low[v] = min(low[v], index[w])
+                continue
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[v])
+            if low[v] == index[v]:
+                component = []
+                while True:
+                    w = stack.pop()
+                    on_stack.discard(w)
+                    component.append(w)
+                    if w == v:
+                        break
+                if len(component) > 1:
+                    cycles.append(sorted(component))
+    for component in cycles:
+        steps = [f"{a}/ -> {b}/ ({edges[(a, b)]})" for a in component for b in graph[a] if b in component]
+        out.append(f"libraries {', '.join(c + '/' for c in component)} include each other: " + "; ".join(steps))
 
 
 def main():
@@ -146,12 +241,14 @@ def main():
                     check_file(path, folder, src_root, widgets, out)
                 elif f.endswith((".h", ".cpp")):
                     check_test(path, folder, src_root, out)
+    check_cycles(src_root, out)
     for line in out:
         print(line)
     if out:
         print(f"tier check: {len(out)} offence(s)", file=sys.stderr)
         return 1
-    print("tier check: every folder stays within its tier and the model runs one way")
+    print("tier check: every folder stays within its tier, the model and the user interface run one way, "
+          "and no libraries include each other")
     return 0
 
 

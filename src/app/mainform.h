@@ -18,7 +18,7 @@
 #include "app/ipc.multiinstance.h"
 #include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
-#include "panels/mainwindow.calls.h"
+#include "panels/common/mainwindow.calls.h"
 
 class QAction;
 class QComboBox;

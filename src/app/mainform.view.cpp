@@ -20,7 +20,7 @@
 #include "overview/categories/glyphlistview.sorting.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/guidelinedialogs.h"
+#include "panels/common/guidelinedialogs.h"
 
 namespace qm {
 

@@ -33,7 +33,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
-#include "panels/advanced.combobox.h"
+#include "panels/common/advanced.combobox.h"
 #include "platform/localization.h"
 
 namespace qm {

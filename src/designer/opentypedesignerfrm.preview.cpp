@@ -39,7 +39,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
-#include "panels/mainwindow.calls.h"
+#include "panels/common/mainwindow.calls.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.paint.h"

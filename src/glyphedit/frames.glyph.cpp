@@ -42,10 +42,10 @@
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "overview/glyphlistview/bvcpanel.h"
-#include "panels/previewchoice.h"
-#include "panels/activeforminfo.h"
-#include "panels/anchordialogs.h"
-#include "panels/guidelinedialogs.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/anchordialogs.h"
+#include "panels/common/guidelinedialogs.h"
+#include "panels/common/previewchoice.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -335,6 +335,18 @@ QWidget* TFrameGlyph::ChromeTab() const {
 TGlyphContainer* TFrameGlyph::GlyphContainer() const { return fControllerGlyph->GlyphContainer(); }
 int32_t TFrameGlyph::GlyphIndex() const { return fControllerGlyph->GlyphIndex(); }
 bool TFrameGlyph::ValidGlyph() const { return fControllerGlyph->ValidGlyph(); }
+
+// What was opened by something other than a font window has none.
+IDocumentWindow* TFrameGlyph::DocumentFontWindow() {
+  auto* window = dynamic_cast<IDocumentWindow*>(fFrameFont);
+  return window != nullptr && window->DocumentKind() == TActiveForm::tafFont ? window : nullptr;
+}
+
+bool TFrameGlyph::DocumentAvailable() const { return fControllerGlyph->Available(); }
+TBaseLayerInstance* TFrameGlyph::DocumentLayerInstance() const { return &fControllerGlyph->BaseLayerInstance(); }
+TGlyphLayerNew* TFrameGlyph::DocumentEditLayer() const { return fControllerGlyph->AuxiliaryLayer(); }
+
+TFrameGlyph* AsFrameGlyph(IDocumentWindow* aWindow) { return dynamic_cast<TFrameGlyph*>(aWindow); }
 
 int32_t TFrameGlyph::GetSelectedPaletteIndex() {
   TFontContainer& font = FontManager().FontContainer();

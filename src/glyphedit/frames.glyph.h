@@ -17,7 +17,8 @@
 
 #include "foundation/gui/forms.bvbase.h"
 #include "glyphedit/controller.glyph.types.h"
-#include "panels/glypheditwindow.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/glypheditwindow.h"
 
 class QLabel;
 class QPushButton;
@@ -74,7 +75,7 @@ class TGlyphCanvas : public QWidget {
 using TUpdateStatusBar = std::function<void(TFrameGlyph& aSender, const QString& aText1, const QString& aText2,
                                             int32_t aData)>;
 
-class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
+class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions, public IDocumentWindow {
  public:
   TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontManager,
               IControllerFontActions* aControllerFontActions);
@@ -145,6 +146,19 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   int32_t CurrentPPI() const;
   bool AutoCenterAndZoomGlyph() const;
   void SetAutoCenterAndZoomGlyph(bool aValue);
+
+  // ---- IDocumentWindow: the window as the active-window tracker reads it
+  TActiveForm DocumentKind() const override { return TActiveForm::tafGlyph; }
+  QWidget* DocumentFrame() override { return this; }
+  bool DocumentDestroying() const override { return fDestroying; }
+  IDocumentWindow* DocumentFontWindow() override;
+  bool DocumentAvailable() const override;
+  TTrueTypeFontManager* DocumentFontManager() const override { return &fFontManager; }
+  void SyncDocumentSelection() override { SyncNeeded(); }
+  TGlyphContainer* DocumentGlyph() const override { return ValidGlyph() ? GlyphContainer() : nullptr; }
+  TBaseLayerInstance* DocumentLayerInstance() const override;
+  TGlyphLayerNew* DocumentEditLayer() const override;
+  void UpdateDocumentLayer(TBaseLayer* aLayer) override { UpdateLayer(aLayer); }
 
   // ---- view
   double ScrollBarWidthPosition() const;
@@ -303,6 +317,9 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   QToolBar* fTbNewContour = nullptr;
   std::unique_ptr<TGlyphPopupMenus> fPopups;
 };
+
+// The glyph edit window behind a tracked window (null for a font window).
+TFrameGlyph* AsFrameGlyph(IDocumentWindow* aWindow);
 
 // The panel the main window docks as a tabbed document; it owns its frame.
 // A font window sees it as an IGlyphEditWindow.

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "panels/colordialog.h"
+#include "panels/common/colordialog.h"
 
 namespace qm {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "panels/glypheditwindow.h"
+#include "panels/common/glypheditwindow.h"
 
 namespace qm {
 

@@ -29,8 +29,8 @@
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontoverviewfrm.windowmgr.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/activeforminfo.h"
-#include "panels/mainwindow.calls.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/mainwindow.calls.h"
 #include "shaping/shaping.glyphrun.h"
 #include "fontdata/fontdata.tuples.h"
 #include "outline/glyphlayers.h"
@@ -553,6 +553,10 @@ void TFrameFont::CloseChangedGlyphWindows() {
 }
 
 void TFrameFont::RepaintGlyphWindows() { fWindowManager->InvalidateAll(); }
+
+TBaseLayerInstance* TFrameFont::DocumentLayerInstance() const { return &fManager->FontContainer().LayerInstance(); }
+
+TFrameFont* AsFrameFont(IDocumentWindow* aWindow) { return dynamic_cast<TFrameFont*>(aWindow); }
 
 void TFrameFont::GlyphSelectionChanged() {
   if (fGlyphSelectionChanged) fGlyphSelectionChanged();

@@ -19,7 +19,8 @@
 #include "overview/categories/glyphlistview.sorting.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.events.h"
-#include "panels/glypheditwindow.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/glypheditwindow.h"
 
 class QAction;
 class QDropEvent;
@@ -45,7 +46,8 @@ class TVarTuple;
 class TFrameFont : public TBVBaseFrame,
                    public IFontRefreshHost,
                    public ISearchHost,
-                   public IGlyphEditWindowHost {
+                   public IGlyphEditWindowHost,
+                   public IDocumentWindow {
  public:
   // At most this many glyph edit windows per font.
   static constexpr int kMaxEditWindows = 10;
@@ -162,6 +164,18 @@ class TFrameFont : public TBVBaseFrame,
   // Font files dropped on the window, to be opened.
   std::function<void(const QStringList& aFileNames)> fOpenFontFiles;
 
+  // ---- IDocumentWindow: the window as the active-window tracker reads it
+  TActiveForm DocumentKind() const override { return TActiveForm::tafFont; }
+  QWidget* DocumentFrame() override { return this; }
+  IDocumentWindow* DocumentFontWindow() override { return this; }
+  bool DocumentAvailable() const override { return Available(); }
+  TTrueTypeFontManager* DocumentFontManager() const override { return FontManager(); }
+  void SyncDocumentSelection() override { SyncNeeded(); }
+  TGlyphContainer* DocumentGlyph() const override { return BestSelectedGlyph(); }
+  TBaseLayerInstance* DocumentLayerInstance() const override;
+  void UpdateDocumentLayer(TBaseLayer* aLayer) override { UpdateLayer(aLayer); }
+  void RepaintOverview() override { UpdateTheOverview(); }
+
   // ---- IFontRefreshHost
   void TakeDocumentLayerInstance() override;
   void StoreSelection(TGlyphListEx& aGlyphs) override;
@@ -170,6 +184,7 @@ class TFrameFont : public TBVBaseFrame,
   void StorePosition(bool aFocusSelection) override;
   void ReleaseGlyphRun() override;
   void CloseChangedGlyphWindows() override;
+  // (also the IDocumentWindow's)
   void RepaintGlyphWindows() override;
   void GlyphSelectionChanged() override;
   void ElementSelectionChanged() override;
@@ -262,6 +277,9 @@ class TFrameFont : public TBVBaseFrame,
   std::map<QString, QAction*> fWindowActions;
   std::vector<QAction*> fTagItems;
 };
+
+// The font window behind a tracked window (null for a glyph window).
+TFrameFont* AsFrameFont(IDocumentWindow* aWindow);
 
 // The panel the main window docks as a tab.
 class TDockPanelFont : public QWidget {

@@ -24,8 +24,8 @@
 #include "outline/effectiveanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "panels/activeforminfo.h"
-#include "panels/anchordialogs.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/anchordialogs.h"
 #include "platform/localization.h"
 #include "variations/variations.layers.h"
 

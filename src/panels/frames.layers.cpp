@@ -38,8 +38,8 @@
 #include "outline/drawitdirect.h"
 #include "outline/outlineelements.h"
 #include "geometry/outlinecontours.h"
-#include "panels/activeforminfo.h"
-#include "panels/colordialog.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/colordialog.h"
 #include "panels/palettepicker.h"
 #include "variations/variations.masters.h"
 
@@ -48,7 +48,7 @@ namespace qm {
 namespace {
 
 constexpr int kRowHeight = 23;
-constexpr int kColumnWidths[5] = {327, 64, 20, 20, 20};
+constexpr int kLayerColumnWidths[5] = {327, 64, 20, 20, 20};
 
 // Resets a guard on every way out.
 class TGuard {
@@ -209,7 +209,7 @@ TFrameLayers::TFrameLayers(QWidget* aOwner) : TBVBaseFrame(aOwner), fModel(std::
   vstMasters->header()->setMinimumSectionSize(1);
   for (int i = 0; i < 5; ++i) {
     vstMasters->header()->setSectionResizeMode(i, QHeaderView::Fixed);
-    vstMasters->setColumnWidth(i, kColumnWidths[i]);
+    vstMasters->setColumnWidth(i, kLayerColumnWidths[i]);
   }
   layout->addWidget(vstMasters);
   connect(vstMasters->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -386,9 +386,13 @@ void TFrameLayers::UpdateLayerActions() {
   miAddLayer->menuAction()->setEnabled(fCommands->ActionStates().AddLayer);
 }
 
+// The tracker's glyph window, which the layers panel's commands work in.
+TFrameGlyph* TFrameLayers::TrackedGlyphWindow() const {
+  return fActiveFormInfo != nullptr ? AsFrameGlyph(fActiveFormInfo->GlyphWindow()) : nullptr;
+}
+
 void TFrameLayers::RepaintEditor() {
-  if (fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr)
-    fActiveFormInfo->FrameGlyph()->PublicInvalidateGlyph();
+  if (TFrameGlyph* frame = TrackedGlyphWindow()) frame->PublicInvalidateGlyph();
 }
 
 void TFrameLayers::RepaintRow(TLayerNode* /*aNode*/) { vstMasters->viewport()->update(); }
@@ -396,16 +400,15 @@ void TFrameLayers::RepaintRow(TLayerNode* /*aNode*/) { vstMasters->viewport()->u
 void TFrameLayers::RepaintFontGlyphWindows() { RepaintGlyphForms(); }
 
 void TFrameLayers::ClearAuxiliaryLayer() {
-  if (fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr)
-    fActiveFormInfo->FrameGlyph()->ControllerGlyph().ClearAuxiliaryLayer();
+  if (TFrameGlyph* frame = TrackedGlyphWindow()) frame->ControllerGlyph().ClearAuxiliaryLayer();
 }
 
 bool TFrameLayers::HasGlyphWindow() const {
-  return fActiveFormInfo != nullptr && fActiveFormInfo->FrameGlyph() != nullptr;
+  return TrackedGlyphWindow() != nullptr;
 }
 
 TBaseGlyphLayer* TFrameLayers::ActiveLayer() const {
-  return HasGlyphWindow() ? fActiveFormInfo->FrameGlyph()->ControllerGlyph().ActiveLayer() : nullptr;
+  return HasGlyphWindow() ? TrackedGlyphWindow()->ControllerGlyph().ActiveLayer() : nullptr;
 }
 
 void TFrameLayers::ToggleCompatibility(TCompatibilityOption aOption) {
@@ -420,15 +423,15 @@ void TFrameLayers::EditAcrossLayersChanged() {
 }
 
 void TFrameLayers::ImportFromBackground(const QImage& aImage, int aX, int aY) {
-  if (HasGlyphWindow()) fActiveFormInfo->FrameGlyph()->Selection().ImportFromBackground(aImage, 1, TPoint{aX, aY});
+  if (HasGlyphWindow()) TrackedGlyphWindow()->Selection().ImportFromBackground(aImage, 1, TPoint{aX, aY});
 }
 
 void TFrameLayers::EditSVG() {
-  if (HasGlyphWindow()) TGlyphFrameCommands(*fActiveFormInfo->FrameGlyph()).EditSVG();
+  if (HasGlyphWindow()) TGlyphFrameCommands(*TrackedGlyphWindow()).EditSVG();
 }
 
 void TFrameLayers::SyncGlyphWindow() {
-  if (HasGlyphWindow()) fActiveFormInfo->FrameGlyph()->SyncNeeded();
+  if (HasGlyphWindow()) TrackedGlyphWindow()->SyncNeeded();
 }
 
 TFrameLayers::~TFrameLayers() {
@@ -438,7 +441,7 @@ TFrameLayers::~TFrameLayers() {
 
 void TFrameLayers::SetData(TActiveFormInfo* aActiveFormInfo) {
   fActiveFormInfo = aActiveFormInfo;
-  fFrameGlyph = aActiveFormInfo ? aActiveFormInfo->FrameGlyph() : nullptr;
+  fFrameGlyph = TrackedGlyphWindow();
   TGlyphContainer* glyph = aActiveFormInfo ? aActiveFormInfo->SelectedGlyph() : nullptr;
   if (glyph != fGlyph) {
     fModel->ClearFocus();
@@ -744,7 +747,7 @@ std::vector<int> TFrameLayers::CollectSelectedElements(const TFontMaster* aMaste
 void TFrameLayers::TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected) {
   if (fDerivingSelection || fActiveFormInfo == nullptr || !fActiveFormInfo->IsAvailable()) return;
   // A glyph window closed or left since the last fill is not written to.
-  if (fFrameGlyph != fActiveFormInfo->FrameGlyph()) return;
+  if (fFrameGlyph != TrackedGlyphWindow()) return;
   const QModelIndexList picked = aSelected.indexes().isEmpty() ? aDeselected.indexes() : aSelected.indexes();
   if (picked.isEmpty()) return;
   const QModelIndex n = picked.front().siblingAtColumn(0);

@@ -190,6 +190,7 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   TActiveFormInfo* fActiveFormInfo = nullptr;  // not owned
   // Not owned; a glyph window can close before the panel hears of it.
   QPointer<TFrameGlyph> fFrameGlyph;
+  TFrameGlyph* TrackedGlyphWindow() const;
   TTrueTypeFontManager* fFontManager = nullptr;  // not owned
   TGlyphContainer* fGlyph = nullptr;             // not owned
   int fViewCounter = 0;

@@ -26,11 +26,11 @@
 #include "fontmanager/truetypefontmanager.palettes.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
-#include "panels/activeforminfo.h"
-#include "panels/colorbutton.h"
-#include "panels/colordialog.h"
 #include "panels/colorgrid.h"
-#include "panels/controlgroups.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/colorbutton.h"
+#include "panels/common/colordialog.h"
+#include "panels/common/controlgroups.h"
 
 namespace qm {
 
@@ -250,9 +250,9 @@ void TFramePalette::CreateControls() {
 void TFramePalette::SetData(TActiveFormInfo* aActiveFormInfo) {
   TTrueTypeFontManager* manager = aActiveFormInfo != nullptr ? aActiveFormInfo->FontManager() : nullptr;
   TGlyphContainer* glyph = nullptr;
-  TFrameGlyph* frame = nullptr;
-  if (manager != nullptr && aActiveFormInfo->IfGlyph(frame) && frame != nullptr && frame->ValidGlyph() &&
-      frame->ControllerGlyph().InColorEditMode())
+  IDocumentWindow* window = nullptr;
+  TFrameGlyph* frame = manager != nullptr && aActiveFormInfo->IfGlyph(window) ? AsFrameGlyph(window) : nullptr;
+  if (frame != nullptr && frame->ValidGlyph() && frame->ControllerGlyph().InColorEditMode())
     glyph = aActiveFormInfo->SelectedGlyph();
   SetState(manager, glyph);
 }

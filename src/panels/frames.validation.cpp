@@ -24,7 +24,7 @@
 #include "outline/outlineissues.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
-#include "panels/activeforminfo.h"
+#include "panels/common/activeforminfo.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -182,15 +182,14 @@ void TFrameValidation::SetData(TActiveFormInfo* aActiveFormInfo) {
     return;
   }
   int count = 0;
-  TFrameFont* font = nullptr;
-  TFrameGlyph* glyphWindow = nullptr;
+  IDocumentWindow* window = nullptr;
   const TActiveForm kind = aActiveFormInfo->ActiveForm();
-  if (kind == TActiveForm::tafFont && aActiveFormInfo->IfFont(font))
-    count = font->Selection().Count();
-  else if (kind == TActiveForm::tafGlyph && aActiveFormInfo->IfGlyph(glyphWindow) && glyphWindow->ValidGlyph())
+  if (kind == TActiveForm::tafFont && aActiveFormInfo->IfFont(window))
+    count = AsFrameFont(window)->Selection().Count();
+  else if (kind == TActiveForm::tafGlyph && aActiveFormInfo->IfGlyph(window) && AsFrameGlyph(window)->ValidGlyph())
     count = 1;
-  SetState(aActiveFormInfo->FontManager(), aActiveFormInfo->FrameGlyph(), aActiveFormInfo->SelectedGlyph(),
-           aActiveFormInfo->Layer(), count);
+  SetState(aActiveFormInfo->FontManager(), AsFrameGlyph(aActiveFormInfo->GlyphWindow()),
+           aActiveFormInfo->SelectedGlyph(), aActiveFormInfo->Layer(), count);
 }
 
 void TFrameValidation::SetState(TTrueTypeFontManager* aFontManager, TFrameGlyph* aFrameGlyph, TGlyphContainer* aGlyph,

@@ -28,9 +28,9 @@
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinemetrics.h"
-#include "panels/activeforminfo.h"
 #include "panels/addcharactertoglyphindexmappingfrm.h"
-#include "panels/colordialog.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/colordialog.h"
 #include "platform/localization.h"
 
 namespace qm {

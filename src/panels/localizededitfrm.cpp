@@ -23,8 +23,8 @@
 #include "fontdata/fontdata.languages.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
-#include "panels/advancededitfrm.h"
-#include "panels/linebreakmemo.h"
+#include "panels/common/advancededitfrm.h"
+#include "panels/common/linebreakmemo.h"
 
 namespace qm {
 

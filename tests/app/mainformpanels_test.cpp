@@ -19,7 +19,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
-#include "panels/activeforminfo.h"
+#include "panels/common/activeforminfo.h"
 #include "panels/frames.layers.h"
 #include "support/testsupport.h"
 
@@ -106,11 +106,11 @@ TEST_F(MainFormPanels, ANewMainWindowsPanelsFollowItsWindowsNotTheClosedOnes) {
   Form->Action(QStringLiteral("acPanelsMasters"))->trigger();
   TFrameGlyph* first = open(QStringLiteral("o"));
   ASSERT_NE(first, nullptr);
-  ASSERT_EQ(tracker.FrameGlyph(), first);
+  ASSERT_EQ(tracker.GlyphWindow(), first);
   // Gone whole, its font and glyph windows with it, as a session ends.
   Form.reset();
-  EXPECT_EQ(tracker.FrameGlyph(), nullptr);
-  EXPECT_EQ(tracker.FrameFont(), nullptr);
+  EXPECT_EQ(tracker.GlyphWindow(), nullptr);
+  EXPECT_EQ(tracker.FontWindow(), nullptr);
   EXPECT_FALSE(tracker.IsAvailable());
   EXPECT_EQ(tracker.FontManager(), nullptr);
 
@@ -120,8 +120,8 @@ TEST_F(MainFormPanels, ANewMainWindowsPanelsFollowItsWindowsNotTheClosedOnes) {
   QApplication::processEvents();
   TFrameGlyph* second = open(QStringLiteral("n"));
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(tracker.FrameFont(), &font);
-  EXPECT_EQ(tracker.FrameGlyph(), second);
+  EXPECT_EQ(tracker.FontWindow(), &font);
+  EXPECT_EQ(tracker.GlyphWindow(), second);
   ASSERT_TRUE(tracker.IsAvailable());
   EXPECT_EQ(tracker.SelectedGlyph()->Name(), QStringLiteral("n"));
   const TFrameLayers& layers = Form->LayersFrame();
@@ -134,7 +134,7 @@ TEST_F(MainFormPanels, ANewMainWindowsPanelsFollowItsWindowsNotTheClosedOnes) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
   ASSERT_TRUE(closing.isNull());
-  EXPECT_EQ(tracker.FrameGlyph(), nullptr);
+  EXPECT_EQ(tracker.GlyphWindow(), nullptr);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
-#include "panels/glypheditwindow.h"
+#include "panels/common/glypheditwindow.h"
 
 namespace qmtest {
 

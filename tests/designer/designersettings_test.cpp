@@ -20,7 +20,7 @@
 #include "designer/designersettingsfrm.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
-#include "panels/colorbutton.h"
+#include "panels/common/colorbutton.h"
 #include "support/layoutfacts.h"
 #include "support/testsupport.h"
 

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 #include "glyphedit/glyphedit.cursors.h"
-#include "panels/programcursors.h"
+#include "panels/common/programcursors.h"
 
 using namespace qm;
 

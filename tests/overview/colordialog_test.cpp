@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "foundation/applicationsettings.h"
-#include "panels/colordialog.h"
+#include "panels/common/colordialog.h"
 
 using namespace qm;
 

@@ -19,8 +19,8 @@
 #include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/activeforminfo.h"
-#include "panels/mainwindow.calls.h"
+#include "panels/common/activeforminfo.h"
+#include "panels/common/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
@@ -109,8 +109,8 @@ class ActiveFormInfoTest : public ::testing::Test {
 // Every availability query at once: "AFGfg" for IsAvailable, IsAvailableFont,
 // IsGlyph, IsFont, IfGlyph and IfFont true, '-' where false.
 std::string Availability(TActiveFormInfo& aTracker) {
-  TFrameFont* font = nullptr;
-  TFrameGlyph* glyph = nullptr;
+  IDocumentWindow* font = nullptr;
+  IDocumentWindow* glyph = nullptr;
   std::string s;
   s += aTracker.IsAvailable() ? 'A' : '-';
   s += aTracker.IsAvailableFont() ? 'F' : '-';
@@ -150,7 +150,7 @@ TEST_F(ActiveFormInfoTest, TheEdgeCasesOfActivationClosingAndTheCache) {
          EXPECT_TRUE(t.SameFont()) << "from a glyph window to its own font window";
          t.Activate(&G3());
          EXPECT_FALSE(t.SameFont());
-         EXPECT_EQ(t.FrameFont(), &F2());
+         EXPECT_EQ(t.FontWindow(), &F2());
        }},
       {"nothing is available in a transition",
        [&](TActiveFormInfo& t) {
@@ -174,11 +174,11 @@ TEST_F(ActiveFormInfoTest, TheEdgeCasesOfActivationClosingAndTheCache) {
          t.Closed(&F2());
          t.Closed(&G3());
          EXPECT_EQ(t.Counter(), counter);
-         EXPECT_EQ(t.FrameGlyph(), &G1());
+         EXPECT_EQ(t.GlyphWindow(), &G1());
          EXPECT_EQ(Availability(t), "AFG-g-");
          t.Closed(&F1());
-         EXPECT_EQ(t.FrameGlyph(), nullptr);
-         EXPECT_EQ(t.FrameFont(), nullptr);
+         EXPECT_EQ(t.GlyphWindow(), nullptr);
+         EXPECT_EQ(t.FontWindow(), nullptr);
          EXPECT_EQ(t.FontManager(), nullptr);
          EXPECT_GT(t.Counter(), counter);
        }},

@@ -15,7 +15,7 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.tuples.h"
 #include "panels/axislocation.h"
-#include "panels/variationaxis.h"
+#include "panels/common/variationaxis.h"
 #include "variations/variations.axes.h"
 
 using namespace qm;

@@ -1,4 +1,4 @@
-#include "panels/layerpropertiesdialogs.h"
+#include "panels/common/layerpropertiesdialogs.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -19,7 +19,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
-#include "panels/colordialog.h"
+#include "panels/common/colordialog.h"
 #include "platform/localization.h"
 #include "variations/variations.locations.h"
 

@@ -1,4 +1,4 @@
-#include "panels/artworkpropertiesdialog.h"
+#include "panels/common/artworkpropertiesdialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -14,8 +14,8 @@
 
 #include "document/referenceartwork.h"
 #include "fontdata/fontdata.geometry.h"
-#include "panels/colordialog.h"
-#include "panels/layerpropertiesdialogs.h"
+#include "panels/common/colordialog.h"
+#include "panels/common/layerpropertiesdialogs.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "panels/advancededitfrm.h"
+#include "panels/common/advancededitfrm.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "panels/colorbutton.h"
+#include "panels/common/colorbutton.h"
 
 #include <QColorDialog>
 #include <QMenu>
@@ -11,7 +11,7 @@
 #include <array>
 
 #include "foundation/gui/forms.bvbase.h"
-#include "panels/colordialog.h"
+#include "panels/common/colordialog.h"
 
 namespace qm {
 

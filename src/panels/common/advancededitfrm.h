@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "foundation/gui/forms.bvbase.h"
-#include "panels/linebreakmemo.h"
+#include "panels/common/linebreakmemo.h"
 
 class QPushButton;
 

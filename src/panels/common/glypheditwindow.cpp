@@ -1,4 +1,4 @@
-#include "panels/glypheditwindow.h"
+#include "panels/common/glypheditwindow.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "panels/colordialog.h"
+#include "panels/common/colordialog.h"
 
 #include <QColorDialog>
 #include <QStringList>

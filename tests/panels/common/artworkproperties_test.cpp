@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "document/referenceartwork.h"
-#include "panels/artworkpropertiesdialog.h"
+#include "panels/common/artworkpropertiesdialog.h"
 #include "support/testsupport.h"
 
 using namespace qm;

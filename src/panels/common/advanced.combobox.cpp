@@ -1,4 +1,4 @@
-#include "panels/advanced.combobox.h"
+#include "panels/common/advanced.combobox.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

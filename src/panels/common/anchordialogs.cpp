@@ -1,4 +1,4 @@
-#include "panels/anchordialogs.h"
+#include "panels/common/anchordialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 // The guideline dialogs.
-#include "panels/guidelinedialogs.h"
+#include "panels/common/guidelinedialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -18,8 +18,8 @@
 #include <cmath>
 
 #include "document/guidelinesettings.h"
-#include "panels/colorbutton.h"
-#include "panels/controlgroups.h"
+#include "panels/common/colorbutton.h"
+#include "panels/common/controlgroups.h"
 
 namespace qm {
 

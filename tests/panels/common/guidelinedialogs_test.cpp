@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "document/guidelinesettings.h"
-#include "panels/colorbutton.h"
-#include "panels/guidelinedialogs.h"
+#include "panels/common/colorbutton.h"
+#include "panels/common/guidelinedialogs.h"
 
 using namespace qm;
 

@@ -1,4 +1,4 @@
-#include "panels/combineddisplay.h"
+#include "panels/common/combineddisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>

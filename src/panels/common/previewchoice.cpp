@@ -1,4 +1,4 @@
-#include "panels/previewchoice.h"
+#include "panels/common/previewchoice.h"
 
 namespace qm {
 

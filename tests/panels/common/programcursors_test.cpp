@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "panels/programcursors.h"
+#include "panels/common/programcursors.h"
 
 namespace qm {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panels/controlgroups.h"
+#include "panels/common/controlgroups.h"
 
 using namespace qm;
 

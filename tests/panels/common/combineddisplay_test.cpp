@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fontdata/combinedproperties.h"
-#include "panels/combineddisplay.h"
+#include "panels/common/combineddisplay.h"
 
 using namespace qm;
 using CP = TCombinedProperty;

@@ -1,4 +1,4 @@
-#include "panels/mainwindow.calls.h"
+#include "panels/common/mainwindow.calls.h"
 
 #include <QStringList>
 

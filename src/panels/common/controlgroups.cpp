@@ -1,4 +1,4 @@
-#include "panels/controlgroups.h"
+#include "panels/common/controlgroups.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

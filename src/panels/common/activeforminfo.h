@@ -10,6 +10,9 @@
 // The tracker outlives every window: it forgets a window as it goes (its
 // destructor's call, and the window's destroyed signal for the calls that
 // come later), and takes no window that is being destroyed.
+// It sees the windows as IDocumentWindow, which the font window and the
+// glyph edit window implement; AsFrameFont and AsFrameGlyph, declared
+// beside them, turn one back.
 #include <QWidget>
 
 #include <memory>
@@ -21,12 +24,41 @@ namespace qm {
 
 class TBaseLayer;
 class TBaseLayerInstance;
-class TFrameFont;
-class TFrameGlyph;
 class TGlyphContainer;
 class TGlyphLayerNew;
 class TLayerInstance;
 class TTrueTypeFontManager;
+
+// A font window (tafFont) or a glyph edit window (tafGlyph) as the tracker
+// reads it.
+class IDocumentWindow {
+ public:
+  virtual ~IDocumentWindow() = default;
+  virtual TActiveForm DocumentKind() const = 0;
+  // The window's widget, whose destroyed signal the tracker follows.
+  virtual QWidget* DocumentFrame() = 0;
+  // From its destructor's start: the window takes no activation.
+  virtual bool DocumentDestroying() const { return false; }
+  // A glyph window's font window (null when another window opened it); a
+  // font window itself.
+  virtual IDocumentWindow* DocumentFontWindow() = 0;
+  // A font window: open on a font; a glyph window: its editor has a glyph.
+  virtual bool DocumentAvailable() const = 0;
+  virtual TTrueTypeFontManager* DocumentFontManager() const = 0;
+  // The window's selection (and position) becomes the font manager's.
+  virtual void SyncDocumentSelection() = 0;
+  // The glyph the panels show: the font window's best selected one, the
+  // glyph window's glyph; null when none.
+  virtual TGlyphContainer* DocumentGlyph() const = 0;
+  // The design-space position the window shows.
+  virtual TBaseLayerInstance* DocumentLayerInstance() const = 0;
+  // The layer chosen for editing in place of the position's, when any.
+  virtual TGlyphLayerNew* DocumentEditLayer() const { return nullptr; }
+  virtual void UpdateDocumentLayer(TBaseLayer* aLayer) = 0;
+  // A font window repaints its overview, and the glyph windows it opened.
+  virtual void RepaintOverview() {}
+  virtual void RepaintGlyphWindows() {}
+};
 
 class TActiveFormInfo {
  public:
@@ -38,17 +70,14 @@ class TActiveFormInfo {
   static TActiveFormInfo& Instance();
 
   // False, and nothing changes, when the window is already the active one.
-  bool BeginActivate(TFrameGlyph* aFrameGlyph);
-  bool BeginActivate(TFrameFont* aFrameFont);
+  bool BeginActivate(IDocumentWindow* aWindow);
   void CommitActivate() { fInTransition = false; }
   // Begin and commit; true when this or an uncommitted begin changed the
   // active window.
-  bool Activate(TFrameGlyph* aFrameGlyph);
-  bool Activate(TFrameFont* aFrameFont);
+  bool Activate(IDocumentWindow* aWindow);
   // The tracked window (or the font window of the tracked glyph window)
   // goes: the tracker resets and stays unavailable until the next commit.
-  void Closed(const TFrameGlyph* aFrameGlyph);
-  void Closed(const TFrameFont* aFrameFont);
+  void Closed(const IDocumentWindow* aWindow);
 
   // The windows' own calls: a frame of either kind.
   void BeginActivate(QWidget* aFrame, TActiveForm aKind);
@@ -74,8 +103,8 @@ class TActiveFormInfo {
   bool IsAvailableFont() const;
   bool IsFont();
   bool IsGlyph();
-  bool IfFont(TFrameFont*& aFrameFont) const;
-  bool IfGlyph(TFrameGlyph*& aFrameGlyph) const;
+  bool IfFont(IDocumentWindow*& aFontWindow) const;
+  bool IfGlyph(IDocumentWindow*& aGlyphWindow) const;
 
   // Repaints the font window's overview and its glyph windows.
   void InvalidateFontPanels();
@@ -91,8 +120,8 @@ class TActiveFormInfo {
     Update();
     return fActiveForm;
   }
-  TFrameFont* FrameFont() const { return fFrameFont; }
-  TFrameGlyph* FrameGlyph() const { return fFrameGlyph; }
+  IDocumentWindow* FontWindow() const { return fFontWindow; }
+  IDocumentWindow* GlyphWindow() const { return fGlyphWindow; }
   bool SameFont() const { return fSameFont; }
   int Counter() const { return fCounter; }
   int ActivationSerial() const { return fActivationSerial; }
@@ -119,16 +148,18 @@ class TActiveFormInfo {
  private:
   void ClearCache();
   void Reset();
-  void Began(TFrameFont* aFrameFont, TFrameGlyph* aFrameGlyph, TActiveForm aKind);
+  void Began(IDocumentWindow* aFontWindow, IDocumentWindow* aGlyphWindow, TActiveForm aKind);
   // Forgets the window when it is destroyed, whoever destroys it.
-  void Watch(TFrameFont* aFrame);
-  void Watch(TFrameGlyph* aFrame);
+  void Watch(IDocumentWindow* aWindow);
 
   bool fUpdateRequired = true;
   TActiveForm fActiveForm = TActiveForm::tafNone;
-  // Not owned; forgotten as they go.
-  TFrameFont* fFrameFont = nullptr;
-  TFrameGlyph* fFrameGlyph = nullptr;
+  // Not owned; forgotten as they go. Their widgets are kept beside them, to
+  // be compared while a window's destructor runs.
+  IDocumentWindow* fFontWindow = nullptr;
+  IDocumentWindow* fGlyphWindow = nullptr;
+  QWidget* fFontFrame = nullptr;
+  QWidget* fGlyphFrame = nullptr;
   // The windows whose destroyed signal is connected, with the connection a
   // tracker that goes first takes down; compared, never reached.
   std::map<const QObject*, QMetaObject::Connection> fWatched;

@@ -1,4 +1,4 @@
-#include "panels/linebreakmemo.h"
+#include "panels/common/linebreakmemo.h"
 
 #include <QMimeData>
 #include <QTextBlock>

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "foundation/applicationsettings.h"
-#include "panels/advancededitfrm.h"
+#include "panels/common/advancededitfrm.h"
 #include "support/testsupport.h"
 
 using namespace qm;

@@ -1,4 +1,4 @@
-#include "panels/variationaxis.h"
+#include "panels/common/variationaxis.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
