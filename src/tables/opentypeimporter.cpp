@@ -7,7 +7,7 @@
 #include "document/quillmarkproject.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/glyphlayer.h"

@@ -6,10 +6,10 @@
 #include "document/fontcontainer.h"
 #include "document/streams.substream.h"
 #include "document/tablehinting.h"
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.constants.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
@@ -31,6 +31,12 @@
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/tablevorg.h"
+#include "tables/tableavar.h"
+#include "tables/tablefvar.h"
+#include "tables/tablegvar.h"
+#include "tables/tablehvar.h"
+#include "tables/tablemvar.h"
+#include "tables/tablestat.h"
 
 namespace qm {
 

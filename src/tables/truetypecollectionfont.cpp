@@ -5,7 +5,7 @@
 #include "document/streams.streamguard.h"
 #include "document/streams.substream.h"
 #include "document/tableunknown.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "foundation/utils.safefile.h"
 #include "tables/opentypelight.h"
 #include "tables/tablehead.h"

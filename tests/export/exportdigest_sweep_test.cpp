@@ -22,17 +22,26 @@ using namespace qm;
 
 namespace {
 
-// The installed fonts, then the web fonts scripts/setup.sh fetched.
-QStringList DigestFonts() {
-  QStringList fonts = qmtest::InstalledFontFiles();
-  QStringList web;
-  QDirIterator it(qEnvironmentVariable("QM_WEB_FONTS") + QStringLiteral("/node_modules"),
+// The font files under aFolder, sorted.
+QStringList FontsUnder(const QString& aFolder) {
+  QStringList fonts;
+  QDirIterator it(aFolder,
                   {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.woff"), QStringLiteral("*.woff2")},
                   QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) web << it.next();
-  web.sort();
-  return fonts + web;
+  while (it.hasNext()) fonts << it.next();
+  fonts.sort();
+  return fonts;
 }
+
+// The installed fonts, the web fonts scripts/setup.sh fetched and the test
+// fixtures' fonts (the variable ones with CFF2, avar and VVAR among them).
+QStringList DigestFonts() {
+  return qmtest::InstalledFontFiles() + FontsUnder(qEnvironmentVariable("QM_WEB_FONTS") + QStringLiteral("/node_modules")) +
+         FontsUnder(qmtest::FixturePath(QString()));
+}
+
+// The fixtures named by their place under tests/fixtures, so that two trees compare.
+QString Shown(QString aLine) { return aLine.replace(qmtest::FixturePath(QString()), QStringLiteral("fixtures/")); }
 
 // "<path>\t<sha-256>\t<size>", or "<path>\traised: <message>".
 QString DigestLine(const QString& aPath) {
@@ -43,11 +52,11 @@ QString DigestLine(const QString& aPath) {
     TCustomTTFExportOptions options;
     options.ExportAsCFF = importer.FontWasCFF();
     const QByteArray font = qmtest::ExportToBytes(doc, options);
-    return aPath + QLatin1Char('\t') +
+    return Shown(aPath) + QLatin1Char('\t') +
            QString::fromLatin1(QCryptographicHash::hash(font, QCryptographicHash::Sha256).toHex()) +
            QStringLiteral("\t%1").arg(font.size());
   } catch (const Exception& e) {
-    return aPath + QStringLiteral("\traised: ") + e.Message().simplified();
+    return Shown(aPath) + QStringLiteral("\traised: ") + e.Message().simplified();
   }
 }
 
