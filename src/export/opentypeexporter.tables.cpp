@@ -57,14 +57,10 @@
 #include "tables/tablemaxp.h"
 #include "tables/tablemeta.h"
 #include "tables/tableos_2.h"
-#include "tables/tableavar.h"
-#include "tables/tablefvar.h"
-#include "tables/tablegvar.h"
-#include "tables/tablehvar.h"
+#include "tables/tablelist.h"
 #include "tables/tablemvar.h"
 #include "tables/tableotbase.h"
 #include "tables/tablepost.h"
-#include "tables/tablestat.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/tablevorg.h"
@@ -77,11 +73,11 @@ namespace qm {
 
 namespace {
 
-// A variation table written from the export copy by its unit.
-template <class TTable>
-void AddVariationTable(TFontTables& aTables, TFontContainer& aCopy) {
-  auto table = std::make_unique<TTable>();
-  TTable::Write(aCopy, table->Stream());
+// A variation table written from the export copy by its row's writer.
+void AddVariationTable(TFontTables& aTables, TFontContainer& aCopy, const char* aTag) {
+  const TTableRow* row = FindTableRow(TTag(aTag));
+  auto table = std::make_unique<TStreamTable>(TTag(aTag));
+  row->Write(aCopy, table->Stream());
   aTables.Add(std::move(table));
 }
 
@@ -950,24 +946,24 @@ void TOpenTypeExporter::BuildVariationTables() {
   if (copy.VariationAxes().Count() > 0) {
     copy.VariationAxes().AddToName(names);
     copy.StyleAttributes().AddToName(names);
-    AddVariationTable<TTableSTAT>(fFontTables, copy);
+    AddVariationTable(fFontTables, copy, "STAT");
   }
   if (!isStatic && copy.IsVariable()) {
     copy.VarInstances().AddToName(names);
     copy.VariationAxes().Optimize();
     DoProgress(activity + QStringLiteral("."), 50);
-    if (copy.VariationAxes().HasAxisValueMaps()) AddVariationTable<TTableAvar>(fFontTables, copy);
+    if (copy.VariationAxes().HasAxisValueMaps()) AddVariationTable(fFontTables, copy, "avar");
     DoProgress(activity + QStringLiteral(".."), 54);
-    AddVariationTable<TTableFvar>(fFontTables, copy);
+    AddVariationTable(fFontTables, copy, "fvar");
     DoProgress(activity + QStringLiteral("..."), 58);
-    if (IsTrueType()) AddVariationTable<TTableGvar>(fFontTables, copy);
+    if (IsTrueType()) AddVariationTable(fFontTables, copy, "gvar");
     DoProgress(activity + QStringLiteral("...."), 62);
     // TrueType fonts too: shapers take advances from HVAR where it exists,
     // and the source's may differ from its phantom points.
-    AddVariationTable<TTableHVAR>(fFontTables, copy);
+    AddVariationTable(fFontTables, copy, "HVAR");
     copy.FontMasters().NormalizeCaret();
     DoProgress(activity + QStringLiteral("....."), 63);
-    if (TTableMVAR::HasVariableMetrics(copy)) AddVariationTable<TTableMVAR>(fFontTables, copy);
+    if (TTableMVAR::HasVariableMetrics(copy)) AddVariationTable(fFontTables, copy, "MVAR");
     DoProgress(activity + QStringLiteral("......"), 63);
   }
   DoProgressStep(65);
