@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fontdata/fontdata.streams.h"
 #include "fontdata/namedatatypes.h"
 #include "foundation/utils.exceptions.h"
 
