@@ -10,7 +10,7 @@
 
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "foundation/utils.numbers.h"
 
 using namespace qm;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "foundation/classes.streams.h"
 #include "fuzzsupport.h"
 #include "tables/tablecmap.h"

@@ -20,6 +20,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "tables/installedfonts.h"
+#include "tables/tablelist.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -83,14 +84,12 @@ QByteArray TagBytes(const TTag& aTag) {
 }  // namespace
 
 const QStringList& TOpenTypeExporter::DefaultTableOrderTrueType() {
-  static const QStringList order{"head", "hhea", "maxp", "OS/2", "hmtx", "LTSH", "VDMX", "hdmx", "cmap", "fpgm",
-                                 "prep", "cvt ", "loca", "glyf", "kern", "name", "post", "gasp", "PCLT", "DSIG"};
+  static const QStringList order = TableWriteOrder(false);
   return order;
 }
 
 const QStringList& TOpenTypeExporter::DefaultTableOrderCFF() {
-  static const QStringList order{"head", "hhea", "maxp", "OS/2", "name", "cmap", "post", "CFF ",
-                                 "hmtx", "LTSH", "VDMX", "hdmx", "kern", "gasp", "PCLT", "DSIG"};
+  static const QStringList order = TableWriteOrder(true);
   return order;
 }
 

@@ -27,10 +27,9 @@
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
-#include "export/varexporter.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
@@ -58,6 +57,8 @@
 #include "tables/tablemaxp.h"
 #include "tables/tablemeta.h"
 #include "tables/tableos_2.h"
+#include "tables/tablelist.h"
+#include "tables/tablemvar.h"
 #include "tables/tableotbase.h"
 #include "tables/tablepost.h"
 #include "tables/tablevhea.h"
@@ -71,6 +72,14 @@
 namespace qm {
 
 namespace {
+
+// A variation table written from the export copy by its row's writer.
+void AddVariationTable(TFontTables& aTables, TFontContainer& aCopy, const char* aTag) {
+  const TTableRow* row = FindTableRow(TTag(aTag));
+  auto table = std::make_unique<TStreamTable>(TTag(aTag));
+  row->Write(aCopy, table->Stream());
+  aTables.Add(std::move(table));
+}
 
 // What the maximum profile and the font box need of one written glyph record.
 struct TExportGlyphFacts {
@@ -934,33 +943,27 @@ void TOpenTypeExporter::BuildVariationTables() {
   const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
   if (isStatic) copy.RemoveVar();
   TNameList& names = fFontTables.TableAs<TTableName>("name")->NameList;
-  TVarExporter writer(copy);
-  auto add = [&](const char* aTag, void (TVarExporter::*aWrite)(TStream&)) {
-    auto table = std::make_unique<TStreamTable>(TTag(aTag));
-    (writer.*aWrite)(table->Stream());
-    fFontTables.Add(std::move(table));
-  };
   if (copy.VariationAxes().Count() > 0) {
     copy.VariationAxes().AddToName(names);
     copy.StyleAttributes().AddToName(names);
-    add("STAT", &TVarExporter::SaveToStreamSTAT);
+    AddVariationTable(fFontTables, copy, "STAT");
   }
   if (!isStatic && copy.IsVariable()) {
     copy.VarInstances().AddToName(names);
     copy.VariationAxes().Optimize();
     DoProgress(activity + QStringLiteral("."), 50);
-    if (copy.VariationAxes().HasAxisValueMaps()) add("avar", &TVarExporter::SaveToStreamAvar);
+    if (copy.VariationAxes().HasAxisValueMaps()) AddVariationTable(fFontTables, copy, "avar");
     DoProgress(activity + QStringLiteral(".."), 54);
-    add("fvar", &TVarExporter::SaveToStreamFvar);
+    AddVariationTable(fFontTables, copy, "fvar");
     DoProgress(activity + QStringLiteral("..."), 58);
-    if (IsTrueType()) add("gvar", &TVarExporter::SaveToStreamGvar);
+    if (IsTrueType()) AddVariationTable(fFontTables, copy, "gvar");
     DoProgress(activity + QStringLiteral("...."), 62);
     // TrueType fonts too: shapers take advances from HVAR where it exists,
     // and the source's may differ from its phantom points.
-    add("HVAR", &TVarExporter::SaveToStreamHVAR);
+    AddVariationTable(fFontTables, copy, "HVAR");
     copy.FontMasters().NormalizeCaret();
     DoProgress(activity + QStringLiteral("....."), 63);
-    if (writer.HasVariableMetrics()) add("MVAR", &TVarExporter::SaveToStreamMVAR);
+    if (TTableMVAR::HasVariableMetrics(copy)) AddVariationTable(fFontTables, copy, "MVAR");
     DoProgress(activity + QStringLiteral("......"), 63);
   }
   DoProgressStep(65);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
 

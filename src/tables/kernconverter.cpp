@@ -2,7 +2,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"

@@ -7,7 +7,7 @@
 #include "document/quillmarkproject.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/glyphlayer.h"
@@ -26,6 +26,7 @@
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/tablevorg.h"
+#include "tables/tablelist.h"
 #include "tables/varimporter.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.axes.h"
@@ -140,11 +141,10 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   ReadTableDirectory(aStream, 0);
   fLegacyKern = GetFontTable("kern") != nullptr;
 
-  if (!FontTableHead()) RaiseError(QStringLiteral("The font is not valid, as the head table is missing."));
+  for (const TTableRow& row : TableRows())
+    if (row.Required && !GetFontTable(row.Tag))
+      RaiseError(QStringLiteral("The font is not valid, as the %s table is missing."), {QString::fromLatin1(row.Tag)});
   TTableMaxp* maxp = GetFontTableMaxp();
-  if (!maxp) RaiseError(QStringLiteral("The font is not valid, as the maxp table is missing."));
-  if (!GetFontTableHhea()) RaiseError(QStringLiteral("The font is not valid, as the hhea table is missing."));
-  if (!GetFontTableHmtx()) RaiseError(QStringLiteral("The font is not valid, as the hmtx table is missing."));
   const int32_t postCount = PostNumberOfEntries();
   if (postCount > 0 && postCount != maxp->NumGlyphs())
     TWarningCollector::AddFmt(QStringLiteral("Post numberOfGlyphs (%d) does not equal Maxp numGlyphs (%d)."),
@@ -155,8 +155,8 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   ImportCharacterMap();
   ImportGlobalMetrics();
   if (aContext == TImportContext::FromProject)
-    for (const char* tag : {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"})
-      fFontTables.DeleteTableByName(tag);
+    for (const TTableRow& row : TableRows())
+      if (row.Import == TImportStep::Variations) fFontTables.DeleteTableByName(row.Tag);
   MoveKeptTables();
   ImportGaspRanges();
   TVarImporter variations(fFontContainer);

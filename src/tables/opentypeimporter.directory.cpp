@@ -6,31 +6,32 @@
 #include "document/fontcontainer.h"
 #include "document/streams.substream.h"
 #include "document/tablehinting.h"
-#include "document/tablekern.h"
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.constants.h"
-#include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
+#include "tables/tableavar.h"
 #include "tables/tablecff.h"
-#include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
 #include "tables/tablecolr.h"
-#include "tables/tablecpal.h"
-#include "tables/tablesvg.h"
+#include "tables/tablefvar.h"
 #include "tables/tablegasp.h"
+#include "tables/tablegvar.h"
 #include "tables/tablehead.h"
-#include "tables/tablemeta.h"
-#include "tables/tableos_2.h"
-#include "tables/tablepost.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
+#include "tables/tablehvar.h"
+#include "tables/tablelist.h"
 #include "tables/tableloca.h"
 #include "tables/tablemaxp.h"
+#include "tables/tablemeta.h"
+#include "tables/tablemvar.h"
+#include "tables/tablename.h"
+#include "tables/tableos_2.h"
 #include "tables/tableotbase.h"
+#include "tables/tablestat.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
-#include "tables/tablevorg.h"
 
 namespace qm {
 
@@ -40,17 +41,6 @@ constexpr int64_t kRecordSize = 16;
 constexpr int64_t kOffsetTableSize = 12;
 
 bool IsTag(const TTag& aTag, const char* aText) { return SameTag(aTag, TTag(aText)); }
-
-// Tags the program neither models nor keeps.
-bool IsDroppedTag(const TTag& aTag) {
-  static const char* const kDropped[] = {
-      "JSTF", "DSIG", "hdmx", "LTSH", "PCLT", "VDMX", "cvar", "PfEd", "TeX ", "BDF ",
-      "FFTM", "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP",
-      "TSIS", "TSI?", "Silf", "Sile", "Sill", "Silt", "Gloc", "Glat", "Feat"};
-  for (const char* tag : kDropped)
-    if (IsTag(aTag, tag)) return true;
-  return false;
-}
 
 // Tables kept as uninterpreted bytes; together they may not pass the file's size.
 bool IsRawKept(const TFontTable& aTable) {
@@ -63,42 +53,10 @@ bool IsRawKept(const TFontTable& aTable) {
 std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTag, bool aOutlinesNeeded,
                                                                   bool aAllowUnknown) {
   const TTag tag = NormalizeTag(aTag);
-  if (IsTag(tag, "cvt ") || IsTag(tag, "fpgm") || IsTag(tag, "prep")) return std::make_unique<TTableHinting>(tag);
-  if (IsTag(tag, "glyf")) return aOutlinesNeeded ? std::make_unique<TTableGlyf>(tag) : nullptr;
-  if (IsTag(tag, "loca")) return aOutlinesNeeded ? std::make_unique<TTableLoca>(tag) : nullptr;
-  if (IsTag(tag, "head")) return std::make_unique<TTableHead>(tag);
-  if (IsTag(tag, "hhea")) return std::make_unique<TTableHhea>(tag);
-  if (IsTag(tag, "hmtx")) return std::make_unique<TTableHmtx>(tag);
-  if (IsTag(tag, "maxp")) return std::make_unique<TTableMaxp>(tag);
-  if (IsTag(tag, "vhea")) return std::make_unique<TTableVhea>(tag);
-  if (IsTag(tag, "vmtx")) return std::make_unique<TTableVmtx>(tag);
-  if (IsTag(tag, "VORG")) return std::make_unique<TTableVORG>(tag);
-  if (IsTag(tag, "name")) return std::make_unique<TTableName>(tag);
-  if (IsTag(tag, "kern")) return std::make_unique<TTableKern>(tag);
-  if (IsTag(tag, "fvar")) return std::make_unique<TTableFvar>(tag);
-  if (IsTag(tag, "avar")) return std::make_unique<TTableAvar>(tag);
-  if (IsTag(tag, "gvar")) return std::make_unique<TTableGvar>(tag);
-  if (IsTag(tag, "HVAR")) return std::make_unique<TTableHVAR>(tag);
-  if (IsTag(tag, "MVAR")) return std::make_unique<TTableMVAR>(tag);
-  if (IsTag(tag, "STAT")) return std::make_unique<TTableSTAT>(tag);
-  if (IsTag(tag, "VVAR")) return std::make_unique<TTableVVAR>(tag);
-  if (IsTag(tag, "GDEF")) return std::make_unique<TTableGDEF>(tag);
-  if (IsTag(tag, "GPOS")) return std::make_unique<TTableGPOS>(tag);
-  if (IsTag(tag, "GSUB")) return std::make_unique<TTableGSUB>(tag);
-  if (IsTag(tag, "TSIV")) return std::make_unique<TTableTSIV>(tag);
-  // Tables read by later import steps, held as bytes in the importer's list
-  // until their table objects exist.
-  if (IsTag(tag, "cmap")) return std::make_unique<TTableCmap>(tag);
-  if (IsTag(tag, "post")) return std::make_unique<TTablePost>(tag);
-  if (IsTag(tag, "OS/2")) return std::make_unique<TTableOS_2>(tag);
-  if (IsTag(tag, "gasp")) return std::make_unique<TTableGasp>(tag);
-  if (IsTag(tag, "meta")) return std::make_unique<TTableMeta>(tag);
-  if (IsTag(tag, "CFF ")) return std::make_unique<TTableCFF>(tag);
-  if (IsTag(tag, "COLR")) return std::make_unique<TTableCOLR>(tag);
-  if (IsTag(tag, "CPAL")) return std::make_unique<TTableCPAL>(tag);
-  if (IsTag(tag, "SVG ")) return std::make_unique<TTableSVG>(tag);
-  if (IsTag(tag, "CFF2")) return std::make_unique<TTableCFF2>(tag);
-  if (IsDroppedTag(tag)) return nullptr;
+  if (const TTableRow* row = FindTableRow(tag)) {
+    if (row->Read == TTableRead::Dropped || (row->Read == TTableRead::Outlines && !aOutlinesNeeded)) return nullptr;
+    return row->Make(tag);
+  }
   return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
 }
 
@@ -152,7 +110,8 @@ void TOpenTypeImporter::ReadTableDirectory(TStream& aStream, int64_t aBaseOffset
 
 bool TOpenTypeImporter::LoadFontTable(bool aSecondPass, TStream& aStream, const TTag& aTag, int64_t aOffset,
                                       int64_t aLength) {
-  const bool header = IsTag(aTag, "head") || IsTag(aTag, "hhea") || IsTag(aTag, "maxp") || IsTag(aTag, "vhea");
+  const TTableRow* row = FindTableRow(NormalizeTag(aTag));
+  const bool header = row && row->Read == TTableRead::Header;
   if (header == aSecondPass) return false;
   CreateFontTable(aStream, aTag, aOffset, aLength);
   return true;

@@ -3,7 +3,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.h"
 #include "tables/opentypeimporter.h"

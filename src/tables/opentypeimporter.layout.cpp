@@ -2,7 +2,7 @@
 // set prepared for editing, and a legacy 'kern' table as GPOS kerning.
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"

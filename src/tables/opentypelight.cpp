@@ -7,7 +7,7 @@
 #include "document/streams.streamguard.h"
 #include "document/streams.substream.h"
 #include "fontdata/fontdata.constants.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "tables/tablehead.h"
 #include "tables/tableos_2.h"
 

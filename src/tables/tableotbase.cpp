@@ -42,13 +42,6 @@ TTableGDEF::TTableGDEF(const TTag& aTableTag) : TTableOTBase(aTableTag) {
 #define QM_DEFINE_RAW_TABLE(Name, Tag) \
   Name::Name(const TTag& aTableTag) : TStreamTable(aTableTag) { CheckTableTag(#Name, aTableTag, Tag); }
 QM_DEFINE_RAW_TABLE(TTableGlyf, "glyf")
-QM_DEFINE_RAW_TABLE(TTableAvar, "avar")
-QM_DEFINE_RAW_TABLE(TTableFvar, "fvar")
-QM_DEFINE_RAW_TABLE(TTableGvar, "gvar")
-QM_DEFINE_RAW_TABLE(TTableHVAR, "HVAR")
-QM_DEFINE_RAW_TABLE(TTableMVAR, "MVAR")
-QM_DEFINE_RAW_TABLE(TTableSTAT, "STAT")
-QM_DEFINE_RAW_TABLE(TTableVVAR, "VVAR")
 #undef QM_DEFINE_RAW_TABLE
 
 TTableTSIV::TTableTSIV(const TTag& aTableTag) : TFontTable(aTableTag) {}

@@ -1,8 +1,7 @@
 #pragma once
 // Tables kept as bytes for the readers and writers that interpret them
-// elsewhere: the layout tables GSUB, GPOS and GDEF, the outline and
-// variation tables glyf, avar, fvar, gvar, HVAR, MVAR, STAT and VVAR, the
-// VOLT source table TSIV and the empty signature table DSIG.
+// elsewhere: the layout tables GSUB, GPOS and GDEF, the outline table glyf,
+// the VOLT source table TSIV and the empty signature table DSIG.
 #include <QStringList>
 
 #include <cstdint>
@@ -58,20 +57,13 @@ class TTableGDEF : public TTableOTBase {
   explicit TTableGDEF(const TTag& aTableTag = "GDEF");
 };
 
-// Raw tables read by the outline step and the variation importer.
+// A raw table read by the outline step.
 #define QM_DECLARE_RAW_TABLE(Name, Tag)                    \
   class Name : public TStreamTable {                       \
    public:                                                 \
     explicit Name(const TTag& aTableTag = Tag);            \
   };
 QM_DECLARE_RAW_TABLE(TTableGlyf, "glyf")
-QM_DECLARE_RAW_TABLE(TTableAvar, "avar")
-QM_DECLARE_RAW_TABLE(TTableFvar, "fvar")
-QM_DECLARE_RAW_TABLE(TTableGvar, "gvar")
-QM_DECLARE_RAW_TABLE(TTableHVAR, "HVAR")
-QM_DECLARE_RAW_TABLE(TTableMVAR, "MVAR")
-QM_DECLARE_RAW_TABLE(TTableSTAT, "STAT")
-QM_DECLARE_RAW_TABLE(TTableVVAR, "VVAR")
 #undef QM_DECLARE_RAW_TABLE
 
 // The VOLT project source; read as text, never written back.

@@ -5,7 +5,8 @@
 #include "document/streams.streamguard.h"
 #include "document/streams.substream.h"
 #include "document/tableunknown.h"
-#include "fontdata/tablename.h"
+#include "tables/tablelist.h"
+#include "tables/tablename.h"
 #include "foundation/utils.safefile.h"
 #include "tables/opentypelight.h"
 #include "tables/tablehead.h"
@@ -109,12 +110,7 @@ void TTrueTypeCollectionFont::SaveToStream(TStream& aStream) {
   const QByteArray emptyDirectory(qsizetype(16 * numTables), '\0');
   aStream.WriteBuffer(emptyDirectory.constData(), emptyDirectory.size());
 
-  PreferredTableOffsetOrderStringList = {
-      QStringLiteral("head"), QStringLiteral("hhea"), QStringLiteral("maxp"), QStringLiteral("OS/2"),
-      QStringLiteral("hmtx"), QStringLiteral("LTSH"), QStringLiteral("VDMX"), QStringLiteral("hdmx"),
-      QStringLiteral("cmap"), QStringLiteral("fpgm"), QStringLiteral("prep"), QStringLiteral("cvt "),
-      QStringLiteral("loca"), QStringLiteral("glyf"), QStringLiteral("kern"), QStringLiteral("name"),
-      QStringLiteral("post"), QStringLiteral("gasp"), QStringLiteral("PCLT"), QStringLiteral("DSIG")};
+  PreferredTableOffsetOrderStringList = TableWriteOrder(false);
   FontTables.InitialisePreferredTableOffsetOrder(PreferredTableOffsetOrderStringList);
   const TPreferredTableOffsetOrder& order = FontTables.PreferredTableOffsetOrder();
 

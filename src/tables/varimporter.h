@@ -1,16 +1,15 @@
 #pragma once
-// Reads the variation tables of a binary font into the document's variation
-// model: axes and named instances ('fvar'), the axis value maps ('avar'),
-// the glyph variation data ('gvar'), the style attributes ('STAT') and the
-// font-metric variations ('MVAR') and the glyph metric variations ('HVAR',
-// 'VVAR'); from the variation data it makes the masters and every glyph's
-// master layers. Each loader reads one table from
-// the stream's position, every offset relative to it.
+// The variation step of the import: each variation table read through its
+// unit (tablefvar, tableavar, tablegvar, tablestat, tablemvar, tablehvar),
+// what gvar and MVAR give held until, from it, the masters and every glyph's
+// master layers are made. Each loader reads one table from the stream's
+// position, every offset relative to it.
 #include <cstdint>
 #include <memory>
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "tables/variationtables.h"  // EVARException
 
 namespace qm {
 
@@ -18,8 +17,6 @@ class TFontContainer;
 class TGlyphVariations;
 class TItemVariationStore;
 class TMVValueRecords;
-
-QM_DECLARE_EXCEPTION(EVARException, Exception)
 
 class TVarImporter : public TObjectEx {
   QM_OBJECTEX(TVarImporter, EVARException)
@@ -48,20 +45,10 @@ class TVarImporter : public TObjectEx {
   void LoadFromStreamHVAR(TStream& aStream);
   void LoadFromStreamVVAR(TStream& aStream);
 
-  // The glyph metrics the glyph metric variations move.
-  enum class TGlyphMetric : uint8_t { mpAW, mpAH, mpORG };
-
   const TGlyphVariations& GlyphVariations() const { return *fGlyphVariations; }
 
  private:
-  void LoadGlyphVariations(TStream& aStream, int64_t aTableEnd, int64_t aDataStart, bool aLongOffsets,
-                           const class TVarTuples& aSharedTuples);
   void ApplyMetricsVariations();
-  void LoadGlyphMetricsVariations(TStream& aStream, bool aVertical);
-  void LoadDeltaSetIndexMap(const TItemVariationStore& aStore, TStream& aStream, TGlyphMetric aKind);
-  void ApplyIdentityDeltaSetIndexes(const TItemVariationStore& aStore, TGlyphMetric aKind);
-  void ApplyGlyphMetricDelta(const TItemVariationStore& aStore, int32_t aGlyphIndex, uint32_t aOuter, uint32_t aInner,
-                             TGlyphMetric aKind);
 
   TFontContainer& fFontContainer;
   std::unique_ptr<TGlyphVariations> fGlyphVariations;

@@ -5,7 +5,7 @@
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"

@@ -2,7 +2,7 @@
 
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.conversions.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "foundation/lists.integerlist.h"
 #include "variations/variations.axes.h"
 

@@ -2,7 +2,7 @@
 
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.geometry.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"

@@ -6,7 +6,7 @@
 
 #include "document/selectedglyphlist.h"
 #include "document/tablehinting.h"
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"

@@ -11,9 +11,10 @@
 #include <QProcess>
 
 #include "export/exporttestsupport.h"
-#include "export/varexporter.h"
+#include "tables/tablefvar.h"
+#include "tables/tablehvar.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
 #include "metrics/stems.font.h"
@@ -105,10 +106,9 @@ class CFF2Font : public ::testing::Test {
     name.SaveToStream(nameStream);
     tables.push_back({"name", nameStream.Bytes()});
     if (exporter && exporter->IsVariable()) {
-      TVarExporter var(font);
       TMemoryStream fvar, hvar;
-      var.SaveToStreamFvar(fvar);
-      var.SaveToStreamHVAR(hvar);
+      TTableFvar::Write(font, fvar);
+      TTableHVAR::Write(font, hvar);
       tables.push_back({"fvar", fvar.Bytes()});
       tables.push_back({"HVAR", hvar.Bytes()});
     }

@@ -7,11 +7,16 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include "export/varexporter.h"
+#include "tables/tableavar.h"
+#include "tables/tablefvar.h"
+#include "tables/tablegvar.h"
+#include "tables/tablehvar.h"
+#include "tables/tablemvar.h"
+#include "tables/tablestat.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
 #include "tables/tableos_2.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "tables/truetypefontlight.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
@@ -74,10 +79,9 @@ class VariableFont : public ::testing::Test {
     return instance;
   }
 
-  QByteArray Table(void (TVarExporter::*aWriter)(TStream&)) {
-    TVarExporter exporter(font);
+  QByteArray Table(void (*aWriter)(TFontContainer&, TStream&)) {
     TMemoryStream stream;
-    (exporter.*aWriter)(stream);
+    aWriter(font, stream);
     return stream.Bytes();
   }
 
@@ -97,7 +101,7 @@ TEST_F(VariableFont, AnUnusedAxisStaysInSTATOnly) {
   value->SetElidable(true);
   value->AddAxisValue(wght, 400);
   font.StyleAttributes().ElidedFallbackNameID = 2;
-  const QByteArray stat = Table(&TVarExporter::SaveToStreamSTAT);
+  const QByteArray stat = Table(&TTableSTAT::Write);
   EXPECT_EQ(Be16(stat, 6), 2);    // designAxisCount
   EXPECT_EQ(Be32(stat, 8), 20u);  // designAxesOffset
   EXPECT_EQ(Be16(stat, 12), 1);
@@ -108,9 +112,9 @@ TEST_F(VariableFont, AnUnusedAxisStaysInSTATOnly) {
   EXPECT_EQ(Be16(stat, 36), 2);  // the value's offset from the offset array
   // format 1, axis 0, flags elidable, name 260, 400.0
   EXPECT_EQ(stat.mid(38), qmtest::Bytes({0, 1, 0, 0, 0, 2, 1, 4, 1, 0x90, 0, 0}));
-  EXPECT_EQ(Be16(Table(&TVarExporter::SaveToStreamFvar), 8), 1);
-  EXPECT_EQ(Be16(Table(&TVarExporter::SaveToStreamAvar), 6), 1);
-  EXPECT_EQ(Be16(Table(&TVarExporter::SaveToStreamGvar), 4), 1);
+  EXPECT_EQ(Be16(Table(&TTableFvar::Write), 8), 1);
+  EXPECT_EQ(Be16(Table(&TTableAvar::Write), 6), 1);
+  EXPECT_EQ(Be16(Table(&TTableGvar::Write), 4), 1);
 }
 
 TEST_F(VariableFont, STATOffsetsAndValueFormats) {
@@ -127,7 +131,7 @@ TEST_F(VariableFont, STATOffsetsAndValueFormats) {
   linked->SetOlderSiblingFont(true);
   linked->AddAxisValue(wght, 400);
   linked->linkedValue = 700;
-  const QByteArray stat = Table(&TVarExporter::SaveToStreamSTAT);
+  const QByteArray stat = Table(&TTableSTAT::Write);
   EXPECT_EQ(Be16(stat, 6), 3);
   EXPECT_EQ(Be32(stat, 14), 44u);  // 20 + 8 * 3
   EXPECT_EQ(Be16(stat, 44), 4);    // behind two offsets
@@ -140,14 +144,14 @@ TEST_F(VariableFont, FvarRecordsOfIncludedInstances) {
   AddInstance(400, 258, 6);
   AddInstance(650, 259, 0xFFFF, false);
   AddInstance(900, 260, 6);
-  QByteArray fvar = Table(&TVarExporter::SaveToStreamFvar);
+  QByteArray fvar = Table(&TTableFvar::Write);
   EXPECT_EQ(fvar.left(16), qmtest::Bytes({0, 1, 0, 0, 0, 16, 0, 2, 0, 1, 0, 20, 0, 2, 0, 8}));
   EXPECT_EQ(fvar.mid(16, 20), qmtest::Bytes({'w', 'g', 'h', 't', 0, 100, 0, 0, 1, 0x90, 0, 0, 3, 0x84, 0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(fvar.mid(36), qmtest::Bytes({1, 2, 0, 0, 1, 0x90, 0, 0, 1, 4, 0, 0, 3, 0x84, 0, 0}));
   // One PostScript name other than 6 or none: every record carries its own.
   font.VarInstances()[1]->SetInclude(true);
   font.VarInstances()[1]->PostScriptNameID = 270;
-  fvar = Table(&TVarExporter::SaveToStreamFvar);
+  fvar = Table(&TTableFvar::Write);
   EXPECT_EQ(Be16(fvar, 12), 3);
   EXPECT_EQ(Be16(fvar, 14), 10);
   EXPECT_EQ(Be16(fvar, 36 + 8), 6);
@@ -155,14 +159,14 @@ TEST_F(VariableFont, FvarRecordsOfIncludedInstances) {
 }
 
 TEST_F(VariableFont, MVAROnlyForVaryingMetricsSortedByTag) {
-  EXPECT_FALSE(TVarExporter(font).HasVariableMetrics());
-  EXPECT_EQ(Table(&TVarExporter::SaveToStreamMVAR).left(12), qmtest::Bytes({0, 1, 0, 0, 0, 0, 0, 8, 0, 0, 0, 12}));
+  EXPECT_FALSE(TTableMVAR::HasVariableMetrics(font));
+  EXPECT_EQ(Table(&TTableMVAR::Write).left(12), qmtest::Bytes({0, 1, 0, 0, 0, 0, 0, 8, 0, 0, 0, 12}));
   bold->Metrics().xHeight = 20;
   bold->Metrics().CapHeight = 30;
   bold->Metrics().TypoAscender = 10;
   font.FontMasters().InvalidateInstance();
-  EXPECT_TRUE(TVarExporter(font).HasVariableMetrics());
-  const QByteArray mvar = Table(&TVarExporter::SaveToStreamMVAR);
+  EXPECT_TRUE(TTableMVAR::HasVariableMetrics(font));
+  const QByteArray mvar = Table(&TTableMVAR::Write);
   EXPECT_EQ(Be16(mvar, 8), 3);
   EXPECT_EQ(Be16(mvar, 10), 12 + 24);
   EXPECT_EQ(mvar.mid(12, 4), QByteArray("cpht"));
@@ -171,7 +175,7 @@ TEST_F(VariableFont, MVAROnlyForVaryingMetricsSortedByTag) {
 }
 
 TEST_F(VariableFont, HVARMapsEveryGlyph) {
-  const QByteArray hvar = Table(&TVarExporter::SaveToStreamHVAR);
+  const QByteArray hvar = Table(&TTableHVAR::Write);
   EXPECT_EQ(Be16(hvar, 0), 1);
   EXPECT_EQ(Be32(hvar, 4), 20u);
   const uint32_t mapOffset = Be32(hvar, 8);
@@ -231,14 +235,13 @@ TEST_F(VariableFont, FontToolsInstancesMatchTheInterpolation) {
     name.SaveToStream(nameStream);
     tables.push_back({"name", nameStream.Bytes()});
   }
-  TVarExporter exporter(font);
-  const std::pair<const char*, void (TVarExporter::*)(TStream&)> writers[] = {
-      {"STAT", &TVarExporter::SaveToStreamSTAT}, {"avar", &TVarExporter::SaveToStreamAvar},
-      {"fvar", &TVarExporter::SaveToStreamFvar}, {"gvar", &TVarExporter::SaveToStreamGvar},
-      {"HVAR", &TVarExporter::SaveToStreamHVAR}, {"MVAR", &TVarExporter::SaveToStreamMVAR}};
+  const std::pair<const char*, void (*)(TFontContainer&, TStream&)> writers[] = {
+      {"STAT", &TTableSTAT::Write}, {"avar", &TTableAvar::Write},
+      {"fvar", &TTableFvar::Write}, {"gvar", &TTableGvar::Write},
+      {"HVAR", &TTableHVAR::Write}, {"MVAR", &TTableMVAR::Write}};
   for (const auto& [tag, writer] : writers) {
     TMemoryStream stream;
-    (exporter.*writer)(stream);
+    writer(font, stream);
     tables.push_back({tag, stream.Bytes()});
   }
   std::sort(tables.begin(), tables.end(), [](const auto& x, const auto& y) { return x.Tag < y.Tag; });
@@ -270,7 +273,7 @@ TEST_F(VariableFont, FontToolsInstancesMatchTheInterpolation) {
 }
 
 TEST_F(VariableFont, GvarShortOffsetsPadOddData) {
-  const QByteArray gvar = Table(&TVarExporter::SaveToStreamGvar);
+  const QByteArray gvar = Table(&TTableGvar::Write);
   EXPECT_EQ(Be16(gvar, 12), 2);  // glyphCount
   EXPECT_EQ(Be16(gvar, 14), 0);  // short offsets
   const uint16_t sharedCount = Be16(gvar, 6);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.scripts.h"

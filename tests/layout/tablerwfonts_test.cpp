@@ -19,7 +19,7 @@
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclass.h"

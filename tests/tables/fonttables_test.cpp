@@ -4,6 +4,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "tables/fonttables.h"
 #include "tables/tableotbase.h"
+#include "tables/tablestat.h"
 
 using namespace qm;
 

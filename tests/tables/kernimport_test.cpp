@@ -10,7 +10,7 @@
 #include <QProcess>
 
 #include "document/fontcontainer.h"
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 #include "fontdata/fontdata.records.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclass.h"

@@ -15,7 +15,7 @@
 
 #include "document/streams.streamguard.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "foundation/classes.streams.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"

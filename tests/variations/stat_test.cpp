@@ -2,7 +2,7 @@
 
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.streams.h"
-#include "fontdata/tablename.h"
+#include "fontdata/namelist.h"
 #include "foundation/lists.integerlist.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"

@@ -1,4 +1,4 @@
-#include "document/tablekern.h"
+#include "tables/tablekern.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include "fontdata/generalfontinfo.h"
 #include "fontdata/namedatatypes.h"
 #include "fontdata/tablebase.h"
-#include "fontdata/tablename.h"
+#include "tables/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "support/testsupport.h"
 
@@ -96,7 +96,7 @@ QByteArray Utf16BE(const QString& aText) {
 }
 
 // The bytes of one table of an sfnt file, found through its table directory.
-QByteArray SfntTable(const QString& aFileName, const char* aTag) {
+QByteArray SfntTableBytes(const QString& aFileName, const char* aTag) {
   TFileStream file(aFileName, TFileMode::fmOpenRead);
   const uint32_t version = ReadUInt32BE(file);
   if (version == 0x74746366) return QByteArray();  // collections are not read here
@@ -654,7 +654,7 @@ TEST(NameTable, SystemFontsReadAndWriteBackToTheSameRecords) {
   int checked = 0;
   for (const QString& file : fonts) {
     SCOPED_TRACE(file.toStdString());
-    const QByteArray raw = SfntTable(file, "name");
+    const QByteArray raw = SfntTableBytes(file, "name");
     if (raw.isEmpty()) continue;
     WarningCapture capture;
     TTableName original;
