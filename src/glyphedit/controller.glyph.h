@@ -585,6 +585,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool SnapResizeToGrid(TShiftState aShift, TResizeSnap& aSnap);
 
   void SelectNextOrPrevious(bool aNext, bool aReplace);
+  // The glyph the window's neighbour query names; false where it names none
+  // other than the shown one.
+  bool NeighbourGlyph(bool aNext, int32_t& aIndex);
   void KeyDownHandler(int& aKey, TShiftState aShift);
   void KeyCommands(int& aKey, TShiftState aShift);
   void ArrowKeyNudge(int aKey, TShiftState aShift);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
@@ -70,6 +71,38 @@ bool PressStateOfSelectTool(TGlyphMode aMode) {
       return true;
     default:
       return InRange(aMode, M::GM_MoveGuidelineDiagonalStart, M::GM_MoveGuidelineVerticalAngleStart);
+  }
+}
+
+// A press whose held move only turns it into its drag, past a threshold in
+// pixels; the presses that also set a cursor or begin a transform are not
+// among them.
+struct TPlainDragStart {
+  TGlyphMode Drag;
+  int32_t Threshold;
+};
+
+std::optional<TPlainDragStart> PlainDragStart(TGlyphMode aMode) {
+  switch (aMode) {
+    case M::GM_None: return TPlainDragStart{M::GM_RectangleSelectionStarted, 1};
+    case M::GM_ZoomInStart: return TPlainDragStart{M::GM_ZoomInStarted, 1};
+    case M::GM_MarqueeZoomStart: return TPlainDragStart{M::GM_MarqueeZoomStarted, 1};
+    case M::GM_ArtworkWorkingPointStart: return TPlainDragStart{M::GM_ArtworkWorkingPointStarted, 1};
+    case M::GM_ArtworkRotateStart: return TPlainDragStart{M::GM_ArtworkRotateStarted, 1};
+    case M::GM_MoveGuidelineDiagonalStart: return TPlainDragStart{M::GM_MoveGuidelineDiagonalStarted, 2};
+    case M::GM_GuidelineHorizontalStart: return TPlainDragStart{M::GM_GuidelineHorizontalStarted, 2};
+    case M::GM_GuidelineVerticalStart: return TPlainDragStart{M::GM_GuidelineVerticalStarted, 2};
+    case M::GM_MoveGuidelineHorizontalAngleStart:
+    case M::GM_MoveGuidelineVerticalAngleStart: return TPlainDragStart{M::GM_MoveGuidelineDiagonalAngleStarted, 2};
+    case M::GM_MoveBearingLeftStart: return TPlainDragStart{M::GM_MoveBearingLeftStarted, 3};
+    case M::GM_MoveBearingRightStart: return TPlainDragStart{M::GM_MoveBearingRightStarted, 3};
+    case M::GM_MoveBearingTopStart: return TPlainDragStart{M::GM_MoveBearingTopStarted, 3};
+    case M::GM_MoveBearingBottomStart: return TPlainDragStart{M::GM_MoveBearingBottomStarted, 3};
+    case M::GM_PointWorkingControlPointStart: return TPlainDragStart{M::GM_PointWorkingControlPointStarted, 4};
+    case M::GM_ContourWorkingControlPointStart: return TPlainDragStart{M::GM_ContourWorkingControlPointStarted, 4};
+    case M::GM_NewObjectStart: return TPlainDragStart{M::GM_NewObjectStarted, 4};
+    case M::GM_MoveAnchorStart: return TPlainDragStart{M::GM_MoveAnchorStarted, 5};
+    default: return std::nullopt;
   }
 }
 
@@ -519,6 +552,10 @@ void TControllerGlyph::MouseMove(TShiftState aShift, int32_t aX, int32_t aY) {
 }
 
 void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor) {
+  if (const std::optional<TPlainDragStart> start = PlainDragStart(fGlyphMode)) {
+    if (DragThresholdPassed(start->Threshold)) SetGlyphMode(start->Drag);
+    return;
+  }
   const bool ctrl = IncludesCtrl(aShift);
   auto repaint = [this] {
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
@@ -536,26 +573,10 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
     repaint();
   };
   switch (fGlyphMode) {
-    case M::GM_None:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_RectangleSelectionStarted);
-      break;
     case M::GM_HandStarted:
       if (fControllerGlyphActions != nullptr)
         fControllerGlyphActions->ScrollByInteger(StartPointObsolete.X - aX, StartPointObsolete.Y - aY);
       StartPointObsolete = {aX, aY};
-      break;
-    case M::GM_ZoomInStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ZoomInStarted);
-      break;
-    case M::GM_MarqueeZoomStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_MarqueeZoomStarted);
-      break;
-    case M::GM_MoveBearingLeftStart:
-    case M::GM_MoveBearingRightStart:
-    case M::GM_MoveBearingTopStart:
-    case M::GM_MoveBearingBottomStart:
-      if (DragThresholdPassed(3))
-        SetGlyphMode(static_cast<TGlyphMode>(static_cast<int>(fGlyphMode) + 4));
       break;
     case M::GM_MovePointsStart:
     case M::GM_MovePointsAlreadySelectedStart:
@@ -587,9 +608,6 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       if (PointSelectionMode() == TPointSelectionMode::psmResize) UpdateResize(aShift, aX, aY);
       repaint();
       break;
-    case M::GM_PointWorkingControlPointStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_PointWorkingControlPointStarted);
-      break;
     case M::GM_ContourWorkingPointStart:
       if (DragThresholdPassed(4)) {
         SetGlyphMode(M::GM_ContourWorkingPointStarted);
@@ -600,21 +618,9 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       TransformStep(aShift, aX, aY, false);
       repaint();
       break;
-    case M::GM_ContourWorkingControlPointStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_ContourWorkingControlPointStarted);
-      break;
-    case M::GM_MoveGuidelineDiagonalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalStarted);
-      break;
     case M::GM_MoveGuidelineDiagonalAngleStart:
       if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
       aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecSizeAll;
-      break;
-    case M::GM_GuidelineHorizontalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineHorizontalStarted);
-      break;
-    case M::GM_GuidelineVerticalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineVerticalStarted);
       break;
     case M::GM_MoveGuidelineHorizontalStart:
     case M::GM_MoveGuidelineHorizontalStarted:
@@ -629,10 +635,6 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       repaint();
       break;
     }
-    case M::GM_MoveGuidelineHorizontalAngleStart:
-    case M::GM_MoveGuidelineVerticalAngleStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
-      break;
     case M::GM_MoveGuidelineDiagonalAngleStarted:
       if (fControllerGlyphActions != nullptr) {
         // The pivot is where the turn started.
@@ -659,23 +661,11 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       fFreehandContour->AddNewCoordinatePoint(fCursorPositionInUnits, true);
       repaint();
       break;
-    case M::GM_NewObjectStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_NewObjectStarted);
-      break;
-    case M::GM_MoveAnchorStart:
-      if (DragThresholdPassed(5)) SetGlyphMode(M::GM_MoveAnchorStarted);
-      break;
     case M::GM_MoveArtworkStart:
       if (DragThresholdPassed(1)) {
         aCursor = TEditorCursor::ecSizeAll;
         SetGlyphMode(M::GM_MoveArtworkStarted);
       }
-      break;
-    case M::GM_ArtworkWorkingPointStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkWorkingPointStarted);
-      break;
-    case M::GM_ArtworkRotateStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkRotateStarted);
       break;
     case M::GM_MoveArtworkStarted:
       aCursor = TEditorCursor::ecSizeAll;
