@@ -32,7 +32,8 @@ struct TMouseStates {
 
   // A press that made no gesture, or one done at its press: back to the rest.
   class TBackTo;
-  // Shift or a handle toggle chose at the press: back to idle, default cursor.
+  // A click whose press did all its work (a Shift toggle, an anchor that may
+  // not move): back to idle with the default cursor.
   class TToggled;
   class TIdleClick;
   class TPenTool;
