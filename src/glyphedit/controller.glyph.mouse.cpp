@@ -27,7 +27,6 @@
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
-#include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 
 namespace qm {

@@ -10,7 +10,6 @@
 #include <QString>
 
 #include "document/guidelinesettings.h"
-#include "document/quillmarkproject.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
