@@ -537,6 +537,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void GlyphSyncSelection(TFontContainerEventManager* aSender) override;
 
  private:
+  // The mouse modes' releases (controller.glyph.mousestates).
+  friend struct TMouseStates;
   TFontContainer& Font() const;
   TQuillmarkProject& Project() const;
   TGuideLineSettings& Guidelines() const;
@@ -561,11 +563,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY);
   void EndMove();
   void ReportMouseError(const std::exception& aError);
-  void CommitBearing(TGlyphMode aMode);
-  void CommitZoomRectangle(bool aMarquee);
-  void CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY);
   void CommitHandleTransform();
-  void SnapGuidelineEnd();
 
   // handles
   void BeginResize(bool aPoints, TShiftState aShift, int32_t aX, int32_t aY);
@@ -587,6 +585,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool SnapResizeToGrid(TShiftState aShift, TResizeSnap& aSnap);
 
   void SelectNextOrPrevious(bool aNext, bool aReplace);
+  // The glyph the window's neighbour query names; false where it names none
+  // other than the shown one.
+  bool NeighbourGlyph(bool aNext, int32_t& aIndex);
   void KeyDownHandler(int& aKey, TShiftState aShift);
   void KeyCommands(int& aKey, TShiftState aShift);
   void ArrowKeyNudge(int aKey, TShiftState aShift);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -629,36 +630,33 @@ bool TControllerGlyph::JumpToGlyph(int32_t aGlyphIndex) {
   return true;
 }
 
-bool TControllerGlyph::GlyphPrevious() {
-  if (!GetPrevGlyph) return false;
+bool TControllerGlyph::NeighbourGlyph(bool aNext, int32_t& aIndex) {
+  const std::function<void(int32_t, int32_t&)>& neighbour = aNext ? GetNextGlyph : GetPrevGlyph;
+  if (!neighbour) return false;
   const int32_t current = GlyphIndex();
-  int32_t next = current;
-  GetPrevGlyph(current, next);
-  return next != current && JumpToGlyph(next);
+  aIndex = current;
+  neighbour(current, aIndex);
+  return aIndex != current;
+}
+
+bool TControllerGlyph::GlyphPrevious() {
+  int32_t index = -1;
+  return NeighbourGlyph(false, index) && JumpToGlyph(index);
 }
 
 bool TControllerGlyph::GlyphNext() {
-  if (!GetNextGlyph) return false;
-  const int32_t current = GlyphIndex();
-  int32_t next = current;
-  GetNextGlyph(current, next);
-  return next != current && JumpToGlyph(next);
+  int32_t index = -1;
+  return NeighbourGlyph(true, index) && JumpToGlyph(index);
 }
 
 bool TControllerGlyph::CanNavPrevious() {
-  if (!GetPrevGlyph) return false;
-  const int32_t current = GlyphIndex();
-  int32_t next = current;
-  GetPrevGlyph(current, next);
-  return next != current;
+  int32_t index = -1;
+  return NeighbourGlyph(false, index);
 }
 
 bool TControllerGlyph::CanNavNext() {
-  if (!GetNextGlyph) return false;
-  const int32_t current = GlyphIndex();
-  int32_t next = current;
-  GetNextGlyph(current, next);
-  return next != current;
+  int32_t index = -1;
+  return NeighbourGlyph(true, index);
 }
 
 }  // namespace qm

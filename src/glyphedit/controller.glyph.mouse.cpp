@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
@@ -19,13 +20,13 @@
 #include "outline/effectiveanchors.h"
 #include "document/referenceartwork.h"
 #include "glyphedit/controller.glyph.h"
+#include "glyphedit/controller.glyph.mousestates.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
-#include "outline/outlinemetrics.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -72,6 +73,38 @@ bool PressStateOfSelectTool(TGlyphMode aMode) {
   }
 }
 
+// A press whose held move only turns it into its drag, past a threshold in
+// pixels; the presses that also set a cursor or begin a transform are not
+// among them.
+struct TPlainDragStart {
+  TGlyphMode Drag;
+  int32_t Threshold;
+};
+
+std::optional<TPlainDragStart> PlainDragStart(TGlyphMode aMode) {
+  switch (aMode) {
+    case M::GM_None: return TPlainDragStart{M::GM_RectangleSelectionStarted, 1};
+    case M::GM_ZoomInStart: return TPlainDragStart{M::GM_ZoomInStarted, 1};
+    case M::GM_MarqueeZoomStart: return TPlainDragStart{M::GM_MarqueeZoomStarted, 1};
+    case M::GM_ArtworkWorkingPointStart: return TPlainDragStart{M::GM_ArtworkWorkingPointStarted, 1};
+    case M::GM_ArtworkRotateStart: return TPlainDragStart{M::GM_ArtworkRotateStarted, 1};
+    case M::GM_MoveGuidelineDiagonalStart: return TPlainDragStart{M::GM_MoveGuidelineDiagonalStarted, 2};
+    case M::GM_GuidelineHorizontalStart: return TPlainDragStart{M::GM_GuidelineHorizontalStarted, 2};
+    case M::GM_GuidelineVerticalStart: return TPlainDragStart{M::GM_GuidelineVerticalStarted, 2};
+    case M::GM_MoveGuidelineHorizontalAngleStart:
+    case M::GM_MoveGuidelineVerticalAngleStart: return TPlainDragStart{M::GM_MoveGuidelineDiagonalAngleStarted, 2};
+    case M::GM_MoveBearingLeftStart: return TPlainDragStart{M::GM_MoveBearingLeftStarted, 3};
+    case M::GM_MoveBearingRightStart: return TPlainDragStart{M::GM_MoveBearingRightStarted, 3};
+    case M::GM_MoveBearingTopStart: return TPlainDragStart{M::GM_MoveBearingTopStarted, 3};
+    case M::GM_MoveBearingBottomStart: return TPlainDragStart{M::GM_MoveBearingBottomStarted, 3};
+    case M::GM_PointWorkingControlPointStart: return TPlainDragStart{M::GM_PointWorkingControlPointStarted, 4};
+    case M::GM_ContourWorkingControlPointStart: return TPlainDragStart{M::GM_ContourWorkingControlPointStarted, 4};
+    case M::GM_NewObjectStart: return TPlainDragStart{M::GM_NewObjectStarted, 4};
+    case M::GM_MoveAnchorStart: return TPlainDragStart{M::GM_MoveAnchorStarted, 5};
+    default: return std::nullopt;
+  }
+}
+
 TEditorCursor HandleCursor(TWorkingPoint aPoint) {
   switch (aPoint) {
     case TWorkingPoint::wpTop:
@@ -111,28 +144,6 @@ double HandleAngle(double dx, double dy) {
   double a = std::atan(dx / dy);
   if (dy < 0) a += std::numbers::pi;
   return a;
-}
-
-// Deletes the guideline at aIndex when there is one.
-template <class TList>
-bool DeleteGuidelineAt(TList& aList, int32_t aIndex) {
-  if (aIndex < 0 || aIndex >= aList.Count()) return false;
-  aList.BeginUpdate();
-  aList.Delete(aIndex);
-  aList.EndUpdate();
-  return true;
-}
-
-// A horizontal or vertical guideline pulled out (aMoved false) or moved to
-// aAt: the moved one goes unless Ctrl keeps it, and a release outside the
-// paint box places none.
-template <class TList>
-void CommitAxisGuideline(TList& aList, bool aMoved, int32_t aIndex, bool aCtrl, bool aInside, double aAt) {
-  if (!aMoved && !aInside) return;
-  aList.BeginUpdate();
-  if (aMoved && !aCtrl && aIndex >= 0 && aIndex < aList.Count()) aList.Delete(aIndex);
-  if (aInside) aList.Add(aAt);
-  aList.EndUpdate();
 }
 
 }  // namespace
@@ -540,6 +551,10 @@ void TControllerGlyph::MouseMove(TShiftState aShift, int32_t aX, int32_t aY) {
 }
 
 void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor) {
+  if (const std::optional<TPlainDragStart> start = PlainDragStart(fGlyphMode)) {
+    if (DragThresholdPassed(start->Threshold)) SetGlyphMode(start->Drag);
+    return;
+  }
   const bool ctrl = IncludesCtrl(aShift);
   auto repaint = [this] {
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
@@ -557,26 +572,10 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
     repaint();
   };
   switch (fGlyphMode) {
-    case M::GM_None:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_RectangleSelectionStarted);
-      break;
     case M::GM_HandStarted:
       if (fControllerGlyphActions != nullptr)
         fControllerGlyphActions->ScrollByInteger(StartPointObsolete.X - aX, StartPointObsolete.Y - aY);
       StartPointObsolete = {aX, aY};
-      break;
-    case M::GM_ZoomInStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ZoomInStarted);
-      break;
-    case M::GM_MarqueeZoomStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_MarqueeZoomStarted);
-      break;
-    case M::GM_MoveBearingLeftStart:
-    case M::GM_MoveBearingRightStart:
-    case M::GM_MoveBearingTopStart:
-    case M::GM_MoveBearingBottomStart:
-      if (DragThresholdPassed(3))
-        SetGlyphMode(static_cast<TGlyphMode>(static_cast<int>(fGlyphMode) + 4));
       break;
     case M::GM_MovePointsStart:
     case M::GM_MovePointsAlreadySelectedStart:
@@ -608,9 +607,6 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       if (PointSelectionMode() == TPointSelectionMode::psmResize) UpdateResize(aShift, aX, aY);
       repaint();
       break;
-    case M::GM_PointWorkingControlPointStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_PointWorkingControlPointStarted);
-      break;
     case M::GM_ContourWorkingPointStart:
       if (DragThresholdPassed(4)) {
         SetGlyphMode(M::GM_ContourWorkingPointStarted);
@@ -621,21 +617,9 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       TransformStep(aShift, aX, aY, false);
       repaint();
       break;
-    case M::GM_ContourWorkingControlPointStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_ContourWorkingControlPointStarted);
-      break;
-    case M::GM_MoveGuidelineDiagonalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalStarted);
-      break;
     case M::GM_MoveGuidelineDiagonalAngleStart:
       if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
       aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecSizeAll;
-      break;
-    case M::GM_GuidelineHorizontalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineHorizontalStarted);
-      break;
-    case M::GM_GuidelineVerticalStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineVerticalStarted);
       break;
     case M::GM_MoveGuidelineHorizontalStart:
     case M::GM_MoveGuidelineHorizontalStarted:
@@ -650,10 +634,6 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       repaint();
       break;
     }
-    case M::GM_MoveGuidelineHorizontalAngleStart:
-    case M::GM_MoveGuidelineVerticalAngleStart:
-      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
-      break;
     case M::GM_MoveGuidelineDiagonalAngleStarted:
       if (fControllerGlyphActions != nullptr) {
         // The pivot is where the turn started.
@@ -680,23 +660,11 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       fFreehandContour->AddNewCoordinatePoint(fCursorPositionInUnits, true);
       repaint();
       break;
-    case M::GM_NewObjectStart:
-      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_NewObjectStarted);
-      break;
-    case M::GM_MoveAnchorStart:
-      if (DragThresholdPassed(5)) SetGlyphMode(M::GM_MoveAnchorStarted);
-      break;
     case M::GM_MoveArtworkStart:
       if (DragThresholdPassed(1)) {
         aCursor = TEditorCursor::ecSizeAll;
         SetGlyphMode(M::GM_MoveArtworkStarted);
       }
-      break;
-    case M::GM_ArtworkWorkingPointStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkWorkingPointStarted);
-      break;
-    case M::GM_ArtworkRotateStart:
-      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkRotateStarted);
       break;
     case M::GM_MoveArtworkStarted:
       aCursor = TEditorCursor::ecSizeAll;
@@ -886,9 +854,8 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
     CheckActiveLayer();
     if (aButton == TMouseButton::mbRight) {
       if (fGlyphMode == M::GM_FreeDrawStarted) {
-        fFreeDrawLayer.EndStroke();
-        SetGlyphMode(M::GM_FreeDrawRestart);
-        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+        // The right button ends an erasing stroke as the left one a drawn one.
+        TMouseStates::Of(fGlyphMode)->Up(*this, {aShift, aX, aY, nullptr});
       } else if (PressStateOfSelectTool(fGlyphMode)) {
         // A right press (the context menu's) selects but starts no gesture:
         // its release leaves no press state behind for the next left press.
@@ -940,346 +907,8 @@ void TControllerGlyph::ReportMouseError(const std::exception& aError) {
 }
 
 void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
-  const bool shift = aShift.Contains(TShiftStateFlag::ssShift);
-  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
-  auto refresh = [this] {
-    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
-  };
-  auto middle = [this] {
-    return RectCenterPixel({fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y, fMouseMoveData.fPointLast.X,
-                            fMouseMoveData.fPointLast.Y});
-  };
-  switch (fGlyphMode) {
-    case M::GM_UserDefinedContour:
-    case M::GM_UserDefinedContourDragging:
-    case M::GM_UserDefinedContourSelect:
-    case M::GM_UserDefinedContourSelectMove:
-      PenMouseUp();
-      break;
-    case M::GM_HandStarted:
-      SetGlyphMode(M::GM_HandStart);
-      break;
-    case M::GM_None:
-      // A click on a neighbour in the text line edits that glyph.
-      TextGlyphAt(aX, aY, true);
-      break;
-    case M::GM_RectangleSelectionStarted:
-      if (layer != nullptr) {
-        if (!shift && !InColorEditMode()) ClearAnchorElementPointSelections(*layer);
-        SelectInSlantedRectangle(*layer);
-      }
-      refresh();
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_ZoomInStart:
-    case M::GM_MarqueeZoomStart: {
-      double factor = 1.25;
-      if (fGlyphMode == M::GM_MarqueeZoomStart && fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut) factor = 0.8;
-      if (fControllerGlyphActions != nullptr) {
-        fControllerGlyphActions->ZoomAtPoint(ZoomFactor() * factor, middle());
-        refresh();
-      }
-      break;
-    }
-    case M::GM_ZoomInStarted:
-      CommitZoomRectangle(false);
-      SetGlyphMode(M::GM_ZoomInStart);
-      break;
-    case M::GM_ZoomOutStarted:
-      SetGlyphMode(M::GM_ZoomInStart);
-      break;
-    case M::GM_MarqueeZoomStarted:
-      CommitZoomRectangle(true);
-      SetGlyphMode(M::GM_MarqueeZoomStart);
-      break;
-    case M::GM_MoveBearingLeftStarted:
-    case M::GM_MoveBearingRightStarted:
-    case M::GM_MoveBearingTopStarted:
-    case M::GM_MoveBearingBottomStarted:
-      CommitBearing(fGlyphMode);
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_MovePointsAlreadySelectedStart:
-      if (!fMoveStartedFromLasso && layer != nullptr) {
-        if (layer->PointSelectionMode() != TPointSelectionMode::psmMove)
-          layer->SetPointSelectionMode(TPointSelectionMode::psmMove);
-        else if (layer->Selection().PointSelection().Count() > 1)
-          layer->SetPointSelectionMode(TPointSelectionMode::psmResize);
-      }
-      EndMove();
-      break;
-    case M::GM_MovePointsStarted:
-      if (layer != nullptr) {
-        // The move options are the point actions' bits.
-        const TPointActions actions = TPointActions::FromBits(static_cast<uint32_t>(SnapMovedPoints()));
-        fSelection.GlyphMoveSelectedPointsAndJoin(fDragData.DiffUnits().X, fDragData.DiffUnits().Y, actions,
-                                                  PixelsToUnits(fSnapDist));
-      }
-      EndMove();
-      break;
-    case M::GM_MoveElementsAlreadySelectedStart:
-      if (!fMoveStartedFromLasso && layer != nullptr)
-        layer->SetContourSelectionMode(layer->ContourSelectionMode() == TContourSelectionMode::csmResize
-                                           ? TContourSelectionMode::csmRotateAndSkew
-                                           : TContourSelectionMode::csmResize);
-      EndMove();
-      break;
-    case M::GM_MoveElementsStarted:
-      if (layer != nullptr) {
-        SnapElementsBox();
-        if (IncludesCtrl(aShift))
-          fSelection.GlyphCopySelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
-        else
-          fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
-      }
-      EndMove();
-      break;
-    case M::GM_MovePointsStart:
-    case M::GM_MoveElementsStart:
-      EndMove();
-      break;
-    case M::GM_OutlineSelectedStarted:
-      if (layer != nullptr)
-        fSelection.SegmentMove(CanvasToUnits(fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y),
-                               fCursorPositionInUnits, static_cast<float>(PixelsToUnits(fDragDist)));
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_PointWorkingPointStarted:
-    case M::GM_ContourWorkingPointStarted:
-      if (layer != nullptr) CommitHandleTransform();
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_PointWorkingControlPointStarted:
-      SetPointSelectionControlPointUnits(CanvasToUnits(aX, aY));
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_ContourWorkingControlPointStarted:
-      SetContourSelectionControlPointUnits(CanvasToUnits(aX, aY));
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_MoveGuidelineDiagonalStarted:
-    case M::GM_MoveGuidelineDiagonalAngleStarted:
-    case M::GM_GuidelineHorizontalStarted:
-    case M::GM_MoveGuidelineHorizontalStarted:
-    case M::GM_GuidelineVerticalStarted:
-    case M::GM_MoveGuidelineVerticalStarted:
-      CommitGuideline(aShift, aX, aY);
-      SetGlyphMode(M::GM_None);
-      if (fControllerFontActions != nullptr) fControllerFontActions->UpdateAllGlyphForms();
-      break;
-    case M::GM_FreeDrawStarted:
-      fFreeDrawLayer.EndStroke();
-      SetGlyphMode(M::GM_FreeDrawRestart);
-      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
-      break;
-    case M::GM_FreehandStart:
-      refresh();
-      break;
-    case M::GM_FreehandStarted:
-      if (layer != nullptr) ToggleSelectionInLasso(*layer);
-      refresh();
-      SetGlyphMode(M::GM_FreehandStart);
-      break;
-    case M::GM_MeasureStart:
-    case M::GM_MeasureStarted:
-      ClearMeasureInk();
-      refresh();
-      SetGlyphMode(M::GM_MeasureStart);
-      break;
-    case M::GM_KnifeStarted: {
-      const TCoordinatePoint start = fDragData.PointStartUnits();
-      const TCoordinatePoint end = fDragData.PointEndUnits();
-      try {
-        if (layer != nullptr) fSelection.KnifeOperation(start, end);
-      } catch (const std::exception& e) {
-        if (fControllerGlyphActions != nullptr)
-          fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(e.what()), QString(), 0);
-      }
-      SetGlyphMode(M::GM_KnifeStart);
-      refresh();
-      break;
-    }
-    case M::GM_NewObjectStarted:
-      SnapDragEnd();
-      CreateNewObject();
-      SetGlyphMode(M::GM_NewObjectStart);
-      break;
-    case M::GM_MoveAnchorStarted:
-      if (layer != nullptr) {
-        fDragData.CalculateBestEndPoint(shift, true);
-        if (dynamic_cast<TGlyphLayerDesignHelper*>(fAuxiliaryLayer) != nullptr)
-          MoveHelperLayerAnchors(RoundToInt(fDragData.DiffUnits().X), RoundToInt(fDragData.DiffUnits().Y));
-        else
-          fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
-      }
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_OutlineSelectedStart:
-      // A click on a segment selects its ends.
-      SelectSegmentAt(CanvasToUnits(fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y),
-                      PixelsToUnits(fDragDist), shift);
-      SetGlyphMode(M::GM_None);
-      refresh();
-      break;
-    case M::GM_MoveArtworkStart:
-      if (fArtworkAlreadySelected) fArtworkRotateMode = !fArtworkRotateMode;
-      SetGlyphMode(M::GM_None);
-      ArtworkSelectionShown();
-      break;
-    case M::GM_MoveArtworkStarted:
-      DragArtworkMove();
-      SetGlyphMode(M::GM_None);
-      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
-      break;
-    case M::GM_ArtworkWorkingPointStarted:
-      DragArtworkScale();
-      SetGlyphMode(M::GM_None);
-      ArtworkSelectionShown();
-      break;
-    case M::GM_ArtworkRotateStarted:
-      DragArtworkRotate();
-      SetGlyphMode(M::GM_None);
-      ArtworkSelectionShown();
-      break;
-    case M::GM_ArtworkWorkingPointStart:
-    case M::GM_ArtworkRotateStart:
-      SetGlyphMode(M::GM_None);
-      break;
-    case M::GM_DUMMY:
-      SetGlyphMode(M::GM_None);
-      SetCursor(TEditorCursor::ecDefault);
-      break;
-    default:
-      if (InRange(fGlyphMode, M::GM_MoveBearingLeftStart, M::GM_MoveBearingBottomStart) ||
-          fGlyphMode == M::GM_PointWorkingPointStart || fGlyphMode == M::GM_PointWorkingControlPointStart ||
-          fGlyphMode == M::GM_ContourWorkingPointStart || fGlyphMode == M::GM_ContourWorkingControlPointStart ||
-          InRange(fGlyphMode, M::GM_MoveGuidelineDiagonalStart, M::GM_MoveGuidelineVerticalAngleStart) ||
-          fGlyphMode == M::GM_MoveAnchorStart)
-        SetGlyphMode(M::GM_None);
-      break;
-  }
-}
-
-void TControllerGlyph::CommitZoomRectangle(bool aMarquee) {
-  if (fControllerGlyphActions == nullptr) return;
-  const int32_t ruler = fGlyphEditPainter != nullptr ? fGlyphEditPainter->fRulerSize : 0;
-  const double areaW = fControllerGlyphActions->GetPaintBoxWidth() - ruler;
-  const double areaH = fControllerGlyphActions->GetPaintBoxHeight() - ruler;
-  const double extW = std::abs(fMouseMoveData.fPointLast.X - fMouseMoveData.fPointFirst.X);
-  const double extH = std::abs(fMouseMoveData.fPointLast.Y - fMouseMoveData.fPointFirst.Y);
-  double zoom = 100000;
-  if (areaW > 0 && areaH > 0) {
-    const bool horizontal = extW / areaW >= extH / areaH;
-    const double ext = horizontal ? extW : extH;
-    if (ext > 0) zoom = (horizontal ? areaW : areaH) / ext * ZoomFactor();
-  }
-  if (aMarquee && fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut) zoom = zoom != 0 ? 1 / zoom : 100000;
-  const TPoint centre = RectCenterPixel({fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y,
-                                         fMouseMoveData.fPointLast.X, fMouseMoveData.fPointLast.Y});
-  fControllerGlyphActions->ZoomAtPoint(zoom, centre);
-  fControllerGlyphActions->RefreshGlyph();
-}
-
-void TControllerGlyph::CommitBearing(TGlyphMode aMode) {
-  TBaseGlyphLayer* layer = ActiveLayer();
-  if (layer == nullptr) return;
-  fDragData.CalculateBestEndPoint(false, false);
-  const double diffX = fDragData.DiffUnits().X;
-  const TOutlineMetrics& metrics = layer->Metrics();
-  switch (aMode) {
-    case M::GM_MoveBearingLeftStarted:
-      if (metrics.IntValueAW() != 0 || diffX < 1) {
-        fSelection.OutlineMetricsLSB(metrics.ValueLSBSlanted() - diffX);
-        // The outline keeps its place on screen.
-        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->ScrollByFloat(static_cast<float>(-diffX), 0);
-      } else {
-        fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + diffX);
-      }
-      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
-      break;
-    case M::GM_MoveBearingRightStarted:
-      fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + diffX);
-      break;
-    case M::GM_MoveBearingTopStarted:
-      fSelection.OutlineMetricsTSB(fDragData.PointEndUnits().Y - layer->Outline().BoundingBox().Bottom);
-      break;
-    case M::GM_MoveBearingBottomStarted:
-      fSelection.OutlineMetricsBSB(layer->Outline().BoundingBox().Top - fDragData.PointEndUnits().Y);
-      break;
-    default:
-      break;
-  }
-}
-
-void TControllerGlyph::SnapGuidelineEnd() {
-  // Placing or moving a straight guideline snaps to the outline; a turned or
-  // diagonal one keeps the cursor as it is (Shift chose the turn).
-  switch (fGlyphMode) {
-    case M::GM_GuidelineHorizontalStarted:
-    case M::GM_MoveGuidelineHorizontalStarted:
-    case M::GM_GuidelineVerticalStarted:
-    case M::GM_MoveGuidelineVerticalStarted:
-      SnapGuidelineDrag();
-      break;
-    default:
-      fDragData.CalculateBestEndPoint(false, false);
-      break;
-  }
-}
-
-void TControllerGlyph::CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY) {
-  TGuideLineSettings& g = Guidelines();
-  const bool inside = InsidePaintBox(aX, aY);
-  const bool ctrl = IncludesCtrl(aShift);
-  SnapGuidelineEnd();
-  const TCoordinatePoint end = fDragData.PointEndUnits();
-  TGuidelinesHorizontal& horizontal = g.GuidelinesHorizontal();
-  TGuidelinesVertical& vertical = g.GuidelinesVertical();
-  TGuidelinesDiagonal& diagonal = g.GuidelinesDiagonal();
-  g.BeginUpdate();
-  try {
-    switch (fGlyphMode) {
-      case M::GM_MoveGuidelineDiagonalStarted:
-        if (TheDiagonalGuidelineIndex >= 0 && TheDiagonalGuidelineIndex < diagonal.Count()) {
-          diagonal.BeginUpdate();
-          if (inside) {
-            if (TGuidelineDiagonal* copy = diagonal.Duplicate(TheDiagonalGuidelineIndex))
-              copy->Move(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
-          }
-          if (!ctrl) diagonal.Delete(TheDiagonalGuidelineIndex);
-          diagonal.EndUpdate();
-        }
-        break;
-      case M::GM_MoveGuidelineDiagonalAngleStarted: {
-        // The turned guideline, of whichever kind, becomes a diagonal one.
-        DeleteGuidelineAt(horizontal, TheHorizontalGuidelineIndex) ||
-            DeleteGuidelineAt(vertical, TheVerticalGuidelineIndex) ||
-            DeleteGuidelineAt(diagonal, TheDiagonalGuidelineIndex);
-        const TCoordinatePoint start = fDragData.PointStartUnits();
-        diagonal.BeginUpdate();
-        diagonal.Add({RoundToInt(start.X), RoundToInt(start.Y)}, {RoundToInt(end.X), RoundToInt(end.Y)}, 0,
-                     TGuideType::gtDiagonalPoints);
-        diagonal.EndUpdate();
-        break;
-      }
-      case M::GM_GuidelineHorizontalStarted:
-      case M::GM_MoveGuidelineHorizontalStarted:
-        CommitAxisGuideline(horizontal, fGlyphMode == M::GM_MoveGuidelineHorizontalStarted, TheHorizontalGuidelineIndex,
-                            ctrl, inside, end.Y);
-        break;
-      case M::GM_GuidelineVerticalStarted:
-      case M::GM_MoveGuidelineVerticalStarted:
-        CommitAxisGuideline(vertical, fGlyphMode == M::GM_MoveGuidelineVerticalStarted, TheVerticalGuidelineIndex, ctrl,
-                            inside, end.X);
-        break;
-      default:
-        break;
-    }
-  } catch (...) {
-    g.EndUpdate();
-    throw;
-  }
-  g.EndUpdate();
+  const TMouseStates::TRelease up{aShift, aX, aY, ValidGlyph() ? ActiveLayer() : nullptr};
+  if (const TMouseStates::TState* state = TMouseStates::Of(fGlyphMode)) state->Up(*this, up);
 }
 
 // ---- handles

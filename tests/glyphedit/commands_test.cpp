@@ -565,6 +565,29 @@ TEST_F(Commands, AClickOnAnAnchorSelectsItAndShiftTogglesIt) {
   EXPECT_EQ(Undos(), 1);
 }
 
+TEST_F(Commands, ADraggedAnchorLandsAtTheReleaseInOneStep) {
+  Show("square");
+  TAnchorClass* top = AddAnchor("top", 300, 700);
+  auto position = [&] {
+    const TOTGPOSAnchor* a =
+        h.Doc().FeatureSet().Anchors().AuthoredAnchor(C().GlyphContainer(), &Layer(), top->Id, false, 0);
+    return a != nullptr ? TPoint{a->XCoord, a->YCoord} : TPoint{-1, -1};
+  };
+  Press(301, 699);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveAnchorStart);
+  MoveTo(320, 710);
+  MoveTo(341, 719);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveAnchorStarted);
+  Release(341, 719);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  // The drag is measured from the anchor, not from the press beside it: the
+  // anchor lands where the button is let go.
+  EXPECT_EQ(position(), (TPoint{341, 719}));
+  EXPECT_EQ(Undos(), 1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(position(), (TPoint{300, 700}));
+}
+
 TEST_F(Commands, ADoubleClickOnAnAnchorOpensItsDialog) {
   Show("square");
   TAnchorClass* top = AddAnchor("top", 300, 700);

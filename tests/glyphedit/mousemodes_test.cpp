@@ -437,3 +437,152 @@ TEST_F(MouseModes, TopAndBottomBearingLines) {
   EXPECT_EQ(C().GlyphMode(), M::GM_None);
   Release(800, top);
 }
+
+// Each row drags one of the three guidelines (horizontal at 700, vertical at
+// 900, diagonal through (1000, 350)) and lists every guideline after the
+// release. A release is no undo step and tells the font window once.
+TEST_F(MouseModes, GuidelineReleases) {
+  using TLine = std::pair<TPoint, TPoint>;
+  const TLine diagonal{{950, 300}, {1050, 400}};
+  struct Row {
+    const char* Name;
+    double X, Y, ToX, ToY;  // font units; y 950 or x -130 lie outside the paint box
+    TShiftState Shift;
+    std::vector<int32_t> Horizontal, Vertical;
+    std::vector<TLine> Diagonal;
+  };
+  const std::vector<Row> rows = {
+      {"horizontal moved", 800, 700, 800, 600, kNone, {600}, {900}, {diagonal}},
+      {"horizontal copied", 800, 700, 800, 600, kCtrl, {700, 600}, {900}, {diagonal}},
+      {"horizontal dropped outside", 800, 700, 800, 950, kNone, {}, {900}, {diagonal}},
+      {"horizontal copied outside", 800, 700, 800, 950, kCtrl, {700}, {900}, {diagonal}},
+      {"horizontal turned", 800, 700, 850, 750, kShift, {}, {900}, {diagonal, {{800, 700}, {850, 750}}}},
+      {"vertical moved", 900, 100, 1000, 100, kNone, {700}, {1000}, {diagonal}},
+      {"vertical copied", 900, 100, 1000, 100, kCtrl, {700}, {900, 1000}, {diagonal}},
+      {"vertical dropped outside", 900, 100, -130, 100, kNone, {700}, {}, {diagonal}},
+      {"vertical turned", 900, 100, 950, 160, kShift, {700}, {}, {diagonal, {{900, 100}, {950, 160}}}},
+      {"diagonal moved", 1000, 350, 1020, 330, kNone, {700}, {900}, {{{970, 280}, {1070, 380}}}},
+      {"diagonal copied", 1000, 350, 1020, 330, kCtrl, {700}, {900}, {diagonal, {{970, 280}, {1070, 380}}}},
+      {"diagonal dropped outside", 1000, 350, 1000, 950, kNone, {700}, {900}, {}},
+      {"diagonal turned", 1000, 350, 1000, 420, kShift, {700}, {900}, {{{1000, 350}, {1000, 420}}}},
+  };
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ResetGuidelines();
+    const int told = w->FontWindow.UpdateAllCount;
+    Press(row.X, row.Y, row.Shift);
+    MoveTo((row.X + row.ToX) / 2, (row.Y + row.ToY) / 2, row.Shift + kHeld);
+    MoveTo(row.ToX, row.ToY, row.Shift + kHeld);
+    Release(row.ToX, row.ToY, row.Shift);
+    EXPECT_EQ(C().GlyphMode(), M::GM_None);
+    EXPECT_EQ(F().Cursor, TEditorCursor::ecDefault);
+    EXPECT_EQ(w->FontWindow.UpdateAllCount, told + 1);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+    std::vector<int32_t> horizontal, vertical;
+    std::vector<TLine> diagonals;
+    for (int i = 0; i < g.GuidelinesHorizontal().Count(); ++i)
+      horizontal.push_back(g.GuidelinesHorizontal().Get(i)->YValue());
+    for (int i = 0; i < g.GuidelinesVertical().Count(); ++i)
+      vertical.push_back(g.GuidelinesVertical().Get(i)->XValue());
+    for (int i = 0; i < g.GuidelinesDiagonal().Count(); ++i)
+      diagonals.emplace_back(g.GuidelinesDiagonal().Get(i)->Point1(), g.GuidelinesDiagonal().Get(i)->Point2());
+    EXPECT_EQ(horizontal, row.Horizontal);
+    EXPECT_EQ(vertical, row.Vertical);
+    EXPECT_EQ(diagonals, row.Diagonal);
+  }
+}
+
+TEST_F(MouseModes, AClickOnASelectedContourTogglesItsHandles) {
+  SelectSquare();
+  ASSERT_EQ(C().ContourSelectionMode(), TContourSelectionMode::csmResize);
+  const QByteArray before = LayerStream();
+  for (TContourSelectionMode expected : {TContourSelectionMode::csmRotateAndSkew, TContourSelectionMode::csmResize}) {
+    Press(100, 100);
+    EXPECT_EQ(C().GlyphMode(), M::GM_MoveElementsAlreadySelectedStart);
+    Release(100, 100);
+    EXPECT_EQ(C().GlyphMode(), M::GM_None);
+    EXPECT_EQ(C().ContourSelectionMode(), expected);
+  }
+  // A click on an unselected contour selects it with resize handles.
+  Sel().Clear();
+  C().SetContourSelectionMode(TContourSelectionMode::csmRotateAndSkew);
+  Press(100, 100);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveElementsStart);
+  Release(100, 100);
+  EXPECT_TRUE(Sel().ElementSelectionExists(0));
+  EXPECT_EQ(C().ContourSelectionMode(), TContourSelectionMode::csmResize);
+  // The lasso's click on a selected contour keeps the handles and the lasso.
+  C().SetGlyphMode(M::GM_FreehandStart);
+  Press(100, 100);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveElementsAlreadySelectedStart);
+  Release(100, 100);
+  EXPECT_EQ(C().GlyphMode(), M::GM_FreehandStart);
+  EXPECT_EQ(C().ContourSelectionMode(), TContourSelectionMode::csmResize);
+  EXPECT_EQ(LayerStream(), before);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+}
+
+// A click of the zoom tools zooms by a fixed step about the click.
+TEST_F(MouseModes, ZoomClicks) {
+  struct Row {
+    const char* Name;
+    M Tool;
+    TInitialZoomMode Initial;
+    TShiftState Shift;
+    double Factor;
+  };
+  const Row rows[] = {
+      {"zoom in", M::GM_ZoomInStart, TInitialZoomMode::IZM_None, kNone, 1.25},
+      {"zoom out with Alt", M::GM_ZoomInStart, TInitialZoomMode::IZM_None, {TShiftStateFlag::ssAlt}, 0.8},
+      {"zoom out tool", M::GM_ZoomInStart, TInitialZoomMode::IZM_ZoomOut, kNone, 0.8},
+      {"marquee in", M::GM_MarqueeZoomStart, TInitialZoomMode::IZM_None, kNone, 1.25},
+      {"marquee out", M::GM_MarqueeZoomStart, TInitialZoomMode::IZM_ZoomOut, kNone, 0.8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    C().SetInitialZoomMode(row.Initial);
+    C().SetGlyphMode(row.Tool);
+    F().ZoomRequests.clear();
+    PressPixel(300, 400, row.Shift);
+    C().MouseUp(TMouseButton::mbLeft, row.Shift, 300, 400);
+    ASSERT_EQ(F().ZoomRequests.size(), 1u);
+    EXPECT_DOUBLE_EQ(F().ZoomRequests[0], row.Factor);
+    EXPECT_EQ(C().GlyphMode(), row.Tool);
+  }
+}
+
+// A rubber band takes exactly what lies inside it: points in point mode,
+// whole contours in element mode; Shift adds to what was selected.
+TEST_F(MouseModes, RubberBandSelectsWhatLiesInside) {
+  Show("twosquares");
+  Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+  auto band = [this](double aX, double aY, double aToX, double aToY, TShiftState aShift = {}) {
+    Press(aX, aY, aShift);
+    MoveTo((aX + aToX) / 2, (aY + aToY) / 2, aShift + kHeld);
+    MoveTo(aToX, aToY, aShift + kHeld);
+    EXPECT_EQ(C().GlyphMode(), M::GM_RectangleSelectionStarted);
+    Release(aToX, aToY, aShift);
+    EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  };
+  auto points = [this] {
+    std::vector<std::pair<int, int>> out;
+    for (int e = 0; e < 2; ++e)
+      for (int p = 0; p < 4; ++p)
+        if (Sel().PointSelectionExists(e, p)) out.emplace_back(e, p);
+    return out;
+  };
+  using P = std::vector<std::pair<int, int>>;
+  band(200, 250, 350, 150);  // the upper right point of the first, the upper left of the second
+  EXPECT_EQ(points(), (P{{0, 2}, {1, 1}}));
+  band(20, -30, 80, 230);  // the left edge of the first, replacing
+  EXPECT_EQ(points(), (P{{0, 0}, {0, 1}}));
+  band(450, -30, 550, 30, kShift);  // adds the lower right of the second
+  EXPECT_EQ(points(), (P{{0, 0}, {0, 1}, {1, 3}}));
+  Sel().Clear();
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  band(20, 230, 280, -30);  // the whole first contour and a corner of nothing else
+  EXPECT_TRUE(Sel().ElementSelectionExists(0));
+  EXPECT_FALSE(Sel().ElementSelectionExists(1));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+}
