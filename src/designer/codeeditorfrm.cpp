@@ -531,7 +531,7 @@ bool TCodeEditorForm::RunCompiler(bool aCheckOnly, bool aApply) {
     // After a failed compile the outputs are empty.
     if (lookup && fLookupOutput) fFeatureSet->DeleteLookup(fLookupOutput);
     fLookupOutput = nullptr;
-    fFeatureSetOutput.reset();
+    fFeatureSetOutput = TFeatureCodeEdit();
   }
   TFontContainer& font = fFontManager->FontContainer();
   TOpenTypeCompilerThread thread(fFeatureSet, &font);
@@ -554,15 +554,20 @@ bool TCodeEditorForm::RunCompiler(bool aCheckOnly, bool aApply) {
       status.fResult == TActionResult::arSucceeded && thread.CompilerStatus() == TCompileStatus::csSucceeded;
   // A check's results, and those of a run that did not succeed, go with the thread.
   if (aCheckOnly || !succeeded) return succeeded;
-  if (lookup)
-    fLookupOutput = thread.LookupOutput();
-  else
-    fFeatureSetOutput = thread.TakeFeatureSetOutput();
+  if (!lookup) {
+    // The document changes go with the set, to be applied with it.
+    if (aApply)
+      fFeatureSetOutput = thread.TakeFeatureCodeEdit();
+    else
+      fFeatureSetOutput.FeatureSet = thread.TakeFeatureSetOutput();
+    return fFeatureSetOutput.FeatureSet != nullptr;
+  }
+  fLookupOutput = thread.LookupOutput();
   if (aApply) {
     TDocumentChangeList changes = thread.Compiler().TakeDocumentChanges();
     if (!changes.IsEmpty()) TDialogStepCommands(*fFontManager).ApplyDocumentValueChanges([&] { changes.Apply(font); });
   }
-  return lookup ? fLookupOutput != nullptr : fFeatureSetOutput != nullptr;
+  return fLookupOutput != nullptr;
 }
 
 bool TCodeEditorForm::RunCompilerGuarded(bool aCheckOnly, bool aApply) {

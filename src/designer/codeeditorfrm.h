@@ -3,10 +3,12 @@
 // one lookup or a source file as feature-file or VOLT text, checks it and
 // compiles it on the compiler thread behind the progress dialog. It never
 // changes the set it is given; the opener reads FeatureSetOutput or
-// LookupOutput after OK. OK compiles and stays open when that fails; on a
-// successful OK compile the document changes the source makes (names, table
-// values, masters) are applied at once as one undo step. A syntax check,
-// a failed or a cancelled compile applies nothing.
+// LookupOutput after OK. OK compiles and stays open when that fails. A
+// successful OK compile of the whole set hands the opener one edit, the set
+// with the document changes the source makes (names, table values,
+// masters), which the font manager applies as one undo step; one of a
+// lookup applies its document changes at once as one undo step. A syntax
+// check, a failed or a cancelled compile applies nothing.
 //
 // Search state (options, texts, histories) is shared by every editor window
 // for the life of the process and is not stored.
@@ -136,7 +138,10 @@ class TCodeEditorForm : public TBVBaseForm {
     fLookupTaken = true;
     return fLookupOutput;
   }
-  TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.get(); }
+  TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.FeatureSet.get(); }
+  // The whole set's compile of OK with its document changes, for the
+  // manager's ApplyFeatureCodeEdit; the editor keeps nothing of it.
+  TFeatureCodeEdit TakeFeatureCodeEdit() { return std::move(fFeatureSetOutput); }
 
   TTrueTypeFontManager* FontManager() const { return fFontManager; }
   TOpenTypeCompilerType CompilerType() const { return fCompilerType; }
@@ -236,7 +241,7 @@ class TCodeEditorForm : public TBVBaseForm {
   TAbstractFeatureSetLookup* fActiveLookup = nullptr;
   QStringList fActiveScript;
   TAbstractFeatureSetLookup* fLookupOutput = nullptr;
-  std::unique_ptr<TOpenTypeFeatureSet> fFeatureSetOutput;
+  TFeatureCodeEdit fFeatureSetOutput;
   std::unique_ptr<TOpenTypeFeatureEditorSettings> fCodeSettings;
   std::vector<std::unique_ptr<TLineColItem>> fLineColItems;
   std::unique_ptr<TSynFEASyn> fFEASyn;

@@ -26,6 +26,7 @@
 #include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/otlf.featurebuilder.run.h"
+#include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/utils.dialogs.h"
@@ -153,7 +154,9 @@ void TOpenTypeDesignerForm::OpenScriptInCodeEditor(const QString& aFileName) {
 }
 
 // A script file replaces the whole set; the set's own text is merged back, so
-// anchors the text does not carry stay.
+// anchors the text does not carry stay. The compile reaches the font at once,
+// with the document changes it makes, as one undo step; the copy then holds
+// nothing the font lacks.
 void TOpenTypeDesignerForm::EditWholeSetInCodeEditor(const QString& aFileName, bool aReplace) {
   TCodeEditorForm form(this, fFontManager, fFeatureSet);
   if (!aFileName.isEmpty()) form.SetFilename(aFileName);
@@ -161,14 +164,13 @@ void TOpenTypeDesignerForm::EditWholeSetInCodeEditor(const QString& aFileName, b
   const bool accepted = RunCodeEditor ? RunCodeEditor(form) : form.exec() == QDialog::Accepted;
   if (!accepted || !form.FeatureSetOutput()) return;
   form.Finalize();
+  TFeatureCodeEdit edit = form.TakeFeatureCodeEdit();
   TLookupChangeScope change(*this);
   // The editors and the tree hold the copy's lookups: they let go first.
   LookupChanged(this, nullptr);
-  if (aReplace)
-    fFeatureSet->AssignQM14(*form.FeatureSetOutput());
-  else
-    fFeatureSet->Merge(*form.FeatureSetOutput());
+  TDialogStepCommands(*fFontManager).ApplyFeatureCodeEdit(edit, *fFeatureSet, aReplace);
   RebuildTree(false, aReplace);
+  TakeCopyAsApplied();
   LookupChanged(this, nullptr);
   change.End();
 }

@@ -507,10 +507,12 @@ void TOpenTypeDesignerForm::Initialize() {
     throw;
   }
   EndUpdate(true);
-  fBaseline = SetContent(*fFeatureSet);
+  TakeCopyAsApplied();
 }
 
 bool TOpenTypeDesignerForm::HasChanges() { return SetContent(*fFeatureSet) != fBaseline; }
+
+void TOpenTypeDesignerForm::TakeCopyAsApplied() { fBaseline = SetContent(*fFeatureSet); }
 
 void TOpenTypeDesignerForm::showEvent(QShowEvent* aEvent) {
   if (!fShown) {
@@ -879,7 +881,7 @@ void TOpenTypeDesignerForm::ClearSubtable() {
 
 void TOpenTypeDesignerForm::ApplyChanges() {
   const bool applied = HasChanges() && TDialogStepCommands(*fFontManager).ApplyChangesOpenTypeDesigner(*fFeatureSet);
-  if (applied) fBaseline = SetContent(*fFeatureSet);
+  if (applied) TakeCopyAsApplied();
   LocalizedMessageDlg(applied ? QStringLiteral("The changes have been applied.") : QStringLiteral("No changes have been found."),
                       TMsgDlgType::mtInformation, Buttons({TMsgDlgBtn::mbOK}), 0);
 }

@@ -153,6 +153,8 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   // tree orders the copy's scripts and lookups when it is built, so a copy
   // only looked at differs from the font without holding an edit.
   bool HasChanges();
+  // The copy as it stands taken as applied (the font holds the same).
+  void TakeCopyAsApplied();
   // Apply: the copy handed to the font as one step, the window stays.
   void ApplyChanges();
   // Whether a close without OK may go ahead (it asks when the copy differs).

@@ -174,6 +174,11 @@ void TOpenTypeCompiler::SyntaxCheckLookup(TOpenTypeCompilerType aType, TAbstract
 
 // ---- the thread
 
+TFeatureCodeEdit::TFeatureCodeEdit() = default;
+TFeatureCodeEdit::TFeatureCodeEdit(TFeatureCodeEdit&&) noexcept = default;
+TFeatureCodeEdit& TFeatureCodeEdit::operator=(TFeatureCodeEdit&&) noexcept = default;
+TFeatureCodeEdit::~TFeatureCodeEdit() = default;
+
 TOpenTypeCompilerThread::TOpenTypeCompilerThread(TOpenTypeFeatureSet* aFeatureSet, TFontContainer* aFont)
     : fCompiler(std::make_unique<TOpenTypeCompiler>(aFeatureSet)), fFontContainer(aFont) {
   fCompiler->OnUpdateProgress = [this](TProgressThreadEx*, const QString& aTitle, int32_t aPercent) {
@@ -194,6 +199,13 @@ TOpenTypeCompilerThread::~TOpenTypeCompilerThread() {
     TerminateAndWait();
   } catch (...) {  // a destructor lets nothing out
   }
+}
+
+TFeatureCodeEdit TOpenTypeCompilerThread::TakeFeatureCodeEdit() {
+  TFeatureCodeEdit edit;
+  edit.FeatureSet = std::move(fFeatureSetOutput);
+  edit.DocumentChanges = fCompiler->TakeDocumentChanges();
+  return edit;
 }
 
 void TOpenTypeCompilerThread::Abort() {

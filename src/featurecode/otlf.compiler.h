@@ -91,6 +91,19 @@ class TOpenTypeCompiler : public TObjectEx {
   TDocumentChangeList fDocumentChanges;
 };
 
+// A script compile's result as one edit: the new set with the document edits
+// it needs (the masters its values lie at, names, table values, glyph data),
+// which the caller applies together, the edits first.
+struct TFeatureCodeEdit {
+  TFeatureCodeEdit();
+  TFeatureCodeEdit(TFeatureCodeEdit&&) noexcept;
+  TFeatureCodeEdit& operator=(TFeatureCodeEdit&&) noexcept;
+  ~TFeatureCodeEdit();
+
+  std::unique_ptr<TOpenTypeFeatureSet> FeatureSet;
+  TDocumentChangeList DocumentChanges;
+};
+
 // Runs one action of the facade on a worker thread behind the progress
 // dialog, or in the caller's thread, and hands every message to the main
 // thread, which the compile waits for. It opens no update bracket: a script
@@ -119,6 +132,8 @@ class TOpenTypeCompilerThread : public TProgressThreadEx {
   // The result of a script compile; the caller owns it after taking it.
   std::unique_ptr<TOpenTypeFeatureSet> TakeFeatureSetOutput() { return std::move(fFeatureSetOutput); }
   TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.get(); }
+  // The result of a script compile with its document edits, taken together.
+  TFeatureCodeEdit TakeFeatureCodeEdit();
   TAbstractFeatureSetLookup* LookupOutput() const { return fLookupOutput; }
 
   // The work in the calling thread; exceptions reach the caller.

@@ -5,7 +5,6 @@
 #include "document/fontcontainer.memberkerning.h"
 #include "document/glyphnameanalysis.naming.h"
 #include "featurecode/volt/volt.compiler.h"
-#include "fontmanager/svgglyphrenderer.h"
 #include "formats/artwork/artworkinstall.h"
 #include "glyphtools/tracing/bitmaptracer.h"
 #include "layout/featureset.apply.h"
@@ -35,7 +34,6 @@ void InstallFontModel() {
     InstallVOLTCompiler();
     InstallArtworkReaders();
     InstallBitmapTracing();
-    InstallSVGGlyphRenderer();
   });
 }
 

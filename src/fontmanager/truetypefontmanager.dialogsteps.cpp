@@ -11,6 +11,7 @@
 #include "document/glyphnameanalysis.h"
 #include "document/selectedglyphlist.h"
 #include "document/univarsequences.h"
+#include "featurecode/otlf.compiler.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/utils.unicode.blocks.h"
@@ -241,6 +242,14 @@ bool TDialogStepCommands::ChangeGlyphNames(const std::vector<std::pair<int32_t, 
   return true;
 }
 
+// Inside an open step: the document values from before, which it gives back.
+void TDialogStepCommands::AddDocumentValuesItem(TFontContainer& aFont, const TMemoryStream& aBefore) {
+  TMemoryStream& item = AddReplayStep(fManager, &TDialogStepCommands::RestoreDocumentValues);
+  item.WriteBuffer(aBefore.Bytes().constData(), aBefore.Bytes().size());
+  aFont.MastersChanged();
+  aFont.FontSettingsChanged();
+}
+
 bool TDialogStepCommands::ApplyDocumentValueChanges(const std::function<void()>& aChange) {
   TFontContainer& font = fManager.FontContainer();
   TMemoryStream before, after;
@@ -248,11 +257,36 @@ bool TDialogStepCommands::ApplyDocumentValueChanges(const std::function<void()>&
   aChange();
   SaveDocumentValues(font, after);
   if (before.Bytes() == after.Bytes()) return false;
+  RunUndoStep(fManager, QStringLiteral("Compile Feature Code"), [&] { AddDocumentValuesItem(font, before); });
+  return true;
+}
+
+bool TDialogStepCommands::ApplyFeatureCodeEdit(TFeatureCodeEdit& aEdit, TOpenTypeFeatureSet& aWorkingCopy,
+                                               bool aReplace) {
+  TFontContainer& font = fManager.FontContainer();
+  TMemoryStream before, after;
+  SaveDocumentValues(font, before);
+  aEdit.DocumentChanges.Apply(font);
+  aEdit.DocumentChanges.Clear();
+  SaveDocumentValues(font, after);
+  // Copies match masters by name: the set follows the masters it needs.
+  if (aEdit.FeatureSet) {
+    if (aReplace)
+      aWorkingCopy.AssignQM14(*aEdit.FeatureSet);
+    else
+      aWorkingCopy.Merge(*aEdit.FeatureSet);
+  }
+  const bool values = before.Bytes() != after.Bytes();
+  const bool layout = OpenTypeDesignerChanges(aWorkingCopy);
+  if (!values && !layout) return false;
   RunUndoStep(fManager, QStringLiteral("Compile Feature Code"), [&] {
-    TMemoryStream& item = AddReplayStep(fManager, &TDialogStepCommands::RestoreDocumentValues);
-    item.WriteBuffer(before.Bytes().constData(), before.Size());
-    font.MastersChanged();
-    font.FontSettingsChanged();
+    // Undo replays the last item first: the set goes back while the masters
+    // it was made on stand, and redo adds them before the set again.
+    if (values) AddDocumentValuesItem(font, before);
+    if (layout) {
+      font.FeatureSet().SaveToProjectStreamRecent(AddReplayStep(fManager, &TDialogStepCommands::RestoreFeatureSet));
+      ReplaceFeatureSet(font, [&] { font.FeatureSet().AssignQM14(aWorkingCopy); });
+    }
   });
   return true;
 }

@@ -9,7 +9,8 @@
 //   "Change Tags": the tag settings in their stream form;
 //   "Change Glyph Names": the glyph list, then per glyph its name before
 //     (UInt16 byte count big-endian, UTF-16BE);
-//   "Compile Feature Code": the document's values a compiled source sets,
+//   "Compile Feature Code": the document's values a compiled source sets
+//     (a whole-set compile's step holds the feature set's item after it),
 //     each part sized (Int32 byte count, then its bytes): the global metrics
 //     with the font-wide names; the instances (Int32 count, each in its
 //     project form), the placeholder instance last; the style attributes;
@@ -26,8 +27,10 @@
 
 namespace qm {
 
+class TFontContainer;
 class TMemoryStream;
 class TOpenTypeFeatureSet;
+struct TFeatureCodeEdit;
 class TTagSettings;
 class TTrueTypeFontManager;
 class TUniVarSequences;
@@ -52,6 +55,13 @@ class TDialogStepCommands {
   // its own document bracket, and records the values from before as one
   // step; false, recording nothing, when they are the same afterwards.
   bool ApplyDocumentValueChanges(const std::function<void()>& aChange);
+  // A whole-set compile as one step "Compile Feature Code": its document
+  // edits first (the masters its values lie at), then its set placed in
+  // aWorkingCopy (in place of the copy's with aReplace, else merged into
+  // it), and the font's set made equal to the copy. One undo gives back the
+  // layout and the document values together; false, recording nothing, when
+  // neither changes.
+  bool ApplyFeatureCodeEdit(TFeatureCodeEdit& aEdit, TOpenTypeFeatureSet& aWorkingCopy, bool aReplace);
 
   static void RestoreFeatureSet(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void RestoreUnicodeVariationSequences(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
@@ -59,6 +69,8 @@ class TDialogStepCommands {
   static void RestoreDocumentValues(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
 
  private:
+  void AddDocumentValuesItem(TFontContainer& aFont, const TMemoryStream& aBefore);
+
   TTrueTypeFontManager& fManager;
 };
 

@@ -16,6 +16,7 @@
 #include "outline/fontcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlineelements.h"
+#include "outline/svgglyphrenderer.h"
 
 namespace qm {
 
@@ -243,8 +244,6 @@ void PaintOutlineScene(TDrawCanvas& aCanvas, const TOutlineElements& aElements, 
   p.restore();
 }
 
-std::atomic<TSVGGlyphRenderHook> gSVGGlyphRenderHook{nullptr};
-
 }  // namespace
 
 void DrawElementsOnCanvas(TDrawCanvas& aCanvas, const TOutlineElements& aElements, TOutlineDrawOptions aOptions,
@@ -339,18 +338,14 @@ void DrawBackgroundAndMetrics(TDrawCanvas& aCanvas, const TOutlineDrawOptions& a
   DrawMetrics(aCanvas, aOptions, aData.Matrix());
 }
 
-void SetSVGGlyphRenderHook(TSVGGlyphRenderHook aHook) { gSVGGlyphRenderHook.store(aHook); }
-TSVGGlyphRenderHook SVGGlyphRenderHook() { return gSVGGlyphRenderHook.load(); }
-
 bool DrawSVGGlyphOnCanvas(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32_t aUnitsPerEm,
                           const std::vector<TAlphaColor>& aPalette, TAlphaColor aForeground,
                           const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
   TCanvasScene scene(aCanvas);
   if (!scene.Active()) return false;
   DrawBackgroundAndMetrics(aCanvas, aOptions, aData);
-  const TSVGGlyphRenderHook hook = SVGGlyphRenderHook();
-  if (!hook || aDocument.isEmpty()) return false;
-  return hook(aCanvas, aDocument, aUnitsPerEm, aPalette, aForeground, aData);
+  if (aDocument.isEmpty()) return false;
+  return DrawSVGColorGlyph(aCanvas, aDocument, aUnitsPerEm, aPalette, aForeground, aData);
 }
 
 void StretchBitmapToCanvas(QPainter& aPainter, const QRect& aRect, const QImage& aBitmap) {

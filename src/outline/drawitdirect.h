@@ -97,14 +97,9 @@ void DrawBackground(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions);
 void DrawBackgroundAndMetrics(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
                               const TOutlinePositionScaleTransformData& aData);
 
-// The SVG colour-glyph renderer installs itself here; null until then.
-using TSVGGlyphRenderHook = bool (*)(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32_t aUnitsPerEm,
-                                     const std::vector<TAlphaColor>& aPalette, TAlphaColor aForeground,
-                                     const TOutlinePositionScaleTransformData& aData);
-void SetSVGGlyphRenderHook(TSVGGlyphRenderHook aHook);
-TSVGGlyphRenderHook SVGGlyphRenderHook();
-// Background and metrics, then the document through the hook; false without
-// a hook or a document.
+// Background and metrics, then the document through the SVG colour-glyph
+// renderer (svgglyphrenderer); false without a document or when the
+// renderer drew nothing.
 bool DrawSVGGlyphOnCanvas(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32_t aUnitsPerEm,
                           const std::vector<TAlphaColor>& aPalette, TAlphaColor aForeground,
                           const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData);

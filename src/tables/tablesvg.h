@@ -1,9 +1,9 @@
 #pragma once
 // The 'SVG ' table: SVG documents, each serving a range of glyph ids, kept
 // uncompressed in memory and written gzip-compressed; the extractor that
-// cuts one glyph's standalone document out of a document shared by many;
-// and the routines that turn palette references (var(--colorN)) into
-// colour values.
+// cuts one glyph's standalone document out of a document shared by many.
+// The text routines of colour documents (palette references, CSS colours)
+// are fontdata/svgcolortext's.
 //
 // Documents are parsed with QXmlStreamReader: document type declarations
 // (and with them entity declarations) are refused, and elements nest at
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fontdata/tablebase.h"
+#include "fontdata/svgcolortext.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/classes.streams.h"
 
@@ -95,16 +96,5 @@ class TSVGGlyphExtractor {
   std::vector<int32_t> fEnd;
   QHash<QString, int32_t> fIds;
 };
-
-// The whole stream as text: a byte-order mark chooses the encoding and is
-// skipped; without one, UTF-8.
-QString SVGStreamToText(const QByteArray& aBytes);
-// "#rrggbb" for an opaque colour, else "rgba(r,g,b,a)" with a = alpha/255.
-QString ColorToCss(TAlphaColor aColor);
-bool IsAllDigits(const QString& aText);
-// One var() argument: true when it names a palette entry "--colorN".
-bool ResolveColorVariable(const QString& aArgument, const QVector<TAlphaColor>& aColors, QString& aResult);
-// Every resolvable var() reference replaced by its colour.
-QString ResolveCssVariables(const QString& aText, const QVector<TAlphaColor>& aColors);
 
 }  // namespace qm

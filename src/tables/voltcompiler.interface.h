@@ -2,7 +2,9 @@
 // How the font import reaches the compiler of VOLT project sources (the
 // 'TSIV' table): the compiler's unit installs a maker at start-up. Without
 // one, a font's TSIV source is left aside and the layout read from GSUB and
-// GPOS stays, as after a failed compile.
+// GPOS stays, as after a failed compile. The compile stays inside the import
+// rather than after it: the legacy kern table is weighed against the set it
+// gives, and every caller of the importer gets the same font.
 #include <QString>
 
 #include <cstdint>

@@ -2,7 +2,8 @@
 // and its question, files by extension and byte-order mark, the output list
 // and its positions, the search commands and histories, the text size, the
 // caret status, OK's compile with its failure message, a cancelled compile,
-// the undo step of the document values a source sets, the texts of empty
+// OK's edit of the set and the document values a source sets, applied by the
+// manager as one undo step, the texts of empty
 // sets and lookups, the whole set compiled back and through feaLib, and a
 // lookup compile.
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/gui/dialogs.progress.h"
 #include "foundation/utils.numbers.h"
+#include "fontmanager/truetypefontmanager.dialogsteps.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -141,6 +143,11 @@ class CodeEditor : public ::testing::Test {
     return lines;
   }
   int Undos() { return H.Manager.UndoRedoRepeat().UndoCount(); }
+  // OK's edit handed to the manager, as the designer hands it.
+  bool ApplyOutput(bool aReplace) {
+    TFeatureCodeEdit edit = Form->TakeFeatureCodeEdit();
+    return TDialogStepCommands(H.Manager).ApplyFeatureCodeEdit(edit, *Copy, aReplace);
+  }
   bool SyntaxBoxShown() const {
     for (QAction* a : Form->tbMain->actions())
       if (Form->tbMain->widgetForAction(a) == Form->cbCompilerSyntax) return a->isVisible();
@@ -469,7 +476,7 @@ TEST_F(CodeEditor, ACancelledCompileTakesNoOutput) {
   EXPECT_EQ(Undos(), 0);
 }
 
-TEST_F(CodeEditor, DocumentValuesOfAnOKCompileAreOneUndoStep) {
+TEST_F(CodeEditor, OKsCompileIsOneEditOfTheSetAndTheDocumentValuesAndOneUndoStep) {
   qmtest::TMessages messages;
   const QString path = Dir.filePath(QStringLiteral("values.fea"));
   WriteFile(path,
@@ -479,6 +486,10 @@ TEST_F(CodeEditor, DocumentValuesOfAnOKCompileAreOneUndoStep) {
             "table GDEF {\n  GlyphClassDef [A], , [acutecomb], ;\n} GDEF;\n");
   const QByteArray before = DocumentStream(H.Doc());
   const QByteArray setBefore = SetStream(*Copy);
+  const QByteArray layoutBefore = SetStream(H.Doc().FeatureSet());
+  const QString designerBefore = H.Doc().GlobalMetrics().fNameDesigner.DefaultName();
+  ASSERT_NE(designerBefore, "A. Designer");
+  ASSERT_GT(H.Doc().FeatureSet().Lookups().Count(), 0);
   Open(path);
 
   // A check and a compile change nothing and record nothing.
@@ -487,9 +498,18 @@ TEST_F(CodeEditor, DocumentValuesOfAnOKCompileAreOneUndoStep) {
   EXPECT_EQ(Undos(), 0);
   EXPECT_EQ(DocumentStream(H.Doc()), before);
 
+  // OK hands its edit over and changes nothing itself: the given set is as it was.
   Form->done(QDialog::Accepted);
   ASSERT_EQ(Form->result(), int(QDialog::Accepted)) << OutputLines().join('\n').toStdString();
+  EXPECT_EQ(Undos(), 0);
+  EXPECT_EQ(DocumentStream(H.Doc()), before);
+  EXPECT_EQ(SetStream(*Copy), setBefore);
+  ASSERT_TRUE(ApplyOutput(true));
+  Form.reset();
+  // The source's set, no lookup, in place of the font's, and its values.
   EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(H.Doc().FeatureSet().Lookups().Count(), 0);
+  EXPECT_TRUE(H.Doc().FeatureSet().EqualContent(*Copy));
   EXPECT_EQ(H.Doc().GlobalMetrics().fNameDesigner.DefaultName(), "A. Designer");
   EXPECT_EQ(H.Doc().GlobalMetrics().fFontEmbedding, 4);
   EXPECT_EQ(H.Doc().FontMasters().DefaultMaster()->Metrics().xHeight, 600);
@@ -497,15 +517,21 @@ TEST_F(CodeEditor, DocumentValuesOfAnOKCompileAreOneUndoStep) {
   ASSERT_TRUE(H.Doc().GlyphByName(QStringLiteral("acutecomb"), glyph));
   EXPECT_EQ(glyph->OTType(), TGlyphOpenTypeType::gotMark);
   const QByteArray after = DocumentStream(H.Doc());
+  const QByteArray layoutAfter = SetStream(H.Doc().FeatureSet());
   EXPECT_NE(after, before);
-  Form.reset();
-  // The given set is as it was.
-  EXPECT_EQ(SetStream(*Copy), setBefore);
+  EXPECT_NE(layoutAfter, layoutBefore);
 
+  // One undo gives back the layout and the values, one redo both again.
   H.Manager.PerformUndo();
+  EXPECT_EQ(Undos(), 0);
+  EXPECT_EQ(SetStream(H.Doc().FeatureSet()), layoutBefore);
   EXPECT_EQ(DocumentStream(H.Doc()), before);
+  EXPECT_EQ(H.Doc().GlobalMetrics().fNameDesigner.DefaultName(), designerBefore);
   H.Manager.PerformRedo();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(SetStream(H.Doc().FeatureSet()), layoutAfter);
   EXPECT_EQ(DocumentStream(H.Doc()), after);
+  EXPECT_EQ(H.Doc().GlobalMetrics().fNameDesigner.DefaultName(), "A. Designer");
   EXPECT_EQ(messages.Seen, QStringList());
 }
 
@@ -730,6 +756,9 @@ TEST(CodeEditorMasters, AMasterTheSourceNeedsIsUndone) {
     for (int i = 0; i < form.lbOutput->count(); ++i) output << form.lbOutput->item(i)->text();
     ASSERT_EQ(form.result(), int(QDialog::Accepted)) << output.join('\n').toStdString();
     ASSERT_NE(form.FeatureSetOutput(), nullptr);
+    EXPECT_EQ(h.Doc().FontMasters().Count(), 2);
+    TFeatureCodeEdit edit = form.TakeFeatureCodeEdit();
+    ASSERT_TRUE(TDialogStepCommands(h.Manager).ApplyFeatureCodeEdit(edit, copy, false));
   }
   EXPECT_EQ(messages.Seen, QStringList());
   ASSERT_EQ(h.Doc().FontMasters().Count(), 3);
@@ -784,9 +813,11 @@ TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
   EXPECT_EQ(called, 9);
   EXPECT_EQ(nestedKinds.size(), 13);
   EXPECT_EQ(messages.Seen, QStringList());
-  // The project's glyph data is applied on OK: the imported glyphs' ligature
-  // component count of 2 becomes the project's 0, one step that undo takes
-  // back exactly.
+  // The project's glyph data goes with the set: the imported glyphs'
+  // ligature component count of 2 becomes the project's 0, one step that
+  // undo takes back exactly.
+  EXPECT_EQ(Undos(), 0);
+  ASSERT_TRUE(ApplyOutput(false));
   EXPECT_EQ(Undos(), 1);
   TGlyphContainer* space = nullptr;
   ASSERT_TRUE(H.Doc().GlyphByName(QStringLiteral("space"), space));

@@ -2,7 +2,8 @@
 // fixture font (tests/fixtures/designer): import with its question, export
 // as VOLT (parsed by fontTools' voltLib) or feature file (compiled by feaLib
 // into the fixture without its GSUB and GPOS), Clear with and without the
-// anchors, the code editor on one lookup, a dropped file, feature
+// anchors, the code editor on one lookup, a whole-set compile reaching the
+// font as one undo step with its document values, a dropped file, feature
 // generation, and the automatic kerning run that keeps one "latn_kern".
 #include <gtest/gtest.h>
 
@@ -457,6 +458,60 @@ TEST_F(DesignerCommands, ADroppedScriptOpensInTheCodeEditorAfterTheDrop) {
     EXPECT_TRUE(f.FileToBeOpened.isEmpty());
     EXPECT_EQ(LookupNames(*f.FeatureSet()), QStringList{QStringLiteral("IMPORTED_LIGA")});
   });
+}
+
+// The compile reaches the font at once: its set and the values its source
+// sets are one step, which one undo takes back whole and one redo gives again.
+TEST_F(DesignerCommands, AnImportedScriptReachesTheFontWithItsValuesAsOneUndoStep) {
+  const QString path = Dir + QStringLiteral("/values.fea");
+  WriteFile(path,
+            "languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n"
+            "lookup IMPORTED_LIGA {\n  sub f i by f_i;\n} IMPORTED_LIGA;\n"
+            "feature liga {\n  lookup IMPORTED_LIGA;\n} liga;\n"
+            "table OS/2 {\n  XHeight 612;\n} OS/2;\n");
+  TFontContainer& font = H.Doc();
+  const auto stream = [&](bool aLayout) {
+    TMemoryStream s;
+    if (aLayout)
+      font.FeatureSet().SaveToProjectStreamEx(s);
+    else
+      font.SaveToProjectStreamEx(s);
+    return s.Bytes();
+  };
+  const auto xHeight = [&] { return font.FontMasters().DefaultMaster()->Metrics().xHeight; };
+  const QStringList namesBefore = LookupNames(font.FeatureSet());
+  const QByteArray layoutBefore = stream(true), before = stream(false);
+  const auto xHeightBefore = xHeight();
+  ASSERT_NE(xHeightBefore, 612);
+  ASSERT_NE(namesBefore, QStringList{QStringLiteral("IMPORTED_LIGA")});
+  const int32_t undos = H.Manager.UndoRedoRepeat().UndoCount();
+  qmtest::TMessages messages;
+  messages.Answers = {TModalResult::mrYes};
+  Open([&](TOpenTypeDesignerForm& f) {
+    f.ChooseImportFile = [&](const QString&) { return path; };
+    f.RunCodeEditor = [](TCodeEditorForm& aEditor) { return AcceptEditor(aEditor); };
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
+    EXPECT_EQ(LookupNames(*f.FeatureSet()), QStringList{QStringLiteral("IMPORTED_LIGA")});
+    EXPECT_EQ(LookupNames(font.FeatureSet()), QStringList{QStringLiteral("IMPORTED_LIGA")});
+    EXPECT_EQ(xHeight(), 612);
+    // The copy holds nothing the font lacks: closing asks nothing, applies nothing.
+    EXPECT_FALSE(f.HasChanges());
+  });
+  EXPECT_EQ(messages.Seen, QStringList{kImportQuestion});
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), undos + 1);
+  const QByteArray layoutAfter = stream(true), after = stream(false);
+
+  H.Manager.PerformUndo();
+  EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), undos);
+  EXPECT_EQ(LookupNames(font.FeatureSet()), namesBefore);
+  EXPECT_EQ(xHeight(), xHeightBefore);
+  EXPECT_EQ(stream(true), layoutBefore);
+  EXPECT_EQ(stream(false), before);
+  H.Manager.PerformRedo();
+  EXPECT_EQ(LookupNames(font.FeatureSet()), QStringList{QStringLiteral("IMPORTED_LIGA")});
+  EXPECT_EQ(xHeight(), 612);
+  EXPECT_EQ(stream(true), layoutAfter);
+  EXPECT_EQ(stream(false), after);
 }
 
 TEST_F(DesignerCommands, GenerationRunsTheDialogsChoicesOnTheCopyAndCancelChangesNothing) {

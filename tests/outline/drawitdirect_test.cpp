@@ -322,29 +322,19 @@ TEST(DrawItDirect, TwoThreadsDrawTheSamePixelsAsOne) {
   EXPECT_EQ(differences.load(), 0);
 }
 
-bool gHookCalled = false;
-bool RecordingHook(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32_t aUnitsPerEm,
-                   const std::vector<TAlphaColor>& aPalette, TAlphaColor aForeground,
-                   const TOutlinePositionScaleTransformData&) {
-  gHookCalled = aCanvas.InScene() && aDocument == "<svg/>" && aUnitsPerEm == 1000 && aPalette.size() == 2 &&
-                aForeground == kRed;
-  return true;
-}
-
-TEST(DrawItDirect, SVGGlyphsDrawThroughTheInstalledHook) {
+TEST(DrawItDirect, SVGGlyphsDrawOverTheBackground) {
   QImage image = Image(10, 10, kGreen);
   TDrawCanvas canvas(image);
   const std::vector<TAlphaColor> palette{kRed, kGreen};
-  const TSVGGlyphRenderHook installed = SVGGlyphRenderHook();
-  SetSVGGlyphRenderHook(nullptr);
-  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
-  EXPECT_EQ(Px(image, 5, 5), kWhite);  // the background is drawn anyway
-  SetSVGGlyphRenderHook(&RecordingHook);
-  EXPECT_FALSE(DrawSVGGlyphOnCanvas(canvas, QByteArray(), 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
-  EXPECT_FALSE(gHookCalled);
-  EXPECT_TRUE(DrawSVGGlyphOnCanvas(canvas, "<svg/>", 1000, palette, kRed, DirectFillOptions(), DirectAt(0, 10)));
-  EXPECT_TRUE(gHookCalled);
-  SetSVGGlyphRenderHook(installed);
+  // Without a document only the background is drawn.
+  EXPECT_FALSE(
+      DrawSVGGlyphOnCanvas(canvas, QByteArray(), 1000, palette, kBlack, DirectFillOptions(), DirectAt(0, 10, 0.01)));
+  EXPECT_EQ(Px(image, 5, 5), kWhite);
+  // One em of ink in the palette's first colour covers the image.
+  const QByteArray square = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect x=\"0\" y=\"-1000\" width=\"1000\" "
+                            "height=\"1000\" fill=\"var(--color0)\"/></svg>";
+  EXPECT_TRUE(DrawSVGGlyphOnCanvas(canvas, square, 1000, palette, kBlack, DirectFillOptions(), DirectAt(0, 10, 0.01)));
+  EXPECT_EQ(Px(image, 5, 5), kRed);
 }
 
 TEST(DrawItDirect, ResamplingAveragesBoxesAndStretchingReplacesPixels) {

@@ -1,4 +1,4 @@
-// SVG colour glyphs drawn through the renderer's hook: palette variables,
+// SVG colour glyphs drawn by the renderer: palette variables,
 // the current colour, the cache's bounds and the pixel limit.
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <thread>
 #include <QSvgRenderer>
 
-#include "fontmanager/svgglyphrenderer.h"
 #include "geometry/geometry.composites.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
+#include "outline/svgglyphrenderer.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
-#include "fontmanager/svgglyphrenderer.h"
+#include "outline/svgglyphrenderer.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
+#include "fontdata/svgcolortext.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
-#include "tables/tablesvg.h"
 
 namespace qm {
 
@@ -224,7 +225,5 @@ bool DrawSVGColorGlyph(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
   return true;
 }
-
-void InstallSVGGlyphRenderer() { SetSVGGlyphRenderHook(&DrawSVGColorGlyph); }
 
 }  // namespace qm

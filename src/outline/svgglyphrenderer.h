@@ -1,6 +1,6 @@
 #pragma once
-// The SVG colour glyphs of the off-screen renderer: installed as its SVG hook
-// at start-up, it prepares a glyph's document (palette variables resolved,
+// The SVG colour glyphs of the off-screen renderer (drawitdirect draws a
+// glyph's SVG form through it): it prepares a glyph's document (palette variables resolved,
 // the current colour set on the root), parses it with QtSvg once per
 // prepared text and size, measures where it has ink, and paints only the
 // visible part of that ink at device resolution into a pooled image.
@@ -74,12 +74,9 @@ bool SvgTagHasColorAttribute(const QString& aTag);
 // margin before and two after.
 QRectF MeasureSVGInkBounds(QSvgRenderer& aDocument, const QRectF& aTarget, int32_t aUnitsPerEm);
 
-// The hook: true when it painted or the glyph lies outside the visible area.
+// True when it painted or the glyph lies outside the visible area.
 bool DrawSVGColorGlyph(TDrawCanvas& aCanvas, const QByteArray& aDocument, uint32_t aUnitsPerEm,
                        const std::vector<TAlphaColor>& aPalette, TAlphaColor aCurrentColor,
                        const TOutlinePositionScaleTransformData& aData);
-
-// Installs the hook (called at start-up and by tests; once is enough).
-void InstallSVGGlyphRenderer();
 
 }  // namespace qm
