@@ -463,20 +463,31 @@ void TGlyphsParser::DeferComponentPiece(TCompositeMember& aMember, TGlyphContain
 void TGlyphsParser::ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aRules, TGlyphContainer* aGlyph,
                                      TFontMaster* aMaster) {
   TFontContainer& font = *fFontContainer;
-  const QString name = aGlyph->Name() + QStringLiteral(".BRACKET");
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TGSUBSimpleList& rules = ReadAxisRules(aRules);
+  // The other masters' layers of this range went to one glyph already; each
+  // range has a glyph of its own, and a glyph of the file keeps its name.
   TGlyphContainer* bracket = nullptr;
-  if (!font.GlyphByName(name, bracket)) {
+  for (int32_t i = 0; i < rules.Count() && !bracket; ++i) {
+    const TGSUBSimpleItem* item = rules.Items(i);
+    if (item->Input().Count() == 1 && item->Output().Count() == 1 && item->Input().First()->HoldsGlyph(aGlyph) &&
+        item->Output().First()->GlyphCount() == 1)
+      bracket = AsGlyphContainer(item->Output().First()->Glyph(0));
+  }
+  if (!bracket) {
+    const QString base = aGlyph->Name() + QStringLiteral(".BRACKET");
+    QString name = base;
+    TGlyphContainer* taken = nullptr;
+    for (int n = 2; font.GlyphByName(name, taken); ++n) name = base + QLatin1Char('.') + QString::number(n);
     bracket = font.AddGlyph();
     bracket->SetName(name);
+    auto rule = std::make_unique<TGSUBSimpleItem>(&set);
+    rule->Input().Add(set.GlyphClasses().ForceByGlyph(aGlyph));
+    rule->Output().Add(set.GlyphClasses().ForceByGlyph(bracket));
+    rules.Add(rule.release());
   }
   fBracketGlyphs.push_back(bracket);
   ParseMasterLayer(aLayer, bracket, aMaster);
-  TGSUBSimpleList& rules = ReadAxisRules(aRules);
-  TOpenTypeFeatureSet& set = font.FeatureSet();
-  auto rule = std::make_unique<TGSUBSimpleItem>(&set);
-  rule->Input().Add(set.GlyphClasses().ForceByGlyph(aGlyph));
-  rule->Output().Add(set.GlyphClasses().ForceByGlyph(bracket));
-  if (!rules.InputExists(rule.get())) rules.Add(rule.release());
 }
 
 // The bracket layers' feature is read before the kerning and the automatic

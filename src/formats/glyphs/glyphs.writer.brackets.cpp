@@ -63,7 +63,13 @@ bool SingleSubstitutions(const TOpenTypeFeature& aFeature, TGlyphMap& aMap) {
 
 // Used by no component and in no named class: the reader's own twin.
 bool OnlyABracketGlyph(TFontContainer& aFont, const TGlyphContainer* aGlyph, const TGlyphContainer* aBase) {
-  if (aGlyph->Name() != aBase->Name() + QStringLiteral(".BRACKET") || aGlyph->CodePoints().Count() > 0) return false;
+  // "<glyph>.BRACKET", or "<glyph>.BRACKET.<n>" for a further range.
+  const QString base = aBase->Name() + QStringLiteral(".BRACKET");
+  const QString name = aGlyph->Name();
+  bool numbered = false;
+  if (name.size() > base.size() + 1 && name.startsWith(base) && name[base.size()] == QLatin1Char('.'))
+    name.mid(base.size() + 1).toUInt(&numbered);
+  if ((name != base && !numbered) || aGlyph->CodePoints().Count() > 0) return false;
   for (int32_t g = 0; g < aFont.Count(); ++g)
     for (const auto& layer : aFont.Items(g)->Layers()) {
       const TOutlineElements& elements = layer->Outline().Elements();
@@ -74,7 +80,7 @@ bool OnlyABracketGlyph(TFontContainer& aFont, const TGlyphContainer* aGlyph, con
   const TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
   for (int32_t c = 0; c < classes.Count(); ++c) {
     const TGlyphClass* glyphClass = classes.Items(c);
-    if (glyphClass->Source() != TGlyphClassSource::gcsSingle && glyphClass->Glyphs().IndexOf(aGlyph) >= 0) return false;
+    if (glyphClass->Source() != TGlyphClassSource::gcsSingle && glyphClass->HoldsGlyph(aGlyph)) return false;
   }
   return true;
 }

@@ -23,7 +23,8 @@ struct TGlyphsBracket {
 struct TGlyphsBrackets {
   std::unordered_map<const TGlyphContainer*, std::vector<TGlyphsBracket>> ByGlyph;
   // Alternates the reader makes from the bracket layers again (named
-  // "<glyph>.BRACKET", used nowhere else): their own record is not written.
+  // "<glyph>.BRACKET" or "<glyph>.BRACKET.<n>", used nowhere else): their
+  // own record is not written.
   std::unordered_set<const TGlyphContainer*> Unwritten;
 };
 

@@ -626,6 +626,28 @@ TEST_F(GlyphsGlyphs, BracketLayersShareTheirGlyphAndVariation) {
   EXPECT_EQ(sub->Items().Items(1)->Input().First()->Glyphs().Items(0), Glyph(QStringLiteral("b")));
 }
 
+// Two ranges of one glyph are two alternates: their outlines stay apart, and a
+// glyph of the file named like the first keeps its own.
+TEST_F(GlyphsGlyphs, EachBracketRangeHasAGlyphOfItsOwn) {
+  const QString bracket = QStringLiteral(
+      "{ layerId = b%1; associatedMasterId = m1; attr = { axisRules = ({ %2; }); }; shapes = ("
+      " { nodes = ((0,0,l),(%1,0,l)); }); }");
+  QString text = Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; }, { layerId = m2; }, %1, %2); },"
+                                         "{ glyphname = a.BRACKET; layers = ({ layerId = m1; shapes = ("
+                                         " { nodes = ((0,0,l),(9,0,l)); }); }); }")
+                              .arg(bracket.arg(1).arg(QStringLiteral("min = 600")),
+                                   bracket.arg(2).arg(QStringLiteral("max = 500"))),
+                          3);
+  text.replace(QStringLiteral("fontMaster = ({ id = m1; }, { id = m2; });"),
+               QStringLiteral("axes = ({ name = Weight; tag = wght; });\n"
+                              "fontMaster = ({ id = m1; axesValues = (400); }, { id = m2; axesValues = (700); });"));
+  ASSERT_EQ(Load(text), QString());
+  EXPECT_EQ(Points(Layer(QStringLiteral("a.BRACKET"), 0)->Outline().Elements()), QStringLiteral("9,0* 0,0*"));
+  EXPECT_EQ(Points(Layer(QStringLiteral("a.BRACKET.2"), 0)->Outline().Elements()), QStringLiteral("1,0* 0,0*"));
+  EXPECT_EQ(Points(Layer(QStringLiteral("a.BRACKET.3"), 0)->Outline().Elements()), QStringLiteral("2,0* 0,0*"));
+  EXPECT_EQ(font.FeatureSet().Variations().Count(), 2);
+}
+
 TEST_F(GlyphsGlyphs, BackgroundsWithTheirAnchorsAndHints) {
   ASSERT_EQ(Load(Document(QStringLiteral(
                      "{ glyphname = a; layers = ({ layerId = m1; background = { shapes = ({ nodes = ((0,0,l),(5,5,l)); });"
