@@ -92,9 +92,9 @@ class TMetricDefList {
     Clear();
     const int32_t version = GetInt32(aStream);
     if (version > 1)
-      throw EStreamFormatError(Format(QString::fromLatin1(K::kStreamName) +
-                                          QStringLiteral(": unsupported definition stream version %d"),
-                                      {version}));
+      throw EStreamFormatError(
+          Format(QString::fromLatin1(K::kStreamName) + QStringLiteral(": unsupported definition stream version %d"),
+                 {version}));
     const int32_t count = GetInt32(aStream);
     for (int32_t i = 0; i < count; ++i) {
       // Added first: what was read before a failure stays.

@@ -62,7 +62,9 @@ struct TStemKind {
   static void PutValue(TStream& aStream, double aValue);
   static double GetValue(TStream& aStream);
   static double Start(double aBase) { return aBase; }
-  static void AddDelta(double& aSum, double aScalar, double aValue, double aBase) { aSum += aScalar * (aValue - aBase); }
+  static void AddDelta(double& aSum, double aScalar, double aValue, double aBase) {
+    aSum += aScalar * (aValue - aBase);
+  }
   static double Finish(double aSum) { return aSum; }
 };
 
