@@ -268,6 +268,36 @@ class TFontPropertiesFrame::TDefinitionSection {
     return copy;
   }
 
+  // What an add or a modify works on: the font, the target masters (their
+  // names for the dialog, read-only for one intermediate master) and the
+  // working copy.
+  struct TEdit {
+    TFontContainer* Font = nullptr;
+    std::vector<TFontMaster*> Targets;
+    bool ReadOnly = false;
+    QString Names;
+    std::unique_ptr<typename K::Font> Copy;
+  };
+
+  // False without a font.
+  bool BeginAdd(TEdit& aEdit) {
+    aEdit.Font = fFrame.GetFontContainer();
+    if (aEdit.Font == nullptr) return false;
+    aEdit.Targets = fFrame.GetTargetMasters(aEdit.ReadOnly, aEdit.Names);
+    aEdit.Copy = Copy(*aEdit.Font);
+    return true;
+  }
+
+  // The selected definition in the copy, with its id; null without one.
+  Def* BeginModify(TEdit& aEdit, QString& aID) {
+    TFontContainer* font = fFrame.GetFontContainer();
+    const int row = fFrame.SelectedRow(fFrame.*K::kParts.List);
+    if (Selected(font, row) == nullptr) return nullptr;
+    aID = K::FontOf(*font).Defs().Item(row)->ID();
+    BeginAdd(aEdit);
+    return aEdit.Copy->Defs().FindByID(aID);
+  }
+
   void Apply(const Font& aCopy, const QString& aCaption) {
     fFrame.RunAxisCommand([&](TFontCommands& c) { K::Change(c, &aCopy, aCaption); });
   }
@@ -387,35 +417,30 @@ struct TFontPropertiesFrame::TZoneSection {
 
   static void Add(TFontPropertiesFrame& aFrame) {
     Common section(aFrame);
-    TFontContainer* font = aFrame.GetFontContainer();
-    if (font == nullptr) return;
-    bool readOnly = false;
-    QString names;
-    const std::vector<TFontMaster*> targets = aFrame.GetTargetMasters(readOnly, names);
-    const std::unique_ptr<Font> copy = section.Copy(*font);
-    TAlignmentMetricDef* def = copy->Defs().AddNew(TAlignmentMetricKind::amkCustom, QString());
+    Common::TEdit edit;
+    if (!section.BeginAdd(edit)) return;
+    TAlignmentMetricDef* def = edit.Copy->Defs().AddNew(TAlignmentMetricKind::amkCustom, QString());
     TAlignmentMetricForm form(aFrame.window());
     form.Def = def;
     form.Value = TAlignmentMetricValue::Make(0, 0);
-    if (!section.RunForm(form, AlignmentMetricsText(QStringLiteral("AlignmentMetrics.AddCaption")), names, readOnly))
+    if (!section.RunForm(form, AlignmentMetricsText(QStringLiteral("AlignmentMetrics.AddCaption")), edit.Names,
+                         edit.ReadOnly))
       return;
-    if (!readOnly)
-      for (TFontMaster* master : targets) copy->SetValue(def, master, form.Value);
-    section.Apply(*copy, QString::fromLatin1(kParts.AddText));
+    if (!edit.ReadOnly)
+      for (TFontMaster* master : edit.Targets) edit.Copy->SetValue(def, master, form.Value);
+    section.Apply(*edit.Copy, QString::fromLatin1(kParts.AddText));
   }
 
   static void Modify(TFontPropertiesFrame& aFrame) {
     Common section(aFrame);
-    TFontContainer* font = aFrame.GetFontContainer();
-    const int row = aFrame.SelectedRow(aFrame.lvAlignmentMetrics);
-    if (section.Selected(font, row) == nullptr) return;
-    const QString id = font->AlignmentMetrics().Defs().Item(row)->ID();
-    bool readOnly = false;
-    QString names;
-    const std::vector<TFontMaster*> targets = aFrame.GetTargetMasters(readOnly, names);
-    const std::unique_ptr<Font> copy = section.Copy(*font);
-    TAlignmentMetricDef* def = copy->Defs().FindByID(id);
+    Common::TEdit edit;
+    QString id;
+    TAlignmentMetricDef* def = section.BeginModify(edit, id);
     if (def == nullptr) return;
+    TFontContainer* font = edit.Font;
+    const std::vector<TFontMaster*>& targets = edit.Targets;
+    const bool readOnly = edit.ReadOnly;
+    Font* copy = edit.Copy.get();
     TAlignmentCombinedValues combined;
     font->AlignmentMetrics().MaterializeCombined(Const(targets), combined);
     const TAlignmentCombinedValue cv = combined.value(id);
@@ -425,7 +450,7 @@ struct TFontPropertiesFrame::TZoneSection {
     form.Value = TAlignmentMetricValue::Make(cv.Position.fValue, cv.Overshoot.fValue);
     form.PositionMultiple = ValueMultiple(cv.Position, cv.Count, count);
     form.OvershootMultiple = ValueMultiple(cv.Overshoot, cv.Count, count);
-    if (!section.RunForm(form, AlignmentMetricsText(QStringLiteral("AlignmentMetrics.ModifyCaption")), names,
+    if (!section.RunForm(form, AlignmentMetricsText(QStringLiteral("AlignmentMetrics.ModifyCaption")), edit.Names,
                          readOnly))
       return;
     const QString caption = QString::fromLatin1(kParts.ModifyText);
@@ -627,20 +652,17 @@ struct TFontPropertiesFrame::TStemSection {
 
   static void Add(TFontPropertiesFrame& aFrame) {
     Common section(aFrame);
-    TFontContainer* font = aFrame.GetFontContainer();
-    if (font == nullptr) return;
-    bool readOnly = false;
-    QString names;
-    const std::vector<TFontMaster*> targets = aFrame.GetTargetMasters(readOnly, names);
-    const std::unique_ptr<Font> copy = section.Copy(*font);
+    Common::TEdit edit;
+    if (!section.BeginAdd(edit)) return;
+    Font* copy = edit.Copy.get();
     TStemDef* def = copy->Defs().AddNew(TStemOrientation::soVertical, QString());
     TStemForm form(aFrame.window());
     form.Def = def;
     form.Width = 0;
     form.WidthMultiple = false;
-    if (!section.RunForm(form, StemsText(QStringLiteral("Stems.AddCaption")), names, readOnly)) return;
-    if (!readOnly && form.WidthChanged)
-      for (TFontMaster* master : targets) copy->SetValue(def, master, form.Width);
+    if (!section.RunForm(form, StemsText(QStringLiteral("Stems.AddCaption")), edit.Names, edit.ReadOnly)) return;
+    if (!edit.ReadOnly && form.WidthChanged)
+      for (TFontMaster* master : edit.Targets) copy->SetValue(def, master, form.Width);
     // The implicit pick of an orientation without a standard is the new stem
     // itself: store it, so later stems do not take its place.
     if (const TStemDef* standard = copy->StandardDef(def->Orientation); standard == nullptr || standard == def)
@@ -650,16 +672,14 @@ struct TFontPropertiesFrame::TStemSection {
 
   static void Modify(TFontPropertiesFrame& aFrame) {
     Common section(aFrame);
-    TFontContainer* font = aFrame.GetFontContainer();
-    const int row = aFrame.SelectedRow(aFrame.lvStems);
-    if (section.Selected(font, row) == nullptr) return;
-    const QString id = font->Stems().Defs().Item(row)->ID();
-    bool readOnly = false;
-    QString names;
-    const std::vector<TFontMaster*> targets = aFrame.GetTargetMasters(readOnly, names);
-    const std::unique_ptr<Font> copy = section.Copy(*font);
-    TStemDef* def = copy->Defs().FindByID(id);
+    Common::TEdit edit;
+    QString id;
+    TStemDef* def = section.BeginModify(edit, id);
     if (def == nullptr) return;
+    TFontContainer* font = edit.Font;
+    const std::vector<TFontMaster*>& targets = edit.Targets;
+    const bool readOnly = edit.ReadOnly;
+    Font* copy = edit.Copy.get();
     const TStemOrientation oldOrientation = def->Orientation;
     const bool wasStandard = copy->IsStandard(def);
     double first = 0;
@@ -679,7 +699,7 @@ struct TFontPropertiesFrame::TStemSection {
     form.Def = def;
     form.Width = found > 0 ? first : 0;
     form.WidthMultiple = mixed || (found > 0 && found < int(targets.size()));
-    if (!section.RunForm(form, StemsText(QStringLiteral("Stems.ModifyCaption")), names, readOnly)) return;
+    if (!section.RunForm(form, StemsText(QStringLiteral("Stems.ModifyCaption")), edit.Names, readOnly)) return;
     if (!readOnly && form.WidthChanged)
       for (TFontMaster* master : targets) copy->SetValue(def, master, form.Width);
     if (def->Orientation != oldOrientation) {
