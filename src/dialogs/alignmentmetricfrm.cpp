@@ -1,18 +1,11 @@
 #include "dialogs/alignmentmetricfrm.h"
 
 #include <QComboBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-#include "foundation/gui/forms.help.h"
-#include "foundation/ravl.system.h"
-#include "foundation/utils.format.h"
+#include <algorithm>
+
 #include "metrics/alignmentmetrics.snippets.h"
-#include "platform/widgets/messagedialog.h"
 
 namespace qm {
 
@@ -22,28 +15,14 @@ QString AlignmentText(const char* aKey) { return AlignmentMetricsText(QString::f
 
 }  // namespace
 
-TAlignmentMetricForm::TAlignmentMetricForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
-  setObjectName(QStringLiteral("TAlignmentMetricForm"));
-  setWindowTitle(QStringLiteral("Alignment Metric"));
-  setModal(true);
-  auto* form = new QFormLayout();
-  edName = new QLineEdit(this);
-  edName->setObjectName(QStringLiteral("edName"));
+TAlignmentMetricForm::TAlignmentMetricForm(QWidget* aOwner)
+    : TMetricDefForm(aOwner, QStringLiteral("TAlignmentMetricForm"), QStringLiteral("Alignment Metric")) {
   cbKind = new QComboBox(this);
   cbKind->setObjectName(QStringLiteral("cbKind"));
   cbKind->setMaxVisibleItems(15);
   for (int i = 0; i <= int(TAlignmentMetricKind::amkCustom); ++i)
     cbKind->addItem(AlignmentKindDisplayName(TAlignmentMetricKind(i)));
-  form->addRow(QStringLiteral("&Name:"), edName);
-  form->addRow(QStringLiteral("&Kind:"), cbKind);
-  fScope = std::make_unique<TGlyphScopeControls>(this, form);
-  cbScript = fScope->cbScript;
-  cbCase = fScope->cbCase;
-  cbCategory = fScope->cbCategory;
-  edSuffix = fScope->edSuffix;
-  edGlyphNames = fScope->edGlyphNames;
-  lblPredicate = fScope->lblPredicate;
-  btnReplaceFilter = fScope->btnReplaceFilter;
+  AddNameKindAndScope(QStringLiteral("&Kind:"), cbKind);
   cbUsage = new QComboBox(this);
   cbUsage->setObjectName(QStringLiteral("cbUsage"));
   cbUsage->addItems({QStringLiteral("Design line"), QStringLiteral("Blue zone (PostScript hinting)")});
@@ -51,38 +30,29 @@ TAlignmentMetricForm::TAlignmentMetricForm(QWidget* aOwner) : TBVBaseForm(aOwner
   cbRole->setObjectName(QStringLiteral("cbRole"));
   cbRole->addItems({QStringLiteral("(none)"), QStringLiteral("Anchor top (Set Anchors)"),
                     QStringLiteral("Anchor bottom (Set Anchors)")});
-  lblMasterName = new QLabel(this);
-  lblMasterName->setObjectName(QStringLiteral("lblMasterName"));
+  AddRow(QStringLiteral("U&sage:"), cbUsage);
+  AddRow(QStringLiteral("&Role:"), cbRole);
+  AddMasterRow();
   sePosition = NewNumberBox(this, QStringLiteral("sePosition"), false, -32768, 32767);
   seOvershoot = NewNumberBox(this, QStringLiteral("seOvershoot"), false, -32768, 32767);
-  form->addRow(QStringLiteral("U&sage:"), cbUsage);
-  form->addRow(QStringLiteral("&Role:"), cbRole);
-  form->addRow(QStringLiteral("Master:"), lblMasterName);
-  form->addRow(QStringLiteral("&Position:"), sePosition);
-  form->addRow(QStringLiteral("&Overshoot:"), seOvershoot);
-
-  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 434, HelpContext, &OnHelp);
-  btnOK = buttons.OK;
-  btnCancel = buttons.Cancel;
-  btnHelp = buttons.Help;
-  connect(btnReplaceFilter, &QPushButton::clicked, this, [this] { btnReplaceFilterClick(); });
-  AfterConstruction();
+  AddRow(QStringLiteral("&Position:"), sePosition);
+  AddRow(QStringLiteral("&Overshoot:"), seOvershoot);
+  FinishLayout(434);
 }
 
 TAlignmentMetricForm::~TAlignmentMetricForm() = default;
 
 bool TAlignmentMetricForm::IsBaselineBuiltIn() const { return Def && Def->Proxy == TAlignmentProxy::apBaseline; }
 
+QString TAlignmentMetricForm::ExternalScopeText() const { return AlignmentText("AlignmentMetrics.ExternalScope"); }
+
 void TAlignmentMetricForm::Initialize() {
-  fScope->FillScriptCombo(AlignmentText("AlignmentMetrics.Any"));
+  FillScripts(AlignmentText("AlignmentMetrics.Any"));
   if (!Def) return;
-  edName->setText(Def->Name);
+  ShowNameScopeAndMaster(Def->Name, Def->Scope, AlignmentText("AlignmentMetrics.Interpolated"));
   cbKind->setCurrentIndex(int(Def->Kind));
-  fScope->Show(Def->Scope);
   cbUsage->setCurrentIndex(int(Def->Usage));
   cbRole->setCurrentIndex(int(Def->Role));
-  lblMasterName->setText(ValuesReadOnly ? SafeFormat(AlignmentText("AlignmentMetrics.Interpolated"), {MasterName})
-                                        : MasterName);
   auto show = [](QLineEdit* aBox, bool aMultiple, int32_t aValue) {
     aBox->setText(aMultiple ? QString() : QString::number(aValue));
     aBox->setPlaceholderText(aMultiple ? AlignmentText("AlignmentMetrics.Multiple") : QString());
@@ -99,23 +69,11 @@ void TAlignmentMetricForm::Initialize() {
   UpdateScopeControls();
 }
 
-void TAlignmentMetricForm::UpdateScopeControls() {
-  if (Def) fScope->UpdateState(Def->Scope, !Def->IsBuiltIn(), AlignmentText("AlignmentMetrics.ExternalScope"));
-}
-
-void TAlignmentMetricForm::btnReplaceFilterClick() {
-  if (!Def) return;
-  Def->Scope.MakeEditable();
-  UpdateScopeControls();
-  if (cbScript->isEnabled()) cbScript->setFocus();
-}
-
 void TAlignmentMetricForm::Finalize() {
   if (!Def) return;
   if (!Def->IsBuiltIn()) {
     Def->Kind = TAlignmentMetricKind(std::max(0, cbKind->currentIndex()));
-    Def->Name = Trim(edName->text());
-    fScope->WriteTo(Def->Scope);
+    WriteNameAndScope(Def->Name, Def->Scope);
   }
   Def->Usage = TAlignmentMetricUsage(std::max(0, cbUsage->currentIndex()));
   Def->Role = TAlignmentMetricRole(std::max(0, cbRole->currentIndex()));

@@ -1,7 +1,5 @@
 #include "metrics/alignmentmetrics.core.h"
 
-#include <QUuid>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +12,6 @@
 namespace qm {
 
 namespace {
-
-constexpr const char* kBadAlignmentLength = "AlignmentMetrics: invalid string length";
 
 TAlignmentMetricDef* MakeBuiltIn(TAlignmentProxy aProxy) {
   static const TAlignmentMetricKind kinds[] = {TAlignmentMetricKind::amkNone, TAlignmentMetricKind::amkBaseline,
@@ -38,41 +34,50 @@ TAlignmentMetricDef::TAlignmentMetricDef(TAlignmentMetricKind aKind, const QStri
   Name = aName;
 }
 
-void TAlignmentMetricDef::Assign(const TAlignmentMetricDef& aSource) {
-  if (&aSource == this) return;
-  fID = aSource.fID;
-  Kind = aSource.Kind;
-  Name = aSource.Name;
-  Scope = aSource.Scope;
-  Usage = aSource.Usage;
-  Origin = aSource.Origin;
-  Role = aSource.Role;
-  Proxy = aSource.Proxy;
-  UserEdited = aSource.UserEdited;
-}
-
 QString TAlignmentMetricDef::DisplayName() const {
   return Name.isEmpty() ? TAlignmentMetricsCore::KindDefaultName(Kind) : Name;
 }
 
 // ---------------------------------------------------------------------------
 
-TAlignmentMetricDef* TAlignmentMetricDefs::FindByID(const QString& aID) const {
-  const int index = IndexOfID(aID);
-  return index < 0 ? nullptr : Item(index);
+void TZoneKind::PutFields(TStream& aStream, const Def& aDef) {
+  using namespace metricsstream;
+  PutEnum(aStream, aDef.Kind);
+  PutString(aStream, aDef.Name);
+  PutEnum(aStream, aDef.Usage);
+  PutEnum(aStream, aDef.Origin);
+  PutEnum(aStream, aDef.Role);
+  PutEnum(aStream, aDef.Proxy);
 }
 
-int TAlignmentMetricDefs::IndexOfID(const QString& aID) const {
-  for (int i = 0; i < Count(); ++i)
-    if (Item(i)->ID() == aID) return i;
-  return -1;
+void TZoneKind::GetFields(TStream& aStream, Def& aDef) {
+  using namespace metricsstream;
+  aDef.fID = GetString(aStream, kBadLength);
+  aDef.Kind = GetEnum<TAlignmentMetricKind>(aStream);
+  aDef.Name = GetString(aStream, kBadLength);
+  aDef.Usage = GetEnum<TAlignmentMetricUsage>(aStream);
+  aDef.Origin = GetEnum<TAlignmentMetricOrigin>(aStream);
+  aDef.Role = GetEnum<TAlignmentMetricRole>(aStream);
+  aDef.Proxy = GetEnum<TAlignmentProxy>(aStream);
 }
 
-int TAlignmentMetricDefs::IndexOf(const TAlignmentMetricDef* aDef) const {
-  for (int i = 0; i < Count(); ++i)
-    if (Item(i) == aDef) return i;
-  return -1;
+void TZoneKind::PutValue(TStream& aStream, const Value& aValue) {
+  metricsstream::PutInt32(aStream, aValue.Position);
+  metricsstream::PutInt32(aStream, aValue.Overshoot);
 }
+
+TAlignmentMetricValue TZoneKind::GetValue(TStream& aStream) {
+  TAlignmentMetricValue value;
+  value.Position = metricsstream::GetInt32(aStream);
+  value.Overshoot = metricsstream::GetInt32(aStream);
+  return value;
+}
+
+TAlignmentMetricValue TZoneKind::Finish(const Sum& aSum) {
+  return {RoundToInt(aSum.Position), RoundToInt(aSum.Overshoot)};
+}
+
+// ---------------------------------------------------------------------------
 
 TAlignmentMetricDef* TAlignmentMetricDefs::FindProxy(TAlignmentProxy aProxy) const {
   if (aProxy == TAlignmentProxy::apNone) return nullptr;
@@ -91,21 +96,6 @@ TAlignmentMetricDef* TAlignmentMetricDefs::AddNew(TAlignmentMetricKind aKind, co
   return Add(std::make_unique<TAlignmentMetricDef>(aKind, aName));
 }
 
-TAlignmentMetricDef* TAlignmentMetricDefs::Add(std::unique_ptr<TAlignmentMetricDef> aDef) {
-  fItems.push_back(std::move(aDef));
-  return fItems.back().get();
-}
-
-void TAlignmentMetricDefs::Insert(int aIndex, std::unique_ptr<TAlignmentMetricDef> aDef) {
-  aIndex = std::clamp(aIndex, 0, Count());
-  fItems.insert(fItems.begin() + aIndex, std::move(aDef));
-}
-
-void TAlignmentMetricDefs::Delete(int aIndex) {
-  CheckListIndex(aIndex, Count());
-  fItems.erase(fItems.begin() + aIndex);
-}
-
 void TAlignmentMetricDefs::EnsureBuiltIns() {
   int insertAt = 0;
   for (TAlignmentProxy proxy : {TAlignmentProxy::apBaseline, TAlignmentProxy::apXHeight,
@@ -117,95 +107,6 @@ void TAlignmentMetricDefs::EnsureBuiltIns() {
     } else {
       insertAt = IndexOf(def) + 1;
     }
-  }
-}
-
-void TAlignmentMetricDefs::MoveTo(int aFromIndex, int aToIndex) { MoveOwnedItem(fItems, aFromIndex, aToIndex); }
-
-void TAlignmentMetricDefs::Assign(const TAlignmentMetricDefs& aSource) {
-  if (&aSource != this) CopyOwnedItems(fItems, aSource.fItems);
-}
-
-void TAlignmentMetricDefs::SaveToStream(TStream& aStream) const {
-  using namespace metricsstream;
-  PutInt32(aStream, 1);
-  PutInt32(aStream, Count());
-  for (const auto& def : fItems) {
-    PutString(aStream, def->ID());
-    PutEnum(aStream, def->Kind);
-    PutString(aStream, def->Name);
-    PutEnum(aStream, def->Usage);
-    PutEnum(aStream, def->Origin);
-    PutEnum(aStream, def->Role);
-    PutEnum(aStream, def->Proxy);
-    PutBool(aStream, def->UserEdited);
-    PutScope(aStream, def->Scope);
-  }
-}
-
-void TAlignmentMetricDefs::LoadFromStream(TStream& aStream) {
-  using namespace metricsstream;
-  Clear();
-  const int32_t version = GetInt32(aStream);
-  if (version > 1)
-    throw EStreamFormatError(Format(QStringLiteral("AlignmentMetrics: unsupported definition stream version %d"),
-                                    {version}));
-  const int32_t count = GetInt32(aStream);
-  for (int32_t i = 0; i < count; ++i) {
-    // Added first: what was read before a failure stays.
-    TAlignmentMetricDef* def = AddNew(TAlignmentMetricKind::amkCustom, QString());
-    def->fID = GetString(aStream, kBadAlignmentLength);
-    def->Kind = GetEnum<TAlignmentMetricKind>(aStream);
-    def->Name = GetString(aStream, kBadAlignmentLength);
-    def->Usage = GetEnum<TAlignmentMetricUsage>(aStream);
-    def->Origin = GetEnum<TAlignmentMetricOrigin>(aStream);
-    def->Role = GetEnum<TAlignmentMetricRole>(aStream);
-    def->Proxy = GetEnum<TAlignmentProxy>(aStream);
-    def->UserEdited = GetBool(aStream);
-    GetScope(aStream, def->Scope, kBadAlignmentLength);
-  }
-}
-
-// ---------------------------------------------------------------------------
-
-bool TAlignmentMetricValues::TryGetValue(const QString& aID, TAlignmentMetricValue& aValue) const {
-  const auto it = fValues.constFind(aID);
-  if (it == fValues.cend()) return false;
-  aValue = *it;
-  return true;
-}
-
-void TAlignmentMetricValues::Assign(const TAlignmentMetricValues* aSource) {
-  if (aSource == this) return;
-  Clear();
-  if (aSource) fValues = aSource->fValues;
-}
-
-void TAlignmentMetricValues::Prune(const TAlignmentMetricDefs& aDefs) {
-  EraseKeysUnless(fValues, [&](const QString& aID) { return aDefs.IndexOfID(aID) >= 0; });
-}
-
-void TAlignmentMetricValues::SaveToStream(TStream& aStream) const {
-  using namespace metricsstream;
-  PutInt32(aStream, Count());
-  for (auto it = fValues.cbegin(); it != fValues.cend(); ++it) {
-    PutString(aStream, it.key());
-    PutInt32(aStream, it->Position);
-    PutInt32(aStream, it->Overshoot);
-  }
-}
-
-void TAlignmentMetricValues::LoadFromStream(TStream& aStream) {
-  using namespace metricsstream;
-  Clear();
-  const int32_t count = GetInt32(aStream);
-  if (count > 0) aStream.RequireRemaining(int64_t(count) * 12, "zone values");
-  for (int32_t i = 0; i < count; ++i) {
-    const QString id = GetString(aStream, kBadAlignmentLength);
-    TAlignmentMetricValue value;
-    value.Position = GetInt32(aStream);
-    value.Overshoot = GetInt32(aStream);
-    fValues.insert(id, value);
   }
 }
 
@@ -246,7 +147,7 @@ bool TResolvedMetrics::ByID(const QString& aID, TResolvedMetric& aMetric) const 
 
 // ---------------------------------------------------------------------------
 
-QString TAlignmentMetricsCore::NewID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString TAlignmentMetricsCore::NewID() { return NewMetricDefID(); }
 
 QString TAlignmentMetricsCore::KindName(TAlignmentMetricKind aKind) {
   static const char* const names[] = {"none", "baseline", "xHeight", "capHeight", "ascender",
@@ -311,28 +212,7 @@ void TAlignmentMetricsCore::Resolve(const TAlignmentMetricDefs* aDefs, const TGl
 void TAlignmentMetricsCore::Interpolate(const TAlignmentMetricValues* aDefault,
                                         const std::vector<const TAlignmentMetricValues*>& aMasters,
                                         const std::vector<double>& aScalars, TAlignmentMetricValues& aResult) {
-  if (aDefault == &aResult) {
-    // Interpolating into the default set itself reads a copy.
-    TAlignmentMetricValues copy;
-    copy.Assign(aDefault);
-    Interpolate(&copy, aMasters, aScalars, aResult);
-    return;
-  }
-  aResult.Clear();
-  if (!aDefault) return;
-  for (const QString& id : aDefault->IDs()) {
-    const TAlignmentMetricValue base = aDefault->GetValue(id);
-    double p = base.Position;
-    double o = base.Overshoot;
-    for (size_t j = 0; j < aMasters.size(); ++j) {
-      if (!aMasters[j] || j >= aScalars.size() || aScalars[j] == 0) continue;
-      TAlignmentMetricValue value;
-      if (!aMasters[j]->TryGetValue(id, value)) continue;
-      p += aScalars[j] * (value.Position - base.Position);
-      o += aScalars[j] * (value.Overshoot - base.Overshoot);
-    }
-    aResult.SetValue(id, {RoundToInt(p), RoundToInt(o)});
-  }
+  InterpolateValueSets<TZoneKind>(aDefault, aMasters, aScalars, aResult);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "metrics/glyphscope.core.h"
+#include "metrics/metricdefs.core.h"
 
 namespace qm {
 
@@ -61,66 +62,55 @@ class TAlignmentMetricDef {
   bool UserEdited = false;
 
   // Every field, the id included.
-  void Assign(const TAlignmentMetricDef& aSource);
+  void Assign(const TAlignmentMetricDef& aSource) { *this = aSource; }
   QString DisplayName() const;
   bool IsBuiltIn() const { return Proxy != TAlignmentProxy::apNone; }
   // x-height and cap height: their position lives in the master's metrics.
   bool IsProxy() const { return Proxy == TAlignmentProxy::apXHeight || Proxy == TAlignmentProxy::apCapHeight; }
 
  private:
-  friend class TAlignmentMetricDefs;
+  friend struct TZoneKind;
   QString fID;
 };
 
+// What zones add to the shared definition list and value sets.
+struct TZoneKind {
+  using Def = TAlignmentMetricDef;
+  using Value = TAlignmentMetricValue;
+  static constexpr const char* kStreamName = "AlignmentMetrics";
+  static constexpr const char* kBadLength = "AlignmentMetrics: invalid string length";
+  static constexpr const char* kValuesName = "zone values";
+  static void PutFields(TStream& aStream, const Def& aDef);
+  static void GetFields(TStream& aStream, Def& aDef);
+  static void PutValue(TStream& aStream, const Value& aValue);
+  static Value GetValue(TStream& aStream);
+  struct Sum {
+    double Position = 0;
+    double Overshoot = 0;
+  };
+  static Sum Start(const Value& aBase) { return {double(aBase.Position), double(aBase.Overshoot)}; }
+  static void AddDelta(Sum& aSum, double aScalar, const Value& aValue, const Value& aBase) {
+    aSum.Position += aScalar * (aValue.Position - aBase.Position);
+    aSum.Overshoot += aScalar * (aValue.Overshoot - aBase.Overshoot);
+  }
+  static Value Finish(const Sum& aSum);
+};
+
 // The definitions in display order, which also decides ties in resolution.
-class TAlignmentMetricDefs {
+class TAlignmentMetricDefs : public TMetricDefList<TZoneKind> {
  public:
-  int Count() const { return int(fItems.size()); }
-  TAlignmentMetricDef* Item(int aIndex) const { return fItems[size_t(aIndex)].get(); }
-  TAlignmentMetricDef* FindByID(const QString& aID) const;
-  int IndexOfID(const QString& aID) const;
-  int IndexOf(const TAlignmentMetricDef* aDef) const;
   TAlignmentMetricDef* FindProxy(TAlignmentProxy aProxy) const;
   TAlignmentMetricDef* FindUnscoped(TAlignmentMetricKind aKind) const;
   TAlignmentMetricDef* AddNew(TAlignmentMetricKind aKind, const QString& aName);
-  // Takes ownership.
-  TAlignmentMetricDef* Add(std::unique_ptr<TAlignmentMetricDef> aDef);
-  void Insert(int aIndex, std::unique_ptr<TAlignmentMetricDef> aDef);
-  void Delete(int aIndex);
-  void Clear() { fItems.clear(); }
   // The baseline, x-height and cap-height built-ins: missing ones are made
   // and placed right after the previous built-in, or at the front.
   void EnsureBuiltIns();
-  void MoveTo(int aFromIndex, int aToIndex);
-  void Assign(const TAlignmentMetricDefs& aSource);
-  void SaveToStream(TStream& aStream) const;
-  void LoadFromStream(TStream& aStream);
-
- private:
-  std::vector<std::unique_ptr<TAlignmentMetricDef>> fItems;
 };
 
-// Values keyed by definition id; values of deleted definitions stay until
-// Prune. Kept sorted by id, so a stream written twice is the same.
-class TAlignmentMetricValues {
+class TAlignmentMetricValues : public TMetricValueSet<TZoneKind> {
  public:
-  int Count() const { return int(fValues.size()); }
   // (0, 0) when the id has none.
   TAlignmentMetricValue GetValue(const QString& aID) const { return fValues.value(aID); }
-  void SetValue(const QString& aID, const TAlignmentMetricValue& aValue) { fValues.insert(aID, aValue); }
-  bool TryGetValue(const QString& aID, TAlignmentMetricValue& aValue) const;
-  bool Contains(const QString& aID) const { return fValues.contains(aID); }
-  void Remove(const QString& aID) { fValues.remove(aID); }
-  void Clear() { fValues.clear(); }
-  QStringList IDs() const { return fValues.keys(); }
-  // A missing source leaves the set empty.
-  void Assign(const TAlignmentMetricValues* aSource);
-  void Prune(const TAlignmentMetricDefs& aDefs);
-  void SaveToStream(TStream& aStream) const;
-  void LoadFromStream(TStream& aStream);
-
- private:
-  QMap<QString, TAlignmentMetricValue> fValues;
 };
 
 struct TResolvedMetric {

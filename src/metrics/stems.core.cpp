@@ -1,7 +1,5 @@
 #include "metrics/stems.core.h"
 
-#include <QUuid>
-
 #include <algorithm>
 
 #include "foundation/classes.streams.h"
@@ -11,8 +9,6 @@
 namespace qm {
 
 namespace {
-
-constexpr const char* kBadStemsLength = "Stems: invalid string length %d";
 
 struct TSnapEntry {
   QString DefID;
@@ -45,54 +41,41 @@ TStemDef::TStemDef(TStemOrientation aOrientation, const QString& aName) : TStemD
   Name = aName;
 }
 
-void TStemDef::Assign(const TStemDef& aSource) {
-  if (&aSource == this) return;
-  fID = aSource.fID;
-  Name = aSource.Name;
-  Orientation = aSource.Orientation;
-  Scope = aSource.Scope;
-  Role = aSource.Role;
-  Origin = aSource.Origin;
-  UserEdited = aSource.UserEdited;
-}
-
 QString TStemDef::DisplayName() const {
   return Name.isEmpty() ? TStemsCore::OrientationName(Orientation) + QStringLiteral(" stem") : Name;
 }
 
 // ---------------------------------------------------------------------------
 
-TStemDef* TStemDefs::FindByID(const QString& aID) const {
-  const int index = IndexOfID(aID);
-  return index < 0 ? nullptr : Item(index);
+void TStemKind::PutFields(TStream& aStream, const Def& aDef) {
+  using namespace metricsstream;
+  PutString(aStream, aDef.Name);
+  PutEnum(aStream, aDef.Orientation);
+  PutEnum(aStream, aDef.Role);
+  PutEnum(aStream, aDef.Origin);
 }
 
-int TStemDefs::IndexOfID(const QString& aID) const {
-  for (int i = 0; i < Count(); ++i)
-    if (Item(i)->ID() == aID) return i;
-  return -1;
+void TStemKind::GetFields(TStream& aStream, Def& aDef) {
+  using namespace metricsstream;
+  aDef.fID = GetString(aStream, kBadLength);
+  aDef.Name = GetString(aStream, kBadLength);
+  aDef.Orientation = GetEnum<TStemOrientation>(aStream);
+  aDef.Role = GetEnum<TStemRole>(aStream);
+  aDef.Origin = GetEnum<TStemOrigin>(aStream);
 }
+
+void TStemKind::PutValue(TStream& aStream, double aValue) { metricsstream::PutDouble(aStream, aValue); }
+
+double TStemKind::GetValue(TStream& aStream) { return metricsstream::GetDouble(aStream); }
+
+// ---------------------------------------------------------------------------
 
 TStemDef* TStemDefs::AddNew(TStemOrientation aOrientation, const QString& aName) {
   QString name = aName;
   if (name.isEmpty())
     name = (aOrientation == TStemOrientation::soHorizontal ? QStringLiteral("hStem") : QStringLiteral("vStem")) +
            QString::number(ByOrientation(aOrientation).size());
-  fItems.push_back(std::make_unique<TStemDef>(aOrientation, name));
-  return fItems.back().get();
-}
-
-void TStemDefs::Delete(int aIndex) {
-  CheckListIndex(aIndex, Count());
-  fItems.erase(fItems.begin() + aIndex);
-}
-
-void TStemDefs::Remove(const TStemDef* aDef) {
-  for (auto it = fItems.begin(); it != fItems.end(); ++it)
-    if (it->get() == aDef) {
-      fItems.erase(it);
-      return;
-    }
+  return Add(std::make_unique<TStemDef>(aOrientation, name));
 }
 
 QVector<TStemDef*> TStemDefs::ByOrientation(TStemOrientation aOrientation) const {
@@ -109,96 +92,17 @@ QVector<TStemDef*> TStemDefs::UnscopedByOrientation(TStemOrientation aOrientatio
   return result;
 }
 
-void TStemDefs::MoveTo(int aFromIndex, int aToIndex) { MoveOwnedItem(fItems, aFromIndex, aToIndex); }
-
-void TStemDefs::Assign(const TStemDefs& aSource) {
-  if (&aSource != this) CopyOwnedItems(fItems, aSource.fItems);
-}
-
-void TStemDefs::SaveToStream(TStream& aStream) const {
-  using namespace metricsstream;
-  PutInt32(aStream, 1);
-  PutInt32(aStream, Count());
-  for (const auto& def : fItems) {
-    PutString(aStream, def->ID());
-    PutString(aStream, def->Name);
-    PutEnum(aStream, def->Orientation);
-    PutEnum(aStream, def->Role);
-    PutEnum(aStream, def->Origin);
-    PutBool(aStream, def->UserEdited);
-    PutScope(aStream, def->Scope);
-  }
-}
-
-void TStemDefs::LoadFromStream(TStream& aStream) {
-  using namespace metricsstream;
-  Clear();
-  const int32_t version = GetInt32(aStream);
-  if (version > 1)
-    throw EStreamFormatError(Format(QStringLiteral("Stems: unsupported definition stream version %d"), {version}));
-  const int32_t count = GetInt32(aStream);
-  for (int32_t i = 0; i < count; ++i) {
-    // Added first: what was read before a failure stays.
-    fItems.push_back(std::make_unique<TStemDef>());
-    TStemDef* def = fItems.back().get();
-    def->fID = GetString(aStream, kBadStemsLength);
-    def->Name = GetString(aStream, kBadStemsLength);
-    def->Orientation = GetEnum<TStemOrientation>(aStream);
-    def->Role = GetEnum<TStemRole>(aStream);
-    def->Origin = GetEnum<TStemOrigin>(aStream);
-    def->UserEdited = GetBool(aStream);
-    GetScope(aStream, def->Scope, kBadStemsLength);
-  }
-}
-
 // ---------------------------------------------------------------------------
 
 double TStemValues::GetValue(const QString& aID) const {
-  const auto it = fDict.constFind(aID);
-  if (it == fDict.cend()) throw EListError(Format(QStringLiteral("Stems: no value for definition %s"), {aID}));
+  const auto it = fValues.constFind(aID);
+  if (it == fValues.cend()) throw EListError(Format(QStringLiteral("Stems: no value for definition %s"), {aID}));
   return *it;
-}
-
-bool TStemValues::TryGetValue(const QString& aID, double& aValue) const {
-  const auto it = fDict.constFind(aID);
-  if (it == fDict.cend()) return false;
-  aValue = *it;
-  return true;
-}
-
-void TStemValues::Assign(const TStemValues* aSource) {
-  if (aSource == this) return;
-  Clear();
-  if (aSource) fDict = aSource->fDict;
-}
-
-void TStemValues::Prune(const TStemDefs& aDefs) {
-  EraseKeysUnless(fDict, [&](const QString& aID) { return aDefs.FindByID(aID) != nullptr; });
-}
-
-void TStemValues::SaveToStream(TStream& aStream) const {
-  using namespace metricsstream;
-  PutInt32(aStream, Count());
-  for (auto it = fDict.cbegin(); it != fDict.cend(); ++it) {
-    PutString(aStream, it.key());
-    PutDouble(aStream, *it);
-  }
-}
-
-void TStemValues::LoadFromStream(TStream& aStream) {
-  using namespace metricsstream;
-  Clear();
-  const int32_t count = GetInt32(aStream);
-  if (count > 0) aStream.RequireRemaining(int64_t(count) * 12, "stem values");
-  for (int32_t i = 0; i < count; ++i) {
-    const QString id = GetString(aStream, kBadStemsLength);
-    fDict.insert(id, GetDouble(aStream));
-  }
 }
 
 // ---------------------------------------------------------------------------
 
-QString TStemsCore::NewID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+QString TStemsCore::NewID() { return NewMetricDefID(); }
 
 QString TStemsCore::OrientationName(TStemOrientation aOrientation) {
   return aOrientation == TStemOrientation::soHorizontal ? QStringLiteral("Horizontal") : QStringLiteral("Vertical");
@@ -216,24 +120,7 @@ QString TStemsCore::RoleName(TStemRole aRole) {
 
 void TStemsCore::Interpolate(const TStemValues* aDefault, const std::vector<const TStemValues*>& aMasters,
                              const std::vector<double>& aScalars, TStemValues& aResult) {
-  if (aDefault == &aResult) {
-    TStemValues copy;
-    copy.Assign(aDefault);
-    Interpolate(&copy, aMasters, aScalars, aResult);
-    return;
-  }
-  aResult.Clear();
-  if (!aDefault) return;
-  for (const QString& id : aDefault->IDs()) {
-    const double base = aDefault->GetValue(id);
-    double width = base;
-    for (size_t j = 0; j < aMasters.size(); ++j) {
-      double value = 0;
-      if (!aMasters[j] || j >= aScalars.size() || aScalars[j] == 0 || !aMasters[j]->TryGetValue(id, value)) continue;
-      width += aScalars[j] * (value - base);
-    }
-    aResult.SetValue(id, width);
-  }
+  InterpolateValueSets<TStemKind>(aDefault, aMasters, aScalars, aResult);
 }
 
 QVector<double> TStemsCore::ToStaticStemSnap(const TStemDefs& aDefs, const TStemValues& aValues,

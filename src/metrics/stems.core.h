@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "metrics/glyphscope.core.h"
+#include "metrics/metricdefs.core.h"
 
 namespace qm {
 
@@ -39,58 +40,47 @@ class TStemDef {
   bool UserEdited = false;  // detection never overwrites its values
 
   // Every field, the id included.
-  void Assign(const TStemDef& aSource);
+  void Assign(const TStemDef& aSource) { *this = aSource; }
   QString DisplayName() const;
 
  private:
-  friend class TStemDefs;
+  friend struct TStemKind;
   QString fID;
 };
 
-class TStemDefs {
+// What stems add to the shared definition list and value sets: a width, not
+// rounded.
+struct TStemKind {
+  using Def = TStemDef;
+  using Value = double;
+  using Sum = double;
+  static constexpr const char* kStreamName = "Stems";
+  static constexpr const char* kBadLength = "Stems: invalid string length %d";
+  static constexpr const char* kValuesName = "stem values";
+  static void PutFields(TStream& aStream, const Def& aDef);
+  static void GetFields(TStream& aStream, Def& aDef);
+  static void PutValue(TStream& aStream, double aValue);
+  static double GetValue(TStream& aStream);
+  static double Start(double aBase) { return aBase; }
+  static void AddDelta(double& aSum, double aScalar, double aValue, double aBase) {
+    aSum += aScalar * (aValue - aBase);
+  }
+  static double Finish(double aSum) { return aSum; }
+};
+
+class TStemDefs : public TMetricDefList<TStemKind> {
  public:
-  int Count() const { return int(fItems.size()); }
-  TStemDef* Item(int aIndex) const { return fItems[size_t(aIndex)].get(); }
-  TStemDef* FindByID(const QString& aID) const;
-  int IndexOfID(const QString& aID) const;
   // An empty name becomes "vStem"/"hStem" and the number of definitions of
   // the orientation already in the list.
   TStemDef* AddNew(TStemOrientation aOrientation, const QString& aName);
-  void Delete(int aIndex);
-  // Removes and frees the definition; nothing for one not in the list.
-  void Remove(const TStemDef* aDef);
-  void Clear() { fItems.clear(); }
   QVector<TStemDef*> ByOrientation(TStemOrientation aOrientation) const;
   QVector<TStemDef*> UnscopedByOrientation(TStemOrientation aOrientation) const;
-  void MoveTo(int aFromIndex, int aToIndex);
-  void Assign(const TStemDefs& aSource);
-  void SaveToStream(TStream& aStream) const;
-  void LoadFromStream(TStream& aStream);
-
- private:
-  std::vector<std::unique_ptr<TStemDef>> fItems;
 };
 
-// Widths keyed by definition id, not rounded; kept sorted by id, so a
-// stream written twice is the same.
-class TStemValues {
+class TStemValues : public TMetricValueSet<TStemKind> {
  public:
-  int Count() const { return int(fDict.size()); }
   // Raises EListError "Stems: no value for definition %s".
   double GetValue(const QString& aID) const;
-  void SetValue(const QString& aID, double aValue) { fDict.insert(aID, aValue); }
-  bool TryGetValue(const QString& aID, double& aValue) const;
-  bool Contains(const QString& aID) const { return fDict.contains(aID); }
-  void Remove(const QString& aID) { fDict.remove(aID); }
-  void Clear() { fDict.clear(); }
-  QStringList IDs() const { return fDict.keys(); }
-  void Assign(const TStemValues* aSource);
-  void Prune(const TStemDefs& aDefs);
-  void SaveToStream(TStream& aStream) const;
-  void LoadFromStream(TStream& aStream);
-
- private:
-  QMap<QString, double> fDict;
 };
 
 struct TVariableStemSnap {

@@ -44,9 +44,7 @@ struct TCombinedMasterProperties;
 class TAddGaspForm;
 class TAxisValueMultiForm;
 class TAlignmentMetricForm;
-class TAlignmentMetricsFont;
 class TStemForm;
-class TStemsFont;
 class TStatAxisValue;
 class TActiveFormInfo;
 class TAxisLocationBox;
@@ -389,26 +387,15 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   // The masters the zone and stem values apply to, read-only for one
   // intermediate master, and their names joined by ", ".
   std::vector<TFontMaster*> GetTargetMasters(bool& aReadOnly, QString& aNames);
+  // The zone and stem sections: one section class over the kind.
+  template <class K>
+  class TDefinitionSection;
+  struct TZoneSection;
+  struct TStemSection;
   void BuildAlignmentAndStems();
   void FillAlignmentList();
-  void UpdateAlignmentActions();
   int SelectedRow(QTreeView* aList) const;
-  void AddAlignmentMetric();
-  void ModifyAlignmentMetric();
-  void DeleteAlignmentMetric();
-  void MoveAlignmentMetric(int aDelta);
-  void ApplyAlignmentMetrics(const TAlignmentMetricsFont& aCopy, const QString& aCaption);
   void FillStemList();
-  void UpdateStemActions();
-  void AddStem();
-  void ModifyStem();
-  void DeleteStem();
-  void SetStandardStem();
-  void MoveStem(int aDelta);
-  void DetectStems(bool aOnlyMissing);
-  void FillAlignmentDetectMenu();
-  void DetectAlignmentMetrics(const QString& aScriptTag);
-  void ApplyStems(const TStemsFont& aCopy, const QString& aCaption);
   void BuildAxisValuesSections(QVBoxLayout* aPage);
   void UpdateAxisValues(int aMode);
   void UpdateAxisValuesSelection(int aMode);
