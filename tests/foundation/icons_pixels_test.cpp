@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/gui/icons.drawing.h"
+#include "foundation/gui/icons.painter.h"
 
 using namespace qm;
 
@@ -99,4 +100,11 @@ TEST(IconPixels, EveryIconAsCommitted) {
       EXPECT_EQ(differ, 0) << s.Name(s.Indexes[at]).toStdString() << " at " << s.Size << " pixels";
     }
   }
+}
+
+TEST(IconPixels, TheRecipesReadWithoutProblems) {
+  const TIconBook& book = ProgramIconBook();
+  EXPECT_EQ(book.Problems(), QStringList());
+  ASSERT_EQ(book.IconCount(), IconCount);
+  ASSERT_EQ(book.MarkerCount(), IndicatorCount);
 }
