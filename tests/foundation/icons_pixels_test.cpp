@@ -42,8 +42,7 @@ std::vector<Sheet> Sheets() {
   auto iconName = [](int i) { return IconName(i); };
   auto markerName = [](int i) { return QStringLiteral("marker %1").arg(i); };
   std::vector<Sheet> sheets;
-  for (int size : {16, 24, 32, 48})
-    sheets.push_back({"icons", size, Range(IconCount), icon, iconName});
+  for (int size : {16, 24, 32, 48}) sheets.push_back({"icons", size, Range(IconCount), icon, iconName});
   sheets.push_back({"icons", 64, {iiAutoKerning}, icon, iconName});
   for (int size : {16, 24, 32}) sheets.push_back({"markers", size, Range(IndicatorCount), marker, markerName});
   return sheets;

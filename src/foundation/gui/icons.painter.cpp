@@ -18,11 +18,13 @@ extern const char kIconRecipesText[];  // icons.recipes.txt, built in by CMake
 // Named, not file-local: the book's data (declared in the header) holds these types.
 namespace iconbook {
 
+// clang-format off
 enum class TOp {
   Pen, StyledPen, NoPen, Fill, NoFill, Line, Rect, Round, Ellipse, Box, Poly, PolyLine, Arrow, ArcArrow, Text,
   Pie, Arc, Star, Rays, Checks, Save, Restore, Translate, Rotate, Scale, Use, MinSize, Path, Combine, MoveTo,
   LineTo, CubicTo, QuadTo, ArcTo, Close, AddEllipse, AddRect, Spokes, Draw
 };
+// clang-format on
 
 // A colour as written: fixed, or the entry's own, then made lighter or darker.
 struct TColorRef {
@@ -199,9 +201,12 @@ bool TReader::PlainColor(const QString& aText, QColor& aOut) {
   if (aText.startsWith(u'#')) {
     bool ok = false;
     const uint v = aText.mid(1).toUInt(&ok, 16);
-    if (ok && aText.size() == 7) aOut = QColor::fromRgb(0xFF000000u | v);
-    else if (ok && aText.size() == 9) aOut = QColor::fromRgba(v);
-    else return false;
+    if (ok && aText.size() == 7)
+      aOut = QColor::fromRgb(0xFF000000u | v);
+    else if (ok && aText.size() == 9)
+      aOut = QColor::fromRgba(v);
+    else
+      return false;
     return true;
   }
   const auto it = fData.Colors.find(aText);
@@ -215,8 +220,8 @@ bool TReader::PlainColor(const QString& aText, QColor& aOut) {
 bool TReader::Color(const QString& aText, TColorRef& aOut) {
   TColorRef r;
   QString base = aText;
-  for (const auto& [prefix, percent] : {std::pair{QStringLiteral("lighter("), &r.Lighter},
-                                        std::pair{QStringLiteral("darker("), &r.Darker}}) {
+  for (const auto& [prefix, percent] :
+       {std::pair{QStringLiteral("lighter("), &r.Lighter}, std::pair{QStringLiteral("darker("), &r.Darker}}) {
     if (!aText.startsWith(prefix) || !aText.endsWith(u')')) continue;
     const QStringList parts = aText.mid(prefix.size(), aText.size() - prefix.size() - 1).split(u',');
     bool ok = false;
@@ -241,11 +246,12 @@ void TReader::Command(const QStringList& t) {
   struct TShape {
     const char* Word;
     TOp Op;
-    int Numbers;  // -1: points
-    bool Colored;  // a colour after the numbers
+    int Numbers;       // -1: points
+    bool Colored;      // a colour after the numbers
     int Optional = 0;  // numbers after the colour (or the numbers) that may be left out
     double Default = 0;
   };
+  // clang-format off
   static const TShape kShapes[] = {
       {"nopen", TOp::NoPen, 0, false},       {"nofill", TOp::NoFill, 0, false},
       {"line", TOp::Line, 4, false},         {"rect", TOp::Rect, 4, false},
@@ -264,6 +270,7 @@ void TReader::Command(const QStringList& t) {
       {"addellipse", TOp::AddEllipse, 4, false}, {"addrect", TOp::AddRect, 4, false},
       {"spokes", TOp::Spokes, 7, false},
   };
+  // clang-format on
   TCommand c{};
   c.Line = fLine;
   const QString& word = t[0];
@@ -282,18 +289,24 @@ void TReader::Command(const QStringList& t) {
       c.Args = {width};
       if (t.size() > 3) {
         c.Op = TOp::StyledPen;
-        if (t[3] == QStringLiteral("dash")) c.Style = Qt::DashLine;
-        else if (t[3] == QStringLiteral("dot")) c.Style = Qt::DotLine;
-        else return Problem(QStringLiteral("a pen is dash or dot, not \"%1\"").arg(t[3]));
+        if (t[3] == QStringLiteral("dash"))
+          c.Style = Qt::DashLine;
+        else if (t[3] == QStringLiteral("dot"))
+          c.Style = Qt::DotLine;
+        else
+          return Problem(QStringLiteral("a pen is dash or dot, not \"%1\"").arg(t[3]));
       }
     }
   } else if (word == QStringLiteral("text")) {
     // text <"text" or $text> x y w h <colour>: fitted into the box
     c.Op = TOp::Text;
     if (t.size() != 7) return Problem(QStringLiteral("text wants a text, a box and a colour"));
-    if (t[1] == QStringLiteral("$text")) c.EntryText = true;
-    else if (t[1].startsWith(u'"')) c.Text = t[1].mid(1);
-    else return Problem(QStringLiteral("text draws \"a quoted text\" or $text"));
+    if (t[1] == QStringLiteral("$text"))
+      c.EntryText = true;
+    else if (t[1].startsWith(u'"'))
+      c.Text = t[1].mid(1);
+    else
+      return Problem(QStringLiteral("text draws \"a quoted text\" or $text"));
     if (!Numbers(t, 2, 4, c.Args) || !Color(t[6], c.Color)) return;
   } else if (word == QStringLiteral("use") || word == QStringLiteral("paint")) {
     if (t.size() != 2) return Problem(word + QStringLiteral(" wants a name"));
@@ -307,10 +320,14 @@ void TReader::Command(const QStringList& t) {
       c.Op = TOp::Combine;
       c.Left = t[3];
       c.Right = t[5];
-      if (t[4] == QStringLiteral("union")) c.How = TCombine::Union;
-      else if (t[4] == QStringLiteral("intersect")) c.How = TCombine::Intersect;
-      else if (t[4] == QStringLiteral("minus")) c.How = TCombine::Minus;
-      else return Problem(QStringLiteral("paths combine by union, intersect or minus, not \"%1\"").arg(t[4]));
+      if (t[4] == QStringLiteral("union"))
+        c.How = TCombine::Union;
+      else if (t[4] == QStringLiteral("intersect"))
+        c.How = TCombine::Intersect;
+      else if (t[4] == QStringLiteral("minus"))
+        c.How = TCombine::Minus;
+      else
+        return Problem(QStringLiteral("paths combine by union, intersect or minus, not \"%1\"").arg(t[4]));
     } else if (t.size() != 2) {
       return Problem(QStringLiteral("path wants a name, or name = path union|intersect|minus path"));
     }
@@ -371,15 +388,19 @@ void TReader::Read(const QString& aText) {
     if (t.isEmpty()) continue;
     const bool indented = lines[i].front().isSpace();
     if (indented) {
-      if (!fCurrent) Problem(QStringLiteral("a command outside a drawing"));
-      else Command(t);
+      if (!fCurrent)
+        Problem(QStringLiteral("a command outside a drawing"));
+      else
+        Command(t);
       continue;
     }
     fCurrent = nullptr;
     if (t[0] == QStringLiteral("color")) {
       QColor c;
-      if (t.size() != 3 || !PlainColor(t[2], c)) Problem(QStringLiteral("color wants a name and #RRGGBB"));
-      else fData.Colors[t[1]] = c;
+      if (t.size() != 3 || !PlainColor(t[2], c))
+        Problem(QStringLiteral("color wants a name and #RRGGBB"));
+      else
+        fData.Colors[t[1]] = c;
     } else if (t[0] == QStringLiteral("draw")) {
       if (t.size() != 2) {
         Problem(QStringLiteral("draw wants a name"));
@@ -402,8 +423,10 @@ void TReader::Read(const QString& aText) {
       if (c.Op != TOp::Use) continue;
       fLine = c.Line;
       const auto it = fData.DrawingIndex.constFind(c.Text);
-      if (it == fData.DrawingIndex.cend()) Problem(QStringLiteral("no drawing \"%1\"").arg(c.Text));
-      else c.Drawing = *it;
+      if (it == fData.DrawingIndex.cend())
+        Problem(QStringLiteral("no drawing \"%1\"").arg(c.Text));
+      else
+        c.Drawing = *it;
     }
   for (const auto& [line, t] : fPendingEntries) {
     fLine = line;
@@ -486,9 +509,9 @@ void TPainter::ArcArrow(double cx, double cy, double rad, double from, double sp
   const QPointF tip(cx + rad * std::cos(end), cy + rad * std::sin(end));
   const double dir = end + (span > 0 ? M_PI / 2 : -M_PI / 2);
   const double h = 3.0;
-  fP.drawPolyline(QPolygonF(QList<QPointF>{QPointF(tip.x() - h * std::cos(dir - 0.7), tip.y() - h * std::sin(dir - 0.7)),
-                                           tip,
-                                           QPointF(tip.x() - h * std::cos(dir + 0.7), tip.y() - h * std::sin(dir + 0.7))}));
+  fP.drawPolyline(
+      QPolygonF(QList<QPointF>{QPointF(tip.x() - h * std::cos(dir - 0.7), tip.y() - h * std::sin(dir - 0.7)), tip,
+                               QPointF(tip.x() - h * std::cos(dir + 0.7), tip.y() - h * std::sin(dir + 0.7))}));
 }
 
 bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
@@ -501,20 +524,48 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
       return *fPath;
     };
     switch (c.Op) {
-      case TOp::Pen: Outline(color(), a[0]); break;
-      case TOp::StyledPen: fP.setPen(QPen(color(), a[0], c.Style)); break;
-      case TOp::NoPen: fP.setPen(Qt::NoPen); break;
-      case TOp::Fill: fP.setBrush(color()); break;
-      case TOp::NoFill: fP.setBrush(Qt::NoBrush); break;
-      case TOp::Line: fP.drawLine(QPointF(a[0], a[1]), QPointF(a[2], a[3])); break;
-      case TOp::Rect: fP.drawRect(QRectF(a[0], a[1], a[2], a[3])); break;
-      case TOp::Round: fP.drawRoundedRect(QRectF(a[0], a[1], a[2], a[3]), a[4], a[4]); break;
-      case TOp::Ellipse: fP.drawEllipse(QPointF(a[0], a[1]), a[2], a[3]); break;
-      case TOp::Box: fP.drawRect(QRectF(a[0] - a[2], a[1] - a[2], 2 * a[2], 2 * a[2])); break;
-      case TOp::Poly: fP.drawPolygon(Polygon(a)); break;
-      case TOp::PolyLine: fP.drawPolyline(Polygon(a)); break;
-      case TOp::Arrow: Arrow(a[0], a[1], a[2], a[3], color(), a[4]); break;
-      case TOp::ArcArrow: ArcArrow(a[0], a[1], a[2], a[3], a[4], color(), a[5]); break;
+      case TOp::Pen:
+        Outline(color(), a[0]);
+        break;
+      case TOp::StyledPen:
+        fP.setPen(QPen(color(), a[0], c.Style));
+        break;
+      case TOp::NoPen:
+        fP.setPen(Qt::NoPen);
+        break;
+      case TOp::Fill:
+        fP.setBrush(color());
+        break;
+      case TOp::NoFill:
+        fP.setBrush(Qt::NoBrush);
+        break;
+      case TOp::Line:
+        fP.drawLine(QPointF(a[0], a[1]), QPointF(a[2], a[3]));
+        break;
+      case TOp::Rect:
+        fP.drawRect(QRectF(a[0], a[1], a[2], a[3]));
+        break;
+      case TOp::Round:
+        fP.drawRoundedRect(QRectF(a[0], a[1], a[2], a[3]), a[4], a[4]);
+        break;
+      case TOp::Ellipse:
+        fP.drawEllipse(QPointF(a[0], a[1]), a[2], a[3]);
+        break;
+      case TOp::Box:
+        fP.drawRect(QRectF(a[0] - a[2], a[1] - a[2], 2 * a[2], 2 * a[2]));
+        break;
+      case TOp::Poly:
+        fP.drawPolygon(Polygon(a));
+        break;
+      case TOp::PolyLine:
+        fP.drawPolyline(Polygon(a));
+        break;
+      case TOp::Arrow:
+        Arrow(a[0], a[1], a[2], a[3], color(), a[4]);
+        break;
+      case TOp::ArcArrow:
+        ArcArrow(a[0], a[1], a[2], a[3], a[4], color(), a[5]);
+        break;
       case TOp::Text:
         if (c.EntryText ? !fEntry.Text.isEmpty() : !c.Text.isEmpty())
           Text(c.EntryText ? fEntry.Text : c.Text, QRectF(a[0], a[1], a[2], a[3]), color());
@@ -550,18 +601,31 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
             if ((x + y) % 2 == 0) fP.drawRect(QRectF(a[0] + x * a[2], a[1] + y * a[2], a[2], a[2]));
         break;
       }
-      case TOp::Save: fP.save(); break;
-      case TOp::Restore: fP.restore(); break;
-      case TOp::Translate: fP.translate(a[0], a[1]); break;
-      case TOp::Rotate: fP.rotate(a[0]); break;
-      case TOp::Scale: fP.scale(a[0], a[1]); break;
+      case TOp::Save:
+        fP.save();
+        break;
+      case TOp::Restore:
+        fP.restore();
+        break;
+      case TOp::Translate:
+        fP.translate(a[0], a[1]);
+        break;
+      case TOp::Rotate:
+        fP.rotate(a[0]);
+        break;
+      case TOp::Scale:
+        fP.scale(a[0], a[1]);
+        break;
       case TOp::Use:
         if (c.Drawing < 0 || !Run(fData.Drawings[c.Drawing], aDepth + 1)) return false;
         break;
       case TOp::MinSize:
         if (fSize < a[0]) return false;
         break;
-      case TOp::Path: fPath = &fPaths[c.Text]; *fPath = QPainterPath(); break;
+      case TOp::Path:
+        fPath = &fPaths[c.Text];
+        *fPath = QPainterPath();
+        break;
       case TOp::Combine: {
         const QPainterPath& l = fPaths[c.Left];
         const QPainterPath& r = fPaths[c.Right];
@@ -572,14 +636,30 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
         *fPath = result;
         break;
       }
-      case TOp::MoveTo: path().moveTo(a[0], a[1]); break;
-      case TOp::LineTo: path().lineTo(a[0], a[1]); break;
-      case TOp::CubicTo: path().cubicTo(a[0], a[1], a[2], a[3], a[4], a[5]); break;
-      case TOp::QuadTo: path().quadTo(a[0], a[1], a[2], a[3]); break;
-      case TOp::ArcTo: path().arcTo(QRectF(a[0], a[1], a[2], a[3]), a[4], a[5]); break;
-      case TOp::Close: path().closeSubpath(); break;
-      case TOp::AddEllipse: path().addEllipse(QPointF(a[0], a[1]), a[2], a[3]); break;
-      case TOp::AddRect: path().addRect(QRectF(a[0], a[1], a[2], a[3])); break;
+      case TOp::MoveTo:
+        path().moveTo(a[0], a[1]);
+        break;
+      case TOp::LineTo:
+        path().lineTo(a[0], a[1]);
+        break;
+      case TOp::CubicTo:
+        path().cubicTo(a[0], a[1], a[2], a[3], a[4], a[5]);
+        break;
+      case TOp::QuadTo:
+        path().quadTo(a[0], a[1], a[2], a[3]);
+        break;
+      case TOp::ArcTo:
+        path().arcTo(QRectF(a[0], a[1], a[2], a[3]), a[4], a[5]);
+        break;
+      case TOp::Close:
+        path().closeSubpath();
+        break;
+      case TOp::AddEllipse:
+        path().addEllipse(QPointF(a[0], a[1]), a[2], a[3]);
+        break;
+      case TOp::AddRect:
+        path().addRect(QRectF(a[0], a[1], a[2], a[3]));
+        break;
       case TOp::Spokes: {
         // spokes cx cy count x y w h: the rectangle turned about the centre, count times round
         const int n = static_cast<int>(a[2]);
@@ -593,7 +673,9 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
         }
         break;
       }
-      case TOp::Draw: fP.drawPath(fPaths[c.Text]); break;
+      case TOp::Draw:
+        fP.drawPath(fPaths[c.Text]);
+        break;
     }
   }
   return true;
@@ -631,7 +713,9 @@ QString TIconBook::MarkerName(int aIndex) const {
 }
 
 QPixmap TIconBook::DrawIcon(int aIndex, int aSize) const { return iconbook::Draw(*fData, fData->Icons, aIndex, aSize); }
-QPixmap TIconBook::DrawMarker(int aIndex, int aSize) const { return iconbook::Draw(*fData, fData->Markers, aIndex, aSize); }
+QPixmap TIconBook::DrawMarker(int aIndex, int aSize) const {
+  return iconbook::Draw(*fData, fData->Markers, aIndex, aSize);
+}
 
 const TIconBook& ProgramIconBook() {
   static const TIconBook book(QString::fromUtf8(kIconRecipesText));
