@@ -7,9 +7,11 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace qm {
 
