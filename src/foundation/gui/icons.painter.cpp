@@ -525,49 +525,22 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
       if (!fPath) fPath = &fPaths[QString()];
       return *fPath;
     };
+    // clang-format off
     switch (c.Op) {
-      case TOp::Pen:
-        Outline(color(), a[0]);
-        break;
-      case TOp::StyledPen:
-        fP.setPen(QPen(color(), a[0], c.Style));
-        break;
-      case TOp::NoPen:
-        fP.setPen(Qt::NoPen);
-        break;
-      case TOp::Fill:
-        fP.setBrush(color());
-        break;
-      case TOp::NoFill:
-        fP.setBrush(Qt::NoBrush);
-        break;
-      case TOp::Line:
-        fP.drawLine(QPointF(a[0], a[1]), QPointF(a[2], a[3]));
-        break;
-      case TOp::Rect:
-        fP.drawRect(QRectF(a[0], a[1], a[2], a[3]));
-        break;
-      case TOp::Round:
-        fP.drawRoundedRect(QRectF(a[0], a[1], a[2], a[3]), a[4], a[4]);
-        break;
-      case TOp::Ellipse:
-        fP.drawEllipse(QPointF(a[0], a[1]), a[2], a[3]);
-        break;
-      case TOp::Box:
-        fP.drawRect(QRectF(a[0] - a[2], a[1] - a[2], 2 * a[2], 2 * a[2]));
-        break;
-      case TOp::Poly:
-        fP.drawPolygon(Polygon(a));
-        break;
-      case TOp::PolyLine:
-        fP.drawPolyline(Polygon(a));
-        break;
-      case TOp::Arrow:
-        Arrow(a[0], a[1], a[2], a[3], color(), a[4]);
-        break;
-      case TOp::ArcArrow:
-        ArcArrow(a[0], a[1], a[2], a[3], a[4], color(), a[5]);
-        break;
+      case TOp::Pen: Outline(color(), a[0]); break;
+      case TOp::StyledPen: fP.setPen(QPen(color(), a[0], c.Style)); break;
+      case TOp::NoPen: fP.setPen(Qt::NoPen); break;
+      case TOp::Fill: fP.setBrush(color()); break;
+      case TOp::NoFill: fP.setBrush(Qt::NoBrush); break;
+      case TOp::Line: fP.drawLine(QPointF(a[0], a[1]), QPointF(a[2], a[3])); break;
+      case TOp::Rect: fP.drawRect(QRectF(a[0], a[1], a[2], a[3])); break;
+      case TOp::Round: fP.drawRoundedRect(QRectF(a[0], a[1], a[2], a[3]), a[4], a[4]); break;
+      case TOp::Ellipse: fP.drawEllipse(QPointF(a[0], a[1]), a[2], a[3]); break;
+      case TOp::Box: fP.drawRect(QRectF(a[0] - a[2], a[1] - a[2], 2 * a[2], 2 * a[2])); break;
+      case TOp::Poly: fP.drawPolygon(Polygon(a)); break;
+      case TOp::PolyLine: fP.drawPolyline(Polygon(a)); break;
+      case TOp::Arrow: Arrow(a[0], a[1], a[2], a[3], color(), a[4]); break;
+      case TOp::ArcArrow: ArcArrow(a[0], a[1], a[2], a[3], a[4], color(), a[5]); break;
       case TOp::Text:
         if (c.EntryText ? !fEntry.Text.isEmpty() : !c.Text.isEmpty())
           Text(c.EntryText ? fEntry.Text : c.Text, QRectF(a[0], a[1], a[2], a[3]), color());
@@ -603,31 +576,18 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
             if ((x + y) % 2 == 0) fP.drawRect(QRectF(a[0] + x * a[2], a[1] + y * a[2], a[2], a[2]));
         break;
       }
-      case TOp::Save:
-        fP.save();
-        break;
-      case TOp::Restore:
-        fP.restore();
-        break;
-      case TOp::Translate:
-        fP.translate(a[0], a[1]);
-        break;
-      case TOp::Rotate:
-        fP.rotate(a[0]);
-        break;
-      case TOp::Scale:
-        fP.scale(a[0], a[1]);
-        break;
+      case TOp::Save: fP.save(); break;
+      case TOp::Restore: fP.restore(); break;
+      case TOp::Translate: fP.translate(a[0], a[1]); break;
+      case TOp::Rotate: fP.rotate(a[0]); break;
+      case TOp::Scale: fP.scale(a[0], a[1]); break;
       case TOp::Use:
         if (c.Drawing < 0 || !Run(fData.Drawings[c.Drawing], aDepth + 1)) return false;
         break;
       case TOp::MinSize:
         if (fSize < a[0]) return false;
         break;
-      case TOp::Path:
-        fPath = &fPaths[c.Text];
-        *fPath = QPainterPath();
-        break;
+      case TOp::Path: fPath = &fPaths[c.Text]; *fPath = QPainterPath(); break;
       case TOp::Combine: {
         const QPainterPath& l = fPaths[c.Left];
         const QPainterPath& r = fPaths[c.Right];
@@ -638,30 +598,14 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
         *fPath = result;
         break;
       }
-      case TOp::MoveTo:
-        path().moveTo(a[0], a[1]);
-        break;
-      case TOp::LineTo:
-        path().lineTo(a[0], a[1]);
-        break;
-      case TOp::CubicTo:
-        path().cubicTo(a[0], a[1], a[2], a[3], a[4], a[5]);
-        break;
-      case TOp::QuadTo:
-        path().quadTo(a[0], a[1], a[2], a[3]);
-        break;
-      case TOp::ArcTo:
-        path().arcTo(QRectF(a[0], a[1], a[2], a[3]), a[4], a[5]);
-        break;
-      case TOp::Close:
-        path().closeSubpath();
-        break;
-      case TOp::AddEllipse:
-        path().addEllipse(QPointF(a[0], a[1]), a[2], a[3]);
-        break;
-      case TOp::AddRect:
-        path().addRect(QRectF(a[0], a[1], a[2], a[3]));
-        break;
+      case TOp::MoveTo: path().moveTo(a[0], a[1]); break;
+      case TOp::LineTo: path().lineTo(a[0], a[1]); break;
+      case TOp::CubicTo: path().cubicTo(a[0], a[1], a[2], a[3], a[4], a[5]); break;
+      case TOp::QuadTo: path().quadTo(a[0], a[1], a[2], a[3]); break;
+      case TOp::ArcTo: path().arcTo(QRectF(a[0], a[1], a[2], a[3]), a[4], a[5]); break;
+      case TOp::Close: path().closeSubpath(); break;
+      case TOp::AddEllipse: path().addEllipse(QPointF(a[0], a[1]), a[2], a[3]); break;
+      case TOp::AddRect: path().addRect(QRectF(a[0], a[1], a[2], a[3])); break;
       case TOp::Spokes: {
         // spokes cx cy count x y w h: the rectangle turned about the centre, count times round
         const int n = static_cast<int>(a[2]);
@@ -675,10 +619,9 @@ bool TPainter::Run(const TDrawing& aDrawing, int aDepth) {
         }
         break;
       }
-      case TOp::Draw:
-        fP.drawPath(fPaths[c.Text]);
-        break;
+      case TOp::Draw: fP.drawPath(fPaths[c.Text]); break;
     }
+    // clang-format on
   }
   return true;
 }
