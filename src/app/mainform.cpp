@@ -375,189 +375,7 @@ void TMainFormQuillmark::CreateActions() {
       menu->addAction(action);
   }
 
-  auto on = [this](const char* aName, std::function<void()> aRun) { fHandlers[QString::fromLatin1(aName)] = std::move(aRun); };
-  auto withFont = [this](std::function<void(TDockPanelFont&, TTrueTypeFontManager&)> aRun) {
-    return [this, aRun] {
-      if (TDockPanelFont* panel = ActiveFontPanel()) aRun(*panel, *panel->Frame().FontManager());
-    };
-  };
-  on("acFileNewProject", [this] { NewProjectFromDialog(); });
-  on("acFileOpenFont", [this] { OpenFontsDialog(); });
-  on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
-  // A glyph window prints its layer, a font window the font.
-  on("acFilePrint", [this] {
-    if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
-      if (TBaseGlyphLayer* layer = glyph->FrameGlyph().ControllerGlyph().ActiveLayer())
-        PrintGlyph(glyph->FrameGlyph().FontManager(), *layer);
-    } else if (TFrameFont* frame = ActiveFrame()) {
-      PrintFont(*frame->FontManager());
-    }
-  });
-  // The project's display settings of the glyph editor; the glyph windows draw from them.
-  on("acToolsGridOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       if (ExecuteGridForm(this, aManager.Project().Settings().Grid())) aPanel.Frame().RepaintGlyphWindows();
-     }));
-  on("acToolsMetricsOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       if (ExecuteMetricsForm(this, aManager.Project().Settings().Metrics())) aPanel.Frame().RepaintGlyphWindows();
-     }));
-  on("acFileExportSettings", withFont([](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       TExportSettingsForm form(aManager.Project());
-       form.Initialize(TExportSettingsFormStyle::esfsSettings);
-       if (form.exec() != QDialog::Accepted) return;
-       aPanel.Frame().FontChanged();
-       aPanel.Frame().RepaintGlyphWindows();
-     }));
-  on("acToolsExportGlyphProperties", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
-       try {
-         TGlyphPropertiesCommands(aManager).ExportGlyphProperties();
-       } catch (const std::exception& e) {
-         ShowError(QString::fromUtf8(e.what()));
-       }
-     }));
-  on("acToolsExtractFromTTC", [this] {
-    const TActionStatus status = ExtractFontsFromCollection(this, QString());
-    if (status.fResult == TActionResult::arError) ShowError(status.fInfo);
-  });
-  on("acToolsOptions", [this] {
-    if (!ExecuteOptionsForm(this)) return;
-    AppSettings().SaveToFile();
-    if (dmGlobalNon) dmGlobalNon->SaveSettings();
-    UpdateMenuItems();
-  });
-  on("acFileClose", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
-       if (aPanel.CanClose(false)) FreePanel(&aPanel);
-     }));
-  // The active window: a font window with its save prompt, a glyph window at once.
-  on("acWindowClose", [this] {
-    if (fTabs->currentIndex() >= 0) TabCloseRequested(fTabs->currentIndex());
-  });
-  on("acFileCloseAll", [this] { CloseAllFontPanels(false, false); });
-  on("acFileExit", [this] { close(); });
-  on("acEditUndo", [this] { RunUndoMenuItem(false, 0); });
-  on("acEditRedo", [this] { RunUndoMenuItem(true, 0); });
-  auto select = [this](std::function<bool(bool aWas)> aRule) {
-    return [this, aRule] {
-      TDockPanelFont* panel = ActiveFontPanel();
-      if (!panel) return;
-      TTrueTypeFontManager* m = panel->Frame().FontManager();
-      TSelectedGlyphList& list = m->SelectedGlyphList();
-      for (int i = 0; i < m->FontContainer().Count(); ++i) list.SetSelected(i, aRule(list.GetSelected(i)));
-      panel->Frame().ShowManagerSelection();
-      ModelChanged({TModelChange::mcGlyphSelection});
-    };
-  };
-  on("acEditSelectAll", select([](bool) { return true; }));
-  on("acEditClearSelection", select([](bool) { return false; }));
-  on("acEditInvertSelection", select([](bool aWas) { return !aWas; }));
-  on("acFontTestTTFOTF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }));
-  on("acFontTestWOFF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }));
-  on("acFontInstall", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }));
-  // The wizard's fixes change outlines and the glyphs' issue flags.
-  on("acFontValidate", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       {
-         TBusyBracket busy(*this);
-         try {
-           aManager.ShowProblemReport();
-         } catch (const std::exception& e) {
-           ShowError(QString::fromUtf8(e.what()));
-         }
-       }
-       aPanel.Frame().UpdateTheOverview();
-       aPanel.Frame().RepaintGlyphWindows();
-       ModelChanged({TModelChange::mcAny});
-     }));
-  // The glyph windows draw anchors by class: they redraw after the manager closes.
-  on("acFontAnchorManager", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       const bool changed = aManager.ShowAnchorManager();
-       aPanel.Frame().RepaintGlyphWindows();
-       if (changed) UpdateMenuItems();
-     }));
-  // The designer changes kerning and anchors the glyph windows draw.
-  on("acFontOpenTypeDesigner", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       const bool changed = aManager.ShowOpenTypeDesigner(false);
-       aPanel.Frame().RepaintGlyphWindows();
-       if (changed) UpdateMenuItems();
-     }));
-  // The designer opened on the kerning wizard; its kerning is drawn in the glyph windows.
-  on("acToolsAutoKern", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       bool changed = false;
-       {
-         TBusyBracket busy(*this);
-         changed = aManager.ShowAutoKern();
-       }
-       aPanel.Frame().RepaintGlyphWindows();
-       if (changed) UpdateMenuItems();
-     }));
-  on("acFontUVS", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
-       if (aManager.ShowUVS()) UpdateMenuItems();
-     }));
-  // The glyph a double-click in the statistics asks for becomes the selection.
-  on("acFontInformation", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       const int32_t glyph = aManager.ShowProperties();
-       if (glyph >= 0) aPanel.Frame().SelectGlyph(glyph);
-       UpdateMenuItems();
-     }));
-  on("acFontInsertCharacter", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
-       aManager.ShowAddCharacter(-1);
-       UpdateMenuItems();
-     }));
-  on("acFontInsertGlyphs", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
-       aManager.ShowInsertGlyphs(-1);
-       UpdateMenuItems();
-     }));
-  on("acTabNext", [this] {
-    if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
-  });
-  on("acTabPrevious", [this] {
-    if (fTabs->count() == 0) return;
-    const int i = fTabs->currentIndex();
-    fTabs->setCurrentIndex(i <= 0 ? fTabs->count() - 1 : i - 1);
-  });
-  on("acWindowRestoreOverviewSplitter", [this] {
-    if (TFrameFont* font = ActiveWindow().Font) font->RestoreSplitter();
-    UpdateMenuItems();
-  });
-  on("acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); });
-  // Panels show when hidden and close when shown; Font Properties always shows.
-  const std::pair<const char*, const char*> panelActions[] = {
-      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
-      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
-      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
-      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
-      {"acPanelsPalette", "dpPalette"}};
-  for (const auto& [action, panel] : panelActions) {
-    QDockWidget* dock = fPanels[QString::fromLatin1(panel)];
-    Action(QString::fromLatin1(action))->setCheckable(true);
-    on(action, [this, dock] { ShowOrClosePanel(dock, false); });
-  }
-  on("acFontProperties", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFontProperties")], true); });
-  const std::pair<const char*, const char*> toolbarActions[] = {
-      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
-      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
-      {"acToolbarsAlignment", "tbAlignment"}};
-  for (const auto& [action, bar] : toolbarActions) {
-    QToolBar* toolbar = fToolBars[QString::fromLatin1(bar)];
-    Action(QString::fromLatin1(action))->setCheckable(true);
-    on(action, [this, toolbar] {
-      toolbar->setVisible(!toolbar->isVisible());
-      UpdateMenuItems();
-    });
-  }
-  for (const char* name : {"acToolbarsStatusbar", "acToolbarsTabbar", "acToolbarsLock"})
-    Action(QString::fromLatin1(name))->setCheckable(true);
-  on("acToolbarsStatusbar", [this] {
-    statusBar()->setVisible(!statusBar()->isVisible());
-    UpdateMenuItems();
-  });
-  on("acToolbarsTabbar", [this] {
-    fTabs->tabBar()->setVisible(!fTabs->tabBar()->isVisible());
-    UpdateMenuItems();
-  });
-  on("acToolbarsLock", [this] {
-    AppSettings().LockToolbars = !AppSettings().LockToolbars;
-    ApplyToolbarLock();
-    UpdateMenuItems();
-  });
+  InstallMainCommands();
 
   // Further shortcuts of a few commands.
   const std::pair<const char*, const char*> extra[] = {{"Ctrl+F4", "acWindowClose"}, {"Ctrl+W", "acWindowClose"},
@@ -599,6 +417,216 @@ void TMainFormQuillmark::CreateActions() {
     standard->addWidget(button);
     (redo ? fRedoMenu : fUndoMenu) = menu;
   }
+}
+
+void TMainFormQuillmark::InstallMainCommands() {
+  // What the commands do, by action name. A font command runs on the active
+  // font window and its manager, and does nothing without one.
+  using TFontCommand = std::function<void(TDockPanelFont&, TTrueTypeFontManager&)>;
+  auto select = [this](std::function<bool(bool aWas)> aRule) {
+    return [this, aRule] {
+      TDockPanelFont* panel = ActiveFontPanel();
+      if (!panel) return;
+      TTrueTypeFontManager* m = panel->Frame().FontManager();
+      TSelectedGlyphList& list = m->SelectedGlyphList();
+      for (int i = 0; i < m->FontContainer().Count(); ++i) list.SetSelected(i, aRule(list.GetSelected(i)));
+      panel->Frame().ShowManagerSelection();
+      ModelChanged({TModelChange::mcGlyphSelection});
+    };
+  };
+  auto toggle = [this](std::function<void()> aFlip) {
+    return [this, aFlip] {
+      aFlip();
+      UpdateMenuItems();
+    };
+  };
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"acFileNewProject", [this] { NewProjectFromDialog(); }},
+      {"acFileOpenFont", [this] { OpenFontsDialog(); }},
+      {"acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); }},
+      // A glyph window prints its layer, a font window the font.
+      {"acFilePrint",
+       [this] {
+         if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
+           if (TBaseGlyphLayer* layer = glyph->FrameGlyph().ControllerGlyph().ActiveLayer())
+             PrintGlyph(glyph->FrameGlyph().FontManager(), *layer);
+         } else if (TFrameFont* frame = ActiveFrame()) {
+           PrintFont(*frame->FontManager());
+         }
+       }},
+      {"acToolsExtractFromTTC",
+       [this] {
+         const TActionStatus status = ExtractFontsFromCollection(this, QString());
+         if (status.fResult == TActionResult::arError) ShowError(status.fInfo);
+       }},
+      {"acToolsOptions",
+       [this] {
+         if (!ExecuteOptionsForm(this)) return;
+         AppSettings().SaveToFile();
+         if (dmGlobalNon) dmGlobalNon->SaveSettings();
+         UpdateMenuItems();
+       }},
+      // The active window: a font window with its save prompt, a glyph window at once.
+      {"acWindowClose",
+       [this] {
+         if (fTabs->currentIndex() >= 0) TabCloseRequested(fTabs->currentIndex());
+       }},
+      {"acFileCloseAll", [this] { CloseAllFontPanels(false, false); }},
+      {"acFileExit", [this] { close(); }},
+      {"acEditUndo", [this] { RunUndoMenuItem(false, 0); }},
+      {"acEditRedo", [this] { RunUndoMenuItem(true, 0); }},
+      {"acEditSelectAll", select([](bool) { return true; })},
+      {"acEditClearSelection", select([](bool) { return false; })},
+      {"acEditInvertSelection", select([](bool aWas) { return !aWas; })},
+      {"acTabNext",
+       [this] {
+         if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
+       }},
+      {"acTabPrevious",
+       [this] {
+         if (fTabs->count() == 0) return;
+         const int i = fTabs->currentIndex();
+         fTabs->setCurrentIndex(i <= 0 ? fTabs->count() - 1 : i - 1);
+       }},
+      {"acWindowRestoreOverviewSplitter",
+       [this] {
+         if (TFrameFont* font = ActiveWindow().Font) font->RestoreSplitter();
+         UpdateMenuItems();
+       }},
+      {"acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); }},
+      {"acFontProperties", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFontProperties")], true); }},
+      {"acToolbarsStatusbar", toggle([this] { statusBar()->setVisible(!statusBar()->isVisible()); })},
+      {"acToolbarsTabbar", toggle([this] { fTabs->tabBar()->setVisible(!fTabs->tabBar()->isVisible()); })},
+      {"acToolbarsLock", toggle([this] {
+         AppSettings().LockToolbars = !AppSettings().LockToolbars;
+         ApplyToolbarLock();
+       })},
+  };
+  const std::pair<const char*, TFontCommand> fontCommands[] = {
+      // The project's display settings of the glyph editor; the glyph windows draw from them.
+      {"acToolsGridOptions",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         if (ExecuteGridForm(this, aManager.Project().Settings().Grid())) aPanel.Frame().RepaintGlyphWindows();
+       }},
+      {"acToolsMetricsOptions",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         if (ExecuteMetricsForm(this, aManager.Project().Settings().Metrics())) aPanel.Frame().RepaintGlyphWindows();
+       }},
+      {"acFileExportSettings",
+       [](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         TExportSettingsForm form(aManager.Project());
+         form.Initialize(TExportSettingsFormStyle::esfsSettings);
+         if (form.exec() != QDialog::Accepted) return;
+         aPanel.Frame().FontChanged();
+         aPanel.Frame().RepaintGlyphWindows();
+       }},
+      {"acToolsExportGlyphProperties",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         try {
+           TGlyphPropertiesCommands(aManager).ExportGlyphProperties();
+         } catch (const std::exception& e) {
+           ShowError(QString::fromUtf8(e.what()));
+         }
+       }},
+      {"acFileClose",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
+         if (aPanel.CanClose(false)) FreePanel(&aPanel);
+       }},
+      {"acFontTestTTFOTF", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }},
+      {"acFontTestWOFF", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }},
+      {"acFontInstall", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }},
+      // The wizard's fixes change outlines and the glyphs' issue flags.
+      {"acFontValidate",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         {
+           TBusyBracket busy(*this);
+           try {
+             aManager.ShowProblemReport();
+           } catch (const std::exception& e) {
+             ShowError(QString::fromUtf8(e.what()));
+           }
+         }
+         aPanel.Frame().UpdateTheOverview();
+         aPanel.Frame().RepaintGlyphWindows();
+         ModelChanged({TModelChange::mcAny});
+       }},
+      // The glyph windows draw anchors by class: they redraw after the manager closes.
+      {"acFontAnchorManager",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         const bool changed = aManager.ShowAnchorManager();
+         aPanel.Frame().RepaintGlyphWindows();
+         if (changed) UpdateMenuItems();
+       }},
+      // The designer changes kerning and anchors the glyph windows draw.
+      {"acFontOpenTypeDesigner",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         const bool changed = aManager.ShowOpenTypeDesigner(false);
+         aPanel.Frame().RepaintGlyphWindows();
+         if (changed) UpdateMenuItems();
+       }},
+      // The designer opened on the kerning wizard; its kerning is drawn in the glyph windows.
+      {"acToolsAutoKern",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         bool changed = false;
+         {
+           TBusyBracket busy(*this);
+           changed = aManager.ShowAutoKern();
+         }
+         aPanel.Frame().RepaintGlyphWindows();
+         if (changed) UpdateMenuItems();
+       }},
+      {"acFontUVS",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         if (aManager.ShowUVS()) UpdateMenuItems();
+       }},
+      // The glyph a double-click in the statistics asks for becomes the selection.
+      {"acFontInformation",
+       [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+         const int32_t glyph = aManager.ShowProperties();
+         if (glyph >= 0) aPanel.Frame().SelectGlyph(glyph);
+         UpdateMenuItems();
+       }},
+      {"acFontInsertCharacter",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         aManager.ShowAddCharacter(-1);
+         UpdateMenuItems();
+       }},
+      {"acFontInsertGlyphs",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         aManager.ShowInsertGlyphs(-1);
+         UpdateMenuItems();
+       }},
+  };
+  for (const auto& [name, run] : commands) fHandlers[QString::fromLatin1(name)] = run;
+  for (const auto& [name, run] : fontCommands)
+    fHandlers[QString::fromLatin1(name)] = [this, run] {
+      if (TDockPanelFont* panel = ActiveFontPanel()) run(*panel, *panel->Frame().FontManager());
+    };
+
+  // The checkable commands: panels show when hidden and close when shown
+  // (Font Properties, above, always shows); toolbars show and hide.
+  const std::pair<const char*, const char*> panelActions[] = {
+      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
+      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
+      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
+      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
+      {"acPanelsPalette", "dpPalette"}};
+  for (const auto& [action, panel] : panelActions) {
+    QDockWidget* dock = fPanels[QString::fromLatin1(panel)];
+    Action(QString::fromLatin1(action))->setCheckable(true);
+    fHandlers[QString::fromLatin1(action)] = [this, dock] { ShowOrClosePanel(dock, false); };
+  }
+  const std::pair<const char*, const char*> toolbarActions[] = {
+      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
+      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
+      {"acToolbarsAlignment", "tbAlignment"}};
+  for (const auto& [action, bar] : toolbarActions) {
+    QToolBar* toolbar = fToolBars[QString::fromLatin1(bar)];
+    Action(QString::fromLatin1(action))->setCheckable(true);
+    fHandlers[QString::fromLatin1(action)] = toggle([toolbar] { toolbar->setVisible(!toolbar->isVisible()); });
+  }
+  for (const char* name : {"acToolbarsStatusbar", "acToolbarsTabbar", "acToolbarsLock"})
+    Action(QString::fromLatin1(name))->setCheckable(true);
 }
 
 int TMainFormQuillmark::PanelMinimumHeight(const QString& aName) {

@@ -352,6 +352,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
  private:
   void CreateDocks();
   void CreateActions();
+  // What the commands of the window's own menus do: one table, by action name.
+  void InstallMainCommands();
   // Places the actions and submenus in the menus as the layout table says.
   void ArrangeMenus();
   // The actions' and toolbar buttons' icons; toolbars show icons only.
