@@ -201,6 +201,11 @@ TOpenTypeCompilerThread::~TOpenTypeCompilerThread() {
   }
 }
 
+// Out of line: the header knows the feature set by name only.
+std::unique_ptr<TOpenTypeFeatureSet> TOpenTypeCompilerThread::TakeFeatureSetOutput() {
+  return std::move(fFeatureSetOutput);
+}
+
 TFeatureCodeEdit TOpenTypeCompilerThread::TakeFeatureCodeEdit() {
   TFeatureCodeEdit edit;
   edit.FeatureSet = std::move(fFeatureSetOutput);

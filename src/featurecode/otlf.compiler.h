@@ -130,7 +130,7 @@ class TOpenTypeCompilerThread : public TProgressThreadEx {
   TCompileStatus CompilerStatus() const { return fCompiler->Status(); }
   TOpenTypeCompiler& Compiler() { return *fCompiler; }
   // The result of a script compile; the caller owns it after taking it.
-  std::unique_ptr<TOpenTypeFeatureSet> TakeFeatureSetOutput() { return std::move(fFeatureSetOutput); }
+  std::unique_ptr<TOpenTypeFeatureSet> TakeFeatureSetOutput();
   TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.get(); }
   // The result of a script compile with its document edits, taken together.
   TFeatureCodeEdit TakeFeatureCodeEdit();
