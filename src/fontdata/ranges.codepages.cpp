@@ -110,4 +110,14 @@ int CodePageToRangeBit(int aCodePage) {
   return bit;
 }
 
+int WindowsEncodingCodePage(uint16_t aPlatformID, uint16_t aEncodingID) {
+  if (aPlatformID != 3) return 0;
+  switch (aEncodingID) {
+    case 3: return 936;
+    case 4: return 950;
+    case 5: return 949;
+    default: return 0;
+  }
+}
+
 }  // namespace qm

@@ -25,4 +25,8 @@ extern const std::array<TheCodepageRecord, 31> CodePageBitTable;
 // The bit of a code page; -1 when it has none.
 int CodePageToRangeBit(int aCodePage);
 
+// The code page of a Windows encoding that stores multi-byte code-page text
+// (3 PRC, 4 Big5, 5 Wansung) in name and cmap records; 0 for the others.
+int WindowsEncodingCodePage(uint16_t aPlatformID, uint16_t aEncodingID);
+
 }  // namespace qm

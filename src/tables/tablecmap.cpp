@@ -6,23 +6,13 @@
 #include "document/streams.substream.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/ranges.codepages.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/unitwarningcollector.h"
 
 namespace qm {
 
 namespace {
-
-// The code page of a Windows multi-byte encoding, 0 for the others.
-int CodePageOf(uint16_t aPlatformID, uint16_t aEncodingID) {
-  if (aPlatformID != 3) return 0;
-  switch (aEncodingID) {
-    case 3: return 936;
-    case 4: return 950;
-    case 5: return 949;
-    default: return 0;
-  }
-}
 
 // The subtables write the same bytes: the same form and the same mappings,
 // b's already in the order its write sorted them (a's write sorts them too,
@@ -145,7 +135,7 @@ void TTableCmap::LoadFromStream(TStream& aStream) {
                             {int(platform), int(encoding), int64_t(offset)});
     aStream.SetPosition(start + offset);
     subtable->LoadFromStream(aStream, fInitialNumGlyphs);
-    if (const int codePage = CodePageOf(platform, encoding)) {
+    if (const int codePage = WindowsEncodingCodePage(platform, encoding)) {
       // One pass that keeps the order, each code converted once: deleting one
       // by one, or converting every mapping, takes far too long on a subtable
       // of a million mappings. Code-page codes have at most two bytes.
@@ -194,10 +184,10 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
     // The (0,3) and (3,1) records mostly hold the same mappings: a subtable
     // that writes as an earlier one did takes its place without a write.
     int32_t same = -1;
-    if (!CodePageOf(entry->PlatFormID, entry->PlatformSpecificEncodingID))
+    if (!WindowsEncodingCodePage(entry->PlatFormID, entry->PlatformSpecificEncodingID))
       for (int32_t j = 0; j < i && same < 0; ++j) {
         const TCmapEncodingTableEntry* earlier = fMappingTable.Get(j);
-        if (!CodePageOf(earlier->PlatFormID, earlier->PlatformSpecificEncodingID) &&
+        if (!WindowsEncodingCodePage(earlier->PlatFormID, earlier->PlatformSpecificEncodingID) &&
             WritesAsWritten(entry->CmapEncodingSubTable, earlier->CmapEncodingSubTable))
           same = j;
       }
@@ -205,7 +195,7 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
       offsets[size_t(i)] = offsets[size_t(same)];
       continue;
     }
-    if (const int codePage = CodePageOf(entry->PlatFormID, entry->PlatformSpecificEncodingID)) {
+    if (const int codePage = WindowsEncodingCodePage(entry->PlatFormID, entry->PlatformSpecificEncodingID)) {
       // The codes are converted in a copy: the record keeps Unicode.
       TCmapEncodingSubTable copy;
       copy.Assign(entry->CmapEncodingSubTable);

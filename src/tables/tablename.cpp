@@ -6,6 +6,7 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/ranges.codepages.h"
 #include "fontdata/generalfontinfo.h"
 #include "fontdata/namedatatypes.h"
 #include "fontdata/unicodeunit4ic.h"
@@ -22,17 +23,6 @@ constexpr uint16_t kMacLanguage = 0;
 constexpr uint16_t kWindowsDefaultLanguage = 1033;
 
 bool IsTwoBytePlatform(uint16_t aPlatformID) { return aPlatformID == 0 || aPlatformID == 3; }
-
-// The Windows code page of a Windows encoding that stores code-page bytes, else 0.
-int WindowsEncodingCodePage(uint16_t aPlatformID, uint16_t aEncodingID) {
-  if (aPlatformID != 3) return 0;
-  switch (aEncodingID) {
-    case 3: return 936;
-    case 4: return 950;
-    case 5: return 949;
-    default: return 0;
-  }
-}
 
 bool IsLightNameId(uint16_t aNameID) {
   return aNameID == 1 || aNameID == 2 || aNameID == 4 || aNameID == 6 || aNameID == 16 || aNameID == 17;
