@@ -598,8 +598,9 @@ void TMainFormQuillmark::InstallMainCommands() {
        }},
   };
   for (const auto& [name, run] : commands) fHandlers[QString::fromLatin1(name)] = run;
-  for (const auto& [name, run] : fontCommands)
-    fHandlers[QString::fromLatin1(name)] = [this, run] {
+  // A named copy: clang 14 cannot capture a structured binding.
+  for (const auto& entry : fontCommands)
+    fHandlers[QString::fromLatin1(entry.first)] = [this, run = entry.second] {
       if (TDockPanelFont* panel = ActiveFontPanel()) run(*panel, *panel->Frame().FontManager());
     };
 
