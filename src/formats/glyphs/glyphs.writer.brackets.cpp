@@ -61,28 +61,35 @@ bool SingleSubstitutions(const TOpenTypeFeature& aFeature, TGlyphMap& aMap) {
   return true;
 }
 
-// Used by no component and in no named class: the reader's own twin.
-bool OnlyABracketGlyph(TFontContainer& aFont, const TGlyphContainer* aGlyph, const TGlyphContainer* aBase) {
-  // "<glyph>.BRACKET", or "<glyph>.BRACKET.<n>" for a further range.
+// Named as the reader names an alternate it makes from bracket layers:
+// "<glyph>.BRACKET", or "<glyph>.BRACKET.<n>" for a further range.
+bool HasBracketName(const TGlyphContainer* aGlyph, const TGlyphContainer* aBase) {
   const QString base = aBase->Name() + QStringLiteral(".BRACKET");
   const QString name = aGlyph->Name();
+  if (name == base) return true;
   bool numbered = false;
   if (name.size() > base.size() + 1 && name.startsWith(base) && name[base.size()] == QLatin1Char('.'))
     name.mid(base.size() + 1).toUInt(&numbered);
-  if ((name != base && !numbered) || aGlyph->CodePoints().Count() > 0) return false;
+  return numbered;
+}
+
+// The glyphs some component or named class uses: those keep their record.
+std::unordered_set<const TGlyphContainer*> ReferencedGlyphs(TFontContainer& aFont) {
+  std::unordered_set<const TGlyphContainer*> used;
   for (int32_t g = 0; g < aFont.Count(); ++g)
     for (const auto& layer : aFont.Items(g)->Layers()) {
       const TOutlineElements& elements = layer->Outline().Elements();
       for (int32_t e = 0; e < elements.Count(); ++e)
         if (const auto* member = elements.Items(e)->AsComponent())
-          if (dynamic_cast<const TGlyphContainer*>(member->Component().Glyph()) == aGlyph) return false;
+          if (const auto* glyph = dynamic_cast<const TGlyphContainer*>(member->Component().Glyph())) used.insert(glyph);
     }
   const TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
   for (int32_t c = 0; c < classes.Count(); ++c) {
     const TGlyphClass* glyphClass = classes.Items(c);
-    if (glyphClass->Source() != TGlyphClassSource::gcsSingle && glyphClass->HoldsGlyph(aGlyph)) return false;
+    if (glyphClass->Source() == TGlyphClassSource::gcsSingle) continue;
+    for (int32_t i = 0; i < glyphClass->GlyphCount(); ++i) used.insert(AsGlyphContainer(glyphClass->Glyph(i)));
   }
-  return true;
+  return used;
 }
 
 }  // namespace
@@ -97,6 +104,7 @@ TGlyphsBrackets TakeBracketLayers(TFontContainer& aCopy) {
   const double tolerance = 1e-6 * std::max(1.0, first->maxValue - first->minValue);
   std::vector<TOpenTypeFeatureVariation*> taken;
   std::vector<TOpenTypeFeature*> alternates;
+  std::unordered_set<const TGlyphContainer*> twins;
   for (int32_t v = 0; v < set.Variations().Count(); ++v) {
     TOpenTypeFeatureVariation* variation = set.Variations().Items(v);
     if (variation->Conditions().Count() != 1 || variation->Substitutions().Count() == 0) continue;
@@ -119,10 +127,17 @@ TGlyphsBrackets TakeBracketLayers(TFontContainer& aCopy) {
       if (glyph == alternate) continue;
       bracket.Alternate = alternate;
       brackets.ByGlyph[glyph].push_back(bracket);
-      if (OnlyABracketGlyph(aCopy, alternate, glyph)) brackets.Unwritten.insert(alternate);
+      if (HasBracketName(alternate, glyph) && alternate->CodePoints().Count() == 0) twins.insert(alternate);
     }
     taken.push_back(variation);
     for (const auto& substitution : variation->Substitutions()) alternates.push_back(substitution->FeatureTo);
+  }
+  // The reader's own twins, used by no component and in no named class, are
+  // made again from the bracket layers.
+  if (!twins.empty()) {
+    const std::unordered_set<const TGlyphContainer*> used = ReferencedGlyphs(aCopy);
+    for (const TGlyphContainer* twin : twins)
+      if (!used.count(twin)) brackets.Unwritten.insert(twin);
   }
   // The taken variations go with their own features and the lookups nothing
   // else calls; a twin another lookup names keeps its record.
