@@ -28,7 +28,7 @@ inline void InitFontModel() {
   for (const char* file : {"Unicode/UnicodeData.txt", "Unicode/ArabicShaping.txt", "Unicode/BidiMirroring.txt",
                            "Unicode/Blocks.txt", "Unicode/Scripts.txt", "glyphlist.dat"})
     if (!QFileInfo::exists(data.filePath(QString::fromLatin1(file)))) {
-      std::fprintf(stderr, "the reference data file %s is missing (run scripts/copy_unicode_data.sh)\n",
+      std::fprintf(stderr, "the reference data file %s is missing (configuring a build tree copies the Unicode files)\n",
                    qPrintable(data.filePath(QString::fromLatin1(file))));
       std::exit(1);
     }

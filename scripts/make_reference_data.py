@@ -15,8 +15,8 @@
                               resource
 
 Run from anywhere: /usr/bin/python3 scripts/make_reference_data.py
-Needs python3-fonttools, glibc's charmaps (locales) and data/Unicode (see
-copy_unicode_data.sh). The output is deterministic; the files are committed.
+Needs python3-fonttools, glibc's charmaps (locales) and data/Unicode (configuring
+any build tree copies it there). The output is deterministic; the files are committed.
 """
 
 import codecs

@@ -58,5 +58,3 @@ if [ "$web_missing" -eq 1 ]; then
   npm install --prefix "$web_fonts" --no-audit --no-fund --silent --ignore-scripts "${WEB_FONT_PACKAGES[@]}"
 fi
 
-# The Unicode data files the program reads, copied unchanged into data/Unicode.
-bash "$(dirname "$0")/copy_unicode_data.sh"

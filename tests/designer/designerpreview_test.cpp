@@ -647,20 +647,37 @@ TEST_F(DesignerPreview, EscapeInTheProofingWindowClosesOnlyIt) {
       aForm.edPreviewText->setEditText(QStringLiteral("AV"));
       TOpenTypeDesignerProofingForm& proofing = *aForm.ProofingForm();
       QAction* open = aForm.FeaturesFrame()->Action(QStringLiteral("acProofing"));
+      // On X the activation and the focus arrive with the server's answers,
+      // later under load: the key waits for both, within a bound, and a
+      // focus that never comes fails the test instead of aborting it.
+      const auto focusIn = [&](QWidget* aExpected, const char* aWhat) {
+        if (!QTest::qWaitForWindowActive(&proofing)) {
+          ADD_FAILURE() << "the proofing window never became active (" << aWhat << ")";
+          return false;
+        }
+        const auto focused = [aExpected] {
+          QWidget* w = QApplication::focusWidget();
+          return w != nullptr && (w == aExpected || aExpected->isAncestorOf(w));
+        };
+        if (!QTest::qWaitFor(focused, 5000)) {
+          ADD_FAILURE() << "the keyboard focus never reached " << aWhat;
+          return false;
+        }
+        return true;
+      };
       const auto escape = [&] {
-        QWidget* keyboard = QApplication::focusWidget();
-        QTest::keyClick(keyboard ? keyboard : QApplication::activeWindow(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QApplication::processEvents();
         shown.emplace_back(proofing.isVisible(), aForm.isVisible());
       };
       aForm.FeaturesFrame()->Tree().setFocus();
       open->trigger();
-      if (QTest::qWaitForWindowExposed(&proofing)) escape();
+      if (QTest::qWaitForWindowExposed(&proofing) && focusIn(&proofing, "the proofing window")) escape();
       if (aForm.isVisible()) {
         open->trigger();
         if (QTest::qWaitForWindowExposed(&proofing)) {
           QTest::mouseClick(proofing.seFontSize, Qt::LeftButton, {}, QPoint(5, 5));
-          escape();
+          if (focusIn(proofing.seFontSize, "the font size box")) escape();
         }
       }
       if (aForm.isVisible()) aForm.done(2);

@@ -146,7 +146,8 @@ TEST_F(FeatureBuilder, CursiveLookupsPerScript) {
                {0x42, "", "", false, false, false}});
   TOpenTypeFeatureBuilder builder(&font);
   builder.AddCursivePositioning();
-  EXPECT_EQ(Lookups(font), (QStringList{"arab_curs:curs:9", "latn_curs:curs:8"}));
+  // The scripts come from data/Unicode/Scripts.txt: without it there are no lookups to read.
+  ASSERT_EQ(Lookups(font), (QStringList{"arab_curs:curs:9", "latn_curs:curs:8"}));
   TOpenTypeFeatureSet& set = font.FeatureSet();
   const auto sides = [&](const char* aName) {
     auto* sub = static_cast<TGPOSXXXLookupSub*>(set.Lookups().FindByName(QLatin1String(aName))->SubTables().Items(0));

@@ -57,7 +57,7 @@ TEST(RealOutlines, ProjectAndUniversalFormsRoundTripByteIdentical) {
 }
 
 TEST(RealOutlines, GlifOutputReadsBackThroughFontTools) {
-  const QString folder = QStringLiteral(QM_TEST_OUTPUT_DIR) + QStringLiteral("/glif");
+  const QString folder = qmtest::TestOutputPath(QStringLiteral("glif"));
   QDir(folder).removeRecursively();
   ASSERT_TRUE(QDir().mkpath(folder));
   QStringList expected;

@@ -99,7 +99,14 @@ class GlyphPanel : public qmtest::FontDataSuite {
   // The overview's selection, then the panel.
   void Select(std::initializer_list<const char*> aNames) {
     Manager().SelectedGlyphList().Clear();
-    for (const char* name : aNames) Manager().SelectedGlyphList().SetSelected(Glyph(name)->GlyphIndex(), true);
+    for (const char* name : aNames) {
+      TGlyphContainer* glyph = Glyph(name);
+      if (glyph == nullptr) {
+        ADD_FAILURE() << "no glyph " << name << " in the font (glyph names come from data/Unicode/UnicodeData.txt)";
+        continue;
+      }
+      Manager().SelectedGlyphList().SetSelected(glyph->GlyphIndex(), true);
+    }
     Window->Frame().ShowManagerSelection();
     Refill();
   }
@@ -314,6 +321,7 @@ TEST_F(GlyphPanel, ThePickedCharacterBecomesTheGlyphsOnlyCodePoint) {
   int characters = -1;
   QTimer::singleShot(0, [&] {
     auto* form = dynamic_cast<TAddCharacterToGlyphIndexMappingForm*>(QApplication::activeModalWidget());
+    const qmtest::CloseModalOnExit close;
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Select Character"));
     if (QTreeWidgetItem* block = form->lvBlocks->currentItem()) shownBlock = block->text(2);
@@ -435,6 +443,7 @@ TEST_F(GlyphPanel, ThePickerAndThePanelAreGrabbed) {
   QString shot;
   QTimer::singleShot(0, [&] {
     auto* form = dynamic_cast<TAddCharacterToGlyphIndexMappingForm*>(QApplication::activeModalWidget());
+    const qmtest::CloseModalOnExit close;
     ASSERT_NE(form, nullptr);
     ASSERT_NE(form->lvCharacters->currentItem(), nullptr);
     EXPECT_EQ(form->lvCharacters->currentItem()->text(0), QStringLiteral("$41"));

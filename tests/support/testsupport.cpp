@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -119,6 +120,12 @@ void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs) {
     if (ready) action(modal);
   });
   timer->start(10);
+}
+
+CloseModalOnExit::CloseModalOnExit() : fModal(QApplication::activeModalWidget()) {}
+
+CloseModalOnExit::~CloseModalOnExit() {
+  if (auto* dialog = qobject_cast<QDialog*>(fModal.data()); dialog != nullptr && dialog->isVisible()) dialog->reject();
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

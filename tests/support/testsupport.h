@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
@@ -63,6 +64,19 @@ int DistinctColors(const QImage& image, int limit = 16);
 // exec() blocks the test, so the test schedules its steps first). Gives up
 // after `timeoutMs`; answers nothing: the test checks what the action did.
 void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+// Closes the dialog that is modal when it is made, if that dialog is still
+// shown when it goes: a failed check inside the steps a test schedules for a
+// dialog's exec() then ends the dialog, instead of leaving the test waiting.
+class CloseModalOnExit {
+ public:
+  CloseModalOnExit();
+  ~CloseModalOnExit();
+  CloseModalOnExit(const CloseModalOnExit&) = delete;
+  CloseModalOnExit& operator=(const CloseModalOnExit&) = delete;
+
+ private:
+  QPointer<QWidget> fModal;
+};
 // Processes events until `condition` holds or `timeoutMs` passed; answers the condition.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
