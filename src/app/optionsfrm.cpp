@@ -51,12 +51,9 @@ bool RunNamingEditor(QWidget* aOwner, const QString& aCaption, QString& aText) {
   dialog.setWindowTitle(aCaption);
   auto* memo = new QPlainTextEdit(aText, &dialog);
   memo->setObjectName(QStringLiteral("Memo1"));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(memo);
-  layout->addWidget(buttons);
+  layout->addWidget(AddDialogButtonRow(&dialog).Box);
   dialog.resize(ScaleByPPI(480, FormPPI(aOwner)), ScaleByPPI(280, FormPPI(aOwner)));
   if (dialog.exec() != QDialog::Accepted) return false;
   aText = memo->toPlainText();

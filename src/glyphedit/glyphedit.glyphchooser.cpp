@@ -9,6 +9,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "foundation/gui/forms.buttonrow.h"
 
 namespace qm {
 
@@ -36,12 +37,9 @@ TGlyphChooserForm::TGlyphChooserForm(QWidget* aOwner, TFontContainer& aFont, TGl
   fList->setSelectionMode(ChoosesSeveral(aStyle) ? QAbstractItemView::ExtendedSelection
                                                  : QAbstractItemView::SingleSelection);
   layout->addWidget(fList);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(fList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(fFilter, &QLineEdit::textChanged, this, [this] { Refill(); });
-  layout->addWidget(buttons);
+  layout->addWidget(AddDialogButtonRow(this).Box);
   Refill();
 }
 

@@ -22,6 +22,7 @@
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.languages.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.help.h"
 #include "panels/common/advancededitfrm.h"
 #include "panels/common/linebreakmemo.h"
@@ -90,14 +91,9 @@ TLocalizedEditForm::TLocalizedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   editRow->addWidget(fButtonPanel);
   layout->addLayout(editRow);
 
-  auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+  QDialogButtonBox* box = AddDialogButtonRow(this, kLocalizedEditHelp).Box;
   box->setObjectName(QStringLiteral("Buttons"));
-  box->button(QDialogButtonBox::Help)->setText(QStringLiteral("&Help"));
-  box->button(QDialogButtonBox::Ok)->setDefault(true);
   layout->addWidget(box);
-  connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(box, &QDialogButtonBox::helpRequested, this, [] { OpenHelpTopic(kLocalizedEditHelp); });
 
   connect(acAdd, &QAction::triggered, this, [this] { AddEntry(); });
   connect(acDelete, &QAction::triggered, this, [this] { DeleteSelected(); });

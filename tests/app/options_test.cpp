@@ -2,11 +2,13 @@
 // writes, the preview texts, the vendor list and the data-file copy.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -315,6 +317,40 @@ TEST_F(OptionsTest, VendorsComeFromVendorDatAndNamingFieldsFollowTheirBoxes) {
         &TAppSettings::DefaultNamingFontDesignerIncluded, &TAppSettings::DefaultNamingFontDesignerLinkIncluded,
         &TAppSettings::DefaultNamingLicenseAgreementIncluded, &TAppSettings::DefaultNamingLicenseAgreementLinkIncluded})
     s.*field = false;
+}
+
+// Without an editor of its own, "..." opens the plain text dialog: its
+// OK/Cancel row, OK taking the text and Cancel leaving the field.
+TEST_F(OptionsTest, ThePlainNamingTextDialogsRow) {
+  TOptionsForm form;
+  form.Initialize();
+  const TOptionsForm::TNamingRow& row = form.NamingRows[0];
+  row.Check->click();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    const QString before = row.Edit->text();
+    bool answered = false;
+    qmtest::WhenModalShown([&](QWidget* aModal) {
+      const qmtest::CloseModalOnExit close;
+      auto* memo = aModal->findChild<QPlainTextEdit*>();
+      const QDialogButtonBox* box = aModal->findChild<QDialogButtonBox*>();
+      ASSERT_NE(memo, nullptr);
+      ASSERT_NE(box, nullptr);
+      QStringList captions;
+      for (const QAbstractButton* b : box->buttons()) captions << b->text();
+      EXPECT_EQ(captions, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel")}));
+      memo->setPlainText(QStringLiteral("typed"));
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == (ok ? QStringLiteral("&OK") : QStringLiteral("&Cancel"))) {
+          EXPECT_EQ(static_cast<QPushButton*>(b)->isDefault(), ok);
+          answered = true;
+          b->click();
+        }
+    });
+    row.Button->click();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(row.Edit->text(), ok ? QStringLiteral("typed") : before);
+  }
 }
 
 TEST_F(OptionsTest, TheCodePointNotationInForceIsShownAndSet) {

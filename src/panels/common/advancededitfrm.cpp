@@ -14,6 +14,7 @@
 
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.safefile.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -53,7 +54,7 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   fBtnLoad->setObjectName(QStringLiteral("btnLoad"));
   fBtnSave = new QPushButton(QStringLiteral("&Save..."), this);
   fBtnSave->setObjectName(QStringLiteral("btnSave"));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  QDialogButtonBox* buttons = AddDialogButtonRow(this).Box;
   buttons->setObjectName(QStringLiteral("Buttons"));
   row->addWidget(fBtnFixLineBreaks);
   row->addWidget(fBtnLoad);
@@ -61,8 +62,6 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   row->addStretch(1);
   row->addWidget(buttons);
   layout->addLayout(row);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(fBtnLoad, &QPushButton::clicked, this, [this] { LoadClicked(); });
   connect(fBtnFixLineBreaks, &QPushButton::clicked, this, [this] { fMemo1->FixLineBreaks(); });
   connect(fMemo1, &QPlainTextEdit::textChanged, this, [this] { UpdateUI(); });

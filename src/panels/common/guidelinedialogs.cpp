@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "document/guidelinesettings.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "panels/common/colorbutton.h"
 #include "panels/common/controlgroups.h"
 
@@ -109,10 +110,7 @@ TGuideLineModifyForm::TGuideLineModifyForm(QWidget* aOwner) : TBVBaseForm(aOwner
   form->addRow(QStringLiteral("&Angle"), fAngle);
   layout->addWidget(position);
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  layout->addWidget(AddDialogButtonRow(this).Box);
 }
 
 void TGuideLineModifyForm::Initialize() {
@@ -227,13 +225,9 @@ TGuideLinesForm::TGuideLinesForm(QWidget* aOwner, TGuideLineSettings& aSettings)
   styleLayout->addWidget(fDots);
   options->addWidget(style);
   layout->addWidget(fOptions);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-    Apply();
-    accept();
-  });
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  layout->addWidget(buttons);
+  // What the dialog shows is applied before it closes.
+  connect(this, &QDialog::accepted, this, [this] { Apply(); });
+  layout->addWidget(AddDialogButtonRow(this).Box);
 }
 
 TGuideLinesForm::~TGuideLinesForm() = default;
