@@ -20,6 +20,7 @@
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
@@ -30,9 +31,6 @@
 namespace qm {
 
 namespace {
-
-const QString cTtf = QStringLiteral("options.ttf");
-const QString cWoff = QStringLiteral("options.woff");
 
 // Rows of a page, top to bottom.
 enum TSettingsRow {
@@ -244,8 +242,8 @@ void TExportSettingsForm::LoadSettings() {
     Web.cbInstances->hide();
     btnSubsets->hide();
   }
-  LoadPage(Desktop, cTtf);
-  LoadPage(Web, cWoff);
+  LoadPage(Desktop, exportsettings::DesktopSection());
+  LoadPage(Web, exportsettings::WebSection());
   if (!fFont.HasOpenContours())
     for (TPage* page : {&Desktop, &Web}) {
       page->lblOpenContours->hide();
@@ -257,18 +255,22 @@ void TExportSettingsForm::LoadSettings() {
 
 void TExportSettingsForm::LoadPage(TPage& aPage, const QString& aSection) {
   const TMemIniFileEx& ini = fProject.ExportSettings();
-  SetListValue(aPage.cbInstances, InstancesToIndex(ini.ReadInteger(aSection, QStringLiteral("instances"), 0)), 0);
-  SetListValue(aPage.cbOutlineFormat, ini.ReadInteger(aSection, QStringLiteral("outlinefmt"), 0), 0);
-  SetListValue(aPage.cbComponents, ini.ReadInteger(aSection, QStringLiteral("components"), 2), 2);
-  SetListValue(aPage.cbContours, ini.ReadInteger(aSection, QStringLiteral("contours"), 0), 0);
-  SetListValue(aPage.cbColor, ini.ReadInteger(aSection, QStringLiteral("color"), 0), 0);
-  SetListValue(aPage.cbPSName, ini.ReadInteger(aSection, QStringLiteral("psnames"), 0), 0);
-  SetListValue(aPage.cbHinting, ini.ReadInteger(aSection, QStringLiteral("hinting"), 0), 0);
-  SetListValue(aPage.cbOpenContours, ini.ReadInteger(aSection, QStringLiteral("opencontours"), 1), 1);
-  SetListValue(aPage.cbExistingFiles, ini.ReadInteger(aSection, QStringLiteral("files"), 0), 0);
-  if (aPage.cbVersion) SetListValue(aPage.cbVersion, ini.ReadInteger(aSection, QStringLiteral("versions"), 0), 0);
-  QString path = ini.ReadString(aSection, QStringLiteral("path"), QString());
-  const QString fileName = ini.ReadString(aSection, QStringLiteral("filename"), QString());
+  SetListValue(aPage.cbInstances, InstancesToIndex(ini.ReadInteger(aSection, exportsettings::Instances(), 0)), 0);
+  SetListValue(aPage.cbOutlineFormat, ini.ReadInteger(aSection, exportsettings::OutlineFormat(), 0), 0);
+  SetListValue(aPage.cbComponents,
+               ini.ReadInteger(aSection, exportsettings::Components(), exportsettings::kComponentsDefault),
+               exportsettings::kComponentsDefault);
+  SetListValue(aPage.cbContours, ini.ReadInteger(aSection, exportsettings::Contours(), 0), 0);
+  SetListValue(aPage.cbColor, ini.ReadInteger(aSection, exportsettings::Color(), 0), 0);
+  SetListValue(aPage.cbPSName, ini.ReadInteger(aSection, exportsettings::GlyphNames(), 0), 0);
+  SetListValue(aPage.cbHinting, ini.ReadInteger(aSection, exportsettings::Hinting(), 0), 0);
+  SetListValue(aPage.cbOpenContours,
+               ini.ReadInteger(aSection, exportsettings::OpenContours(), exportsettings::kOpenContoursDefault),
+               exportsettings::kOpenContoursDefault);
+  SetListValue(aPage.cbExistingFiles, ini.ReadInteger(aSection, exportsettings::ExistingFiles(), 0), 0);
+  if (aPage.cbVersion) SetListValue(aPage.cbVersion, ini.ReadInteger(aSection, exportsettings::WOFFVersions(), 0), 0);
+  QString path = ini.ReadString(aSection, exportsettings::Folder(), QString());
+  const QString fileName = ini.ReadString(aSection, exportsettings::FileName(), QString());
   if (!fileName.isEmpty() && IsSingleFileOutput(aPage))
     path = fileName;
   else if (path.isEmpty())
@@ -355,23 +357,23 @@ void TExportSettingsForm::UpdatePage(TPage& aPage) {
 }
 
 void TExportSettingsForm::SavePage(const TPage& aPage, const QString& aSection, TMemIniFile& aTarget) const {
-  aTarget.WriteInteger(aSection, QStringLiteral("instances"), IndexToInstances(aPage.cbInstances->currentIndex()));
-  aTarget.WriteInteger(aSection, QStringLiteral("outlinefmt"), aPage.cbOutlineFormat->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("components"), aPage.cbComponents->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("contours"), aPage.cbContours->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("color"), aPage.cbColor->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("psnames"), aPage.cbPSName->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("hinting"), aPage.cbHinting->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("opencontours"), aPage.cbOpenContours->currentIndex());
-  aTarget.WriteInteger(aSection, QStringLiteral("files"), aPage.cbExistingFiles->currentIndex());
-  if (aPage.cbVersion) aTarget.WriteInteger(aSection, QStringLiteral("versions"), aPage.cbVersion->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::Instances(), IndexToInstances(aPage.cbInstances->currentIndex()));
+  aTarget.WriteInteger(aSection, exportsettings::OutlineFormat(), aPage.cbOutlineFormat->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::Components(), aPage.cbComponents->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::Contours(), aPage.cbContours->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::Color(), aPage.cbColor->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::GlyphNames(), aPage.cbPSName->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::Hinting(), aPage.cbHinting->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::OpenContours(), aPage.cbOpenContours->currentIndex());
+  aTarget.WriteInteger(aSection, exportsettings::ExistingFiles(), aPage.cbExistingFiles->currentIndex());
+  if (aPage.cbVersion) aTarget.WriteInteger(aSection, exportsettings::WOFFVersions(), aPage.cbVersion->currentIndex());
   const QString text = aPage.edOutputPath->text();
   if (IsSingleFileOutput(aPage) && HasFileNamePart(text) && !IsExistingFolder(text)) {
-    aTarget.WriteString(aSection, QStringLiteral("path"), FolderPart(text));
-    aTarget.WriteString(aSection, QStringLiteral("filename"), text);
+    aTarget.WriteString(aSection, exportsettings::Folder(), FolderPart(text));
+    aTarget.WriteString(aSection, exportsettings::FileName(), text);
   } else {
-    aTarget.WriteString(aSection, QStringLiteral("path"), text);
-    aTarget.WriteString(aSection, QStringLiteral("filename"), QString());
+    aTarget.WriteString(aSection, exportsettings::Folder(), text);
+    aTarget.WriteString(aSection, exportsettings::FileName(), QString());
   }
 }
 
@@ -393,8 +395,8 @@ void TExportSettingsForm::btnOkClick() {
   TMemIniFileEx& ini = fProject.ExportSettings();
   const bool asShown = PagesAsStored() == fShown;
   ini.BeginUpdate();
-  SavePage(Desktop, cTtf, ini);
-  SavePage(Web, cWoff, ini);
+  SavePage(Desktop, exportsettings::DesktopSection(), ini);
+  SavePage(Web, exportsettings::WebSection(), ini);
   ini.WriteInteger(QString(), QStringLiteral("version"), 2);
   // Accepting what the dialog proposed is no change of the user's: the
   // same proposal would be made again.
@@ -407,8 +409,8 @@ void TExportSettingsForm::btnOkClick() {
 
 QStringList TExportSettingsForm::PagesAsStored() const {
   TMemIniFile pages;
-  SavePage(Desktop, cTtf, pages);
-  SavePage(Web, cWoff, pages);
+  SavePage(Desktop, exportsettings::DesktopSection(), pages);
+  SavePage(Web, exportsettings::WebSection(), pages);
   return pages.GetStrings();
 }
 

@@ -1,22 +1,24 @@
 // The main window's commands that write the active font (or every open font)
 // to disk: projects, desktop and web fonts with their settings dialog, UFO,
 // designspace and Glyphs sources; and the busy bracket around commands.
+#include "app/mainform.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTabWidget>
 
 #include "app/exportsettingsfrm.h"
-#include "app/mainform.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/ravl.system.h"
-#include "document/utils.meminifileex.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
 #include "platform/folders.h"
@@ -30,8 +32,8 @@ const QString cFontsFolderRefusal = QStringLiteral(
     "Font menu");
 
 QString StoredExportFolder(TTrueTypeFontManager& aManager, bool aWeb) {
-  return aManager.Project().ExportSettings().ReadString(aWeb ? QStringLiteral("options.woff") : QStringLiteral("options.ttf"),
-                                                        QStringLiteral("path"), QString());
+  return aManager.Project().ExportSettings().ReadString(
+      aWeb ? exportsettings::WebSection() : exportsettings::DesktopSection(), exportsettings::Folder(), QString());
 }
 
 }  // namespace

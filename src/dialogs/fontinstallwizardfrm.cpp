@@ -18,6 +18,7 @@
 #include "export/exportthreads.h"
 #include "export/ttfautohintrunner.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "foundation/fontoptions.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.uiservice.h"
@@ -107,7 +108,8 @@ void TFontInstallWizardForm::Initialize() {
 void TFontInstallWizardForm::ShowStartPage() {
   PageControl1->setCurrentIndex(0);
   btnBack->setVisible(false);
-  fIsCFFBased = fProject.ExportSettings().ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"), 0) == 1;
+  fIsCFFBased = fProject.ExportSettings().ReadInteger(exportsettings::DesktopSection(), exportsettings::OutlineFormat(),
+                                                      exportsettings::kOutlineTrueType) == exportsettings::kOutlineCFF;
   DetermineFontNames();
   DetermineLocations();
   QString text = QStringLiteral(
@@ -128,7 +130,7 @@ void TFontInstallWizardForm::DetermineFontNames() {
   TFontContainer& font = *fProject.FontContainer();
   TVarInstance& instance = font.GetDefaultVarInstance();
   const bool variable = font.IsVariable();
-  if (fProject.ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autocalcnaming"), true)) {
+  if (fProject.ExportSettings().ReadBool(exportsettings::SharedSection(), exportsettings::AutoExtendedNames(), true)) {
     const QString family = Trim(font.GlobalMetrics().fFontName.DefaultName());
     if (variable) {
       fFontRegistryName = family;

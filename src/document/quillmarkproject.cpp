@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <cmath>
 #include <mutex>
 
@@ -11,6 +10,7 @@
 #include "document/glyphcontainer.h"
 #include "document/helpers.inifiles.h"
 #include "document/quillmarkprojectfile.h"
+#include "foundation/fontoptions.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
@@ -24,9 +24,6 @@
 namespace qm {
 
 namespace {
-
-const QString cTtf = QStringLiteral("options.ttf");
-const QString cWoff = QStringLiteral("options.woff");
 
 std::mutex gSaveHookLock;
 project::TSaveTestHook gSaveHook;
@@ -90,14 +87,16 @@ TQuillmarkProject::~TQuillmarkProject() = default;
 
 void TQuillmarkProject::SetDefaultExportSettings() {
   TMemIniFileEx& ini = *fExportSettings;
-  ini.WriteInteger(cTtf, QStringLiteral("instances"), 0);
-  ini.WriteInteger(cTtf, QStringLiteral("psnames"), 1);
-  ini.WriteInteger(cTtf, QStringLiteral("hinting"), 2);
-  ini.WriteInteger(cTtf, QStringLiteral("files"), 0);
-  ini.WriteInteger(cWoff, QStringLiteral("instances"), 0);
-  ini.WriteInteger(cWoff, QStringLiteral("psnames"), 0);
-  ini.WriteInteger(cWoff, QStringLiteral("hinting"), 2);
-  ini.WriteInteger(cWoff, QStringLiteral("files"), 0);
+  const QString desktop = exportsettings::DesktopSection();
+  const QString web = exportsettings::WebSection();
+  ini.WriteInteger(desktop, exportsettings::Instances(), exportsettings::kInstancesVariable);
+  ini.WriteInteger(desktop, exportsettings::GlyphNames(), exportsettings::kGlyphNamesRelease);
+  ini.WriteInteger(desktop, exportsettings::Hinting(), exportsettings::kHintingKeep);
+  ini.WriteInteger(desktop, exportsettings::ExistingFiles(), int32_t(TExistingFileAction::efaRenameExisting));
+  ini.WriteInteger(web, exportsettings::Instances(), exportsettings::kInstancesVariable);
+  ini.WriteInteger(web, exportsettings::GlyphNames(), exportsettings::kGlyphNamesNone);
+  ini.WriteInteger(web, exportsettings::Hinting(), exportsettings::kHintingKeep);
+  ini.WriteInteger(web, exportsettings::ExistingFiles(), int32_t(TExistingFileAction::efaRenameExisting));
 }
 
 void TQuillmarkProject::ExportSettingsChanged() {
@@ -148,7 +147,8 @@ QString TQuillmarkProject::GetName() const {
 }
 
 int32_t TQuillmarkProject::GetOpenContours() const {
-  return fExportSettings->ReadInteger(cTtf, QStringLiteral("opencontours"), 1);
+  return fExportSettings->ReadInteger(exportsettings::DesktopSection(), exportsettings::OpenContours(),
+                                      exportsettings::kOpenContoursDefault);
 }
 
 void TQuillmarkProject::SetFileName(const QString& aValue) {
@@ -158,12 +158,13 @@ void TQuillmarkProject::SetFileName(const QString& aValue) {
 }
 
 void TQuillmarkProject::UpgradeExportSettings() {
-  for (const QString& section : {cTtf, cWoff}) {
-    const QString path = fExportSettings->ReadString(section, QStringLiteral("path"), QString());
-    if (!path.isEmpty()) fExportSettings->WriteString(section, QStringLiteral("path"), FolderOf(path));
-    fExportSettings->WriteInteger(section, QStringLiteral("components"), 2);
-    fExportSettings->WriteInteger(section, QStringLiteral("contours"), 0);
-    fExportSettings->WriteInteger(section, QStringLiteral("files"), 0);
+  for (const QString& section : {exportsettings::DesktopSection(), exportsettings::WebSection()}) {
+    const QString path = fExportSettings->ReadString(section, exportsettings::Folder(), QString());
+    if (!path.isEmpty()) fExportSettings->WriteString(section, exportsettings::Folder(), FolderOf(path));
+    fExportSettings->WriteInteger(section, exportsettings::Components(), exportsettings::kComponentsDefault);
+    fExportSettings->WriteInteger(section, exportsettings::Contours(), int32_t(TContourAction::conNoChange));
+    fExportSettings->WriteInteger(section, exportsettings::ExistingFiles(),
+                                  int32_t(TExistingFileAction::efaRenameExisting));
   }
 }
 

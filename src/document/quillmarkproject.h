@@ -94,7 +94,7 @@ class TQuillmarkProject : public TObjectEx {
   // else the file name without folder and extension.
   QString GetName() const;
   QString Name() const { return GetName(); }
-  // "opencontours" of the desktop export settings (TOpenContours), 1 when absent.
+  // "opencontours" of the desktop export settings (TOpenContours), exportsettings::kOpenContoursDefault when absent.
   int32_t GetOpenContours() const;
 
   const QString& FileName() const { return fFileName; }

@@ -42,44 +42,63 @@ E OrdinalOr(int32_t aValue, E aLast, E aDefault) {
 
 TIniFileTTFExportOptions::TIniFileTTFExportOptions(const TMemIniFile& aSettings, const QString& aSection) {
   const QString& s = aSection;
-  ExportVar = IniValueToExportVar(aSettings.ReadInteger(s, QStringLiteral("instances"), 0));
-  ExportAsCFF = aSettings.ReadInteger(s, QStringLiteral("outlinefmt"), 0) == 1;
-  ComponentAction = OrdinalOr(aSettings.ReadInteger(s, QStringLiteral("components"), 2),
-                              TComponentAction::comDecomposeAll, TComponentAction::comDecomposeScaled);
-  ContourAction = OrdinalOr(aSettings.ReadInteger(s, QStringLiteral("contours"), 0), TContourAction::conRemoveOverlap,
-                            TContourAction::conNoChange);
-  switch (aSettings.ReadInteger(s, QStringLiteral("color"), 0)) {
-    case 1: ColorFormat = TColorFormat::cfCOLR; break;
-    case 2: ColorFormat = TColorFormat::cfSVG; break;
-    case 3: ColorFormat = TColorFormat::cfSVGCPAL; break;
-    case 4: ColorFormat = TColorFormat::cfBoth; break;
+  ExportVar =
+      IniValueToExportVar(aSettings.ReadInteger(s, exportsettings::Instances(), exportsettings::kInstancesVariable));
+  ExportAsCFF = aSettings.ReadInteger(s, exportsettings::OutlineFormat(), exportsettings::kOutlineTrueType) ==
+                exportsettings::kOutlineCFF;
+  ComponentAction =
+      OrdinalOr(aSettings.ReadInteger(s, exportsettings::Components(), exportsettings::kComponentsDefault),
+                TComponentAction::comDecomposeAll, TComponentAction::comDecomposeScaled);
+  ContourAction = OrdinalOr(aSettings.ReadInteger(s, exportsettings::Contours(), int32_t(TContourAction::conNoChange)),
+                            TContourAction::conRemoveOverlap, TContourAction::conNoChange);
+  switch (aSettings.ReadInteger(s, exportsettings::Color(), exportsettings::kColorNone)) {
+    case exportsettings::kColorCOLR:
+      ColorFormat = TColorFormat::cfCOLR;
+      break;
+    case exportsettings::kColorSVG:
+      ColorFormat = TColorFormat::cfSVG;
+      break;
+    case exportsettings::kColorSVGCPAL:
+      ColorFormat = TColorFormat::cfSVGCPAL;
+      break;
+    case exportsettings::kColorBoth:
+      ColorFormat = TColorFormat::cfBoth;
+      break;
     default: ColorFormat = TColorFormat::cfNone; break;
   }
-  IncludeGlyphNames = OrdinalOr(aSettings.ReadInteger(s, QStringLiteral("psnames"), 0), TGlyphNameStyle::gnsProduction,
-                                TGlyphNameStyle::gnsNone);
-  switch (aSettings.ReadInteger(s, QStringLiteral("hinting"), 0)) {
-    case 0: IncludeHinting = TTTFETriStateValue::tsvNever; break;
-    case 1: IncludeHinting = TTTFETriStateValue::tsvAlways; break;
-    case 3: IncludeHinting = TTTFETriStateValue::tsvHVF; break;
+  IncludeGlyphNames = OrdinalOr(aSettings.ReadInteger(s, exportsettings::GlyphNames(), exportsettings::kGlyphNamesNone),
+                                TGlyphNameStyle::gnsProduction, TGlyphNameStyle::gnsNone);
+  switch (aSettings.ReadInteger(s, exportsettings::Hinting(), exportsettings::kHintingNone)) {
+    case exportsettings::kHintingNone:
+      IncludeHinting = TTTFETriStateValue::tsvNever;
+      break;
+    case exportsettings::kHintingAutohint:
+      IncludeHinting = TTTFETriStateValue::tsvAlways;
+      break;
+    case exportsettings::kHintingHVF:
+      IncludeHinting = TTTFETriStateValue::tsvHVF;
+      break;
     default: IncludeHinting = TTTFETriStateValue::tsvDefault; break;
   }
-  OpenContours = OrdinalOr(aSettings.ReadInteger(s, QStringLiteral("opencontours"), 1), TOpenContours::ocDoubleStroke,
-                           TOpenContours::ocExclude);
-  Folder = aSettings.ReadString(s, QStringLiteral("path"), QString());
-  FileName = aSettings.ReadString(s, QStringLiteral("filename"), QString());
-  ExistingFiles = OrdinalOr(aSettings.ReadInteger(s, QStringLiteral("files"), 0), TExistingFileAction::efaForceUnique,
-                            TExistingFileAction::efaRenameExisting);
-  WOFFVersions = aSettings.ReadInteger(s, QStringLiteral("versions"), 0);
+  OpenContours =
+      OrdinalOr(aSettings.ReadInteger(s, exportsettings::OpenContours(), exportsettings::kOpenContoursDefault),
+                TOpenContours::ocDoubleStroke, TOpenContours::ocExclude);
+  Folder = aSettings.ReadString(s, exportsettings::Folder(), QString());
+  FileName = aSettings.ReadString(s, exportsettings::FileName(), QString());
+  ExistingFiles = OrdinalOr(
+      aSettings.ReadInteger(s, exportsettings::ExistingFiles(), int32_t(TExistingFileAction::efaRenameExisting)),
+      TExistingFileAction::efaForceUnique, TExistingFileAction::efaRenameExisting);
+  WOFFVersions = aSettings.ReadInteger(s, exportsettings::WOFFVersions(), exportsettings::kWOFFBoth);
 
-  const QString shared = QStringLiteral("options");
-  if (aSettings.ReadBool(shared, QStringLiteral("automodified"), true)) AutoCalcs.Include(TExportAutoCalc::eacModified);
-  if (aSettings.ReadBool(shared, QStringLiteral("autocharranges"), true))
+  const QString shared = exportsettings::SharedSection();
+  if (aSettings.ReadBool(shared, exportsettings::AutoModified(), true)) AutoCalcs.Include(TExportAutoCalc::eacModified);
+  if (aSettings.ReadBool(shared, exportsettings::AutoCharRanges(), true))
     AutoCalcs.Include(TExportAutoCalc::eacCharRanges);
-  if (aSettings.ReadBool(shared, QStringLiteral("autocalcnaming"), true))
+  if (aSettings.ReadBool(shared, exportsettings::AutoExtendedNames(), true))
     AutoCalcs.Include(TExportAutoCalc::eacExtendedNames);
-  if (aSettings.ReadBool(shared, QStringLiteral("autocalcnaming2"), true))
+  if (aSettings.ReadBool(shared, exportsettings::AutoFamilyNames(), true))
     AutoCalcs.Include(TExportAutoCalc::eacFamilyNames);
-  if (aSettings.ReadBool(shared, QStringLiteral("autometrics"), false)) AutoCalcs.Include(TExportAutoCalc::eacMetrics);
+  if (aSettings.ReadBool(shared, exportsettings::AutoMetrics(), false)) AutoCalcs.Include(TExportAutoCalc::eacMetrics);
 }
 
 }  // namespace qm

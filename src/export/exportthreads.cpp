@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/utils.meminifileex.h"
+#include "foundation/fontoptions.h"
 #include "foundation/utils.makerpages.h"
 
 namespace qm {
@@ -67,10 +68,9 @@ void TAbstractFontExportThread::CheckStatus(IUIService& aUI) {
   if (aUI.AskWarningYesNo(text)) aUI.OpenUrl(forum);
 }
 
-TTrueTypeFontExportThread::TTrueTypeFontExportThread(TFontContainer& aFontContainer,
-                                                     const TMemIniFile* aExportSettings)
+TTrueTypeFontExportThread::TTrueTypeFontExportThread(TFontContainer& aFontContainer, const TMemIniFile* aExportSettings)
     : TAbstractFontExportThread(QStringLiteral("TTrueTypeFontExportThread"), aFontContainer, aExportSettings,
-                                QStringLiteral("options.ttf")) {
+                                exportsettings::DesktopSection()) {
   Options().ExportOption = TGlyphExportOption::eoDesktop;
   Options().FontDestination = TFontDestination::fdDesktop;
 }
@@ -79,7 +79,7 @@ TTrueTypeFontExportThread::~TTrueTypeFontExportThread() { TerminateAndWait(); }
 
 TWoffExportThread::TWoffExportThread(TFontContainer& aFontContainer, const TMemIniFile* aExportSettings)
     : TAbstractFontExportThread(QStringLiteral("TWoffExportThread"), aFontContainer, aExportSettings,
-                                QStringLiteral("options.woff")) {
+                                exportsettings::WebSection()) {
   Options().ExcludeLegacyFontData = true;
   Options().ExcludeMacMappings = true;
   Options().ExcludeDSIG = true;

@@ -1,11 +1,12 @@
 // Opening: the kind of a path is told from its existence, content and
 // extension, the matching reader runs behind the progress dialog, and the
 // export defaults that follow from what was read go to the export settings.
+#include "fontmanager/truetypefontmanager.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cmath>
 #include <new>
 
@@ -16,11 +17,11 @@
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "formats/glyphs/glyphs.compiler.h"
 #include "formats/ufo/designspaceimporter.h"
 #include "formats/ufo/ufoimporterthread.h"
-#include "fontmanager/truetypefontmanager.h"
-#include "formats/glyphs/glyphs.compiler.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "outline/glyphlayer.h"
@@ -36,12 +37,9 @@ namespace qm {
 
 namespace {
 
-const QString kTTF = QStringLiteral("options.ttf");
-const QString kWOFF = QStringLiteral("options.woff");
-
 void WriteBoth(TMemIniFileEx& aSettings, const QString& aKey, int32_t aValue) {
-  aSettings.WriteInteger(kTTF, aKey, aValue);
-  aSettings.WriteInteger(kWOFF, aKey, aValue);
+  aSettings.WriteInteger(exportsettings::DesktopSection(), aKey, aValue);
+  aSettings.WriteInteger(exportsettings::WebSection(), aKey, aValue);
 }
 
 bool HasExtension(const QString& aPath, const char* aExtension) {
@@ -60,7 +58,7 @@ void TakeSourceImportResult(TActionStatus& aStatus, IUIService& aUI, const QStri
   TTrueTypeFontManager::ShowSourceWarnings(aUI, aPath, aWarnings, QStringLiteral("opened"));
   if (aFontWasCFF) {
     aSettings.BeginUpdate();
-    WriteBoth(aSettings, QStringLiteral("outlinefmt"), 1);
+    WriteBoth(aSettings, exportsettings::OutlineFormat(), exportsettings::kOutlineCFF);
     aSettings.EndUpdateNoNotify();
   }
 }
@@ -259,15 +257,20 @@ TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(TStream& aStream) {
     TOpenTypeImporter& importer = thread.OpenTypeImporter();
     TMemIniFileEx& settings = fProject->ExportSettings();
     settings.BeginUpdate();
-    WriteBoth(settings, QStringLiteral("contours"), 0);
-    if (!importer.HasPostscriptNames()) settings.WriteInteger(kTTF, QStringLiteral("psnames"), 0);
-    if (importer.LegacyKern()) settings.WriteInteger(kTTF, QStringLiteral("kerning"), 1);
-    if (importer.FontWasCFF()) WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
+    WriteBoth(settings, exportsettings::Contours(), int32_t(TContourAction::conNoChange));
+    if (!importer.HasPostscriptNames())
+      settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::GlyphNames(),
+                            exportsettings::kGlyphNamesNone);
+    if (importer.LegacyKern())
+      settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::Kerning(),
+                            exportsettings::kKerningLegacy);
+    if (importer.FontWasCFF()) WriteBoth(settings, exportsettings::OutlineFormat(), exportsettings::kOutlineCFF);
     // A COLR table of version 1 is kept as it was read: only COLR output writes it.
     if (importer.FontTableCOLR() || fFontContainer->UnknownTables().TableByTag(TTag("COLR")))
-      WriteBoth(settings, QStringLiteral("color"), 1);
+      WriteBoth(settings, exportsettings::Color(), exportsettings::kColorCOLR);
     else if (importer.FontTableSVG())
-      WriteBoth(settings, QStringLiteral("color"), importer.FontTableCPAL() ? 3 : 2);
+      WriteBoth(settings, exportsettings::Color(),
+                importer.FontTableCPAL() ? exportsettings::kColorSVGCPAL : exportsettings::kColorSVG);
     settings.EndUpdateNoNotify();
   }
   fProject->ClearDirtyAfterLoad();
@@ -287,7 +290,7 @@ void TTrueTypeFontManager::LoadFontFromStream(TStream& aStream, TBezierCurve aCo
       ForceFont(aConvertTo);
     } else {
       TMemIniFileEx& settings = fProject->ExportSettings();
-      WriteBoth(settings, QStringLiteral("hinting"), 1);
+      WriteBoth(settings, exportsettings::Hinting(), exportsettings::kHintingAutohint);
     }
   } catch (...) {
     fFontContainer->EndUpdate(true);
@@ -350,9 +353,9 @@ TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString& a
   if (status.IsSuccess()) {
     TMemIniFileEx& settings = fProject->ExportSettings();
     settings.BeginUpdate();
-    WriteBoth(settings, QStringLiteral("contours"), 0);
+    WriteBoth(settings, exportsettings::Contours(), int32_t(TContourAction::conNoChange));
     if (!fFontContainer->Palettes().IsEmpty())
-      WriteBoth(settings, QStringLiteral("color"), 3);
+      WriteBoth(settings, exportsettings::Color(), exportsettings::kColorSVGCPAL);
     else
       fFontContainer->InitPalette();
     settings.EndUpdateNoNotify();
@@ -379,7 +382,7 @@ void TTrueTypeFontManager::InitAutoMetricsOption() {
   TMemIniFileEx& settings = fProject->ExportSettings();
   settings.BeginUpdate();
   if (master->Metrics().SubscriptXSize == 0 && master->Metrics().SuperscriptXSize == 0)
-    settings.WriteBool(QStringLiteral("options"), QStringLiteral("autometrics"), true);
+    settings.WriteBool(exportsettings::SharedSection(), exportsettings::AutoMetrics(), true);
   settings.EndUpdateNoNotify();
 }
 
@@ -450,7 +453,7 @@ void TTrueTypeFontManager::ForceFont(TBezierCurve) {
     master->MetricsEx().Descender = -250;
     master->MetricsEx().LineGap = 0;
   }
-  WriteBoth(fProject->ExportSettings(), QStringLiteral("outlinefmt"), 1);
+  WriteBoth(fProject->ExportSettings(), exportsettings::OutlineFormat(), exportsettings::kOutlineCFF);
 }
 
 void TTrueTypeFontManager::InitializeNewProjectProperties(const QString& aDefaultName,

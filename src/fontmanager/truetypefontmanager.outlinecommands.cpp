@@ -1,21 +1,22 @@
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 
+#include "actions/fontactions.arrange.h"
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.generic.h"
 #include "actions/fontactions.imports.h"
-#include "actions/fontactions.arrange.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
+#include "document/utils.meminifileex.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
-#include "document/quillmarkproject.h"
-#include "document/utils.meminifileex.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/fontoptions.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -521,8 +522,9 @@ TPreferredBezierCurve TOutlineCommands::PreferredOutlineFormat(const TTrueTypeFo
     case 2: return TPreferredBezierCurve::pbcQuadraticTTF;
     case 3: return TPreferredBezierCurve::pbcCubicCFF;
     case 4:
-      return aManager.Project().ExportSettings().ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"),
-                                                             0) == 0
+      return aManager.Project().ExportSettings().ReadInteger(
+                 exportsettings::DesktopSection(), exportsettings::OutlineFormat(), exportsettings::kOutlineTrueType) ==
+                     exportsettings::kOutlineTrueType
                  ? TPreferredBezierCurve::pbcQuadraticTTF
                  : TPreferredBezierCurve::pbcCubicCFF;
     default: return TPreferredBezierCurve::pbcAsIsQuadratic;

@@ -1,12 +1,13 @@
 // Saving, exporting and trying the font: every writer runs behind the
 // progress dialog, every export the manager starts gets the autohinter, and
 // a test leaves no font file behind.
+#include "fontmanager/truetypefontmanager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -16,12 +17,12 @@
 #include "export/webfontdemo.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.requests.h"
 #include "formats/glyphs/glyphs.exporter.h"
 #include "formats/ufo/ufoexportthreads.h"
-#include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/debug.logging.h"
+#include "foundation/fontoptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "tables/truetypefontlight.h"
@@ -219,7 +220,7 @@ TActionStatus TTrueTypeFontManager::TestFontWOFF() {
   } while (QFileInfo::exists(woff) || QFileInfo::exists(woff2));
 
   QString display;
-  if (fProject->ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autocalcnaming"), true)) {
+  if (fProject->ExportSettings().ReadBool(exportsettings::SharedSection(), exportsettings::AutoExtendedNames(), true)) {
     TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
     display = Trim(instance.NameFullFontName.DefaultName());
     if (display.isEmpty())

@@ -1,6 +1,4 @@
 // Font page: the general, legal and coverage sections with the export options of the font, and their fills.
-#include "panels/frames.fontproperties.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -14,7 +12,6 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <span>
 
@@ -31,10 +28,12 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
 #include "panels/common/activeforminfo.h"
 #include "panels/common/advanced.combobox.h"
+#include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -117,7 +116,7 @@ void TFontPropertiesFrame::BuildFontPage() {
   cbAutoUpdateModifiedTimestamp->setObjectName(QStringLiteral("cbAutoUpdateModifiedTimestamp"));
   grid->addWidget(cbAutoUpdateModifiedTimestamp, row++, 1);
   connect(cbAutoUpdateModifiedTimestamp, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateModifiedTimestamp, "automodified"); });
+          [this] { ExportOptionClicked(cbAutoUpdateModifiedTimestamp, exportsettings::AutoModified()); });
 
   // Legal
   QWidget* legal = AddSection(page, QStringLiteral("FontLegal"), QStringLiteral("Legal"),
@@ -248,7 +247,7 @@ void TFontPropertiesFrame::BuildCoverageSection(QWidget* aContent) {
   cbAutoUpdateCharacterRanges->setObjectName(QStringLiteral("cbAutoUpdateCharacterRanges"));
   grid->addWidget(cbAutoUpdateCharacterRanges, row++, 0, 1, 2);
   connect(cbAutoUpdateCharacterRanges, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateCharacterRanges, "autocharranges"); });
+          [this] { ExportOptionClicked(cbAutoUpdateCharacterRanges, exportsettings::AutoCharRanges()); });
   connect(btnUnicodeCRToggleSort, &QToolButton::clicked, this, [this](bool aDown) {
     if (IsUpdatingUI()) return;
     fUnicodeRangesSort = aDown;

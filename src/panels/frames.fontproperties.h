@@ -368,7 +368,7 @@ class TFontPropertiesFrame : public TBVBaseFrame {
   void SetNow(TUniversalFontProperty aFontProperty);
   void OpenLink(const QLineEdit* aEdit);
   void CheckSample();
-  void ExportOptionClicked(QCheckBox* aBox, const char* aKey);
+  void ExportOptionClicked(QCheckBox* aBox, const QString& aKey);
   void RepaintTrees();
   void ScrollPage(QScrollArea* aPage, int aDelta);
   void BuildHintingSection(QWidget* aContent);

@@ -1,6 +1,4 @@
 // Instances page: the instances with their naming, PANOSE and family class.
-#include "panels/frames.fontproperties.h"
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -18,7 +16,6 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "document/codepagesunit.h"
@@ -32,13 +29,15 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/texts.global.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.helpers.h"
-#include "panels/common/activeforminfo.h"
 #include "panels/axislocation.h"
+#include "panels/common/activeforminfo.h"
 #include "panels/common/combineddisplay.h"
+#include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -136,9 +135,9 @@ void TFontPropertiesFrame::BuildInstancesPage() {
     namingLayout->addLayout(grid);
   }
   connect(cbAutoUpdateFontFamNames, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateFontFamNames, "autocalcnaming2"); });
+          [this] { ExportOptionClicked(cbAutoUpdateFontFamNames, exportsettings::AutoFamilyNames()); });
   connect(cbAutoUpdateExtendedNaming, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateExtendedNaming, "autocalcnaming"); });
+          [this] { ExportOptionClicked(cbAutoUpdateExtendedNaming, exportsettings::AutoExtendedNames()); });
   BuildPanoseSection(
       AddSection(page, QStringLiteral("InstancesPanose"), QStringLiteral("PANOSE"), QStringLiteral("Show or hide Panose"))
           .Content);

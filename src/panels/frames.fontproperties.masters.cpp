@@ -1,7 +1,5 @@
 // Masters page: the masters with their metrics, the slope entry and the gasp ranges; the zone and stem
 // sections are in frames.fontproperties.zones.cpp.
-#include "panels/frames.fontproperties.h"
-
 #include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +19,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
 #include <cmath>
 
 #include "document/codepagesunit.h"
@@ -34,13 +31,15 @@
 #include "fontdata/fontdata.records.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/fontoptions.h"
 #include "foundation/texts.global.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
-#include "panels/common/activeforminfo.h"
 #include "panels/addgaspfrm.h"
 #include "panels/axislocation.h"
+#include "panels/common/activeforminfo.h"
 #include "panels/common/combineddisplay.h"
+#include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -133,7 +132,7 @@ void TFontPropertiesFrame::BuildMastersPage() {
   cbAutoUpdateAdditionalMetrics->setObjectName(QStringLiteral("cbAutoUpdateAdditionalMetrics"));
   additionalLayout->addWidget(cbAutoUpdateAdditionalMetrics);
   connect(cbAutoUpdateAdditionalMetrics, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateAdditionalMetrics, "autometrics"); });
+          [this] { ExportOptionClicked(cbAutoUpdateAdditionalMetrics, exportsettings::AutoMetrics()); });
   auto toolbarSection = [this, page](const char* aName, const char* aCaption, const char* aHint, QToolBar*& aBar,
                                      const char* aBarName) {
     QWidget* content =

@@ -1,7 +1,5 @@
 // What the panel shows follows the tracker's document: the active font, the fills of every page and the
 // name fields and export options they share.
-#include "panels/frames.fontproperties.h"
-
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,9 +21,11 @@
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
+#include "panels/axislocation.h"
 #include "panels/common/activeforminfo.h"
 #include "panels/common/advanced.combobox.h"
-#include "panels/axislocation.h"
+#include "panels/frames.fontproperties.h"
 
 namespace qm {
 
@@ -130,18 +130,17 @@ void TFontPropertiesFrame::UpdateExportOptions() {
   TQuillmarkProject* project = GetProject();
   const struct {
     QCheckBox* Box;
-    const char* Key;
+    QString Key;
     bool Default;
-  } options[] = {{cbAutoUpdateModifiedTimestamp, "automodified", true},
-                 {cbAutoUpdateCharacterRanges, "autocharranges", true},
-                 {cbAutoUpdateAdditionalMetrics, "autometrics", false},
-                 {cbAutoUpdateFontFamNames, "autocalcnaming2", true},
-                 {cbAutoUpdateExtendedNaming, "autocalcnaming", true}};
+  } options[] = {{cbAutoUpdateModifiedTimestamp, exportsettings::AutoModified(), true},
+                 {cbAutoUpdateCharacterRanges, exportsettings::AutoCharRanges(), true},
+                 {cbAutoUpdateAdditionalMetrics, exportsettings::AutoMetrics(), false},
+                 {cbAutoUpdateFontFamNames, exportsettings::AutoFamilyNames(), true},
+                 {cbAutoUpdateExtendedNaming, exportsettings::AutoExtendedNames(), true}};
   for (const auto& option : options) {
     option.Box->setEnabled(project != nullptr);
-    option.Box->setChecked(project != nullptr && project->ExportSettings().ReadBool(QStringLiteral("options"),
-                                                                                    QString::fromLatin1(option.Key),
-                                                                                    option.Default));
+    option.Box->setChecked(project != nullptr && project->ExportSettings().ReadBool(exportsettings::SharedSection(),
+                                                                                    option.Key, option.Default));
   }
   TFontContainer* font = GetFontContainer();
   cbIncludeVerticalMetrics->setEnabled(font != nullptr);
@@ -152,10 +151,10 @@ void TFontPropertiesFrame::UpdateExportOptions() {
     button->setEnabled(font != nullptr);
 }
 
-void TFontPropertiesFrame::ExportOptionClicked(QCheckBox* aBox, const char* aKey) {
+void TFontPropertiesFrame::ExportOptionClicked(QCheckBox* aBox, const QString& aKey) {
   TQuillmarkProject* project = GetProject();
   if (IsUpdatingUI() || project == nullptr) return;
-  project->ExportSettings().WriteBool(QStringLiteral("options"), QString::fromLatin1(aKey), aBox->isChecked());
+  project->ExportSettings().WriteBool(exportsettings::SharedSection(), aKey, aBox->isChecked());
 }
 
 void TFontPropertiesFrame::ShowNameList(QLineEdit* aEdit, QPushButton* aButton, const TSingleNameList& aList) {

@@ -84,14 +84,18 @@ TEST(ProgressDialog, ExecuteReportsSuccess) {
 }
 
 TEST_F(ProgressFixture, CancelWaitsForTheWorker) {
+  std::atomic<bool> started{false};
   std::atomic<bool> sawAbort{false};
   worker.Job = [&](TTestWorker& w) {
+    started = true;
     while (!w.Aborted()) TThreadEx::Sleep(2);
     sawAbort = true;
     w.WaitForGate();  // keeps running a while after the abort
   };
   TProgressDialog dialog(nullptr, &progress, &worker);
   WhenModalShown([&](QWidget*) {
+    // A cancel before the worker starts skips its job; this one must be running.
+    EXPECT_TRUE(WaitUntil([&] { return started.load(); }));
     dialog.btnCancel->click();
     EXPECT_EQ(dialog.lblAction->text(), "Cancelling...");
     EXPECT_FALSE(dialog.btnCancel->isEnabled());
