@@ -1,6 +1,6 @@
 // The main window's side of its tool panels: which window is active, the
-// glyph properties and Transform panels, and the focus commit through which
-// their fields change the font.
+// glyph properties, Transform and Variations panels, and the focus commit
+// through which their fields change the font.
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>

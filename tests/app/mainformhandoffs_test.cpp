@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -255,6 +256,132 @@ TEST_F(MainFormHandoffs, ASmartComponentsCoordinatesFromTheBoxAreOneUndoableStep
   ASSERT_EQ(Box().SmartPanel().height(), TVariationPanel::kHeight);
   Form->UpdateMenuAndToolWindows({TModelChange::mcElementSelection});
   EXPECT_EQ(Box().SmartPanel().height(), 0);
+}
+
+// The row of aMaster's category in the font window's category tree.
+QModelIndex MasterRow(const QAbstractItemModel& aModel, const TFontMaster* aMaster, const QModelIndex& aParent = {}) {
+  for (int row = 0; row < aModel.rowCount(aParent); ++row) {
+    const QModelIndex index = aModel.index(row, 0, aParent);
+    if (const auto* master = dynamic_cast<const TMasterCategory*>(TCategoryTreeModel::CategoryOf(index));
+        master != nullptr && master->FontMaster == aMaster)
+      return index;
+    if (const QModelIndex found = MasterRow(aModel, aMaster, index); found.isValid()) return found;
+  }
+  return {};
+}
+
+// A master's category clicked in the font window, and a glyph of a master
+// clicked in the preview, make that master the active window's layer, the
+// layers panel's and the Variations panel's.
+TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToTheirMaster) {
+  TFontMaster* regular = Master(QStringLiteral("Regular"));
+  TFontMaster* bold = Master(QStringLiteral("Bold"));
+  ASSERT_NE(bold, nullptr);
+  TFrameFont& font = Form->ActiveFontPanel()->Frame();
+  QTreeView& tree = *font.CategoryTree().Tree();
+  const QModelIndex row = MasterRow(*tree.model(), bold);
+  ASSERT_TRUE(row.isValid());
+  for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent()) tree.expand(parent);
+  tree.scrollTo(row);
+  QApplication::processEvents();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(row).center());
+  QApplication::processEvents();
+  EXPECT_EQ(Font().LayerInstance().Layer(), bold);
+  EXPECT_EQ(FocusedMaster(), bold);
+  EXPECT_EQ(Shown(), (std::vector<TShownRow>{{kWeight, 700}}));
+  // A glyph window opened now edits that master.
+  TFrameGlyph* frame = OpenGlyph(QStringLiteral("square"));
+  ASSERT_NE(frame, nullptr);
+  const TBaseLayerInstance& shown = frame->ControllerGlyph().BaseLayerInstance();
+  EXPECT_EQ(shown.Layer(), bold);
+
+  // Back at Regular, the preview's every instance of the glyph: Bold's clicked.
+  Form->LayerChanged(regular);
+  QApplication::processEvents();
+  ASSERT_EQ(shown.Layer(), regular);
+  Form->Panel(QStringLiteral("dpPreview"))->show();
+  TPreviewPane& preview = Form->Preview();
+  preview.btnPreviewInstances->setChecked(true);
+  preview.UpdatePreview();
+  ASSERT_NE(font.GlyphRun(), nullptr);
+  const TGlyphPositioning* boldGlyph = nullptr;
+  for (int s = 0; s < font.GlyphRun()->Count(); ++s)
+    for (int i = 0; i < font.GlyphRun()->Items(s)->Count(); ++i) {
+      const TGlyphPositioning* p = font.GlyphRun()->Items(s)->Items(i);
+      if (p->ScriptSegment() != nullptr && p->ScriptSegment()->LayerInstance().Layer() == bold) boldGlyph = p;
+    }
+  ASSERT_NE(boldGlyph, nullptr);
+  const QPoint at(static_cast<int>((boldGlyph->fLeft + boldGlyph->fRight) / 2),
+                  static_cast<int>((boldGlyph->fTop + boldGlyph->fBottom) / 2));
+  QTest::mouseClick(preview.pbPreview, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(shown.Layer(), bold);
+  EXPECT_EQ(FocusedMaster(), bold);
+  EXPECT_EQ(Shown(), (std::vector<TShownRow>{{kWeight, 700}}));
+  EXPECT_EQ(Undos(), 0);
+}
+
+// Every zoom of the glyph window shows in the zoom box at once: no decimals
+// from 999 % on, two below.
+TEST_F(MainFormHandoffs, TheZoomBoxShowsEveryZoomOfTheGlyphWindowAtOnce) {
+  TFrameGlyph* frame = OpenGlyph(QStringLiteral("square"));
+  ASSERT_NE(frame, nullptr);
+  QLineEdit& box = *Form->ZoomBox().lineEdit();
+  TGlyphCanvas& canvas = frame->PaintBox();
+  auto wheel = [&canvas](int aDelta) {
+    const QPointF at(canvas.width() / 2.0, canvas.height() / 2.0);
+    QWheelEvent event(at, canvas.mapToGlobal(at), QPoint(), QPoint(0, aDelta), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&canvas, &event);
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Zoom;
+    const char* Text;
+  } steps[] = {
+      {"set", [frame] { frame->SetActualZoomFactor(0.4, true); }, "40.00%"},
+      {"=", [&canvas] { QTest::keyClick(&canvas, '='); }, "50.00%"},
+      {"wheel up", [&wheel] { wheel(120); }, "62.50%"},
+      {"-", [&canvas] { QTest::keyClick(&canvas, '-'); }, "50.00%"},
+      {"wheel down", [&wheel] { wheel(-120); }, "40.00%"},
+      {"set", [frame] { frame->SetActualZoomFactor(9.98, true); }, "998.00%"},
+      {"set", [frame] { frame->SetActualZoomFactor(10, true); }, "1000%"},
+      {"=", [&canvas] { QTest::keyClick(&canvas, '='); }, "1250%"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Zoom();
+    EXPECT_EQ(box.text(), QString::fromLatin1(step.Text));
+  }
+  // Fitting and zooming to the selection: the box shows where they ended.
+  for (const char* action : {"acViewZoomToSelection", "acViewZoomReset"}) {
+    SCOPED_TRACE(action);
+    frame->ControllerGlyph().SelectAll();
+    frame->SetActualZoomFactor(0.05, true);
+    ASSERT_EQ(box.text(), QStringLiteral("5.00%"));
+    Form->Action(QString::fromLatin1(action))->trigger();
+    ASSERT_NE(frame->ActualZoomFactor(), 0.05f);
+    EXPECT_EQ(box.text(), ZoomFactorText(frame->ActualZoomFactor(), UserFormatSettings()));
+  }
+}
+
+struct MainFormFirstShow : qmtest::TPanelWindowTest {};
+
+// The first show refreshes every panel once; a later show, none.
+TEST_F(MainFormFirstShow, RefreshesEveryPanelOnce) {
+  StartSettings();
+  Form = std::make_unique<TMainFormQuillmark>(QStringList{});
+  const int before = Form->PanelRefreshCount();
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(Form->PanelRefreshCount(), before + 1);
+  EXPECT_EQ(Form->VariationBox().MainPanel().height(), 0);
+  Form->hide();
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  EXPECT_EQ(Form->PanelRefreshCount(), before + 1);
 }
 
 }  // namespace
