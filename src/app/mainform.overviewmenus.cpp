@@ -19,9 +19,11 @@
 namespace qm {
 
 void TMainFormQuillmark::InstallFontPanelHooks(TFrameFont& aFrame) {
-  // A caption chosen in one overview shows in all of them.
+  // A caption chosen in one overview shows in all of them; an overview's
+  // zoom shows in the zoom box.
   aFrame.fUpdateAllOverviewForms = [this] {
     for (TDockPanelFont* panel : fFontPanels) panel->Frame().UpdateTheOverview();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
   };
   // A master category or a preview click moves the active window of this
   // font to the layer; another font's layer means nothing to it.

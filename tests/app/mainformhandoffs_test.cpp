@@ -43,6 +43,7 @@
 #include "overview/categories/category.masters.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "panels/common/activeforminfo.h"
 #include "panels/common/variationaxis.h"
 #include "panels/frames.layers.h"
@@ -321,8 +322,8 @@ TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToThe
   EXPECT_EQ(Undos(), 0);
 }
 
-// Every zoom of the glyph window shows in the zoom box at once: no decimals
-// from 999 % on, two below.
+// Every zoom of the glyph window shows in the zoom box at once, with no
+// decimals from 999 % on and two below; every zoom of the overview too.
 TEST_F(MainFormHandoffs, TheZoomBoxShowsEveryZoomOfTheGlyphWindowAtOnce) {
   TFrameGlyph* frame = OpenGlyph(QStringLiteral("square"));
   ASSERT_NE(frame, nullptr);
@@ -363,6 +364,15 @@ TEST_F(MainFormHandoffs, TheZoomBoxShowsEveryZoomOfTheGlyphWindowAtOnce) {
     ASSERT_NE(frame->ActualZoomFactor(), 0.05f);
     EXPECT_EQ(box.text(), ZoomFactorText(frame->ActualZoomFactor(), UserFormatSettings()));
   }
+  // The overview's cell size too.
+  TDockPanelFont* font = Form->ActiveFontPanel();
+  Form->Tabs().setCurrentWidget(font);
+  QApplication::processEvents();
+  const int size = font->Frame().Grid().FontZoomFactor();
+  ASSERT_EQ(box.text(), QString::number(size));
+  Form->Action(QStringLiteral("acViewZoomIn"))->trigger();
+  ASSERT_EQ(font->Frame().Grid().FontZoomFactor(), size + 1);
+  EXPECT_EQ(box.text(), QString::number(size + 1));
 }
 
 struct MainFormFirstShow : qmtest::TPanelWindowTest {};
