@@ -122,6 +122,11 @@ TEST(VariationBox, FewerAxesHideTheRowsBeyondThemAndHideDataEmptiesThePanel) {
   EXPECT_EQ(box.MainPanel().height(), 52);
   box.HideData();
   EXPECT_EQ(box.MainPanel().height(), 0);
+  // The axes may be gone with their font: a row that still moves reports nothing.
+  int events = 0;
+  box.OnCoordinatesChanged = [&events](TVariationBox&, const TVarCoordinates&) { ++events; };
+  box.Rows()[0]->Trackbar().setValue(500);
+  EXPECT_EQ(events, 0);
 }
 
 // The smart part below the axes: a row per smart axis, one event per user

@@ -149,6 +149,8 @@ void TVariationBox::SetCoordinates(const TVarCoordinates& aCoordinates, const TV
 }
 
 void TVariationBox::HideData() {
+  // The axes may go with their font: a late row change reports nothing.
+  fVariationAxes = nullptr;
   fMainPanel->setFixedHeight(0);
   AlignMainPanel();
 }
