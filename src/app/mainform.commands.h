@@ -28,6 +28,7 @@ class TFramePalette;
 class TAnchorManagerFrame;
 class TFrameLayers;
 class TTrueTypeFontManager;
+class TVariationBox;
 
 // The kind the "Complete Composites" button runs for its setting (1 automatic,
 // 2 anchor based, 3 repositioning, 4 composite data; any other automatic).
@@ -60,6 +61,7 @@ struct TCommandState {
   TFramePalette* Palette = nullptr;
   TAnchorManagerFrame* Anchors = nullptr;
   TFrameLayers* Layers = nullptr;
+  TVariationBox* Variations = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

@@ -1087,7 +1087,9 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   }
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
-  UpdateMenuItems();
+  // Every menu and panel, not only the menus: a panel shown by the layout
+  // starts with what it shows.
+  UpdateMenuAndToolWindows({TModelChange::mcAny});
   // The queue opens its files once the window is shown and idle.
   if (!fFilesToBeOpened.empty()) fQueueTimer->start();
   if (AppSettings().OnStartupShowWelcome)

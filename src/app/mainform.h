@@ -38,7 +38,9 @@ class TBaseLayer;
 class TDesktopThemeWatcher;
 class TDockPanelFont;
 class TFontMaster;
+class TVarCoordinates;
 class TVarInstance;
+class TVariationBox;
 class TFrameFont;
 class TFrameGlyph;
 class TGlyphPropertiesFrame;
@@ -180,11 +182,14 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void UpdatePanelCaptions(const TActiveWindow& aWindow);
   // The anchors panel after a change of the document or of the selection.
   void UpdateAnchorsPanel(TModelChanges aChanges);
+  // The Variations panel: the active window's location, or nothing without a font.
+  void UpdateVariationsPanel();
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
   TFrameValidation& ValidationFrame() const;
   TFrameLayers& LayersFrame() const;
+  TVariationBox& VariationBox() const;
   // Edit, paste and drops.
   void SelectGlyph(int32_t aGlyphIndex);
   void FrameGlyphPaste();
@@ -197,6 +202,11 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void SetMaster(TFontMaster* aMaster);
   // Moves the active window to an instance's coordinates: to the master there, else to the location.
   void SetVarInstance(TVarInstance* aInstance);
+  // The same for design-space coordinates, one per used axis by location index.
+  void SetVarCoordinates(const TVarCoordinates& aCoordinates);
+  // The one selected component of the active glyph window's layer, when it is
+  // a smart component, moves to aCoordinates on its glyph's smart axes.
+  void SetSmartCoordinates(const TVarCoordinates& aCoordinates);
   void LayerChanged(TBaseLayer* aLayer);
   // The active glyph or font window shows aLayer; nothing is refreshed.
   void MoveActiveWindowToLayer(TBaseLayer* aLayer);

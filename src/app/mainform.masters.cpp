@@ -140,17 +140,26 @@ void TMainFormQuillmark::LayerChanged(TBaseLayer* aLayer) {
 void TMainFormQuillmark::SetMaster(TFontMaster* aMaster) { LayerChanged(aMaster); }
 
 void TMainFormQuillmark::SetVarInstance(TVarInstance* aInstance) {
+  if (aInstance != nullptr) SetVarCoordinates(aInstance->Coordinates);
+}
+
+void TMainFormQuillmark::SetVarCoordinates(const TVarCoordinates& aCoordinates) {
   const TActiveWindow w = ActiveWindow();
-  if (w.Manager == nullptr || aInstance == nullptr) return;
+  if (w.Manager == nullptr) return;
   TFontContainer& font = w.Manager->FontContainer();
   TVarTuple tuple;
-  font.VariationAxes().SetTuple(tuple, aInstance->Coordinates);
+  font.VariationAxes().SetTuple(tuple, aCoordinates);
   if (TFontMaster* master = nullptr; font.FontMasters().FindByTuple(tuple, master)) {
     LayerChanged(master);
     return;
   }
   if (w.Glyph != nullptr) w.Glyph->UpdateTupleEx(tuple);
   if (w.Font != nullptr) w.Font->UpdateTupleEx(tuple);
+  TActiveFormInfo::Instance().Invalidate();
+  // No master is there: the panel's master rows lose the focus.
+  if (fCmd && fCmd->Layers)
+    fCmd->Layers->LayerChanged(w.Glyph != nullptr ? w.Glyph->ControllerGlyph().BaseLayerInstance().Layer()
+                                                  : font.LayerInstance().Layer());
   UpdateMenuAndToolWindows({TModelChange::mcCoordinates});
 }
 

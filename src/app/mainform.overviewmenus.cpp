@@ -19,9 +19,20 @@
 namespace qm {
 
 void TMainFormQuillmark::InstallFontPanelHooks(TFrameFont& aFrame) {
-  // A caption chosen in one overview shows in all of them.
+  // A caption chosen in one overview shows in all of them; an overview's
+  // zoom shows in the zoom box.
   aFrame.fUpdateAllOverviewForms = [this] {
     for (TDockPanelFont* panel : fFontPanels) panel->Frame().UpdateTheOverview();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  };
+  // A master category or a preview click moves the active window of this
+  // font to the layer; another font's layer means nothing to it.
+  aFrame.fOnLayerChanged = [this, font = &aFrame](TBaseLayer* aLayer) {
+    if (ActiveWindow().Manager != nullptr && ActiveWindow().Manager == font->FontManager()) LayerChanged(aLayer);
+  };
+  // Every zoom of the glyph window on show, at once, not at the next refresh.
+  aFrame.fUpdateZoomFactor = [this](QWidget* aSender, double aZoom) {
+    if (aSender != nullptr && fTabs->currentWidget() == aSender) ShowZoomFactor(aZoom);
   };
 }
 

@@ -1,6 +1,6 @@
 // The main window's side of its tool panels: which window is active, the
-// glyph properties and Transform panels, and the focus commit through which
-// their fields change the font.
+// glyph properties, Transform and Variations panels, and the focus commit
+// through which their fields change the font.
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -25,12 +25,17 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.glyphcommands.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.layercommands.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
+#include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
@@ -39,6 +44,7 @@
 #include "panels/common/activeforminfo.h"
 #include "platform/localization.h"
 #include "panels/common/advancededitfrm.h"
+#include "panels/common/variationaxis.h"
 #include "panels/frames.anchormanager.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.layers.h"
@@ -127,6 +133,7 @@ TGlyphPropertiesFrame& TMainFormQuillmark::GlyphPropertiesFrame1() const { retur
 TTransformPanel& TMainFormQuillmark::TransformPanel() const { return *fCmd->Transform; }
 TFrameValidation& TMainFormQuillmark::ValidationFrame() const { return *fCmd->Validation; }
 TFrameLayers& TMainFormQuillmark::LayersFrame() const { return *fCmd->Layers; }
+TVariationBox& TMainFormQuillmark::VariationBox() const { return *fCmd->Variations; }
 
 void TMainFormQuillmark::InstallCommandUnits() {
   fCmd = std::make_unique<TCommandState>();
@@ -218,6 +225,18 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Layers->OnMoveToLayer = [this](TBaseLayer* aLayer) { MoveActiveWindowToLayer(aLayer); };
   fCmd->Layers->OnToggleCompatibility = [this](TCompatibilityOption aOption) { ToggleCompatibility(aOption); };
   fCmd->Layers->OnUpdateAllGlyphForms = [this] { UpdateAllGlyphForms(); };
+  // The slider box scrolls on its own.
+  QDockWidget* variations = fPanels[QStringLiteral("dpVariations")];
+  fCmd->Variations = new TVariationBox(variations);
+  fCmd->Variations->setMinimumSize(1, 1);
+  delete variations->widget();
+  variations->setWidget(fCmd->Variations);
+  fCmd->Variations->OnCoordinatesChanged = [this](TVariationBox&, const TVarCoordinates& aCoordinates) {
+    SetVarCoordinates(aCoordinates);
+  };
+  fCmd->Variations->OnSmartCoordinatesChanged = [this](TVariationBox&, const TVarCoordinates& aCoordinates) {
+    SetSmartCoordinates(aCoordinates);
+  };
 }
 
 void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
@@ -378,6 +397,10 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
     fCmd->Layers->RefreshData();
   if (aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
     fCmd->Layers->SyncSelection();
+  if (aChanges.Contains(TModelChange::mcAny) || aChanges.Contains(TModelChange::mcGlyph) ||
+      aChanges.Contains(TModelChange::mcCoordinates) || aChanges.Contains(TModelChange::mcMaster) ||
+      aChanges.Contains(TModelChange::mcGlyphSelection) || aChanges.Contains(TModelChange::mcElementSelection))
+    UpdateVariationsPanel();
   // After the fill: the caption names the glyph the panel now shows.
   UpdatePanelCaptions(window);
   UpdateAnchorsPanel(aChanges);
@@ -411,6 +434,34 @@ void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {
   fPanels[QStringLiteral("dpAnchors")]->setWindowTitle(
       glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
   fCmd->Anchors->SetData(&tracker, aChanges == TModelChanges{C::mcElementSelection});
+}
+
+void TMainFormQuillmark::UpdateVariationsPanel() {
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  TTrueTypeFontManager* manager = tracker.FontManager();
+  TBaseLayer* layer = manager != nullptr ? tracker.BaseLayer() : nullptr;
+  if (layer != nullptr) {
+    fCmd->Variations->SetData(layer->GetTuple(), &manager->FontContainer().VariationAxes());
+    fCmd->Layers->LayerChanged(layer);
+  } else {
+    fCmd->Variations->HideData();
+  }
+  // The glyph window's own panel shows a smart component's axes.
+  fCmd->Variations->HideSmartData();
+}
+
+void TMainFormQuillmark::SetSmartCoordinates(const TVarCoordinates& aCoordinates) {
+  TFrameGlyph* window = ActiveWindow().Glyph;
+  TBaseGlyphLayer* layer = window != nullptr && window->ValidGlyph() ? window->ControllerGlyph().ActiveLayer() : nullptr;
+  if (layer == nullptr || layer->Selection().ElementSelection().Count() != 1) return;
+  const int32_t index = layer->Selection().ElementSelection()[0].ElementIndex;
+  TOutlineComponent* component = nullptr;
+  if (!layer->Outline().Elements().ElementAsComponent(index, component) || component == nullptr) return;
+  const auto* glyph = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph());
+  if (glyph == nullptr || !glyph->IsSmartComponent()) return;
+  // The action works on the font manager's selection: this window's glyph and layer.
+  if (!window->Selection().SyncNeeded()) return;
+  TLayerCommands(window->FontManager()).ActionSmartCoordinates(index, aCoordinates);
 }
 
 void TMainFormQuillmark::UpdateTransformPanel() {

@@ -727,6 +727,7 @@ TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFon
       if (font.ValidGlyphId(aIndex)) aHost->EditGlyph(this, font.Items(aIndex));
     };
     frame.UpdateAllGlyphs = [aHost](TFrameGlyph&) { aHost->UpdateAllGlyphForms(); };
+    frame.UpdateZoomFacor = [this, aHost](TFrameGlyph&, double aZoom) { aHost->GlyphWindowZoomChanged(this, aZoom); };
     frame.OnLayerChange = [this, aHost](TFrameGlyph& aFrame, bool aNext) {
       aHost->GlyphWindowLayerChange(this, aFrame.ControllerGlyph().BaseLayerInstance().Layer(), aNext);
     };

@@ -706,6 +706,10 @@ void TFrameFont::GlyphWindowLayerChange(IGlyphEditWindow* aWindow, TBaseLayer* a
     aWindow->UpdateLayer(target);
 }
 
+void TFrameFont::GlyphWindowZoomChanged(IGlyphEditWindow* aWindow, double aZoom) {
+  if (fUpdateZoomFactor && aWindow) fUpdateZoomFactor(aWindow->Panel(), aZoom);
+}
+
 void TFrameFont::CloseAllGlyphWindows() { fWindowManager->CloseAll(); }
 
 void TFrameFont::GlyphWindowDestroyed(IGlyphEditWindow* aWindow) {

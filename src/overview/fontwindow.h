@@ -131,6 +131,8 @@ class TFrameFont : public TBVBaseFrame,
   int32_t GetPrevNextGlyph(int32_t aIndex, bool aNext) override;
   // The next (previous) master in the font's order, round at the end.
   void GlyphWindowLayerChange(IGlyphEditWindow* aWindow, TBaseLayer* aCurrent, bool aNext) override;
+  // Passed on to fUpdateZoomFactor with the window's panel.
+  void GlyphWindowZoomChanged(IGlyphEditWindow* aWindow, double aZoom) override;
   void CloseAllGlyphWindows();
 
   // ---- the context menu and the category commands
@@ -160,6 +162,8 @@ class TFrameFont : public TBVBaseFrame,
   std::function<void()> fUpdateStatusBar;
   std::function<void()> fUpdateAllOverviewForms;
   std::function<void(TBaseLayer*)> fOnLayerChanged;
+  // A glyph window of the font zoomed: its panel and the new zoom (1 = 100 %).
+  std::function<void(QWidget* aSender, double aZoom)> fUpdateZoomFactor;
   std::function<void(const QString& aText, bool aAdd)> fSetPreviewText;
   // Font files dropped on the window, to be opened.
   std::function<void(const QStringList& aFileNames)> fOpenFontFiles;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "fontdata/fontdata.records.h"
@@ -17,6 +19,7 @@
 #include "panels/axislocation.h"
 #include "panels/common/variationaxis.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.locations.h"
 
 using namespace qm;
 
@@ -119,6 +122,58 @@ TEST(VariationBox, FewerAxesHideTheRowsBeyondThemAndHideDataEmptiesThePanel) {
   EXPECT_EQ(box.MainPanel().height(), 52);
   box.HideData();
   EXPECT_EQ(box.MainPanel().height(), 0);
+  // The axes may be gone with their font: a row that still moves reports nothing.
+  int events = 0;
+  box.OnCoordinatesChanged = [&events](TVariationBox&, const TVarCoordinates&) { ++events; };
+  box.Rows()[0]->Trackbar().setValue(500);
+  EXPECT_EQ(events, 0);
+}
+
+// The smart part below the axes: a row per smart axis, one event per user
+// change with every smart axis, nothing while it fills; hiding it leaves the
+// axes' rows where they are.
+TEST(VariationBox, TheSmartPartShowsASmartComponentsAxesAndReportsItsOwnEvent) {
+  TVariationAxes axes;
+  MakeAxes(axes, {{"Weight", 100, 400, 900}});
+  TSmartAxes smart;
+  for (const auto& [name, minimum, maximum] : {std::tuple{"Height", 0.0, 100.0}, std::tuple{"Width", -1.0, 1.0}}) {
+    auto axis = std::make_unique<TSmartAxis>();
+    axis->Name = QString::fromLatin1(name);
+    axis->MinValue = minimum;
+    axis->DefaultValue = 0;
+    axis->MaxValue = maximum;
+    smart.Add(std::move(axis));
+  }
+  TVariationBox box;
+  box.resize(400, 300);
+  std::vector<std::vector<float>> axisEvents, smartEvents;
+  box.OnCoordinatesChanged = [&](TVariationBox&, const TVarCoordinates& aCoordinates) {
+    axisEvents.push_back(Values(aCoordinates));
+  };
+  box.OnSmartCoordinatesChanged = [&](TVariationBox&, const TVarCoordinates& aCoordinates) {
+    smartEvents.push_back(Values(aCoordinates));
+  };
+  box.SetCoordinates(TVarCoordinates{400}, &axes);
+  // One coordinate short: the second axis shows its default.
+  box.SetSmartData(smart, TVarCoordinates{25});
+  EXPECT_TRUE(smartEvents.empty()) << "filling reports nothing";
+  ASSERT_EQ(box.SmartRows().size(), 2u);
+  EXPECT_EQ(box.SmartPanel().height(), 104);
+  EXPECT_EQ(box.SmartPanel().y(), 52) << "below the axes";
+  EXPECT_EQ(box.SmartRows()[0]->Label().text(), QStringLiteral("Height [0 - 100] (0)"));
+  EXPECT_EQ(box.SmartRows()[0]->Edit().value(), 25);
+  EXPECT_EQ(box.SmartRows()[1]->Edit().value(), 0);
+  box.show();
+  QApplication::processEvents();
+  EXPECT_EQ(box.SmartRows()[1]->Factor(), 1000);
+  box.SmartRows()[1]->Trackbar().setValue(-500);
+  ASSERT_EQ(smartEvents.size(), 1u);
+  EXPECT_EQ(smartEvents[0], (std::vector<float>{25, -0.5f}));
+  EXPECT_TRUE(axisEvents.empty());
+  box.HideSmartData();
+  EXPECT_EQ(box.SmartPanel().height(), 0);
+  EXPECT_EQ(box.MainPanel().height(), 52);
+  EXPECT_FALSE(box.Rows()[0]->isHidden());
 }
 
 TEST(AxisLocationBox, FieldsShowTheCombinedStatesAndEnterForcesTheCommit) {

@@ -34,6 +34,8 @@ class IGlyphEditWindowHost {
   virtual void SetPreviewText(const QString& aText, bool aAdd) = 0;
   // Moves aWindow to the font's master after (before) aCurrent, its layer.
   virtual void GlyphWindowLayerChange(IGlyphEditWindow* /*aWindow*/, TBaseLayer* /*aCurrent*/, bool /*aNext*/) {}
+  // aWindow's zoom changed to aZoom (1 = 100 %).
+  virtual void GlyphWindowZoomChanged(IGlyphEditWindow* /*aWindow*/, double /*aZoom*/) {}
 };
 
 class IGlyphEditWindow {

@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/utils.numbers.h"
 #include "fontdata/fontdata.tuples.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.locations.h"
 
 namespace qm {
 
@@ -107,10 +109,15 @@ TVariationBox::TVariationBox(QWidget* aParent) : QScrollArea(aParent) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setWidgetResizable(false);
-  fMainPanel = new QWidget();
+  fContent = new QWidget();
+  fMainPanel = new QWidget(fContent);
   fMainPanel->setObjectName(QStringLiteral("MainPanel"));
-  fMainPanel->resize(viewport()->width(), 0);
-  setWidget(fMainPanel);
+  fMainPanel->setFixedHeight(0);
+  fSmartPanel = new QWidget(fContent);
+  fSmartPanel->setObjectName(QStringLiteral("SmartPanel"));
+  fSmartPanel->setFixedHeight(0);
+  setWidget(fContent);
+  AlignMainPanel();
 }
 
 void TVariationBox::SetData(const TVarTuple& aTuple, const TVariationAxes* aVariationAxes) {
@@ -129,14 +136,10 @@ void TVariationBox::SetCoordinates(const TVarCoordinates& aCoordinates, const TV
       const TVariationAxis& axis = *aVariationAxes->Items(i);
       if (!axis.axisUsed) continue;
       const int index = axis.LocationIndex();
-      while (static_cast<int>(fVariationPanels.size()) <= index) {
-        auto* row = new TVariationPanel(*this, fMainPanel);
-        row->OnValueChanged = [this] { CoordinatesChanged(); };
-        fVariationPanels.push_back(row);
-      }
+      TVariationPanel& row =
+          Row(fVariationPanels, fMainPanel, static_cast<size_t>(index), &TVariationBox::CoordinatesChanged);
       const double value = index < aCoordinates.Count() ? aCoordinates[index] : axis.DesignSpaceDef();
-      fVariationPanels[index]->Fill(axis.Names.DefaultName(), axis.DesignSpaceMin(), axis.DesignSpaceDef(),
-                                    axis.DesignSpaceMax(), value);
+      row.Fill(axis.Names.DefaultName(), axis.DesignSpaceMin(), axis.DesignSpaceDef(), axis.DesignSpaceMax(), value);
       ++used;
     }
   }
@@ -146,8 +149,40 @@ void TVariationBox::SetCoordinates(const TVarCoordinates& aCoordinates, const TV
 }
 
 void TVariationBox::HideData() {
+  // The axes may go with their font: a late row change reports nothing.
+  fVariationAxes = nullptr;
   fMainPanel->setFixedHeight(0);
   AlignMainPanel();
+}
+
+void TVariationBox::SetSmartData(const TSmartAxes& aSmartAxes, const TVarCoordinates& aCoordinates) {
+  if (fUpdateStatus != TUpdateStatus::usIdle) return;
+  TStatusGuard guard(*this, TUpdateStatus::usUpdatingUI);
+  fSmartCount = aSmartAxes.Count();
+  for (int i = 0; i < fSmartCount; ++i) {
+    const TSmartAxis& axis = *aSmartAxes.Items(i);
+    const double value = i < aCoordinates.Count() ? aCoordinates[i] : axis.DefaultValue;
+    Row(fSmartPanels, fSmartPanel, static_cast<size_t>(i), &TVariationBox::SmartCoordinatesChanged)
+        .Fill(axis.Name, axis.MinValue, axis.DefaultValue, axis.MaxValue, value);
+  }
+  for (size_t i = static_cast<size_t>(fSmartCount); i < fSmartPanels.size(); ++i) fSmartPanels[i]->hide();
+  fSmartPanel->setFixedHeight(TVariationPanel::kHeight * fSmartCount);
+  AlignMainPanel();
+}
+
+void TVariationBox::HideSmartData() {
+  fSmartPanel->setFixedHeight(0);
+  AlignMainPanel();
+}
+
+TVariationPanel& TVariationBox::Row(std::vector<TVariationPanel*>& aRows, QWidget* aParent, size_t aIndex,
+                                    void (TVariationBox::*aChanged)()) {
+  while (aRows.size() <= aIndex) {
+    auto* row = new TVariationPanel(*this, aParent);
+    row->OnValueChanged = [this, aChanged] { (this->*aChanged)(); };
+    aRows.push_back(row);
+  }
+  return *aRows[aIndex];
 }
 
 void TVariationBox::resizeEvent(QResizeEvent* aEvent) {
@@ -157,13 +192,18 @@ void TVariationBox::resizeEvent(QResizeEvent* aEvent) {
 
 void TVariationBox::AlignMainPanel() {
   const int width = viewport()->width();
-  fMainPanel->setFixedWidth(width);
-  int top = 0;
-  for (TVariationPanel* row : fVariationPanels) {
-    if (row->isHidden()) continue;
-    row->setGeometry(0, top, width, TVariationPanel::kHeight);
-    top += TVariationPanel::kHeight;
+  for (auto [panel, rows] : {std::pair{fMainPanel, &fVariationPanels}, std::pair{fSmartPanel, &fSmartPanels}}) {
+    panel->setFixedWidth(width);
+    int top = 0;
+    for (TVariationPanel* row : *rows) {
+      if (row->isHidden()) continue;
+      row->setGeometry(0, top, width, TVariationPanel::kHeight);
+      top += TVariationPanel::kHeight;
+    }
   }
+  fMainPanel->move(0, 0);
+  fSmartPanel->move(0, fMainPanel->height());
+  fContent->setFixedSize(width, fMainPanel->height() + fSmartPanel->height());
 }
 
 void TVariationBox::CoordinatesChanged() {
@@ -177,6 +217,13 @@ void TVariationBox::CoordinatesChanged() {
       coordinates.SetItems(index, static_cast<float>(fVariationPanels[index]->Value()));
   }
   if (OnCoordinatesChanged) OnCoordinatesChanged(*this, coordinates);
+}
+
+void TVariationBox::SmartCoordinatesChanged() {
+  TVarCoordinates coordinates;
+  for (int i = 0; i < fSmartCount && i < static_cast<int>(fSmartPanels.size()); ++i)
+    coordinates.Add(static_cast<float>(fSmartPanels[static_cast<size_t>(i)]->Value()));
+  if (OnSmartCoordinatesChanged) OnSmartCoordinatesChanged(*this, coordinates);
 }
 
 }  // namespace qm

@@ -2,7 +2,8 @@
 // The design-space slider box: one row per used axis with a slider and a
 // number box. It shows a location and reports each change the user makes,
 // once, as the coordinates of every used axis; filling the rows reports
-// nothing.
+// nothing. Below the axes, a smart part does the same for a smart
+// component's axes.
 #include <QScrollArea>
 
 #include "fontdata/fontdata.types.h"
@@ -17,6 +18,7 @@ class QSlider;
 namespace qm {
 
 class TVarCoordinates;
+class TSmartAxes;
 class TVarTuple;
 class TVariationAxes;
 class TVariationBox;
@@ -59,25 +61,40 @@ class TVariationBox : public QScrollArea {
   void SetData(const TVarTuple& aTuple, const TVariationAxes* aVariationAxes);
   void SetCoordinates(const TVarCoordinates& aCoordinates, const TVariationAxes* aVariationAxes);
   void HideData();
+  // A smart component's location on its glyph's smart axes, one row each.
+  void SetSmartData(const TSmartAxes& aSmartAxes, const TVarCoordinates& aCoordinates);
+  void HideSmartData();
   TUpdateStatus UpdateStatus() const { return fUpdateStatus; }
   void SetUpdateStatus(TUpdateStatus aStatus) { fUpdateStatus = aStatus; }
 
   // Rows by the axis's location index; rows beyond the used axes are hidden.
   const std::vector<TVariationPanel*>& Rows() const { return fVariationPanels; }
   QWidget& MainPanel() const { return *fMainPanel; }
+  const std::vector<TVariationPanel*>& SmartRows() const { return fSmartPanels; }
+  QWidget& SmartPanel() const { return *fSmartPanel; }
 
   // The box, then the coordinates of every used axis by location index.
   std::function<void(TVariationBox&, const TVarCoordinates&)> OnCoordinatesChanged;
+  // The box, then one coordinate per smart axis shown.
+  std::function<void(TVariationBox&, const TVarCoordinates&)> OnSmartCoordinatesChanged;
 
  protected:
   void resizeEvent(QResizeEvent* aEvent) override;
 
  private:
   void CoordinatesChanged();
+  void SmartCoordinatesChanged();
+  // The row at aIndex of aRows, made when missing.
+  TVariationPanel& Row(std::vector<TVariationPanel*>& aRows, QWidget* aParent, size_t aIndex,
+                       void (TVariationBox::*aChanged)());
   void AlignMainPanel();
 
+  QWidget* fContent = nullptr;
   QWidget* fMainPanel = nullptr;
+  QWidget* fSmartPanel = nullptr;
   std::vector<TVariationPanel*> fVariationPanels;
+  std::vector<TVariationPanel*> fSmartPanels;
+  int fSmartCount = 0;
   const TVariationAxes* fVariationAxes = nullptr;
   TUpdateStatus fUpdateStatus = TUpdateStatus::usIdle;
 };
