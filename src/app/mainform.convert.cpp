@@ -235,9 +235,9 @@ void TMainFormQuillmark::WireGlyphPropertyButtons() {
 
 void TMainFormQuillmark::InstallConvertCommands() {
   auto on = [this](const char* aName, std::function<void(TFrameFont&, TTrueTypeFontManager&)> aRun) {
-    fHandlers[QString::fromLatin1(aName)] = [this, aRun] {
+    InstallHandler(QString::fromLatin1(aName), [this, aRun] {
       if (TFrameFont* frame = ActiveFrame(); frame && frame->Available()) aRun(*frame, *frame->FontManager());
-    };
+    });
   };
   on("acToolsConvertFontToUnicode", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
     TFontCommands(aManager).ConvertToUnicode();
@@ -315,10 +315,10 @@ void TMainFormQuillmark::InstallConvertCommands() {
       UpdateMenuAndToolWindows({TModelChange::mcMenu});
     };
   };
-  fHandlers[QStringLiteral("acViewRulers")] = flip(&TAppSettings::ShowRulers);
-  fHandlers[QStringLiteral("acViewScrollbars")] = flip(&TAppSettings::ShowScrollbars);
+  InstallHandler(QStringLiteral("acViewRulers"), flip(&TAppSettings::ShowRulers));
+  InstallHandler(QStringLiteral("acViewScrollbars"), flip(&TAppSettings::ShowScrollbars));
   // After OK every window shows the new settings; the preview gets the edited texts.
-  fHandlers[QStringLiteral("acToolsOptions")] = [this] {
+  InstallHandler(QStringLiteral("acToolsOptions"), [this] {
     if (!ExecuteOptionsForm(this)) return;
     AppSettings().SaveToFile();
     // New validation limits: every font checks its glyphs again.
@@ -339,7 +339,7 @@ void TMainFormQuillmark::InstallConvertCommands() {
       panel->Frame().RepaintGlyphWindows();
     }
     UpdateMenuAndToolWindows({TModelChange::mcAny});
-  };
+  });
   // Their marks follow the settings and the active project.
   fOnMenuStates.push_back([this] {
     TFrameFont* frame = ActiveFrame();

@@ -419,21 +419,15 @@ void TMainFormQuillmark::CreateActions() {
   }
 }
 
+void TMainFormQuillmark::InstallHandler(const QString& aName, std::function<void()> aRun) {
+  if (!fHandlers.emplace(aName, std::move(aRun)).second)
+    throw EMainFormException(QStringLiteral("The command %1 has two handlers").arg(aName));
+}
+
 void TMainFormQuillmark::InstallMainCommands() {
   // What the commands do, by action name. A font command runs on the active
   // font window and its manager, and does nothing without one.
   using TFontCommand = std::function<void(TDockPanelFont&, TTrueTypeFontManager&)>;
-  auto select = [this](std::function<bool(bool aWas)> aRule) {
-    return [this, aRule] {
-      TDockPanelFont* panel = ActiveFontPanel();
-      if (!panel) return;
-      TTrueTypeFontManager* m = panel->Frame().FontManager();
-      TSelectedGlyphList& list = m->SelectedGlyphList();
-      for (int i = 0; i < m->FontContainer().Count(); ++i) list.SetSelected(i, aRule(list.GetSelected(i)));
-      panel->Frame().ShowManagerSelection();
-      ModelChanged({TModelChange::mcGlyphSelection});
-    };
-  };
   auto toggle = [this](std::function<void()> aFlip) {
     return [this, aFlip] {
       aFlip();
@@ -459,13 +453,6 @@ void TMainFormQuillmark::InstallMainCommands() {
          const TActionStatus status = ExtractFontsFromCollection(this, QString());
          if (status.fResult == TActionResult::arError) ShowError(status.fInfo);
        }},
-      {"acToolsOptions",
-       [this] {
-         if (!ExecuteOptionsForm(this)) return;
-         AppSettings().SaveToFile();
-         if (dmGlobalNon) dmGlobalNon->SaveSettings();
-         UpdateMenuItems();
-       }},
       // The active window: a font window with its save prompt, a glyph window at once.
       {"acWindowClose",
        [this] {
@@ -475,9 +462,6 @@ void TMainFormQuillmark::InstallMainCommands() {
       {"acFileExit", [this] { close(); }},
       {"acEditUndo", [this] { RunUndoMenuItem(false, 0); }},
       {"acEditRedo", [this] { RunUndoMenuItem(true, 0); }},
-      {"acEditSelectAll", select([](bool) { return true; })},
-      {"acEditClearSelection", select([](bool) { return false; })},
-      {"acEditInvertSelection", select([](bool aWas) { return !aWas; })},
       {"acTabNext",
        [this] {
          if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
@@ -493,7 +477,6 @@ void TMainFormQuillmark::InstallMainCommands() {
          if (TFrameFont* font = ActiveWindow().Font) font->RestoreSplitter();
          UpdateMenuItems();
        }},
-      {"acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); }},
       {"acFontProperties", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFontProperties")], true); }},
       {"acToolbarsStatusbar", toggle([this] { statusBar()->setVisible(!statusBar()->isVisible()); })},
       {"acToolbarsTabbar", toggle([this] { fTabs->tabBar()->setVisible(!fTabs->tabBar()->isVisible()); })},
@@ -597,12 +580,12 @@ void TMainFormQuillmark::InstallMainCommands() {
          UpdateMenuItems();
        }},
   };
-  for (const auto& [name, run] : commands) fHandlers[QString::fromLatin1(name)] = run;
+  for (const auto& [name, run] : commands) InstallHandler(QString::fromLatin1(name), run);
   // A named copy: clang 14 cannot capture a structured binding.
   for (const auto& entry : fontCommands)
-    fHandlers[QString::fromLatin1(entry.first)] = [this, run = entry.second] {
+    InstallHandler(QString::fromLatin1(entry.first), [this, run = entry.second] {
       if (TDockPanelFont* panel = ActiveFontPanel()) run(*panel, *panel->Frame().FontManager());
-    };
+    });
 
   // The checkable commands: panels show when hidden and close when shown
   // (Font Properties, above, always shows); toolbars show and hide.
@@ -615,7 +598,7 @@ void TMainFormQuillmark::InstallMainCommands() {
   for (const auto& [action, panel] : panelActions) {
     QDockWidget* dock = fPanels[QString::fromLatin1(panel)];
     Action(QString::fromLatin1(action))->setCheckable(true);
-    fHandlers[QString::fromLatin1(action)] = [this, dock] { ShowOrClosePanel(dock, false); };
+    InstallHandler(QString::fromLatin1(action), [this, dock] { ShowOrClosePanel(dock, false); });
   }
   const std::pair<const char*, const char*> toolbarActions[] = {
       {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
@@ -624,7 +607,7 @@ void TMainFormQuillmark::InstallMainCommands() {
   for (const auto& [action, bar] : toolbarActions) {
     QToolBar* toolbar = fToolBars[QString::fromLatin1(bar)];
     Action(QString::fromLatin1(action))->setCheckable(true);
-    fHandlers[QString::fromLatin1(action)] = toggle([toolbar] { toolbar->setVisible(!toolbar->isVisible()); });
+    InstallHandler(QString::fromLatin1(action), toggle([toolbar] { toolbar->setVisible(!toolbar->isVisible()); }));
   }
   for (const char* name : {"acToolbarsStatusbar", "acToolbarsTabbar", "acToolbarsLock"})
     Action(QString::fromLatin1(name))->setCheckable(true);

@@ -120,7 +120,7 @@ class TFieldShortcutGuard : public QObject {
 
 void TMainFormQuillmark::InstallEditCommands() {
   auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
-    fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
+    InstallHandler(QString::fromLatin1(aName), std::move(aRun));
     fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
   };
   // Cut and Copy go to a focused text field first, then to the active

@@ -61,23 +61,23 @@ void TMainFormQuillmark::InstallExternalCommands() {
     // Named copies: lambdas may not capture structured bindings in every compiler here.
     const QString* location = tools[i].first;
     const QString* title = tools[i].second;
-    fHandlers[QStringLiteral("acToolsLaunchCustom%1").arg(i + 1)] = [this, location, title] {
+    InstallHandler(QStringLiteral("acToolsLaunchCustom%1").arg(i + 1), [this, location, title] {
       LaunchExternalTool(*location, *title);
-    };
+    });
   }
-  fHandlers[QStringLiteral("acToolsConfigureExternals")] = [this] {
+  InstallHandler(QStringLiteral("acToolsConfigureExternals"), [this] {
     TExternalsForm form(this);
     form.Initialize();
     if (form.exec() != QDialog::Accepted) return;
     form.Finalize();
     UpdateExternalsMenu();
-  };
-  fHandlers[QStringLiteral("acToolsLaunchLettercase")] = [] {
+  });
+  InstallHandler(QStringLiteral("acToolsLaunchLettercase"), [] {
     TSystemUtils::LaunchExternal(TSystemUtils::GetLettercaseExeFileName(), QStringLiteral("Lettercase"));
-  };
-  fHandlers[QStringLiteral("acToolsLaunchFontsFolder")] = [] { TSystemUtils::LaunchWindowsFontsFolder(); };
-  fHandlers[QStringLiteral("acToolsLaunchCharacterMap")] = [] { TSystemUtils::LaunchCharMap(); };
-  fHandlers[QStringLiteral("acHelpContents")] = [] {
+  });
+  InstallHandler(QStringLiteral("acToolsLaunchFontsFolder"), [] { TSystemUtils::LaunchWindowsFontsFolder(); });
+  InstallHandler(QStringLiteral("acToolsLaunchCharacterMap"), [] { TSystemUtils::LaunchCharMap(); });
+  InstallHandler(QStringLiteral("acHelpContents"), [] {
     const QString path = HelpTopicPath(0);
     if (!path.isEmpty()) {
       OpenHelpTopic(0);
@@ -88,15 +88,15 @@ void TMainFormQuillmark::InstallExternalCommands() {
     LocalizedMessageDlg(QStringLiteral("%1 could not open the help file %2.")
                             .arg(QStringLiteral("Quillmark"), expected + QStringLiteral("/index.html")),
                         TMsgDlgType::mtInformation, Buttons({TMsgDlgBtn::mbOK}), 0);
-  };
-  fHandlers[QStringLiteral("acHelpUserManual")] = [] { TSystemUtils::OpenUserManualPDF(); };
-  fHandlers[QStringLiteral("acHelpBrightvaleWebSite")] = [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); };
-  fHandlers[QStringLiteral("acHelpOnlineSupport")] = [] { OpenMakerWebPage(TMakerWebPage::wpSupportForum, true); };
+  });
+  InstallHandler(QStringLiteral("acHelpUserManual"), [] { TSystemUtils::OpenUserManualPDF(); });
+  InstallHandler(QStringLiteral("acHelpBrightvaleWebSite"), [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); });
+  InstallHandler(QStringLiteral("acHelpOnlineSupport"), [] { OpenMakerWebPage(TMakerWebPage::wpSupportForum, true); });
   // The home page tells what the newest version is.
-  fHandlers[QStringLiteral("acHelpCheckForUpdates")] = [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); };
-  fHandlers[QStringLiteral("acHelpAbout")] = [this] {
+  InstallHandler(QStringLiteral("acHelpCheckForUpdates"), [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); });
+  InstallHandler(QStringLiteral("acHelpAbout"), [this] {
     TAbstractAboutDialog::ShowModalEx<TAboutDialog>(QString::fromUtf8(kAcknowledgements), this);
-  };
+  });
   // Character Map only where one of its programs is installed.
   Action(QStringLiteral("acToolsLaunchCharacterMap"))->setVisible(HasCharacterMap());
   UpdateExternalsMenu();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/ipc.multiinstance.h"
+#include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
 #include "panels/common/mainwindow.calls.h"
@@ -43,6 +44,8 @@ class TVarInstance;
 class TVariationBox;
 class TFrameFont;
 class TFrameGlyph;
+
+QM_DECLARE_EXCEPTION(EMainFormException, Exception)
 class TGlyphPropertiesFrame;
 class TTransformPanel;
 class TFrameValidation;
@@ -352,6 +355,10 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   };
   // The corpus list the stems report reads.
   static QString StemsCorpusListFile();
+  // Makes aRun the command aName's handler. A command has one: a second
+  // install would replace the first unnoticed, so it throws instead, and the
+  // main window fails to start.
+  void InstallHandler(const QString& aName, std::function<void()> aRun);
 
  protected:
   void showEvent(QShowEvent* aEvent) override;

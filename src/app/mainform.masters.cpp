@@ -201,8 +201,8 @@ void TMainFormQuillmark::InstallMasterCommands() {
       if (target != nullptr) LayerChanged(target);
     };
   };
-  fHandlers[QStringLiteral("acLayerNext")] = step(true);
-  fHandlers[QStringLiteral("acLayerPrevious")] = step(false);
+  InstallHandler(QStringLiteral("acLayerNext"), step(true));
+  InstallHandler(QStringLiteral("acLayerPrevious"), step(false));
   fCmd->Scopes[QStringLiteral("acLayerNext")] = TCommandScope::csFont;
   fCmd->Scopes[QStringLiteral("acLayerPrevious")] = TCommandScope::csFont;
   // Only with another layer to go to: a second master, or the way back to one.

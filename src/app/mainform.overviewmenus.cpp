@@ -118,24 +118,20 @@ void TMainFormQuillmark::CreateOverviewMenus() {
           aWhy);
     };
   };
-  fHandlers[QStringLiteral("acBackgroundSetAs")] =
-      background(&TFontOverViewFrmSelectionHelper::SetAsBackground, &TControllerGlyph::SetAsBackground,
-                 QStringLiteral("Set as Background: nothing is selected to put into the background."));
-  fHandlers[QStringLiteral("acBackgroundSwap")] =
-      background(&TFontOverViewFrmSelectionHelper::SwapWithBackground, &TControllerGlyph::SwapWithBackground,
-                 QStringLiteral("Swap with Background: neither the outline nor the background has anything to swap."));
-  fHandlers[QStringLiteral("acBackgroundClear")] =
-      background(&TFontOverViewFrmSelectionHelper::ClearBackground, &TControllerGlyph::ClearBackground,
-                 QStringLiteral("Clear Background: there is no background to clear."));
-  fHandlers[QStringLiteral("acBackgroundAddTo")] =
-      background(nullptr, &TControllerGlyph::AddToBackground,
-                 QStringLiteral("Add to Background: nothing is selected to add to the background."));
-  fHandlers[QStringLiteral("acToolsSaveSVG")] = [this] {
+  InstallHandler(QStringLiteral("acBackgroundSetAs"), background(&TFontOverViewFrmSelectionHelper::SetAsBackground, &TControllerGlyph::SetAsBackground,
+                 QStringLiteral("Set as Background: nothing is selected to put into the background.")));
+  InstallHandler(QStringLiteral("acBackgroundSwap"), background(&TFontOverViewFrmSelectionHelper::SwapWithBackground, &TControllerGlyph::SwapWithBackground,
+                 QStringLiteral("Swap with Background: neither the outline nor the background has anything to swap.")));
+  InstallHandler(QStringLiteral("acBackgroundClear"), background(&TFontOverViewFrmSelectionHelper::ClearBackground, &TControllerGlyph::ClearBackground,
+                 QStringLiteral("Clear Background: there is no background to clear.")));
+  InstallHandler(QStringLiteral("acBackgroundAddTo"), background(nullptr, &TControllerGlyph::AddToBackground,
+                 QStringLiteral("Add to Background: nothing is selected to add to the background.")));
+  InstallHandler(QStringLiteral("acToolsSaveSVG"), [this] {
     if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
       TBusyBracket busy(*this);
       glyph->FrameGlyph().ControllerGlyph().SaveSVG();
     }
-  };
+  });
   fOnMenuStates.push_back([this] {
     const bool glyphWindow = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget()) != nullptr;
     Action(QStringLiteral("acBackgroundAddTo"))->setEnabled(glyphWindow);

@@ -227,13 +227,13 @@ bool TMainFormQuillmark::ExportGlyphs(TFrameFont* aFrame) {
 
 void TMainFormQuillmark::InstallSaveCommands() {
   auto on = [this](const char* aName, std::function<void(TFrameFont&)> aRun) {
-    fHandlers[QString::fromLatin1(aName)] = [this, aRun] {
+    InstallHandler(QString::fromLatin1(aName), [this, aRun] {
       if (TFrameFont* frame = ActiveFrame()) aRun(*frame);
-    };
+    });
   };
   on("acFileSaveProject", [this](TFrameFont& aFrame) { SaveToProject(&aFrame, false); });
   on("acFileSaveProjectAs", [this](TFrameFont& aFrame) { SaveToProject(&aFrame, true); });
-  fHandlers[QStringLiteral("acFileSaveAll")] = [this] { SaveAllProjects(); };
+  InstallHandler(QStringLiteral("acFileSaveAll"), [this] { SaveAllProjects(); });
   on("acFileExportTTF", [this](TFrameFont& aFrame) { ExportDesktopFont(&aFrame, false); });
   on("acFileExportTTFAs", [this](TFrameFont& aFrame) { ExportDesktopFont(&aFrame, true); });
   on("acFileExportWoff", [this](TFrameFont& aFrame) { ExportWebFont(&aFrame, false); });
@@ -243,20 +243,20 @@ void TMainFormQuillmark::InstallSaveCommands() {
     ExportDesktopFont(&aFrame, false);
     ExportWebFont(&aFrame, false);
   });
-  fHandlers[QStringLiteral("acFileExportAllFontsTTF")] = [this] { ExportAllFonts(true, false); };
-  fHandlers[QStringLiteral("acFileExportAllFontsWoff")] = [this] { ExportAllFonts(false, true); };
-  fHandlers[QStringLiteral("acFileExportAllFontsAllFormats")] = [this] { ExportAllFonts(true, true); };
+  InstallHandler(QStringLiteral("acFileExportAllFontsTTF"), [this] { ExportAllFonts(true, false); });
+  InstallHandler(QStringLiteral("acFileExportAllFontsWoff"), [this] { ExportAllFonts(false, true); });
+  InstallHandler(QStringLiteral("acFileExportAllFontsAllFormats"), [this] { ExportAllFonts(true, true); });
   on("acFileExportAsUFO", [this](TFrameFont& aFrame) { ExportUFO(&aFrame); });
   on("acFileExportDesignspace", [this](TFrameFont& aFrame) { ExportDesignspace(&aFrame); });
   on("acFileExportAsGlyphs", [this](TFrameFont& aFrame) { ExportGlyphs(&aFrame); });
-  fHandlers[QStringLiteral("acFileReopenClear")] = [this] {
+  InstallHandler(QStringLiteral("acFileReopenClear"), [this] {
     if (LocalizedMessageDlg(QStringLiteral("Are you sure you want to clear the recent file lists?"),
                             TMsgDlgType::mtConfirmation, Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
                             0) != TModalResult::mrYes)
       return;
     ClearRecent();
     UpdateMenuItems();
-  };
+  });
 }
 
 }  // namespace qm

@@ -115,13 +115,13 @@ void TMainFormQuillmark::CreateSearchPanel() {
   connect(fSearch->btnSearch, &QPushButton::clicked, this, [this] { PerformSearch(TSearchPerformAction::spaFindNext); });
   connect(fSearch->btnSearchList, &QPushButton::clicked, this, [this] { PerformSearch(TSearchPerformAction::spaList); });
   connect(fSearch->btnSearcHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(kFindHelpContext); });
-  fHandlers[QStringLiteral("acSearch")] = [this, dock] {
+  InstallHandler(QStringLiteral("acSearch"), [this, dock] {
     ShowOrClosePanel(dock, true);
     fSearch->cbSearchText->setFocus();
     fSearch->cbSearchText->lineEdit()->selectAll();
-  };
-  fHandlers[QStringLiteral("acSearchNext")] = [this] { PerformSearch(TSearchPerformAction::spaFindNext); };
-  fHandlers[QStringLiteral("acSearchPrevious")] = [this] { PerformSearch(TSearchPerformAction::spaFindPrevious); };
+  });
+  InstallHandler(QStringLiteral("acSearchNext"), [this] { PerformSearch(TSearchPerformAction::spaFindNext); });
+  InstallHandler(QStringLiteral("acSearchPrevious"), [this] { PerformSearch(TSearchPerformAction::spaFindPrevious); });
 }
 
 bool TMainFormQuillmark::PerformSearch(TSearchPerformAction aAction) {

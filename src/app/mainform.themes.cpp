@@ -38,10 +38,10 @@ void TMainFormQuillmark::InstallThemeCommands() {
     const QString name = QString::fromLatin1(cThemeActions[mode]);
     Action(name)->setCheckable(true);
     themes->addAction(Action(name));
-    fHandlers[name] = [this, mode] {
+    InstallHandler(name, [this, mode] {
       AppSettings().ThemeMode = mode;
       ReapplyTheme(false);
-    };
+    });
   }
   fThemeWatcher = new TDesktopThemeWatcher([this] {
     // Reset settings keep the desktop's own look, which follows by itself.

@@ -81,11 +81,11 @@ void TMainFormQuillmark::InstallToolCommands() {
                                 : aFont         ? TCommandScope::csOverview
                                                 : TCommandScope::csGlyph;
     fCmd->Scopes[QString::fromLatin1(aName)] = scope;
-    fHandlers[QString::fromLatin1(aName)] = [this, aFont, aGlyph] {
+    InstallHandler(QString::fromLatin1(aName), [this, aFont, aGlyph] {
       const TActiveWindow w = ActiveWindow();
       if (w.Font != nullptr && aFont) aFont(*w.Font);
       if (w.Glyph != nullptr && aGlyph) aGlyph(*w.Glyph);
-    };
+    });
   };
   using F = TFrameFont;
   using G = TFrameGlyph;
@@ -157,7 +157,7 @@ void TMainFormQuillmark::InstallToolCommands() {
     for (const auto& [name, has] : needs)
       if (QAction* action = Action(QString::fromLatin1(name)); action != nullptr && !has) action->setEnabled(false);
   });
-  fHandlers[QStringLiteral("acGlyphRoundCorners")] = [this] { RoundCorners(); };
+  InstallHandler(QStringLiteral("acGlyphRoundCorners"), [this] { RoundCorners(); });
   fCmd->Scopes[QStringLiteral("acGlyphRoundCorners")] = TCommandScope::csFont;
   const std::pair<const char*, TCompleteCompositesAction> kinds[] = {
       {"acGlyphCompositesAuto", TCompleteCompositesAction::ccAuto},
@@ -166,7 +166,7 @@ void TMainFormQuillmark::InstallToolCommands() {
       {"acGlyphCompositesCC", TCompleteCompositesAction::ccCompositeData}};
   for (const auto& [name, entryKind] : kinds) {
     const auto kind = entryKind;
-    fHandlers[QString::fromLatin1(name)] = [this, kind] { CompleteComposites(kind); };
+    InstallHandler(QString::fromLatin1(name), [this, kind] { CompleteComposites(kind); });
     fCmd->Scopes[QString::fromLatin1(name)] = TCommandScope::csFont;
   }
 

@@ -78,7 +78,7 @@ QMenu* TMainFormQuillmark::FillMenu() const { return fCmd->FillMenu; }
 
 void TMainFormQuillmark::InstallViewCommands() {
   auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
-    fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
+    InstallHandler(QString::fromLatin1(aName), std::move(aRun));
     fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
     Action(QString::fromLatin1(aName))->setCheckable(true);
   };
@@ -118,12 +118,12 @@ void TMainFormQuillmark::InstallViewCommands() {
       UpdateMenuAndToolWindows({TModelChange::mcMenu});
     });
   }
-  fHandlers[QStringLiteral("acToolsGuideLinesOptions")] = [this, project] {
+  InstallHandler(QStringLiteral("acToolsGuideLinesOptions"), [this, project] {
     TQuillmarkProject* p = project();
     if (p == nullptr || !ExecuteGuideLinesForm(this, p->GuideLines())) return;
     UpdateActiveGlyphForms();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
-  };
+  });
   fCmd->Scopes[QStringLiteral("acToolsGuideLinesOptions")] = TCommandScope::csFont;
 
   // Program-wide: the settings, every font's glyph windows.

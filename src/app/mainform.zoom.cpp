@@ -141,7 +141,7 @@ void TMainFormQuillmark::ResetToolButtons() {
 
 void TMainFormQuillmark::InstallZoomCommands() {
   auto scoped = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
-    fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
+    InstallHandler(QString::fromLatin1(aName), std::move(aRun));
     fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
   };
   QToolBar* drawing = fToolBars[QStringLiteral("tbDrawing")];

@@ -72,6 +72,32 @@ struct MainFormCommands : ::testing::Test {
   TRecordingUIService fUI;
 };
 
+// A command has one handler: a second install stops the start, naming it,
+// and the one installed stays.
+TEST_F(MainFormCommands, ASecondHandlerForACommandFails) {
+  TMainFormQuillmark& form = Make();
+  bool replaced = false;
+  try {
+    form.InstallHandler(QStringLiteral("acSearch"), [&] { replaced = true; });
+    ADD_FAILURE() << "a second handler was taken";
+  } catch (const EMainFormException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The command acSearch has two handlers"));
+  }
+  // Find, as it was installed: the panel shown, its query box focused and selected.
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Search().cbSearchText->setEditText(QStringLiteral("query"));
+  form.Action(QStringLiteral("acSearch"))->trigger();
+  EXPECT_FALSE(replaced);
+  EXPECT_TRUE(form.Search().isVisible());
+  const auto inTheQuery = [&] {
+    QWidget* focused = QApplication::focusWidget();
+    return focused == form.Search().cbSearchText || focused == form.Search().cbSearchText->lineEdit();
+  };
+  EXPECT_TRUE(qmtest::WaitUntil(inTheQuery));
+  EXPECT_EQ(form.Search().cbSearchText->lineEdit()->selectedText(), QStringLiteral("query"));
+}
+
 TEST_F(MainFormCommands, TheSearchHistoryKeepsARepeatedQueryOnceAtTheFront) {
   TMainFormQuillmark& form = Make();
   TFrameFont& frame = NewFont();
