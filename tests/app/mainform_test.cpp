@@ -47,9 +47,11 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "foundation/gui/widewarningfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "platform/registry.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 #include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.placement.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
@@ -710,6 +712,34 @@ TEST_F(MainForm, ThePlacementAndLayoutReturnADamagedLayoutFallsBack) {
   TMainFormQuillmark& form = Make();
   EXPECT_FALSE(form.Panel(QStringLiteral("dpPalette"))->isVisible()) << "an older layout gives the design layout";
   EXPECT_TRUE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
+}
+
+// The stored "Position" as the window reads it while it is made: a good
+// value is restored; any field that is missing or no number gives the
+// default placement, not a rectangle made of the good fields and the rest.
+TEST_F(MainForm, AStoredPlacementWithAFailedFieldGivesTheDefault) {
+  const QString key = PositionKeyPath(QStringLiteral("Main Window"));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect fallback(area.x() + area.width() / 20, area.y() + area.height() / 20, area.width() * 9 / 10,
+                       area.height() * 9 / 10);
+  const struct {
+    const char* Value;
+    QRect Expected;
+  } cases[] = {
+      {"1,0,120,90,700,500", QRect(120, 90, 700, 500)},
+      {"1,0,120,90,700,x", fallback},
+      {"1,0,120,90,700,", fallback},
+      {"1,0,,90,700,500", fallback},
+      {"1,y,120,90,700,500", fallback},
+      {"1,0,120,90,7o0,500", fallback},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteRegistryString(key, QStringLiteral("Position"), QString::fromLatin1(c.Value)));
+    EXPECT_EQ(Make().geometry(), c.Expected) << c.Value;
+    EXPECT_FALSE(Form->isMaximized()) << c.Value;
+    Form.reset();
+  }
+  DeleteRegistryValue(key, QStringLiteral("Position"));
 }
 
 // Run in children on offscreen screens from a configuration file: the
