@@ -141,7 +141,8 @@ TDockPanelFont* TMainFormQuillmark::OpenFontPanel(const QString& aFileName, int3
   if (key.isEmpty()) return nullptr;
   for (TDockPanelFont* panel : fFontPanels) {
     const TTrueTypeFontManager* manager = panel->Frame().FontManager();
-    if (!manager || IsPendingClose(panel)) continue;
+    // A font from a template has only a name, no file yet.
+    if (!manager || panel->Frame().IsTemplate() || IsPendingClose(panel)) continue;
     if (aFontIndex >= 0 && manager->FontIndex() != aFontIndex) continue;
     if (OpenedFileKey(manager->Filename()) == key) return panel;
   }
