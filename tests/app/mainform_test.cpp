@@ -267,15 +267,16 @@ TEST_F(MainForm, ACollectionOpensEveryMemberOrTheOneAsked) {
 // Font files dropped on a font window's category tree join the queue.
 TEST_F(MainForm, FontFilesDroppedOnTheCategoryTreeAreQueued) {
   if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   TMainFormQuillmark& form = Make();
   ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
   TFrameCategory& tree = form.ActiveFontPanel()->Frame().CategoryTree();
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(kNoto)});
+  files.setUrls({QUrl::fromLocalFile(kDejaVu)});
   const QModelIndex glyphs = tree.FindNodeByCategory(tree.GetGlyphsCategory());
   ASSERT_TRUE(tree.Drop(&files, nullptr, glyphs));
   ASSERT_EQ(form.Queue().size(), 1u);
-  EXPECT_EQ(form.Queue()[0].Path, kNoto);
+  EXPECT_EQ(form.Queue()[0].Path, kDejaVu);
   form.ProcessQueue();
   EXPECT_EQ(form.FontPanelCount(), 2);
 }
