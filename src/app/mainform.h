@@ -111,10 +111,15 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
 
   // ---- fonts and tabs
   // Opens one file into new font windows: every member of a collection at
-  // index -1, else the member at aIndex (ignored for other files). The
-  // recent lists follow the outcome; false when nothing opened, also when
-  // called again while a file is being opened (that call only beeps).
+  // index -1, else the member at aIndex (ignored for other files). A file
+  // (or member) open already is not opened again: its tab becomes the
+  // current one (true). The recent lists follow the outcome; false when
+  // nothing opened, also when called again while a file is being opened
+  // (that call only beeps).
   bool LoadFontFile(const QString& aFileName, int32_t aFontIndex);
+  // The font window that has aFileName open (by canonical path), at
+  // aFontIndex when that is 0 or more; nullptr when none has.
+  TDockPanelFont* OpenFontPanel(const QString& aFileName, int32_t aFontIndex) const;
   bool OpenFontFile(const QString& aPath, int32_t aIndex) { return LoadFontFile(aPath, aIndex); }
   bool WeAreOpeningAFontFile() const { return fWeAreOpeningAFontFile; }
   // True when aCount files may be opened: below 10 at once, or the warning

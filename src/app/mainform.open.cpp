@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QtEndian>
 
+#include <vector>
+
 #include "app/mainform.h"
 #include "app/uiservice.widgets.h"
 #include "document/quillmarkproject.h"
@@ -123,10 +125,54 @@ QStringList OpenDialogNameFilters(const QString& aFilter) {
   return filters;
 }
 
+namespace {
+
+// The path an open file is known by: a source's ".plist" stands for its
+// folder, links are resolved; empty for a file that is not there.
+QString OpenedFileKey(QString aFileName) {
+  TTrueTypeFontManager::DetectSourceKind(aFileName);
+  return QFileInfo(aFileName).canonicalFilePath();
+}
+
+}  // namespace
+
+TDockPanelFont* TMainFormQuillmark::OpenFontPanel(const QString& aFileName, int32_t aFontIndex) const {
+  const QString key = OpenedFileKey(aFileName);
+  if (key.isEmpty()) return nullptr;
+  for (TDockPanelFont* panel : fFontPanels) {
+    const TTrueTypeFontManager* manager = panel->Frame().FontManager();
+    // A font from a template has only a name, no file yet.
+    if (!manager || panel->Frame().IsTemplate() || IsPendingClose(panel)) continue;
+    if (aFontIndex >= 0 && manager->FontIndex() != aFontIndex) continue;
+    if (OpenedFileKey(manager->Filename()) == key) return panel;
+  }
+  return nullptr;
+}
+
 bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontIndex) {
   if (fWeAreOpeningAFontFile) {
     fUI->Beep();
     return false;
+  }
+  // A second window on a file would save over the first one's edits: a file
+  // open already is shown, and of a whole collection only the members not
+  // open yet are loaded.
+  const int members = CollectionMemberCount(aFileName);
+  std::vector<int32_t> missingMembers;
+  TDockPanelFont* alreadyOpen = nullptr;
+  if (members > 0 && aFontIndex < 0) {
+    for (int32_t i = 0; i < members; ++i) {
+      TDockPanelFont* panel = OpenFontPanel(aFileName, i);
+      if (!panel) missingMembers.push_back(i);
+      else if (!alreadyOpen) alreadyOpen = panel;
+    }
+  } else {
+    alreadyOpen = OpenFontPanel(aFileName, members > 0 ? aFontIndex : -1);
+  }
+  if (alreadyOpen && missingMembers.empty()) {
+    qInfo("LoadFontFile \"%s\": open already", qUtf8Printable(aFileName));
+    fTabs->setCurrentWidget(alreadyOpen);
+    return true;
   }
   TActionStatus status;
   bool isProject = false;
@@ -158,12 +204,11 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
       }
       return member;
     };
-    const int members = CollectionMemberCount(aFileName);
     if (members > 0 && aFontIndex < 0) {
       // Every member by the declared count: a damaged one is reported by
       // its index and the healthy ones stay open.
       QStringList errors;
-      for (int i = 0; i < members; ++i) {
+      for (const int32_t i : missingMembers) {
         const TActionStatus member = loadMember(i);
         if (!member.IsSuccess()) errors << QStringLiteral("Font %1: %2").arg(i).arg(member.fInfo);
       }
@@ -171,7 +216,7 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
       if (!errors.isEmpty()) {
         const QString text = QStringLiteral("Some fonts of the collection %1 could not be opened.\n%2")
                                  .arg(aFileName, errors.join(QLatin1Char('\n')));
-        if (opened > 0)
+        if (opened > 0 || alreadyOpen)
           partialErrors = text;
         else
           status.Error(text);
@@ -205,7 +250,8 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
   }
   // Shown once the opening is over, like every other outcome.
   if (!partialErrors.isEmpty()) ShowError(partialErrors);
-  return opened > 0;
+  if (alreadyOpen) fTabs->setCurrentWidget(alreadyOpen);
+  return opened > 0 || alreadyOpen != nullptr;
 }
 
 bool TMainFormQuillmark::ConfirmOpenFiles(int aCount) {

@@ -91,8 +91,18 @@ void TMainFormQuillmark::InstallToolCommands() {
   using G = TFrameGlyph;
   on("acGlyphDecomposeComponents", [](F& f) { f.Selection().Decompose(); },
      [](G& g) { TGlyphFrameCommands(g).Decompose(); });
-  on("acGlyphDecomposePathDecorations", [](F& f) { f.Selection().DecomposePathDecorations(); },
-     [](G& g) { TGlyphFrameCommands(g).DecomposePathDecorations(); });
+  // Enabled with any outline selected: it says when there was nothing to decompose.
+  fCmd->Scopes[QStringLiteral("acGlyphDecomposePathDecorations")] = TCommandScope::csFont;
+  fHandlers[QStringLiteral("acGlyphDecomposePathDecorations")] = [this] {
+    const TActiveWindow w = ActiveWindow();
+    RunOrSayWhy(
+        [&w] {
+          if (w.Font != nullptr) w.Font->Selection().DecomposePathDecorations();
+          if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).DecomposePathDecorations();
+        },
+        QStringLiteral("Decompose Path Decorations: nothing to decompose; the selected glyphs have no path "
+                       "decorations."));
+  };
   on("acGlyphFlattenOutlines", [](F& f) { f.Selection().FlattenOutlines(); },
      [](G& g) { TGlyphFrameCommands(g).FlattenOutlines(); });
   on("acGlyphDecomposeMask", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeMask(); });
@@ -134,7 +144,8 @@ void TMainFormQuillmark::InstallToolCommands() {
        TGlyphFrameCommands(g).ImportImage();
      });
   // In a glyph window these need something to act on: a contour, a masked
-  // or stroked path, or one selected on-curve point and the decoration at it.
+  // or stroked path, selected points, or one selected on-curve point and the
+  // decoration at it.
   fCmd->StatePasses.push_back([this] {
     TFrameGlyph* g = ActiveWindow().Glyph;
     if (g == nullptr || !g->ValidGlyph()) return;
@@ -147,6 +158,7 @@ void TMainFormQuillmark::InstallToolCommands() {
         {"acGlyphConvertContoursQuadratic", contours},
         {"acGlyphCurveOn", contours},
         {"acGlyphCurveOff", contours},
+        {"acGlyphInsertPoints", commands.HasSelectedPoints()},
         {"acGlyphDecomposeMask", commands.HasMasks()},
         {"acGlyphDecomposeStroke", commands.HasStrokes()},
         {"acGlyphPathDecorationAddCorner", at.OnCurve && at.Master && at.Decoration == nullptr},

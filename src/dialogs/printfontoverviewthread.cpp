@@ -23,8 +23,11 @@ namespace qm {
 
 namespace {
 
+// Unscaled printer pixels: the header's top left; the first row keeps the
+// header's distance from the page top below the header.
 constexpr int kMarginX = 100;
-constexpr int kMarginY = 200;
+constexpr int kHeaderY = 60;
+constexpr int kHeaderPoints = 12;
 const QColor kButtonFace(0xF0, 0xF0, 0xF0);
 
 int RoundEven(double aValue) { return static_cast<int>(std::nearbyint(aValue)); }
@@ -37,7 +40,11 @@ QFont TimesFont(int aPoints) {
 
 }  // namespace
 
-TOverviewLayout OverviewLayout(int aPixelsPerInch) {
+int OverviewHeaderHeight(const QPaintDevice& aDevice) {
+  return QFontMetrics(TimesFont(kHeaderPoints), &aDevice).height();
+}
+
+TOverviewLayout OverviewLayout(int aPixelsPerInch, int aHeaderHeight) {
   const double f = aPixelsPerInch / 600.0;
   TOverviewLayout l;
   l.LabelHeight = int(std::trunc(80 * f));
@@ -46,20 +53,21 @@ TOverviewLayout OverviewLayout(int aPixelsPerInch) {
   l.CellHeight = int(std::trunc((TPrintFontOverviewThread::GlyphHeight + l.LabelHeight) * f));
   l.CellWidthSpacing = int(std::trunc(40 * f));
   l.CellHeightSpacing = int(std::trunc(40 * f));
+  l.FirstRowTop = kHeaderY + aHeaderHeight + kHeaderY;
   return l;
 }
 
 std::vector<TOverviewCellPlace> OverviewCellPlaces(int aCount, const TOverviewLayout& aLayout, int aPageWidth,
                                                    int aPageHeight) {
   std::vector<TOverviewCellPlace> places;
-  TOverviewCellPlace p{1, kMarginX, kMarginY};
+  TOverviewCellPlace p{1, kMarginX, aLayout.FirstRowTop};
   for (int i = 0; i < aCount; ++i) {
     if (i > 0) p.X += aLayout.CellWidth + aLayout.CellWidthSpacing;
     if (aPageWidth - aLayout.CellWidth < p.X) {
       p.Y += aLayout.CellHeight + aLayout.CellHeightSpacing;
       if (aPageHeight - aLayout.CellHeight < p.Y) {
         ++p.Page;
-        p.Y = kMarginY;
+        p.Y = aLayout.FirstRowTop;
       }
       p.X = kMarginX;
     }
@@ -125,7 +133,7 @@ void TPrintFontOverviewThread::DoProgress(int aGlyphs, int aTotal, int aPage, in
 void TPrintFontOverviewThread::PrintOverview() {
   if (!fJob || !fRequest.Font) return;
   fLPX = fJob->Device().logicalDpiX();
-  fLayout = OverviewLayout(fLPX);
+  fLayout = OverviewLayout(fLPX, OverviewHeaderHeight(fJob->Device()));
   const int pages = RunOverviewPass(false, 0);
   RunOverviewPass(true, pages);
 }
@@ -166,7 +174,7 @@ int TPrintFontOverviewThread::RunOverviewPass(bool aPrinting, int aTotalPages) {
 void TPrintFontOverviewThread::PrintHeader(QPainter& aPainter, int aCount, int aPage, int aPages) {
   aPainter.setBackgroundMode(Qt::OpaqueMode);
   aPainter.setBackground(Qt::white);
-  aPainter.setFont(TimesFont(12));
+  aPainter.setFont(TimesFont(kHeaderPoints));
   aPainter.setPen(Qt::black);
   const QString text =
       fRequest.Options.PrintSelection
@@ -182,7 +190,7 @@ void TPrintFontOverviewThread::PrintHeader(QPainter& aPainter, int aCount, int a
                 .arg(aPage)
                 .arg(aPages);
   const QFontMetrics metrics(aPainter.font(), aPainter.device());
-  aPainter.drawText(QPoint(kMarginX, 60 + metrics.ascent()), text);
+  aPainter.drawText(QPoint(kMarginX, kHeaderY + metrics.ascent()), text);
   aPainter.setBackgroundMode(Qt::TransparentMode);
   aPainter.setFont(TimesFont(8));
 }

@@ -15,6 +15,7 @@
 
 #include "fontmanager/truetypefontmanager.printing.h"
 
+class QPaintDevice;
 class QPainter;
 
 namespace qm {
@@ -33,10 +34,16 @@ struct TOverviewLayout {
   int CellHeight = 0;
   int CellWidthSpacing = 0;
   int CellHeightSpacing = 0;
+  // The top of every page's first row: below the header, as far from its
+  // bottom as the header is from the page's top.
+  int FirstRowTop = 0;
 };
 
-// The layout in printer pixels at aPixelsPerInch (cells of 350 at 600).
-TOverviewLayout OverviewLayout(int aPixelsPerInch);
+// The layout in printer pixels at aPixelsPerInch (cells of 350 at 600),
+// under a page header aHeaderHeight pixels high.
+TOverviewLayout OverviewLayout(int aPixelsPerInch, int aHeaderHeight);
+// The height of the page header's line on aDevice, at its resolution.
+int OverviewHeaderHeight(const QPaintDevice& aDevice);
 // The places of aCount cells on pages of that size.
 std::vector<TOverviewCellPlace> OverviewCellPlaces(int aCount, const TOverviewLayout& aLayout, int aPageWidth,
                                                    int aPageHeight);

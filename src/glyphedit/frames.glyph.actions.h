@@ -83,6 +83,9 @@ class TGlyphFrameCommands {
   bool HasStrokes();
   // A master layer holds a contour: what the curve commands work on.
   bool HasContours();
+  // Points selected in point mode on a master layer with an outline, outside
+  // the colour modes and the text tool: what Insert Points works on.
+  bool HasSelectedPoints();
   bool CanCut();
   bool CanCopy();
   // The clipboard holds contours, glyphs or a picture the glyph can take.

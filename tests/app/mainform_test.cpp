@@ -47,9 +47,11 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "foundation/gui/widewarningfrm.h"
 #include "panels/frames.fontproperties.h"
+#include "platform/registry.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 #include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.placement.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 
@@ -265,15 +267,16 @@ TEST_F(MainForm, ACollectionOpensEveryMemberOrTheOneAsked) {
 // Font files dropped on a font window's category tree join the queue.
 TEST_F(MainForm, FontFilesDroppedOnTheCategoryTreeAreQueued) {
   if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
   TMainFormQuillmark& form = Make();
   ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
   TFrameCategory& tree = form.ActiveFontPanel()->Frame().CategoryTree();
   QMimeData files;
-  files.setUrls({QUrl::fromLocalFile(kNoto)});
+  files.setUrls({QUrl::fromLocalFile(kDejaVu)});
   const QModelIndex glyphs = tree.FindNodeByCategory(tree.GetGlyphsCategory());
   ASSERT_TRUE(tree.Drop(&files, nullptr, glyphs));
   ASSERT_EQ(form.Queue().size(), 1u);
-  EXPECT_EQ(form.Queue()[0].Path, kNoto);
+  EXPECT_EQ(form.Queue()[0].Path, kDejaVu);
   form.ProcessQueue();
   EXPECT_EQ(form.FontPanelCount(), 2);
 }
@@ -710,6 +713,34 @@ TEST_F(MainForm, ThePlacementAndLayoutReturnADamagedLayoutFallsBack) {
   TMainFormQuillmark& form = Make();
   EXPECT_FALSE(form.Panel(QStringLiteral("dpPalette"))->isVisible()) << "an older layout gives the design layout";
   EXPECT_TRUE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
+}
+
+// The stored "Position" as the window reads it while it is made: a good
+// value is restored; any field that is missing or no number gives the
+// default placement, not a rectangle made of the good fields and the rest.
+TEST_F(MainForm, AStoredPlacementWithAFailedFieldGivesTheDefault) {
+  const QString key = PositionKeyPath(QStringLiteral("Main Window"));
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect fallback(area.x() + area.width() / 20, area.y() + area.height() / 20, area.width() * 9 / 10,
+                       area.height() * 9 / 10);
+  const struct {
+    const char* Value;
+    QRect Expected;
+  } cases[] = {
+      {"1,0,120,90,700,500", QRect(120, 90, 700, 500)},
+      {"1,0,120,90,700,x", fallback},
+      {"1,0,120,90,700,", fallback},
+      {"1,0,,90,700,500", fallback},
+      {"1,y,120,90,700,500", fallback},
+      {"1,0,120,90,7o0,500", fallback},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteRegistryString(key, QStringLiteral("Position"), QString::fromLatin1(c.Value)));
+    EXPECT_EQ(Make().geometry(), c.Expected) << c.Value;
+    EXPECT_FALSE(Form->isMaximized()) << c.Value;
+    Form.reset();
+  }
+  DeleteRegistryValue(key, QStringLiteral("Position"));
 }
 
 // Run in children on offscreen screens from a configuration file: the

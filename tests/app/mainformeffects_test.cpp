@@ -277,6 +277,44 @@ TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnACompositeDoesSomethi
 namespace qm {
 namespace {
 
+// Insert Points works on points selected in point mode: with a composite's
+// components or a whole outline selected in contour mode it is disabled;
+// with points selected it inserts. Decompose Path Decorations, enabled by
+// any outline, says so in the overview too when there were none.
+TEST_F(MainFormEffects, InsertPointsNeedsSelectedPointsAndDecomposeSaysWhenThereWereNoDecorations) {
+  QAction* insert = Form->Action(QStringLiteral("acGlyphInsertPoints"));
+  for (const char* glyph : {"Aacute", "a"}) {
+    Arrange(glyph, true);
+    EXPECT_FALSE(insert->isEnabled()) << glyph << " in contour mode";
+  }
+  auto* panel = dynamic_cast<TDockPanelGlyph*>(Form->Tabs().currentWidget());
+  ASSERT_NE(panel, nullptr);
+  TControllerGlyph& controller = panel->FrameGlyph().ControllerGlyph();
+  controller.DeselectSelection();
+  controller.SetSelectionMode(TElementSelectionMode::smPoint);
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  EXPECT_FALSE(insert->isEnabled()) << "point mode with nothing selected";
+  TBaseGlyphLayer* layer = controller.ActiveLayer();
+  ASSERT_NE(layer, nullptr);
+  layer->Selection().PointSelection().AddSelection(0, 0);
+  layer->Selection().PointSelection().AddSelection(0, 1);
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  ASSERT_TRUE(insert->isEnabled());
+  const int steps = Manager()->UndoRedoRepeat().UndoCount();
+  insert->trigger();
+  EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), steps + 1);
+
+  Arrange("a", false);
+  QAction* decompose = Form->Action(QStringLiteral("acGlyphDecomposePathDecorations"));
+  ASSERT_TRUE(decompose->isEnabled());
+  decompose->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(Form->CommandStatus(),
+            QStringLiteral("Decompose Path Decorations: nothing to decompose; the selected glyphs have no path "
+                           "decorations."));
+  EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), 0);
+}
+
 // The category tree dragged shut comes back at its first width; at that
 // width the command has nothing to restore and is disabled.
 TEST_F(MainFormEffects, RestoreOverviewSplitterBringsTheCategoryTreeBack) {
@@ -318,7 +356,8 @@ TEST_F(MainFormEffects, CommandsWithNothingToActOnAreDisabledOrSayWhy) {
       {"acGlyphCompositesCC",
        "Composite Data: nothing to build; the composite data defines no selected glyph that needs building."},
       {"acBackgroundClear", "Clear Background: there is no background to clear."},
-      {"acGlyphDecomposePathDecorations", ""},
+      {"acGlyphDecomposePathDecorations",
+       "Decompose Path Decorations: nothing to decompose; the selected glyphs have no path decorations."},
       {"acGlyphSetAnchors",
        "Set Anchors: nothing to set; the selected glyphs have every anchor the anchor data gives them."},
       {"acSearchNext", "Nothing to find: type a glyph name, character, code point or index in the Find panel first."},

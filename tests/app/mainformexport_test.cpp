@@ -351,8 +351,10 @@ TEST_F(MainFormExport, AProjectSavedFromTheWindowReopensWithTheSameDocument) {
   ui.Choices = {project};
   ASSERT_TRUE(form.SaveToProject(&frame, false));
   const QByteArray saved = qmtest::FontBlockBytes(frame.FontManager()->FontContainer());
+  // Closed first: a project open already would only be shown again.
+  ASSERT_TRUE(form.CloseAllFontPanels(false, true));
   ASSERT_TRUE(form.OpenFontFile(project, -1));
-  ASSERT_EQ(form.FontPanelCount(), 2);
+  ASSERT_EQ(form.FontPanelCount(), 1);
   TFrameFont& reopened = form.ActiveFontPanel()->Frame();
   EXPECT_EQ(qmtest::FontBlockBytes(reopened.FontManager()->FontContainer()), saved);
   EXPECT_FALSE(reopened.Modified());

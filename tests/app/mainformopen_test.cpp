@@ -19,6 +19,7 @@
 #include "app/mainform.h"
 #include "apptest.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
@@ -199,7 +200,7 @@ TEST_F(MainFormOpen, EveryOutcomeKeepsTheRecentListsAndTheReopenMenuInStep) {
   ASSERT_TRUE(Form->LoadFontFile(project, -1));
   // A file that is no collection ignores the index it was given.
   ASSERT_TRUE(Form->LoadFontFile(kDejaVu, 3));
-  EXPECT_EQ(Form->FontPanelCount(), 7);
+  EXPECT_EQ(Form->FontPanelCount(), 6) << "member 2 of the collection was open already";
   EXPECT_TRUE(messages.Seen.isEmpty()) << messages.Seen.join('\n');
   const QString ttc = CollectionFixture();
   // A "&" in a path is doubled so that it shows.
@@ -229,6 +230,76 @@ TEST_F(MainFormOpen, EveryOutcomeKeepsTheRecentListsAndTheReopenMenuInStep) {
   EXPECT_FALSE(Form->LoadFontFile(ttc, 7));
   EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("Font collection index out of bounds 7")});
   EXPECT_EQ(AppSettings().Recents().Fonts().Count(), 3);
+}
+
+// A file open already is shown in its tab, however it is named again
+// (another spelling of the path, a link, the "Reopen" menu, the command
+// line, a source's ".plist"); its document stays. Of a whole collection only
+// the members not open yet open, and the first member that was open is
+// shown; a member asked by index is found by path and index.
+TEST_F(MainFormOpen, AFileOpenAlreadyIsShownInItsTabNotOpenedAgain) {
+  TMessages messages;
+  QTemporaryDir dir;
+  const QString font = dir.filePath(QStringLiteral("Sans.ttf"));
+  ASSERT_TRUE(QFile::copy(kDejaVu, font));
+  const QString link = dir.filePath(QStringLiteral("Link.ttf"));
+  ASSERT_TRUE(QFile::link(font, link));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+  const QString ufo = QStringLiteral(QM_TEST_FIXTURES_DIR "/plainlink/plain.ufo");
+
+  ASSERT_TRUE(Form->LoadFontFile(font, -1));
+  TDockPanelFont* sans = Form->ActiveFontPanel();
+  const TTrueTypeFontManager* manager = sans->Frame().FontManager();
+  ASSERT_TRUE(Form->LoadFontFile(ufo, -1));
+  TDockPanelFont* source = Form->ActiveFontPanel();
+  ASSERT_EQ(Form->FontPanelCount(), 2);
+
+  auto shows = [&](TDockPanelFont* aPanel) {
+    return Form->FontPanelCount() == 2 && Form->Tabs().currentWidget() == aPanel;
+  };
+  for (const QString& again : {font, dir.path() + QStringLiteral("/sub/../Sans.ttf"), link}) {
+    ASSERT_TRUE(Form->LoadFontFile(again, -1)) << again;
+    EXPECT_TRUE(shows(sans)) << again;
+    Form->Tabs().setCurrentWidget(source);
+  }
+  ASSERT_TRUE(Form->LoadFontFile(font, 2)) << "an index means nothing for a single font";
+  EXPECT_TRUE(shows(sans));
+  ASSERT_TRUE(Form->LoadFontFile(ufo + QStringLiteral("/fontinfo.plist"), -1));
+  EXPECT_TRUE(shows(source));
+  QAction* reopen = ReopenItem(font);
+  ASSERT_NE(reopen, nullptr);
+  reopen->trigger();
+  EXPECT_TRUE(shows(sans));
+  Form->Tabs().setCurrentWidget(source);
+  Form->ProcessArguments({font}, TCommandLineArgsSource::casOtherInstance);
+  Form->ProcessQueue();
+  EXPECT_TRUE(shows(sans));
+  EXPECT_EQ(sans->Frame().FontManager(), manager) << "the same document, with whatever edits it has";
+  EXPECT_TRUE(messages.Seen.isEmpty()) << messages.Seen.join('\n');
+
+  // The collection: member 1 first, then the whole file.
+  const QString ttc = CollectionFixture();
+  ASSERT_TRUE(Form->LoadFontFile(ttc, 1));
+  TDockPanelFont* member1 = Form->ActiveFontPanel();
+  ASSERT_TRUE(Form->LoadFontFile(ttc, -1));
+  ASSERT_EQ(Form->FontPanelCount(), 5);
+  EXPECT_EQ(Form->Tabs().currentWidget(), member1);
+  QList<int32_t> indexes;
+  for (int i = 2; i < 5; ++i) indexes << Form->FontPanel(i)->Frame().FontManager()->FontIndex();
+  EXPECT_EQ(indexes, (QList<int32_t>{1, 0, 2}));
+  TDockPanelFont* member2 = Form->FontPanel(4);
+  ASSERT_TRUE(Form->LoadFontFile(ttc, 2));
+  EXPECT_EQ(Form->Tabs().currentWidget(), member2);
+  Form->Tabs().setCurrentWidget(sans);
+  ASSERT_TRUE(Form->LoadFontFile(ttc, -1));
+  EXPECT_EQ(Form->FontPanelCount(), 5);
+  EXPECT_EQ(Form->Tabs().currentWidget(), Form->FontPanel(3)) << "member 0 comes first";
+  EXPECT_TRUE(messages.Seen.isEmpty()) << messages.Seen.join('\n');
+
+  // Closed, it opens again.
+  Form->CloseAllFontPanels(false, true);
+  ASSERT_TRUE(Form->LoadFontFile(link, -1));
+  EXPECT_EQ(Form->FontPanelCount(), 1);
 }
 
 TEST_F(MainFormOpen, TheWarningAsksFromTenFilesAndItsBoxEndsTheAsking) {

@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/apptest.h"
 #include "app/mainform.h"
@@ -77,15 +80,21 @@ TEST_F(MainFormPanels, EachPanelOpensAtASizeThatShowsItsContent) {
   EXPECT_EQ(Form->height(), 800);
 }
 
-// Font Properties floats as wide as its pages' content.
+// Font Properties floats where the design layout puts it on the window's
+// screen: an eighth of the work area in, a tenth down, as wide as its pages'
+// content with room for their scroll bar (at least 400), 70 % of the rest of
+// the height.
 TEST_F(MainFormPanels, FontPropertiesFloatsWideEnoughForItsPages) {
   QDockWidget* dock = Form->Panel(QStringLiteral("dpFontProperties"));
   Form->Action(QStringLiteral("acPanelsFontProperties"))->trigger();
   QApplication::processEvents();
   ASSERT_TRUE(dock->isVisible());
   EXPECT_TRUE(dock->isFloating());
-  EXPECT_GE(dock->widget()->width(), dock->widget()->sizeHint().width());
-  EXPECT_GE(dock->widget()->height(), 240);
+  const QRect area = Form->screen()->availableGeometry();
+  ASSERT_EQ(area, QRect(0, 0, 800, 800)) << "the offscreen screen";
+  const int content = dock->widget()->sizeHint().width() + dock->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  ASSERT_GT(content, 400) << "the pages are wider than the least width";
+  EXPECT_EQ(dock->geometry(), QRect(100, 80, std::min(content, 700), 504));
 }
 
 // The active-window record is the process's: a main window that goes takes

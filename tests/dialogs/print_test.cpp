@@ -3,6 +3,9 @@
 // pdftotext, whose positions are in points (72 per inch) from the top left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -19,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include "dialogs/fontdialogs.requests.h"
@@ -104,28 +108,34 @@ TEST(PrintLayout, CellsScaleWithTheResolutionButNotTheMargins) {
   };
   // At 300 the label is scaled twice in the cell height: (350 + 40) / 2.
   for (const Case& c : {Case{600, 80, 350, 430, 40}, Case{300, 40, 175, 195, 20}, Case{1200, 160, 700, 1020, 80}}) {
-    const TOverviewLayout l = OverviewLayout(c.Dpi);
+    const TOverviewLayout l = OverviewLayout(c.Dpi, 50);
     EXPECT_EQ(l.LabelHeight, c.Label) << c.Dpi;
     EXPECT_EQ(l.CellWidth, c.Width) << c.Dpi;
     EXPECT_EQ(l.CellHeight, c.Height) << c.Dpi;
     EXPECT_EQ(l.CellWidthSpacing, c.Spacing) << c.Dpi;
     EXPECT_EQ(l.CellHeightSpacing, c.Spacing) << c.Dpi;
+    EXPECT_EQ(l.FirstRowTop, 60 + 50 + 60) << "the header's 60 above and below it, unscaled";
   }
 }
 
-TEST(PrintLayout, RowsWrapAndEveryPageStartsAt100By200) {
-  // 2400 × 1800 pixels at 600: x up to 2050 gives six columns (100 … 2050),
-  // y up to 1370 three rows (200, 670, 1140).
-  const std::vector<TOverviewCellPlace> places = OverviewCellPlaces(40, OverviewLayout(600), 2400, 1800);
+TEST(PrintLayout, RowsWrapAndEveryPageStartsBelowItsHeader) {
+  // 2400 × 1800 pixels at 600 under a header 110 high: x up to 2050 gives
+  // six columns (100 … 2050), y up to 1370 three rows (230, 700, 1170).
+  const std::vector<TOverviewCellPlace> places = OverviewCellPlaces(40, OverviewLayout(600, 110), 2400, 1800);
   ASSERT_EQ(places.size(), 40u);
-  EXPECT_EQ(places[0], (TOverviewCellPlace{1, 100, 200}));
-  EXPECT_EQ(places[5], (TOverviewCellPlace{1, 2050, 200}));
-  EXPECT_EQ(places[6], (TOverviewCellPlace{1, 100, 670}));
-  EXPECT_EQ(places[17], (TOverviewCellPlace{1, 2050, 1140}));
-  EXPECT_EQ(places[18], (TOverviewCellPlace{2, 100, 200}));
-  EXPECT_EQ(places[36], (TOverviewCellPlace{3, 100, 200}));
-  EXPECT_EQ(places[39], (TOverviewCellPlace{3, 1270, 200}));
-  EXPECT_TRUE(OverviewCellPlaces(0, OverviewLayout(600), 2400, 1800).empty());
+  EXPECT_EQ(places[0], (TOverviewCellPlace{1, 100, 230}));
+  EXPECT_EQ(places[5], (TOverviewCellPlace{1, 2050, 230}));
+  EXPECT_EQ(places[6], (TOverviewCellPlace{1, 100, 700}));
+  EXPECT_EQ(places[17], (TOverviewCellPlace{1, 2050, 1170}));
+  EXPECT_EQ(places[18], (TOverviewCellPlace{2, 100, 230}));
+  EXPECT_EQ(places[36], (TOverviewCellPlace{3, 100, 230}));
+  EXPECT_EQ(places[39], (TOverviewCellPlace{3, 1270, 230}));
+  EXPECT_TRUE(OverviewCellPlaces(0, OverviewLayout(600, 110), 2400, 1800).empty());
+  // A header 400 high leaves room for two rows a page (520, 990).
+  const std::vector<TOverviewCellPlace> tall = OverviewCellPlaces(19, OverviewLayout(600, 400), 2400, 1800);
+  EXPECT_EQ(tall[11], (TOverviewCellPlace{1, 2050, 990}));
+  EXPECT_EQ(tall[12], (TOverviewCellPlace{2, 100, 520}));
+  EXPECT_EQ(tall[18], (TOverviewCellPlace{2, 100, 990}));
 }
 
 TEST(PrintLayout, LongNamesAreCutToAPrefixAndDots) {
@@ -171,9 +181,9 @@ TEST_F(PrintOverview, PagesHeadersAndNamesLandWhereTheLayoutSays) {
     int PerPage;
   };
   // 6 × 3 inches. At 600 the page is 3600 × 1800 pixels: x up to 3250
-  // (nine columns 390 apart), y up to 1370 (200, 670, 1140): 27 a page. At
-  // 300 it is 1800 × 900: x up to 1625 (eight columns 195 apart), y up to
-  // 705 (200, 415, 630): 24 a page.
+  // (nine columns 390 apart), y up to 1370 (three rows 470 apart from below
+  // the header): 27 a page. At 300 it is 1800 × 900: x up to 1625 (eight
+  // columns 195 apart), y up to 705 (three rows 215 apart): 24 a page.
   for (const Case& c : {Case{600, 45, 2, 27}, Case{300, 50, 3, 24}}) {
     SCOPED_TRACE(c.Dpi);
     const QString file = qmtest::TestOutputPath(QStringLiteral("overview-%1.pdf").arg(c.Dpi));
@@ -182,6 +192,7 @@ TEST_F(PrintOverview, PagesHeadersAndNamesLandWhereTheLayoutSays) {
     const QString firstOnPage2 = h.Doc().Items(10 + c.PerPage)->GlyphName();
     std::vector<std::array<int, 4>> progress;
     bool finished = false;
+    int firstRow = 0;
     {
       TPrintFontOverviewThread thread(std::move(request), PdfJob(file, c.Dpi, 6, 3));
       thread.OnProgress = [&](int a, int b, int p, int q) { progress.push_back({a, b, p, q}); };
@@ -189,6 +200,7 @@ TEST_F(PrintOverview, PagesHeadersAndNamesLandWhereTheLayoutSays) {
       thread.start();
       ASSERT_TRUE(qmtest::WaitUntil([&] { return finished; }, 60000));
       thread.wait();
+      firstRow = thread.Layout().FirstRowTop;
     }
     ASSERT_EQ(progress.size(), size_t(c.Glyphs + 1));
     EXPECT_EQ(progress.front(), (std::array<int, 4>{0, c.Glyphs, 1, c.Pages}));
@@ -208,12 +220,64 @@ TEST_F(PrintOverview, PagesHeadersAndNamesLandWhereTheLayoutSays) {
       EXPECT_NE(FindWord(words, page, QStringLiteral("%1/%2").arg(page).arg(c.Pages)), nullptr) << "page " << page;
     }
     EXPECT_NE(FindWord(words, 1, QStringLiteral("out")), nullptr) << "a selection prints \"out of\"";
-    // The first cell of page 2 at (100, 200); its label 4 + 10 pixels in and
-    // 4 + 1 down.
+    // The first cell of page 2 at (100, first row); its label 4 + 10 pixels
+    // in and 4 + 1 down.
     const TPdfWord* name = FindWord(words, 2, firstOnPage2);
     ASSERT_NE(name, nullptr) << firstOnPage2.toStdString();
     EXPECT_NEAR(name->XMin, (100 + 14) * pt, 0.5);
-    EXPECT_NEAR(name->YMin, (200 + 5) * pt, 1.0);
+    EXPECT_NEAR(name->YMin, (firstRow + 5) * pt, 1.0);
+  }
+}
+
+// At the resolution a print job has by default (1200) the header's 12
+// points are taller than at 600 or 300; on every page the header ends above
+// the first row, no header word inside a cell, and the row keeps the
+// header's distance from the page top below it. The cells are found by their
+// labels, 4 + 10 pixels in and 4 + 1 down.
+TEST_F(PrintOverview, TheHeaderEndsAboveTheFirstRowOnEveryPage) {
+  for (const int dpi : {1200, 600, 300}) {
+    SCOPED_TRACE(dpi);
+    const QString file = qmtest::TestOutputPath(QStringLiteral("overview-header-%1.pdf").arg(dpi));
+    QFile::remove(file);
+    TPrintOverviewRequest request = Request(30);
+    bool finished = false;
+    {
+      TPrintFontOverviewThread thread(std::move(request), PdfJob(file, dpi, 4, 3));
+      thread.FinishedPrinting = [&] { finished = true; };
+      thread.start();
+      ASSERT_TRUE(qmtest::WaitUntil([&] { return finished; }, 60000));
+      thread.wait();
+      EXPECT_EQ(thread.Failure(), QString());
+    }
+    ASSERT_EQ(PdfPages(file), 2);
+    const std::vector<TPdfWord> words = PdfWords(file);
+    const double pt = 72.0 / dpi;
+    const TOverviewLayout cell = OverviewLayout(dpi, 0);
+    for (int page = 1; page <= 2; ++page) {
+      SCOPED_TRACE(page);
+      const TPdfWord* font = FindWord(words, page, QStringLiteral("Font"));
+      ASSERT_NE(font, nullptr);
+      std::vector<TPdfWord> header;
+      std::vector<QRectF> cells;
+      for (const TPdfWord& w : words) {
+        if (w.Page != page) continue;
+        if (std::abs(w.YMin - font->YMin) < 0.5)
+          header.push_back(w);
+        else
+          cells.emplace_back(w.XMin - 14 * pt, w.YMin - 5 * pt, cell.CellWidth * pt, cell.CellHeight * pt);
+      }
+      ASSERT_GE(header.size(), 8u) << "\"Font filename: … - Page: p/q\"";
+      ASSERT_FALSE(cells.empty());
+      double headerBottom = 0, firstRow = 1e9;
+      for (const TPdfWord& w : header) {
+        headerBottom = std::max(headerBottom, w.YMax);
+        const QRectF box(QPointF(w.XMin, w.YMin), QPointF(w.XMax, w.YMax));
+        for (const QRectF& c : cells) EXPECT_FALSE(box.intersects(c)) << w.Text.toStdString() << " in a cell";
+      }
+      for (const QRectF& c : cells) firstRow = std::min(firstRow, c.top());
+      EXPECT_NEAR(firstRow - headerBottom, 60 * pt, 1.0);
+      EXPECT_NEAR(font->YMin, 60 * pt, 1.0);
+    }
   }
 }
 
@@ -227,6 +291,7 @@ TEST_F(PrintOverview, GlyphsArePaintedAsPathsNotPictures) {
   request.Selection = {h.Glyph(QStringLiteral("A"))->GlyphIndex(), h.Glyph(QStringLiteral("g"))->GlyphIndex(),
                        h.Glyph(QStringLiteral("Aring"))->GlyphIndex()};
   bool finished = false;
+  int top = 0;
   {
     TPrintFontOverviewThread thread(std::move(request), PdfJob(file, 300, 4, 3));
     thread.FinishedPrinting = [&] { finished = true; };
@@ -234,6 +299,7 @@ TEST_F(PrintOverview, GlyphsArePaintedAsPathsNotPictures) {
     ASSERT_TRUE(qmtest::WaitUntil([&] { return finished; }, 60000));
     thread.wait();
     EXPECT_EQ(thread.Failure(), QString());
+    top = thread.Layout().FirstRowTop;
   }
   ASSERT_EQ(PdfPages(file), 1);
 
@@ -255,7 +321,7 @@ TEST_F(PrintOverview, GlyphsArePaintedAsPathsNotPictures) {
   EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
 
   // Rendered at the job's resolution, pixels are printer pixels. Each cell
-  // is 175 wide and 195 high, 20 apart, from (100, 200); its glyph area lies
+  // is 175 wide and 195 high, 20 apart, from (100, top); its glyph area lies
   // below the 40-pixel label, inside the 4-pixel margin and border.
   const QString prefix = qmtest::TestOutputPath(QStringLiteral("overview-vector"));
   QProcess render;
@@ -266,7 +332,7 @@ TEST_F(PrintOverview, GlyphsArePaintedAsPathsNotPictures) {
   for (int cell = 0; cell < 3; ++cell) {
     const int left = 100 + cell * 195;
     int ink = 0;
-    for (int y = 200 + 52; y < 200 + 195 - 12; ++y)
+    for (int y = top + 52; y < top + 195 - 12; ++y)
       for (int x = left + 12; x < left + 175 - 12; ++x) ink += qGray(page.pixel(x, y)) < 128;
     EXPECT_GT(ink, 400) << "cell " << cell;
   }

@@ -1,6 +1,7 @@
 // The one reader of a window's stored placement, as the dialogs and the main
-// window use it: what a value with fewer fields keeps, and what each falls
-// back to without a usable value (centred, or the main window's default).
+// window use it: what a value with a failed field keeps (a dialog) or gives
+// (the main window), and what each falls back to without a usable value
+// (centred, or the main window's default).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QWidget>
 
 #include <cmath>
-#include <functional>
 
 #include "foundation/gui/forms.placement.h"
 #include "platform/registry.h"
@@ -73,30 +73,35 @@ TEST(MainWindowPlacement, StoredValuesRestoreOrFallBackToTheDefault) {
   EXPECT_EQ(form.geometry(), DefaultBounds());
 }
 
-// The main window and the dialogs read a value alike: a field that is
-// missing or no number keeps the window's current value.
-TEST(MainWindowPlacement, AValueWithFewerFieldsKeepsTheRest) {
-  const std::function<bool(QWidget*)> readers[] = {
-      [](QWidget* aForm) { return RestoreMainFormPosition(aForm, kWindow, true); },
-      [](QWidget* aForm) { return RestoreFormPosition(aForm, kWindow, true); }};
+// A field that is missing or no number: a dialog keeps its current value
+// for it, the main window takes its default placement. A last field without
+// a comma after it repeats for both.
+TEST(MainWindowPlacement, AFieldThatIsNoNumberKeepsTheDialogsValueAndGivesTheMainWindowItsDefault) {
   struct TCase {
     const char* Text;
-    QRect Expected;
+    QRect Dialog;
+    bool MainRestored;
     const char* Why;
   };
-  for (const auto& reader : readers) {
-    for (const TCase& c : {TCase{"1,0,100,50,", QRect(100, 50, 300, 200), "no width or height"},
-                           TCase{"1,0,100,50,400,", QRect(100, 50, 400, 200), "no height"},
-                           TCase{"1,0,,50,800,600", QRect(10, 10, 300, 200), "an empty field stops the reading"},
-                           TCase{"1,0,100", QRect(100, 100, 100, 100), "a last field repeats"},
-                           TCase{"1,x,100,50,800,600", QRect(100, 50, 800, 600), "no maximized state"}}) {
-      Store(QString::fromLatin1(c.Text));
+  for (const TCase& c : {TCase{"1,0,100,50,", QRect(100, 50, 300, 200), false, "no width or height"},
+                         TCase{"1,0,100,50,400,", QRect(100, 50, 400, 200), false, "no height"},
+                         TCase{"1,0,100,50,400,abc", QRect(100, 50, 400, 200), false, "a height that is no number"},
+                         TCase{"1,0,,50,800,600", QRect(10, 10, 300, 200), false, "an empty field stops the reading"},
+                         TCase{"1,x,100,50,800,600", QRect(100, 50, 800, 600), false, "no maximized state"},
+                         TCase{"1,0,100", QRect(100, 100, 100, 100), true, "a last field repeats"}}) {
+    Store(QString::fromLatin1(c.Text));
+    {
       QWidget form;
       form.setGeometry(10, 10, 300, 200);
-      EXPECT_TRUE(reader(&form)) << c.Why;
-      EXPECT_EQ(form.geometry(), c.Expected) << c.Why;
+      EXPECT_TRUE(RestoreFormPosition(&form, kWindow, true)) << c.Why;
+      EXPECT_EQ(form.geometry(), c.Dialog) << c.Why;
       EXPECT_FALSE(form.windowState() & Qt::WindowMaximized) << c.Why;
     }
+    QWidget form;
+    form.setGeometry(10, 10, 300, 200);
+    EXPECT_EQ(RestoreMainFormPosition(&form, kWindow, true), c.MainRestored) << c.Why;
+    EXPECT_EQ(form.geometry(), c.MainRestored ? c.Dialog : DefaultBounds()) << c.Why;
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized) << c.Why;
   }
   DeleteRegistryValue(PositionKeyPath(kWindow), QStringLiteral("Position"));
 }

@@ -56,22 +56,26 @@ void CenterOnMainMonitor(QWidget* aForm) {
   aForm->move(left, top);
 }
 
-// The one reader of a placement value. Each of fields 3 to 6 replaces the
-// current value only when it reads as a number, so a value with fewer fields
-// keeps the rest (and one whose last field has no comma after it repeats that
-// number). Applies the rectangle when its centre lies in a screen's work area.
-bool ApplyStoredPlacement(QWidget* aForm, const QString& aKey, bool aAllowMaximize) {
+// How a field of 2 to 6 that does not read as a number is taken.
+enum class TFieldRule {
+  frKeepCurrent,  // the window's current value stays (maximized: not)
+  frWholeValue,   // the whole value is unusable
+};
+
+// The one reader of a placement value. A field without a comma after it is
+// read again by every later request, so a value with fewer fields repeats its
+// last number. Applies the rectangle when its centre lies in a screen's work
+// area.
+bool ApplyStoredPlacement(QWidget* aForm, const QString& aKey, bool aAllowMaximize, TFieldRule aRule) {
   QString value;
   if (!ReadRegistryString(PositionKeyPath(aKey), kPositionValue, value)) return false;
   int32_t left = aForm->x(), top = aForm->y(), width = aForm->width(), height = aForm->height();
   int32_t visible = 0, maximizedField = 0;
   if (!ExtractIntegerToken(value, visible)) return false;
-  bool maximize = false;
-  if (ExtractIntegerToken(value, maximizedField)) maximize = maximizedField != 0 && aAllowMaximize;
-  ExtractIntegerToken(value, left);
-  ExtractIntegerToken(value, top);
-  ExtractIntegerToken(value, width);
-  ExtractIntegerToken(value, height);
+  bool read = ExtractIntegerToken(value, maximizedField);
+  const bool maximize = read && maximizedField != 0 && aAllowMaximize;
+  for (int32_t* field : {&left, &top, &width, &height}) read = ExtractIntegerToken(value, *field) && read;
+  if (!read && aRule == TFieldRule::frWholeValue) return false;
   // A size no window can have is as malformed as a missing field.
   const bool sized = width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX;
   const int64_t centreX = int64_t(left) + width / 2, centreY = int64_t(top) + height / 2;
@@ -128,14 +132,14 @@ void SaveMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aKeepMax
 
 bool RestoreFormPosition(QWidget* aForm, const QString& aKey, bool aAllowMaximize) {
   if (!aForm) return false;
-  if (ApplyStoredPlacement(aForm, aKey, aAllowMaximize)) return true;
+  if (ApplyStoredPlacement(aForm, aKey, aAllowMaximize, TFieldRule::frKeepCurrent)) return true;
   CenterOnMainMonitor(aForm);
   return false;
 }
 
 bool RestoreMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aAllowMaximize) {
   if (!aMainForm) return false;
-  if (ApplyStoredPlacement(aMainForm, aKey, aAllowMaximize)) return true;
+  if (ApplyStoredPlacement(aMainForm, aKey, aAllowMaximize, TFieldRule::frWholeValue)) return true;
   SetDefaultWindowBounds(aMainForm);
   return false;
 }

@@ -16,7 +16,8 @@ void SaveMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aKeepMax
 // answers true; otherwise centres the form on the main form's monitor. A field
 // missing or not a number keeps the form's current value for it.
 bool RestoreFormPosition(QWidget* aForm, const QString& aKey, bool aAllowMaximize);
-// The main window's: the same reader, but without a usable value the form
+// The main window's: the same reader, but any field that does not read as a
+// number makes the whole value unusable, and without a usable value the form
 // gets the default bounds (SetDefaultWindowBounds) instead of being centred.
 bool RestoreMainFormPosition(QWidget* aMainForm, const QString& aKey, bool aAllowMaximize);
 // 5 % margins and 90 % of the work area of the screen nearest the form's
