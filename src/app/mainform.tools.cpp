@@ -93,7 +93,7 @@ void TMainFormQuillmark::InstallToolCommands() {
      [](G& g) { TGlyphFrameCommands(g).Decompose(); });
   // Enabled with any outline selected: it says when there was nothing to decompose.
   fCmd->Scopes[QStringLiteral("acGlyphDecomposePathDecorations")] = TCommandScope::csFont;
-  fHandlers[QStringLiteral("acGlyphDecomposePathDecorations")] = [this] {
+  InstallHandler(QStringLiteral("acGlyphDecomposePathDecorations"), [this] {
     const TActiveWindow w = ActiveWindow();
     RunOrSayWhy(
         [&w] {
@@ -102,7 +102,7 @@ void TMainFormQuillmark::InstallToolCommands() {
         },
         QStringLiteral("Decompose Path Decorations: nothing to decompose; the selected glyphs have no path "
                        "decorations."));
-  };
+  });
   on("acGlyphFlattenOutlines", [](F& f) { f.Selection().FlattenOutlines(); },
      [](G& g) { TGlyphFrameCommands(g).FlattenOutlines(); });
   on("acGlyphDecomposeMask", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeMask(); });
