@@ -6,6 +6,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "featurecode/decompiler/decompiler.fea.h"
+#include "featurecode/fea/fea.tokenizer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/ravl.system.h"
@@ -148,15 +149,18 @@ void TFEADecompiler::WriteFeatures() {
 
 void TFEADecompiler::WriteFeature(const TFeatureUsage& aUsage) {
   const QString tag = aUsage.Feature.ToWideString();
-  if (tag.trimmed() != tag && !tag.startsWith(tag.trimmed()))
-    AddWarning(QStringLiteral("Feature \"%1\" is written as %2: a feature file's tags do not begin with a blank")
-                   .arg(tag, tag.trimmed()));
-  AddLine(QStringLiteral("feature %1 { # %2").arg(tag.trimmed(), FeatureTagDescription(aUsage.Feature)));
+  const QString text = FEAFeatureTagText(aUsage.Feature);
+  TOpenTypeFeatureTagRec back;
+  if (!TryFEAFeatureTag(text, back) || !(back == aUsage.Feature))
+    AddWarning(QStringLiteral("Feature \"%1\" is written as %2, which reads back as \"%3\": a feature file's tags "
+                              "do not begin with a blank")
+                   .arg(tag, text, back.ToWideString()));
+  AddLine(QStringLiteral("feature %1 { # %2").arg(text, FeatureTagDescription(aUsage.Feature)));
   IndentInc();
   WriteFeatureBody(aUsage);
   IndentDec();
   CancelEmptyLine();
-  AddLine(QStringLiteral("} %1;").arg(tag.trimmed()));
+  AddLine(QStringLiteral("} %1;").arg(text));
   AddEmptyLine();
 }
 
@@ -336,7 +340,7 @@ void TFEADecompiler::WriteFeatureVariation(TOpenTypeFeatureVariation* aVariation
     for (TAbstractFeatureSetLookup* lookup : collected) AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
     collected.clear();
     IndentDec();
-    AddLine(QStringLiteral("} %1;").arg(openTag.ToWideString()));
+    AddLine(QStringLiteral("} %1;").arg(FEAFeatureTagText(openTag)));
     AddEmptyLine();
     open = false;
   };
@@ -345,7 +349,7 @@ void TFEADecompiler::WriteFeatureVariation(TOpenTypeFeatureVariation* aVariation
     const TOpenTypeFeatureTagRec tag = substitution->FeatureFrom->Tag();
     if (!open || !(tag == openTag)) {
       close();
-      AddLine(QStringLiteral("variation %1 %2 { # %3").arg(tag.ToWideString(), name, FeatureTagDescription(tag)));
+      AddLine(QStringLiteral("variation %1 %2 { # %3").arg(FEAFeatureTagText(tag), name, FeatureTagDescription(tag)));
       IndentInc();
       open = true;
       openTag = tag;
