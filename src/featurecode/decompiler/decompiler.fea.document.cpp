@@ -99,7 +99,8 @@ QString TFEADecompiler::LanguageSystemText(const TOpenTypeFeatureLanguage* aLang
 
 void TFEADecompiler::WriteLanguageSystems() {
   WriteSectionTitle(QStringLiteral("Languagesystem definitions"));
-  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems) AddLine(LanguageSystemText(language));
+  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems)
+    if (!fUndeclared.count(language)) AddLine(LanguageSystemText(language));
   AddEmptyLine();
 }
 
@@ -203,6 +204,7 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
       continue;
     }
     if (pair->Lookups.empty() && pair->IncludeDefault && !defaultHasLookups(pair->Script) && !pair->Required) continue;
+    if (!pair->Declared && pair->Lookups.empty() && !pair->Required) continue;
     OpenScript(pair->Script);
     AddLine(QStringLiteral("language %1%2%3; # %4")
                 .arg(pair->Language.ToWideString().trimmed(),
@@ -210,7 +212,7 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
                      pair->Required ? QStringLiteral(" required") : QString(), LanguageTagDescription(pair->Language)));
     IndentInc();
     // exclude_dflt also drops what the block gave every language system.
-    if (!pair->IncludeDefault)
+    if (!pair->IncludeDefault && pair->Declared)
       for (TAbstractFeatureSetLookup* lookup : aUsage.MutualLookups) {
         AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
         WriteContinuations(lookup, true);
@@ -461,7 +463,8 @@ void TFEADecompiler::GlyphsPrepare() {
 
 void TFEADecompiler::GlyphsDecompileLanguagesystems(QString& aCode) {
   aCode.clear();
-  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems) aCode += LanguageSystemText(language) + QStringLiteral("\r\n");
+  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems)
+    if (!fUndeclared.count(language)) aCode += LanguageSystemText(language) + QStringLiteral("\r\n");
 }
 
 void TFEADecompiler::GlyphsDecompileMasters(QString& aCode) {

@@ -64,7 +64,7 @@ void TFEADecompiler::ResetLookupFlags() {
 void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
   const bool aalt = fActiveFeature == FeatureTag("aalt");
   for (TAbstractFeatureSetLookup* lookup : aLookups) {
-    if (aalt)
+    if (aalt && !fAaltByReference)
       fInline = TLookupExposure::leInlineSingle;
     else if (IsGlobal(lookup))
       fInline = TLookupExposure::leStandalone;
