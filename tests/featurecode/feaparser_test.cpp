@@ -79,6 +79,11 @@ TEST(FeaParser, MessagesCarryTheirTextAndPosition) {
       // The face counts two units, as the editor's columns do.
       {"after a non-BMP character", "lookup \xF0\x9F\x98\x80x { sub a by b; } A;", false,
        "[Error] (1: 28): Syntax error: Lookup label mismatch \"\xF0\x9F\x98\x80x\" \"A\""},
+      {"undefined lookup in aalt", "feature aalt { lookup NOPE; } aalt;", false,
+       "[Error] (1: 16): Syntax error: lookup name \"NOPE\" not defined"},
+      {"lookup block in aalt", "feature aalt { lookup X { sub a by b; } X; } aalt;", false,
+       "[Error] (1: 16): Syntax error: Lookup blocks cannot be placed inside aalt; define \"X\" outside and refer to "
+       "it"},
       {"replacement class of another size", "feature smcp { sub [a b] by [c d e]; } smcp;", false,
        "[Error] (1: 29): Syntax error: Expected a glyph class with 2 elements after \"by\", but found a glyph class "
        "with 3 elements"},
@@ -213,6 +218,27 @@ TEST(FeaParser, EmptyStatementsInTableAndParameterBlocks) {
     EXPECT_EQ(run.Changes, plain.Changes) << c.Source;
     EXPECT_EQ(stream(*run.Set), stream(*plain.Set)) << c.Source;
   }
+}
+
+// A lookup aalt names is its own where the file defines it, after other
+// lookups; its own rules still go into the lookups built ahead of all.
+TEST(FeaParser, AaltNamesLookupsWhereTheFileDefinesThem) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("languagesystem DFLT dflt;\n"
+                                                        "lookup FIRST { sub a by b; } FIRST;\n"
+                                                        "lookup ALT { sub c from [d e]; } ALT;\n"
+                                                        "feature aalt { lookup ALT; sub x by y; } aalt;\n"
+                                                        "feature liga { lookup FIRST; } liga;\n"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  std::vector<std::vector<std::string>> lookups;
+  for (const TAbstractFeatureSetLookup* lookup : run.Set->Lookups()) lookups.push_back(Rules(lookup));
+  EXPECT_EQ(lookups, (std::vector<std::vector<std::string>>{{"x -> y"}, {"a -> b"}, {"c -> d e"}}));
+  const TOpenTypeFeatureLanguage* dflt = run.Set->Scripts().FindByTag(ScriptTag("DFLT"))->DefaultLanguage();
+  const TOpenTypeFeature* aalt = dflt->Features().FindByTag(FeatureTag("aalt"));
+  ASSERT_NE(aalt, nullptr);
+  std::vector<std::vector<std::string>> own;
+  for (const TAbstractFeatureSetLookup* lookup : aalt->Lookups()) own.push_back(Rules(lookup));
+  EXPECT_EQ(own, (std::vector<std::vector<std::string>>{{"c -> d e"}, {"x -> y"}}));
 }
 
 TEST(FeaParser, MissingGlyphUnderTheOptionDropsOnlyItsRule) {

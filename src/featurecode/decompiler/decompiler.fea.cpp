@@ -578,7 +578,8 @@ void TFEADecompiler::CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage) 
 }
 
 void TFEADecompiler::CalcUsage(TFeatureUsage& aUsage) {
-  for (TOpenTypeFeatureLanguage* language : fLanguageSystems) ForceScriptLanguage(aUsage, language);
+  for (TOpenTypeFeatureLanguage* language : fLanguageSystems)
+    ForceScriptLanguage(aUsage, language)->Declared = !fUndeclared.count(language);
   std::stable_sort(aUsage.UsageList.begin(), aUsage.UsageList.end(), [](const auto& a, const auto& b) {
     return LanguagePairBefore(a->Script, a->Language, b->Script, b->Language);
   });
@@ -597,17 +598,32 @@ void TFEADecompiler::CalcUsage(TFeatureUsage& aUsage) {
     for (auto& pair : aUsage.UsageList) pair->Lookups.clear();
     return;
   }
-  for (TAbstractFeatureSetLookup* lookup : aUsage.UsageList.front()->Lookups) {
-    bool everywhere = true;
-    for (const auto& pair : aUsage.UsageList) everywhere = everywhere && Holds(pair->Lookups, lookup);
-    if (everywhere) aUsage.MutualLookups.push_back(lookup);
-  }
+  // The block's own lookups reach the declared language systems only: an
+  // undeclared one lists all of its lookups, and takes none from its
+  // script's default.
+  const TScriptLanguageUsage* first = nullptr;
+  for (const auto& pair : aUsage.UsageList)
+    if (pair->Declared && !first) first = pair.get();
+  if (first)
+    for (TAbstractFeatureSetLookup* lookup : first->Lookups) {
+      bool everywhere = true;
+      for (const auto& pair : aUsage.UsageList)
+        everywhere = everywhere && (!pair->Declared || Holds(pair->Lookups, lookup));
+      if (everywhere) aUsage.MutualLookups.push_back(lookup);
+    }
   for (auto& pair : aUsage.UsageList)
-    std::erase_if(pair->Lookups, [&](TAbstractFeatureSetLookup* l) { return Holds(aUsage.MutualLookups, l); });
+    if (pair->Declared)
+      std::erase_if(pair->Lookups, [&](TAbstractFeatureSetLookup* l) { return Holds(aUsage.MutualLookups, l); });
+    else if (!pair->IsDefault)
+      pair->IncludeDefault = false;
   for (const auto& defaults : aUsage.UsageList) {
     if (!defaults->IsDefault) continue;
     for (auto& pair : aUsage.UsageList) {
-      if (pair->IsDefault || !(pair->Script == defaults->Script)) continue;
+      if (pair->IsDefault || !(pair->Script == defaults->Script) || !pair->Declared) continue;
+      if (!defaults->Declared) {
+        pair->IncludeDefault = false;
+        continue;
+      }
       bool all = true;
       for (TAbstractFeatureSetLookup* lookup : defaults->Lookups) all = all && Holds(pair->Lookups, lookup);
       pair->IncludeDefault = all;
@@ -703,6 +719,19 @@ void TFEADecompiler::BuildGlobalLookups() {
     if (count == 0 && (calledByReverse.count(lookup) || standalone.count(lookup))) continue;
     AddGlobal(lookup, standalone);
   }
+  // aalt's lookups are the first of GSUB, or aalt names them.
+  for (const auto& usage : fFeaturesAll) {
+    if (usage->Feature != FeatureTag("aalt")) continue;
+    size_t position = 0;
+    for (const TAbstractFeatureSetLookup* lookup : lookups) {
+      if (lookup->IsGPOS()) continue;
+      if (position == usage->MutualLookups.size()) break;
+      if (!Holds(usage->MutualLookups, lookup)) fAaltByReference = true;
+      ++position;
+    }
+    if (fAaltByReference)
+      for (TAbstractFeatureSetLookup* lookup : usage->MutualLookups) AddGlobal(lookup, standalone);
+  }
   // A language written with exclude_dflt refers to its feature's mutual
   // lookups again, so they must have names.
   for (const auto& usage : fFeaturesAll)
@@ -746,6 +775,14 @@ void TFEADecompiler::AnalyseUsage() {
   std::stable_sort(fLanguageSystems.begin(), fLanguageSystems.end(), [](const auto* a, const auto* b) {
     return LanguagePairBefore(a->Parent()->Parent()->Tag(), a->Tag(), b->Parent()->Parent()->Tag(), b->Tag());
   });
+  const auto hasAalt = [](const TOpenTypeFeatureLanguage* aLanguage) {
+    for (const TOpenTypeFeature* feature : aLanguage->Features())
+      if (feature->Tag() == FeatureTag("aalt")) return true;
+    return false;
+  };
+  if (std::any_of(fLanguageSystems.begin(), fLanguageSystems.end(), hasAalt))
+    for (const TOpenTypeFeatureLanguage* language : fLanguageSystems)
+      if (!hasAalt(language)) fUndeclared.insert(language);
   std::stable_sort(fFeaturesAll.begin(), fFeaturesAll.end(),
                    [](const auto& a, const auto& b) { return a->LowestLookupId < b->LowestLookupId; });
   for (auto& usage : fFeaturesAll) CalcUsage(*usage);

@@ -6,6 +6,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "featurecode/decompiler/decompiler.fea.h"
+#include "featurecode/fea/fea.tokenizer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/ravl.system.h"
@@ -98,7 +99,8 @@ QString TFEADecompiler::LanguageSystemText(const TOpenTypeFeatureLanguage* aLang
 
 void TFEADecompiler::WriteLanguageSystems() {
   WriteSectionTitle(QStringLiteral("Languagesystem definitions"));
-  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems) AddLine(LanguageSystemText(language));
+  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems)
+    if (!fUndeclared.count(language)) AddLine(LanguageSystemText(language));
   AddEmptyLine();
 }
 
@@ -148,15 +150,18 @@ void TFEADecompiler::WriteFeatures() {
 
 void TFEADecompiler::WriteFeature(const TFeatureUsage& aUsage) {
   const QString tag = aUsage.Feature.ToWideString();
-  if (tag.trimmed() != tag && !tag.startsWith(tag.trimmed()))
-    AddWarning(QStringLiteral("Feature \"%1\" is written as %2: a feature file's tags do not begin with a blank")
-                   .arg(tag, tag.trimmed()));
-  AddLine(QStringLiteral("feature %1 { # %2").arg(tag.trimmed(), FeatureTagDescription(aUsage.Feature)));
+  const QString text = FEAFeatureTagText(aUsage.Feature);
+  TOpenTypeFeatureTagRec back;
+  if (!TryFEAFeatureTag(text, back) || !(back == aUsage.Feature))
+    AddWarning(QStringLiteral("Feature \"%1\" is written as %2, which reads back as \"%3\": a feature file's tags "
+                              "do not begin with a blank")
+                   .arg(tag, text, back.ToWideString()));
+  AddLine(QStringLiteral("feature %1 { # %2").arg(text, FeatureTagDescription(aUsage.Feature)));
   IndentInc();
   WriteFeatureBody(aUsage);
   IndentDec();
   CancelEmptyLine();
-  AddLine(QStringLiteral("} %1;").arg(tag.trimmed()));
+  AddLine(QStringLiteral("} %1;").arg(text));
   AddEmptyLine();
 }
 
@@ -199,6 +204,7 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
       continue;
     }
     if (pair->Lookups.empty() && pair->IncludeDefault && !defaultHasLookups(pair->Script) && !pair->Required) continue;
+    if (!pair->Declared && pair->Lookups.empty() && !pair->Required) continue;
     OpenScript(pair->Script);
     AddLine(QStringLiteral("language %1%2%3; # %4")
                 .arg(pair->Language.ToWideString().trimmed(),
@@ -206,7 +212,7 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
                      pair->Required ? QStringLiteral(" required") : QString(), LanguageTagDescription(pair->Language)));
     IndentInc();
     // exclude_dflt also drops what the block gave every language system.
-    if (!pair->IncludeDefault)
+    if (!pair->IncludeDefault && pair->Declared)
       for (TAbstractFeatureSetLookup* lookup : aUsage.MutualLookups) {
         AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
         WriteContinuations(lookup, true);
@@ -336,7 +342,7 @@ void TFEADecompiler::WriteFeatureVariation(TOpenTypeFeatureVariation* aVariation
     for (TAbstractFeatureSetLookup* lookup : collected) AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
     collected.clear();
     IndentDec();
-    AddLine(QStringLiteral("} %1;").arg(openTag.ToWideString()));
+    AddLine(QStringLiteral("} %1;").arg(FEAFeatureTagText(openTag)));
     AddEmptyLine();
     open = false;
   };
@@ -345,7 +351,7 @@ void TFEADecompiler::WriteFeatureVariation(TOpenTypeFeatureVariation* aVariation
     const TOpenTypeFeatureTagRec tag = substitution->FeatureFrom->Tag();
     if (!open || !(tag == openTag)) {
       close();
-      AddLine(QStringLiteral("variation %1 %2 { # %3").arg(tag.ToWideString(), name, FeatureTagDescription(tag)));
+      AddLine(QStringLiteral("variation %1 %2 { # %3").arg(FEAFeatureTagText(tag), name, FeatureTagDescription(tag)));
       IndentInc();
       open = true;
       openTag = tag;
@@ -457,7 +463,8 @@ void TFEADecompiler::GlyphsPrepare() {
 
 void TFEADecompiler::GlyphsDecompileLanguagesystems(QString& aCode) {
   aCode.clear();
-  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems) aCode += LanguageSystemText(language) + QStringLiteral("\r\n");
+  for (const TOpenTypeFeatureLanguage* language : fLanguageSystems)
+    if (!fUndeclared.count(language)) aCode += LanguageSystemText(language) + QStringLiteral("\r\n");
 }
 
 void TFEADecompiler::GlyphsDecompileMasters(QString& aCode) {

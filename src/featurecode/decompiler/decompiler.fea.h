@@ -78,6 +78,9 @@ struct TScriptLanguageUsage {
   bool IsDefault = false;
   bool IncludeDefault = true;
   bool Required = false;  // the feature is the language system's required one
+  // Declared by a languagesystem statement; an undeclared one gets the
+  // feature only from its own script and language statements.
+  bool Declared = true;
 };
 
 // One feature tag: a pair per language system and the lookups all of them use.
@@ -281,6 +284,13 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   TLocationLines fLocationLines;
   mutable int32_t fLocationReferences = 0;  // location names written into values
   std::vector<TOpenTypeFeatureLanguage*> fLanguageSystems;
+  // The language systems written without a languagesystem statement: those
+  // without aalt when others have it, since a file's aalt reaches every
+  // declared one.
+  std::set<const TOpenTypeFeatureLanguage*> fUndeclared;
+  // aalt names its lookups instead of holding their rules: a reader builds
+  // the rules into lookups ahead of all others, and these come later.
+  bool fAaltByReference = false;
   std::vector<std::unique_ptr<TFeatureUsage>> fFeaturesAll;
   std::vector<TOpenTypeFeatureTagRec> fFeaturesGPOS;
   std::vector<TOpenTypeFeatureTagRec> fFeaturesGSUB;

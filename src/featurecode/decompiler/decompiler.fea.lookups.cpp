@@ -1,6 +1,8 @@
 // The feature-file writer's lookup statements: blocks, lookupflag, mark
 // classes and the rules of every lookup kind.
 #include <algorithm>
+#include <memory>
+#include <set>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -62,7 +64,7 @@ void TFEADecompiler::ResetLookupFlags() {
 void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
   const bool aalt = fActiveFeature == FeatureTag("aalt");
   for (TAbstractFeatureSetLookup* lookup : aLookups) {
-    if (aalt)
+    if (aalt && !fAaltByReference)
       fInline = TLookupExposure::leInlineSingle;
     else if (IsGlobal(lookup))
       fInline = TLookupExposure::leStandalone;
@@ -226,12 +228,31 @@ void TFEADecompiler::CollectMarkClasses() {
       auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(lookup->SubTables().Items(s));
       if (!sub) continue;
       std::vector<TMarkClassDef*>& defs = fSubMarkClasses[sub];
-      // The subtable's mark classes: the pairs' anchor classes in order of first use.
-      std::vector<TAnchorClass*> anchorClasses;
+      // The subtable's mark classes: the pairs' anchor classes in the order
+      // the rules first name them, bases in glyph order (ligature
+      // components in turn), which is the order a reader of the file gives
+      // its pairs, so the next write lists them alike.
+      std::vector<TAnchorClass*> paired;
       for (const auto& pair : sub->Pairs())
-        if (pair->AnchorClass() &&
-            std::find(anchorClasses.begin(), anchorClasses.end(), pair->AnchorClass()) == anchorClasses.end())
-          anchorClasses.push_back(pair->AnchorClass());
+        if (pair->AnchorClass() && std::find(paired.begin(), paired.end(), pair->AnchorClass()) == paired.end())
+          paired.push_back(pair->AnchorClass());
+      std::vector<TAnchorClass*> anchorClasses;
+      const auto use = [&](TAnchorClass* aClass) {
+        if (std::find(anchorClasses.begin(), anchorClasses.end(), aClass) == anchorClasses.end())
+          anchorClasses.push_back(aClass);
+      };
+      for (TGlyphContainer* base : SortedGlyphs(sub->Base())) {
+        int32_t components = 1;
+        if (type == 6)
+          for (TAnchorClass* anchorClass : paired)
+            if (TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass))
+              components = std::max(components, set->AnchorsLayers().MaxComponents());
+        for (int32_t c = 0; c < components; ++c)
+          for (TAnchorClass* anchorClass : paired)
+            if (TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass))
+              if (set->AnchorsLayers().ContainsAnchor(c)) use(anchorClass);
+      }
+      for (TAnchorClass* anchorClass : paired) use(anchorClass);
       const std::vector<TGlyphContainer*> marks = SortedGlyphs(sub->Mark());
       for (TAnchorClass* anchorClass : anchorClasses) {
         if (anchorClass->Name().startsWith(QLatin1Char('#'))) continue;
@@ -261,6 +282,14 @@ void TFEADecompiler::CollectMarkClasses() {
     }
     if (type != 6) SplitClashingMarkClasses(lookup);
   }
+  // A class whose marks clashed went into its parts: written as well, its
+  // lines would define a class no rule names, which the next reader keeps
+  // as a plain glyph class.
+  std::set<const TMarkClassDef*> used;
+  for (const auto& entry : fSubMarkClasses) used.insert(entry.second.begin(), entry.second.end());
+  for (const auto& entry : fContinuations)
+    for (const TContinuation& continuation : entry.second) used.insert(continuation.Def);
+  std::erase_if(fMarkClasses, [&](const std::unique_ptr<TMarkClassDef>& aDef) { return !used.count(aDef.get()); });
 }
 
 void TFEADecompiler::SplitClashingMarkClasses(TAbstractFeatureSetLookup* aLookup) {

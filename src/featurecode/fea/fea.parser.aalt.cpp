@@ -5,6 +5,7 @@
 
 #include "document/glyphcontainer.h"
 #include "featurecode/fea/fea.parser.h"
+#include "featurecode/otlf/otlf.compiler.utils.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
@@ -142,6 +143,9 @@ void TFEAParser::ParseAaltFeature(TFEAToken* aTagToken) {
       case K::kwinclude:
         ParseInclude();
         break;
+      case K::kwlookup:
+        ParseAaltLookupReference();
+        break;
       case K::kwmarkClass:
         ParseMarkClass();
         break;
@@ -156,6 +160,25 @@ void TFEAParser::ParseAaltFeature(TFEAToken* aTagToken) {
         Errors().RaiseUnExpectError(t);
     }
   }
+}
+
+// A lookup the block names is the feature's own, where the file defines
+// it: a writer keeps the lookup order of a font whose alternates come after
+// other substitutions.
+void TFEAParser::ParseAaltLookupReference() {
+  TFEAToken* statement = Pivot();
+  Step();
+  const QString label = ReadName();
+  if (!fWalker.NextIfType(T::ttSemicolon))
+    Errors().RaiseSyntaxError(statement, QStringLiteral("Lookup blocks cannot be placed inside aalt; define \"%s\" "
+                                                        "outside and refer to it"),
+                              {label});
+  TAbstractFeatureSetLookup* lookup = LookupByName(label);
+  if (!lookup) Errors().RaiseSyntaxError(statement, QStringLiteral("lookup name \"%s\" not defined"), {label});
+  const auto* placeholder = dynamic_cast<const TCompilerLookup*>(lookup);
+  if (placeholder && placeholder->CompilerLookupType() == TCompilerLookupType::cltEmpty) return;
+  EnsureData(lookup, statement)->SetRefToken(statement);
+  if (!fAaltFeature->Lookups().Contains(lookup)) fAaltFeature->Lookups().Add(lookup);
 }
 
 void TFEAParser::ParseAaltSubstitution() {

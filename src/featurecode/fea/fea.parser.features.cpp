@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "featurecode/fea/fea.tokenizer.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otspec.tagstrings.h"
 
@@ -129,7 +130,7 @@ TOpenTypeFeatureTagRec TFEAParser::ReadFeatureTag() {
   TFEAToken* t = Pivot();
   if (!IsType(t, T::ttIdentifier) && !IsKeyword(t, K::kwmark)) Errors().RaiseUnExpectError(t);
   TOpenTypeFeatureTagRec tag;
-  if (!TryStrToFeatureTag(t->Value(), tag))
+  if (!TryFEAFeatureTag(t->Value(), tag))
     Errors().RaiseSyntaxError(t, QStringLiteral("\"%s\" is not a valid <feature tag> identifier"), {t->Value()});
   return tag;
 }

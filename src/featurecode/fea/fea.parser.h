@@ -279,6 +279,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void CollectAaltLookup(TAbstractFeatureSetLookup* aLookup);
   void ParseAaltFeature(TFEAToken* aTagToken);
   void ParseAaltSubstitution();
+  void ParseAaltLookupReference();
   void FinishAalt();
 
   // ---- table blocks (fea.parser.tables.cpp)

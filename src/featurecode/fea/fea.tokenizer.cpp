@@ -179,4 +179,20 @@ bool IsValidFEAName(const QString& aText) {
   return true;
 }
 
+namespace {
+
+constexpr TOpenTypeFeatureTagRec kRequiredFeatureTag = FeatureTag(" RQD");
+
+}  // namespace
+
+QString FEAFeatureTagText(TOpenTypeFeatureTagRec aTag) { return aTag.ToWideString().trimmed(); }
+
+bool TryFEAFeatureTag(const QString& aText, TOpenTypeFeatureTagRec& aTag) {
+  if (aText == FEAFeatureTagText(kRequiredFeatureTag)) {
+    aTag = kRequiredFeatureTag;
+    return true;
+  }
+  return TryStrToFeatureTag(aText, aTag);
+}
+
 }  // namespace qm

@@ -5,6 +5,7 @@
 // punctuation or a keyword is an identifier for the parser to read.
 #include "featurecode/fea/fea.tokens.h"
 #include "featurecode/framework/tokenizer.h"
+#include "fontdata/otspec.features.h"
 
 namespace qm {
 
@@ -61,5 +62,10 @@ bool IsFEAKeyword(const QString& aName);
 // A tag or label: 1 to 63 characters, the first a full stop, an underscore or
 // an ASCII letter, the others ASCII letters, digits or one of *+-.^_|~\.
 bool IsValidFEAName(const QString& aText);
+// Feature tags as a feature file spells them. A tag there has no leading
+// blank, so the conventional tag of a required feature, " RQD", is written
+// RQD and RQD reads back as " RQD"; other tags lose their blanks.
+QString FEAFeatureTagText(TOpenTypeFeatureTagRec aTag);
+bool TryFEAFeatureTag(const QString& aText, TOpenTypeFeatureTagRec& aTag);
 
 }  // namespace qm

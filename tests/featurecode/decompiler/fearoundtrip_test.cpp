@@ -21,7 +21,10 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "tables/opentypeimporter.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 
 using namespace qm;
 
@@ -184,6 +187,111 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaNames,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
                                            "@FIXTURES@/fea/decompiler/arabic.ttf"));
+
+namespace {
+
+QString WriteFea(TOpenTypeFeatureSet& aSet) {
+  return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aSet, QStringLiteral("Test"), QString());
+}
+
+// Per language system its required feature's tag and whether it has aalt.
+QStringList LanguageSystemFacts(TOpenTypeFeatureSet& aSet) {
+  QStringList facts;
+  for (TOpenTypeFeatureScript* script : aSet.Scripts()) {
+    std::vector<TOpenTypeFeatureLanguage*> languages{script->DefaultLanguage()};
+    for (TOpenTypeFeatureLanguage* language : script->Languages()) languages.push_back(language);
+    for (const TOpenTypeFeatureLanguage* language : languages) {
+      if (!language) continue;
+      bool aalt = false;
+      for (const TOpenTypeFeature* feature : language->Features()) aalt = aalt || feature->Tag() == FeatureTag("aalt");
+      const TOpenTypeFeature* required = language->RequiredFeature();
+      facts << QStringLiteral("%1 %2: required \"%3\"%4")
+                   .arg(script->Tag().ToString(), language->IsDefault() ? QStringLiteral("dflt") : language->Tag().ToWideString(),
+                        required ? required->Tag().ToWideString() : QString(), aalt ? QStringLiteral(", aalt") : QString());
+    }
+  }
+  facts.sort();
+  return facts;
+}
+
+QStringList MarkClassLines(const QString& aText) {
+  QStringList lines;
+  for (const QString& line : aText.split(QLatin1Char('\n')))
+    if (line.trimmed().startsWith(QStringLiteral("markClass "))) lines << line.trimmed();
+  lines.sort();
+  return lines;
+}
+
+// Empty when both texts are the same, else their first differing line.
+std::string FirstDifference(const QString& aA, const QString& aB) {
+  const QStringList a = aA.split(QStringLiteral("\r\n")), b = aB.split(QStringLiteral("\r\n"));
+  for (int i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const QString x = i < a.size() ? a[i] : QStringLiteral("<end>"), y = i < b.size() ? b[i] : QStringLiteral("<end>");
+    if (x != y) return QStringLiteral("line %1:\n  %2\n  %3").arg(i + 1).arg(x.left(300), y.left(300)).toStdString();
+  }
+  return {};
+}
+
+}  // namespace
+
+// DejaVu Sans written, compiled onto the font with its layout removed and
+// written again, three times: the texts from the first compile on are the
+// same (the mark classes of a subtable in the order its rules name them, a
+// class that clashing marks split into parts not written as well); the
+// required feature keeps its tag " RQD" and aalt stays in the language
+// systems that had it, also where its lookups come after others; every
+// feature shapes as in the source (hb-shape), in a language without aalt
+// too.
+TEST(FeaCycles, ACompiledFileWritesBackItsOwnText) {
+  const char* kSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  TFontContainer doc;
+  QString source;
+  if (!ImportCase(kSource, doc, source)) GTEST_SKIP() << kSource << " is not installed";
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString empty = dir.filePath(QStringLiteral("empty")), stripped = dir.filePath(QStringLiteral("stripped.ttf"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString spliced = RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/otl_roundtrip.py"), QStringLiteral("splice"), source,
+                                     stripped, QStringLiteral("GSUB=") + empty, QStringLiteral("GPOS=") + empty,
+                                     QStringLiteral("GDEF=") + empty});
+  ASSERT_TRUE(QFileInfo::exists(stripped)) << spliced.toStdString();
+  const QStringList facts = LanguageSystemFacts(doc.FeatureSet());
+  ASSERT_TRUE(facts.contains(QStringLiteral("DFLT dflt: required \" RQD\""))) << facts.join(QLatin1Char('\n')).toStdString();
+  QStringList texts{WriteFea(doc.FeatureSet())};
+  const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.ttf"));
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    TFontContainer cycle;
+    QString shown;
+    ASSERT_TRUE(ImportCase(qPrintable(stripped), cycle, shown));
+    TOpenTypeCompiler compiler(&cycle.FeatureSet());
+    compiler.SetFontContainer(&cycle);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, texts.back(), result);
+    ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+    cycle.BeginUpdate();
+    compiler.TakeDocumentChanges().Apply(cycle);
+    cycle.FeatureSet().AssignQM14(*result);
+    cycle.EndUpdate();
+    EXPECT_EQ(LanguageSystemFacts(cycle.FeatureSet()), facts);
+    texts << WriteFea(cycle.FeatureSet());
+    if (round == 1) {
+      TCustomTTFExportOptions options;
+      TOpenTypeExporter(cycle, options).ExportToFile(rebuilt);
+    }
+  }
+  EXPECT_EQ(MarkClassLines(texts[1]), MarkClassLines(texts[0]));
+  EXPECT_EQ(FirstDifference(texts[1], texts[2]), "");
+  EXPECT_EQ(FirstDifference(texts[1], texts[3]), "");
+  // Catalan (latn CAT) has no aalt; Serbian is a Cyrillic language.
+  for (const QString& options : {QString(), QStringLiteral("--language=ca"), QStringLiteral("--language=sr")}) {
+    SCOPED_TRACE(options.toStdString());
+    QStringList arguments{QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/shape_features.py"), source, rebuilt};
+    if (!options.isEmpty()) arguments << options;
+    EXPECT_EQ(RunPython(arguments).trimmed().toStdString(), "OK");
+  }
+}
 
 namespace {
 

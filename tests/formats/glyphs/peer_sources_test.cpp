@@ -43,8 +43,10 @@ class GlyphsPeerSources : public qmtest::FontDataSuite {
     ASSERT_EQ(compiler.CompileStatus(), TCompileStatus::csSucceeded) << aPath.toStdString();
   }
   // hb-shape of each text on the program's export of the document, glyphs
-  // by their names, as hb-shape gives them for the peer's build.
-  static void ExpectShapingAsFontmake(TFontContainer& aFont, const QString& aName, const QJsonObject& aShaping) {
+  // by their names, as hb-shape gives them for the peer's build (with the
+  // options given, a location).
+  static void ExpectShapingAsFontmake(TFontContainer& aFont, const QString& aName, const QJsonObject& aShaping,
+                                      const QStringList& aOptions = {}) {
     const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
     if (shaper.isEmpty()) GTEST_SKIP() << "hb-shape is missing";
     ASSERT_FALSE(aShaping.isEmpty()) << "run tests/fixtures/glyphs/make_peer_sources.py";
@@ -55,7 +57,9 @@ class GlyphsPeerSources : public qmtest::FontDataSuite {
     for (const QString& text : aShaping.keys()) {
       SCOPED_TRACE(text.toStdString());
       QString output;
-      ASSERT_EQ(qmtest::RunProgram(shaper, {QStringLiteral("--no-clusters"), path, text}, &output), 0);
+      ASSERT_EQ(qmtest::RunProgram(shaper, QStringList{QStringLiteral("--no-clusters")} + aOptions + QStringList{path, text},
+                                   &output),
+                0);
       EXPECT_EQ(output.trimmed(), aShaping[text].toString());
     }
   }
@@ -68,6 +72,22 @@ TEST_F(GlyphsPeerSources, KerningExceptionsApplyAsFontmakeBuildsThem) {
   Load(font, kFixtures + QStringLiteral("kerning_groups.glyphs"));
   ExpectShapingAsFontmake(font, QStringLiteral("kerning_groups"),
                           Expected(QStringLiteral("kerning_groups.glyphs"))[QStringLiteral("shaping")].toObject());
+}
+
+// Exceptions that one of two kerning masters has: the other applies its
+// own kerning to the pair (Lcaron V: -97 at Light from @MMK_L_L V, -11 at
+// Black), as fontmake builds it; between them and at a master without any
+// kerning the value is interpolated.
+TEST_F(GlyphsPeerSources, AnExceptionOfOneMasterTakesTheOthersOwnKerning) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("kerning_one_master.glyphs"));
+  const QJsonObject locations = Expected(QStringLiteral("kerning_one_master.glyphs"))[QStringLiteral("shaping")].toObject();
+  ASSERT_EQ(locations.size(), 4) << "run tests/fixtures/glyphs/make_peer_sources.py";
+  for (const QString& location : locations.keys()) {
+    SCOPED_TRACE(location.toStdString());
+    ExpectShapingAsFontmake(font, QStringLiteral("kerning_one_master"), locations[location].toObject(),
+                            {QStringLiteral("--variations=") + location});
+  }
 }
 
 // Moved, scaled and nested composites, one over a mark, one of two bases
