@@ -14,6 +14,8 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "formats/ufo/designspaceimporter.h"
 #include "layout/featureset.h"
@@ -515,5 +517,67 @@ TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
       for (const QJsonValue& i : vf[2].toArray()) want << i.toString();
       EXPECT_EQ(instances, want);
     }
+  }
+}
+
+namespace {
+
+QString DesignspacePeerCaseFolder(QString& aSkip) {
+  static QString folder, skip;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    folder = qmtest::OutputPath(QStringLiteral("dspeercases"));
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_designspace_peer_cases.py"), folder, skip);
+    if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
+      skip = QStringLiteral("make_designspace_peer_cases.py made no fixtures");
+  }
+  aSkip = skip;
+  return folder;
+}
+
+// fvar's axes and named instances of a font, as fontTools reads them.
+QJsonObject FvarFacts(const QString& aFont) {
+  QString output;
+  if (qmtest::RunProgram(qmtest::kPython,
+                         {qmtest::FixturePath(QStringLiteral("ufo/make_designspace_peer_cases.py")),
+                          QStringLiteral("--facts"), aFont},
+                         &output) != 0)
+    return {{QStringLiteral("error"), output}};
+  return QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
+}
+
+}  // namespace
+
+// A designspace whose axis has an English <labelname>, with a
+// <variable-fonts> element: each variable font it defines has the axes and
+// named instances ufo2ft builds into it, the axis named by its English label.
+TEST(DesignSpacePeerCases, VariableFontsKeepTheAxesUfo2ftGivesThem) {
+  QString skip;
+  const QString folder = DesignspacePeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  const QJsonObject oracle = QJsonDocument::fromJson(qmtest::ReadFile(folder + QStringLiteral("/Named.json"))).object();
+  ASSERT_EQ(oracle.size(), 2);
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(folder + QStringLiteral("/Named/Named.designspace"), font), QString());
+  const QString out = qmtest::TestOutputPath(QStringLiteral("named-vf"));
+  QDir(out).removeRecursively();
+  QDir().mkpath(out);
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  TOpenTypeExporter exporter(font, options);
+  exporter.ExportToFolder(out);
+  EXPECT_EQ(exporter.Warnings(), QStringList());
+  for (const QString& name : oracle.keys()) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = out + QLatin1Char('/') + name + options.FileExtension();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QJsonObject ours = FvarFacts(path);
+    for (const char* fact : {"axes", "instances"})
+      EXPECT_EQ(QJsonDocument(ours.value(QLatin1String(fact)).toArray()).toJson(QJsonDocument::Compact).toStdString(),
+                QJsonDocument(oracle.value(name).toObject().value(QLatin1String(fact)).toArray())
+                    .toJson(QJsonDocument::Compact)
+                    .toStdString())
+          << fact;
   }
 }
