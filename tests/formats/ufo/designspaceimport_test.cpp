@@ -581,3 +581,37 @@ TEST(DesignSpacePeerCases, VariableFontsKeepTheAxesUfo2ftGivesThem) {
           << fact;
   }
 }
+
+// Masters whose "S.closed" has one contour in one and two in the other:
+// ufo2ft refuses the document; the export writes the glyph without
+// variations and says which glyph, which master and how it differs, the
+// compatible glyph keeping its variations.
+TEST(DesignSpacePeerCases, IncompatibleMastersAreNamedByTheExport) {
+  QString skip;
+  const QString folder = DesignspacePeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  const QJsonObject oracle =
+      QJsonDocument::fromJson(qmtest::ReadFile(folder + QStringLiteral("/Incompatible.json"))).object();
+  EXPECT_EQ(oracle.value(QStringLiteral("error")).toString(), QStringLiteral("fonts contains incompatible glyphs: 'S.closed'"));
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(folder + QStringLiteral("/Incompatible/Incompatible.designspace"), font), QString());
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  TOpenTypeExporter exporter(font, options);
+  const QString path = qmtest::TestOutputPath(QStringLiteral("incompatible.ttf"));
+  exporter.ExportToFile(path);
+  EXPECT_EQ(exporter.Warnings(),
+            QStringList{QStringLiteral("The masters of glyph \"S.closed\" are not compatible (Bold: 2 contours, the "
+                                       "default master 1); it is written without variations.")});
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys; from fontTools.ttLib import TTFont; "
+                                               "v = TTFont(sys.argv[1])['gvar'].variations; "
+                                               "print(sorted(g for g in v if v[g]))"),
+                                path},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("['S']"));
+}
