@@ -11,6 +11,8 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <map>
+#include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -42,19 +44,24 @@ using namespace qm;
 
 namespace {
 
-QString FamilyFolder(QString& aSkip) {
-  static QString folder, skip;
-  static bool made = false;
-  if (!made) {
-    made = true;
-    folder = qmtest::OutputPath(QStringLiteral("dsfixtures"));
-    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_fixtures.py"), folder, skip);
+// The fixtures a committed script makes into a folder, once per test program.
+QString ScriptFolder(const char* aScript, const char* aFolder, QString& aSkip) {
+  static std::map<QString, std::pair<QString, QString>> made;  // by script: the folder and the skip
+  const QString script = QString::fromLatin1(aScript);
+  auto found = made.find(script);
+  if (found == made.end()) {
+    const QString folder = qmtest::OutputPath(QString::fromLatin1(aFolder));
+    QString skip;
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/") + script, folder, skip);
     if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
-      skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
+      skip = script + QStringLiteral(" made no fixtures");
+    found = made.emplace(script, std::make_pair(folder, skip)).first;
   }
-  aSkip = skip;
-  return folder;
+  aSkip = found->second.second;
+  return found->second.first;
 }
+
+QString FamilyFolder(QString& aSkip) { return ScriptFolder("make_ufo_fixtures.py", "dsfixtures", aSkip); }
 
 std::vector<double> Values(const TVarCoordinates& aCoordinates) {
   std::vector<double> result;
@@ -523,17 +530,7 @@ TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
 namespace {
 
 QString DesignspacePeerCaseFolder(QString& aSkip) {
-  static QString folder, skip;
-  static bool made = false;
-  if (!made) {
-    made = true;
-    folder = qmtest::OutputPath(QStringLiteral("dspeercases"));
-    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_designspace_peer_cases.py"), folder, skip);
-    if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
-      skip = QStringLiteral("make_designspace_peer_cases.py made no fixtures");
-  }
-  aSkip = skip;
-  return folder;
+  return ScriptFolder("make_designspace_peer_cases.py", "dspeercases", aSkip);
 }
 
 // fvar's axes and named instances of a font, as fontTools reads them.

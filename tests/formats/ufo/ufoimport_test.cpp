@@ -1132,45 +1132,36 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
             << ", ufo2ft's " << QJsonDocument(QJsonObject{{fact, oracle.value(fact)}}).toJson(QJsonDocument::Compact).toStdString();
     };
     compareFacts(path);
-    if (c.ThroughUfo) {
-      SCOPED_TRACE("the UFO written from the import");
-      const QString source = folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name));
-      const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-written.ufo"));
-      QDir(written).removeRecursively();
-      TUFOExporter().ExportToFolder(font, font.FontMasters().DefaultMaster(), written);
-      compareFacts(written);
-      // Every glyph's anchors, names and places, as ufoLib2 reads them.
-      QStringList anchors;
+    const bool blues = c.Facts.contains(QStringLiteral("blues"));
+    if (!c.ThroughUfo && !blues) continue;
+    // A UFO written from the import, read by ufoLib2 beside its source: aRead
+    // says what of the font f the two must share.
+    const QString source = folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name));
+    const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-written.ufo"));
+    const auto sameThroughUfoLib2 = [&](const char* aRead) {
+      QStringList read;
       for (const QString& ufo : {source, written}) {
         ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
                                      {QStringLiteral("-c"),
-                                      QStringLiteral("import sys, ufoLib2; f = ufoLib2.Font.open(sys.argv[1]); "
-                                                     "print(sorted((g.name, a.name, a.x, a.y) for g in f for a in g.anchors))"),
+                                      QStringLiteral("import sys, ufoLib2; f = ufoLib2.Font.open(sys.argv[1]); print(%1)")
+                                          .arg(QLatin1String(aRead)),
                                       ufo},
                                      &output),
                   0)
             << output.toStdString();
-        anchors << output.trimmed();
+        read << output.trimmed();
       }
-      EXPECT_EQ(anchors[1].toStdString(), anchors[0].toStdString());
-    }
-    if (!c.Facts.contains(QStringLiteral("blues"))) continue;
-    // A UFO written from the import holds the arrays its source gave, as ufoLib2 reads them.
-    const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-again.ufo"));
+      EXPECT_EQ(read[1].toStdString(), read[0].toStdString()) << aRead;
+    };
+    QDir(written).removeRecursively();
     TUFOExporter().ExportToFolder(font, font.FontMasters().DefaultMaster(), written);
-    QStringList blues;
-    for (const QString& ufo : {folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name)), written}) {
-      ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("import sys, ufoLib2; i = ufoLib2.Font.open(sys.argv[1]).info; "
-                                                   "print(i.postscriptBlueValues or [], i.postscriptOtherBlues or [])"),
-                                    ufo},
-                                   &output),
-                0)
-          << output.toStdString();
-      blues << output.trimmed();
+    if (c.ThroughUfo) {
+      SCOPED_TRACE("the UFO written from the import");
+      compareFacts(written);
+      sameThroughUfoLib2("sorted((g.name, a.name, a.x, a.y) for g in f for a in g.anchors)");
     }
-    EXPECT_EQ(blues[1], blues[0]);
+    // The arrays its source gave.
+    if (blues) sameThroughUfoLib2("f.info.postscriptBlueValues or [], f.info.postscriptOtherBlues or []");
   }
 }
 
