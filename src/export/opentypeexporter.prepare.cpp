@@ -335,10 +335,9 @@ void TOpenTypeExporter::ForceNotdef() {
   if (named >= 0 && IsGlyphExported(*copy.Items(named))) {
     notdef = copy.Items(named);
     if (named != 0) copy.MoveGlyph(named, 0);
-  } else if (!copy.Items(0)->IsMapped() && IsGlyphExported(*copy.Items(0))) {
-    // Only an unencoded glyph may stand in: an encoded one keeps its characters.
-    notdef = copy.Items(0);
   } else {
+    // No other glyph stands in, not even an unencoded first one: it keeps
+    // its name and outline, as ufo2ft keeps it.
     notdef = copy.InsertGlyph(0);
     // A new glyph is empty; it takes half an em on every master.
     TFontMasters& masters = copy.FontMasters();

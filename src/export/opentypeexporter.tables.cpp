@@ -50,6 +50,7 @@
 #include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
 #include "tables/tablegasp.h"
+#include "tables/tablegvar.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -956,7 +957,12 @@ void TOpenTypeExporter::BuildVariationTables() {
     DoProgress(activity + QStringLiteral(".."), 54);
     AddVariationTable(fFontTables, copy, "fvar");
     DoProgress(activity + QStringLiteral("..."), 58);
-    if (IsTrueType()) AddVariationTable(fFontTables, copy, "gvar");
+    if (IsTrueType()) {
+      // Written here, not by its row: it names the glyphs left without variations.
+      auto gvar = std::make_unique<TStreamTable>(TTag("gvar"));
+      TTableGvar::Write(copy, gvar->Stream(), &fWarnings);
+      fFontTables.Add(std::move(gvar));
+    }
     DoProgress(activity + QStringLiteral("...."), 62);
     // TrueType fonts too: shapers take advances from HVAR where it exists,
     // and the source's may differ from its phantom points.

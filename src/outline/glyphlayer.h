@@ -585,4 +585,9 @@ class TGlyphLayerList : public std::vector<TBaseGlyphLayer*> {
 
 TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer);
 
+// What a compatibility issue of a master layer says, as the validation
+// report and the export's warnings give it.
+QString CompatibilityIssueText(TLayerCompatibilityIssue aIssue);
+QString ExtendedCompatibilityIssueText(TLayerCompatibilityIssueExtended aIssue);
+
 }  // namespace qm

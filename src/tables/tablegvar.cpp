@@ -12,7 +12,12 @@
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/threading.parallel.h"
+#include "geometry/geometry.contourlist.h"
+#include "geometry/outlinecontours.h"
+#include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "tables/variationtables.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layerinterpolators.h"
@@ -61,6 +66,42 @@ void LoadGlyphVariations(TStream& aStream, TFontContainer& aFont, TGlyphVariatio
   }
 }
 
+// How a master layer's outline differs from the default master's: the
+// contours or their points counted, else what the compatibility check says.
+QString HowOutlinesDiffer(TGlyphLayerNew& aLayer, TGlyphLayerNew& aDefault) {
+  const TOutlineContours& ours = aLayer.Outline().Elements().OutlineContours();
+  const TOutlineContours& theirs = aDefault.Outline().Elements().OutlineContours();
+  if (ours.Count() != theirs.Count())
+    return QStringLiteral("%1 contours, the default master %2").arg(ours.Count()).arg(theirs.Count());
+  for (int i = 0; i < ours.Count(); ++i)
+    if (ours[i].Count() != theirs[i].Count())
+      return QStringLiteral("contour %1 of %2 points, the default master's of %3")
+          .arg(i + 1)
+          .arg(ours[i].Count())
+          .arg(theirs[i].Count());
+  QStringList how;
+  for (const TLayerCompatibilityIssue issue : aLayer.CompatibilityIssues())
+    if (issue != TLayerCompatibilityIssue::lciOutlines) how << CompatibilityIssueText(issue).toLower();
+  if (how.isEmpty()) how << CompatibilityIssueText(TLayerCompatibilityIssue::lciOutlines).toLower();
+  return how.join(QStringLiteral(", "));
+}
+
+// Why glyph aGlyph's masters cannot be joined: each master layer whose
+// outline differs from the default one, with how it differs.
+QString UnjoinedMasters(TFontContainer& aFont, TGlyphContainer& aGlyph) {
+  QStringList masters;
+  TGlyphLayerMaster* main = aGlyph.Layers().DefaultMaster();
+  for (const auto& layer : aGlyph.Layers()) {
+    if (!main || layer->LayerKind() != TGlyphLayerKind::glkMaster ||
+        !layer->CompatibilityIssues().Contains(TLayerCompatibilityIssue::lciOutlines))
+      continue;
+    masters << QStringLiteral("%1: %2").arg(aFont.GetLayerName(layer->BaseLayer()), HowOutlinesDiffer(*layer, *main));
+  }
+  // Compatible layers whose deltas still do not rebuild the master.
+  if (masters.isEmpty()) masters << QStringLiteral("the deltas do not rebuild every master");
+  return masters.join(QStringLiteral("; "));
+}
+
 }  // namespace
 
 TTableGvar::TTableGvar(const TTag& aTableTag) : TStreamTable(aTableTag) { CheckTableTag("TTableGvar", aTableTag, "gvar"); }
@@ -87,7 +128,7 @@ void TTableGvar::Read(TStream& aStream, TFontContainer& aFont, TGlyphVariations&
   LoadGlyphVariations(aStream, aFont, aInto, aStream.Size(), start + dataArrayOffset, (flags & 1) != 0, shared);
 }
 
-void TTableGvar::Write(TFontContainer& aFont, TStream& aStream) {
+void TTableGvar::Write(TFontContainer& aFont, TStream& aStream, QStringList* aWarnings) {
   const uint16_t axisCount = uint16_t(UsedAxes(aFont.VariationAxes()).size());
   TVarTuples shared;
   TOffsets offsets;
@@ -101,12 +142,15 @@ void TTableGvar::Write(TFontContainer& aFont, TStream& aStream) {
   // written, they were most of the export's memory.
   std::vector<TPreparedGlyphVariations> prepared(static_cast<size_t>(glyphs));
   std::vector<std::exception_ptr> failures(static_cast<size_t>(glyphs));
+  std::vector<char> unjoined(static_cast<size_t>(glyphs), 0);
   ParallelForPinned(glyphs, kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
     for (int64_t g = aBegin; g < aEnd; ++g) {
       try {
         TGlyphLayers& layers = aFont.Items(int32_t(g))->Layers();
-        if (TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers))
+        if (TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers)) {
+          unjoined[size_t(g)] = !interpolator->Headers().FullyCompatible();
           prepared[size_t(g)] = interpolator->Headers().PrepareVariations();
+        }
         layers.InvalidateInstance();
       } catch (...) {
         failures[size_t(g)] = std::current_exception();
@@ -120,6 +164,12 @@ void TTableGvar::Write(TFontContainer& aFont, TStream& aStream) {
   int64_t end = 0;
   for (int32_t g = 0; g < glyphs; ++g) {
     if (failures[size_t(g)]) std::rethrow_exception(failures[size_t(g)]);
+    if (unjoined[size_t(g)] && aWarnings) {
+      TGlyphContainer& glyph = *aFont.Items(g);
+      *aWarnings << QStringLiteral("The masters of glyph \"%1\" are not compatible (%2); it is written without "
+                                   "variations.")
+                        .arg(glyph.Name(), UnjoinedMasters(aFont, glyph));
+    }
     prepared[size_t(g)].TakeSharedTuples(shared);
     end += prepared[size_t(g)].Size();
     if (end > std::numeric_limits<int32_t>::max())

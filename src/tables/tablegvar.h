@@ -2,6 +2,8 @@
 // The 'gvar' table: the glyph variation data, read into each glyph's tuple
 // variation headers (which the variation import turns into masters and
 // layers) and written from the export copy's glyph layer interpolators.
+#include <QStringList>
+
 #include <cstdint>
 
 #include "fontdata/tablebase.h"
@@ -21,8 +23,11 @@ class TTableGvar : public TStreamTable {
   // warning.
   static void Read(TStream& aStream, TFontContainer& aFont, TGlyphVariations& aInto);
   // The glyphs' deltas worked out on the worker threads, the shared tuples
-  // numbered in glyph order.
-  static void Write(TFontContainer& aFont, TStream& aStream);
+  // numbered in glyph order. A glyph whose masters the deltas cannot join is
+  // written without variations, and aWarnings, when given, names it with the
+  // masters that differ and how.
+  static void Write(TFontContainer& aFont, TStream& aStream) { Write(aFont, aStream, nullptr); }
+  static void Write(TFontContainer& aFont, TStream& aStream, QStringList* aWarnings);
 };
 
 }  // namespace qm

@@ -279,13 +279,17 @@ TEST_F(Export, NoExportedGlyphFailsWithItsMessage) {
   }
 }
 
-TEST_F(Export, NotdefReusesOnlyAnUnencodedExportedFirstGlyph) {
+// Only a glyph of that name is .notdef: a first glyph of another name keeps
+// its name and outline behind a new one, as ufo2ft builds it.
+TEST_F(Export, NotdefIsMadeBeforeAFirstGlyphOfAnotherName) {
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  {  // an unencoded first glyph becomes .notdef
+  {  // an unencoded first glyph keeps its place behind a new .notdef
     qmtest::Edit(doc, [&] { doc.Items(0)->SetName(QStringLiteral("first")); });
     TFontContainer back;
     Import(back, qmtest::ExportToBytes(doc, options));
-    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "B", "space"}));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "first", "A", "B", "space"}));
+    EXPECT_EQ(back.Items(1)->Layers().DefaultMaster()->Outline().Elements().Count(),
+              doc.Items(0)->Layers().DefaultMaster()->Outline().Elements().Count());
   }
   {  // an encoded first glyph keeps its place behind a new .notdef
     doc.BeginUpdate();

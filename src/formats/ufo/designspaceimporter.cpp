@@ -504,7 +504,13 @@ void TDesignSpaceImporter::ReadVariableFonts(const QDomElement& aFonts) {
     const QDomElement subsets = element.firstChildElement(QStringLiteral("axis-subsets"));
     for (const QDomElement& s : Children(subsets, "axis-subset")) {
       TVFSubset* subset = font->AddSubset();
-      subset->SetName(RequireAttribute(s, QStringLiteral("name")));
+      // The subset names its axis by the axis's name; the document knows the
+      // axis by its label (an English <labelname> replaces the name), and so
+      // do its copies, its project and the subsets panel.
+      const QString name = RequireAttribute(s, QStringLiteral("name"));
+      const int axis = fFontContainer->VariationAxes().IndexByInternalName(name);
+      const QString label = axis >= 0 ? fFontContainer->VariationAxes().Items(axis)->Names.DefaultName() : QString();
+      subset->SetName(Trim(label).isEmpty() ? name : label);
       if (s.hasAttribute(QStringLiteral("uservalue"))) {
         subset->SetUserValue(Number(s.attribute(QStringLiteral("uservalue"))));
         continue;

@@ -32,6 +32,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gdef.caretlist.h"
 #include "layout/otlf.gpos.pair.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
@@ -637,17 +638,23 @@ void TUFOExporter::ExportGlyphAnchors(QStringList& aLines, TGlyphContainer& aGly
     if (!set || !set->AnchorClass) continue;
     const std::unique_ptr<TVarAnchorLayerInstance> anchors = set->AnchorsLayers().InstanceNeededEx(fLayer);
     if (!anchors) continue;
-    const int32_t count = set->UsedAnchorCount();
+    // A ligature's components, every caret, and every slot of a glyph of
+    // another class that holds several (a class a UFO's categories left
+    // out): no anchor is dropped.
+    const bool caret = !set->Mark && set->AnchorClass->Name() == kCaretAnchorClassName;
+    const int32_t held = anchors->Anchors().Count();
+    const int32_t count = set->Mark ? 1 : (ligature && !caret) ? set->UsedAnchorCount() : held;
+    const bool numbered = !set->Mark && (ligature || caret || held > 1);
     for (int32_t i = 0; i < count; ++i) {
       const TOTGPOSAnchor* anchor = anchors->ValidAnchor(i);
       if (!anchor) continue;
-      // Named as the import reads them: "_" before a mark's class, ligature
-      // components numbered from 1.
+      // Named as ufo2ft reads them: "_" before a mark's class, components
+      // and carets numbered from 1 ("top_2", "caret_1").
       QString name = PortableAnchorClassName(set->AnchorClass->Name());
       if (set->Mark)
         name.prepend(QLatin1Char('_'));
-      else if (ligature)
-        name += QStringLiteral("_ligComponent_%1").arg(i + 1);
+      else if (numbered)
+        name += QStringLiteral("_%1").arg(i + 1);
       fAnchorLines << LayoutAnchorLine(aGlyph.Name(), name, anchor->XCoord, anchor->YCoord);
       aLines << QStringLiteral("  <anchor x=\"%1\" y=\"%2\" name=\"%3\"/>")
                     .arg(anchor->XCoord)

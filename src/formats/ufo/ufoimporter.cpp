@@ -377,7 +377,7 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
   AnchorLines << LayoutAnchorLine(glyph->Name(), aName, aX, aY);
   // ufo2ft's ligature carets: every "caret_..." anchor is one, at its x.
   if (aName.startsWith(QLatin1String("caret_"))) {
-    fCarets[glyph].push_back(RoundToInt(aX));
+    fCarets[glyph].push_back({RoundToInt(aX), RoundToInt(aY)});
     return;
   }
   QString className = aName;
@@ -422,14 +422,16 @@ void TUFOGlyphOutlines::ApplyCarets() {
   TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
   TAnchorClass* caretClass = features.AnchorClasses().ForceClass(kCaretAnchorClassName);
   for (auto& [glyph, carets] : fCarets) {
-    std::sort(carets.begin(), carets.end());
-    carets.erase(std::unique(carets.begin(), carets.end()), carets.end());
+    // By x, one caret at each x (the first given there).
+    std::stable_sort(carets.begin(), carets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    carets.erase(std::unique(carets.begin(), carets.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 carets.end());
     if (fLigatureAnchored.count(glyph) == 0 && glyph->LigaCompCount() < int32_t(carets.size()) + 1)
       glyph->SetLigaCompCount(int32_t(carets.size()) + 1);
     for (size_t i = 0; i < carets.size(); ++i)
       if (TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(glyph, caretClass, false, int32_t(i), nullptr)) {
-        anchor->XCoord = int16_t(carets[i]);
-        anchor->YCoord = 0;
+        anchor->XCoord = int16_t(carets[i].first);
+        anchor->YCoord = int16_t(carets[i].second);
       }
   }
   fCarets.clear();

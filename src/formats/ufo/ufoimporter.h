@@ -20,6 +20,7 @@
 #include <set>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -168,7 +169,9 @@ class TUFOGlyphOutlines {
  private:
   TFontContainer* fFontContainer;
   TUFOImporter* fImporter;
-  std::map<TGlyphContainer*, std::vector<int32_t>> fCarets;
+  // Each glyph's carets, x and y: ufo2ft reads only the x, and the y goes
+  // back into the UFO an export writes.
+  std::map<TGlyphContainer*, std::vector<std::pair<int32_t, int32_t>>> fCarets;
   // The glyphs with numbered ligature anchors ("top_1"): their anchors give
   // their component count, as ufo2ft counts them, whatever their carets say.
   std::set<const TGlyphContainer*> fLigatureAnchored;
@@ -286,6 +289,7 @@ class TUFOImporter : public TBaseXML {
   void ImportFeatures();
   void CompileFeatures();
   void ImportKerning();
+  void OrderKerningExceptions();
   void BuildAnchorFeatures();
   bool HasFeature(const char* aTag) const;
   void ForceKerningLookup();

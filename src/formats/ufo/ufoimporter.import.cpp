@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
@@ -705,7 +706,24 @@ void TUFOImporter::ImportKerning() {
   if (HasFeature("kern")) return;
   ReadPlist(pkGroups);
   ReadPlist(pkKerning);
+  OrderKerningExceptions();
   StripPublicPrefixes();
+}
+
+// Of the pairs one glyph pair falls under, the first in the subtable wins:
+// glyph against glyph, then glyph against group, then group against glyph,
+// as UFO readers rank them, whatever the order of kerning.plist (sorted by
+// name, which puts "public.kern1..." before most glyphs).
+void TUFOImporter::OrderKerningExceptions() {
+  if (!fKerningSub1) return;
+  const auto rank = [](const TGPOSPair* aPair) {
+    const auto group = [](const TGlyphClass* aClass) { return aClass->Source() != TGlyphClassSource::gcsSingle; };
+    return (group(aPair->ClassFirst()) ? 2 : 0) + (group(aPair->ClassSecond()) ? 1 : 0);
+  };
+  std::vector<TGPOSPair*> pairs = fKerningSub1->Items().List();
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [&rank](const TGPOSPair* a, const TGPOSPair* b) { return rank(a) < rank(b); });
+  fKerningSub1->Items().TakeOver(pairs);
 }
 
 void TUFOImporter::ReadGroupsPair(const QString& aKey, const QDomElement& aValue) {

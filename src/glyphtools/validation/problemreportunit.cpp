@@ -40,32 +40,6 @@ int ValidationReportImageIndex(TValidationReportType aType) {
   return -1;
 }
 
-QString CompatibilityIssueText(TLayerCompatibilityIssue aIssue) {
-  switch (aIssue) {
-    case TLayerCompatibilityIssue::lciOutlines: return QStringLiteral("Outlines are incompatible");
-    case TLayerCompatibilityIssue::lciOutlineContourMismatch: return QStringLiteral("Different number of contours");
-    case TLayerCompatibilityIssue::lciOutlineContourFlavour: return QStringLiteral("Different contour structure");
-    case TLayerCompatibilityIssue::lciOutlineNodeType: return QStringLiteral("Different node types");
-    case TLayerCompatibilityIssue::lciOutlineGlyphMatrix: return QStringLiteral("Different component transformations");
-    case TLayerCompatibilityIssue::lciOutlineGlyphMismatch:
-      return QStringLiteral("Different component glyph references");
-  }
-  return QString();
-}
-
-QString ExtendedCompatibilityIssueText(TLayerCompatibilityIssueExtended aIssue) {
-  switch (aIssue) {
-    case TLayerCompatibilityIssueExtended::lciOutlineContourDirection:
-      return QStringLiteral("Different contour direction");
-    case TLayerCompatibilityIssueExtended::lciOutlineContourStart: return QStringLiteral("Different contour start point");
-    case TLayerCompatibilityIssueExtended::lciOutlineContourSwapped: return QStringLiteral("Different contour order");
-    case TLayerCompatibilityIssueExtended::lciOutlineAngles: return QStringLiteral("Different smooth-point angles");
-    case TLayerCompatibilityIssueExtended::lciOutlineGlyphSwapped: return QStringLiteral("Different component order");
-    case TLayerCompatibilityIssueExtended::lciAnchors: return QStringLiteral("Different anchors");
-  }
-  return QString();
-}
-
 // ---- the report tree ------------------------------------------------------------
 
 TRecurReportList* TRecurReportList::Add(int aGlyphIndex, const QString& aCaption, TValidationReportType aType) {

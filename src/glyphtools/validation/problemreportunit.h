@@ -167,8 +167,4 @@ QStringList ValidationReportLines(const TRecurReportList& aRoot);
 // with aError set when the file cannot be written.
 bool SaveValidationReport(const TRecurReportList& aRoot, const QString& aPath, QString& aError);
 
-// The compatibility problems' report texts.
-QString CompatibilityIssueText(TLayerCompatibilityIssue aIssue);
-QString ExtendedCompatibilityIssueText(TLayerCompatibilityIssueExtended aIssue);
-
 }  // namespace qm

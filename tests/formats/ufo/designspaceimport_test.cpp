@@ -11,9 +11,13 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <map>
+#include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "formats/ufo/designspaceimporter.h"
 #include "layout/featureset.h"
@@ -40,19 +44,24 @@ using namespace qm;
 
 namespace {
 
-QString FamilyFolder(QString& aSkip) {
-  static QString folder, skip;
-  static bool made = false;
-  if (!made) {
-    made = true;
-    folder = qmtest::OutputPath(QStringLiteral("dsfixtures"));
-    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_fixtures.py"), folder, skip);
+// The fixtures a committed script makes into a folder, once per test program.
+QString ScriptFolder(const char* aScript, const char* aFolder, QString& aSkip) {
+  static std::map<QString, std::pair<QString, QString>> made;  // by script: the folder and the skip
+  const QString script = QString::fromLatin1(aScript);
+  auto found = made.find(script);
+  if (found == made.end()) {
+    const QString folder = qmtest::OutputPath(QString::fromLatin1(aFolder));
+    QString skip;
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/") + script, folder, skip);
     if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
-      skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
+      skip = script + QStringLiteral(" made no fixtures");
+    found = made.emplace(script, std::make_pair(folder, skip)).first;
   }
-  aSkip = skip;
-  return folder;
+  aSkip = found->second.second;
+  return found->second.first;
 }
+
+QString FamilyFolder(QString& aSkip) { return ScriptFolder("make_ufo_fixtures.py", "dsfixtures", aSkip); }
 
 std::vector<double> Values(const TVarCoordinates& aCoordinates) {
   std::vector<double> result;
@@ -516,4 +525,90 @@ TEST_F(DesignSpaceImport, Version5AsDesignspaceLibReadsIt) {
       EXPECT_EQ(instances, want);
     }
   }
+}
+
+namespace {
+
+QString DesignspacePeerCaseFolder(QString& aSkip) {
+  return ScriptFolder("make_designspace_peer_cases.py", "dspeercases", aSkip);
+}
+
+// fvar's axes and named instances of a font, as fontTools reads them.
+QJsonObject FvarFacts(const QString& aFont) {
+  QString output;
+  if (qmtest::RunProgram(qmtest::kPython,
+                         {qmtest::FixturePath(QStringLiteral("ufo/make_designspace_peer_cases.py")),
+                          QStringLiteral("--facts"), aFont},
+                         &output) != 0)
+    return {{QStringLiteral("error"), output}};
+  return QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
+}
+
+}  // namespace
+
+// A designspace whose axis has an English <labelname>, with a
+// <variable-fonts> element: each variable font it defines has the axes and
+// named instances ufo2ft builds into it, the axis named by its English label.
+TEST(DesignSpacePeerCases, VariableFontsKeepTheAxesUfo2ftGivesThem) {
+  QString skip;
+  const QString folder = DesignspacePeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  const QJsonObject oracle = QJsonDocument::fromJson(qmtest::ReadFile(folder + QStringLiteral("/Named.json"))).object();
+  ASSERT_EQ(oracle.size(), 2);
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(folder + QStringLiteral("/Named/Named.designspace"), font), QString());
+  const QString out = qmtest::TestOutputPath(QStringLiteral("named-vf"));
+  QDir(out).removeRecursively();
+  QDir().mkpath(out);
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  TOpenTypeExporter exporter(font, options);
+  exporter.ExportToFolder(out);
+  EXPECT_EQ(exporter.Warnings(), QStringList());
+  for (const QString& name : oracle.keys()) {
+    SCOPED_TRACE(name.toStdString());
+    const QString path = out + QLatin1Char('/') + name + options.FileExtension();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QJsonObject ours = FvarFacts(path);
+    for (const char* fact : {"axes", "instances"})
+      EXPECT_EQ(QJsonDocument(ours.value(QLatin1String(fact)).toArray()).toJson(QJsonDocument::Compact).toStdString(),
+                QJsonDocument(oracle.value(name).toObject().value(QLatin1String(fact)).toArray())
+                    .toJson(QJsonDocument::Compact)
+                    .toStdString())
+          << fact;
+  }
+}
+
+// Masters whose "S.closed" has one contour in one and two in the other:
+// ufo2ft refuses the document; the export writes the glyph without
+// variations and says which glyph, which master and how it differs, the
+// compatible glyph keeping its variations.
+TEST(DesignSpacePeerCases, IncompatibleMastersAreNamedByTheExport) {
+  QString skip;
+  const QString folder = DesignspacePeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  const QJsonObject oracle =
+      QJsonDocument::fromJson(qmtest::ReadFile(folder + QStringLiteral("/Incompatible.json"))).object();
+  EXPECT_EQ(oracle.value(QStringLiteral("error")).toString(), QStringLiteral("fonts contains incompatible glyphs: 'S.closed'"));
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(folder + QStringLiteral("/Incompatible/Incompatible.designspace"), font), QString());
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  TOpenTypeExporter exporter(font, options);
+  const QString path = qmtest::TestOutputPath(QStringLiteral("incompatible.ttf"));
+  exporter.ExportToFile(path);
+  EXPECT_EQ(exporter.Warnings(),
+            QStringList{QStringLiteral("The masters of glyph \"S.closed\" are not compatible (Bold: 2 contours, the "
+                                       "default master 1); it is written without variations.")});
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys; from fontTools.ttLib import TTFont; "
+                                               "v = TTFont(sys.argv[1])['gvar'].variations; "
+                                               "print(sorted(g for g in v if v[g]))"),
+                                path},
+                               &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("['S']"));
 }

@@ -1009,9 +1009,9 @@ TEST_F(UfoExport, LibAndGlyphLib) {
   EXPECT_TRUE(space.contains("  <lib>\r\n    <dict>\r\n      <key>public.markColor</key>\r\n      <string>1,0,0,1</string>\r\n"
                              "    </dict>\r\n  </lib>\r\n</glyph>"))
       << space.toStdString();
-  EXPECT_TRUE(space.contains("  <anchor x=\"100\" y=\"700\" name=\"top_ligComponent_1\"/>\r\n"
-                             "  <anchor x=\"300\" y=\"700\" name=\"top_ligComponent_2\"/>\r\n"
-                             "  <anchor x=\"50\" y=\"0\" name=\"bottom_ligComponent_2\"/>\r\n"))
+  EXPECT_TRUE(space.contains("  <anchor x=\"100\" y=\"700\" name=\"top_1\"/>\r\n"
+                             "  <anchor x=\"300\" y=\"700\" name=\"top_2\"/>\r\n"
+                             "  <anchor x=\"50\" y=\"0\" name=\"bottom_2\"/>\r\n"))
       << space.toStdString();
   const QByteArray notdef = ReadBytes(folder + QStringLiteral("/glyphs/_notdef.glif"));
   EXPECT_TRUE(notdef.contains("<anchor x=\"0\" y=\"-20\" name=\"_Anchor.6\"/>")) << notdef.toStdString();

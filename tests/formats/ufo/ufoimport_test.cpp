@@ -24,6 +24,7 @@
 #include "export/opentypeexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
+#include "foundation/applicationsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "formats/ufo/ufoexporter.h"
 #include "formats/ufo/ufoimporter.h"
@@ -1021,6 +1022,18 @@ TEST_F(UfoImport, VendorIdsAreFourCharacters) {
 
 namespace {
 
+// Unused glyphs kept in (or left out of) the exports of one block.
+class TUnusedGlyphsKept {
+ public:
+  explicit TUnusedGlyphsKept(bool aKept) { AppSettings().FontExportExcludeUnusedGlyphs = !aKept; }
+  ~TUnusedGlyphsKept() { AppSettings().FontExportExcludeUnusedGlyphs = fExclude; }
+  TUnusedGlyphsKept(const TUnusedGlyphsKept&) = delete;
+  TUnusedGlyphsKept& operator=(const TUnusedGlyphsKept&) = delete;
+
+ private:
+  const bool fExclude = AppSettings().FontExportExcludeUnusedGlyphs;
+};
+
 QString PeerCaseFolder(QString& aSkip) {
   static QString folder, skip;
   static bool made = false;
@@ -1039,8 +1052,11 @@ QString PeerCaseFolder(QString& aSkip) {
 
 // Small UFOs of what real sources hold, each imported, exported and read by
 // ufo_peer_facts.py beside the font ufo2ft builds from the same UFO: Arabic
-// kerning with a feature file that names arab, a mark without a code point,
-// ligature anchors and carets as ufo2ft names them, a COLRv1 paint graph,
+// kerning with a feature file that names arab, a mark without a code point
+// (with and without a feature that reaches it), kerning exceptions of every
+// kind over one pair, a first glyph other than .notdef, ligature anchors and
+// carets as ufo2ft names them (and a UFO written from them built again by
+// ufo2ft, with the anchors of its source), a COLRv1 paint graph,
 // the keys ufo2ft falls back for (em, underline, fsSelection, PostScript
 // name), head flags a font without instructions states, vertical metrics
 // with all three vhea metrics only, and BlueValues without a baseline pair
@@ -1056,12 +1072,18 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
     const char* Name;
     QStringList Facts;
     const char* Warning = nullptr;  // a warning of the import starts so
+    bool KeepUnused = false;        // exported with unused glyphs, as ufo2ft keeps them
+    bool ThroughUfo = false;        // also written as a UFO, which ufo2ft builds as it built the source
   };
   const QStringList naming{"fsSelection", "name6", "underline", "unitsPerEm"};
   const TCase cases[] = {
       {"ArabicKerning", {"shape", "marks"}},
       {"UnencodedMark", {"marks", "shape"}},
-      {"Ligature", {"shape", "marks", "carets", "glyphClasses"}},
+      {"BareMark", {"marks"}, nullptr, true},
+      {"KerningPrecedence", {"shape"}},
+      {"NoNotdef", {"glyphOrder"}, nullptr, true},
+      {"Unencoded", {"glyphOrder"}, nullptr, true},
+      {"Ligature", {"shape", "marks", "carets", "glyphClasses"}, nullptr, false, true},
       {"ColorV1", {}, "lib.plist: com.github.googlei18n.ufo2ft.colorLayers: the COLR version 1 paint graphs of 1 glyph(s) "
                       "are not imported: A"},
       {"NoUnitsPerEm", naming},
@@ -1090,36 +1112,56 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
     options.ExportAsCFF = c.Facts.contains(QStringLiteral("blues"));
     options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
     const QString path = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + (options.ExportAsCFF ? QStringLiteral(".otf") : QStringLiteral(".ttf")));
-    TOpenTypeExporter(font, options).ExportToFile(path);
+    {
+      const TUnusedGlyphsKept kept(c.KeepUnused);
+      TOpenTypeExporter(font, options).ExportToFile(path);
+    }
     QString output;
     ASSERT_EQ(qmtest::RunProgram(ots, {path}, &output), 0) << output.toStdString();
-    QStringList arguments{qmtest::FixturePath(QStringLiteral("ufo/ufo_peer_facts.py")), path};
-    arguments << oracle.value(QStringLiteral("shape")).toObject().keys();
-    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, arguments, &output), 0) << output.toStdString();
-    const QJsonObject ours =
-        QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
-    ASSERT_FALSE(ours.isEmpty()) << output.toStdString();
-    for (const QString& fact : c.Facts)
-      EXPECT_EQ(ours.value(fact), oracle.value(fact))
-          << fact.toStdString() << ": ours " << QJsonDocument(QJsonObject{{fact, ours.value(fact)}}).toJson(QJsonDocument::Compact).toStdString()
-          << ", ufo2ft's " << QJsonDocument(QJsonObject{{fact, oracle.value(fact)}}).toJson(QJsonDocument::Compact).toStdString();
-    if (!c.Facts.contains(QStringLiteral("blues"))) continue;
-    // A UFO written from the import holds the arrays its source gave, as ufoLib2 reads them.
-    const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-again.ufo"));
+    // The facts of a font (or of the font ufo2ft builds from a UFO) beside ufo2ft's.
+    const auto compareFacts = [&](const QString& aBuilt) {
+      QStringList arguments{qmtest::FixturePath(QStringLiteral("ufo/ufo_peer_facts.py")), aBuilt};
+      arguments << oracle.value(QStringLiteral("shape")).toObject().keys();
+      ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, arguments, &output), 0) << output.toStdString();
+      const QJsonObject ours =
+          QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
+      ASSERT_FALSE(ours.isEmpty()) << output.toStdString();
+      for (const QString& fact : c.Facts)
+        EXPECT_EQ(ours.value(fact), oracle.value(fact))
+            << fact.toStdString() << ": ours " << QJsonDocument(QJsonObject{{fact, ours.value(fact)}}).toJson(QJsonDocument::Compact).toStdString()
+            << ", ufo2ft's " << QJsonDocument(QJsonObject{{fact, oracle.value(fact)}}).toJson(QJsonDocument::Compact).toStdString();
+    };
+    compareFacts(path);
+    const bool blues = c.Facts.contains(QStringLiteral("blues"));
+    if (!c.ThroughUfo && !blues) continue;
+    // A UFO written from the import, read by ufoLib2 beside its source: aRead
+    // says what of the font f the two must share.
+    const QString source = folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name));
+    const QString written = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-written.ufo"));
+    const auto sameThroughUfoLib2 = [&](const char* aRead) {
+      QStringList read;
+      for (const QString& ufo : {source, written}) {
+        ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
+                                     {QStringLiteral("-c"),
+                                      QStringLiteral("import sys, ufoLib2; f = ufoLib2.Font.open(sys.argv[1]); print(%1)")
+                                          .arg(QLatin1String(aRead)),
+                                      ufo},
+                                     &output),
+                  0)
+            << output.toStdString();
+        read << output.trimmed();
+      }
+      EXPECT_EQ(read[1].toStdString(), read[0].toStdString()) << aRead;
+    };
+    QDir(written).removeRecursively();
     TUFOExporter().ExportToFolder(font, font.FontMasters().DefaultMaster(), written);
-    QStringList blues;
-    for (const QString& ufo : {folder + QStringLiteral("/%1.ufo").arg(QLatin1String(c.Name)), written}) {
-      ASSERT_EQ(qmtest::RunProgram(qmtest::kPython,
-                                   {QStringLiteral("-c"),
-                                    QStringLiteral("import sys, ufoLib2; i = ufoLib2.Font.open(sys.argv[1]).info; "
-                                                   "print(i.postscriptBlueValues or [], i.postscriptOtherBlues or [])"),
-                                    ufo},
-                                   &output),
-                0)
-          << output.toStdString();
-      blues << output.trimmed();
+    if (c.ThroughUfo) {
+      SCOPED_TRACE("the UFO written from the import");
+      compareFacts(written);
+      sameThroughUfoLib2("sorted((g.name, a.name, a.x, a.y) for g in f for a in g.anchors)");
     }
-    EXPECT_EQ(blues[1], blues[0]);
+    // The arrays its source gave.
+    if (blues) sameThroughUfoLib2("f.info.postscriptBlueValues or [], f.info.postscriptOtherBlues or []");
   }
 }
 
