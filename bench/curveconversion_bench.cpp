@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "foundation/lists.integerlist.h"
 #include "geometry/outlinecontours.conversion.h"
+#include "geometry/outlinefixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "geometry/outlinefixture.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/pathdecorations.h"

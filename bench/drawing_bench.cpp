@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "fontdata/fontdata.text.h"
+#include "geometry/outlinefixture.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
 #include "outline/outlineelements.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
+#include "geometry/outlinefixture.h"
 
 using namespace qm;
 

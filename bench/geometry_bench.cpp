@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/geometry.intersecting.h"
+#include "geometry/outlinefixture.h"
 
 using namespace qm;
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "geometry/outlinefixture.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masters.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
+#include "geometry/outlinefixture.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"

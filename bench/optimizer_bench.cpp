@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "geometry/geometry.contourlist.compatibility.h"
 #include "geometry/outlinecontours.compatibility.h"
+#include "geometry/outlinefixture.h"
 #include "geometry/polypolygonunit.optimizer.h"
 
 using namespace qm;

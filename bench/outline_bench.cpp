@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
 #include "foundation/classes.streams.h"
+#include "geometry/outlinefixture.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlineelements.h"
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "benchtools.h"
-#include "../tests/geometry/outlinefixture.h"
-#include "../tests/overlap/overlapfixture.h"
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
+#include "geometry/outlinefixture.h"
+#include "overlap/overlapfixture.h"
 #include "overlap/strokeexpander.h"
 
 using namespace qm;

@@ -160,7 +160,7 @@ endfunction()
 
 # The libraries of the user interface (their test programs install its hooks).
 set(QM_USER_INTERFACE_LIBRARIES app glyphedit overview overview_categories overview_glyphlistview
-    overview_categorytree designer panels panels_common dialogs devtools)
+    overview_categorytree designer panels uicommon dialogs devtools)
 
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and
@@ -262,7 +262,8 @@ function(qm_benchmark name source)
     return()
   endif()
   add_executable(bench_${name} ${source})
-  target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  # The test folders' fixtures (geometry/outlinefixture.h) by their path below tests/.
+  target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
   # Its main installs the hooks as the program does (benchtools.h).
   set(_installs fontmanager)

@@ -14,8 +14,11 @@ lower folder must reach one above, it declares an interface the higher one
 implements.
 
 Over every library of src/ (each folder with a CMakeLists.txt, sub-libraries
-on their own) no two include each other, directly or through others: each
-cycle is printed with an include for every step.
+on their own) no two include each other, directly or through others, and no
+two top folders of src/ do (a folder's sub-libraries counted as the folder);
+the libraries of one top folder link (DEPS) no cycle among themselves: each
+cycle is printed with an include or link for every step. No include in src/,
+tests/, bench/ or fuzz/ climbs out of a folder ("../").
 
 Checks the quoted includes of src/ (and of tests/, which may include the
 folder they test and anything below it), the Qt Widgets headers named in
@@ -35,12 +38,12 @@ RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
 MODEL = ["variations", "outline", "overlap", "shaping", "layout", "document", "metrics", "tables", "export",
          "featurecode", "formats", "glyphtools", "actions", "fontmanager"]
 MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
-UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
+UI = ["uicommon", "app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
 # Lowest first: the font window's category model, the contracts and widgets the user interface shares, the
 # glyph grid; the dialogs, the glyph editor, the category tree and the designer; the font window, the dock
 # panels and the main window. A folder includes and links only those before it.
-UI_ORDER = ["overview/categories", "panels/common", "overview/glyphlistview", "dialogs", "glyphedit",
+UI_ORDER = ["overview/categories", "uicommon", "overview/glyphlistview", "dialogs", "glyphedit",
             "overview/categorytree", "designer", "overview", "panels", "app"]
 UI_POS = {f: i for i, f in enumerate(UI_ORDER)}
 # The developer's tools stand beside the order: they reach the grid and its model only, and only app reaches them.
@@ -159,31 +162,10 @@ def library_of(rel, libraries):
     return d or None
 
 
-def check_cycles(src_root, out):
-    """Every cycle of includes between the libraries of src/, with an include for each of its steps."""
-    libraries = set()
-    for dirpath, _, files in os.walk(src_root):
-        if "CMakeLists.txt" in files and dirpath != src_root:
-            libraries.add(os.path.relpath(dirpath, src_root).replace(os.sep, "/"))
-    edges = {}  # (from, to) -> the first include that makes the step
-    for dirpath, _, files in os.walk(src_root):
-        for f in sorted(files):
-            if not f.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(dirpath, f)
-            a = library_of(os.path.relpath(path, src_root).replace(os.sep, "/"), libraries)
-            with open(path, encoding="utf-8", errors="replace") as fh:
-                for no, line in enumerate(fh, 1):
-                    m = INCLUDE.match(line)
-                    if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
-                        continue
-                    b = library_of(m.group(2), libraries)
-                    if a and b and a != b:
-                        edges.setdefault((a, b), f"{os.path.relpath(path)}:{no}")
-    graph = {lib: sorted(b for (a, b) in edges if a == lib) for lib in libraries}
-    # Tarjan's strongly connected components, without recursion.
+def cycles_of(graph):
+    """The strongly connected components of more than one node, each sorted (Tarjan's, without recursion)."""
     index, low, on_stack, stack, cycles = {}, {}, set(), [], []
-    for root in sorted(libraries):
+    for root in sorted(graph):
         if root in index:
             continue
         work = [(root, 0)]
@@ -213,9 +195,91 @@ def check_cycles(src_root, out):
                         break
                 if len(component) > 1:
                     cycles.append(sorted(component))
-    for component in cycles:
+    return cycles
+
+
+def report_cycles(nodes, edges, what, out):
+    """One line per cycle of <edges> ((from, to) -> where the step is made), naming every step's place."""
+    graph = {n: sorted(b for (a, b) in edges if a == n) for n in nodes}
+    for component in cycles_of(graph):
         steps = [f"{a}/ -> {b}/ ({edges[(a, b)]})" for a in component for b in graph[a] if b in component]
-        out.append(f"libraries {', '.join(c + '/' for c in component)} include each other: " + "; ".join(steps))
+        out.append(f"{what} {', '.join(c + '/' for c in component)}: " + "; ".join(steps))
+
+
+def libraries_of(src_root):
+    """Every library of src/: each folder with a CMakeLists.txt, as its path below src/."""
+    libraries = set()
+    for dirpath, _, files in os.walk(src_root):
+        if "CMakeLists.txt" in files and dirpath != src_root:
+            libraries.add(os.path.relpath(dirpath, src_root).replace(os.sep, "/"))
+    return libraries
+
+
+def check_cycles(src_root, out):
+    """Every cycle of includes between the libraries of src/, and between its top folders (a folder's
+    sub-libraries counted as the folder), with an include for each of its steps."""
+    libraries = libraries_of(src_root)
+    edges, top_edges = {}, {}  # (from, to) -> the first include that makes the step
+    for dirpath, _, files in os.walk(src_root):
+        for f in sorted(files):
+            if not f.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(dirpath, f)
+            a = library_of(os.path.relpath(path, src_root).replace(os.sep, "/"), libraries)
+            with open(path, encoding="utf-8", errors="replace") as fh:
+                for no, line in enumerate(fh, 1):
+                    m = INCLUDE.match(line)
+                    if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
+                        continue
+                    b = library_of(m.group(2), libraries)
+                    if a and b and a != b:
+                        where = f"{os.path.relpath(path)}:{no} \"{m.group(2)}\""
+                        edges.setdefault((a, b), where)
+                        if a.split("/")[0] != b.split("/")[0]:
+                            top_edges.setdefault((a.split("/")[0], b.split("/")[0]), where)
+    report_cycles(libraries, edges, "libraries include each other:", out)
+    report_cycles({lib.split("/")[0] for lib in libraries}, top_edges,
+                  "top folders include each other (a folder's sub-libraries count as the folder):", out)
+
+
+def check_link_cycles(src_root, out):
+    """Every cycle of links (DEPS) made only between the libraries of one top folder of src/. Links between
+    folders keep to the model's and the UI's orders; inside one model folder only this check sees them."""
+    targets, deps = {}, {}  # library name -> folder; folder -> (its CMakeLists.txt, the names it links)
+    for lib in libraries_of(src_root):
+        path = os.path.join(src_root, lib, "CMakeLists.txt")
+        with open(path, encoding="utf-8") as fh:
+            m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", fh.read())
+        if m:
+            targets[m.group(1)] = lib
+            deps[lib] = (path, m.group(2).split())
+    edges = {}
+    for lib, (path, names) in deps.items():
+        for name in names:
+            dep = targets.get(name)
+            if dep and dep != lib and dep.split("/")[0] == lib.split("/")[0]:
+                edges[(lib, dep)] = f"{os.path.relpath(path)} links {name}"
+    for top in sorted({lib.split("/")[0] for lib in deps}):
+        inside = {lib for lib in deps if lib.split("/")[0] == top}
+        report_cycles(inside, {e: w for e, w in edges.items() if e[0] in inside},
+                      f"the libraries of {top}/ link each other:", out)
+
+
+def check_relative_includes(root, out):
+    """An include names its file from a root of the include path (src/, tests/, the including folder),
+    never by climbing out of a folder with \"../\"."""
+    for tree in ("src", "tests", "bench", "fuzz"):
+        for dirpath, _, files in os.walk(os.path.join(root, tree)):
+            for f in sorted(files):
+                if not f.endswith((".h", ".cpp")):
+                    continue
+                path = os.path.join(dirpath, f)
+                with open(path, encoding="utf-8", errors="replace") as fh:
+                    for no, line in enumerate(fh, 1):
+                        m = INCLUDE.match(line)
+                        if m and ".." in m.group(2).split("/"):
+                            out.append(f"{os.path.relpath(path)}:{no}: relative include \"{m.group(2)}\"; "
+                                       f"name it from src/ or tests/")
 
 
 def main():
@@ -242,13 +306,16 @@ def main():
                 elif f.endswith((".h", ".cpp")):
                     check_test(path, folder, src_root, out)
     check_cycles(src_root, out)
+    check_link_cycles(src_root, out)
+    check_relative_includes(root, out)
     for line in out:
         print(line)
     if out:
         print(f"tier check: {len(out)} offence(s)", file=sys.stderr)
         return 1
     print("tier check: every folder stays within its tier, the model and the user interface run one way, "
-          "and no libraries include each other")
+          "no libraries or top folders include each other, no folder's libraries link each other, "
+          "and no include climbs out of its folder")
     return 0
 
 

@@ -19,7 +19,7 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotrelease.h"
 #include "platform/memory.h"
-#include "panels/common/mainwindow.calls.h"
+#include "uicommon/mainwindow.calls.h"
 
 class QAction;
 class QComboBox;

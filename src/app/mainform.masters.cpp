@@ -18,7 +18,7 @@
 #include "glyphedit/frames.glyph.h"
 #include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
-#include "panels/common/activeforminfo.h"
+#include "uicommon/activeforminfo.h"
 #include "panels/frames.layers.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"

@@ -11,7 +11,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
 #include "overview/fontwindow.h"
-#include "panels/common/previewchoice.h"
+#include "uicommon/previewchoice.h"
 
 namespace qm {
 

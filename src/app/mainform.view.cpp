@@ -20,7 +20,7 @@
 #include "overview/categories/glyphlistview.sorting.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/common/guidelinedialogs.h"
+#include "uicommon/guidelinedialogs.h"
 
 namespace qm {
 

@@ -33,8 +33,8 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
-#include "panels/common/advanced.combobox.h"
 #include "platform/localization.h"
+#include "uicommon/advanced.combobox.h"
 
 namespace qm {
 

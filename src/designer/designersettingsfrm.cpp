@@ -16,7 +16,7 @@
 
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
-#include "panels/common/colorbutton.h"
+#include "uicommon/colorbutton.h"
 
 namespace qm {
 

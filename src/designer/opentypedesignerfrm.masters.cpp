@@ -27,7 +27,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/otlf.common.anchors.h"
 #include "outline/otlf.gpos.anchors.h"
-#include "panels/common/variationaxis.h"
+#include "uicommon/variationaxis.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"

@@ -32,8 +32,8 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
-#include "panels/common/advancededitfrm.h"
-#include "panels/common/colordialog.h"
+#include "uicommon/advancededitfrm.h"
+#include "uicommon/colordialog.h"
 #include "platform/localization.h"
 #include "variations/variations.layers.h"
 

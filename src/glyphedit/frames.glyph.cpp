@@ -42,10 +42,10 @@
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "overview/glyphlistview/bvcpanel.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/anchordialogs.h"
-#include "panels/common/guidelinedialogs.h"
-#include "panels/common/previewchoice.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/anchordialogs.h"
+#include "uicommon/guidelinedialogs.h"
+#include "uicommon/previewchoice.h"
 #include "variations/variations.layers.h"
 
 namespace qm {

@@ -17,8 +17,8 @@
 
 #include "foundation/gui/forms.bvbase.h"
 #include "glyphedit/controller.glyph.types.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/glypheditwindow.h"
 
 class QLabel;
 class QPushButton;

@@ -21,7 +21,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
-#include "panels/common/artworkpropertiesdialog.h"
+#include "uicommon/artworkpropertiesdialog.h"
 #include "variations/variations.layers.h"
 
 namespace qm {

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "panels/common/colordialog.h"
+#include "uicommon/colordialog.h"
 
 namespace qm {
 

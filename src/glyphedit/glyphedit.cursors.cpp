@@ -2,7 +2,7 @@
 // the rest are the system's shapes.
 #include "glyphedit/glyphedit.cursors.h"
 
-#include "panels/common/programcursors.h"
+#include "uicommon/programcursors.h"
 
 namespace qm {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/glypheditwindow.h"
 
 namespace qm {
 

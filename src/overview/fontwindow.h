@@ -19,8 +19,8 @@
 #include "overview/categories/glyphlistview.sorting.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.events.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/glypheditwindow.h"
 
 class QAction;
 class QDropEvent;

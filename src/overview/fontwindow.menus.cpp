@@ -25,8 +25,8 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "overview/missingglyphsfrm.h"
-#include "panels/common/colordialog.h"
-#include "panels/common/mainwindow.calls.h"
+#include "uicommon/colordialog.h"
+#include "uicommon/mainwindow.calls.h"
 
 namespace qm {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fontdata/combinedproperties.h"
-#include "panels/common/variationaxis.h"
+#include "uicommon/variationaxis.h"
 
 class QLabel;
 class QLineEdit;

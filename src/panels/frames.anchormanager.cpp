@@ -24,9 +24,9 @@
 #include "outline/effectiveanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/anchordialogs.h"
 #include "platform/localization.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/anchordialogs.h"
 #include "variations/variations.layers.h"
 
 namespace qm {

@@ -31,12 +31,12 @@
 #include "foundation/fontoptions.h"
 #include "foundation/utils.localzone.h"
 #include "foundation/utils.numbers.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/advanced.combobox.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/advanced.combobox.h"
 
 namespace qm {
 

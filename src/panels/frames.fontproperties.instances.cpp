@@ -35,12 +35,12 @@
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.helpers.h"
 #include "panels/axislocation.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/combineddisplay.h"
 #include "variations/variations.instances.h"
 
 namespace qm {

@@ -37,12 +37,12 @@
 #include "foundation/utils.numbers.h"
 #include "panels/addgaspfrm.h"
 #include "panels/axislocation.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/combineddisplay.h"
 #include "variations/variations.masters.h"
 
 namespace qm {

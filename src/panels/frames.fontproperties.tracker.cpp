@@ -23,9 +23,9 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/fontoptions.h"
 #include "panels/axislocation.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/advanced.combobox.h"
 #include "panels/frames.fontproperties.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/advanced.combobox.h"
 
 namespace qm {
 

@@ -38,8 +38,8 @@
 #include "outline/drawitdirect.h"
 #include "outline/outlineelements.h"
 #include "geometry/outlinecontours.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/colordialog.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/colordialog.h"
 #include "panels/palettepicker.h"
 #include "variations/variations.masters.h"
 

@@ -27,10 +27,10 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "panels/colorgrid.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/colorbutton.h"
-#include "panels/common/colordialog.h"
-#include "panels/common/controlgroups.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/colorbutton.h"
+#include "uicommon/colordialog.h"
+#include "uicommon/controlgroups.h"
 
 namespace qm {
 

@@ -24,7 +24,7 @@
 #include "outline/outlineissues.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
-#include "panels/common/activeforminfo.h"
+#include "uicommon/activeforminfo.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

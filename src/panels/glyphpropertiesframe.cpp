@@ -29,9 +29,9 @@
 #include "outline/glyphlayer.h"
 #include "outline/outlinemetrics.h"
 #include "panels/addcharactertoglyphindexmappingfrm.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/colordialog.h"
 #include "platform/localization.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/colordialog.h"
 
 namespace qm {
 

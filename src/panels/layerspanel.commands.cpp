@@ -39,11 +39,11 @@
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
-#include "panels/common/artworkpropertiesdialog.h"
-#include "panels/common/layerpropertiesdialogs.h"
 #include "panels/layerspanel.model.h"
 #include "panels/layerspanel.types.h"
 #include "platform/localization.h"
+#include "uicommon/artworkpropertiesdialog.h"
+#include "uicommon/layerpropertiesdialogs.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
 

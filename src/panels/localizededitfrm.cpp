@@ -24,8 +24,8 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.help.h"
-#include "panels/common/advancededitfrm.h"
-#include "panels/common/linebreakmemo.h"
+#include "uicommon/advancededitfrm.h"
+#include "uicommon/linebreakmemo.h"
 
 namespace qm {
 

@@ -15,9 +15,9 @@
 #include "document/guidelinesettings.h"
 #include "foundation/gui/forms.help.h"
 #include "glyphedit/glyphedit.glyphchooser.h"
-#include "panels/common/advancededitfrm.h"
-#include "panels/common/guidelinedialogs.h"
 #include "panels/localizededitfrm.h"
+#include "uicommon/advancededitfrm.h"
+#include "uicommon/guidelinedialogs.h"
 
 using namespace qm;
 

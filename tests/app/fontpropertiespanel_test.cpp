@@ -33,7 +33,7 @@
 #include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/common/combineddisplay.h"
+#include "uicommon/combineddisplay.h"
 #include "panels/frames.fontproperties.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"

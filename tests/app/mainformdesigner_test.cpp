@@ -40,7 +40,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "outline/anchorclasses.h"
 #include "overview/fontwindow.h"
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/glypheditwindow.h"
 
 namespace qm {
 namespace {

@@ -22,9 +22,9 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
-#include "panels/common/activeforminfo.h"
 #include "panels/frames.layers.h"
 #include "support/testsupport.h"
+#include "uicommon/activeforminfo.h"
 
 namespace qm {
 namespace {

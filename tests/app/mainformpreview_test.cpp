@@ -30,7 +30,7 @@
 #include "layout/featureset.selection.h"
 #include "layout/featureset.scripts.h"
 #include "overview/fontwindow.h"
-#include "panels/common/previewchoice.h"
+#include "uicommon/previewchoice.h"
 
 namespace qm {
 namespace {

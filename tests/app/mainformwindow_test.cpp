@@ -71,7 +71,7 @@
 #include "fontdata/tagsettings.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/common/activeforminfo.h"
+#include "uicommon/activeforminfo.h"
 #include "panels/frames.layers.h"
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"

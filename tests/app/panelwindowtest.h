@@ -16,7 +16,7 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/glypheditwindow.h"
 
 namespace qmtest {
 

@@ -50,7 +50,7 @@
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.lookuptypes.h"
-#include "panels/common/mainwindow.calls.h"
+#include "uicommon/mainwindow.calls.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/actionharness.h"

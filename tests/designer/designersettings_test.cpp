@@ -20,9 +20,9 @@
 #include "designer/designersettingsfrm.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
-#include "panels/common/colorbutton.h"
 #include "support/layoutfacts.h"
 #include "support/testsupport.h"
+#include "uicommon/colorbutton.h"
 
 using namespace qm;
 

@@ -44,7 +44,7 @@
 #include "layout/otlf.gpos.values.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.lookuptypes.h"
-#include "panels/common/variationaxis.h"
+#include "uicommon/variationaxis.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/actionharness.h"

@@ -4,7 +4,7 @@
 #include <QPixmap>
 
 #include "glyphedit/glyphedit.cursors.h"
-#include "panels/common/programcursors.h"
+#include "uicommon/programcursors.h"
 
 using namespace qm;
 

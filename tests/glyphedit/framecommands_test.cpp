@@ -16,7 +16,7 @@
 #include "glyphtools/tracing/bitmaptracing.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
-#include "panels/common/advancededitfrm.h"
+#include "uicommon/advancededitfrm.h"
 #include "variations/variations.layers.h"
 
 using namespace qm;

@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "foundation/applicationsettings.h"
-#include "panels/common/colordialog.h"
+#include "uicommon/colordialog.h"
 
 using namespace qm;
 

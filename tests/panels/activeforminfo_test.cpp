@@ -19,11 +19,11 @@
 #include "outline/glyphlayers.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/mainwindow.calls.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/mainwindow.calls.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

@@ -34,8 +34,6 @@
 #include "outline/outlinemetrics.h"
 #include "overview/fontwindow.h"
 #include "panels/addcharactertoglyphindexmappingfrm.h"
-#include "panels/common/activeforminfo.h"
-#include "panels/common/mainwindow.calls.h"
 #include "panels/glyphpropertiesframe.h"
 #include "support/actionharness.h"
 #include "support/fontdatasuite.h"
@@ -44,6 +42,8 @@
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "uicommon/activeforminfo.h"
+#include "uicommon/mainwindow.calls.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 

@@ -18,11 +18,11 @@
 #include "document/referenceartwork.h"
 #include "fontmanager/truetypefontmanager.layercommands.h"
 #include "outline/glyphlayer.h"
-#include "panels/common/artworkpropertiesdialog.h"
-#include "panels/common/layerpropertiesdialogs.h"
 #include "panels/palettepicker.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
+#include "uicommon/artworkpropertiesdialog.h"
+#include "uicommon/layerpropertiesdialogs.h"
 #include "variations/variations.locations.h"
 
 using namespace qm;

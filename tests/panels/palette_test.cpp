@@ -28,12 +28,12 @@
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "panels/colorgrid.h"
-#include "panels/common/colorbutton.h"
-#include "panels/common/colordialog.h"
 #include "panels/frames.palette.h"
 #include "support/actionharness.h"
 #include "support/imagecompare.h"
 #include "support/testsupport.h"
+#include "uicommon/colorbutton.h"
+#include "uicommon/colordialog.h"
 
 using namespace qm;
 using namespace qmtest;

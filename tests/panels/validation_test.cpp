@@ -27,10 +27,10 @@
 #include "outline/layertesthelpers.h"
 #include "outline/outlinebase.h"
 #include "overview/fontwindow.h"
-#include "panels/common/mainwindow.calls.h"
 #include "panels/frames.validation.h"
 #include "support/actionharness.h"
 #include "support/testsupport.h"
+#include "uicommon/mainwindow.calls.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;

@@ -17,7 +17,7 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.tuples.h"
 #include "panels/axislocation.h"
-#include "panels/common/variationaxis.h"
+#include "uicommon/variationaxis.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A main window that docks nothing and ignores changes: what a panel test
 // gives a panel that only needs someone to call.
-#include "panels/common/mainwindow.calls.h"
+#include "uicommon/mainwindow.calls.h"
 
 namespace qmtest {
 

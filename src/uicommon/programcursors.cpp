@@ -1,6 +1,6 @@
 // The program's cursors are a cross hair with a small badge that names the
 // tool; drawn with QPainter so that they need no image files.
-#include "panels/common/programcursors.h"
+#include "uicommon/programcursors.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "panels/common/activeforminfo.h"
 #include "support/testsupport.h"
+#include "uicommon/activeforminfo.h"
 
 using namespace qm;
 

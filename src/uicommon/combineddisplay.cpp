@@ -1,4 +1,4 @@
-#include "panels/common/combineddisplay.h"
+#include "uicommon/combineddisplay.h"
 
 #include <QCheckBox>
 #include <QComboBox>

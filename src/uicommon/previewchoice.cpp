@@ -1,4 +1,4 @@
-#include "panels/common/previewchoice.h"
+#include "uicommon/previewchoice.h"
 
 namespace qm {
 

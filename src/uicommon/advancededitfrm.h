@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "foundation/gui/forms.bvbase.h"
-#include "panels/common/linebreakmemo.h"
+#include "uicommon/linebreakmemo.h"
 
 class QPushButton;
 

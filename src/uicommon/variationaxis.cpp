@@ -1,4 +1,4 @@
-#include "panels/common/variationaxis.h"
+#include "uicommon/variationaxis.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>

@@ -8,7 +8,7 @@
 
 #include "fontdata/fontvendors.h"
 #include "foundation/classes.streams.h"
-#include "panels/common/advanced.combobox.h"
+#include "uicommon/advanced.combobox.h"
 
 using namespace qm;
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "panels/common/programcursors.h"
+#include "uicommon/programcursors.h"
 
 namespace qm {
 namespace {

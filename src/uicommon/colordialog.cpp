@@ -1,4 +1,4 @@
-#include "panels/common/colordialog.h"
+#include "uicommon/colordialog.h"
 
 #include <QColorDialog>
 #include <QStringList>

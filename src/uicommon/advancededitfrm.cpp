@@ -1,4 +1,4 @@
-#include "panels/common/advancededitfrm.h"
+#include "uicommon/advancededitfrm.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "panels/common/artworkpropertiesdialog.h"
+#include "uicommon/artworkpropertiesdialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -14,8 +14,8 @@
 
 #include "document/referenceartwork.h"
 #include "fontdata/fontdata.geometry.h"
-#include "panels/common/colordialog.h"
-#include "panels/common/layerpropertiesdialogs.h"
+#include "uicommon/colordialog.h"
+#include "uicommon/layerpropertiesdialogs.h"
 
 namespace qm {
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fontdata/combinedproperties.h"
-#include "panels/common/combineddisplay.h"
+#include "uicommon/combineddisplay.h"
 
 using namespace qm;
 using CP = TCombinedProperty;

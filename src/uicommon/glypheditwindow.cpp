@@ -1,4 +1,4 @@
-#include "panels/common/glypheditwindow.h"
+#include "uicommon/glypheditwindow.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // The guideline dialogs.
-#include "panels/common/guidelinedialogs.h"
+#include "uicommon/guidelinedialogs.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -19,8 +19,8 @@
 
 #include "document/guidelinesettings.h"
 #include "foundation/gui/forms.buttonrow.h"
-#include "panels/common/colorbutton.h"
-#include "panels/common/controlgroups.h"
+#include "uicommon/colorbutton.h"
+#include "uicommon/controlgroups.h"
 
 namespace qm {
 

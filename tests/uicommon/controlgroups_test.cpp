@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "panels/common/controlgroups.h"
+#include "uicommon/controlgroups.h"
 
 using namespace qm;
 

@@ -1,4 +1,4 @@
-#include "panels/common/linebreakmemo.h"
+#include "uicommon/linebreakmemo.h"
 
 #include <QMimeData>
 #include <QTextBlock>

@@ -1,4 +1,4 @@
-#include "panels/common/advanced.combobox.h"
+#include "uicommon/advanced.combobox.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "panels/common/layerpropertiesdialogs.h"
+#include "uicommon/layerpropertiesdialogs.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -19,8 +19,8 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
-#include "panels/common/colordialog.h"
 #include "platform/localization.h"
+#include "uicommon/colordialog.h"
 #include "variations/variations.locations.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "panels/common/mainwindow.calls.h"
+#include "uicommon/mainwindow.calls.h"
 
 #include <QStringList>
 

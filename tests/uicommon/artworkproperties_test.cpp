@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "document/referenceartwork.h"
-#include "panels/common/artworkpropertiesdialog.h"
 #include "support/testsupport.h"
+#include "uicommon/artworkpropertiesdialog.h"
 
 using namespace qm;
 using namespace qmtest;

@@ -1,4 +1,4 @@
-#include "panels/common/anchordialogs.h"
+#include "uicommon/anchordialogs.h"
 
 #include <QApplication>
 #include <QGridLayout>

@@ -9,8 +9,8 @@
 #include <QPushButton>
 
 #include "foundation/applicationsettings.h"
-#include "panels/common/advancededitfrm.h"
 #include "support/testsupport.h"
+#include "uicommon/advancededitfrm.h"
 
 using namespace qm;
 

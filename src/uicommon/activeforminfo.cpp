@@ -1,4 +1,4 @@
-#include "panels/common/activeforminfo.h"
+#include "uicommon/activeforminfo.h"
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"

@@ -1,4 +1,4 @@
-#include "panels/common/colorbutton.h"
+#include "uicommon/colorbutton.h"
 
 #include <QColorDialog>
 #include <QMenu>
@@ -11,7 +11,7 @@
 #include <array>
 
 #include "foundation/gui/forms.bvbase.h"
-#include "panels/common/colordialog.h"
+#include "uicommon/colordialog.h"
 
 namespace qm {
 

@@ -1,4 +1,4 @@
-#include "panels/common/controlgroups.h"
+#include "uicommon/controlgroups.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

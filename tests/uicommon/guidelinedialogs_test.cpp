@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "document/guidelinesettings.h"
-#include "panels/common/colorbutton.h"
-#include "panels/common/guidelinedialogs.h"
+#include "uicommon/colorbutton.h"
+#include "uicommon/guidelinedialogs.h"
 
 using namespace qm;
 
