@@ -41,9 +41,8 @@ TEST(TableList, EachRowMakesATableOfItsTag) {
     EXPECT_EQ(row.Export == TExportStep::Metrics, row.Metrics && !row.Build);
     // A step that makes its tables has no maker to make them first.
     for (const TExportStep step : {TExportStep::Names, TExportStep::Layout, TExportStep::Style,
-                                   TExportStep::Variations, TExportStep::Signature}) {
-      if (row.Export == step) EXPECT_FALSE(row.Create);
-    }
+                                   TExportStep::Variations, TExportStep::Signature})
+      EXPECT_TRUE(row.Export != step || !row.Create);
   }
   EXPECT_EQ(FindTableRow(TTag("zzzz")), nullptr);
   // A short tag is the blank-padded one.
