@@ -1,7 +1,9 @@
-// The table set of one prepared output: outlines, metrics (vertical ones
-// too), character map with its variation sequences, names, colour, meta,
-// gasp, kept hinting tables, layout with its feature-parameter names and the
-// tables the document kept as bytes.
+// The table set of one prepared output: the export steps, each running the
+// builders of its table rows (tables/tableexport) in the rows' order; the
+// glyph pass whose records, side bearings and facts the glyph data's tables
+// and the header tables' properties take; the layout's split with its
+// feature-parameter names; the kept hinting tables and the tables the
+// document kept as bytes.
 #include <QHash>
 
 #include <algorithm>
@@ -124,7 +126,6 @@ struct TRecordsAhead {
     for (size_t g = 0; g < Glyphs.size(); ++g)
       if (Glyphs[g].Size > 0) Glyphs[g].Record = Record(g).Data;
   }
-  TRecordView Placed(size_t aGlyph) const { return {Glyphs[aGlyph].Record, Glyphs[aGlyph].Size}; }
 };
 
 // Whether working out the point box of a composite's elements (the record's
@@ -274,13 +275,13 @@ std::vector<TCompositeTotals> CompositeTotals(const TRecordsAhead& aGlyphs) {
       if (state[size_t(g)] == kNew) {
         // Its members first, above it on the stack.
         state[size_t(g)] = kOpen;
-        WalkComponents(aGlyphs.Placed(size_t(g)), [&](int32_t aMember) {
+        WalkComponents(aGlyphs.Record(size_t(g)), [&](int32_t aMember) {
           if (size_t(aMember) < count && state[size_t(aMember)] == kNew) stack.push_back(aMember);
         });
         continue;
       }
       TCompositeTotals sum;
-      WalkComponents(aGlyphs.Placed(size_t(g)), [&](int32_t aMember) {
+      WalkComponents(aGlyphs.Record(size_t(g)), [&](int32_t aMember) {
         if (size_t(aMember) >= count || state[size_t(aMember)] != kDone) return;
         const TCompositeTotals& member = totals[size_t(aMember)];
         sum.Points = std::min(sum.Points + member.Points, kMost);
