@@ -71,8 +71,8 @@ struct TTableExport {
   bool Variable = false;      // a variable output
   bool Instructions = false;  // the copy's instructions go into the glyph records
   bool GlyphNames = false;    // post names the glyphs
-  bool Legacy = true;         // the Macintosh names and character map
-  bool Signature = true;      // an empty DSIG beside the layout tables
+  bool Legacy = true;         // the legacy data: Macintosh names and character map, DSIG
+  bool Signature = true;      // with the legacy data, an empty DSIG beside the layout tables
   TColorFormat ColorFormat = TColorFormat::cfNone;
   // The glyph data step's glyphs, in glyph order.
   const std::vector<TExportGlyph>* Glyphs = nullptr;
@@ -89,7 +89,8 @@ struct TTableExport {
 // Makes the base tables of the output in the rows' order.
 void CreateExportTables(TTableExport& aExport);
 // Runs the builders of aStep's rows in the rows' order, the metrics step's
-// with TExportStep::Metrics; aAfter, when given, is called after each row's.
+// with TExportStep::Metrics; a row whose base table this output does without
+// is passed over. aAfter, when given, is called after each row's builder.
 void BuildExportStep(TExportStep aStep, TTableExport& aExport,
                      const std::function<void(const TTableRow&)>& aAfter = {});
 
