@@ -340,8 +340,12 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // The "LUTL" and "GLYF" blocks of older projects, onto existing glyphs.
   void LoadGlyphOutlinesFromStreamQM13(TStream& aStream, bool aDispatch);
   void LoadGlyphPropsFromStreamQM13(TStream& aStream, int32_t aGlyphCount);
-  // Components to glyphs by stored index, self-references cleared, loading ended.
+  // Components to glyphs by stored index, self-references cleared, the
+  // nesting bound kept, loading ended.
   void InitCompositeConnections();
+  // What loading the project stream changed that the reader tells the user
+  // (components cut at the nesting bound); the list is emptied.
+  QStringList TakeLoadMessages();
 
   // ---- undo streams (fontcontainer.undostreams.cpp): no version; each
   // reader expects what its writer wrote for the same glyphs and raises the
@@ -634,6 +638,9 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // variation sequences, the feature set and the smart layers' anchors.
   void AssignFontContent(TFontContainer& aSource, bool aDirect = false);
   void AssignFrom(TFontContainer& aSource, bool aDirect);
+  // Cycles cleared and the nesting bound kept over what was loaded; the
+  // message goes to the load messages.
+  void BoundLoadedComponents();
   void UnuseAxis(TVariationAxis* aAxis);
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();
@@ -671,6 +678,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   std::unique_ptr<TUnknownTables> fUnknownTables;
   std::unique_ptr<THintingTables> fHintingTables;
   QStringList fDroppedTables;
+  QStringList fLoadMessages;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;

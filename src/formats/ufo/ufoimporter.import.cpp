@@ -40,6 +40,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -305,6 +306,9 @@ void TUFOImporter::DoImport() {
     ProcessBackground();
     if (CheckAbort()) return;
   }
+  // Cycles are broken as the glyphs are written; the nesting bound is kept
+  // over every layer once they all are.
+  if (const QString bound = BoundComponentDepth(*fFontContainer).Message(); !bound.isEmpty()) Warn(bound);
   fNameRecords.clear();
   ReadPlist(pkFontInfo);
   if (CheckAbort()) return;
