@@ -53,6 +53,7 @@ class TAlignmentMetricsFont;
 class TAnchorClassList;
 class TGlyphAnchors;
 class TBaseGlyphLayer;
+class TComponentBoundCheck;
 class TResolvedMetrics;
 class TStemsFont;
 class IZonesAndStems;
@@ -611,8 +612,11 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // ---- glyph definitions (fontcontainer.definitions.cpp)
   // The entries of the text that are new (aKeepMissing) or exist already.
   int32_t CheckGlyphDefinitions(QStringList& aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges);
-  // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b".
-  void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew);
+  // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b". A
+  // component that would nest past the component bound is left out; aBound,
+  // when given, is asked and counts it (a run of many definitions shares one).
+  void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew,
+                              TComponentBoundCheck* aBound = nullptr);
 
   // ---- what shaping asks of the font (fontcontainer.shaping.cpp)
   uint32_t ShapingFontId() const override { return FontId(); }

@@ -83,12 +83,28 @@ QString TComponentBoundReport::Message() const {
   return ComponentBoundMessage(Dropped, Names, int64_t(Cut.size()) > Names.size());
 }
 
-TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule aCycles) {
-  TComponentBoundReport report;
+namespace {
+
+// What a walk over the whole font does besides working out the depths.
+struct TWalkRules {
+  TComponentBoundReport* Report = nullptr;  // null: nothing changes
+  TComponentCycleRule Cycles = TComponentCycleRule::ccrDropReference;
+  // The most levels each glyph may nest; -1 for one that loses nothing.
+  // Null: every glyph kMaxComponentDepth.
+  const std::vector<int>* Caps = nullptr;
+  std::vector<int32_t>* Order = nullptr;  // the glyphs as they are settled
+};
+
+// The walk over the whole font, from the leaves up. With a report, the
+// components past the bound and those that close a cycle go as the rules
+// say; without, nothing changes and a cycle's closing component counts
+// nothing. The deepest nesting found.
+int WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
   const int32_t count = aFont.Count();
   std::vector<int> depth(size_t(count), kUnvisited);
   TGlyphPositions positions(aFont);
   std::vector<TFrame> walk;
+  int deepest = 0;
   const auto enter = [&](int32_t aGlyph) {
     depth[size_t(aGlyph)] = kOpen;
     walk.emplace_back().Glyph = aGlyph;
@@ -101,6 +117,8 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
       TFrame& frame = walk.back();
       if (frame.Outline == frame.Outlines.size()) {
         depth[size_t(frame.Glyph)] = frame.Depth;
+        deepest = std::max(deepest, frame.Depth);
+        if (aRules.Order) aRules.Order->push_back(frame.Glyph);
         walk.pop_back();
         continue;
       }
@@ -120,9 +138,12 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
           continue;
         }
         ++frame.Element;
-        if (found == kOpen && aCycles == TComponentCycleRule::ccrClearLayer) {
+        const int cap = !aRules.Report ? -1 : aRules.Caps ? (*aRules.Caps)[size_t(frame.Glyph)] : kMaxComponentDepth;
+        if (cap < 0) {
+          if (found != kOpen) frame.OutlineDepth = std::max(frame.OutlineDepth, found + 1);
+        } else if (found == kOpen && aRules.Cycles == TComponentCycleRule::ccrClearLayer) {
           frame.Clear = true;
-        } else if (found == kOpen || found >= kMaxComponentDepth) {
+        } else if (found == kOpen || found + 1 > cap) {
           frame.Drop.push_back(e);
         } else {
           frame.OutlineDepth = std::max(frame.OutlineDepth, found + 1);
@@ -133,14 +154,14 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
       if (frame.Clear) {
         outline.Clear();
         outline.Changed();
-        report.Cleared.push_back(frame.Glyph);
-      } else if (!frame.Drop.empty()) {
-        for (auto it = frame.Drop.rbegin(); it != frame.Drop.rend(); ++it) elements.Delete(*it);
-        outline.Changed();
-        report.Dropped += int32_t(frame.Drop.size());
-        report.Cut.push_back(frame.Glyph);
-        frame.Depth = std::max(frame.Depth, frame.OutlineDepth);
+        aRules.Report->Cleared.push_back(frame.Glyph);
       } else {
+        if (!frame.Drop.empty()) {
+          for (auto it = frame.Drop.rbegin(); it != frame.Drop.rend(); ++it) elements.Delete(*it);
+          outline.Changed();
+          aRules.Report->Dropped += int32_t(frame.Drop.size());
+          aRules.Report->Cut.push_back(frame.Glyph);
+        }
         frame.Depth = std::max(frame.Depth, frame.OutlineDepth);
       }
       frame.Drop.clear();
@@ -150,6 +171,54 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
       ++frame.Outline;
     }
   }
+  return deepest;
+}
+
+// For every glyph the most levels a glyph of the font nests down to it,
+// from one walk and one pass over the glyphs, users before their members
+// (the components that close a cycle count nothing).
+std::vector<int> AllLevelsAbove(const TFontCore& aFont) {
+  std::vector<int32_t> order;
+  TWalkRules rules;
+  rules.Order = &order;
+  WalkFont(aFont, rules);
+  std::vector<int> above(size_t(aFont.Count()), 0);
+  std::vector<int> settled(size_t(aFont.Count()), 0);
+  for (size_t i = 0; i < order.size(); ++i) settled[size_t(order[i])] = int(i);
+  TGlyphPositions positions(aFont);
+  std::vector<TOutlineBase*> outlines;
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    OutlinesOf(*aFont.Items(*it), outlines);
+    for (const TOutlineBase* outline : outlines) {
+      if (!outline->Elements().HasComponents()) continue;
+      for (const TOutlineElement* e : outline->Elements())
+        if (const TGlyphCore* member = MemberOf(e))
+          // A member settled after its user closes a cycle.
+          if (const int32_t at = positions.Of(member); at >= 0 && settled[size_t(at)] < settled[size_t(*it)])
+            above[size_t(at)] = std::max(above[size_t(at)], above[size_t(*it)] + 1);
+    }
+  }
+  return above;
+}
+
+}  // namespace
+
+TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule aCycles,
+                                          const std::vector<bool>* aMayCut) {
+  TComponentBoundReport report;
+  TWalkRules rules;
+  rules.Report = &report;
+  rules.Cycles = aCycles;
+  std::vector<int> caps;
+  if (aMayCut) {
+    // A glyph that may lose components nests no deeper than the glyphs above
+    // it leave room for; the others keep theirs.
+    caps = AllLevelsAbove(aFont);
+    for (size_t g = 0; g < caps.size(); ++g)
+      caps[g] = g < aMayCut->size() && (*aMayCut)[g] ? std::max(kMaxComponentDepth - caps[g], 0) : -1;
+    rules.Caps = &caps;
+  }
+  WalkFont(aFont, rules);
   for (std::vector<int32_t>* list : {&report.Cut, &report.Cleared}) {
     std::sort(list->begin(), list->end());
     list->erase(std::unique(list->begin(), list->end()), list->end());
@@ -255,13 +324,34 @@ int LevelsAbove(const TGlyphCore& aGlyph) {
   return levels[size_t(target)];
 }
 
-bool ComponentFitsBound(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
+bool TComponentBoundCheck::Fits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
   const int below = ComponentDepth(aMember);
-  if (below < 0) return false;
-  const int levels = below + 1 + aBetween;
-  if (levels > kMaxComponentDepth) return false;
-  const int above = LevelsAbove(aGlyph);
-  return above >= 0 && above + levels <= kMaxComponentDepth;
+  return FitsLevels(aGlyph, below < 0 ? kMaxComponentDepth + 1 : below + 1 + aBetween);
+}
+
+bool TComponentBoundCheck::FitsLevels(const TGlyphCore& aGlyph, int aLevels) {
+  if (aLevels > kMaxComponentDepth) {
+    ++fRefused;
+    return false;
+  }
+  if (fUpper < 0) fUpper = WalkFont(fFont, TWalkRules());
+  // A glyph k levels above aGlyph nests k levels more than aGlyph does, and
+  // at most fUpper: so k is at most fUpper less aGlyph's own depth. Only a
+  // component near the bound needs the exact answer.
+  int above = fUpper - std::max(ComponentDepth(aGlyph), 0);
+  if (above + aLevels > kMaxComponentDepth) above = LevelsAbove(aGlyph);
+  if (above < 0 || above + aLevels > kMaxComponentDepth) {
+    ++fRefused;
+    return false;
+  }
+  fUpper = std::max(fUpper, above + aLevels);
+  return true;
+}
+
+bool ComponentFitsBound(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
+  const TFontCore* font = aGlyph.FontContainer();
+  if (!font) return ComponentDepth(aMember) >= 0 && ComponentDepth(aMember) + 1 + aBetween <= kMaxComponentDepth;
+  return TComponentBoundCheck(*font).Fits(aGlyph, aMember, aBetween);
 }
 
 }  // namespace qm

@@ -181,7 +181,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
           bool members = false;
           for (int32_t e = elements.HasComponents() ? elements.Count() - 1 : -1; e >= 0; --e)
             if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component)) {
-              if (component->Component().GlyphIndexOrg >= numGlyphs) {
+              if (int64_t(component->Component().GlyphIndexOrg) >= numGlyphs) {
                 TWarningCollector::AddFmt(
                     QStringLiteral("Glyph %d: a component refers to glyph %d beyond the %d glyphs; it is dropped"),
                     {i, int(component->Component().GlyphIndexOrg), numGlyphs});
