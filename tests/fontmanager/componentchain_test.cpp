@@ -113,6 +113,19 @@ class ComponentChainRoads : public qmtest::FontDataSuite {
     EXPECT_EQ(Ink(Glyph(aFont, 65)), 0);
     EXPECT_EQ(Ink(Glyph(aFont, aLinks)), 0);
   }
+  // The chain of aKind made, opened with the bound's message, cut, drawn and
+  // saved as a project; its path, or empty with the reason in aSkip.
+  QString OpenChain(const QString& aKind, const QString& aFile, int aLinks, QString& aSkip,
+                    const QTemporaryDir* aFolder = nullptr) {
+    const QString path = Made(aKind, aFile, aLinks, aSkip, aFolder);
+    if (path.isEmpty()) return path;
+    EXPECT_TRUE(manager.LoadFontFromFileEx(path).IsSuccess());
+    EXPECT_EQ(Messages(), QStringList{OpenedWith(path, CutMessage(aLinks))});
+    ExpectCutEverySixtyFive(manager.FontContainer(), aLinks);
+    ExpectDrawn(manager.FontContainer(), aLinks);
+    ExpectProjectKeepsTheCut(aLinks);
+    return path;
+  }
   // The messages the user was shown.
   QStringList Messages() const { return ui.Requests(QStringLiteral("message: ")); }
   QString OpenedWith(const QString& aPath, const QString& aMessage) const {
@@ -131,17 +144,23 @@ class ComponentChainRoads : public qmtest::FontDataSuite {
     EXPECT_EQ(otherUI.Requests(QStringLiteral("message: ")), QStringList());
     ExpectCutEverySixtyFive(other.FontContainer(), aLinks);
   }
+  // The desktop export to aPath as TrueType or CFF, without hinting.
+  bool ExportTo(const QString& aPath, bool aCFF, int aGlyphNames = 0) {
+    TMemIniFileEx& settings = manager.Project().ExportSettings();
+    const QString section = QStringLiteral("options.ttf");
+    settings.WriteString(section, QStringLiteral("filename"), aPath);
+    settings.WriteInteger(section, QStringLiteral("outlinefmt"), aCFF ? 1 : 0);
+    settings.WriteInteger(section, QStringLiteral("hinting"), 0);
+    settings.WriteInteger(section, QStringLiteral("psnames"), aGlyphNames);
+    return manager.ExportFontDesktop();
+  }
   // Exported as TrueType and as CFF: what fontTools reads of the glyphs by
   // index (".notdef" is glyph 0, gN glyph N + 1).
   QStringList Exported() {
     QStringList lines;
     for (const bool cff : {false, true}) {
       const QString path = dir.filePath(cff ? QStringLiteral("chain.otf") : QStringLiteral("chain.ttf"));
-      TMemIniFileEx& settings = manager.Project().ExportSettings();
-      settings.WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), path);
-      settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"), cff ? 1 : 0);
-      settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("hinting"), 0);
-      if (!manager.ExportFontDesktop()) {
+      if (!ExportTo(path, cff)) {
         lines << QStringLiteral("refused");
         continue;
       }
@@ -185,16 +204,9 @@ class ComponentChainRoads : public qmtest::FontDataSuite {
 // the chain in one walk and tells it once; the cut glyphs draw nothing and
 // are written empty; the last whole link nests 64 levels in the export.
 TEST_F(ComponentChainRoads, ATrueTypeChainAsLongAsAFontHolds) {
-  constexpr int kLinks = 65000;
   QString skip;
-  const QString path = Made(QStringLiteral("ttf"), QStringLiteral("chain.ttf"), kLinks, skip);
-  if (path.isEmpty()) GTEST_SKIP() << skip.toStdString();
-  ASSERT_TRUE(manager.LoadFontFromFileEx(path).IsSuccess());
-  EXPECT_EQ(Messages(), QStringList{OpenedWith(path, CutMessage(kLinks))});
-  TFontContainer& font = manager.FontContainer();
-  ExpectCutEverySixtyFive(font, kLinks);
-  ExpectDrawn(font, kLinks);
-  ExpectProjectKeepsTheCut(kLinks);
+  if (OpenChain(QStringLiteral("ttf"), QStringLiteral("chain.ttf"), 65000, skip).isEmpty())
+    GTEST_SKIP() << skip.toStdString();
   // g64 (glyph 65) nests 64 levels, g65 (glyph 66) is empty, and so is g65000.
   EXPECT_EQ(Exported(), (QStringList{QStringLiteral("65002 [64] 0 0 64"),
                                      QStringLiteral("65002 (32, 0, 132, 100) None None")}));
@@ -213,12 +225,7 @@ TEST_F(ComponentChainRoads, SixtyFourLevelsStayWholeAndSixtyFiveAreCut) {
   for (const bool cff : {false, true}) {
     SCOPED_TRACE(cff ? "CFF" : "TrueType");
     const QString path = dir.filePath(cff ? QStringLiteral("chain64.otf") : QStringLiteral("chain64.ttf"));
-    TMemIniFileEx& settings = manager.Project().ExportSettings();
-    settings.WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), path);
-    settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"), cff ? 1 : 0);
-    settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("hinting"), 0);
-    settings.WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("psnames"), 2);
-    ASSERT_TRUE(manager.ExportFontDesktop());
+    ASSERT_TRUE(ExportTo(path, cff, 2));
     const QString script = QStringLiteral(
         "import sys\n"
         "from fontTools.pens.recordingPen import DecomposingRecordingPen\n"
@@ -250,7 +257,7 @@ TEST_F(ComponentChainRoads, SixtyFourLevelsStayWholeAndSixtyFiveAreCut) {
 }
 
 // A UFO of 100,000 links: cut as it is read, drawn, saved as a project; the
-// binary export refuses the glyph count, with the reason, and writes nothing.
+// binary export refuses that many glyphs and writes nothing.
 TEST_F(ComponentChainRoads, AUfoChainOfAHundredThousandLinks) {
   constexpr int kLinks = 100000;
   // A hundred thousand files go in memory where the system has a folder
@@ -258,29 +265,17 @@ TEST_F(ComponentChainRoads, AUfoChainOfAHundredThousandLinks) {
   const QTemporaryDir memory(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/chain-XXXXXX")
                                                                          : dir.filePath(QStringLiteral("XXXXXX")));
   QString skip;
-  const QString path = Made(QStringLiteral("ufo"), QStringLiteral("chain.ufo"), kLinks, skip, &memory);
-  if (path.isEmpty()) GTEST_SKIP() << skip.toStdString();
-  ASSERT_TRUE(manager.LoadFontFromFileEx(path).IsSuccess());
-  EXPECT_EQ(Messages(), QStringList{OpenedWith(path, CutMessage(kLinks))});
-  QDir(path).removeRecursively();
-  ExpectCutEverySixtyFive(manager.FontContainer(), kLinks);
-  ExpectDrawn(manager.FontContainer(), kLinks);
-  ExpectProjectKeepsTheCut(kLinks);
+  if (OpenChain(QStringLiteral("ufo"), QStringLiteral("chain.ufo"), kLinks, skip, &memory).isEmpty())
+    GTEST_SKIP() << skip.toStdString();
   EXPECT_EQ(Exported(), (QStringList{QStringLiteral("refused"), QStringLiteral("refused")}));
   EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("chain.ttf"))));
 }
 
 // The same in a .glyphs file, saved back as one too.
 TEST_F(ComponentChainRoads, AGlyphsChainOfAHundredThousandLinks) {
-  constexpr int kLinks = 100000;
   QString skip;
-  const QString path = Made(QStringLiteral("glyphs"), QStringLiteral("chain.glyphs"), kLinks, skip);
-  if (path.isEmpty()) GTEST_SKIP() << skip.toStdString();
-  ASSERT_TRUE(manager.LoadFontFromFileEx(path).IsSuccess());
-  EXPECT_EQ(Messages(), QStringList{OpenedWith(path, CutMessage(kLinks))});
-  ExpectCutEverySixtyFive(manager.FontContainer(), kLinks);
-  ExpectDrawn(manager.FontContainer(), kLinks);
-  ExpectProjectKeepsTheCut(kLinks);
+  if (OpenChain(QStringLiteral("glyphs"), QStringLiteral("chain.glyphs"), 100000, skip).isEmpty())
+    GTEST_SKIP() << skip.toStdString();
   EXPECT_TRUE(manager.SaveFontToGlyphs(dir.filePath(QStringLiteral("saved.glyphs"))));
   EXPECT_EQ(Exported(), (QStringList{QStringLiteral("refused"), QStringLiteral("refused")}));
 }
