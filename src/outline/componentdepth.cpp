@@ -72,10 +72,9 @@ struct TFrame {
 QString ComponentBoundMessage(int32_t aDropped, const QStringList& aNames, bool aMore) {
   QString names = aNames.join(QStringLiteral(", "));
   if (aMore) names += QStringLiteral(", \u2026");
+  // One substitution: a name may hold a "%".
   return QStringLiteral("Components nested deeper than %1 levels: %2 references dropped (%3)")
-      .arg(kMaxComponentDepth)
-      .arg(aDropped)
-      .arg(names);
+      .arg(QString::number(kMaxComponentDepth), QString::number(aDropped), names);
 }
 
 QString TComponentBoundReport::Message() const {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/fontactions.addglyphs.h"
+#include "actions/fontactions.color.h"
 #include "actions/fontactions.composites.h"
 #include "actions/fontactions.elements.h"
 #include "actiontestlayers.h"
@@ -138,5 +139,20 @@ TEST_F(ComponentBoundEdits, GlyphsFromDefinitions) {
   custom.Formula = QStringLiteral("g64");
   Run(custom);
   EXPECT_TRUE(Main(Pair())->Outline().Elements().IsEmpty());
+  EXPECT_EQ(Messages(), Refused(1, {QStringLiteral("pair")}));
+}
+
+// A colour glyph turned monochrome takes its components like any other
+// edit: g64 as a colour layer of pair would nest pair 65 levels.
+TEST_F(ComponentBoundEdits, AColourGlyphTurnedMonochrome) {
+  h.Doc().BeginUpdate();
+  h.Doc().InitPalette();
+  h.Doc().AddColorLayer(Pair()->GlyphIndex(), G(64)->GlyphIndex(), 0);
+  h.Doc().AddColorLayer(Pair()->GlyphIndex(), G(0)->GlyphIndex(), 0);
+  h.Doc().EndUpdate();
+  h.Select({Pair()->GlyphIndex()});
+  TActionGlyphCOLRtoMono mono(&h.Doc(), TActionType::atGlyphCOLRtoMono, TSelectionTarget::stGlyphs);
+  Run(mono);
+  EXPECT_EQ(qmtest::Outline(Main(Pair())), QStringList{QStringLiteral("component g0")});
   EXPECT_EQ(Messages(), Refused(1, {QStringLiteral("pair")}));
 }
