@@ -27,6 +27,7 @@
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
@@ -317,6 +318,15 @@ void TDesignSpaceImporter::ReadSources(const QDomElement& aSources) {
     if (CheckAbort()) return;
   }
   UnifyLayerTags();
+  // Each source kept the nesting bound; their masters together nest anew.
+  fFontContainer->BeginUpdate();
+  try {
+    if (const QString bound = BoundComponentDepth(*fFontContainer).Message(); !bound.isEmpty()) fWarnings << bound;
+  } catch (...) {
+    fFontContainer->EndUpdate(false);
+    throw;
+  }
+  fFontContainer->EndUpdate(false);
 }
 
 void TDesignSpaceImporter::ImportSource(const QDomElement& aSource, const TVarCoordinates& aCoordinates) {
