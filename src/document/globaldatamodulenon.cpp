@@ -3,7 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
@@ -103,9 +110,10 @@ TdmGlobalNon::TdmGlobalNon() {
 }
 
 TdmGlobalNon::~TdmGlobalNon() {
-  GlyphNamingScripts = nullptr;
+  // First: a fill still running reads the lists deleted below.
   delete DefaultGlyphNames;
   DefaultGlyphNames = nullptr;
+  GlyphNamingScripts = nullptr;
   delete LegacyGlyphNames;
   LegacyGlyphNames = nullptr;
   delete AGLFNGlyphNames;
@@ -135,6 +143,8 @@ void TdmGlobalNon::InitFontData() {
   // and the heap's policy for large blocks, before the loads' transients.
   LocalTimeZone();
   platform::KeepLargeBlocksMapped();
+  // A fill of the default names still running reads the lists loaded below.
+  DefaultGlyphNames->Clear();
   // 1. Preview texts.
   Guarded([&] {
     QString path;
@@ -257,21 +267,76 @@ void TdmGlobalNon::LoadCodePages() {
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {
   GlyphNamingScripts = UnicodeScripts;
-  // Deriving a name for every character is most of start-up's work and most
-  // sessions ask for few of them: the list is made when first read, from the
-  // lists loaded here, which stay unchanged until the module goes. It is
-  // made afresh, so a second InitFontData gives the same list.
+  // Deriving a name for every character is most of start-up's work: the
+  // list is made on a thread of its own, from the lists loaded here, which
+  // stay unchanged until the module goes. It is made afresh, so a second
+  // InitFontData gives the same list.
   QString corrections;
   if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), corrections)) corrections.clear();
   const TUnicodeNames* names = UnicodeNames;
+  // One code point's name as the filled list holds it: its correction, else
+  // the name its character's entry gives. The corrections are read when the
+  // first name is asked.
+  auto correctionsList = std::make_shared<std::optional<TGlyphNames>>();
+  const auto nameOf = [names, corrections, correctionsList](int32_t aCodepoint) {
+    if (!correctionsList->has_value()) {
+      TGlyphNames& list = correctionsList->emplace();
+      if (!corrections.isEmpty()) Guarded([&] { list.OverrideFromFile(corrections); });
+      list.SortByCodepoint();
+    }
+    if (const std::optional<TGlyphName> corrected = (*correctionsList)->GetItemByCodepoint(aCodepoint))
+      return corrected->GlyphName;
+    const TUnicodeMapping* m = names->GetUnicodeCodePointInfo(aCodepoint);
+    return m ? DefaultGlyphNameOfMapping(*m) : QString();
+  };
   DefaultGlyphNames->SetFiller([names, corrections](TGlyphNames& aList) {
-    // 11. A name for every character, in ascending code-point order.
+    // 11. A name for every character, in ascending code-point order: the
+    // names are worked out in a few parts side by side, each kept as its
+    // UTF-8 bytes, and added in order.
     aList.Reserve(names->Count());
     Guarded([&] {
-      for (int i = 0; i < names->Count(); ++i) {
-        const TUnicodeMapping& m = names->Items(i);
-        const QString name = DefaultGlyphNameOfMapping(m);
-        if (!name.isEmpty()) aList.AddName(m.UnicodeValue, name, false);
+      const int count = names->Count();
+      constexpr int cParts = 4;
+      struct TPart {
+        std::string Bytes;  // each name: its size in four bytes, then the name
+        bool Failed = false;
+      };
+      std::vector<TPart> parts(cParts);
+      const auto work = [&](int aPart) {
+        try {
+          for (int i = count * aPart / cParts; i < count * (aPart + 1) / cParts; ++i) {
+            const QByteArray name = DefaultGlyphNameOfMapping(names->Items(i)).toUtf8();
+            const uint32_t size = uint32_t(name.size());
+            parts[size_t(aPart)].Bytes.append(reinterpret_cast<const char*>(&size), sizeof(size));
+            parts[size_t(aPart)].Bytes.append(name.constData(), size_t(size));
+          }
+        } catch (...) {
+          parts[size_t(aPart)].Failed = true;
+        }
+      };
+      std::vector<std::thread> helpers;
+      for (int p = 1; p < cParts; ++p) {
+        try {
+          helpers.emplace_back(work, p);
+        } catch (const std::system_error&) {
+          break;  // the parts without a thread are worked out here
+        }
+      }
+      work(0);
+      for (int p = int(helpers.size()) + 1; p < cParts; ++p) work(p);
+      for (std::thread& helper : helpers) helper.join();
+      for (int p = 0; p < cParts; ++p) {
+        const std::string& bytes = parts[size_t(p)].Bytes;
+        size_t at = 0;
+        for (int i = count * p / cParts; i < count * (p + 1) / cParts && at < bytes.size(); ++i) {
+          uint32_t size = 0;
+          std::memcpy(&size, bytes.data() + at, sizeof(size));
+          at += sizeof(size);
+          if (size > 0) aList.AddName(names->Items(i).UnicodeValue, QString::fromUtf8(bytes.data() + at, qsizetype(size)), false);
+          at += size;
+        }
+        // A part that failed ends the list where it failed, as one pass would.
+        if (parts[size_t(p)].Failed) break;
       }
     });
     // 12. Corrections.
@@ -279,7 +344,12 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
     // 13.
     aList.SortByCodepoint();
     aList.ShrinkToFit();
-  });
+  }, nameOf);
+  // Opening a font reads the list whole (a glyph's own name is looked up
+  // among the default names), so it is made beside the rest of the start
+  // and of the first open, which find it made or wait only for the rest; a
+  // reader of single names meanwhile is answered name by name.
+  DefaultGlyphNames->FillInBackground();
 }
 
 void TdmGlobalNon::FinishIndexes() {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <system_error>
 
 #include "fontdata/fontdata.text.h"
 #include "foundation/classes.streams.h"
@@ -90,15 +92,46 @@ QStringList ReadTextLinesUtf8(const QByteArray& aBytes) {
 // TGlyphNames
 
 TGlyphNames::TGlyphNames() = default;
-TGlyphNames::~TGlyphNames() = default;
+TGlyphNames::~TGlyphNames() { WaitForBackgroundFill(); }
+
+void TGlyphNames::FillInBackground() {
+  WaitForBackgroundFill();
+  if (fFilled.load(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> lock(fBackgroundLock);
+  try {
+    fBackgroundFill = std::thread([this] {
+      try {
+        Fill();
+      } catch (...) {
+        // Left to the first reader, which fills what is missing.
+      }
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first reader fills the list.
+  }
+}
+
+void TGlyphNames::WaitForBackgroundFill() {
+  const std::lock_guard<std::mutex> lock(fBackgroundLock);
+  try {
+    if (fBackgroundFill.joinable()) fBackgroundFill.join();
+  } catch (const std::system_error&) {
+  }
+}
 
 void TGlyphNames::Clear() {
+  WaitForBackgroundFill();
   {
     const std::lock_guard<std::recursive_mutex> lock(fFillLock);
     if (!fFilling) {
       fFill = nullptr;
       fFilled.store(true, std::memory_order_release);
     }
+  }
+  {
+    const std::lock_guard<std::mutex> lock(fNameOfLock);
+    fNameOf = nullptr;
+    fNamesGiven.clear();
   }
   fGlyphNames.clear();
   fNameBlocks.clear();
@@ -115,6 +148,27 @@ void TGlyphNames::SetFiller(std::function<void(TGlyphNames&)> aFill) {
   fFilled.store(!fFill, std::memory_order_release);
 }
 
+void TGlyphNames::SetFiller(std::function<void(TGlyphNames&)> aFill, std::function<QString(int32_t)> aNameOf) {
+  SetFiller(std::move(aFill));
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fFilled.load(std::memory_order_acquire)) fNameOf = std::move(aNameOf);
+}
+
+std::optional<QString> TGlyphNames::NameBeforeFill(int32_t aCodepoint) const {
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fNameOf || fFilled.load(std::memory_order_acquire)) return std::nullopt;
+  const auto given = fNamesGiven.constFind(aCodepoint);
+  if (given != fNamesGiven.constEnd()) return given.value();
+  QString name;
+  try {
+    name = fNameOf(aCodepoint);
+  } catch (...) {
+    return std::nullopt;  // the filled list answers instead
+  }
+  fNamesGiven.insert(aCodepoint, name);
+  return name;
+}
+
 void TGlyphNames::Fill() const {
   const std::lock_guard<std::recursive_mutex> lock(fFillLock);
   // Done meanwhile by another thread, or asked from within the filler.
@@ -129,6 +183,10 @@ void TGlyphNames::Fill() const {
   }
   fFilling = false;
   fFilled.store(true, std::memory_order_release);
+  // The list answers from here on.
+  const std::lock_guard<std::mutex> names(fNameOfLock);
+  fNameOf = nullptr;
+  fNamesGiven = QHash<int32_t, QString>();
 }
 
 void TGlyphNames::Reserve(int aCount) {
@@ -235,6 +293,8 @@ int TGlyphNames::FindCodepoint(int32_t aCodepoint) const {
 }
 
 QString TGlyphNames::GetGlyphName(int32_t aCodepoint) const {
+  if (!fFilled.load(std::memory_order_acquire))
+    if (std::optional<QString> name = NameBeforeFill(aCodepoint)) return *name;
   EnsureFilled();
   const int index = IndexOfCodepoint(aCodepoint);
   return index >= 0 ? NameOf(fGlyphNames[size_t(index)]) : QString();

@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qm {
@@ -46,6 +47,17 @@ class TGlyphNames {
   // first read or changed, so a list nobody asks for costs nothing. aFill
   // fills it through the calls below and must not raise.
   void SetFiller(std::function<void(TGlyphNames&)> aFill);
+  // As SetFiller, and until the list is filled GetGlyphName and
+  // GetGlyphNameEx answer from aNameOf, which gives the name the filled list
+  // would hold for a code point (empty for none) and must not raise: opening
+  // a font asks the names of its own characters, a few thousand of the
+  // list's tens of thousands, and fills nothing. Each answer is kept.
+  void SetFiller(std::function<void(TGlyphNames&)> aFill, std::function<QString(int32_t)> aNameOf);
+  // Runs the filler now on a thread of its own, so that the first reader
+  // finds the list filled, or waits only for the rest. What the filler reads
+  // must stay unchanged until it is done: Clear, SetFiller and the
+  // destructor wait for it first.
+  void FillInBackground();
   // With aOverride the entry of the code point (if any) is renamed; otherwise
   // a new entry is appended.
   void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
@@ -123,6 +135,9 @@ class TGlyphNames {
     if (!fFilled.load(std::memory_order_acquire)) Fill();
   }
   void Fill() const;
+  void WaitForBackgroundFill();
+  // The name aNameOf gives while the list is not filled; none once it is.
+  std::optional<QString> NameBeforeFill(int32_t aCodepoint) const;
   template <class TLess>
   void Reorder(TLess aLess);
 
@@ -164,6 +179,13 @@ class TGlyphNames {
   mutable std::function<void(TGlyphNames&)> fFill;
   mutable bool fFilling = false;
   mutable std::atomic<bool> fFilled{true};
+  std::mutex fBackgroundLock;
+  std::thread fBackgroundFill;
+  // The names of single code points until the list is filled, and the ones
+  // given so far.
+  mutable std::mutex fNameOfLock;
+  mutable std::function<QString(int32_t)> fNameOf;
+  mutable QHash<int32_t, QString> fNamesGiven;
 
   mutable std::mutex fIndexLock;
   mutable TNameIndex fNameIndex;

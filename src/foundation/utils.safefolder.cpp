@@ -18,7 +18,9 @@
 #include <deque>
 #include <mutex>
 #include <set>
+#include <system_error>
 #include <thread>
+#include <vector>
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -123,24 +125,116 @@ class TFolderRemover {
   std::thread fThread;
 };
 
-// Every file and folder of the staging folder on disk in one call for its
-// file system; where that call is missing, file by file.
-int SyncFolderContents(const QString& aFolder, const QStringList& aFiles, const QStringList& aFolders) {
-  const int fd = ::open(Native(aFolder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  if (fd >= 0) {
-    const int result = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (result != ENOSYS) return result;
-  }
-  for (const QString& file : aFiles)
-    if (const int e = SyncPath(file, false)) return e;
-  // Inner folders first, so each entry is on disk before the folder naming it.
-  for (qsizetype i = aFolders.size() - 1; i >= 0; --i)
-    if (const int e = SyncPath(aFolders[i], true)) return e;
-  return 0;
-}
-
 }  // namespace
+
+// The files of one folder write made durable while the rest is written: a
+// few threads fsync each file as soon as it is handed over, so the journal
+// commits of many files overlap one another and the writing, and Finish
+// waits only for the last ones. Only these files are flushed, never the
+// rest of the file system. At most cMaxOpen written files stay open,
+// waiting for their sync; the writer waits for room beyond that.
+class TSafeFolderWrite::TFileSyncer {
+ public:
+  TFileSyncer() = default;
+  TFileSyncer(const TFileSyncer&) = delete;
+  TFileSyncer& operator=(const TFileSyncer&) = delete;
+  ~TFileSyncer() {
+    try {
+      Finish();
+    } catch (...) {
+    }
+  }
+
+  // aFd is closed after its sync; -1 has the file opened by its path.
+  void Add(int aFd, const QString& aPath) {
+    std::unique_lock<std::mutex> lock(fLock);
+    fRoom.wait(lock, [this] { return fQueue.size() < cMaxOpen; });
+    fQueue.push_back({aFd, aPath});
+    if (fThreads.size() < cThreads && fThreads.size() < fQueue.size() + fBusy) {
+      try {
+        fThreads.emplace_back([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: with none at all, the file is synced here.
+        if (fThreads.empty()) {
+          const TItem item = fQueue.back();
+          fQueue.pop_back();
+          lock.unlock();
+          const int error = SyncOne(item);
+          lock.lock();
+          if (fError == 0) fError = error;
+          return;
+        }
+      }
+    }
+    lock.unlock();
+    fWake.notify_one();
+  }
+
+  // Waits for every file handed over; the first failure's errno, 0 when all
+  // are on disk.
+  int Finish() {
+    {
+      std::lock_guard<std::mutex> lock(fLock);
+      fStop = true;
+    }
+    fWake.notify_all();
+    for (std::thread& thread : fThreads)
+      if (thread.joinable()) thread.join();
+    fThreads.clear();
+    // Nothing is left when every thread ran to its end; closed all the same.
+    for (const TItem& item : fQueue)
+      if (item.Fd >= 0) ::close(item.Fd);
+    fQueue.clear();
+    fStop = false;
+    return fError;
+  }
+
+ private:
+  struct TItem {
+    int Fd;
+    QString Path;
+  };
+  static constexpr size_t cThreads = 4;
+  static constexpr size_t cMaxOpen = 256;
+
+  static int SyncOne(const TItem& aItem) {
+    if (aItem.Fd < 0) return SyncPath(aItem.Path, false);
+    int result = ::fsync(aItem.Fd) == 0 ? 0 : errno;
+    if (::close(aItem.Fd) != 0 && result == 0) result = errno;
+    return result;
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(fLock);
+    for (;;) {
+      fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
+      if (fQueue.empty()) return;
+      const TItem item = fQueue.front();
+      fQueue.pop_front();
+      // After a failure the files are still closed, no longer synced.
+      const bool failed = fError != 0;
+      ++fBusy;
+      lock.unlock();
+      fRoom.notify_one();
+      int error = 0;
+      if (!failed)
+        error = SyncOne(item);
+      else if (item.Fd >= 0)
+        ::close(item.Fd);
+      lock.lock();
+      --fBusy;
+      if (fError == 0) fError = error;
+    }
+  }
+
+  std::mutex fLock;
+  std::condition_variable fWake, fRoom;
+  std::deque<TItem> fQueue;
+  std::vector<std::thread> fThreads;
+  size_t fBusy = 0;
+  bool fStop = false;
+  int fError = 0;
+};
 
 void WaitForSafeFolderRemovals() { TFolderRemover::Instance().WaitIdle(); }
 
@@ -155,7 +249,7 @@ bool IsSafeFolderStaging(const QString& aFolderName) {
 }
 
 TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
-    : fTarget(QDir::cleanPath(QFileInfo(aTarget).absoluteFilePath())) {
+    : fTarget(QDir::cleanPath(QFileInfo(aTarget).absoluteFilePath())), fSyncer(std::make_unique<TFileSyncer>()) {
   const QFileInfo target(fTarget);
   const QDir parent = target.absoluteDir();
   if (!parent.exists() && !QDir().mkpath(parent.path())) Fail(fTarget, ENOENT);
@@ -188,6 +282,8 @@ TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
 }
 
 TSafeFolderWrite::~TSafeFolderWrite() {
+  // The files still waiting are closed before their folder goes.
+  fSyncer.reset();
   if (fCommitted || fStaging.isEmpty()) return;
   try {
     QDir(fStaging).removeRecursively();
@@ -225,8 +321,8 @@ void TSafeFolderWrite::WriteFile(const QString& aRelativePath, const QByteArray&
     data += written;
     left -= written;
   }
-  if (::close(fd) != 0) Fail(shown, errno);
-  fWritten << path;
+  // Closed by the syncer once its data is on disk.
+  fSyncer->Add(fd, path);
 }
 
 void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKeep) {
@@ -246,14 +342,16 @@ void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKee
     // A link is the old file itself, which nothing here changes.
     if (::link(Native(from).constData(), Native(to).constData()) == 0) continue;
     if (!QFile::copy(from, to)) Fail(fTarget + QLatin1Char('/') + relative, errno ? errno : EIO);
-    fWritten << to;
+    fSyncer->Add(-1, to);
   }
 }
 
 void TSafeFolderWrite::Commit() {
-  // One sync before the swap: the journal commits once for every file, where
-  // a sync of each file waits for a commit of its own.
-  if (const int e = SyncFolderContents(fStaging, fWritten, fFolders)) Fail(fTarget, e);
+  // Every file on disk, then the folders, inner ones first, so each entry
+  // is on disk before the folder naming it; only then the swap.
+  if (const int e = fSyncer->Finish()) Fail(fTarget, e);
+  for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
+    if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
   RunFolderHook(TSafeFolderPoint::sfpSynced, fStaging);
 
   const QString parent = QFileInfo(fTarget).absolutePath();

@@ -1,10 +1,12 @@
 #pragma once
 // The one crash-safe way a folder of many files (a UFO) gets new content.
 // The new files go into a staging folder beside the target
-// ("<name>.~qm<random>.dir"), each written without a sync of its own; Commit
-// syncs them all at once, swaps the staging folder with the target in one
-// rename, syncs the parent folder and hands the old content to a thread that
-// removes it. At every
+// ("<name>.~qm<random>.dir"); each file is synced on a few threads of the
+// write's own as soon as it is written, so the syncs overlap the writing.
+// Commit waits for them, syncs the folders, swaps the staging folder with
+// the target in one rename, syncs the parent folder and hands the old
+// content to a thread that removes it. No call flushes the whole file
+// system. At every
 // moment the target's name holds the whole old folder or the whole new one;
 // a failure, or a write given up before Commit, removes the staging folder.
 // Staging folders that a killed write left behind are removed when the next
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace qm {
 
@@ -62,10 +65,11 @@ class TSafeFolderWrite {
   void Commit();
 
  private:
+  class TFileSyncer;
   void Fail(const QString& aWhat, int aError) const;
   QString fTarget;
   QString fStaging;
-  QStringList fWritten;  // files in the staging folder, to sync
+  std::unique_ptr<TFileSyncer> fSyncer;  // the written files' syncs
   QStringList fFolders;  // folders in it, the staging folder first
   bool fCommitted = false;
 };

@@ -253,3 +253,54 @@ TEST(LegacyGlyphNames, Lookup) {
   EXPECT_EQ(list.GetNewGlyphName("breveacutecomb.case"), "brevecomb_acutecomb.case");
   EXPECT_EQ(list.GetNewGlyphName("dup"), "first");
 }
+
+// A list with a filler and a single-name rule: names asked one by one come
+// from the rule and run no filler; a lookup by name, a count or a change
+// fills the list, which answers from then on; a fill in the background
+// gives the same list, and Clear waits for it.
+TEST(GlyphNames, SingleNamesBeforeTheFillAndAFillInTheBackground) {
+  std::atomic<int> fills{0}, asked{0};
+  const auto fill = [&](TGlyphNames& aList) {
+    ++fills;
+    for (int32_t cp = 0x41; cp <= 0x5A; ++cp) aList.AddName(cp, QString(QChar(cp)) + QStringLiteral("name"), false);
+  };
+  const auto nameOf = [&](int32_t aCodepoint) {
+    ++asked;
+    return aCodepoint >= 0x41 && aCodepoint <= 0x5A ? QString(QChar(aCodepoint)) + QStringLiteral("name") : QString();
+  };
+  TGlyphNames list;
+  list.SetFiller(fill, nameOf);
+  EXPECT_EQ(list.GetGlyphName(0x42), "Bname");
+  EXPECT_EQ(list.GetGlyphName(0x42), "Bname");  // kept: asked once
+  EXPECT_EQ(list.GetGlyphName(0x30), "");
+  EXPECT_EQ(list.GetGlyphNameEx(0x30), "u0030");
+  EXPECT_EQ(fills.load(), 0);
+  EXPECT_EQ(asked.load(), 2);
+  EXPECT_EQ(list.GetUnicodeValueBasic("Cname"), 0x43);
+  EXPECT_EQ(fills.load(), 1);
+  EXPECT_EQ(list.GetGlyphName(0x44), "Dname");
+  EXPECT_EQ(asked.load(), 2);  // the filled list answers
+  list.AddName(0x44, "Dother", true);
+  EXPECT_EQ(list.GetGlyphName(0x44), "Dother");
+
+  TGlyphNames background;
+  background.SetFiller(fill, nameOf);
+  background.FillInBackground();
+  std::vector<std::thread> readers;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&] {
+      for (int32_t cp = 0x41; cp <= 0x5A; ++cp)
+        if (background.GetGlyphName(cp) != QString(QChar(cp)) + QStringLiteral("name") ||
+            background.GetUnicodeValueBasic(QString(QChar(cp)) + QStringLiteral("name")) != cp)
+          ++wrong;
+    });
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(background.Count(), 26);
+  EXPECT_EQ(fills.load(), 2);
+  background.SetFiller(fill, nameOf);
+  background.FillInBackground();
+  background.Clear();  // waits for the fill, then empties the list
+  EXPECT_EQ(background.Count(), 0);
+}
