@@ -7,8 +7,11 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,8 +19,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -125,28 +130,86 @@ class TFolderRemover {
   std::thread fThread;
 };
 
+// The file system type a mounted device was mounted as ("ext4", "ext2"),
+// from this process's mount table; empty when it is not found.
+std::string MountedType(dev_t aDevice) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  const std::string device = std::to_string(major(aDevice)) + ':' + std::to_string(minor(aDevice));
+  std::string line;
+  while (std::getline(mounts, line)) {
+    // "id parent major:minor root mount-point options [optional...] - type source ..."
+    const size_t from = line.find(' ', line.find(' ') + 1);
+    if (from == std::string::npos || line.compare(from + 1, device.size() + 1, device + ' ') != 0) continue;
+    const size_t type = line.find(" - ");
+    if (type == std::string::npos) continue;
+    return line.substr(type + 3, line.find(' ', type + 3) - type - 3);
+  }
+  return {};
+}
+
+// How the files of a write in aFolder become durable.
+TSafeFolderWrite::TDurability DurabilityOf(const QString& aFolder) {
+  using D = TSafeFolderWrite::TDurability;
+  struct statfs fs {};
+  struct stat st {};
+  if (::statfs(Native(aFolder).constData(), &fs) != 0 || ::stat(Native(aFolder).constData(), &st) != 0)
+    return D::dEachFile;
+  switch (fs.f_type) {
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+      // Nothing there outlives the machine; the rename alone is the guarantee.
+      return D::dNone;
+    case XFS_SUPER_MAGIC:
+      return D::dBatch;
+    case EXT4_SUPER_MAGIC:
+      // ext2 has the same number and no journal.
+      return MountedType(st.st_dev) == "ext2" ? D::dEachFile : D::dBatch;
+    default:
+      return D::dEachFile;
+  }
+}
+
+// Waits for a file's data to reach the device, without the journal commit
+// and the device cache flush of an fsync; errno, or 0.
+int WriteOut(int aFd) {
+  return ::sync_file_range(aFd, 0, 0,
+                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0
+             ? 0
+             : errno;
+}
+
 }  // namespace
 
 // The files of one folder write made durable while the rest is written: a
-// few threads fsync each file as soon as it is handed over, so the journal
-// commits of many files overlap one another and the writing, and Finish
-// waits only for the last ones. Only these files are flushed, never the
-// rest of the file system. At most cMaxOpen written files stay open,
-// waiting for their sync; the writer waits for room beyond that.
+// few threads take each file as soon as it is handed over, so their waits
+// overlap one another and the writing, and Finish waits only for the last
+// ones. Only these files are flushed, never the rest of the file system.
+// Where one journal holds the whole file system (dBatch) each file's data is
+// only sent to the device, its write-back started as it is handed over,
+// and Finish ends with one fsync whose journal commit and device flush
+// cover them all; elsewhere (dEachFile) each file has an fsync of its own.
+// At most cMaxOpen written files stay open, waiting; the writer waits for
+// room beyond that.
 class TSafeFolderWrite::TFileSyncer {
  public:
-  TFileSyncer() = default;
+  TFileSyncer(TDurability aDurability, const QString& aFolder) : fDurability(aDurability), fFolder(aFolder) {}
   TFileSyncer(const TFileSyncer&) = delete;
   TFileSyncer& operator=(const TFileSyncer&) = delete;
   ~TFileSyncer() {
     try {
-      Finish();
+      Wait();
     } catch (...) {
     }
   }
 
   // aFd is closed after its sync; -1 has the file opened by its path.
   void Add(int aFd, const QString& aPath) {
+    if (fDurability == TDurability::dNone) {
+      if (aFd >= 0) ::close(aFd);
+      return;
+    }
+    // The device starts on the data now; a thread waits for it below.
+    if (fDurability == TDurability::dBatch && aFd >= 0) ::sync_file_range(aFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     std::unique_lock<std::mutex> lock(fLock);
     fRoom.wait(lock, [this] { return fQueue.size() < cMaxOpen; });
     fQueue.push_back({aFd, aPath});
@@ -170,9 +233,47 @@ class TSafeFolderWrite::TFileSyncer {
     fWake.notify_one();
   }
 
-  // Waits for every file handed over; the first failure's errno, 0 when all
-  // are on disk.
+  // Waits for every file handed over and, in a batch, has the journal
+  // commit them all; the first failure's errno, 0 when all are on disk.
   int Finish() {
+    const int error = Wait();
+    if (error != 0 || fDurability != TDurability::dBatch) return error;
+    // The commit that makes a new file durable holds every change made
+    // before it, the files' sizes and the folders' entries included, and
+    // ends with the device flush.
+    const QString mark = fFolder + QStringLiteral("/.~qmsync");
+    const int fd = ::open(Native(mark).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (::unlink(Native(mark).constData()) != 0 && result == 0) result = errno;
+    return result;
+  }
+
+  TDurability Durability() const { return fDurability; }
+
+ private:
+  struct TItem {
+    int Fd;
+    QString Path;
+  };
+  static constexpr size_t cThreads = 4;
+  static constexpr size_t cMaxOpen = 256;
+
+  int SyncOne(const TItem& aItem) const {
+    const int fd = aItem.Fd >= 0 ? aItem.Fd : ::open(Native(aItem.Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int result = 0;
+    if (fDurability == TDurability::dBatch)
+      result = WriteOut(fd);
+    else
+      result = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && result == 0) result = errno;
+    return result;
+  }
+
+  // Joins the threads once the queue is empty; the first failure's errno.
+  int Wait() {
     {
       std::lock_guard<std::mutex> lock(fLock);
       fStop = true;
@@ -187,21 +288,6 @@ class TSafeFolderWrite::TFileSyncer {
     fQueue.clear();
     fStop = false;
     return fError;
-  }
-
- private:
-  struct TItem {
-    int Fd;
-    QString Path;
-  };
-  static constexpr size_t cThreads = 4;
-  static constexpr size_t cMaxOpen = 256;
-
-  static int SyncOne(const TItem& aItem) {
-    if (aItem.Fd < 0) return SyncPath(aItem.Path, false);
-    int result = ::fsync(aItem.Fd) == 0 ? 0 : errno;
-    if (::close(aItem.Fd) != 0 && result == 0) result = errno;
-    return result;
   }
 
   void Run() {
@@ -227,6 +313,8 @@ class TSafeFolderWrite::TFileSyncer {
     }
   }
 
+  const TDurability fDurability;
+  const QString fFolder;
   std::mutex fLock;
   std::condition_variable fWake, fRoom;
   std::deque<TItem> fQueue;
@@ -249,7 +337,7 @@ bool IsSafeFolderStaging(const QString& aFolderName) {
 }
 
 TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
-    : fTarget(QDir::cleanPath(QFileInfo(aTarget).absoluteFilePath())), fSyncer(std::make_unique<TFileSyncer>()) {
+    : fTarget(QDir::cleanPath(QFileInfo(aTarget).absoluteFilePath())) {
   const QFileInfo target(fTarget);
   const QDir parent = target.absoluteDir();
   if (!parent.exists() && !QDir().mkpath(parent.path())) Fail(fTarget, ENOENT);
@@ -271,6 +359,7 @@ TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
     if (::mkdir(Native(candidate).constData(), 0777) == 0) {
       fStaging = candidate;
       fFolders << fStaging;
+      fSyncer = std::make_unique<TFileSyncer>(DurabilityOf(fStaging), fStaging);
       // The new folder takes the old one's mode.
       struct stat st {};
       if (::stat(Native(fTarget).constData(), &st) == 0) ::chmod(Native(fStaging).constData(), st.st_mode & 07777);
@@ -290,6 +379,8 @@ TSafeFolderWrite::~TSafeFolderWrite() {
   } catch (...) {
   }
 }
+
+TSafeFolderWrite::TDurability TSafeFolderWrite::Durability() const { return fSyncer->Durability(); }
 
 void TSafeFolderWrite::Fail(const QString& aWhat, int aError) const {
   throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aWhat, FolderErrorText(aError)));
@@ -348,11 +439,18 @@ void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKee
 
 void TSafeFolderWrite::Commit() {
   // Every file on disk, then the folders, inner ones first, so each entry
-  // is on disk before the folder naming it; only then the swap.
+  // is on disk before the folder naming it; only then the swap. A batch's
+  // last commit has the folders on disk already.
+  const TDurability durability = Durability();
   if (const int e = fSyncer->Finish()) Fail(fTarget, e);
-  for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
-    if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
+  if (durability == TDurability::dEachFile)
+    for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
+      if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
   RunFolderHook(TSafeFolderPoint::sfpSynced, fStaging);
+  // The rename's own commit; on a memory file system nothing to sync.
+  const auto syncParent = [durability](const QString& aParent) {
+    if (durability != TDurability::dNone) SyncPath(aParent, true);
+  };
 
   const QString parent = QFileInfo(fTarget).absolutePath();
   const bool hadTarget = QFileInfo(fTarget).exists();
@@ -360,7 +458,7 @@ void TSafeFolderWrite::Commit() {
     // Nothing to swap with: the staging folder takes the name.
     if (::rename(Native(fStaging).constData(), Native(fTarget).constData()) != 0) Fail(fTarget, errno);
     fCommitted = true;
-    SyncPath(parent, true);
+    syncParent(parent);
     return;
   }
   if (!QFileInfo(fTarget).isDir()) Fail(fTarget, ENOTDIR);
@@ -384,14 +482,14 @@ void TSafeFolderWrite::Commit() {
       Fail(fTarget, failed);
     }
     fCommitted = true;
-    SyncPath(parent, true);
+    syncParent(parent);
     RunFolderHook(TSafeFolderPoint::sfpSwapped, aside);
     TFolderRemover::Instance().Remove(aside);
     return;
   }
   // The staging name now holds the old folder.
   fCommitted = true;
-  SyncPath(parent, true);
+  syncParent(parent);
   RunFolderHook(TSafeFolderPoint::sfpSwapped, fStaging);
   TFolderRemover::Instance().Remove(fStaging);
 }
