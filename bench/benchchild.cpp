@@ -24,11 +24,11 @@
 #include <stdexcept>
 
 #include "benchfontmodel.h"
-#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "export/woffexporter.h"
+#include "fontmanager/fontmodel.install.h"
 #include "foundation/classes.streams.h"
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
@@ -49,10 +49,11 @@ void Write(const QString& aPath, const QByteArray& aBytes) {
     throw std::runtime_error("cannot write " + aPath.toStdString());
 }
 
-// The font opened as the program opens it; whether its outlines were CFF.
+// The font opened as the program opens it (the file read into memory at its
+// size); whether its outlines were CFF.
 bool Open(TFontContainer& aDocument, const QString& aPath) {
-  const QByteArray bytes = Read(aPath);
-  TMemoryStream stream(bytes);
+  TMemoryStream stream;
+  stream.LoadFromFile(aPath);
   TOpenTypeImporter importer(aDocument);
   importer.ImportFromStream(stream);
   return importer.FontWasCFF();
@@ -115,7 +116,8 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qmbench::InstallHooks();
+  // The hooks a program that opens fonts installs.
+  InstallFontModel();
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QString in = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
