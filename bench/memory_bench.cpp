@@ -45,14 +45,20 @@ struct TFont {
   // A WOFF2 file: within the web fonts' folder; "bench:": within the
   // benchmarks' fonts folder.
   const char* Path;
+  // What installs it, named when it is missing.
+  const char* Package;
 };
 const TFont kFonts[] = {
-    {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
-    {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-    {"roboto-flex (variable)", "@fontsource-variable/roboto-flex/files/roboto-flex-latin-full-normal.woff2"},
-    {"recursive (variable)", "@fontsource-variable/recursive/files/recursive-latin-full-normal.woff2"},
-    {"NotoSans-Regular", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"},
-    {"SourceSans3VF-Upright (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Upright.otf"}};
+    {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", "the Debian package fonts-noto-core"},
+    {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+     "the Debian package fonts-noto-cjk"},
+    {"roboto-flex (variable)", "@fontsource-variable/roboto-flex/files/roboto-flex-latin-full-normal.woff2",
+     "the npm package @fontsource-variable/roboto-flex"},
+    {"recursive (variable)", "@fontsource-variable/recursive/files/recursive-latin-full-normal.woff2",
+     "the npm package @fontsource-variable/recursive"},
+    {"NotoSans-Regular", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "the Debian package fonts-noto-core"},
+    {"SourceSans3VF-Upright (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Upright.otf",
+     "the npm package source-sans"}};
 constexpr int kFontCount = int(sizeof(kFonts) / sizeof(kFonts[0]));
 
 // Where scripts/setup.sh installs the npm web fonts (QM_WEB_FONTS, as the
@@ -160,8 +166,8 @@ void BM_PeakMemory(benchmark::State& aState) {
   const bool exporting = aState.range(1) != 0;
   aState.SetLabel(std::string(font.Name) + (exporting ? " open+export" : " open"));
   if (!QFileInfo::exists(FontPath(font)))
-    return qmbench::Fail(aState, QStringLiteral("%1 is not installed (scripts/setup.sh installs it)")
-                                     .arg(FontPath(font)));
+    return qmbench::Fail(aState, QStringLiteral("%1 is not installed: %2 has it (scripts/setup.sh installs it)")
+                                     .arg(FontPath(font), QLatin1String(font.Package)));
   if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
   QTemporaryDir dir;
   QString source;
