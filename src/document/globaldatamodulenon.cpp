@@ -3,13 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstring>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
-#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/globaldatamodulenon.builtin.h"
@@ -22,6 +24,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
 #include "foundation/ravl.system.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
@@ -83,6 +86,130 @@ void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcR
   aList.LoadFromStream(aBuiltIn.Stream());
   StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aList.Count(), failure}), path);
 }
+
+// What the default-name list would answer, worked out before it is filled:
+// a code point's name from its character's entry (or its correction), and
+// a name's code point from a table of every listed name's hash, made on a
+// thread of its own at the start. Opening a font asks only these, so the
+// list itself (tens of thousands of names) is made only when something
+// reads it whole. The Unicode and AGLFN lists it reads stay unchanged until
+// it goes; its destructor waits for the table.
+class TDefaultNamesBeforeFill {
+ public:
+  TDefaultNamesBeforeFill(const TUnicodeNames* aNames, QString aCorrections)
+      : fNames(aNames), fCorrectionsFile(std::move(aCorrections)) {}
+  TDefaultNamesBeforeFill(const TDefaultNamesBeforeFill&) = delete;
+  TDefaultNamesBeforeFill& operator=(const TDefaultNamesBeforeFill&) = delete;
+  ~TDefaultNamesBeforeFill() {
+    try {
+      const std::lock_guard<std::mutex> lock(fTableLock);
+      if (fMaker.joinable()) fMaker.join();
+    } catch (...) {
+    }
+  }
+
+  // Makes the table on a thread of its own, or, with no thread to be had,
+  // when first asked.
+  void MakeTableInBackground() {
+    const std::lock_guard<std::mutex> lock(fTableLock);
+    try {
+      fMaker = std::thread([this] { MakeTable(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // The name the filled list holds for a code point; none when it holds no
+  // entry for it.
+  std::optional<QString> ListedName(int32_t aCodepoint) const {
+    if (const std::optional<TGlyphName> corrected = Corrections().GetItemByCodepoint(aCodepoint))
+      return corrected->GlyphName;
+    const TUnicodeMapping* m = fNames->GetUnicodeCodePointInfo(aCodepoint);
+    if (!m) return std::nullopt;
+    QString name = DefaultGlyphNameOfMapping(*m);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+  // The filled list's first (lowest) code point of the name, -1 for none;
+  // none when the table could not be made.
+  std::optional<int32_t> CodepointOf(const QString& aName) {
+    WaitForTable();
+    if (!fTableMade) return std::nullopt;
+    const uint32_t hash = Hash(aName);
+    auto at = std::lower_bound(fTable.begin(), fTable.end(), std::pair<uint32_t, int32_t>(hash, INT32_MIN));
+    for (; at != fTable.end() && at->first == hash; ++at)
+      if (ListedName(at->second) == aName) return at->second;
+    return -1;
+  }
+
+  bool SequenceOf(const QString& aName, TIntegerList& aList) const {
+    return Corrections().GetSequenceCodepoints(aName, aList);
+  }
+
+ private:
+  static uint32_t Hash(const QString& aName) { return uint32_t(qHash(QStringView(aName), 0)); }
+
+  // The corrections, read when first asked.
+  const TGlyphNames& Corrections() const {
+    std::call_once(fCorrectionsRead, [this] {
+      if (!fCorrectionsFile.isEmpty()) Guarded([&] { fCorrections.OverrideFromFile(fCorrectionsFile); });
+      fCorrections.SortByCodepoint();
+    });
+    return fCorrections;
+  }
+
+  // The table made: by the thread, else here (one caller at a time).
+  void WaitForTable() {
+    const std::lock_guard<std::mutex> lock(fTableLock);
+    if (fMaker.joinable())
+      fMaker.join();
+    else
+      MakeTable();
+  }
+
+  // Every entry of the filled list, hashed: each character's (its
+  // correction's name in place of its own), then the corrections of code
+  // points no character has; sorted by hash, then code point. The
+  // characters are worked out side by side, each into its own slot.
+  void MakeTable() {
+    if (fTableTried) return;
+    fTableTried = true;
+    try {
+      const int count = fNames->Count();
+      constexpr std::pair<uint32_t, int32_t> cNone{0, -1};
+      fTable.assign(size_t(count), cNone);
+      Corrections();  // read once, before the workers read it side by side
+      ParallelFor(count, 2048, [this](int64_t aBegin, int64_t aEnd) {
+        for (int64_t i = aBegin; i < aEnd; ++i) {
+          const int32_t cp = fNames->Items(int(i)).UnicodeValue;
+          if (const std::optional<QString> name = ListedName(cp)) fTable[size_t(i)] = {Hash(*name), cp};
+        }
+      });
+      fTable.erase(std::remove(fTable.begin(), fTable.end(), cNone), fTable.end());
+      const TGlyphNames& corrections = Corrections();
+      for (int i = 0; i < corrections.Count(); ++i) {
+        const TGlyphName item = corrections.GetItem(i);
+        if (!fNames->GetUnicodeCodePointInfo(item.Codepoint)) fTable.emplace_back(Hash(item.GlyphName), item.Codepoint);
+      }
+      std::sort(fTable.begin(), fTable.end());
+      fTable.shrink_to_fit();
+      fTableMade = true;
+    } catch (...) {
+      fTable = {};  // the filled list answers
+    }
+  }
+
+  const TUnicodeNames* fNames;
+  const QString fCorrectionsFile;
+  mutable std::once_flag fCorrectionsRead;
+  mutable TGlyphNames fCorrections;
+  std::mutex fTableLock;
+  std::thread fMaker;
+  // Written by the maker before it is joined, read after.
+  bool fTableTried = false;
+  bool fTableMade = false;
+  std::vector<std::pair<uint32_t, int32_t>> fTable;
+};
 
 }  // namespace
 
@@ -267,48 +394,38 @@ void TdmGlobalNon::LoadCodePages() {
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {
   GlyphNamingScripts = UnicodeScripts;
-  // Deriving a name for every character is most of start-up's work: the
-  // list is made on a thread of its own, from the lists loaded here, which
-  // stay unchanged until the module goes. It is made afresh, so a second
-  // InitFontData gives the same list.
+  // Deriving a name for every character is most of start-up's work, and the
+  // list of them is large: it is made when first read whole, from the lists
+  // loaded here, which stay unchanged until the module goes; until then
+  // single names and code points are worked out apart
+  // (TDefaultNamesBeforeFill). It is made afresh, so a second InitFontData
+  // gives the same list.
   QString corrections;
   if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), corrections)) corrections.clear();
   const TUnicodeNames* names = UnicodeNames;
-  // One code point's name as the filled list holds it: its correction, else
-  // the name its character's entry gives. The corrections are read when the
-  // first name is asked.
-  auto correctionsList = std::make_shared<std::optional<TGlyphNames>>();
-  const auto nameOf = [names, corrections, correctionsList](int32_t aCodepoint) {
-    if (!correctionsList->has_value()) {
-      TGlyphNames& list = correctionsList->emplace();
-      if (!corrections.isEmpty()) Guarded([&] { list.OverrideFromFile(corrections); });
-      list.SortByCodepoint();
-    }
-    if (const std::optional<TGlyphName> corrected = (*correctionsList)->GetItemByCodepoint(aCodepoint))
-      return corrected->GlyphName;
-    const TUnicodeMapping* m = names->GetUnicodeCodePointInfo(aCodepoint);
-    return m ? DefaultGlyphNameOfMapping(*m) : QString();
-  };
+  auto before = std::make_shared<TDefaultNamesBeforeFill>(names, corrections);
+  TGlyphNames::TAnswersBeforeFill answers;
+  answers.NameOf = [before](int32_t aCodepoint) { return before->ListedName(aCodepoint).value_or(QString()); };
+  answers.CodepointOf = [before](const QString& aName) { return before->CodepointOf(aName); };
+  answers.SequenceOf = [before](const QString& aName, TIntegerList& aList) { return before->SequenceOf(aName, aList); };
   DefaultGlyphNames->SetFiller([names, corrections](TGlyphNames& aList) {
     // 11. A name for every character, in ascending code-point order: the
-    // names are worked out in a few parts side by side, each kept as its
-    // UTF-8 bytes, and added in order.
+    // names are worked out in a few parts side by side, each part's names
+    // kept as the list keeps them, and the parts added in order.
     aList.Reserve(names->Count());
     Guarded([&] {
       const int count = names->Count();
       constexpr int cParts = 4;
       struct TPart {
-        std::string Bytes;  // each name: its size in four bytes, then the name
+        TGlyphNames::TPart Names;
         bool Failed = false;
       };
       std::vector<TPart> parts(cParts);
       const auto work = [&](int aPart) {
         try {
           for (int i = count * aPart / cParts; i < count * (aPart + 1) / cParts; ++i) {
-            const QByteArray name = DefaultGlyphNameOfMapping(names->Items(i)).toUtf8();
-            const uint32_t size = uint32_t(name.size());
-            parts[size_t(aPart)].Bytes.append(reinterpret_cast<const char*>(&size), sizeof(size));
-            parts[size_t(aPart)].Bytes.append(name.constData(), size_t(size));
+            const TUnicodeMapping& m = names->Items(i);
+            parts[size_t(aPart)].Names.Add(m.UnicodeValue, DefaultGlyphNameOfMapping(m).toUtf8());
           }
         } catch (...) {
           parts[size_t(aPart)].Failed = true;
@@ -325,18 +442,10 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
       work(0);
       for (int p = int(helpers.size()) + 1; p < cParts; ++p) work(p);
       for (std::thread& helper : helpers) helper.join();
-      for (int p = 0; p < cParts; ++p) {
-        const std::string& bytes = parts[size_t(p)].Bytes;
-        size_t at = 0;
-        for (int i = count * p / cParts; i < count * (p + 1) / cParts && at < bytes.size(); ++i) {
-          uint32_t size = 0;
-          std::memcpy(&size, bytes.data() + at, sizeof(size));
-          at += sizeof(size);
-          if (size > 0) aList.AddName(names->Items(i).UnicodeValue, QString::fromUtf8(bytes.data() + at, qsizetype(size)), false);
-          at += size;
-        }
+      for (TPart& part : parts) {
+        aList.AppendPart(std::move(part.Names));
         // A part that failed ends the list where it failed, as one pass would.
-        if (parts[size_t(p)].Failed) break;
+        if (part.Failed) break;
       }
     });
     // 12. Corrections.
@@ -344,12 +453,8 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
     // 13.
     aList.SortByCodepoint();
     aList.ShrinkToFit();
-  }, nameOf);
-  // Opening a font reads the list whole (a glyph's own name is looked up
-  // among the default names), so it is made beside the rest of the start
-  // and of the first open, which find it made or wait only for the rest; a
-  // reader of single names meanwhile is answered name by name.
-  DefaultGlyphNames->FillInBackground();
+  }, std::move(answers));
+  before->MakeTableInBackground();
 }
 
 void TdmGlobalNon::FinishIndexes() {
