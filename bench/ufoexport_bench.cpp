@@ -8,12 +8,12 @@
 // the peer's. Target: 1.0 or less for both, 0.6 or less over the UFO.
 // sync_s is the median time our write waits for its files and folders to be
 // on disk once the last is written (from the exporter's last progress step
-// to the staging folder's synced point): the files are synced on threads of
-// their own while the rest is written, so most of their syncs lie within
-// the write.
+// to the staging folder's synced point): each file's data goes to the disk
+// as it is written, so most of that lies within the write, and on ext3/4 or
+// xfs one fsync at the end commits every file and folder.
 //
 // The folders go to QM_BENCH_DIR, else to a folder in the current directory
-// (a real disk: on a memory file system our one sync costs nothing).
+// (a real disk: on a memory file system nothing is synced).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
