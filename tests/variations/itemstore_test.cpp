@@ -7,6 +7,8 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
+#include "foundation/classes.streams.h"
+#include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
