@@ -185,11 +185,11 @@ int WriteOut(int aFd) {
 // overlap one another and the writing, and Finish waits only for the last
 // ones. Only these files are flushed, never the rest of the file system.
 // Where one journal holds the whole file system (dBatch) each file's data is
-// only sent to the device, its write-back started as it is handed over,
+// only sent to the device, its write-back started when a thread takes it,
 // and Finish ends with one fsync whose journal commit and device flush
 // cover them all; elsewhere (dEachFile) each file has an fsync of its own.
-// At most cMaxOpen written files stay open, waiting; the writer waits for
-// room beyond that.
+// At most cMaxOpen written files stay open waiting for a thread (the writer
+// waits for room beyond that), and cStarted a thread whose write-back runs.
 class TSafeFolderWrite::TFileSyncer {
  public:
   TFileSyncer(TDurability aDurability, const QString& aFolder) : fDurability(aDurability), fFolder(aFolder) {}
@@ -208,8 +208,6 @@ class TSafeFolderWrite::TFileSyncer {
       if (aFd >= 0) ::close(aFd);
       return;
     }
-    // The device starts on the data now; a thread waits for it below.
-    if (fDurability == TDurability::dBatch && aFd >= 0) ::sync_file_range(aFd, 0, 0, SYNC_FILE_RANGE_WRITE);
     std::unique_lock<std::mutex> lock(fLock);
     fRoom.wait(lock, [this] { return fQueue.size() < cMaxOpen; });
     fQueue.push_back({aFd, aPath});
@@ -259,7 +257,9 @@ class TSafeFolderWrite::TFileSyncer {
   };
   static constexpr size_t cThreads = 4;
   static constexpr size_t cMaxOpen = 256;
+  static constexpr size_t cStarted = 32;
 
+  // One file on disk: written out in a batch, else with its own fsync.
   int SyncOne(const TItem& aItem) const {
     const int fd = aItem.Fd >= 0 ? aItem.Fd : ::open(Native(aItem.Path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -290,11 +290,22 @@ class TSafeFolderWrite::TFileSyncer {
     return fError;
   }
 
+  // In a batch a thread starts each file's write-back as it takes the file
+  // and waits for it only cStarted files later (or at the end), so the
+  // device works on many files at once.
   void Run() {
+    std::deque<int> started;  // write-back running, oldest first
+    const auto waitOldest = [&started] {
+      const int fd = started.front();
+      started.pop_front();
+      int result = WriteOut(fd);
+      if (::close(fd) != 0 && result == 0) result = errno;
+      return result;
+    };
     std::unique_lock<std::mutex> lock(fLock);
     for (;;) {
       fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
-      if (fQueue.empty()) return;
+      if (fQueue.empty()) break;
       const TItem item = fQueue.front();
       fQueue.pop_front();
       // After a failure the files are still closed, no longer synced.
@@ -303,14 +314,32 @@ class TSafeFolderWrite::TFileSyncer {
       lock.unlock();
       fRoom.notify_one();
       int error = 0;
-      if (!failed)
+      if (failed) {
+        if (item.Fd >= 0) ::close(item.Fd);
+      } else if (fDurability == TDurability::dBatch) {
+        const int fd = item.Fd >= 0 ? item.Fd : ::open(Native(item.Path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          error = errno;
+        } else {
+          ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+          started.push_back(fd);
+          if (started.size() > cStarted) error = waitOldest();
+        }
+      } else {
         error = SyncOne(item);
-      else if (item.Fd >= 0)
-        ::close(item.Fd);
+      }
       lock.lock();
       --fBusy;
       if (fError == 0) fError = error;
     }
+    lock.unlock();
+    int error = 0;
+    while (!started.empty()) {
+      const int e = waitOldest();
+      if (error == 0) error = e;
+    }
+    lock.lock();
+    if (fError == 0) fError = error;
   }
 
   const TDurability fDurability;
