@@ -48,8 +48,8 @@ D ExpectedDurability(const QString& aFolder) {
   return D::dEachFile;
 }
 
-struct HookGuard {
-  ~HookGuard() { SetSafeFolderHook(nullptr); }
+struct FolderHookGuard {
+  ~FolderHookGuard() { SetSafeFolderHook(nullptr); }
 };
 
 }  // namespace
@@ -63,7 +63,7 @@ TEST(SafeFolder, EachFileSystemGetsItsDurabilityAndTheFilesWritten) {
     QTemporaryDir dir(base + QStringLiteral("/safefolder-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath(QStringLiteral("font.ufo"));
-    HookGuard guard;
+    FolderHookGuard guard;
     QStringList atSync;
     SetSafeFolderHook([&](TSafeFolderPoint aPoint, const QString& aStaging) {
       if (aPoint == TSafeFolderPoint::sfpSynced) atSync = Contents(aStaging);
