@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <system_error>
 
 #include "fontdata/fontdata.text.h"
 #include "foundation/classes.streams.h"
@@ -92,35 +91,9 @@ QStringList ReadTextLinesUtf8(const QByteArray& aBytes) {
 // TGlyphNames
 
 TGlyphNames::TGlyphNames() = default;
-TGlyphNames::~TGlyphNames() { WaitForBackgroundFill(); }
-
-void TGlyphNames::FillInBackground() {
-  WaitForBackgroundFill();
-  if (fFilled.load(std::memory_order_acquire)) return;
-  const std::lock_guard<std::mutex> lock(fBackgroundLock);
-  try {
-    fBackgroundFill = std::thread([this] {
-      try {
-        Fill();
-      } catch (...) {
-        // Left to the first reader, which fills what is missing.
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread to be had: the first reader fills the list.
-  }
-}
-
-void TGlyphNames::WaitForBackgroundFill() {
-  const std::lock_guard<std::mutex> lock(fBackgroundLock);
-  try {
-    if (fBackgroundFill.joinable()) fBackgroundFill.join();
-  } catch (const std::system_error&) {
-  }
-}
+TGlyphNames::~TGlyphNames() = default;
 
 void TGlyphNames::Clear() {
-  WaitForBackgroundFill();
   {
     const std::lock_guard<std::recursive_mutex> lock(fFillLock);
     if (!fFilling) {

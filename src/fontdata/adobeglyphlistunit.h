@@ -21,7 +21,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qm {
@@ -70,11 +69,6 @@ class TGlyphNames {
   }
   // Whether the filler ran (or there is none).
   bool IsFilled() const { return fFilled.load(std::memory_order_acquire); }
-  // Runs the filler now on a thread of its own, so that the first reader
-  // finds the list filled, or waits only for the rest. What the filler reads
-  // must stay unchanged until it is done: Clear, SetFiller and the
-  // destructor wait for it first.
-  void FillInBackground();
   // With aOverride the entry of the code point (if any) is renamed; otherwise
   // a new entry is appended.
   void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
@@ -175,7 +169,6 @@ class TGlyphNames {
     if (!fFilled.load(std::memory_order_acquire)) Fill();
   }
   void Fill() const;
-  void WaitForBackgroundFill();
   // The name aNameOf gives while the list is not filled; none once it is.
   std::optional<QString> NameBeforeFill(int32_t aCodepoint) const;
   std::optional<int32_t> CodepointBeforeFill(const QString& aName) const;
@@ -221,8 +214,6 @@ class TGlyphNames {
   mutable std::function<void(TGlyphNames&)> fFill;
   mutable bool fFilling = false;
   mutable std::atomic<bool> fFilled{true};
-  std::mutex fBackgroundLock;
-  std::thread fBackgroundFill;
   // The answers until the list is filled.
   mutable std::mutex fNameOfLock;
   mutable TAnswersBeforeFill fAnswers;

@@ -257,11 +257,10 @@ TEST(LegacyGlyphNames, Lookup) {
 
 // A list with a filler and a single-name rule: names asked one by one come
 // from the rule and run no filler; a lookup by name, a count or a change
-// fills the list, which answers from then on; a fill in the background
-// gives the same list, and Clear waits for it. With rules for code points
+// fills the list, which answers from then on. With rules for code points
 // and sequences too, those lookups fill nothing either, and a rule that
 // cannot answer leaves the question to the filled list.
-TEST(GlyphNames, SingleNamesBeforeTheFillAndAFillInTheBackground) {
+TEST(GlyphNames, SingleNamesBeforeTheFillAndTheFilledList) {
   std::atomic<int> fills{0}, asked{0};
   const auto fill = [&](TGlyphNames& aList) {
     ++fills;
@@ -286,27 +285,6 @@ TEST(GlyphNames, SingleNamesBeforeTheFillAndAFillInTheBackground) {
   EXPECT_EQ(asked.load(), askedBefore);  // the filled list answers
   list.AddName(0x44, "Dother", true);
   EXPECT_EQ(list.GetGlyphName(0x44), "Dother");
-
-  TGlyphNames background;
-  background.SetFiller(fill, nameOf);
-  background.FillInBackground();
-  std::vector<std::thread> readers;
-  std::atomic<int> wrong{0};
-  for (int t = 0; t < 4; ++t)
-    readers.emplace_back([&] {
-      for (int32_t cp = 0x41; cp <= 0x5A; ++cp)
-        if (background.GetGlyphName(cp) != QString(QChar(cp)) + QStringLiteral("name") ||
-            background.GetUnicodeValueBasic(QString(QChar(cp)) + QStringLiteral("name")) != cp)
-          ++wrong;
-    });
-  for (std::thread& reader : readers) reader.join();
-  EXPECT_EQ(wrong.load(), 0);
-  EXPECT_EQ(background.Count(), 26);
-  EXPECT_EQ(fills.load(), 2);
-  background.SetFiller(fill, nameOf);
-  background.FillInBackground();
-  background.Clear();  // waits for the fill, then empties the list
-  EXPECT_EQ(background.Count(), 0);
 
   TGlyphNames answered;
   TGlyphNames::TAnswersBeforeFill answers;
