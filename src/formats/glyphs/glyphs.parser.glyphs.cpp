@@ -279,12 +279,26 @@ void TGlyphsParser::DetectFallbackCurveKind(const TGlyphsItem& aGlyphs) {
 }
 
 void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
+  fBracketNumbers.clear();
   DetectFallbackCurveKind(aGlyphs);
   const TGlyphsItems& entries = aGlyphs.Children();
   TFontContainer& font = *fFontContainer;
-  for (int i = 0; i < entries.Count(); ++i) {
-    CheckAbort();
-    ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
+  {
+    TFeatureSetLookupList::TNamer lookupNames(font.FeatureSet().Lookups());
+    TOpenTypeFeatureList::TNamer featureNames(font.FeatureSet().Features());
+    fLookupNamer = &lookupNames;
+    fFeatureNamer = &featureNames;
+    struct TLetGo {
+      TGlyphsParser* Parser;
+      ~TLetGo() {
+        Parser->fLookupNamer = nullptr;
+        Parser->fFeatureNamer = nullptr;
+      }
+    } letGo{this};
+    for (int i = 0; i < entries.Count(); ++i) {
+      CheckAbort();
+      ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
+    }
   }
   ResolveDeferredPieces();
   fFontContainer->FeatureSet().SplitOverlappingVariations();
@@ -476,9 +490,12 @@ void TGlyphsParser::ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsIte
   }
   if (!bracket) {
     const QString base = aGlyph->Name() + QStringLiteral(".BRACKET");
-    QString name = base;
+    const auto tried = fBracketNumbers.constFind(base);
+    QString name = tried == fBracketNumbers.cend() ? base : base + QLatin1Char('.') + QString::number(*tried);
+    int32_t n = tried == fBracketNumbers.cend() ? 2 : *tried + 1;
     TGlyphContainer* taken = nullptr;
-    for (int n = 2; font.GlyphByName(name, taken); ++n) name = base + QLatin1Char('.') + QString::number(n);
+    for (; font.GlyphByName(name, taken); ++n) name = base + QLatin1Char('.') + QString::number(n);
+    fBracketNumbers.insert(base, n);
     bracket = font.AddGlyph();
     bracket->SetName(name);
     auto rule = std::make_unique<TGSUBSimpleItem>(&set);
@@ -547,9 +564,15 @@ TGSUBSimpleList& TGlyphsParser::ReadAxisRules(const TGlyphsItem& aRules) {
     set.AddFeatureToAll(base);
   }
   TOpenTypeFeature* alternate = set.AddFeature(tag);
-  set.Features().ForceUniqueName(alternate);
+  if (fFeatureNamer)
+    fFeatureNamer->ForceUniqueName(alternate);
+  else
+    set.Features().ForceUniqueName(alternate);
   TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleSubstitution);
-  set.Lookups().ForceUniqueName(lookup, true);
+  if (fLookupNamer)
+    fLookupNamer->ForceUniqueName(lookup, true);
+  else
+    set.Lookups().ForceUniqueName(lookup, true);
   alternate->Lookups().Add(lookup);
   auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
   variation->Substitutions().AddSubstitution(base, alternate);

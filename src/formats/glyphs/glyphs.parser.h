@@ -15,6 +15,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "formats/glyphs/glyphs.items.h"
 #include "formats/glyphs/glyphs.tokens.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 
 namespace qm {
 
@@ -262,6 +264,14 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   std::vector<TDeferredPiece> fDeferredPieces;
   // The bracket glyphs the current glyph's layers read into.
   std::vector<TGlyphContainer*> fBracketGlyphs;
+  // By a bracket glyph's base name, the number its next candidate name
+  // takes: the glyphs are only added to while the layers are read, so the
+  // names tried before stay taken.
+  QHash<QString, int32_t> fBracketNumbers;
+  // While the layers are read: the namers of the bracket ranges' lookups
+  // and features, which only they add.
+  TFeatureSetLookupList::TNamer* fLookupNamer = nullptr;
+  TOpenTypeFeatureList::TNamer* fFeatureNamer = nullptr;
   // Where each block of the collected feature code starts (line, 1-based).
   std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.
