@@ -436,7 +436,8 @@ void TGlyphsParser::ReadLayerAnchors(const TGlyphsItem& aAnchors, TVarAnchorSetL
     TAnchorClass* anchorClass = nullptr;
     bool mark = false;
     int32_t component = 0;
-    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    const TGlyphsItem* name = keys.Needed(QStringLiteral("name"));
+    ParseAnchorName(name->Value(), name, anchorClass, mark, component);
     TVarAnchorSet* set = aList->ForceAnchorSet(anchorClass, mark);
     TOTGPOSAnchor* anchor = set->AnchorsLayers().ForceMaster(aMaster)->Anchors().ForceAnchor(component);
     if (!anchor) continue;
@@ -933,7 +934,8 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
 
 // ---- anchors
 
-void TGlyphsParser::ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent) {
+void TGlyphsParser::ParseAnchorName(const QString& aName, const TGlyphsItem* aPlace, TAnchorClass*& aClass,
+                                    bool& aMark, int32_t& aComponent) {
   TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
   aComponent = 0;
   const bool v2 = IsVersion2();
@@ -949,10 +951,11 @@ void TGlyphsParser::ParseAnchorName(const QString& aName, TAnchorClass*& aClass,
   const qsizetype last = name.lastIndexOf(QLatin1Char('_'));
   if (last > 0) {
     bool ok = false;
-    const int32_t number = name.mid(last + 1).toInt(&ok);
-    const int32_t index = (ok ? number : 0) - 1;
-    if (index >= 0) {
-      aComponent = index;
+    const qint64 number = name.mid(last + 1).toLongLong(&ok);
+    if (ok && number > kLastAnchorComponent) {
+      Warn(aPlace, AnchorComponentPastLast(aName, number));
+    } else if (ok && number >= 1) {
+      aComponent = int32_t(number - 1);
       name.truncate(last);
     }
   }
@@ -967,7 +970,8 @@ void TGlyphsParser::ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContain
     TAnchorClass* anchorClass = nullptr;
     bool mark = false;
     int32_t component = 0;
-    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    const TGlyphsItem* name = keys.Needed(QStringLiteral("name"));
+    ParseAnchorName(name->Value(), name, anchorClass, mark, component);
     TOTGPOSAnchor* anchor = store.ForceAnchor(aGlyph, anchorClass, mark, component, aMaster);
     if (!anchor) continue;
     TGlyphsItem* item = nullptr;
@@ -1335,7 +1339,7 @@ void TGlyphsParser::InheritComponentAnchors(TGlyphContainer* aGlyph) {
       TAnchorClass* anchorClass = nullptr;
       bool mark = false;
       int32_t component = 0;
-      ParseAnchorName(name, anchorClass, mark, component);
+      ParseAnchorName(name, nullptr, anchorClass, mark, component);
       if (TOTGPOSAnchor* target = store.ForceAnchor(aGlyph, anchorClass, mark, component, master)) {
         target->XCoord = RoundCoordinate(anchor.X);
         target->YCoord = RoundCoordinate(anchor.Y);

@@ -151,7 +151,10 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   // A component's "transform" string: "{xx, xy, yx, yy, dx, dy}".
   TCM ParseTransform(const TGlyphsItem& aItem);
-  void ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent);
+  // aPlace: where the name stands, for the warning about a component past
+  // the last one (kLastAnchorComponent); none for a name made here.
+  void ParseAnchorName(const QString& aName, const TGlyphsItem* aPlace, TAnchorClass*& aClass, bool& aMark,
+                       int32_t& aComponent);
   void ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void FixStartPoints(TOutlineElements& aElements);
   // The glyph of that name, as the document's GlyphByName finds it.
