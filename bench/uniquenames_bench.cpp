@@ -3,12 +3,14 @@
 // has as many bracket ranges, each read into a new document by the
 // importer a user opens it with, in wall seconds. Every new lookup and
 // feature is given a name no other one has; the time per rule should be the
-// same at both sizes. The files are made once in QM_BENCH_DIR, else in a
+// same at both sizes (us_per_rule, a bracket range counting as a rule). The
+// files are made once in QM_BENCH_DIR, else in a
 // folder in the current directory.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
 #include <memory>
 
 #include "benchfontmodel.h"
@@ -105,18 +107,20 @@ bool MakeGlyphs(const QString& aPath, int aRanges) {
                               .arg(layers));
 }
 
-void BM_DesignspaceRules(benchmark::State& state) {
+// The source of aRules rules, made by aMake when missing, read by aRead
+// into a new document each round: it must give a lookup per rule at least.
+void TimeRead(benchmark::State& state, const QString& aPath, const std::function<bool(const QString&, int)>& aMake,
+              const std::function<void(TFontContainer&, const QString&)>& aRead) {
   qmbench::InitFontModel();
   const int rules = int(state.range(0));
-  const QString path = QDir(Folder()).filePath(QStringLiteral("rules%1/rules.designspace").arg(rules));
-  if (!QFileInfo::exists(path) && !MakeDesignspace(path, rules))
-    return qmbench::Fail(state, QStringLiteral("cannot write ") + path);
+  if (!QFileInfo::exists(aPath) && !aMake(aPath, rules))
+    return qmbench::Fail(state, QStringLiteral("cannot write ") + aPath);
   int32_t lookups = 0;
   double seconds = -1;
   for (auto _ : state) {
     auto font = std::make_unique<TFontContainer>();
     try {
-      seconds = qmbench::WallSeconds([&] { TDesignSpaceImporter(font.get(), path).Import(); });
+      seconds = qmbench::WallSeconds([&] { aRead(*font, aPath); });
     } catch (const std::exception& e) {
       return qmbench::Fail(state, QStringLiteral("the import failed: ") + QString::fromUtf8(e.what()));
     }
@@ -128,27 +132,15 @@ void BM_DesignspaceRules(benchmark::State& state) {
   state.counters["us_per_rule"] = seconds * 1e6 / rules;  // the last round
 }
 
+void BM_DesignspaceRules(benchmark::State& state) {
+  TimeRead(state, QDir(Folder()).filePath(QStringLiteral("rules%1/rules.designspace").arg(state.range(0))),
+           MakeDesignspace,
+           [](TFontContainer& aFont, const QString& aPath) { TDesignSpaceImporter(&aFont, aPath).Import(); });
+}
+
 void BM_GlyphsBracketRanges(benchmark::State& state) {
-  qmbench::InitFontModel();
-  const int ranges = int(state.range(0));
-  const QString path = QDir(Folder()).filePath(QStringLiteral("brackets%1.glyphs").arg(ranges));
-  if (!QFileInfo::exists(path) && !MakeGlyphs(path, ranges))
-    return qmbench::Fail(state, QStringLiteral("cannot write ") + path);
-  int32_t lookups = 0;
-  double seconds = -1;
-  for (auto _ : state) {
-    auto font = std::make_unique<TFontContainer>();
-    try {
-      seconds = qmbench::WallSeconds([&] { TGlyphsCompiler(font.get()).CompileFont(path); });
-    } catch (const std::exception& e) {
-      return qmbench::Fail(state, QStringLiteral("the import failed: ") + QString::fromUtf8(e.what()));
-    }
-    lookups = font->FeatureSet().Lookups().Count();
-    if (lookups < ranges) return qmbench::Fail(state, QStringLiteral("the ranges made %1 lookups").arg(lookups));
-    state.SetIterationTime(seconds);
-  }
-  state.counters["lookups"] = lookups;
-  state.counters["us_per_range"] = seconds * 1e6 / ranges;  // the last round
+  TimeRead(state, QDir(Folder()).filePath(QStringLiteral("brackets%1.glyphs").arg(state.range(0))), MakeGlyphs,
+           [](TFontContainer& aFont, const QString& aPath) { TGlyphsCompiler(&aFont).CompileFont(aPath); });
 }
 
 }  // namespace

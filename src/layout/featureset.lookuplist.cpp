@@ -108,17 +108,9 @@ void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, 
 TFeatureSetLookupList::TNamer::TNamer(TFeatureSetLookupList& aList) : fList(aList) {}
 
 void TFeatureSetLookupList::TNamer::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) {
-  // The lookups appended since the last call, the one to name among them.
-  bool appended = false;
-  for (; fRead < fList.Count(); ++fRead) {
-    const TAbstractFeatureSetLookup* lookup = fList.Items(fRead);
-    if (lookup == aLookup)
-      appended = true;
-    else
-      fNames.Add(LookupNameKey(lookup->Name()));
-  }
   // A lookup the table knows already is named by the list's own pass.
-  if (!appended) return fList.ForceUniqueName(aLookup, aUseTypeDesc);
+  if (!ReadAppendedNames(fList, fRead, aLookup, fNames, [](const QString& aName) { return LookupNameKey(aName); }))
+    return fList.ForceUniqueName(aLookup, aUseTypeDesc);
   const QString own = LookupNameKey(aLookup->Name());
   if (own.isEmpty() || fNames.Taken(own)) {
     const TLookupCandidates candidates(aLookup, aUseTypeDesc);

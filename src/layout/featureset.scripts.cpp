@@ -553,17 +553,9 @@ void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) {
 TOpenTypeFeatureList::TNamer::TNamer(TOpenTypeFeatureList& aList) : fList(aList) {}
 
 void TOpenTypeFeatureList::TNamer::ForceUniqueName(TOpenTypeFeature* aFeature) {
-  // The features appended since the last call, the one to name among them.
-  bool appended = false;
-  for (; fRead < fList.Count(); ++fRead) {
-    const TOpenTypeFeature* feature = fList.Items(fRead);
-    if (feature == aFeature)
-      appended = true;
-    else
-      fNames.Add(LowerAscii(feature->Name()));
-  }
   // A feature the table knows already is named by the list's own pass.
-  if (!appended) return fList.ForceUniqueName(aFeature);
+  if (!ReadAppendedNames(fList, fRead, aFeature, fNames, [](const QString& aName) { return LowerAscii(aName); }))
+    return fList.ForceUniqueName(aFeature);
   const QString name = aFeature->Name();
   if (name.isEmpty() || fNames.Taken(LowerAscii(name))) {
     const QString base = NumberedBase(FeatureTagShortName(aFeature->Tag()));

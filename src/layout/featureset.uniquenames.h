@@ -50,4 +50,20 @@ class TNameTable {
   std::unordered_map<QString, int32_t> fNext;
 };
 
+// A namer's reading of its list: the names of the items appended since it
+// last read (aRead on), as aKey gives them, all but aItem's; whether aItem
+// was among them, so that its name is not in the table yet.
+template <class TList, class TItem, class TKey>
+bool ReadAppendedNames(const TList& aList, int32_t& aRead, const TItem* aItem, TNameTable& aNames, TKey aKey) {
+  bool appended = false;
+  for (; aRead < aList.Count(); ++aRead) {
+    const TItem* item = aList.Items(aRead);
+    if (item == aItem)
+      appended = true;
+    else
+      aNames.Add(aKey(item->Name()));
+  }
+  return appended;
+}
+
 }  // namespace qm
