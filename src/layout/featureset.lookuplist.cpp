@@ -1,5 +1,7 @@
 #include "layout/featureset.lookuplist.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <map>
 #include <memory>

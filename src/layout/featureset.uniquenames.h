@@ -3,6 +3,7 @@
 // item takes, found in one pass over a list's names or looked up in a table
 // of them, where asking the whole list for each candidate in turn made
 // naming many items cubic.
+#include <QHashFunctions>
 #include <QString>
 #include <QStringView>
 

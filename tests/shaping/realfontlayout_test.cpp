@@ -177,9 +177,10 @@ TEST_F(RealFontLayout, CursiveChainsGiveHarfBuzzsAdvancesAndOffsets) {
     EXPECT_EQ(ours.join(QLatin1Char(' ')).toStdString(), c.Expected) << c.Font << " " << text.toStdString();
     const std::optional<QStringList> theirs = realfont::HarfBuzz(path, text, features);
     harfBuzz = harfBuzz && theirs;
-    if (theirs)
+    if (theirs) {
       EXPECT_EQ(theirs->join(QLatin1Char(' ')).toStdString(), c.Expected)
           << c.Font << " " << text.toStdString() << ": hb-shape's result is not the committed one";
+    }
   }
   if (!harfBuzz) GTEST_SKIP() << "hb-shape is not available: compared with the committed results only";
 }
