@@ -3,6 +3,7 @@
 // fontTools script): it does one piece of work on a file and exits.
 //
 //   bench_child start                   the reference data loaded, nothing else
+//   bench_child libraries               the shared libraries this program maps, one a line
 //   bench_child import FONT             the sfnt import alone (no reference data, names kept)
 //   bench_child open FONT               the reference data, then the font opened as the program opens it
 //   bench_child export FONT OUT         that open, then the export with plain options in the font's
@@ -14,18 +15,20 @@
 // Exit 0 when the work is done, 1 when it fails (the reason on standard
 // error), 2 for a wrong command line.
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QString>
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "benchfontmodel.h"
-#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "export/woffexporter.h"
+#include "fontmanager/fontmodel.install.h"
 #include "foundation/classes.streams.h"
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
@@ -46,10 +49,11 @@ void Write(const QString& aPath, const QByteArray& aBytes) {
     throw std::runtime_error("cannot write " + aPath.toStdString());
 }
 
-// The font opened as the program opens it; whether its outlines were CFF.
+// The font opened as the program opens it (the file read into memory at its
+// size); whether its outlines were CFF.
 bool Open(TFontContainer& aDocument, const QString& aPath) {
-  const QByteArray bytes = Read(aPath);
-  TMemoryStream stream(bytes);
+  TMemoryStream stream;
+  stream.LoadFromFile(aPath);
   TOpenTypeImporter importer(aDocument);
   importer.ImportFromStream(stream);
   return importer.FontWasCFF();
@@ -58,6 +62,15 @@ bool Open(TFontContainer& aDocument, const QString& aPath) {
 int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
   if (aMode == QLatin1String("start")) {
     qmbench::InitFontModel();
+  } else if (aMode == QLatin1String("libraries")) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read /proc/self/maps");
+    QByteArrayList mapped;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+      const qsizetype at = line.indexOf('/');
+      if (at >= 0 && line.contains(".so") && !mapped.contains(line.mid(at))) mapped << line.mid(at);
+    }
+    std::fputs((mapped.join('\n') + '\n').constData(), stdout);
   } else if (aMode == QLatin1String("import")) {
     const QByteArray bytes = Read(aIn);
     TFontContainer document;
@@ -93,7 +106,7 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     importer.SaveTTFToStream(out);
     Write(aOut, out.Bytes());
   } else {
-    std::fprintf(stderr, "usage: bench_child start | import FONT | open FONT | export FONT OUT | woff2 FONT OUT | "
+    std::fprintf(stderr, "usage: bench_child start | libraries | import FONT | open FONT | export FONT OUT | woff2 FONT OUT | "
                          "unwoff2 WOFF2 OUT\n");
     return 2;
   }
@@ -103,11 +116,13 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qmbench::InstallHooks();
+  // The hooks a program that opens fonts installs.
+  InstallFontModel();
   const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   const QString in = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
   const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-  if (mode != QLatin1String("start") && in.isEmpty()) return Run(QString(), in, out);
+  if (mode != QLatin1String("start") && mode != QLatin1String("libraries") && in.isEmpty())
+    return Run(QString(), in, out);
   try {
     return Run(mode, in, out);
   } catch (const std::exception& e) {

@@ -4,6 +4,11 @@
 // importing the file (no reference data, the names kept), so each side's
 // process start is counted alike. The ratio counter is our median over
 // ots-sanitize's.
+// BM_OpenFont opens a font as the program opens it (the reference data
+// loaded, every glyph named: bench_child open) beside fontTools reading it
+// whole, every glyph's outline decompiled (fonttools_peer.py open), both as
+// processes of their own, in turn in one run; the ratio counter is our
+// median over fontTools'. Target: 0.5 or less.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -29,6 +34,24 @@ void BM_ImportFont(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_ImportFont)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
+
+const char* const kOpenFonts[] = {"/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+                                  "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                  "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+const QString kFontTools = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/fonttools_peer.py");
+
+void BM_OpenFont(benchmark::State& state) {
+  const QString path = QString::fromLatin1(kOpenFonts[state.range(0)]);
+  state.SetLabel(QFileInfo(path).fileName().toStdString());
+  if (qmbench::ReadInput(state, path).isEmpty()) return;
+  if (!QFileInfo::exists(kFontTools)) return qmbench::Fail(state, kFontTools + QStringLiteral(" is missing"));
+  qmbench::TimeBesidePeer(
+      state, "fonttools", "ratio_to_fonttools",
+      [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("open"), path}); },
+      [&] { return qmbench::ChildSeconds(QStringLiteral("/usr/bin/python3"), {kFontTools, QStringLiteral("open"), path}); });
+  state.counters["target"] = 0.5;
+}
+BENCHMARK(BM_OpenFont)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 }  // namespace
 

@@ -1,17 +1,22 @@
 // Peak memory (resident set) before anything is opened (our reference data
 // loaded, fontTools imported), of opening a font, and of opening and
 // exporting it, beside fontTools doing the same (fonttools_peer.py): Noto
-// Serif Regular, the first font of Noto Sans CJK Regular's collection, and
-// two variable fonts from npm that scripts/setup.sh installs (roboto-flex,
-// thirteen axes, and recursive, five), decoded from their WOFF2 files and
-// exported as variable fonts.
+// Serif and Noto Sans Regular, the first font of Noto Sans CJK Regular's
+// collection, two variable fonts from npm that scripts/setup.sh installs
+// (roboto-flex, thirteen axes, and recursive, five), decoded from their
+// WOFF2 files and exported as variable fonts, and a CFF2 variable font
+// (Source Sans 3 VF, from the npm package source-sans, which
+// scripts/setup.sh installs beside the benchmarks' other fonts), exported
+// as CFF2.
 // Each side runs as a child process of its own (our side bench_child), in
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
 // before its exec in its own ru_maxrss, which hid every peak below ours.
 // Counters: both medians of the peak in megabytes and of the wall time, and
 // ratio_to_fonttools, our peak over fontTools'; the targets are 1.2 for the
-// open and 1.5 for the export.
+// open and 1.5 for the export. The start row fails when a program that only
+// opens fonts maps the PDF library (qpdf, which brings TLS libraries with it):
+// only the user interface reads PDF artwork.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -21,6 +26,7 @@
 #include <QTemporaryDir>
 
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "benchtools.h"
@@ -36,13 +42,24 @@ const QString kTime = QStringLiteral("/usr/bin/time");
 
 struct TFont {
   const char* Name;
-  const char* Path;  // a WOFF2 file: within the web fonts' folder
+  // A WOFF2 file: within the web fonts' folder; "bench:": within the
+  // benchmarks' fonts folder.
+  const char* Path;
+  // What installs it, named when it is missing.
+  const char* Package;
 };
 const TFont kFonts[] = {
-    {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
-    {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"},
-    {"roboto-flex (variable)", "@fontsource-variable/roboto-flex/files/roboto-flex-latin-full-normal.woff2"},
-    {"recursive (variable)", "@fontsource-variable/recursive/files/recursive-latin-full-normal.woff2"}};
+    {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", "the Debian package fonts-noto-core"},
+    {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+     "the Debian package fonts-noto-cjk"},
+    {"roboto-flex (variable)", "@fontsource-variable/roboto-flex/files/roboto-flex-latin-full-normal.woff2",
+     "the npm package @fontsource-variable/roboto-flex"},
+    {"recursive (variable)", "@fontsource-variable/recursive/files/recursive-latin-full-normal.woff2",
+     "the npm package @fontsource-variable/recursive"},
+    {"NotoSans-Regular", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "the Debian package fonts-noto-core"},
+    {"SourceSans3VF-Upright (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Upright.otf",
+     "the npm package source-sans"}};
+constexpr int kFontCount = int(sizeof(kFonts) / sizeof(kFonts[0]));
 
 // Where scripts/setup.sh installs the npm web fonts (QM_WEB_FONTS, as the
 // tests read it).
@@ -55,8 +72,20 @@ QString WebFontPath(const char* aFile) {
   return folder + QStringLiteral("/node_modules/") + QString::fromLatin1(aFile);
 }
 
+// Where scripts/setup.sh installs the benchmarks' own fonts from npm
+// (QM_BENCH_FONTS), apart from the web fonts, which the tests' sweeps read.
+QString BenchFontPath(const QString& aFile) {
+  QString folder = qEnvironmentVariable("QM_BENCH_FONTS");
+  if (folder.isEmpty()) {
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache"));
+    folder = cache + QStringLiteral("/quillmark/benchfonts");
+  }
+  return folder + QStringLiteral("/node_modules/") + aFile;
+}
+
 QString FontPath(const TFont& aFont) {
   const QString path = QString::fromLatin1(aFont.Path);
+  if (path.startsWith(QLatin1String("bench:"))) return BenchFontPath(path.mid(6));
   return path.endsWith(QLatin1String(".woff2")) ? WebFontPath(aFont.Path) : path;
 }
 
@@ -137,8 +166,8 @@ void BM_PeakMemory(benchmark::State& aState) {
   const bool exporting = aState.range(1) != 0;
   aState.SetLabel(std::string(font.Name) + (exporting ? " open+export" : " open"));
   if (!QFileInfo::exists(FontPath(font)))
-    return qmbench::Fail(aState, QStringLiteral("%1 is not installed (scripts/setup.sh installs the web fonts)")
-                                     .arg(FontPath(font)));
+    return qmbench::Fail(aState, QStringLiteral("%1 is not installed: %2 has it (scripts/setup.sh installs it)")
+                                     .arg(FontPath(font), QLatin1String(font.Package)));
   if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
   QTemporaryDir dir;
   QString source;
@@ -171,7 +200,7 @@ void BM_PeakMemory(benchmark::State& aState) {
   aState.counters["fonttools_s"] = qmbench::Median(peerTimes);
 }
 BENCHMARK(BM_PeakMemory)
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kFontCount - 1, 1), {0, 1}})
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -180,6 +209,12 @@ BENCHMARK(BM_PeakMemory)
 // reference data, against Python with fontTools imported.
 void BM_PeakMemoryAtStart(benchmark::State& aState) {
   if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
+  // The libraries a program that opens fonts maps, as its own map lists them.
+  const qmbench::TChildRun libraries = qmbench::RunChild(kChild, {QStringLiteral("libraries")});
+  if (!libraries.Ok) return qmbench::Fail(aState, QStringLiteral("bench_child libraries failed"));
+  for (const char* pdf : {"libqpdf", "libgnutls"})
+    if (libraries.Standard.find(pdf) != std::string::npos)
+      return qmbench::Fail(aState, QStringLiteral("a program that only opens fonts maps %1").arg(QLatin1String(pdf)));
   std::vector<double> ourPeaks, peerPeaks;
   for (auto _ : aState) {
     qmbench::TChildRun our, peer;

@@ -5,13 +5,21 @@
 // round before wrote (argument 1), where ours syncs and swaps in the new
 // folder and the old one goes after the timing; a warm round of each in turn
 // per iteration, both in wall seconds. The ratio counter is our median over
-// the peer's. Target: 1.0 or less for both.
+// the peer's. Target: 1.0 or less for both, 0.6 or less over the UFO.
+// sync_s is the median time our write waits for its files and folders to be
+// on disk once the last is written (from the exporter's last progress step
+// to the staging folder's synced point): each file's data goes to the disk
+// as it is written, so most of that lies within the write, and on ext3/4 or
+// xfs one fsync at the end commits every file and folder.
 //
 // The folders go to QM_BENCH_DIR, else to a folder in the current directory
-// (a real disk: on a memory file system our one sync costs nothing).
+// (a real disk: on a memory file system nothing is synced).
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <vector>
 
 #include "benchfontmodel.h"
 #include "benchtools.h"
@@ -52,12 +60,28 @@ void BM_UFOWriteNotoSerif(benchmark::State& state) {
   }
   const bool over = state.range(0) == 1;
   int round = 0;
+  std::vector<double> syncs;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastStep = -1;
+  SetSafeFolderHook([&](TSafeFolderPoint aPoint, const QString&) {
+    if (aPoint == TSafeFolderPoint::sfpSynced && lastStep >= 0)
+      syncs.push_back(double(clock.nsecsElapsed() - lastStep) / 1e9);
+  });
+  struct THookGuard {
+    ~THookGuard() { SetSafeFolderHook(nullptr); }
+  } hookGuard;
   const auto ours = [&]() -> double {
     const QString target = dir.filePath(over ? QStringLiteral("ours-over.ufo") : QStringLiteral("ours%1.ufo").arg(round++));
     double seconds = -1;
     try {
       seconds = qmbench::WallSeconds([&] {
         TUFOExporter exporter;
+        // The last step comes right before the sync.
+        lastStep = -1;
+        exporter.OnProgress = [&](const QString&, int32_t aPercent) {
+          if (aPercent >= 99) lastStep = clock.nsecsElapsed();
+        };
         exporter.ExportToFolder(font, font.FontMasters().DefaultMaster(), target);
       });
     } catch (const std::exception&) {
@@ -74,6 +98,8 @@ void BM_UFOWriteNotoSerif(benchmark::State& state) {
         kPeer, {source, dir.path(), QStringLiteral("2"), over ? QStringLiteral("over") : QStringLiteral("new")});
   });
   state.counters["glyphs"] = double(font.Count());
+  if (syncs.empty()) return qmbench::Fail(state, QStringLiteral("the write reported no sync"));
+  state.counters["sync_s"] = qmbench::Median(syncs);
 }
 
 }  // namespace

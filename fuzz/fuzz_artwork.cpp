@@ -7,7 +7,7 @@
 
 #include "formats/artwork/contentstack.h"
 #include "formats/artwork/epsdocument.h"
-#include "formats/artwork/pdfdocument.h"
+#include "formats/artwork/pdf/pdfdocument.h"
 #include "formats/artwork/svgconverter.h"
 #include "fuzzsupport.h"
 

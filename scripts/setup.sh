@@ -36,25 +36,34 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Variable web fonts the tests read, from the npm registry, in a per-user
-# cache folder (tests/support/testmain.cpp hands it to the tests as
-# QM_WEB_FONTS). Only the font files of these packages are used.
-WEB_FONT_PACKAGES=(@fontsource-variable/roboto-flex@5.3.2 @fontsource-variable/recursive@5.3.0)
-web_fonts="${QM_WEB_FONTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark/webfonts}"
-web_missing=0
-for p in "${WEB_FONT_PACKAGES[@]}"; do
-  name="${p%@*}" version="${p##*@}"
-  grep -qs "\"version\": \"$version\"" "$web_fonts/node_modules/$name/package.json" || web_missing=1
-done
-if [ "$web_missing" -eq 1 ]; then
+# Font packages from the npm registry, pinned, installed into a per-user
+# cache folder unless that version is there already. Only their font files
+# are used: --ignore-scripts, font packages need no install step, and none
+# is run.
+install_npm_fonts() {
+  local folder="$1"
+  shift
+  local missing=0 p name version
+  for p in "$@"; do
+    name="${p%@*}" version="${p##*@}"
+    grep -qs "\"version\": \"$version\"" "$folder/node_modules/$name/package.json" || missing=1
+  done
+  [ "$missing" -eq 1 ] || return 0
   if ! command -v npm >/dev/null 2>&1; then
     SUDO=""
     if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
     export DEBIAN_FRONTEND=noninteractive
     $SUDO apt-get install -y -qq --no-install-recommends npm >/dev/null
   fi
-  mkdir -p "$web_fonts"
-  # --ignore-scripts: font packages need no install step, and none is run.
-  npm install --prefix "$web_fonts" --no-audit --no-fund --silent --ignore-scripts "${WEB_FONT_PACKAGES[@]}"
-fi
+  mkdir -p "$folder"
+  npm install --prefix "$folder" --no-audit --no-fund --silent --ignore-scripts "$@"
+}
+
+# Variable web fonts the tests read (tests/support/testmain.cpp hands their
+# folder to the tests as QM_WEB_FONTS).
+install_npm_fonts "${QM_WEB_FONTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark/webfonts}" \
+  @fontsource-variable/roboto-flex@5.3.2 @fontsource-variable/recursive@5.3.0
+# The benchmarks' own fonts (QM_BENCH_FONTS): a CFF2 variable font for
+# bench_memory, Source Sans 3 VF.
+install_npm_fonts "${QM_BENCH_FONTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quillmark/benchfonts}" source-sans@3.52.0
 

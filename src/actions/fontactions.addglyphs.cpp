@@ -7,6 +7,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/lists.integerlist.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 
@@ -179,15 +180,21 @@ void TActionFontFormulaNew::PerformFont(TStream& aStream) {
   RecordAdded(aStream, [&] {
     for (int32_t i = 0; i < count; ++i) {
       const int32_t index = StartIndex + i;
-      fFontContainer->DoAddGlyphByDefinition(Formulas->at(i), index, true);
+      const int32_t refused = BoundCheck().Refused();
+      fFontContainer->DoAddGlyphByDefinition(Formulas->at(i), index, true, &BoundCheck());
       fFontContainer->UpdateIndexes();
-      Added(CheckedGlyph(*fFontContainer, index, "Insert Glyphs by Name"), aStream);
+      TGlyphContainer* added = CheckedGlyph(*fFontContainer, index, "Insert Glyphs by Name");
+      for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(added->Name());
+      Added(added, aStream);
     }
   });
 }
 
 void TActionGlyphCustomFormula::ChangeGlyph(TGlyphContainer* aGlyph) {
-  fFontContainer->DoAddGlyphByDefinition(QStringLiteral("dummy=") + Formula, aGlyph->GlyphIndex(), false);
+  const int32_t refused = BoundCheck().Refused();
+  fFontContainer->DoAddGlyphByDefinition(QStringLiteral("dummy=") + Formula, aGlyph->GlyphIndex(), false,
+                                         &BoundCheck());
+  for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(aGlyph->Name());
   aGlyph->ClearColor();
 }
 

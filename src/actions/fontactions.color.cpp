@@ -5,6 +5,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/debug.logging.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayers.h"
 
 namespace qm {
@@ -106,7 +107,9 @@ void TActionGlyphCOLRtoSVG::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamI
 
 bool TActionGlyphCOLRtoMono::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);
-  aGlyph->ConvertCOLRtoMono();
+  const int32_t refused = BoundCheck().Refused();
+  aGlyph->ConvertCOLRtoMono(&BoundCheck());
+  for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(aGlyph->Name());
   return true;
 }
 

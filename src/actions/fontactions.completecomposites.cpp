@@ -18,6 +18,7 @@
 #include "glyphtools/composites/glyphcomposer.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -110,9 +111,15 @@ struct TBox {
 // kept here, so the definitions stay as they were read.
 class TDefinitionBuilder {
  public:
-  TDefinitionBuilder(TFontContainer& aFont, TGlyphContainer* aGlyph, const TCommonComposite& aDefinition)
+  TDefinitionBuilder(TFontContainer& aFont, TGlyphContainer* aGlyph, const TCommonComposite& aDefinition,
+                     TComponentBoundCheck& aBound)
       : fFont(aFont), fGlyph(aGlyph), fDef(aDefinition), fScale(aFont.GlobalMetrics().fUnitsPerEm / 2048.0) {
     Resolve();
+    for (TResolved& r : fMembers) r.PastBound = r.Glyph && !aBound.Fits(*fGlyph, *r.Glyph);
+  }
+  // A member was left out because the glyph would nest past the component bound.
+  bool PastBound() const {
+    return std::any_of(fMembers.begin(), fMembers.end(), [](const TResolved& r) { return r.PastBound; });
   }
 
   // Check mode: whether some master layer can or must be composed.
@@ -133,6 +140,7 @@ class TDefinitionBuilder {
     TGlyphContainer* Glyph = nullptr;
     int32_t CodePointWhere = -1;
     bool InheritLSB = false, InheritRSB = false;
+    bool PastBound = false;
   };
 
   std::vector<TGlyphLayerMaster*> MasterLayers() const {
@@ -173,7 +181,8 @@ class TDefinitionBuilder {
   }
 
   bool Usable(const TResolved& aMember) const {
-    return aMember.Glyph && !(aMember.Glyph->MainOutline() && aMember.Glyph->MainOutline()->UsesGlyph(fGlyph->GlyphIndex()));
+    return aMember.Glyph && !aMember.PastBound &&
+           !(aMember.Glyph->MainOutline() && aMember.Glyph->MainOutline()->UsesGlyph(fGlyph->GlyphIndex()));
   }
 
   int Round(double aValue) const { return RoundToInt(aValue); }
@@ -451,6 +460,7 @@ void TActionFontCompleteComposites::PerformCompleteCompositesNew() {
   if (byComposer) {
     TGlyphComposerManager manager(fFontContainer);
     manager.ProcessGlyphs(copy, Action != TCompleteCompositesAction::ccAnchorBased);
+    for (const QString& name : manager.fPastBound) DeferPastBound(name);
     fSelectedGlyphList->Assign(manager.fProcessedGlyphs);
     copy.Exclude(manager.fProcessedGlyphs);
   }
@@ -473,11 +483,12 @@ void TActionFontCompleteComposites::PerformCompleteCompositesNew() {
     const TCommonComposite* definition = store.GetByGlyphCodePoint(glyph->FirstCodePoint());
     if (!definition) definition = store.GetByGlyphName(glyph->Name());
     if (!definition) continue;
-    TDefinitionBuilder builder(*fFontContainer, glyph, *definition);
+    TDefinitionBuilder builder(*fFontContainer, glyph, *definition, BoundCheck());
     if (!builder.NeedsComposition()) continue;
     fSelectedGlyphList->SetSelected(index, true);
     fFontContainer->FeatureSet().Anchors().DeleteByGlyph(glyph);
     builder.Compose();
+    if (builder.PastBound()) DeferPastBound(glyph->Name());
     if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->ClearOwnSelection();
   }
 }

@@ -1,5 +1,6 @@
 #include "actions/fontactions.composites.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -9,7 +10,9 @@
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphcore.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -33,8 +36,23 @@ bool TActionFontTurnElementsIntoComponent::Perform() {
   TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
   if (!main) return false;
   const TElementSelection& selection = main->Selection().ElementSelection();
-  for (const TElementSelectionItem& item : selection)
-    if (item.ElementIndex >= 0 && item.ElementIndex < main->Outline().Elements().Count()) return true;
+  const TOutlineElements& elements = main->Outline().Elements();
+  bool any = false;
+  // The new glyph nests one level below the glyph and takes its members
+  // with it.
+  int levels = 1;
+  for (const TElementSelectionItem& item : selection) {
+    if (item.ElementIndex < 0 || item.ElementIndex >= elements.Count()) continue;
+    any = true;
+    if (const TOutlineComponent* component = elements[item.ElementIndex]->AsComponent())
+      if (const TGlyphCore* member = GlyphCoreOf(component->Component().Glyph())) {
+        const int below = ComponentDepth(*member);
+        levels = below < 0 ? kMaxComponentDepth + 1 : std::max(levels, below + 2);
+      }
+  }
+  if (!any) return false;
+  if (BoundCheck().FitsLevels(*glyph, levels)) return true;
+  DeferPastBound(glyph->Name());
   return false;
 }
 

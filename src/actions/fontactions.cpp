@@ -3,6 +3,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -66,6 +67,31 @@ void TActionBase::ShowDeferredMessages(IUIService& aUI) {
       aUI.OpenUrl(message.UrlOnYes);
     }
   }
+}
+
+void TActionBase::DeferPastBound(const QString& aGlyph) {
+  constexpr int kListed = 10;
+  ++fPastBound;
+  if (!fPastBoundGlyphs.contains(aGlyph)) fPastBoundGlyphs << aGlyph;
+  const QString text =
+      ComponentBoundMessage(fPastBound, fPastBoundGlyphs.mid(0, kListed), fPastBoundGlyphs.size() > kListed);
+  if (fPastBoundMessage < 0 || size_t(fPastBoundMessage) >= fDeferredMessages.size()) {
+    fPastBoundMessage = int(fDeferredMessages.size());
+    DeferMessage(text, TMsgDlgType::mtWarning);
+  } else {
+    fDeferredMessages[size_t(fPastBoundMessage)].Text = text;
+  }
+}
+
+TComponentBoundCheck& TActionBase::BoundCheck() {
+  if (!fBoundCheck) fBoundCheck = std::make_unique<TComponentBoundCheck>(*fFontContainer);
+  return *fBoundCheck;
+}
+
+bool TActionBase::MemberFits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
+  if (BoundCheck().Fits(aGlyph, aMember, aBetween)) return true;
+  DeferPastBound(aGlyph.Name());
+  return false;
 }
 
 void TActionBase::AssignSelections(TGlyphLayerNew* aLayer) {

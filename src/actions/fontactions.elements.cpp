@@ -7,6 +7,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.points.h"
 #include "layout/featureset.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -154,8 +155,11 @@ void TActionOutlineAddComponents::PerformLayerChange(TGlyphLayerNew* aLayer, TSt
   TOutlineBase& outline = aLayer->Outline();
   for (int32_t index : glyphs) {
     if (index < 0 || index >= fFontContainer->Count()) continue;
-    if (outline.AddGlyphMember(fFontContainer->Items(index)))
+    const int32_t refused = BoundCheck().Refused();
+    if (outline.AddGlyphMember(fFontContainer->Items(index), &BoundCheck()))
       selection.AddElementSelection(outline.Elements().Count() - 1);
+    else if (BoundCheck().Refused() > refused && aLayer->Glyph())
+      DeferPastBound(aLayer->Glyph()->Name());
   }
   WriteBoolean(aStream, true);
   selection.ElementSelection().SaveToStream(aStream);
@@ -387,6 +391,19 @@ void TActionOutlineReplaceGlyphMember::SwapMember(TGlyphLayerNew* aLayer, int32_
 }
 
 void TActionOutlineReplaceGlyphMember::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
+  // A member that would let some glyph nest past the bound is refused; the
+  // record then keeps the member it has.
+  TOutlineElements& elements = aLayer->Outline().Elements();
+  TOutlineComponent* component = MemberIndex >= 0 && MemberIndex < elements.Count() ? elements[MemberIndex]->AsComponent() : nullptr;
+  TGlyphCore* own = aLayer->Glyph();
+  if (component && own && fFontContainer->ValidGlyphId(GlyphIndex) &&
+      !MemberFits(*own, *fFontContainer->Items(GlyphIndex))) {
+    // The record says nothing changed: undo swaps the member with itself.
+    const IMemberGlyph* current = component->Component().Glyph();
+    WriteInt32(aStream, MemberIndex);
+    WriteInt32(aStream, current ? current->GlyphIndex() : int32_t(component->Component().GlyphIndexOrg));
+    return;
+  }
   SwapMember(aLayer, MemberIndex, GlyphIndex, aStream);
 }
 

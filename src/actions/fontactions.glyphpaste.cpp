@@ -9,6 +9,7 @@
 #include "fontdata/tagsettings.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -354,6 +355,14 @@ void TActionFontGlyphsFromStream::PerformFont(TStream& aStream) {
     (void)end;
     throw;
   }
+  // The pasted glyphs nest within the bound: only they, recorded above or
+  // appended, lose what would pass it.
+  std::vector<bool> pasted(size_t(font.Count()), false);
+  for (int32_t i = glyphs; i < font.Count(); ++i) pasted[size_t(i)] = true;
+  for (const int32_t index : changed)
+    if (font.ValidGlyphId(index)) pasted[size_t(index)] = true;
+  const QString bound = BoundComponentDepth(font, TComponentCycleRule::ccrDropReference, &pasted).Message();
+  if (!bound.isEmpty()) DeferMessage(bound, TMsgDlgType::mtWarning);
   counters();
   font.ForceSyncSelection();
   font.MastersChanged();

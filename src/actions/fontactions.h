@@ -9,6 +9,7 @@
 // The kinds are stored in every step (as 16-bit numbers): their order never
 // changes.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -24,8 +25,10 @@
 namespace qm {
 
 class TBaseLayerInstance;
+class TComponentBoundCheck;
 class TFontContainer;
 class TGlyphContainer;
+class TGlyphCore;
 class TGlyphLayerNew;
 class TSelectedGlyphList;
 
@@ -223,6 +226,14 @@ class TActionBase : public TObjectEx {
   }
   // Hands the deferred messages to aUI, in order, and forgets them.
   void ShowDeferredMessages(IUIService& aUI);
+  // A component refused in aGlyph because some glyph would nest past the
+  // component bound: the edit tells it once, with every glyph refused.
+  void DeferPastBound(const QString& aGlyph);
+  // The edit's one question about the component bound, kept through its run.
+  TComponentBoundCheck& BoundCheck();
+  // Whether aGlyph may take a component of aMember (aBetween levels further
+  // down); a no is told with DeferPastBound.
+  bool MemberFits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween = 0);
   // A font action whose run found nothing to change: the engine keeps no
   // step for it (a glyph or layer action tells it by including nothing).
   bool ChangedNothing() const { return fChangedNothing; }
@@ -301,6 +312,11 @@ class TActionBase : public TObjectEx {
   TGlyphLayerNew* fAuxiliaryLayer = nullptr;  // not owned
   IUIService* fUIService = nullptr;            // not owned
   std::vector<TDeferredMessage> fDeferredMessages;
+  // The refusals DeferPastBound counted, and where their message stands.
+  std::unique_ptr<TComponentBoundCheck> fBoundCheck;
+  int32_t fPastBound = 0;
+  QStringList fPastBoundGlyphs;
+  int fPastBoundMessage = -1;
 };
 
 // ---- stream pieces the action records share

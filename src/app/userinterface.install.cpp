@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "fontmanager/fontmodel.install.h"
+#include "formats/artwork/pdf/pdfinstall.h"
 #include "glyphedit/frames.glyph.h"
 
 namespace qm {
@@ -11,6 +12,7 @@ void InstallUserInterface() {
   static std::once_flag once;
   std::call_once(once, [] {
     InstallFontModel();
+    InstallPDFArtworkReader();
     InstallGlyphEditWindows();
   });
 }

@@ -32,7 +32,8 @@ int32_t TFontContainer::CheckGlyphDefinitions(QStringList& aStrings, bool aUpdat
   return count;
 }
 
-void TFontContainer::DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew) {
+void TFontContainer::DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew,
+                                            TComponentBoundCheck* aBound) {
   const TLigatureDefinition definition(aDefinition);
   BeginUpdate();
   try {
@@ -56,7 +57,7 @@ void TFontContainer::DoAddGlyphByDefinition(const QString& aDefinition, int32_t 
       if (!definition.Components().isEmpty()) {
         for (const QString& text : definition.Components()) {
           TGlyphContainer* component = nullptr;
-          if (GlyphFromDefinition(text, component)) outline.AddGlyphMember(component);
+          if (GlyphFromDefinition(text, component)) outline.AddGlyphMember(component, aBound);
         }
         glyph->SetOTType2BasedOnCompositeMembers();
         DoPositionGlyphMembers(*glyph);

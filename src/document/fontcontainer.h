@@ -53,6 +53,7 @@ class TAlignmentMetricsFont;
 class TAnchorClassList;
 class TGlyphAnchors;
 class TBaseGlyphLayer;
+class TComponentBoundCheck;
 class TResolvedMetrics;
 class TStemsFont;
 class IZonesAndStems;
@@ -340,8 +341,12 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // The "LUTL" and "GLYF" blocks of older projects, onto existing glyphs.
   void LoadGlyphOutlinesFromStreamQM13(TStream& aStream, bool aDispatch);
   void LoadGlyphPropsFromStreamQM13(TStream& aStream, int32_t aGlyphCount);
-  // Components to glyphs by stored index, self-references cleared, loading ended.
+  // Components to glyphs by stored index, self-references cleared, the
+  // nesting bound kept, loading ended.
   void InitCompositeConnections();
+  // What loading the project stream changed that the reader tells the user
+  // (components cut at the nesting bound); the list is emptied.
+  QStringList TakeLoadMessages();
 
   // ---- undo streams (fontcontainer.undostreams.cpp): no version; each
   // reader expects what its writer wrote for the same glyphs and raises the
@@ -607,8 +612,11 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // ---- glyph definitions (fontcontainer.definitions.cpp)
   // The entries of the text that are new (aKeepMissing) or exist already.
   int32_t CheckGlyphDefinitions(QStringList& aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges);
-  // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b".
-  void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew);
+  // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b". A
+  // component that would nest past the component bound is left out; aBound,
+  // when given, is asked and counts it (a run of many definitions shares one).
+  void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew,
+                              TComponentBoundCheck* aBound = nullptr);
 
   // ---- what shaping asks of the font (fontcontainer.shaping.cpp)
   uint32_t ShapingFontId() const override { return FontId(); }
@@ -634,6 +642,9 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // variation sequences, the feature set and the smart layers' anchors.
   void AssignFontContent(TFontContainer& aSource, bool aDirect = false);
   void AssignFrom(TFontContainer& aSource, bool aDirect);
+  // Cycles cleared and the nesting bound kept over what was loaded; the
+  // message goes to the load messages.
+  void BoundLoadedComponents();
   void UnuseAxis(TVariationAxis* aAxis);
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();
@@ -671,6 +682,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   std::unique_ptr<TUnknownTables> fUnknownTables;
   std::unique_ptr<THintingTables> fHintingTables;
   QStringList fDroppedTables;
+  QStringList fLoadMessages;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;

@@ -10,6 +10,7 @@
 #include <QtGlobal>
 
 #include <new>
+#include <utility>
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
@@ -21,6 +22,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayers.h"
 #include "outline/layersidedata.h"
 
@@ -256,6 +258,8 @@ void TFontContainer::LoadFromProjectStreamEx(TStream& aStream) {
     if (TFontMaster* master = fFontMasters->DefaultMaster()) master->SetNote(note);
   });
   section(17, [&](TStream& s) { fVariableFonts->LoadFromStream(s); });
+  // The helper layers came after the outlines were bounded.
+  BoundLoadedComponents();
 
   TFontMaster* defaultMaster = fFontMasters->DefaultMaster();
   fLayerInstance->SetLayer(defaultMaster);
@@ -424,9 +428,17 @@ void TFontContainer::InitCompositeConnections() {
       layer->InitCompositeConnections();
       if (TBackgroundLayer* background = layer->BackgroundIfExists()) background->InitCompositeConnections();
     }
-  for (TGlyphContainer* glyph : fItems)
-    for (const auto& layer : glyph->Layers()) layer->FixCompositeRecursion();
+  // An outline whose components lead back to its glyph is cleared, and
+  // components past the nesting bound go, in one walk from the leaves up.
+  BoundLoadedComponents();
   for (TGlyphContainer* glyph : fItems) glyph->ChangeStates({}, {GS::gsLoading});
 }
+
+void TFontContainer::BoundLoadedComponents() {
+  const QString message = BoundComponentDepth(*this, TComponentCycleRule::ccrClearLayer).Message();
+  if (!message.isEmpty()) fLoadMessages << message;
+}
+
+QStringList TFontContainer::TakeLoadMessages() { return std::exchange(fLoadMessages, {}); }
 
 }  // namespace qm

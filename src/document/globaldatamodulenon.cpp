@@ -3,7 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
@@ -15,6 +24,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
 #include "foundation/ravl.system.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
@@ -77,6 +87,130 @@ void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcR
   StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aList.Count(), failure}), path);
 }
 
+// What the default-name list would answer, worked out before it is filled:
+// a code point's name from its character's entry (or its correction), and
+// a name's code point from a table of every listed name's hash, made on a
+// thread of its own at the start. Opening a font asks only these, so the
+// list itself (tens of thousands of names) is made only when something
+// reads it whole. The Unicode and AGLFN lists it reads stay unchanged until
+// it goes; its destructor waits for the table.
+class TDefaultNamesBeforeFill {
+ public:
+  TDefaultNamesBeforeFill(const TUnicodeNames* aNames, QString aCorrections)
+      : fNames(aNames), fCorrectionsFile(std::move(aCorrections)) {}
+  TDefaultNamesBeforeFill(const TDefaultNamesBeforeFill&) = delete;
+  TDefaultNamesBeforeFill& operator=(const TDefaultNamesBeforeFill&) = delete;
+  ~TDefaultNamesBeforeFill() {
+    try {
+      const std::lock_guard<std::mutex> lock(fTableLock);
+      if (fMaker.joinable()) fMaker.join();
+    } catch (...) {
+    }
+  }
+
+  // Makes the table on a thread of its own, or, with no thread to be had,
+  // when first asked.
+  void MakeTableInBackground() {
+    const std::lock_guard<std::mutex> lock(fTableLock);
+    try {
+      fMaker = std::thread([this] { MakeTable(); });
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // The name the filled list holds for a code point; none when it holds no
+  // entry for it.
+  std::optional<QString> ListedName(int32_t aCodepoint) const {
+    if (const std::optional<TGlyphName> corrected = Corrections().GetItemByCodepoint(aCodepoint))
+      return corrected->GlyphName;
+    const TUnicodeMapping* m = fNames->GetUnicodeCodePointInfo(aCodepoint);
+    if (!m) return std::nullopt;
+    QString name = DefaultGlyphNameOfMapping(*m);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+  // The filled list's first (lowest) code point of the name, -1 for none;
+  // none when the table could not be made.
+  std::optional<int32_t> CodepointOf(const QString& aName) {
+    WaitForTable();
+    if (!fTableMade) return std::nullopt;
+    const uint32_t hash = Hash(aName);
+    auto at = std::lower_bound(fTable.begin(), fTable.end(), std::pair<uint32_t, int32_t>(hash, INT32_MIN));
+    for (; at != fTable.end() && at->first == hash; ++at)
+      if (ListedName(at->second) == aName) return at->second;
+    return -1;
+  }
+
+  bool SequenceOf(const QString& aName, TIntegerList& aList) const {
+    return Corrections().GetSequenceCodepoints(aName, aList);
+  }
+
+ private:
+  static uint32_t Hash(const QString& aName) { return uint32_t(qHash(QStringView(aName), 0)); }
+
+  // The corrections, read when first asked.
+  const TGlyphNames& Corrections() const {
+    std::call_once(fCorrectionsRead, [this] {
+      if (!fCorrectionsFile.isEmpty()) Guarded([&] { fCorrections.OverrideFromFile(fCorrectionsFile); });
+      fCorrections.SortByCodepoint();
+    });
+    return fCorrections;
+  }
+
+  // The table made: by the thread, else here (one caller at a time).
+  void WaitForTable() {
+    const std::lock_guard<std::mutex> lock(fTableLock);
+    if (fMaker.joinable())
+      fMaker.join();
+    else
+      MakeTable();
+  }
+
+  // Every entry of the filled list, hashed: each character's (its
+  // correction's name in place of its own), then the corrections of code
+  // points no character has; sorted by hash, then code point. The
+  // characters are worked out side by side, each into its own slot.
+  void MakeTable() {
+    if (fTableTried) return;
+    fTableTried = true;
+    try {
+      const int count = fNames->Count();
+      constexpr std::pair<uint32_t, int32_t> cNone{0, -1};
+      fTable.assign(size_t(count), cNone);
+      Corrections();  // read once, before the workers read it side by side
+      ParallelFor(count, 2048, [this](int64_t aBegin, int64_t aEnd) {
+        for (int64_t i = aBegin; i < aEnd; ++i) {
+          const int32_t cp = fNames->Items(int(i)).UnicodeValue;
+          if (const std::optional<QString> name = ListedName(cp)) fTable[size_t(i)] = {Hash(*name), cp};
+        }
+      });
+      fTable.erase(std::remove(fTable.begin(), fTable.end(), cNone), fTable.end());
+      const TGlyphNames& corrections = Corrections();
+      for (int i = 0; i < corrections.Count(); ++i) {
+        const TGlyphName item = corrections.GetItem(i);
+        if (!fNames->GetUnicodeCodePointInfo(item.Codepoint)) fTable.emplace_back(Hash(item.GlyphName), item.Codepoint);
+      }
+      std::sort(fTable.begin(), fTable.end());
+      fTable.shrink_to_fit();
+      fTableMade = true;
+    } catch (...) {
+      fTable = {};  // the filled list answers
+    }
+  }
+
+  const TUnicodeNames* fNames;
+  const QString fCorrectionsFile;
+  mutable std::once_flag fCorrectionsRead;
+  mutable TGlyphNames fCorrections;
+  std::mutex fTableLock;
+  std::thread fMaker;
+  // Written by the maker before it is joined, read after.
+  bool fTableTried = false;
+  bool fTableMade = false;
+  std::vector<std::pair<uint32_t, int32_t>> fTable;
+};
+
 }  // namespace
 
 TdmGlobalNon::TdmGlobalNon() {
@@ -103,9 +237,10 @@ TdmGlobalNon::TdmGlobalNon() {
 }
 
 TdmGlobalNon::~TdmGlobalNon() {
-  GlyphNamingScripts = nullptr;
+  // First: a fill still running reads the lists deleted below.
   delete DefaultGlyphNames;
   DefaultGlyphNames = nullptr;
+  GlyphNamingScripts = nullptr;
   delete LegacyGlyphNames;
   LegacyGlyphNames = nullptr;
   delete AGLFNGlyphNames;
@@ -135,6 +270,8 @@ void TdmGlobalNon::InitFontData() {
   // and the heap's policy for large blocks, before the loads' transients.
   LocalTimeZone();
   platform::KeepLargeBlocksMapped();
+  // A fill of the default names still running reads the lists loaded below.
+  DefaultGlyphNames->Clear();
   // 1. Preview texts.
   Guarded([&] {
     QString path;
@@ -257,21 +394,58 @@ void TdmGlobalNon::LoadCodePages() {
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {
   GlyphNamingScripts = UnicodeScripts;
-  // Deriving a name for every character is most of start-up's work and most
-  // sessions ask for few of them: the list is made when first read, from the
-  // lists loaded here, which stay unchanged until the module goes. It is
-  // made afresh, so a second InitFontData gives the same list.
+  // Deriving a name for every character is most of start-up's work, and the
+  // list of them is large: it is made when first read whole, from the lists
+  // loaded here, which stay unchanged until the module goes; until then
+  // single names and code points are worked out apart
+  // (TDefaultNamesBeforeFill). It is made afresh, so a second InitFontData
+  // gives the same list.
   QString corrections;
   if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), corrections)) corrections.clear();
   const TUnicodeNames* names = UnicodeNames;
+  auto before = std::make_shared<TDefaultNamesBeforeFill>(names, corrections);
+  TGlyphNames::TAnswersBeforeFill answers;
+  answers.NameOf = [before](int32_t aCodepoint) { return before->ListedName(aCodepoint).value_or(QString()); };
+  answers.CodepointOf = [before](const QString& aName) { return before->CodepointOf(aName); };
+  answers.SequenceOf = [before](const QString& aName, TIntegerList& aList) { return before->SequenceOf(aName, aList); };
   DefaultGlyphNames->SetFiller([names, corrections](TGlyphNames& aList) {
-    // 11. A name for every character, in ascending code-point order.
+    // 11. A name for every character, in ascending code-point order: the
+    // names are worked out in a few parts side by side, each part's names
+    // kept as the list keeps them, and the parts added in order.
     aList.Reserve(names->Count());
     Guarded([&] {
-      for (int i = 0; i < names->Count(); ++i) {
-        const TUnicodeMapping& m = names->Items(i);
-        const QString name = DefaultGlyphNameOfMapping(m);
-        if (!name.isEmpty()) aList.AddName(m.UnicodeValue, name, false);
+      const int count = names->Count();
+      constexpr int cParts = 4;
+      struct TPart {
+        TGlyphNames::TPart Names;
+        bool Failed = false;
+      };
+      std::vector<TPart> parts(cParts);
+      const auto work = [&](int aPart) {
+        try {
+          for (int i = count * aPart / cParts; i < count * (aPart + 1) / cParts; ++i) {
+            const TUnicodeMapping& m = names->Items(i);
+            parts[size_t(aPart)].Names.Add(m.UnicodeValue, DefaultGlyphNameOfMapping(m).toUtf8());
+          }
+        } catch (...) {
+          parts[size_t(aPart)].Failed = true;
+        }
+      };
+      std::vector<std::thread> helpers;
+      for (int p = 1; p < cParts; ++p) {
+        try {
+          helpers.emplace_back(work, p);
+        } catch (const std::system_error&) {
+          break;  // the parts without a thread are worked out here
+        }
+      }
+      work(0);
+      for (int p = int(helpers.size()) + 1; p < cParts; ++p) work(p);
+      for (std::thread& helper : helpers) helper.join();
+      for (TPart& part : parts) {
+        aList.AppendPart(std::move(part.Names));
+        // A part that failed ends the list where it failed, as one pass would.
+        if (part.Failed) break;
       }
     });
     // 12. Corrections.
@@ -279,7 +453,8 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
     // 13.
     aList.SortByCodepoint();
     aList.ShrinkToFit();
-  });
+  }, std::move(answers));
+  before->MakeTableInBackground();
 }
 
 void TdmGlobalNon::FinishIndexes() {

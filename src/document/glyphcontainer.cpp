@@ -368,12 +368,12 @@ bool TGlyphContainer::UsedWithScriptOf(TGlyphCore& aBase) {
 
 void TGlyphContainer::PositionGlyphMembers() { DoPositionGlyphMembers(*this); }
 
-void TGlyphContainer::ConvertCOLRtoMono() {
+void TGlyphContainer::ConvertCOLRtoMono(TComponentBoundCheck* aBound) {
   for (const auto& layer : *fLayers) {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
     layer->Outline().Clear();
     for (const TColorGlyph& c : ColorGlyphs())
-      if (c.fGlyph) layer->Outline().AddGlyphMember(c.fGlyph);
+      if (c.fGlyph) layer->Outline().AddGlyphMember(c.fGlyph, aBound);
   }
 }
 

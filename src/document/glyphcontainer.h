@@ -43,6 +43,7 @@ class TFontContainer;
 class TFontMasterReferenceList;
 class TCharacterContainer;
 class TBaseLayer;
+class TComponentBoundCheck;
 class TFontMaster;
 class TGlyphLayers;
 class TGlyphLayerSelection;
@@ -235,8 +236,9 @@ class TGlyphContainer final : public TGlyphCore {
   TDoubleRect ColorLayersBox(const TBaseLayer* aLayer) const override;
   void DrawColorForm(TGlyphDrawMode aMode, TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
                      const TOutlinePositionScaleTransformData& aData) const override;
-  // Every master layer becomes one component per colour layer.
-  void ConvertCOLRtoMono();
+  // Every master layer becomes one component per colour layer, each that
+  // fits the component bound (asked of aBound when given).
+  void ConvertCOLRtoMono(TComponentBoundCheck* aBound = nullptr);
   // The colour layers as an SVG document (cleared first).
   void ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth, int32_t aPaletteIndex);
 

@@ -371,6 +371,7 @@ void TQuillmarkProject::LoadFromFile() {
     if (major >= project::cFirstFontBlockMajor && !CheckAborted())
       if (TStream* side = file.GetStream(TBlockTagRec("FEXT")))
         fontsidedata::LoadFromStream(*fFontContainer, *side, fWarnings);
+    fWarnings << fFontContainer->TakeLoadMessages();
   } catch (...) {
     cleanUp(true);
     throw;

@@ -104,6 +104,12 @@ struct TSourceFontFacts {
   // The default vertical origin of the font's VORG table: a PostScript
   // export writes VORG with it and each glyph's own origin apart from it.
   std::optional<int16_t> VertOriginDefault;
+
+  // The font's CPAL was version 1 and gave palette types or palette or
+  // entry labels, which the palettes do not hold: an export, which writes
+  // version 0, names them among what it leaves out. Not kept in a project,
+  // which holds none of them either.
+  bool CPALTypesOrLabels = false;
 };
 
 // post.isFixedPitch and the CFF Top DICT's: the stored flag, or for a new

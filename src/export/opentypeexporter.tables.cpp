@@ -797,6 +797,9 @@ QString TOpenTypeExporter::ColourLostBy(const QByteArray& aColr) const {
 }
 
 void TOpenTypeExporter::NameDroppedTables() {
+  // CPAL is written at version 0.
+  if (fFontContainer->SourceFacts().CPALTypesOrLabels)
+    fWarnings << QStringLiteral("The palette types and labels of CPAL version 1 are not written.");
   for (const QString& tag : fFontContainer->DroppedTables()) {
     // A table this export makes itself (an empty signature, say) is no loss.
     if (fFontTables.TableByName(TTag(tag.toLatin1().constData()))) continue;

@@ -7,6 +7,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
@@ -65,7 +66,11 @@ void TTrueTypeToCFFConverter::Convert() {
   SetPrivateValues(entry, PrivateValuesToWrite(facts, DerivedPrivateValues(fFontContainer, fLayer, instance)));
 
   entry.IsFixedPitch = FixedPitchOf(facts, instance.Panose);
-  entry.ItalicAngle = fLayer.MetricsEx().ItalicAngle;
+  // An angle that is a 16.16 number, as post holds it, is written as its
+  // shortest decimal (-15.3, not -15.300003051757812); a finer one as it is.
+  const double angle = fLayer.MetricsEx().ItalicAngle;
+  const bool fixed = std::abs(angle) < 32768 && FixedToDouble(DoubleToFixed(angle)) == angle;
+  entry.ItalicAngle = fixed ? ShortestDecimalOfFixed(DoubleToFixed(angle)) : angle;
   const TVariationMetrics& metrics = fLayer.Metrics();
   entry.UnderlineThickness = metrics.UnderlineThickness;
   // Halving truncates toward zero.

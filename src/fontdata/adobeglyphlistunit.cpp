@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "fontdata/fontdata.text.h"
 #include "foundation/classes.streams.h"
@@ -100,6 +101,10 @@ void TGlyphNames::Clear() {
       fFilled.store(true, std::memory_order_release);
     }
   }
+  {
+    const std::lock_guard<std::mutex> lock(fNameOfLock);
+    fAnswers = {};
+  }
   fGlyphNames.clear();
   fNameBlocks.clear();
   fSequences.clear();
@@ -113,6 +118,45 @@ void TGlyphNames::SetFiller(std::function<void(TGlyphNames&)> aFill) {
   const std::lock_guard<std::recursive_mutex> lock(fFillLock);
   fFill = std::move(aFill);
   fFilled.store(!fFill, std::memory_order_release);
+}
+
+void TGlyphNames::SetFiller(std::function<void(TGlyphNames&)> aFill, TAnswersBeforeFill aAnswers) {
+  SetFiller(std::move(aFill));
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fFilled.load(std::memory_order_acquire)) fAnswers = std::move(aAnswers);
+}
+
+std::optional<QString> TGlyphNames::NameBeforeFill(int32_t aCodepoint) const {
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fAnswers.NameOf || fFilled.load(std::memory_order_acquire)) return std::nullopt;
+  try {
+    return fAnswers.NameOf(aCodepoint);
+  } catch (...) {
+    return std::nullopt;  // the filled list answers instead
+  }
+}
+
+std::optional<int32_t> TGlyphNames::CodepointBeforeFill(const QString& aName) const {
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fAnswers.CodepointOf || fFilled.load(std::memory_order_acquire)) return std::nullopt;
+  try {
+    return fAnswers.CodepointOf(aName);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::optional<bool> TGlyphNames::SequenceBeforeFill(const QString& aName, TIntegerList& aList) const {
+  const std::lock_guard<std::mutex> lock(fNameOfLock);
+  if (!fAnswers.SequenceOf || fFilled.load(std::memory_order_acquire)) return std::nullopt;
+  const int count = aList.Count();
+  try {
+    return fAnswers.SequenceOf(aName, aList);
+  } catch (...) {
+    // The filled list answers instead, from the list as it was.
+    while (aList.Count() > count) aList.Delete(aList.Count() - 1);
+    return std::nullopt;
+  }
 }
 
 void TGlyphNames::Fill() const {
@@ -129,6 +173,9 @@ void TGlyphNames::Fill() const {
   }
   fFilling = false;
   fFilled.store(true, std::memory_order_release);
+  // The list answers from here on.
+  const std::lock_guard<std::mutex> names(fNameOfLock);
+  fAnswers = {};
 }
 
 void TGlyphNames::Reserve(int aCount) {
@@ -145,17 +192,17 @@ void TGlyphNames::ShrinkToFit() {
   if (!fNameBlocks.empty()) fNameBlocks.back().shrink_to_fit();
 }
 
-uint32_t TGlyphNames::AppendName(QByteArrayView aUtf8) {
+uint32_t TGlyphNames::AppendNameTo(std::vector<std::string>& aBlocks, QByteArrayView aUtf8) {
   // Each block is reserved whole and never grows past it, so no name is
   // copied while the list grows; a name longer than a block gets one of its own.
   const uint32_t size = uint32_t(aUtf8.size());
   const size_t room = (size < 0xFF ? 1 : 5) + size_t(size);
-  if (fNameBlocks.empty() || fNameBlocks.back().size() + room >= cNameBlockSize) {
-    if (fNameBlocks.size() > cNameAtOffsetMask) throw EListError(QStringLiteral("Too many glyph names"));
-    fNameBlocks.emplace_back().reserve(std::max(room, cNameBlockSize));
+  if (aBlocks.empty() || aBlocks.back().size() + room >= cNameBlockSize) {
+    if (aBlocks.size() > cNameAtOffsetMask) throw EListError(QStringLiteral("Too many glyph names"));
+    aBlocks.emplace_back().reserve(std::max(room, cNameBlockSize));
   }
-  std::string& block = fNameBlocks.back();
-  const uint32_t at = uint32_t((fNameBlocks.size() - 1) << cNameAtBlockShift) | uint32_t(block.size());
+  std::string& block = aBlocks.back();
+  const uint32_t at = uint32_t((aBlocks.size() - 1) << cNameAtBlockShift) | uint32_t(block.size());
   if (size < 0xFF) {
     block.push_back(char(size));
   } else {
@@ -166,6 +213,29 @@ uint32_t TGlyphNames::AppendName(QByteArrayView aUtf8) {
   }
   block.append(aUtf8.data(), size_t(size));
   return at;
+}
+
+void TGlyphNames::TPart::Add(int32_t aCodepoint, QByteArrayView aUtf8) {
+  if (aUtf8.isEmpty()) return;
+  fEntries.push_back(TEntry{aCodepoint, AppendNameTo(fBlocks, aUtf8)});
+}
+
+void TGlyphNames::AppendPart(TPart&& aPart) {
+  EnsureFilled();
+  if (aPart.fEntries.empty()) return;
+  const size_t first = fNameBlocks.size();
+  if (first + aPart.fBlocks.size() > size_t(cNameAtOffsetMask) + 1)
+    throw EListError(QStringLiteral("Too many glyph names"));
+  fNameIndexDirty.store(true);
+  fGlyphNames.reserve(fGlyphNames.size() + aPart.fEntries.size());
+  for (const TEntry& entry : aPart.fEntries)
+    fGlyphNames.push_back(TEntry{entry.Codepoint, entry.NameAt + uint32_t(first << cNameAtBlockShift)});
+  // The list's last block stops taking names; the part's last one goes on
+  // with the room it has.
+  if (!fNameBlocks.empty()) fNameBlocks.back().shrink_to_fit();
+  for (std::string& block : aPart.fBlocks) fNameBlocks.push_back(std::move(block));
+  aPart.fEntries = {};
+  aPart.fBlocks = {};
 }
 
 QByteArrayView TGlyphNames::NameBytes(const TEntry& aEntry) const {
@@ -235,6 +305,8 @@ int TGlyphNames::FindCodepoint(int32_t aCodepoint) const {
 }
 
 QString TGlyphNames::GetGlyphName(int32_t aCodepoint) const {
+  if (!fFilled.load(std::memory_order_acquire))
+    if (std::optional<QString> name = NameBeforeFill(aCodepoint)) return *name;
   EnsureFilled();
   const int index = IndexOfCodepoint(aCodepoint);
   return index >= 0 ? NameOf(fGlyphNames[size_t(index)]) : QString();
@@ -304,6 +376,8 @@ void TGlyphNames::EnsureNameIndex() const {
 }
 
 int32_t TGlyphNames::GetUnicodeValueBasic(const QString& aName) const {
+  if (!fFilled.load(std::memory_order_acquire))
+    if (const std::optional<int32_t> codepoint = CodepointBeforeFill(aName)) return *codepoint;
   EnsureFilled();
   EnsureNameIndex();
   const size_t mask = fNameIndex.Room() - 1;
@@ -321,6 +395,8 @@ int32_t TGlyphNames::GetUnicodeValue(const QString& aName) const {
 }
 
 bool TGlyphNames::GetSequenceCodepoints(const QString& aName, TIntegerList& aList) const {
+  if (!fFilled.load(std::memory_order_acquire))
+    if (const std::optional<bool> found = SequenceBeforeFill(aName, aList)) return *found;
   EnsureFilled();
   const auto it = fSequences.constFind(aName);
   if (it == fSequences.constEnd()) return false;

@@ -46,9 +46,37 @@ class TGlyphNames {
   // first read or changed, so a list nobody asks for costs nothing. aFill
   // fills it through the calls below and must not raise.
   void SetFiller(std::function<void(TGlyphNames&)> aFill);
+  // What the filled list would answer, worked out without filling it. None
+  // may raise; an empty one (or CodepointOf's nullopt) leaves the question
+  // to the filled list.
+  struct TAnswersBeforeFill {
+    // A code point's name; empty for none.
+    std::function<QString(int32_t)> NameOf;
+    // The code point GetUnicodeValueBasic gives for a name.
+    std::function<std::optional<int32_t>(const QString&)> CodepointOf;
+    // As GetSequenceCodepoints.
+    std::function<bool(const QString&, TIntegerList&)> SequenceOf;
+  };
+  // As SetFiller, and until the list is filled GetGlyphName, GetGlyphNameEx,
+  // GetUnicodeValueBasic and GetSequenceCodepoints answer from aAnswers:
+  // opening a font asks the names of its own characters, a few thousand of
+  // the list's tens of thousands, and the code points of its own glyphs'
+  // names, and fills nothing.
+  void SetFiller(std::function<void(TGlyphNames&)> aFill, TAnswersBeforeFill aAnswers);
+  // Only names by code point answered before the fill.
+  void SetFiller(std::function<void(TGlyphNames&)> aFill, std::function<QString(int32_t)> aNameOf) {
+    SetFiller(std::move(aFill), TAnswersBeforeFill{std::move(aNameOf), {}, {}});
+  }
+  // Whether the filler ran (or there is none).
+  bool IsFilled() const { return fFilled.load(std::memory_order_acquire); }
   // With aOverride the entry of the code point (if any) is renamed; otherwise
   // a new entry is appended.
   void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
+
+  // New entries made apart from the list (below).
+  class TPart;
+  // aPart's entries after the list's own, in its order; aPart is left empty.
+  void AppendPart(TPart&& aPart);
 
   int Count() const {
     EnsureFilled();
@@ -108,12 +136,30 @@ class TGlyphNames {
     uint32_t NameAt = 0;
   };
   static constexpr int cNameAtBlockShift = 16;
+
+ public:
+  // Entries made apart from the list (on a thread of their own, say) and
+  // appended whole by AppendPart: their names' blocks move into the list,
+  // so nothing is copied and nothing is held twice.
+  class TPart {
+   public:
+    // An empty name adds nothing.
+    void Add(int32_t aCodepoint, QByteArrayView aUtf8);
+
+   private:
+    friend class TGlyphNames;
+    std::vector<TEntry> fEntries;
+    std::vector<std::string> fBlocks;
+  };
+
+ private:
   static constexpr uint32_t cNameAtOffsetMask = 0xFFFF;
   static constexpr size_t cNameBlockSize = size_t(1) << cNameAtBlockShift;
   int FindCodepoint(int32_t aCodepoint) const;
   int IndexOfCodepoint(int32_t aCodepoint) const;
   // The bytes appended to the names and where they start (an entry's NameAt).
-  uint32_t AppendName(QByteArrayView aUtf8);
+  uint32_t AppendName(QByteArrayView aUtf8) { return AppendNameTo(fNameBlocks, aUtf8); }
+  static uint32_t AppendNameTo(std::vector<std::string>& aBlocks, QByteArrayView aUtf8);
   QByteArrayView NameBytes(const TEntry& aEntry) const;
   QString NameOf(const TEntry& aEntry) const { return QString::fromUtf8(NameBytes(aEntry)); }
   void ParseLine(const QString& aLine, bool aOverride);
@@ -123,6 +169,10 @@ class TGlyphNames {
     if (!fFilled.load(std::memory_order_acquire)) Fill();
   }
   void Fill() const;
+  // The name aNameOf gives while the list is not filled; none once it is.
+  std::optional<QString> NameBeforeFill(int32_t aCodepoint) const;
+  std::optional<int32_t> CodepointBeforeFill(const QString& aName) const;
+  std::optional<bool> SequenceBeforeFill(const QString& aName, TIntegerList& aList) const;
   template <class TLess>
   void Reorder(TLess aLess);
 
@@ -164,6 +214,9 @@ class TGlyphNames {
   mutable std::function<void(TGlyphNames&)> fFill;
   mutable bool fFilling = false;
   mutable std::atomic<bool> fFilled{true};
+  // The answers until the list is filled.
+  mutable std::mutex fNameOfLock;
+  mutable TAnswersBeforeFill fAnswers;
 
   mutable std::mutex fIndexLock;
   mutable TNameIndex fNameIndex;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -182,6 +183,21 @@ int32_t DoubleToFixed(double x) {
   const uint32_t lo = uint32_t(RoundToInt(x * 65536)) & 0xFFFF;
   const int32_t hi = RoundToInt(x - lo / 65536.0);
   return int32_t((uint32_t(hi) << 16) | lo);
+}
+
+double ShortestDecimalOfFixed(int32_t n) {
+  // Five decimals lie within half a step (1/65536) of any value.
+  const double exact = FixedToDouble(n);
+  for (int decimals = 0; decimals <= 5; ++decimals) {
+    char text[48];
+    const auto written = std::to_chars(text, text + sizeof text, exact, std::chars_format::fixed, decimals);
+    double candidate = 0;
+    // DoubleToFixed holds 32768 and more at the largest value.
+    if (written.ec == std::errc() && std::from_chars(text, written.ptr, candidate).ec == std::errc() &&
+        candidate < 32768 && DoubleToFixed(candidate) == n)
+      return candidate;
+  }
+  return exact;
 }
 
 double F2Dot14ToDouble(uint16_t n) { return double(int16_t(n) >> 14) + double(n & 16383) / 16384.0; }

@@ -105,6 +105,9 @@ int64_t SwapInt64(int64_t v);
 double FixedToDouble(int32_t n);
 // Equals RoundToInt(x * 65536) for every x in range.
 int32_t DoubleToFixed(double x);
+// The number of fewest decimals that is the 16.16 value n again: -15.3 for
+// the value read as -15.300003051757812.
+double ShortestDecimalOfFixed(int32_t n);
 double F2Dot14ToDouble(uint16_t n);
 // Rounded and limited to -32768 .. 32767, as 16 bits.
 uint16_t DoubleToF2Dot14(double x);

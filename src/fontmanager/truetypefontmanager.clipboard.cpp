@@ -16,6 +16,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -387,6 +388,8 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
   if (ReadInt32(aStream) != kClipboardContourVersion) return ShowError(kUnsupportedVersion);
   std::unique_ptr<TGlyphContainer> temp;
   std::unique_ptr<TPathDecorations> decorations;
+  QStringList pastBound;
+  int32_t pastBoundCount = 0;
   try {
     const int32_t count = ReadCount(aStream, 10, "contour records");
     if (count == 0) return;
@@ -402,6 +405,9 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       const int32_t index = fManager.SelectedGlyphList().GetItems(i);
       if (font.ValidGlyphId(index)) targets.push_back(font.Items(index));
     }
+    // A component that would let some glyph nest past the component bound
+    // arrives decomposed too, and is told.
+    TComponentBoundCheck bound(font);
     auto refersToTarget = [&](TOutlineElement* aElement) {
       const TOutlineComponent* component = aElement->AsComponent();
       if (!component || !component->Component().Glyph()) return false;
@@ -409,7 +415,15 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       for (TGlyphContainer* target : targets)
         if (target->GlyphIndex() == base || (font.ValidGlyphId(base) && font.Items(base)->UsesGlyph(target->GlyphIndex())))
           return true;
-      return false;
+      if (!font.ValidGlyphId(base)) return false;
+      bool past = false;
+      for (TGlyphContainer* target : targets)
+        if (!bound.Fits(*target, *font.Items(base))) {
+          past = true;
+          ++pastBoundCount;
+          if (!pastBound.contains(target->Name())) pastBound << target->Name();
+        }
+      return past;
     };
     std::vector<int32_t> recordElement(size_t(count), -1);
     std::vector<bool> recordDecomposed(size_t(count), false);
@@ -457,6 +471,10 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
   TOutlineCommands(fManager).ActionOutlineAddElements(
       QStringLiteral("Paste Glyph Contours"), tempLayer->Outline().Elements(),
       decorations->IsEmpty() ? nullptr : decorations.get(), false, aTarget);
+  constexpr int kListed = 10;
+  if (pastBoundCount > 0)
+    fManager.UI().ShowMessage(ComponentBoundMessage(pastBoundCount, pastBound.mid(0, kListed), pastBound.size() > kListed),
+                              TMsgDlgType::mtWarning);
 }
 
 }  // namespace qm

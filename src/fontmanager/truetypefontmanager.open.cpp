@@ -272,6 +272,8 @@ TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(TStream& aStream) {
       WriteBoth(settings, exportsettings::Color(),
                 importer.FontTableCPAL() ? exportsettings::kColorSVGCPAL : exportsettings::kColorSVG);
     settings.EndUpdateNoNotify();
+    status.fInfo = importer.Messages().join(QStringLiteral("\r\n"));
+    ShowSourceWarnings(UI(), fProject->FileName(), importer.Messages(), QStringLiteral("opened"));
   }
   fProject->ClearDirtyAfterLoad();
   return status;
@@ -302,7 +304,9 @@ void TTrueTypeFontManager::LoadFontFromStream(TStream& aStream, TBezierCurve aCo
 
 TActionStatus TTrueTypeFontManager::LoadFontFromProject() {
   TProjectLoadThread thread(*fProject);
-  return UI().RunWithProgress(thread, QStringLiteral("Loading font project"));
+  TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Loading font project"));
+  if (status.IsSuccess()) ShowSourceWarnings(UI(), fProject->FileName(), fProject->Warnings(), QStringLiteral("opened"));
+  return status;
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) {
@@ -349,6 +353,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString& a
         UI().ShowMessage(FormatCompilerMessage(aLevel, aMessage, aLine, aCol), TMsgDlgType::mtError);
     };
     status = UI().RunWithProgress(thread, aCaption);
+    if (status.IsSuccess()) ShowSourceWarnings(UI(), aSource, thread.Compiler().Messages(), QStringLiteral("opened"));
   }
   if (status.IsSuccess()) {
     TMemIniFileEx& settings = fProject->ExportSettings();

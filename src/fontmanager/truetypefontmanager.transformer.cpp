@@ -16,6 +16,7 @@
 #include "foundation/utils.numbers.h"
 #include "foundation/utils.uiservice.h"
 #include "glyphtools/transform/transformsteps.h"
+#include "outline/componentdepth.h"
 #include "platform/localization.h"
 
 namespace qm {
@@ -56,12 +57,13 @@ void TTransformerCommands::TransformGlyphInsertGlyphs(const TTransformFeatureGly
                      aStep.Ranges);
   // A name the font has, or one the list named before, makes no glyph.
   QStringList names;
+  TComponentBoundCheck bound(font);
   for (const QString& definition : definitions) {
     const QString name = TLigatureDefinition(definition).GlyphName();
     TGlyphContainer* existing = nullptr;
     if (name.isEmpty() || names.contains(name) || font.GlyphByName(name, existing)) continue;
     names << name;
-    font.DoAddGlyphByDefinition(definition, font.Count(), true);
+    font.DoAddGlyphByDefinition(definition, font.Count(), true, &bound);
   }
 }
 

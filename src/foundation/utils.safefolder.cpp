@@ -7,8 +7,11 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,9 +19,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -123,24 +130,228 @@ class TFolderRemover {
   std::thread fThread;
 };
 
-// Every file and folder of the staging folder on disk in one call for its
-// file system; where that call is missing, file by file.
-int SyncFolderContents(const QString& aFolder, const QStringList& aFiles, const QStringList& aFolders) {
-  const int fd = ::open(Native(aFolder).constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-  if (fd >= 0) {
-    const int result = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    if (result != ENOSYS) return result;
+// The file system type a mounted device was mounted as ("ext4", "ext2"),
+// from this process's mount table; empty when it is not found.
+std::string MountedType(dev_t aDevice) {
+  std::ifstream mounts("/proc/self/mountinfo");
+  const std::string device = std::to_string(major(aDevice)) + ':' + std::to_string(minor(aDevice));
+  std::string line;
+  while (std::getline(mounts, line)) {
+    // "id parent major:minor root mount-point options [optional...] - type source ..."
+    const size_t from = line.find(' ', line.find(' ') + 1);
+    if (from == std::string::npos || line.compare(from + 1, device.size() + 1, device + ' ') != 0) continue;
+    const size_t type = line.find(" - ");
+    if (type == std::string::npos) continue;
+    return line.substr(type + 3, line.find(' ', type + 3) - type - 3);
   }
-  for (const QString& file : aFiles)
-    if (const int e = SyncPath(file, false)) return e;
-  // Inner folders first, so each entry is on disk before the folder naming it.
-  for (qsizetype i = aFolders.size() - 1; i >= 0; --i)
-    if (const int e = SyncPath(aFolders[i], true)) return e;
-  return 0;
+  return {};
+}
+
+// How the files of a write in aFolder become durable.
+TSafeFolderWrite::TDurability DurabilityOf(const QString& aFolder) {
+  using D = TSafeFolderWrite::TDurability;
+  struct statfs fs {};
+  struct stat st {};
+  if (::statfs(Native(aFolder).constData(), &fs) != 0 || ::stat(Native(aFolder).constData(), &st) != 0)
+    return D::dEachFile;
+  switch (fs.f_type) {
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC:
+      // Nothing there outlives the machine; the rename alone is the guarantee.
+      return D::dNone;
+    case XFS_SUPER_MAGIC:
+      return D::dBatch;
+    case EXT4_SUPER_MAGIC:
+      // ext2 has the same number and no journal.
+      return MountedType(st.st_dev) == "ext2" ? D::dEachFile : D::dBatch;
+    default:
+      return D::dEachFile;
+  }
+}
+
+// Waits for a file's data to reach the device, without the journal commit
+// and the device cache flush of an fsync; errno, or 0.
+int WriteOut(int aFd) {
+  return ::sync_file_range(aFd, 0, 0,
+                           SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) == 0
+             ? 0
+             : errno;
 }
 
 }  // namespace
+
+// The files of one folder write made durable while the rest is written: a
+// few threads take each file as soon as it is handed over, so their waits
+// overlap one another and the writing, and Finish waits only for the last
+// ones. Only these files are flushed, never the rest of the file system.
+// Where one journal holds the whole file system (dBatch) each file's data is
+// only sent to the device, its write-back started when a thread takes it,
+// and Finish ends with one fsync whose journal commit and device flush
+// cover them all; elsewhere (dEachFile) each file has an fsync of its own.
+// At most cMaxOpen written files stay open waiting for a thread (the writer
+// waits for room beyond that), and cStarted a thread whose write-back runs.
+class TSafeFolderWrite::TFileSyncer {
+ public:
+  TFileSyncer(TDurability aDurability, const QString& aFolder) : fDurability(aDurability), fFolder(aFolder) {}
+  TFileSyncer(const TFileSyncer&) = delete;
+  TFileSyncer& operator=(const TFileSyncer&) = delete;
+  ~TFileSyncer() {
+    try {
+      Wait();
+    } catch (...) {
+    }
+  }
+
+  // aFd is closed after its sync; -1 has the file opened by its path.
+  void Add(int aFd, const QString& aPath) {
+    if (fDurability == TDurability::dNone) {
+      if (aFd >= 0) ::close(aFd);
+      return;
+    }
+    std::unique_lock<std::mutex> lock(fLock);
+    fRoom.wait(lock, [this] { return fQueue.size() < cMaxOpen; });
+    fQueue.push_back({aFd, aPath});
+    if (fThreads.size() < cThreads && fThreads.size() < fQueue.size() + fBusy) {
+      try {
+        fThreads.emplace_back([this] { Run(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: with none at all, the file is synced here.
+        if (fThreads.empty()) {
+          const TItem item = fQueue.back();
+          fQueue.pop_back();
+          lock.unlock();
+          const int error = SyncOne(item);
+          lock.lock();
+          if (fError == 0) fError = error;
+          return;
+        }
+      }
+    }
+    lock.unlock();
+    fWake.notify_one();
+  }
+
+  // Waits for every file handed over and, in a batch, has the journal
+  // commit them all; the first failure's errno, 0 when all are on disk.
+  int Finish() {
+    const int error = Wait();
+    if (error != 0 || fDurability != TDurability::dBatch) return error;
+    // The commit that makes a new file durable holds every change made
+    // before it, the files' sizes and the folders' entries included, and
+    // ends with the device flush.
+    const QString mark = fFolder + QStringLiteral("/.~qmsync");
+    const int fd = ::open(Native(mark).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    if (::unlink(Native(mark).constData()) != 0 && result == 0) result = errno;
+    return result;
+  }
+
+  TDurability Durability() const { return fDurability; }
+
+ private:
+  struct TItem {
+    int Fd;
+    QString Path;
+  };
+  static constexpr size_t cThreads = 4;
+  static constexpr size_t cMaxOpen = 256;
+  static constexpr size_t cStarted = 32;
+
+  // One file on disk: written out in a batch, else with its own fsync.
+  int SyncOne(const TItem& aItem) const {
+    const int fd = aItem.Fd >= 0 ? aItem.Fd : ::open(Native(aItem.Path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    int result = 0;
+    if (fDurability == TDurability::dBatch)
+      result = WriteOut(fd);
+    else
+      result = ::fsync(fd) == 0 ? 0 : errno;
+    if (::close(fd) != 0 && result == 0) result = errno;
+    return result;
+  }
+
+  // Joins the threads once the queue is empty; the first failure's errno.
+  int Wait() {
+    {
+      std::lock_guard<std::mutex> lock(fLock);
+      fStop = true;
+    }
+    fWake.notify_all();
+    for (std::thread& thread : fThreads)
+      if (thread.joinable()) thread.join();
+    fThreads.clear();
+    // Nothing is left when every thread ran to its end; closed all the same.
+    for (const TItem& item : fQueue)
+      if (item.Fd >= 0) ::close(item.Fd);
+    fQueue.clear();
+    fStop = false;
+    return fError;
+  }
+
+  // In a batch a thread starts each file's write-back as it takes the file
+  // and waits for it only cStarted files later (or at the end), so the
+  // device works on many files at once.
+  void Run() {
+    std::deque<int> started;  // write-back running, oldest first
+    const auto waitOldest = [&started] {
+      const int fd = started.front();
+      started.pop_front();
+      int result = WriteOut(fd);
+      if (::close(fd) != 0 && result == 0) result = errno;
+      return result;
+    };
+    std::unique_lock<std::mutex> lock(fLock);
+    for (;;) {
+      fWake.wait(lock, [this] { return fStop || !fQueue.empty(); });
+      if (fQueue.empty()) break;
+      const TItem item = fQueue.front();
+      fQueue.pop_front();
+      // After a failure the files are still closed, no longer synced.
+      const bool failed = fError != 0;
+      ++fBusy;
+      lock.unlock();
+      fRoom.notify_one();
+      int error = 0;
+      if (failed) {
+        if (item.Fd >= 0) ::close(item.Fd);
+      } else if (fDurability == TDurability::dBatch) {
+        const int fd = item.Fd >= 0 ? item.Fd : ::open(Native(item.Path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+          error = errno;
+        } else {
+          ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+          started.push_back(fd);
+          if (started.size() > cStarted) error = waitOldest();
+        }
+      } else {
+        error = SyncOne(item);
+      }
+      lock.lock();
+      --fBusy;
+      if (fError == 0) fError = error;
+    }
+    lock.unlock();
+    int error = 0;
+    while (!started.empty()) {
+      const int e = waitOldest();
+      if (error == 0) error = e;
+    }
+    lock.lock();
+    if (fError == 0) fError = error;
+  }
+
+  const TDurability fDurability;
+  const QString fFolder;
+  std::mutex fLock;
+  std::condition_variable fWake, fRoom;
+  std::deque<TItem> fQueue;
+  std::vector<std::thread> fThreads;
+  size_t fBusy = 0;
+  bool fStop = false;
+  int fError = 0;
+};
 
 void WaitForSafeFolderRemovals() { TFolderRemover::Instance().WaitIdle(); }
 
@@ -177,6 +388,7 @@ TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
     if (::mkdir(Native(candidate).constData(), 0777) == 0) {
       fStaging = candidate;
       fFolders << fStaging;
+      fSyncer = std::make_unique<TFileSyncer>(DurabilityOf(fStaging), fStaging);
       // The new folder takes the old one's mode.
       struct stat st {};
       if (::stat(Native(fTarget).constData(), &st) == 0) ::chmod(Native(fStaging).constData(), st.st_mode & 07777);
@@ -188,12 +400,16 @@ TSafeFolderWrite::TSafeFolderWrite(const QString& aTarget)
 }
 
 TSafeFolderWrite::~TSafeFolderWrite() {
+  // The files still waiting are closed before their folder goes.
+  fSyncer.reset();
   if (fCommitted || fStaging.isEmpty()) return;
   try {
     QDir(fStaging).removeRecursively();
   } catch (...) {
   }
 }
+
+TSafeFolderWrite::TDurability TSafeFolderWrite::Durability() const { return fSyncer->Durability(); }
 
 void TSafeFolderWrite::Fail(const QString& aWhat, int aError) const {
   throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aWhat, FolderErrorText(aError)));
@@ -225,8 +441,8 @@ void TSafeFolderWrite::WriteFile(const QString& aRelativePath, const QByteArray&
     data += written;
     left -= written;
   }
-  if (::close(fd) != 0) Fail(shown, errno);
-  fWritten << path;
+  // Closed by the syncer once its data is on disk.
+  fSyncer->Add(fd, path);
 }
 
 void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKeep) {
@@ -246,15 +462,24 @@ void TSafeFolderWrite::CarryOver(const std::function<bool(const QString&)>& aKee
     // A link is the old file itself, which nothing here changes.
     if (::link(Native(from).constData(), Native(to).constData()) == 0) continue;
     if (!QFile::copy(from, to)) Fail(fTarget + QLatin1Char('/') + relative, errno ? errno : EIO);
-    fWritten << to;
+    fSyncer->Add(-1, to);
   }
 }
 
 void TSafeFolderWrite::Commit() {
-  // One sync before the swap: the journal commits once for every file, where
-  // a sync of each file waits for a commit of its own.
-  if (const int e = SyncFolderContents(fStaging, fWritten, fFolders)) Fail(fTarget, e);
+  // Every file on disk, then the folders, inner ones first, so each entry
+  // is on disk before the folder naming it; only then the swap. A batch's
+  // last commit has the folders on disk already.
+  const TDurability durability = Durability();
+  if (const int e = fSyncer->Finish()) Fail(fTarget, e);
+  if (durability == TDurability::dEachFile)
+    for (qsizetype i = fFolders.size() - 1; i >= 0; --i)
+      if (const int e = SyncPath(fFolders[i], true)) Fail(fTarget, e);
   RunFolderHook(TSafeFolderPoint::sfpSynced, fStaging);
+  // The rename's own commit; on a memory file system nothing to sync.
+  const auto syncParent = [durability](const QString& aParent) {
+    if (durability != TDurability::dNone) SyncPath(aParent, true);
+  };
 
   const QString parent = QFileInfo(fTarget).absolutePath();
   const bool hadTarget = QFileInfo(fTarget).exists();
@@ -262,7 +487,7 @@ void TSafeFolderWrite::Commit() {
     // Nothing to swap with: the staging folder takes the name.
     if (::rename(Native(fStaging).constData(), Native(fTarget).constData()) != 0) Fail(fTarget, errno);
     fCommitted = true;
-    SyncPath(parent, true);
+    syncParent(parent);
     return;
   }
   if (!QFileInfo(fTarget).isDir()) Fail(fTarget, ENOTDIR);
@@ -286,14 +511,14 @@ void TSafeFolderWrite::Commit() {
       Fail(fTarget, failed);
     }
     fCommitted = true;
-    SyncPath(parent, true);
+    syncParent(parent);
     RunFolderHook(TSafeFolderPoint::sfpSwapped, aside);
     TFolderRemover::Instance().Remove(aside);
     return;
   }
   // The staging name now holds the old folder.
   fCommitted = true;
-  SyncPath(parent, true);
+  syncParent(parent);
   RunFolderHook(TSafeFolderPoint::sfpSwapped, fStaging);
   TFolderRemover::Instance().Remove(fStaging);
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The one crash-safe way a folder of many files (a UFO) gets new content.
 // The new files go into a staging folder beside the target
-// ("<name>.~qm<random>.dir"), each written without a sync of its own; Commit
-// syncs them all at once, swaps the staging folder with the target in one
-// rename, syncs the parent folder and hands the old content to a thread that
-// removes it. At every
+// ("<name>.~qm<random>.dir"); each file is synced on a few threads of the
+// write's own as soon as it is written, so the syncs overlap the writing.
+// Commit waits for them, makes the folders durable, swaps the staging folder
+// with the target in one rename, syncs the parent folder and hands the old
+// content to a thread that removes it. No call flushes the whole file
+// system. On a file system with one journal (ext3/4, xfs) a file's sync only
+// waits for its data to reach the device, and one commit at the end makes
+// every file and folder durable at once; elsewhere each file and folder has
+// its fsync; on a memory file system nothing is synced. At every
 // moment the target's name holds the whole old folder or the whole new one;
 // a failure, or a write given up before Commit, removes the staging folder.
 // Staging folders that a killed write left behind are removed when the next
@@ -15,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace qm {
 
@@ -39,6 +45,13 @@ bool IsSafeFolderStaging(const QString& aFolderName);
 
 class TSafeFolderWrite {
  public:
+  // How the staging folder's file system makes the files durable.
+  enum class TDurability : uint8_t {
+    dNone,      // a memory file system: nothing outlives the machine
+    dBatch,     // one journal: each file's data written out, one commit for all
+    dEachFile,  // an fsync of every file and folder
+  };
+
   // Makes the staging folder beside aTarget (an existing folder or none).
   // Raises EFileStreamError.
   explicit TSafeFolderWrite(const QString& aTarget);
@@ -49,6 +62,7 @@ class TSafeFolderWrite {
 
   const QString& Target() const { return fTarget; }
   const QString& Folder() const { return fStaging; }
+  TDurability Durability() const;
   // aRelativePath inside the staging folder, with its folders; raises
   // EFileStreamError naming the file as it will be in the target.
   void WriteFile(const QString& aRelativePath, const QByteArray& aBytes);
@@ -62,10 +76,11 @@ class TSafeFolderWrite {
   void Commit();
 
  private:
+  class TFileSyncer;
   void Fail(const QString& aWhat, int aError) const;
   QString fTarget;
   QString fStaging;
-  QStringList fWritten;  // files in the staging folder, to sync
+  std::unique_ptr<TFileSyncer> fSyncer;  // the written files' syncs
   QStringList fFolders;  // folders in it, the staging folder first
   bool fCommitted = false;
 };

@@ -28,7 +28,7 @@ bool FitsInt16Rounded(double aValue) {
 
 void TCompositeMember::SetGlyphAndIndex(IMemberGlyph* aGlyph) {
   fGlyph = aGlyph;
-  if (aGlyph) GlyphIndexOrg = static_cast<uint16_t>(aGlyph->GlyphIndex());
+  if (aGlyph) GlyphIndexOrg = static_cast<uint32_t>(aGlyph->GlyphIndex());
 }
 
 TCM TCompositeMember::Matrix() const { return {xScale, scale10, offsetX, scale01, yScale, offsetY, 0, 0, 1}; }
@@ -235,7 +235,7 @@ void TCompositeMember::SaveToStreamEx(TStream& aStream) const {
 }
 
 void TCompositeMember::LoadFromStreamEx(TStream& aStream, uint32_t aVersion) {
-  GlyphIndexOrg = static_cast<uint16_t>(ReadUInt32(aStream) & 0xFFFF);
+  GlyphIndexOrg = ReadUInt32(aStream);
   LoadTail(aStream, aVersion);
 }
 

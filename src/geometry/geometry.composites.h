@@ -81,7 +81,9 @@ class TCompositeMember {
   // Also keeps the glyph's index in GlyphIndexOrg.
   void SetGlyphAndIndex(IMemberGlyph* aGlyph);
 
-  uint16_t GlyphIndexOrg = 0;  // from a stream, until the reference is resolved
+  // From a stream, until the reference is resolved: sources hold more
+  // glyphs than a font, so the whole index.
+  uint32_t GlyphIndexOrg = 0;
   bool AreXYValues = true;     // offsets (true) or point numbers to match (false)
   bool UseRound = false;       // ROUND_XY_TO_GRID
   bool UseMetrics = false;     // USE_MY_METRICS

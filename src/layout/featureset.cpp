@@ -131,6 +131,9 @@ void TOpenTypeFeatureSet::Clear(bool aFull) {
   fScripts->Clear();
   fFeatures->Clear();
   fLookups->Clear();
+  // A reader that failed leaves the reverse chaining substitutions it made
+  // here; they name classes cleared below.
+  fTempRevLookups->Clear();
   fFeatureParams->Clear();
   fAttachClasses->Clear();
   fFilterClasses->Clear();
@@ -217,6 +220,10 @@ TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddTempRevLookup(const TLookupFa
 
 void TOpenTypeFeatureSet::MoveRevToActualLookups() {
   while (fTempRevLookups->Count() > 0) fLookups->Add(fTempRevLookups->Extract(0));
+}
+
+void TOpenTypeFeatureSet::DropTempRevLookupsFrom(int32_t aCount) {
+  while (fTempRevLookups->Count() > std::max(aCount, 0)) fTempRevLookups->Delete(fTempRevLookups->Count() - 1);
 }
 
 TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CloneLookup(TAbstractFeatureSetLookup* aLookup) {

@@ -122,6 +122,9 @@ class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
   TAbstractFeatureSetLookup* AddTempRevLookup(const TLookupFactory& aFactory);
   TFeatureSetLookupList& TempRevLookups() const { return *fTempRevLookups; }
   void MoveRevToActualLookups();
+  // Frees the waiting ones from the aCount-th on: a reader drops them with
+  // the lookup or subtable that made them, whose classes go too.
+  void DropTempRevLookupsFrom(int32_t aCount);
   // A copy right after the source with a unique name.
   TAbstractFeatureSetLookup* CloneLookup(TAbstractFeatureSetLookup* aLookup);
   // Drops every reference to the lookup, then frees it.

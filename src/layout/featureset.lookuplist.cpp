@@ -1,12 +1,16 @@
 #include "layout/featureset.lookuplist.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.helpers.h"
+#include "layout/featureset.uniquenames.h"
 #include "layout/featureset.selection.h"
 #include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.unknown.h"
@@ -40,12 +44,86 @@ bool TFeatureSetLookupList::HasUniqueName(const TAbstractFeatureSetLookup* aLook
   return true;
 }
 
+namespace {
+
+// A lookup's name as HasUniqueName compares it.
+QString LookupNameKey(QStringView aName) { return LowerAscii(aName.trimmed().toString()); }
+
+// The names ForceUniqueName tries for a lookup, in turn from 1 on.
+class TLookupCandidates {
+ public:
+  TLookupCandidates(const TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc)
+      : fForm(aUseTypeDesc ? QStringLiteral("%1%2").arg(LookupTypeName(aLookup->GetInternalLookupType()))
+                           : QStringLiteral("%1_%2").arg(aLookup->Name())) {
+    // The number fills the form's last place unless the name holds a place
+    // of its own ("%1"), which the number would fill instead.
+    const QString marked = fForm.arg(QChar(1));
+    fNumberLast = marked.indexOf(QChar(1)) == marked.size() - 1;
+    if (fNumberLast) {
+      // The candidate's key: its prefix's, trimmed at the front only.
+      QStringView prefix = QStringView(marked).chopped(1);
+      while (!prefix.isEmpty() && prefix.front().isSpace()) prefix = prefix.mid(1);
+      fPrefixKey = LowerAscii(prefix.toString());
+    }
+  }
+  QString Name(int32_t aNumber) const { return fForm.arg(aNumber); }
+  // Whether a candidate's key is the prefix's followed by the number.
+  bool NumberLast() const { return fNumberLast; }
+  const QString& PrefixKey() const { return fPrefixKey; }
+
+ private:
+  QString fForm;
+  bool fNumberLast = false;
+  QString fPrefixKey;
+};
+
+}  // namespace
+
 void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) {
-  const QString base = aLookup->Name();
-  const QString typeName = LookupTypeName(aLookup->GetInternalLookupType());
-  for (int32_t n = 1; !HasUniqueName(aLookup); ++n)
-    aLookup->SetName(aUseTypeDesc ? QStringLiteral("%1%2").arg(typeName).arg(n)
-                                  : QStringLiteral("%1_%2").arg(base).arg(n));
+  // The lookup keeps a name no other one holds, as HasUniqueName compares
+  // them; else it takes the first numbered candidate that is free. One pass
+  // over the other names finds both.
+  const TLookupCandidates candidates(aLookup, aUseTypeDesc);
+  const QString own = LookupNameKey(aLookup->Name());
+  TFreeNumber numbers(candidates.PrefixKey());
+  std::unordered_set<QString> taken;
+  bool ownFree = !own.isEmpty();
+  for (const TAbstractFeatureSetLookup* other : fItems) {
+    if (other == aLookup) continue;
+    const QStringView name = QStringView(other->Name()).trimmed();
+    if (ownFree && EqualsLowerAscii(name, own)) ownFree = false;
+    if (candidates.NumberLast())
+      numbers.Add(name);
+    else
+      taken.insert(LowerAscii(name.toString()));
+  }
+  if (ownFree) return;
+  if (candidates.NumberLast()) {
+    aLookup->SetName(candidates.Name(numbers.First()));
+    return;
+  }
+  int32_t n = 1;
+  while (taken.count(LookupNameKey(candidates.Name(n))) != 0) ++n;
+  aLookup->SetName(candidates.Name(n));
+}
+
+TFeatureSetLookupList::TNamer::TNamer(TFeatureSetLookupList& aList) : fList(aList) {}
+
+void TFeatureSetLookupList::TNamer::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) {
+  // A lookup the table knows already is named by the list's own pass.
+  if (!ReadAppendedNames(fList, fRead, aLookup, fNames, [](const QString& aName) { return LookupNameKey(aName); }))
+    return fList.ForceUniqueName(aLookup, aUseTypeDesc);
+  const QString own = LookupNameKey(aLookup->Name());
+  if (own.isEmpty() || fNames.Taken(own)) {
+    const TLookupCandidates candidates(aLookup, aUseTypeDesc);
+    int32_t n = 1;
+    if (candidates.NumberLast())
+      n = fNames.FirstFree(candidates.PrefixKey());
+    else
+      while (fNames.Taken(LookupNameKey(candidates.Name(n)))) ++n;
+    aLookup->SetName(candidates.Name(n));
+  }
+  fNames.Add(LookupNameKey(aLookup->Name()));
 }
 
 void TFeatureSetLookupList::CreatePrettyNames(bool aForce) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "layout/featureset.editserial.h"
+#include "layout/featureset.uniquenames.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.lookup.h"
 
@@ -24,7 +25,24 @@ class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLo
   // False for a blank name; otherwise no other lookup's trimmed name equals
   // this one's, letters A to Z compared without regard to case.
   bool HasUniqueName(const TAbstractFeatureSetLookup* aLookup) const;
+  // The lookup's name when HasUniqueName holds, else the first free of
+  // "<type name><n>" (aUseTypeDesc) or "<name>_<n>", n from 1 on.
   void ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc);
+  // Names lookups appended to the list one after another (a source's
+  // rules) as ForceUniqueName names them, reading the list's names once and
+  // those of lookups appended since at each call, where ForceUniqueName
+  // reads them all each time. While it is used the list's lookups are not
+  // renamed, removed or put anywhere but at the end.
+  class TNamer {
+   public:
+    explicit TNamer(TFeatureSetLookupList& aList);
+    void ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc);
+
+   private:
+    TFeatureSetLookupList& fList;
+    int32_t fRead = 0;
+    TNameTable fNames;
+  };
   // "<type name><n>" for the n-th lookup of each type (unnamed ones, or all).
   void CreatePrettyNames(bool aForce);
   void ForceValidNames();

@@ -8,6 +8,7 @@
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "layout/featureset.helpers.h"
+#include "layout/featureset.uniquenames.h"
 
 namespace qm {
 
@@ -506,14 +507,20 @@ void TOpenTypeFeatureList::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
 
 namespace {
 
+// What a number follows in a numbered name: a base ending in a digit takes
+// "_" first.
+QString NumberedBase(const QString& aBase) {
+  if (!aBase.isEmpty() && aBase.back().isDigit() && aBase.back().unicode() <= '9') return aBase + u'_';
+  return aBase;
+}
+
 // aName when it is free (and no number is forced), else aBase with the first
 // free number from aStart; aTaken answers whether a name is in use.
 template <typename TTaken>
 QString UniqueName(const TTaken& aTaken, const QString& aName, const QString& aBase, int32_t aStart,
                    bool aForceNumber) {
   if (!aName.isEmpty() && !aTaken(aName) && !aForceNumber) return aName;
-  QString base = aBase;
-  if (!base.isEmpty() && base.back().isDigit() && base.back().unicode() <= '9') base += u'_';
+  const QString base = NumberedBase(aBase);
   for (int32_t n = aStart;; ++n) {
     const QString candidate = base + QString::number(n);
     if (!aTaken(candidate)) return candidate;
@@ -529,10 +536,34 @@ QString TOpenTypeFeatureList::MakeUniqueName(const QStringList& aNames, const QS
 }
 
 void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) {
-  QStringList names;
-  for (const TOpenTypeFeature* other : fItems)
-    if (other != aFeature) names << other->Name();
-  aFeature->SetName(MakeUniqueName(names, aFeature->Name(), FeatureTagShortName(aFeature->Tag()), 1, false));
+  // MakeUniqueName over the other features' names, in one pass over them.
+  const QString name = aFeature->Name();
+  const QString own = LowerAscii(name);
+  const QString base = NumberedBase(FeatureTagShortName(aFeature->Tag()));
+  TFreeNumber numbers(LowerAscii(base));
+  bool ownFree = !name.isEmpty();
+  for (const TOpenTypeFeature* other : fItems) {
+    if (other == aFeature) continue;
+    if (ownFree && EqualsLowerAscii(other->Name(), own)) ownFree = false;
+    numbers.Add(other->Name());
+  }
+  aFeature->SetName(ownFree ? name : base + QString::number(numbers.First()));
+}
+
+TOpenTypeFeatureList::TNamer::TNamer(TOpenTypeFeatureList& aList) : fList(aList) {}
+
+void TOpenTypeFeatureList::TNamer::ForceUniqueName(TOpenTypeFeature* aFeature) {
+  // A feature the table knows already is named by the list's own pass.
+  if (!ReadAppendedNames(fList, fRead, aFeature, fNames, [](const QString& aName) { return LowerAscii(aName); }))
+    return fList.ForceUniqueName(aFeature);
+  const QString name = aFeature->Name();
+  if (name.isEmpty() || fNames.Taken(LowerAscii(name))) {
+    const QString base = NumberedBase(FeatureTagShortName(aFeature->Tag()));
+    aFeature->SetName(base + QString::number(fNames.FirstFree(LowerAscii(base))));
+  } else {
+    aFeature->SetName(name);
+  }
+  fNames.Add(LowerAscii(aFeature->Name()));
 }
 
 void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) {

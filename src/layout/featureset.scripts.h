@@ -17,6 +17,7 @@
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.uniquenames.h"
 
 namespace qm {
 
@@ -254,7 +255,24 @@ class TOpenTypeFeatureList : public TFeatureSetObjectList<TOpenTypeFeature> {
   bool HasUniqueName(const TOpenTypeFeature* aFeature) const;
   bool IncludesLookup(const TAbstractFeatureSetLookup* aLookup) const;
   void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
+  // The feature's name when no other holds it (letters A to Z compared
+  // without regard to case), else the first free of its tag's short name
+  // followed by n, n from 1 on ("_" before n after a digit).
   void ForceUniqueName(TOpenTypeFeature* aFeature);
+  // Names features appended to the list one after another (a source's
+  // rules) as ForceUniqueName names them, reading the list's names once and
+  // those of features appended since at each call. While it is used the
+  // list's features are not renamed, removed or put anywhere but at the end.
+  class TNamer {
+   public:
+    explicit TNamer(TOpenTypeFeatureList& aList);
+    void ForceUniqueName(TOpenTypeFeature* aFeature);
+
+   private:
+    TOpenTypeFeatureList& fList;
+    int32_t fRead = 0;
+    TNameTable fNames;
+  };
   void CreatePrettyNames(bool aForce);
   void ForceValidNames();
   static QString MakeUniqueName(const QStringList& aNames, const QString& aName, const QString& aBase,

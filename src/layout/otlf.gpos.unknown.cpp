@@ -153,7 +153,7 @@ bool TGPOSUnknownLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInd
   const std::optional<TPoint> exit = CursiveAnchor(fRawData, uint16_t(exitGlyph->GlyphIndex()), false);
   if (!exit) return false;
   aScriptSegment->StoreMarkBy(previous, aIndex, nullptr, nullptr, exitGlyph, entryGlyph, 0,
-                              TPoint{exit->X - entry->X, exit->Y - entry->Y}, true,
+                              TAttachAnchors{*exit, *entry}, true,
                               (lookup->Flags() & lookupflag::RightToLeft) != 0, nullptr);
   return true;
 }

@@ -193,7 +193,11 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   // with it: they come after those of everything read before.
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   const int32_t classesBefore = classes.Count();
+  // And the substitutions its reverse chaining subtables made, which wait
+  // apart until the list is read.
+  const int32_t revBefore = fFeatureSet->TempRevLookups().Count();
   const auto dropLookup = [&](const EOTLFReadBudgetException& aError) {
+    fFeatureSet->DropTempRevLookupsFrom(revBefore);
     classes.FreeClassesFrom(classesBefore);
     fLookupList.push_back({position, nullptr});
     Warning(QStringLiteral("%1 lookup %2 was dropped: %3").arg(TableName()).arg(index).arg(aError.Message()));
@@ -231,8 +235,10 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
       aStream.SetPosition(position + offsets[i]);
       TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
       const int32_t subClassesBefore = classes.Count();
+      const int32_t subRevBefore = fFeatureSet->TempRevLookups().Count();
       auto drop = [&](const QString& aMessage) {
         lookup->SubTables().Remove(sub);
+        fFeatureSet->DropTempRevLookupsFrom(subRevBefore);
         classes.FreeClassesFrom(subClassesBefore);
         Warning(QStringLiteral("%1 lookup %2, subtable %3 of %4 was dropped: %5")
                     .arg(TableName())
@@ -268,6 +274,7 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
     dropLookup(e);
   } catch (const EOTLFTableReaderException& e) {
     lookup.reset();
+    fFeatureSet->DropTempRevLookupsFrom(revBefore);
     classes.FreeClassesFrom(classesBefore);
     fLookupList.push_back({position, nullptr});
     Warning(e.Message());

@@ -8,6 +8,14 @@
 
 namespace qm {
 
+QString AnchorComponentPastLast(const QString& aAnchorName, int64_t aComponent) {
+  return QStringLiteral("The anchor \"%1\" names ligature component %2, past the last one an anchor may name (%3); "
+                        "it is read as an anchor of that whole name.")
+      .arg(aAnchorName)
+      .arg(aComponent)
+      .arg(kLastAnchorComponent);
+}
+
 TAnchorClassList::TAnchorClassList(bool aOwnsObjects)
     : fOwnsObjects(aOwnsObjects), fEntryExitClass(std::make_unique<TAnchorClassCursive>()) {}
 

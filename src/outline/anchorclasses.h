@@ -16,6 +16,14 @@ namespace qm {
 
 QM_DECLARE_EXCEPTION(EAnchorClassError, Exception)
 
+// The last ligature component a reader takes from an anchor's name ("top_2",
+// "top_ligComponent_2"), counted from 1: a larger number names no component
+// (one per number below it would be made), and the anchor keeps its whole
+// name with the readers' warning (AnchorComponentPastLast). VOLT's anchor
+// components are bound alike.
+constexpr int32_t kLastAnchorComponent = 256;
+QString AnchorComponentPastLast(const QString& aAnchorName, int64_t aComponent);
+
 struct TMarkAnchorClasses {
   TAnchorClass* AnchorClassBase = nullptr;
   TAnchorClass* AnchorClassMark = nullptr;

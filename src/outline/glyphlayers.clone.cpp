@@ -83,9 +83,8 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       TCompositeMember& member = component->Component();
       member.Assign(from);
       member.AssignFlags(from);
-      // The member names its glyph by index, 16 bits of it.
-      const uint32_t index = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
-      member.GlyphIndexOrg = static_cast<uint16_t>(index & 0xFFFF);
+      // The member names its glyph by index.
+      member.GlyphIndexOrg = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
       if (!fontKnown) {
         TGlyphCore* glyph = Glyph();
         font = glyph ? glyph->FontContainer() : nullptr;

@@ -6,6 +6,7 @@
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
+#include "outline/componentdepth.h"
 #include "outline/drawitdirect.h"
 #include "outline/fontcore.h"
 #include "outline/glyphanchors.h"
@@ -418,12 +419,13 @@ bool TOutlineBase::UsesGlyph(int aGlyphIndex) {
   return fElements->UsesGlyph(aGlyphIndex);
 }
 
-bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph) {
+bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBound) {
   TGlyphCore* own = Glyph();
   if (!aGlyph || aGlyph == own) return false;
   if (own) {
     const std::unique_ptr<TLayerInstance> instance = aGlyph->Layers().InstanceNeededEx(BaseLayer());
     if (instance && instance->Layer().Outline().UsesGlyph(own->GlyphIndex())) return false;
+    if (aBound ? !aBound->Fits(*own, *aGlyph) : !ComponentFitsBound(*own, *aGlyph)) return false;
   }
   TOutlineComponent* component = fElements->AddComponent();
   component->Component().SetGlyphAndIndex(aGlyph);

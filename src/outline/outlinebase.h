@@ -27,6 +27,7 @@ namespace qm {
 
 class TBaseGlyphLayer;
 class TBaseLayer;
+class TComponentBoundCheck;
 class TContour;
 class TCoordinateList;
 class TFontCore;
@@ -158,8 +159,10 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // ---- composite graph
   // A cycle counts as use.
   bool UsesGlyph(int aGlyphIndex);
-  // Appends a component of aGlyph unless it would make a cycle.
-  bool AddGlyphMember(TGlyphCore* aGlyph);
+  // Appends a component of aGlyph unless it would make a cycle or let some
+  // glyph nest past the component bound (asked of aBound when given, which
+  // then counts the refusal).
+  bool AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBound = nullptr);
   // Adds the masters of the master layers of every component's glyph.
   void CollectMasters(TFontMasterReferenceList& aFontMasters);
   // True when a component's glyph is marked for deletion (or, with

@@ -227,7 +227,7 @@ uint8_t* PutComponents(TOutlineElements& aElements, bool aWithCode, uint8_t* aAt
     if (m.ScaledComponentOffset) flags |= kScaledComponentOffset;
     if (m.UnscaledComponentOffset) flags |= kUnscaledComponentOffset;
     aAt = Put16(aAt, flags);
-    const uint16_t index = m.Glyph() ? static_cast<uint16_t>(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg;
+    const uint16_t index = static_cast<uint16_t>(m.Glyph() ? uint32_t(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg);
     aAt = Put16(aAt, index);
     if (!m.AreXYValues) {
       *aAt++ = static_cast<uint8_t>(m.Match1);

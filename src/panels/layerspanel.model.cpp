@@ -243,10 +243,10 @@ void TLayersPanelModel::AddElementNodes(TLayerNode& aParent, const TOutlineBase&
       auto node = std::make_unique<TLayerNodeComponent>(&aParent, i);
       node->SetDataObject(element);
       ++components;
-      const int glyphIndex = element->AsComponent()->Component().GlyphIndexOrg;
+      const int64_t glyphIndex = element->AsComponent()->Component().GlyphIndexOrg;
       QString name;
       if (glyphIndex < fFontContainer->Count()) {
-        const TGlyphContainer* member = fFontContainer->Items(glyphIndex);
+        const TGlyphContainer* member = fFontContainer->Items(int32_t(glyphIndex));
         node->SetGlyphName(member->Name());
         name = member->Name();
         if (member->IsSmartComponent()) name += QLatin1Char(' ') + LayersText("Layers.SmartSuffix");

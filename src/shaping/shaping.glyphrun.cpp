@@ -571,29 +571,50 @@ void TGlyphPositioning::AttachCursive(TGlyphPositioning* aBase, bool aRightToLef
   first->NeedsCursAlignment = true;
 }
 
-void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
+void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TAttachAnchors& aAnchors, bool aIsCursive,
                                          bool aVerticalAdjustFirst) {
   fPlacementGlyphAdjkPos = nullptr;
+  const TPoint diff = aAnchors.Diff();
   if (aIsCursive) {
-    if (!fConnectGlyphCursPrev) fCursiveOwnX = fXPlacementVal;
     if (aBase) {
       AttachCursive(aBase, aVerticalAdjustFirst);
+      JoinCursiveCells(aBase, aAnchors);
     } else {
       if (fConnectGlyphCursPrev) fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
       fConnectGlyphCursPrev = nullptr;
     }
     fPlacementGlyphMarkPos = nullptr;
+    // The pen places a cursive glyph across; the chain only lifts it.
+    fXPlacementMrk = 0;
   } else {
     if (fConnectGlyphCursPrev) {
       fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
       fConnectGlyphCursPrev = nullptr;
     }
-    fCursiveOwnX = 0;
     fPlacementGlyphMarkPos = aBase;
+    fXPlacementMrk = diff.X;
+    fXPlacementVal = 0;
   }
-  fXPlacementMrk = aDiffXY.X;
-  fXPlacementVal = 0;
-  fYPlacement = aDiffXY.Y;
+  fYPlacement = diff.Y;
+}
+
+void TGlyphPositioning::JoinCursiveCells(TGlyphPositioning* aBase, const TAttachAnchors& aAnchors) {
+  // The earlier glyph's cell ends at its exit and this one's begins at its
+  // entry (in a right-to-left segment: this one's ends at its entry, the
+  // earlier one's begins at its exit), each placement kept in the sum, so
+  // that advances and offsets are the ones other shaping engines give.
+  const bool ltr = !fScriptSegment || fScriptSegment->LTR();
+  if (ltr) {
+    aBase->fXAdvance = aAnchors.Base.X + aBase->fXPlacementVal - aBase->AdvanceWidth();
+    const int32_t d = aAnchors.Attaching.X + fXPlacementVal;
+    fXAdvance -= d;
+    fXPlacementVal -= d;
+  } else {
+    const int32_t d = aAnchors.Base.X + aBase->fXPlacementVal;
+    aBase->fXAdvance -= d;
+    aBase->fXPlacementVal -= d;
+    fXAdvance = aAnchors.Attaching.X + fXPlacementVal - AdvanceWidth();
+  }
 }
 
 void TGlyphPositioning::SequenceNeedsCursAlignment() {
@@ -607,7 +628,7 @@ void TGlyphPositioning::ResetPosition() {
   fLeft = fBase = 0;
   fXAdvance = fYAdvance = 0;
   fXPlacementVal = fXPlacementMrk = fYPlacement = 0;
-  fCursiveOwnY = fCursiveOwnX = 0;
+  fCursiveOwnY = 0;
   fBoundingBoxRetrieved = false;
 }
 
@@ -1301,9 +1322,9 @@ void TScriptSegment::MergeLigatureIds(const TGlyphPositioningList& aComponents) 
   LigateInput(tStates, tPositions, tClasses, fShaperLigIds);
 }
 
-void TScriptSegment::SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TPoint& aDiff, bool aIsCursive,
-                                      bool aVerticalAdjustFirst) {
-  Items(aIndex)->SetLayoutPosMark(Items(aBaseIndex), aDiff, aIsCursive, aVerticalAdjustFirst);
+void TScriptSegment::SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TAttachAnchors& aAnchors,
+                                      bool aIsCursive, bool aVerticalAdjustFirst) {
+  Items(aIndex)->SetLayoutPosMark(Items(aBaseIndex), aAnchors, aIsCursive, aVerticalAdjustFirst);
 }
 
 void TScriptSegment::SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue) {

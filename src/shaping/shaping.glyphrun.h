@@ -72,6 +72,15 @@ struct TGlyphRecordFacts {
   int32_t AdvanceWidth = 0;
 };
 
+// An attachment's anchors in font units: the base glyph's (for a cursive
+// attachment the previous glyph's exit) and the attaching glyph's (its
+// entry).
+struct TAttachAnchors {
+  TPoint Base;
+  TPoint Attaching;
+  TPoint Diff() const { return TPoint{Base.X - Attaching.X, Base.Y - Attaching.Y}; }
+};
+
 // One shaped glyph.
 class TGlyphPositioning final : public TObjectEx {
   QM_OBJECTEX(TGlyphPositioning, Exception)
@@ -169,9 +178,13 @@ class TGlyphPositioning final : public TObjectEx {
 
   // Positioning; adjustments add up in 32 bits.
   void SetLayoutPosValue(const TOTGPOSValue& aValue);
+  // A mark is placed from aBase by the anchors' difference. A cursive
+  // attachment joins the two glyphs' cells at the anchors along the
+  // segment's direction (this glyph's advance and placement, and aBase's,
+  // change) and hangs this glyph from aBase by their vertical difference.
   // aVerticalAdjustFirst: a cursive attachment of a right-to-left lookup,
   // whose chain hangs from its later glyph.
-  void SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
+  void SetLayoutPosMark(TGlyphPositioning* aBase, const TAttachAnchors& aAnchors, bool aIsCursive,
                         bool aVerticalAdjustFirst);
   void SequenceNeedsCursAlignment();
   // Moves the chain's first glyph so this one sits where it was placed
@@ -184,6 +197,8 @@ class TGlyphPositioning final : public TObjectEx {
   // Links this glyph to the earlier aBase in a cursive chain and marks the
   // glyph the chain hangs from (fCursiveAdjust).
   void AttachCursive(TGlyphPositioning* aBase, bool aRightToLeft);
+  // The advances and placements that meet the two glyphs at their anchors.
+  void JoinCursiveCells(TGlyphPositioning* aBase, const TAttachAnchors& aAnchors);
 
  public:
   void Offset(double aX, double aY) { Scroll(aX, aY); }
@@ -268,10 +283,6 @@ class TGlyphPositioning final : public TObjectEx {
   // once a pair attached the other way round let it go): a chain hanging
   // from it keeps it there.
   int32_t fCursiveOwnY = 0;
-  // The horizontal placement a value gave the glyph before a cursive lookup
-  // attached it: the attachment decides where it is drawn, and the pen
-  // leaves it as if drawn at that placement.
-  int32_t fCursiveOwnX = 0;
   // ---- layout
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
   bool fBoundingBoxRetrieved = false;
@@ -632,7 +643,7 @@ class TScriptSegment {
   void IncLigatureIndex() { ++fLigatureIndex; }
   void SetMarkComponentIndexAfter(const TGlyphPositioning* aGlyphPositioning, int32_t aComponentIndex);
   void MergeLigatureIds(const TGlyphPositioningList& aComponents);
-  void SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TPoint& aDiff, bool aIsCursive,
+  void SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TAttachAnchors& aAnchors, bool aIsCursive,
                         bool aVerticalAdjustFirst);
   void SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue);
 
@@ -651,13 +662,16 @@ class TScriptSegment {
                  bool aVerticalAdjustFirst, const TTraceObject* aItem = nullptr) {
     const bool valid = TAnchor::IsValid(aAnchorFirst) && TAnchor::IsValid(aAnchorSecond);
     StoreMarkBy(aIndex, aNextIndex, aBase, aMark, aGlyphFirst, aGlyphSecond, aComponentIndex,
-                valid ? std::optional<TPoint>(aAnchorFirst->Diff(*aAnchorSecond)) : std::nullopt, aIsCursive,
-                aVerticalAdjustFirst, aItem);
+                valid ? std::optional<TAttachAnchors>(
+                            TAttachAnchors{TPoint{aAnchorFirst->XCoord, aAnchorFirst->YCoord},
+                                           TPoint{aAnchorSecond->XCoord, aAnchorSecond->YCoord}})
+                      : std::nullopt,
+                aIsCursive, aVerticalAdjustFirst, aItem);
   }
-  // The same by the anchors' difference (none: an anchor is missing).
+  // The same by the anchors' coordinates (none: an anchor is missing).
   void StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
                    TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond, int32_t aComponentIndex,
-                   const std::optional<TPoint>& aDiff, bool aIsCursive, bool aVerticalAdjustFirst,
+                   const std::optional<TAttachAnchors>& aAnchors, bool aIsCursive, bool aVerticalAdjustFirst,
                    const TTraceObject* aItem);
   void StoreSubstitutionSingle(int32_t aIndex, const TTraceObject* aItem, TGlyphCore* aGlyphInput,
                                TGlyphCore* aGlyphOutput);

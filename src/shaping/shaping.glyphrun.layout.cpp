@@ -169,7 +169,11 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
         inNumber = false;
       }
       // The lookups attach only to earlier glyphs, so the anchor is placed.
-      const TGlyphPositioning* anchor = p->fConnectGlyphCursPrev ? p->fConnectGlyphCursPrev : p->fPlacementGlyphMarkPos;
+      // A mark stands where its base's anchor puts it; a cursive glyph
+      // hangs from the glyph before it in the chain, and its cell follows
+      // the pen, the attachment having joined the cells at the anchors.
+      const TGlyphPositioning* chain = p->fConnectGlyphCursPrev;
+      const TGlyphPositioning* anchor = chain ? nullptr : p->fPlacementGlyphMarkPos;
       const double startX = penX, startY = penY;
       const double advance = double(p->AdvanceWidth()) + double(p->fXAdvance);
       if (number || !IsRightToLeft(running)) {
@@ -179,14 +183,14 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
           if (p->fPlacementGlyphAdjkPos) p->fLeft += (double(anchor->AdvanceWidth()) + anchor->fXAdvance) * s;
         } else {
           p->fLeft = penX;
-          p->fBase = penY;
+          p->fBase = chain ? chain->fBase : penY;
         }
         p->fLeft += p->fXPlacementMrk * s;
         p->fBase -= p->fYPlacement * s;
         // A nonspacing mark never moves the pen, whatever a value gave it.
         if ((p->AdvanceWidth() != 0 || p->fXAdvance != 0) &&
             p->OriginalGeneralCategory() != TGeneralCategory::gcNonspacingMark)
-          penX = p->fLeft + (advance - p->fCursiveOwnX) * s;
+          penX = p->fLeft + advance * s;
         p->fLeft += p->fXPlacementVal * s;
         if (s != 0) {
           p->fPenAdvance = (penX - startX) / s;
@@ -200,13 +204,11 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
           p->fBase = anchor->fBase;
         } else {
           p->fLeft = penX;
-          p->fBase = penY;
+          p->fBase = chain ? chain->fBase : penY;
         }
         p->fBase -= p->fYPlacement * s;
         p->fLeft += p->fXPlacementMrk * s;
-        // A cursive glyph's pen is where its own placement would have put
-        // it: the attachment moved the drawing, not the pen.
-        if (!p->ActsAsMark()) penX = p->fLeft - p->fCursiveOwnX * s;
+        if (!p->ActsAsMark()) penX = p->fLeft;
         p->fLeft += p->fXPlacementVal * s;
         if (s != 0) {
           p->fPenAdvance = (startX - penX) / s;

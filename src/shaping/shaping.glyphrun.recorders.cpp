@@ -148,11 +148,11 @@ void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TTraceO
 
 void TScriptSegment::StoreMarkBy(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase,
                                  const TGlyphClass* aMark, TGlyphCore* aGlyphFirst, TGlyphCore* aGlyphSecond,
-                                 int32_t aComponentIndex, const std::optional<TPoint>& aDiff, bool aIsCursive,
-                                 bool aVerticalAdjustFirst, const TTraceObject* aItem) {
-  const bool valid = aDiff.has_value();
-  const TPoint diff = valid ? *aDiff : TPoint{};
-  if (valid) SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
+                                 int32_t aComponentIndex, const std::optional<TAttachAnchors>& aAnchors,
+                                 bool aIsCursive, bool aVerticalAdjustFirst, const TTraceObject* aItem) {
+  const bool valid = aAnchors.has_value();
+  const TPoint diff = valid ? aAnchors->Diff() : TPoint{};
+  if (valid) SetLayoutPosMark(aIndex, aNextIndex, *aAnchors, aIsCursive, aVerticalAdjustFirst);
   if (fDebugData) {
     const QString info =
         valid ? (TShortText() << "(" << diff.X << ", " << diff.Y << ")").Text() : QStringLiteral("(NULL)");

@@ -1,6 +1,7 @@
 #include "tables/cff2exporter.h"
 
 #include <cmath>
+#include <exception>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -110,35 +111,50 @@ void TCFF2Exporter::NotCompatible(const TGlyphContainer& aGlyph) {
                    .arg(aGlyph.Name());
 }
 
-void TCFF2Exporter::PrepareVariations() {
+void TCFF2Exporter::PrepareVariations(std::vector<TGlyphCharString>& aGlyphs) {
   const int32_t glyphs = fFontContainer.Count();
   fPerGlyphVsIndex.assign(size_t(glyphs), -1);
+  aGlyphs.assign(size_t(glyphs), TGlyphCharString());
   for (int32_t g = 0; g < glyphs; ++g) {
     TGlyphContainer& glyph = *fFontContainer.Items(g);
     TGlyphLayers& layers = glyph.Layers();
-    int masterLayers = 0;
-    for (TFontMaster* master : fNonDefaultMasters)
-      if (layers.FindByMaster(master)) ++masterLayers;
-    if (masterLayers == 0) continue;
-    if (!layers.HasCompatibleOutlines()) {
-      NotCompatible(glyph);
-      continue;
+    PrepareGlyphVariations(glyph, g);
+    // The charstring is made while the glyph's headers are at hand, and the
+    // headers, dozens of bytes a point, are let go at once: held for every
+    // glyph until the last one's charstring, they were much of the export's
+    // memory. A glyph that fails raises at its turn, after every glyph's
+    // regions, as when the charstrings came after them all.
+    const int32_t vs = fPerGlyphVsIndex[size_t(g)];
+    try {
+      if (vs >= 0)
+        aGlyphs[size_t(g)].Body = BlendedCharString(glyph, aGlyphs[size_t(g)].Blended);
+      else
+        aGlyphs[size_t(g)].Body = StaticCharString(glyph);
+    } catch (...) {
+      aGlyphs[size_t(g)].Failure = std::current_exception();
     }
-    TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers);
-    if (!interpolator || interpolator->Headers().Count() == 0) continue;
-    const TTupleVariationHeaders& headers = interpolator->Headers();
-    bool usable = true;
-    for (int32_t h = 0; h < headers.Count(); ++h) usable = usable && !headers[h].Incompatible();
-    if (!usable) {
-      NotCompatible(glyph);
-      continue;
-    }
-    std::vector<int32_t> regions;
-    for (int32_t h = 0; h < headers.Count(); ++h) regions.push_back(fItemVariationStore->ForceRegion(headers[h]));
-    fPerGlyphVsIndex[size_t(g)] = ForceRegionList(regions);
+    layers.InvalidateInstance();
   }
   PreparePrivateBlends();
   if (fItemVariationStore->ItemVariationDataSubtables().Count() == 0) fItemVariationStore->ItemVariationDataSubtables().Add();
+}
+
+void TCFF2Exporter::PrepareGlyphVariations(TGlyphContainer& aGlyph, int32_t aIndex) {
+  TGlyphLayers& layers = aGlyph.Layers();
+  int masterLayers = 0;
+  for (TFontMaster* master : fNonDefaultMasters)
+    if (layers.FindByMaster(master)) ++masterLayers;
+  if (masterLayers == 0) return;
+  if (!layers.HasCompatibleOutlines()) return NotCompatible(aGlyph);
+  TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(layers);
+  if (!interpolator || interpolator->Headers().Count() == 0) return;
+  const TTupleVariationHeaders& headers = interpolator->Headers();
+  bool usable = true;
+  for (int32_t h = 0; h < headers.Count(); ++h) usable = usable && !headers[h].Incompatible();
+  if (!usable) return NotCompatible(aGlyph);
+  std::vector<int32_t> regions;
+  for (int32_t h = 0; h < headers.Count(); ++h) regions.push_back(fItemVariationStore->ForceRegion(headers[h]));
+  fPerGlyphVsIndex[size_t(aIndex)] = ForceRegionList(regions);
 }
 
 void TCFF2Exporter::PreparePrivateBlends() {
@@ -253,7 +269,8 @@ QByteArray TCFF2Exporter::StaticCharString(TGlyphContainer& aGlyph) {
   return encoder.Encode(outline.Contours, 0);
 }
 
-QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, int32_t aVsIndex) {
+QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, bool& aBlended) {
+  aBlended = false;
   TGlyphLayerMaster* layer = aGlyph.Layers().FindByMaster(&fDefaultMaster);
   if (!layer) return {};
   TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(aGlyph.Layers());
@@ -291,10 +308,7 @@ QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, int32_t aVs
     return Round(aY ? deltas[aNumber].delta.Y : deltas[aNumber].delta.X);
   };
   QByteArray out;
-  if (aVsIndex != fPrivateVsIndex) {
-    CFF2WriteCharStringInteger(out, aVsIndex);
-    out.append(char(15));
-  }
+  aBlended = true;
   // One operand: a coordinate difference with its per-region deltas.
   struct TOperand {
     int32_t Value;
@@ -407,21 +421,38 @@ QByteArray TCFF2Exporter::PrivateDict(int32_t aSubrsSize) const {
 void TCFF2Exporter::SaveToStream(TStream& aStream) {
   fCharStrings.clear();
   fSubroutines.clear();
+  std::vector<TGlyphCharString> prepared;
   if (fIsVariable) {
     if (!fItemVariationStore) fItemVariationStore = std::make_unique<TItemVariationStore>();
     fItemVariationStore->Clear();
-    PrepareVariations();
+    PrepareVariations(prepared);
   } else {
     fPerGlyphVsIndex.assign(size_t(fFontContainer.Count()), -1);
     fBluesVsIndex = -1;
     fPrivateVsIndex = 0;
     PreparePrivateBlends();
   }
+  fCharStrings.reserve(size_t(fFontContainer.Count()));
   for (int32_t g = 0; g < fFontContainer.Count(); ++g) {
     TGlyphContainer& glyph = *fFontContainer.Items(g);
     try {
+      if (!fIsVariable) {
+        fCharStrings.push_back(StaticCharString(glyph));
+        continue;
+      }
+      TGlyphCharString& charString = prepared[size_t(g)];
+      if (charString.Failure) std::rethrow_exception(charString.Failure);
+      // The variation store's index only where it is not the Private DICT's,
+      // which holds it only once every glyph's regions are known.
       const int32_t vs = fPerGlyphVsIndex[size_t(g)];
-      fCharStrings.push_back(fIsVariable && vs >= 0 ? BlendedCharString(glyph, vs) : StaticCharString(glyph));
+      QByteArray out;
+      if (charString.Blended && vs != fPrivateVsIndex) {
+        CFF2WriteCharStringInteger(out, vs);
+        out.append(char(15));
+      }
+      out.append(charString.Body);
+      charString = TGlyphCharString();
+      fCharStrings.push_back(std::move(out));
     } catch (const ECFF2Exception& e) {
       RaiseError(QStringLiteral("%1 (glyph \"%2\")").arg(e.Message(), glyph.Name()));
     }

@@ -3,10 +3,12 @@
 // a Private DICT with the zones and stems and, for a variable font, blends
 // with one delta per region, local subroutines and the item variation
 // store. The document is only read: contours that must start on an
-// on-curve point are rotated in the written copy, deltas with them.
+// on-curve point are rotated in the written copy, deltas with them; a
+// glyph's outline interpolator, a cache, is let go once its charstring is made.
 #include <QByteArray>
 #include <QStringList>
 #include <QVector>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -39,12 +41,23 @@ class TCFF2Exporter : public TObjectEx {
   const QStringList& Warnings() const { return fWarnings; }
 
  private:
+  // A glyph's charstring made beside its variations: without the variation
+  // store's index, which is put before it once every glyph's regions are
+  // known; what it raised, raised at its turn.
+  struct TGlyphCharString {
+    QByteArray Body;
+    bool Blended = false;  // written with blends, so after its store index
+    std::exception_ptr Failure;
+  };
   void NotCompatible(const TGlyphContainer& aGlyph);
-  void PrepareVariations();
+  void PrepareVariations(std::vector<TGlyphCharString>& aGlyphs);
+  void PrepareGlyphVariations(TGlyphContainer& aGlyph, int32_t aIndex);
   void PreparePrivateBlends();
   int32_t ForceRegionList(const std::vector<int32_t>& aRegions);
   QByteArray StaticCharString(TGlyphContainer& aGlyph);
-  QByteArray BlendedCharString(TGlyphContainer& aGlyph, int32_t aVsIndex);
+  // The charstring with blends, or without when the glyph has none to
+  // give (aBlended false).
+  QByteArray BlendedCharString(TGlyphContainer& aGlyph, bool& aBlended);
   QByteArray PrivateDict(int32_t aSubrsSize) const;
 
   TFontContainer& fFontContainer;

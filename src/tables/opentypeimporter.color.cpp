@@ -6,6 +6,7 @@
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecolr.h"
@@ -28,6 +29,7 @@ void TOpenTypeImporter::ImportColor() {
 
 void TOpenTypeImporter::ImportPalettes() {
   if (const TTableCPAL* cpal = FontTableCPAL()) {
+    fFontContainer.SourceFacts().CPALTypesOrLabels = cpal->HasTypesOrLabels();
     const int64_t colors = int64_t(cpal->Colors.size());
     for (const TCPALPalette& p : cpal->Palettes) {
       if (int64_t(p.FirstColorIndex) + cpal->NumPaletteEntries > colors)

@@ -4,6 +4,7 @@
 // are checked, and the import steps fill the glyphs, characters, metrics,
 // names and kept tables in a fixed order inside one update bracket.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -86,6 +87,9 @@ class TOpenTypeImporter : public TObjectEx {
   bool FontWasCFF() const { return fFontWasCFF; }
   bool LegacyKern() const { return fLegacyKern; }
   bool HasPostscriptNames() const;
+  // What the import changed that the user is told of after the load (the
+  // components cut at the nesting bound).
+  const QStringList& Messages() const { return fMessages; }
   TFontTables& FontTables() { return fFontTables; }
 
   TFixGlyphNames FixGlyphNames = TFixGlyphNames::fgnAlways;
@@ -221,6 +225,7 @@ class TOpenTypeImporter : public TObjectEx {
   // the names are read.
   void KeepSourceFacts(bool aRenamed);
   void KeepCIDKeying(const TCFFFontEntry& aFont, int32_t aGlyphs);
+  QStringList fMessages;
   bool fLastResort = false;
   bool fAborted = false;
   int64_t fKeptRawBytes = 0;

@@ -4,6 +4,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -25,7 +26,8 @@ namespace {
 constexpr int32_t kOTTO = 0x4F54544F;  // "OTTO"
 constexpr int32_t kTOOT = 0x544F4F54;
 
-void ConnectComposites(const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers);
+void ConnectComposites(TFontContainer& aFont, const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers,
+                       QStringList& aMessages);
 TGlyphLayerMaster* ForceMasterLayer(TGlyphContainer& aGlyph, TFontMaster* aMaster);
 
 }  // namespace
@@ -89,7 +91,7 @@ void TOpenTypeImporter::ImportOutlines() {
   std::vector<std::pair<int32_t, TGlyphLayerMaster*>> layers;
   for (int32_t i = 0; i < fFontContainer.Count(); ++i)
     if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster()) layers.emplace_back(i, layer);
-  ConnectComposites(layers);
+  ConnectComposites(fFontContainer, layers, fMessages);
 }
 
 namespace {
@@ -111,17 +113,19 @@ TGlyphLayerMaster* ForceMasterLayer(TGlyphContainer& aGlyph, TFontMaster* aMaste
 // The components made by glyph index get their glyphs, point-matched ones
 // their offsets, glyph by glyph in glyph order. A damaged font can have
 // glyphs whose components lead back to themselves; such an outline could
-// never be drawn or measured, so it is cleared.
-void ConnectComposites(const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers) {
-  for (const auto& [i, layer] : aLayers) {
-    layer->Outline().InitCompositeConnections();
-    layer->Outline().FixAllNotAreXYValues();
+// never be drawn or measured, so it is cleared. Components nest as deep as
+// the bound allows before anything measures them: the ones past it go.
+void ConnectComposites(TFontContainer& aFont, const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers,
+                       QStringList& aMessages) {
+  for (const auto& [i, layer] : aLayers) layer->Outline().InitCompositeConnections();
+  const TComponentBoundReport report = BoundComponentDepth(aFont, TComponentCycleRule::ccrClearLayer);
+  for (const int32_t i : report.Cleared)
+    TWarningCollector::AddFmt(QStringLiteral("Glyph %d uses itself through its components and stays empty"), {i});
+  if (const QString message = report.Message(); !message.isEmpty()) {
+    TWarningCollector::Add(message);
+    aMessages << message;
   }
-  for (const auto& [i, layer] : aLayers)
-    if (layer->Outline().UsesGlyph(layer->GlyphIndex())) {
-      layer->Outline().Clear();
-      TWarningCollector::AddFmt(QStringLiteral("Glyph %d uses itself through its components and stays empty"), {i});
-    }
+  for (const auto& [i, layer] : aLayers) layer->Outline().FixAllNotAreXYValues();
 }
 
 }  // namespace
@@ -177,7 +181,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
           bool members = false;
           for (int32_t e = elements.HasComponents() ? elements.Count() - 1 : -1; e >= 0; --e)
             if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component)) {
-              if (component->Component().GlyphIndexOrg >= numGlyphs) {
+              if (int64_t(component->Component().GlyphIndexOrg) >= numGlyphs) {
                 TWarningCollector::AddFmt(
                     QStringLiteral("Glyph %d: a component refers to glyph %d beyond the %d glyphs; it is dropped"),
                     {i, int(component->Component().GlyphIndexOrg), numGlyphs});
@@ -202,7 +206,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
     Progress(20 + RoundToInt(double(i + 1) / numGlyphs * 80));
   }
   for (int32_t i = numGlyphs; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
-  ConnectComposites(composites);
+  ConnectComposites(fFontContainer, composites, fMessages);
 }
 
 void TOpenTypeImporter::AutoNameGlyphs() { fFontContainer.AutoNameGlyphs(); }

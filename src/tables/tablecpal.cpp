@@ -1,5 +1,7 @@
 #include "tables/tablecpal.h"
 
+#include <algorithm>
+
 #include "fontdata/fontdata.streams.h"
 
 namespace qm {
@@ -9,6 +11,17 @@ TTableCPAL::TTableCPAL(const TTag& aTableTag) : TFontTable(aTableTag) { CheckTab
 void TTableCPAL::Clear() {
   Palettes.clear();
   Colors.clear();
+  PaletteTypes.clear();
+  PaletteLabels.clear();
+  EntryLabels.clear();
+}
+
+bool TTableCPAL::HasTypesOrLabels() const {
+  const auto labelled = [](const std::vector<uint16_t>& aLabels) {
+    return std::any_of(aLabels.begin(), aLabels.end(), [](uint16_t aId) { return aId != 0xFFFF; });
+  };
+  return std::any_of(PaletteTypes.begin(), PaletteTypes.end(), [](uint32_t aType) { return aType != 0; }) ||
+         labelled(PaletteLabels) || labelled(EntryLabels);
 }
 
 void TTableCPAL::LoadFromStream(TStream& aStream) {
@@ -22,6 +35,7 @@ void TTableCPAL::LoadFromStream(TStream& aStream) {
   const uint16_t colorCount = ReadUInt16BE(aStream);
   const uint32_t colorOffset = ReadUInt32BE(aStream);
   if (NumPaletteEntries == 0 || paletteCount == 0 || colorCount == 0) return;
+  if (fVersion == 1) ReadVersion1Arrays(aStream, start, size, paletteCount);
   aStream.RequireRemaining(2 * int64_t(paletteCount), "CPAL colour record indices");
   Palettes.reserve(paletteCount);
   for (int i = 0; i < paletteCount; ++i) Palettes.push_back({ReadUInt16BE(aStream)});
@@ -35,6 +49,31 @@ void TTableCPAL::LoadFromStream(TStream& aStream) {
     Colors.push_back(TAlphaColor(bgra[0]) | TAlphaColor(bgra[1]) << 8 | TAlphaColor(bgra[2]) << 16 |
                      TAlphaColor(bgra[3]) << 24);
   }
+}
+
+void TTableCPAL::ReadVersion1Arrays(TStream& aStream, int64_t aStart, int64_t aSize, uint16_t aPaletteCount) {
+  // The three offsets follow the palettes' colour record indices.
+  const int64_t offsetsAt = 12 + 2 * int64_t(aPaletteCount);
+  if (offsetsAt + 12 > aSize) return;
+  const int64_t back = aStream.Position();
+  aStream.SetPosition(aStart + offsetsAt);
+  const uint32_t typesAt = ReadUInt32BE(aStream);
+  const uint32_t labelsAt = ReadUInt32BE(aStream);
+  const uint32_t entryLabelsAt = ReadUInt32BE(aStream);
+  // An array that runs past the table is left unread: the palettes stand
+  // without it.
+  const auto fits = [&](uint32_t aAt, int64_t aBytes) {
+    if (aAt == 0 || int64_t(aAt) + aBytes > aSize) return false;
+    aStream.SetPosition(aStart + aAt);
+    return true;
+  };
+  if (fits(typesAt, 4 * int64_t(aPaletteCount)))
+    for (int i = 0; i < aPaletteCount; ++i) PaletteTypes.push_back(ReadUInt32BE(aStream));
+  if (fits(labelsAt, 2 * int64_t(aPaletteCount)))
+    for (int i = 0; i < aPaletteCount; ++i) PaletteLabels.push_back(ReadUInt16BE(aStream));
+  if (fits(entryLabelsAt, 2 * int64_t(NumPaletteEntries)))
+    for (int i = 0; i < NumPaletteEntries; ++i) EntryLabels.push_back(ReadUInt16BE(aStream));
+  aStream.SetPosition(back);
 }
 
 void TTableCPAL::SaveToStream(TStream& aStream) const {

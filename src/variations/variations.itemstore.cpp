@@ -376,23 +376,68 @@ struct TCombinedItems {
   int32_t Savings;
 };
 
+// Per column of a subtable (as many as its first row has), whether a row
+// needs 16 bits there.
+using TWordColumns = std::vector<uint8_t>;
+TWordColumns WordColumnsOf(const TItemVariationDataSubtable& aItem) {
+  const TDeltaSets& rows = aItem.DeltaSets;
+  TWordColumns words(size_t(rows.Count() > 0 ? rows[0].Count() : 0), 0);
+  for (int32_t r = 0; r < rows.Count(); ++r) {
+    const TDeltaSet& row = rows[r];
+    for (size_t j = 0; j < words.size(); ++j)
+      if (!words[j] && !FitsInt8(row[int32_t(j)])) words[j] = 1;
+  }
+  return words;
+}
+
+// The optimized size of aItem1 merged with aItem2 (TItemVariationDataSubtable::
+// Merge, aItem2's rows after aItem1's), worked out from both without making
+// the merged subtable: -1 when aItem2's columns are no subsequence of
+// aItem1's. aItem2's columns go where Merge puts them, each to the first of
+// aItem1's columns from its place on that has its region.
+int32_t MergedSize(const TItemVariationDataSubtable& aItem1, const TWordColumns& aWords1,
+                   const TItemVariationDataSubtable& aItem2, const TWordColumns& aWords2) {
+  const TIntegerList& columns1 = aItem1.RegionIndexes;
+  const TIntegerList& columns2 = aItem2.RegionIndexes;
+  const int32_t count1 = columns1.Count(), count2 = columns2.Count();
+  const int32_t rows1 = aItem1.DeltaSets.Count(), rows2 = aItem2.DeltaSets.Count();
+  // The merged rows' columns are its first row's: aItem1's first, else one
+  // of aItem2's filled out to aItem1's columns.
+  const size_t counted = rows1 > 0 ? aWords1.size() : rows2 > 0 ? size_t(count1) : 0;
+  int32_t taken = 0, words = 0;
+  for (int32_t i = 0; i < count1; ++i) {
+    bool word = size_t(i) < counted && rows1 > 0 && aWords1[size_t(i)];
+    if (taken < count2 && columns2[taken] == columns1[i]) {
+      if (size_t(i) < counted && size_t(taken) < aWords2.size() && aWords2[size_t(taken)]) word = true;
+      ++taken;
+    }
+    words += word ? 1 : 0;
+  }
+  if (taken != count2) return -1;
+  if (count1 == 0) return 6;
+  return 6 + 2 * count1 + (rows1 + rows2) * (2 * words + (count1 - words));
+}
+
 void TryCombination(std::vector<TCombinedItems>& aCandidates, TItemVariationDataSubtable& aItem1,
-                    TItemVariationDataSubtable& aItem2) {
-  TItemVariationDataSubtable copy;
-  copy.Assign(aItem1);
-  if (!copy.Merge(aItem2)) return;
-  const int32_t savings = (aItem1.OptimizedSubtableSize() + 4) + (aItem2.OptimizedSubtableSize() + 4) -
-                          (copy.OptimizedSubtableSize() + 4);
+                    const TWordColumns& aWords1, TItemVariationDataSubtable& aItem2, const TWordColumns& aWords2) {
+  const int32_t merged = MergedSize(aItem1, aWords1, aItem2, aWords2);
+  if (merged < 0) return;
+  // The subtables' own sizes are asked only now, as they were when the
+  // merged copy was made first: a size is kept from its first request on.
+  const int32_t savings =
+      (aItem1.OptimizedSubtableSize() + 4) + (aItem2.OptimizedSubtableSize() + 4) - (merged + 4);
   if (savings > 0) aCandidates.push_back({&aItem1, &aItem2, savings});
 }
 
 }  // namespace
 
 void TItemVariationDataSubtables::CombineSubtables() {
+  std::unordered_map<const TItemVariationDataSubtable*, TWordColumns> words;
+  for (auto& item : fItems) words[item.get()] = WordColumnsOf(*item);
   std::vector<TCombinedItems> candidates;
   for (auto& a : fItems)
     for (auto& b : fItems)
-      if (a != b) TryCombination(candidates, *a, *b);
+      if (a != b) TryCombination(candidates, *a, words[a.get()], *b, words[b.get()]);
   while (!candidates.empty()) {
     size_t best = 0;
     for (size_t i = 1; i < candidates.size(); ++i)
@@ -410,11 +455,15 @@ void TItemVariationDataSubtables::CombineSubtables() {
     std::erase_if(candidates, [&](const TCombinedItems& c) {
       return c.Item1 == item1 || c.Item2 == item1 || c.Item1 == item2 || c.Item2 == item2;
     });
+    words.erase(item1);
     Delete(IndexOf(item1));
+    TWordColumns& words2 = words[item2];
+    words2 = WordColumnsOf(*item2);
     for (auto& s : fItems) {
       if (s.get() == item2) continue;
-      TryCombination(candidates, *s, *item2);
-      TryCombination(candidates, *item2, *s);
+      TWordColumns& wordsS = words[s.get()];
+      TryCombination(candidates, *s, wordsS, *item2, words2);
+      TryCombination(candidates, *item2, words2, *s, wordsS);
     }
   }
 }

@@ -109,3 +109,17 @@ TEST_F(DefaultNames, EveryNameAndItsOrderStayAsBefore) {
   EXPECT_EQ(DefaultGlyphNames->Count(), 34823);
   EXPECT_EQ(digest.result().toHex().toStdString(), "06a620bdc216873cbe37c23e9299fc01b900b0bdfbdf7db368aff40ec6d23e9d");
 }
+
+// Until the list is filled a code point's name is worked out on its own
+// (from its character's entry, the data having no corrections file): it
+// must be the name the filled list holds, for every character.
+TEST_F(DefaultNames, ANameWorkedOutAloneIsTheListsName) {
+  ASSERT_NE(UnicodeNames, nullptr);
+  int differ = 0;
+  for (int i = 0; i < UnicodeNames->Count(); ++i) {
+    const TUnicodeMapping& m = UnicodeNames->Items(i);
+    if (DefaultGlyphNames->GetGlyphName(m.UnicodeValue) != DefaultGlyphNameOfMapping(m) && ++differ < 5)
+      ADD_FAILURE() << std::hex << m.UnicodeValue;
+  }
+  EXPECT_EQ(differ, 0);
+}

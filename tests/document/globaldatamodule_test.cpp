@@ -11,6 +11,7 @@
 
 #include "document/globaldatamodulenon.h"
 #include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/defaultglyphnames.h"
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/fontvendors.h"
@@ -19,6 +20,7 @@
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
+#include "foundation/lists.integerlist.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "shaping/shaping.unicodescripts.h"
@@ -258,6 +260,52 @@ TEST_F(DataModuleTest, SettingsFolderFilesWin) {
   int entriesForA = 0;
   for (int i = 0; i < DefaultGlyphNames->Count(); ++i) entriesForA += DefaultGlyphNames->GetItem(i).Codepoint == 0x41;
   EXPECT_EQ(entriesForA, 1);
+}
+
+// Until the default names are filled, a code point's name, a name's code
+// point and a sequence are worked out apart, with the corrections: each
+// answer must be the filled list's, for every character's name and for
+// names that are corrected away, shared by two code points, only in the
+// corrections, sequences, or nobody's.
+TEST_F(DataModuleTest, AnswersBeforeTheDefaultNamesAreFilledAreTheFilledLists) {
+  WriteFile(SettingsFile(QStringLiteral("glyphnamesnew.dat")),
+            "0041;Aalt\nE000;privatezero\n0044;eacute\n0042;\n0066 0069;f_i_seq\n");
+  TdmGlobalNon module;
+  module.InitFontData();
+  ASSERT_FALSE(DefaultGlyphNames->IsFilled());
+  QStringList asked{QStringLiteral("Aalt"),    QStringLiteral("A"),       QStringLiteral("B"),
+                    QStringLiteral("eacute"),  QStringLiteral("privatezero"), QStringLiteral("uni0041"),
+                    QStringLiteral(""),        QStringLiteral("nosuchname"),  QStringLiteral("f_i_seq")};
+  for (int i = 0; i < UnicodeNames->Count(); ++i) asked << DefaultGlyphNameOfMapping(UnicodeNames->Items(i));
+  const std::vector<int32_t> codepoints{0x41, 0x42, 0x44, 0xE9, 0xE000, 0xE001, 0x4E00};
+  std::vector<int32_t> before;
+  for (const QString& name : asked) before.push_back(DefaultGlyphNames->GetUnicodeValueBasic(name));
+  QStringList namesBefore;
+  for (int32_t cp : codepoints) namesBefore << DefaultGlyphNames->GetGlyphName(cp);
+  TIntegerList sequenceBefore;
+  EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceBefore));
+  EXPECT_FALSE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("fi"), sequenceBefore));
+  EXPECT_FALSE(DefaultGlyphNames->IsFilled());
+  EXPECT_EQ(before[0], 0x41);
+  EXPECT_EQ(before[3], 0x44);  // the lower of its two code points
+  EXPECT_EQ(before[4], 0xE000);
+  EXPECT_EQ(before[7], -1);
+
+  ASSERT_GT(DefaultGlyphNames->Count(), 30000);  // filled
+  ASSERT_TRUE(DefaultGlyphNames->IsFilled());
+  int differ = 0;
+  for (qsizetype i = 0; i < asked.size(); ++i)
+    if (DefaultGlyphNames->GetUnicodeValueBasic(asked[i]) != before[size_t(i)] && ++differ < 5)
+      ADD_FAILURE() << asked[i].toStdString() << ": " << before[size_t(i)];
+  EXPECT_EQ(differ, 0);
+  QStringList namesAfter;
+  for (int32_t cp : codepoints) namesAfter << DefaultGlyphNames->GetGlyphName(cp);
+  EXPECT_EQ(namesBefore, namesAfter);
+  TIntegerList sequenceAfter;
+  EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceAfter));
+  ASSERT_EQ(sequenceBefore.Count(), 2);
+  EXPECT_EQ(sequenceBefore.Items(0), sequenceAfter.Items(0));
+  EXPECT_EQ(sequenceBefore.Items(1), 0x69);
 }
 
 TEST_F(DataModuleTest, PreviewTextsAreSavedAndReadBack) {

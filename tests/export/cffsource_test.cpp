@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -469,4 +470,39 @@ TEST(CFFSourcePrivate, AnEditedStemIsWrittenAsTheDocumentHasIt) {
   EXPECT_EQ(exported.value(QStringLiteral("StemSnapH")).toArray(), (QJsonArray{60, 70, 85, 90}));
   for (const char* key : {"BlueValues", "OtherBlues", "ForceBold", "StdVW", "StemSnapV"})
     EXPECT_EQ(exported.value(QLatin1String(key)), source.value(QLatin1String(key))) << key;
+}
+
+// post holds the italic angle as a 16.16 number (-15.300003051757812 for
+// -15.3): the CFF export's Top DICT gives the shortest decimal of that
+// number, which is what the font's own Top DICT said, and post keeps its
+// number. The fixture, and URW's italics where installed.
+TEST(CFFSourceTopDict, TheItalicAngleIsTheShortestDecimalOfPosts) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 is missing";
+  const QString dump = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\nfont = TTFont(sys.argv[1])\n"
+      "top = font['CFF '].cff.topDictIndex[0]\n"
+      "print(repr(top.rawDict.get('ItalicAngle', 0)), repr(font['post'].italicAngle))");
+  const auto angles = [&](const QString& aPath) {
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), dump, aPath}, &output), 0)
+        << output.toStdString();
+    return output.trimmed();
+  };
+  const QString urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+  const QStringList fonts = {qmtest::FixturePath(QStringLiteral("cffexport/italicangle.otf")),
+                             urw + QStringLiteral("NimbusRoman-BoldItalic.otf"),
+                             urw + QStringLiteral("P052-BoldItalic.otf"),
+                             urw + QStringLiteral("URWBookman-LightItalic.otf")};
+  for (const QString& path : fonts) {
+    if (!QFileInfo::exists(path)) continue;
+    SCOPED_TRACE(path.toStdString());
+    const QString written =
+        qmtest::TestOutputPath(QStringLiteral("italic_") + QFileInfo(path).fileName());
+    QFile out(written);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(OpenAndExportAsCFF(path, TFixGlyphNames::fgnNever));
+    out.close();
+    EXPECT_EQ(angles(written), angles(path));
+  }
+  EXPECT_EQ(angles(fonts[0]), QStringLiteral("-15.3 -15.300003051757812"));
 }

@@ -256,6 +256,35 @@ TEST_F(KeptData, EveryTableTheExportLacksIsNamed) {
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
 
+// A CPAL of version 1 is written at version 0, its palettes whole: its
+// palette types and labels are named among what the export leaves out, and
+// a font without them (the export opened again) has no such line.
+TEST_F(KeptData, CPALVersionOneTypesAndLabelsAreNamedAsLeftOut) {
+  if (!HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString line = QStringLiteral("The palette types and labels of CPAL version 1 are not written.");
+  const QString path = qmtest::FixturePath(QStringLiteral("cpal/cpal_v1.ttf"));
+  options.ColorFormat = TColorFormat::cfCOLR;
+  const QByteArray font = Export(doc, path, {});
+  EXPECT_EQ(warnings.count(line), 1) << warnings.join('\n').toStdString();
+  const QString written = Sanitized(font, QStringLiteral("cpal_v1.ttf"));
+  const tablerwtest::TToolRun palettes = tablerwtest::RunTool(
+      kPython, {QStringLiteral("-c"),
+                QStringLiteral("import sys; from fontTools.ttLib import TTFont\n"
+                               "for p in sys.argv[1:]:\n"
+                               "  c = TTFont(p)['CPAL']\n"
+                               "  print(c.version, [[tuple(x) for x in q] for q in c.palettes])"),
+                path, written});
+  ASSERT_EQ(palettes.ExitCode, 0) << palettes.Output.toStdString();
+  const QStringList versions = palettes.Output.trimmed().split(QLatin1Char('\n'));
+  ASSERT_EQ(versions.size(), 2) << palettes.Output.toStdString();
+  EXPECT_TRUE(versions[0].startsWith(QLatin1String("1 "))) << versions[0].toStdString();
+  EXPECT_EQ(versions[1], QStringLiteral("0") + versions[0].mid(1));
+
+  TFontContainer again;
+  Export(again, written, {});
+  EXPECT_FALSE(warnings.contains(line)) << warnings.join('\n').toStdString();
+}
+
 // A COLR table of version 1 is written back byte for byte, with its palette,
 // while the glyph ids it names stay; when they move it is left out and the
 // export says so. Its layer glyphs, named by COLR alone, are not unused.

@@ -299,6 +299,14 @@ TEST(FieldStreams, FixedAndF2Dot14Conversions) {
   EXPECT_EQ(FixedToDouble(int32_t(0xFFFE8000u)), -1.5);
   for (double x : {0.0, 1.0 / 65536, -1.0 / 65536, 3.14159, -32767.99, 32767.5, 0.5 / 65536, 1.5 / 65536})
     EXPECT_EQ(DoubleToFixed(x), RoundToInt(x * 65536)) << x;
+  // The fewest decimals that are the same 16.16 value again, across the
+  // range a value takes (every seventh one).
+  for (const auto& [value, decimal] : {std::pair{-15.3, -15.3}, {-9.9, -9.9}, {-12.0, -12.0}, {1.0 / 65536, 0.00002},
+                                       {32767.99999, 32767.99998}, {-32768.0, -32768.0}})
+    EXPECT_EQ(ShortestDecimalOfFixed(DoubleToFixed(value)), decimal) << value;
+  int32_t wrong = 0;
+  for (int64_t n = INT32_MIN; n <= INT32_MAX; n += 7919 * 7) wrong += DoubleToFixed(ShortestDecimalOfFixed(int32_t(n))) != n;
+  EXPECT_EQ(wrong, 0);
 
   EXPECT_EQ(DoubleToF2Dot14(-1.0), 0xC000);
   EXPECT_EQ(DoubleToF2Dot14(2.5), 0x7FFF);

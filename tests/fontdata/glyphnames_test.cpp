@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -252,4 +253,66 @@ TEST(LegacyGlyphNames, Lookup) {
   EXPECT_EQ(list.GetNewGlyphName("FJ"), "");
   EXPECT_EQ(list.GetNewGlyphName("breveacutecomb.case"), "brevecomb_acutecomb.case");
   EXPECT_EQ(list.GetNewGlyphName("dup"), "first");
+}
+
+// A list with a filler and a single-name rule: names asked one by one come
+// from the rule and run no filler; a lookup by name, a count or a change
+// fills the list, which answers from then on. With rules for code points
+// and sequences too, those lookups fill nothing either, and a rule that
+// cannot answer leaves the question to the filled list.
+TEST(GlyphNames, SingleNamesBeforeTheFillAndTheFilledList) {
+  std::atomic<int> fills{0}, asked{0};
+  const auto fill = [&](TGlyphNames& aList) {
+    ++fills;
+    for (int32_t cp = 0x41; cp <= 0x5A; ++cp) aList.AddName(cp, QString(QChar(cp)) + QStringLiteral("name"), false);
+  };
+  const auto nameOf = [&](int32_t aCodepoint) {
+    ++asked;
+    return aCodepoint >= 0x41 && aCodepoint <= 0x5A ? QString(QChar(aCodepoint)) + QStringLiteral("name") : QString();
+  };
+  TGlyphNames list;
+  list.SetFiller(fill, nameOf);
+  EXPECT_EQ(list.GetGlyphName(0x42), "Bname");
+  EXPECT_EQ(list.GetGlyphName(0x30), "");
+  EXPECT_EQ(list.GetGlyphNameEx(0x30), "u0030");
+  EXPECT_EQ(fills.load(), 0);
+  EXPECT_FALSE(list.IsFilled());
+  const int askedBefore = asked.load();
+  EXPECT_EQ(list.GetUnicodeValueBasic("Cname"), 0x43);
+  EXPECT_EQ(fills.load(), 1);
+  EXPECT_TRUE(list.IsFilled());
+  EXPECT_EQ(list.GetGlyphName(0x44), "Dname");
+  EXPECT_EQ(asked.load(), askedBefore);  // the filled list answers
+  list.AddName(0x44, "Dother", true);
+  EXPECT_EQ(list.GetGlyphName(0x44), "Dother");
+
+  TGlyphNames answered;
+  TGlyphNames::TAnswersBeforeFill answers;
+  answers.NameOf = nameOf;
+  answers.CodepointOf = [](const QString& aName) -> std::optional<int32_t> {
+    if (aName == QLatin1String("unknowable")) return std::nullopt;
+    return aName.size() == 5 && aName.endsWith(QLatin1String("name")) ? int32_t(aName[0].unicode()) : -1;
+  };
+  answers.SequenceOf = [](const QString& aName, TIntegerList& aList) {
+    if (aName != QLatin1String("A_B")) return false;
+    aList.Add(0x41);
+    aList.Add(0x42);
+    return true;
+  };
+  answered.SetFiller(fill, answers);
+  const int fillsBefore = fills.load();
+  TIntegerList sequence;
+  sequence.Add(7);
+  EXPECT_EQ(answered.GetUnicodeValueBasic("Ename"), 0x45);
+  EXPECT_EQ(answered.GetUnicodeValueBasic("nothing"), -1);
+  EXPECT_EQ(answered.GetUnicodeValue("uni0030"), 0x30);
+  EXPECT_TRUE(answered.GetSequenceCodepoints("A_B", sequence));
+  EXPECT_EQ(sequence.Count(), 3);
+  EXPECT_EQ(sequence.Last(), 0x42);
+  EXPECT_FALSE(answered.GetSequenceCodepoints("B_A", sequence));
+  EXPECT_EQ(fills.load(), fillsBefore);
+  EXPECT_FALSE(answered.IsFilled());
+  EXPECT_EQ(answered.GetUnicodeValueBasic("unknowable"), -1);  // asked of the list, which it fills
+  EXPECT_EQ(fills.load(), fillsBefore + 1);
+  EXPECT_EQ(answered.GetUnicodeValueBasic("Fname"), 0x46);
 }

@@ -20,6 +20,7 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -125,6 +126,50 @@ TEST(ClipboardExchange, AComponentThatWouldMakeAGlyphUseItselfArrivesDecomposed)
   SelectOne(h, a);
   TClipboardCommands(h.Manager).PasteSelectedContours();
   EXPECT_EQ(PathTexts(aElements, 0), own + own);
+}
+
+// In the committed chain whose g64 nests 64 levels, "pair" holds g0 and
+// "user" holds pair. A component of g63 pasted into pair would let user nest
+// 65 levels: it arrives decomposed, and so does a glyph pasted there loses
+// it; both are told in the bound's words.
+TEST(ClipboardExchange, WhatWouldNestPastTheBoundArrivesDecomposedOrIsCut) {
+  TActionHarness h;
+  QString skip;
+  ASSERT_TRUE(h.OpenFont(qmtest::FixturePath(QStringLiteral("componentchain/chain64.ttf")), skip)) << skip.toStdString();
+  h.Doc().BeginUpdate();
+  TGlyphContainer* pair = h.Doc().AddGlyph();
+  pair->SetName(QStringLiteral("pair"));
+  pair->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(h.Glyph(QStringLiteral("g0")));
+  TGlyphContainer* user = h.Doc().AddGlyph();
+  user->SetName(QStringLiteral("user"));
+  user->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(pair);
+  h.Doc().EndUpdate();
+  const QStringList refused{QStringLiteral("message: ") +
+                            ComponentBoundMessage(1, {QStringLiteral("pair")}, false)};
+  TGlyphContainer* g64 = h.Glyph(QStringLiteral("g64"));
+  SelectOne(h, g64);
+  MainLayer(g64)->Selection().ClearSelections();
+  MainLayer(g64)->Selection().AddElementSelection(0);
+  TClipboardCommands(h.Manager).CopySelectedContours();
+  SelectOne(h, pair);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedContours();
+  // The square, where g64 places it: 64 links of offsets.
+  EXPECT_EQ(PathTexts(MainLayer(pair)->Outline().Elements(), 0),
+            (QStringList{QStringLiteral("component"), QStringLiteral("32,0 32,100 132,100 132,0 ")}));
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), refused);
+
+  SelectOne(h, g64);
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  SelectOne(h, pair);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+  pair = h.Glyph(QStringLiteral("pair"));
+  EXPECT_TRUE(MainLayer(pair)->Outline().Elements().IsEmpty());
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), refused);
+  EXPECT_EQ(ComponentDepth(*h.Glyph(QStringLiteral("user"))), 1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(PathTexts(MainLayer(h.Glyph(QStringLiteral("pair")))->Outline().Elements(), 0).size(), 2);
 }
 
 TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {

@@ -343,7 +343,7 @@ TEST(CompositeMember, DecomposesSmartComponentsAtTheirCoordinates) {
 }
 
 TEST(CompositeMember, ProjectStreamVersions) {
-  TStoreGlyph glyph(QStringLiteral("a"), 0x12345);  // only the low 16 bits survive a read
+  TStoreGlyph glyph(QStringLiteral("a"), 0x12345);  // past 16 bits: a source holds more glyphs than a font
   TCompositeMember m;
   m.SetGlyph(&glyph);
   m.xScale = 0.5;
@@ -370,7 +370,7 @@ TEST(CompositeMember, ProjectStreamVersions) {
     stream.SetPosition(0);
     r.LoadFromStreamEx(stream, c.version);
     EXPECT_EQ(stream.Position(), c.consumed) << c.version;
-    EXPECT_EQ(r.GlyphIndexOrg, 0x2345);
+    EXPECT_EQ(r.GlyphIndexOrg, 0x12345u);
     EXPECT_TRUE(MatrixEquals(r.Matrix(), m.Matrix()));
     EXPECT_TRUE(r.OppositeDirection);
     EXPECT_EQ(r.HasSmartCoordinates(), c.smart) << c.version;

@@ -846,6 +846,76 @@ TEST(FeatureParameters, ProjectFormAndList) {
 // ---------------------------------------------------------------------------
 // Scripts, language systems, features and their lists
 
+TEST(FeatureLists, UniqueNamesAreTheFirstFreeCandidateByEitherRoad) {
+  // The list's pass and the namer of appended features give the name
+  // MakeUniqueName gives over the other features' names: compared without
+  // regard to A to Z and untrimmed, numbers written without leading zeros,
+  // "_" before the number after a short name ending in a digit.
+  struct Case {
+    std::vector<QString> Taken;
+    const char* Tag;
+    QString Name;
+    QString Expected;
+  };
+  const Case cases[] = {
+      {{"Kerning1", "kerning2", "Kerning03", "Kerning4"}, "kern", "", "Kerning3"},
+      {{"kerning"}, "kern", "Kerning", "Kerning1"},
+      {{"Kerning "}, "kern", "Kerning", "Kerning"},
+      {{"Unknown_zz01_1"}, "zz01", "", "Unknown_zz01_2"},
+      {{"Kerning1"}, "kern", "kerning1", "Kerning2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Tag);
+    TLayoutDocument doc;
+    TOpenTypeFeatureSet& set = *doc.Set;
+    QStringList others;
+    for (const QString& name : c.Taken) {
+      set.AddFeature(FeatureTag(c.Tag))->SetName(name);
+      others << name;
+    }
+    TOpenTypeFeatureList::TNamer namer(set.Features());
+    TOpenTypeFeature* feature = set.AddFeature(FeatureTag(c.Tag));
+    EXPECT_EQ(TOpenTypeFeatureList::MakeUniqueName(others, c.Name, FeatureTagShortName(feature->Tag()), 1, false),
+              c.Expected);
+    feature->SetName(c.Name);
+    set.Features().ForceUniqueName(feature);
+    EXPECT_EQ(feature->Name(), c.Expected);
+    feature->SetName(c.Name);
+    namer.ForceUniqueName(feature);
+    EXPECT_EQ(feature->Name(), c.Expected);
+  }
+
+  // Appended one after another, named or not, they get the same names by
+  // either road; a feature the namer read before goes to the list's pass.
+  const std::vector<QString> names = {"", "Kerning3", "", "", "kerning", "Kerning", ""};
+  std::vector<QString> byList, byNamer;
+  for (std::vector<QString>* result : {&byList, &byNamer}) {
+    TLayoutDocument doc;
+    TOpenTypeFeatureSet& set = *doc.Set;
+    set.AddFeature(FeatureTag("kern"))->SetName(QStringLiteral("Kerning2"));
+    TOpenTypeFeatureList::TNamer namer(set.Features());
+    for (const QString& name : names) {
+      TOpenTypeFeature* feature = set.AddFeature(FeatureTag("kern"));
+      feature->SetName(name);
+      if (result == &byList)
+        set.Features().ForceUniqueName(feature);
+      else
+        namer.ForceUniqueName(feature);
+      result->push_back(feature->Name());
+    }
+    TOpenTypeFeature* first = set.Features().Items(1);
+    first->SetName(QStringLiteral("KERNING"));
+    if (result == &byNamer)
+      namer.ForceUniqueName(first);
+    else
+      set.Features().ForceUniqueName(first);
+    result->push_back(first->Name());
+  }
+  EXPECT_EQ(byNamer, byList);
+  EXPECT_EQ(byList, (std::vector<QString>{"Kerning1", "Kerning3", "Kerning4", "Kerning5", "kerning", "Kerning6",
+                                           "Kerning7", "Kerning1"}));
+}
+
 TEST(FeatureLists, NamesAndOrder) {
   EXPECT_EQ(TOpenTypeFeatureList::MakeUniqueName({QStringLiteral("kerning")}, QStringLiteral("Kerning"),
                                                  QStringLiteral("kern"), 1, false),

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.selection.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layouttestsupport.h"
 #include "outline/otlf.common.anchors.h"
 
 #include <random>
+#include <vector>
 
 using namespace qm;
 using layouttest::TBareLookup;
@@ -443,6 +446,95 @@ TEST(LookupList, PrettyAndUniqueNames) {
   EXPECT_EQ(fresh->Sub(0)->Name(), QStringLiteral("Subtable 1"));
   EXPECT_EQ(lookups.FindByName(QStringLiteral("Mine_2")), d);
   EXPECT_EQ(lookups.FindByName(QStringLiteral("mine_2")), nullptr);
+}
+
+namespace {
+
+// The name ForceUniqueName gave before it kept a table of the names: each
+// candidate in turn until HasUniqueName held.
+QString NameByTryingEach(TFeatureSetLookupList& aList, TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) {
+  const QString base = aLookup->Name();
+  const QString typeName = LookupTypeName(aLookup->GetInternalLookupType());
+  for (int32_t n = 1; !aList.HasUniqueName(aLookup); ++n)
+    aLookup->SetName(aUseTypeDesc ? QStringLiteral("%1%2").arg(typeName).arg(n)
+                                  : QStringLiteral("%1_%2").arg(base).arg(n));
+  return aLookup->Name();
+}
+
+}  // namespace
+
+TEST(LookupList, UniqueNamesAreTheFirstFreeCandidateByEitherRoad) {
+  // The list's pass and the namer of appended lookups give the name trying
+  // each candidate gave: names compared trimmed (Unicode blanks too) and
+  // without regard to A to Z, numbers written without leading zeros, and a
+  // name holding a place of its own ("%1"), which the number fills.
+  struct Case {
+    std::vector<QString> Taken;
+    QString Name;
+    bool UseTypeDesc;
+    QString Expected;
+  };
+  const QString nbsp = QString(QChar(0x00A0));
+  const Case cases[] = {
+      {{"SingleSubstitution1", "singlesubstitution2 ", "SingleSubstitution03", "SingleSubstitution4"}, "", true,
+       "SingleSubstitution3"},
+      {{"Mine", "Mine_1"}, "Mine", false, "Mine_2"},
+      {{"mine", "Mine_01"}, "Mine", false, "Mine_1"},
+      {{"fresh"}, "Fresh", false, "Fresh_1"},
+      {{"Other"}, "Fresh", false, "Fresh"},
+      {{"mine", " mine _1"}, " mine ", false, " mine _2"},
+      {{"A", "a_1"}, nbsp + "a", false, nbsp + "a_2"},
+      {{}, "", false, "_1"},
+      {{"_1", "_2"}, "  ", false, "  _3"},
+      {{"X%1", "x1_%2"}, "x%1", false, "x2_%2"},
+      {{"y%1"}, "y%1", false, "y1_%2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    TLayoutDocument doc;
+    TFeatureSetLookupList& lookups = doc.Set->Lookups();
+    for (const QString& name : c.Taken) doc.AddLookup(11, name);
+    TFeatureSetLookupList::TNamer namer(lookups);
+    TTestLookup* lookup = doc.AddLookup(11, c.Name);
+    EXPECT_EQ(NameByTryingEach(lookups, lookup, c.UseTypeDesc), c.Expected);
+    lookup->SetName(c.Name);
+    lookups.ForceUniqueName(lookup, c.UseTypeDesc);
+    EXPECT_EQ(lookup->Name(), c.Expected);
+    lookup->SetName(c.Name);
+    namer.ForceUniqueName(lookup, c.UseTypeDesc);
+    EXPECT_EQ(lookup->Name(), c.Expected);
+  }
+
+  // A run of appended lookups, some named already, gets the same names from
+  // the namer as from the list, each as it comes; a lookup the namer has
+  // read before is named by the list's pass.
+  const std::vector<QString> names = {"", "", "SingleSubstitution5", "", "Mine", "mine", "", "Mine", "", ""};
+  std::vector<QString> byList, byNamer;
+  for (std::vector<QString>* result : {&byList, &byNamer}) {
+    TLayoutDocument doc;
+    TFeatureSetLookupList& lookups = doc.Set->Lookups();
+    doc.AddLookup(11, QStringLiteral("SingleSubstitution2"));
+    TFeatureSetLookupList::TNamer namer(lookups);
+    for (const QString& name : names) {
+      TTestLookup* lookup = doc.AddLookup(11, name);
+      if (result == &byList)
+        lookups.ForceUniqueName(lookup, name.isEmpty());
+      else
+        namer.ForceUniqueName(lookup, name.isEmpty());
+      result->push_back(lookup->Name());
+    }
+    TTestLookup* first = static_cast<TTestLookup*>(lookups.Items(1));
+    first->SetName(QStringLiteral("mine"));
+    if (result == &byNamer)
+      namer.ForceUniqueName(first, false);
+    else
+      lookups.ForceUniqueName(first, false);
+    result->push_back(first->Name());
+  }
+  EXPECT_EQ(byNamer, byList);
+  EXPECT_EQ(byList, (std::vector<QString>{"SingleSubstitution1", "SingleSubstitution3", "SingleSubstitution5",
+                                           "SingleSubstitution4", "Mine", "mine_1", "SingleSubstitution6", "Mine_2",
+                                           "SingleSubstitution7", "SingleSubstitution8", "mine_3"}));
 }
 
 TEST(LookupList, PassesFlagsAndDeletion) {

@@ -24,7 +24,7 @@ using qmtest::kWhite;
 using qmtest::kBlack;
 using qmtest::kRed;
 using qmtest::kGreen;
-constexpr TAlphaColor kBlue = 0xFF0000FFu;
+using qmtest::kBlue;
 
 TOutlineDrawOptions FillOptions() {
   TOutlineDrawOptions o;

@@ -183,6 +183,7 @@ constexpr qm::TAlphaColor kWhite = 0xFFFFFFFFu;
 constexpr qm::TAlphaColor kBlack = 0xFF000000u;
 constexpr qm::TAlphaColor kRed = 0xFFFF0000u;
 constexpr qm::TAlphaColor kGreen = 0xFF00FF00u;
+constexpr qm::TAlphaColor kBlue = 0xFF0000FFu;
 inline qm::TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
 
 }  // namespace qmtest

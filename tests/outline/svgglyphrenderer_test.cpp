@@ -13,12 +13,12 @@
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
 #include "outline/svgglyphrenderer.h"
+#include "outline/outlinetesthelpers.h"
 
 namespace {
 
 using namespace qm;
-
-constexpr TAlphaColor kBlue = 0xFF0000FFu;
+using qmtest::kBlue;
 
 // A square of ink from (100, -700) to (700, -100) in font units.
 QByteArray SvgSquare(const QString& aRootAttributes, const QString& aFill) {

@@ -206,12 +206,12 @@ TEST_F(Shaping, RecordMetricsTextsAndPositions) {
 
   // A glyph in a cursive chain attached as a mark leaves the chain.
   TGlyphPositioning* b = s->AddGlyph(G("b"), 'b');
-  b->SetLayoutPosMark(a, TPoint{7, 8}, true, true);
+  b->SetLayoutPosMark(a, TAttachAnchors{TPoint{7, 8}, TPoint{}}, true, true);
   EXPECT_EQ(a->fConnectGlyphCursNext, b);
   EXPECT_TRUE(b->fCursiveAdjust);
   EXPECT_TRUE(a->NeedsCursAlignment);
   b->SetLayoutPosValue(Value(3, 0, 0, 0));
-  b->SetLayoutPosMark(a, TPoint{-4, 9}, false, false);
+  b->SetLayoutPosMark(a, TAttachAnchors{TPoint{-4, 9}, TPoint{}}, false, false);
   EXPECT_EQ(a->fConnectGlyphCursNext, nullptr);
   EXPECT_EQ(b->fConnectGlyphCursPrev, nullptr);
   EXPECT_EQ(b->fPlacementGlyphMarkPos, a);

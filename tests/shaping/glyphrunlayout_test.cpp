@@ -390,8 +390,9 @@ TEST_F(RunLayout, AnAlignedCursiveChainEndsOnThePenLine) {
   EXPECT_EQ(s->Items(1)->fBase, 800 - 10);
   EXPECT_EQ(s->Items(0)->fBase, 800 + 20);
   EXPECT_EQ(s->Items(0)->fPenOffsetY, -20);
-  // Attached glyphs take their predecessor's x.
-  EXPECT_EQ(s->Items(1)->fLeft, s->Items(0)->fLeft);
+  // Across, a chain member follows the pen (its attachment joins the cells
+  // by their advances, none here), right to left.
+  EXPECT_EQ(s->Items(1)->fLeft, s->Items(0)->fLeft - 300);
 }
 
 TEST_F(RunLayout, TheLineHeightIsTheClippingExtentOrTheEm) {

@@ -8,6 +8,7 @@
 #include "document/globaldatamodulenon.h"
 #include "realfontsupport.h"
 #include "support/fontdatasuite.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -135,4 +136,51 @@ TEST_F(RealFontLayout, ARightToLeftCursiveChainEndsOnTheBaseline) {
   EXPECT_EQ(baseHeights[0], 0);
   EXPECT_GT(baseHeights[1], 0);
   EXPECT_GT(baseHeights[2], baseHeights[1]);
+}
+
+TEST_F(RealFontLayout, CursiveChainsGiveHarfBuzzsAdvancesAndOffsets) {
+  // Each glyph's cell of a chain runs between its anchors: a caret between
+  // two joined glyphs stands where hb-shape puts it, not only the drawing.
+  // Right to left with and without the right-to-left flag, a join made
+  // again with other anchors, a lookup the import keeps as its bytes, marks
+  // between, and left to right around value records before and after.
+  struct Case {
+    const char* Font;  // a fixture
+    const char16_t* Text;
+    const char* Features;  // given to both; empty: the default ones
+    const char* Expected;  // hb-shape's result
+  };
+  const Case cases[] = {
+      {"shaping/cursivelookups.ttf", u"\u0643\u0645\u064e\u0645\u062b\u0644", "",
+       "lam+400 theh@-10,-220+540 meem@20,-380+470 fatha@120,-400+0 meem@20,-500+470 kaf@0,-620+600"},
+      {"shaping/cursivelookups.ttf", u"\u0643\u0645\u0645\u062b\u0644 \u0644", "",
+       "lam+400 space+250 lam+400 theh@-10,-220+540 meem@20,-380+470 meem@20,-500+470 kaf@0,-620+600"},
+      {"shaping/cursivereattach.ttf", u"\u0643\u0645\u064e\u0645\u062b\u0644", "",
+       "lam@0,240+400 theh@-20,0+530 meem@0,-70+465 fatha@100,0+0 meem@0,-100+465 kaf@20,-160+620"},
+      {"shaping/cursiveshift.ttf", u"\u0628\u0628\u0628 \u0628", "",
+       "beh@20,100+600 space+250 beh@20,400+620 beh@0,250+600 beh@0,100+580"},
+      {"shaping/cursivelift.ttf", u"\u0628\u0628\u0628 \u0628", "",
+       "beh@0,100+600 space+250 beh@0,100+600 beh@0,-50+600 beh@0,-200+600"},
+      {"shaping/cursivelatin.ttf", u"aon", "kern,curs,mark", "a+480 o@-30,20+440 n@20,90+530"},
+      {"shaping/cursivelatin.ttf", u"a\u0307o\u0307n", "kern,curs,mark",
+       "a+480 dotaccent@-330,100+0 o@-30,20+440 dotaccent@-320,120+0 n@20,90+530"},
+      {"shaping/cursivelatin.ttf", u"a o", "kern,curs,mark", "a+500 space+250 o@15,0+500"},
+  };
+  bool harfBuzz = true;
+  for (const Case& c : cases) {
+    const QString path = qmtest::FixturePath(QString::fromLatin1(c.Font));
+    const QString text = QString::fromUtf16(c.Text);
+    TFontContainer font;
+    ASSERT_TRUE(realfont::OpenShapingFont(font, path)) << c.Font;
+    const QString features = QString::fromLatin1(c.Features);
+    const QStringList ours = realfont::Shape(font, text, features.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    EXPECT_EQ(ours.join(QLatin1Char(' ')).toStdString(), c.Expected) << c.Font << " " << text.toStdString();
+    const std::optional<QStringList> theirs = realfont::HarfBuzz(path, text, features);
+    harfBuzz = harfBuzz && theirs;
+    if (theirs) {
+      EXPECT_EQ(theirs->join(QLatin1Char(' ')).toStdString(), c.Expected)
+          << c.Font << " " << text.toStdString() << ": hb-shape's result is not the committed one";
+    }
+  }
+  if (!harfBuzz) GTEST_SKIP() << "hb-shape is not available: compared with the committed results only";
 }

@@ -46,7 +46,7 @@ QString OutlineText(TFontContainer& aFont, TOutlineBase& aOutline) {
       contours << points.join(QLatin1Char(' '));
     } else if (const TOutlineComponent* c = e->AsComponent()) {
       const TCompositeMember& m = c->Component();
-      const QString name = m.GlyphIndexOrg < aFont.Count() ? aFont.Items(m.GlyphIndexOrg)->Name() : QStringLiteral("?");
+      const QString name = int64_t(m.GlyphIndexOrg) < aFont.Count() ? aFont.Items(int32_t(m.GlyphIndexOrg))->Name() : QStringLiteral("?");
       components << QStringLiteral("C:%1,%2,%3").arg(name, K(m.offsetX), K(m.offsetY));
     }
   }

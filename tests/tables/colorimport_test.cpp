@@ -275,6 +275,44 @@ TEST(ColorTables, CPALColoursAndOffsets) {
   EXPECT_EQ(ErrorOf([&] { LoadTable(bad, farColors); }), QStringLiteral("The CPAL colour records run past the table"));
 }
 
+// Version 1's palette types and labels are read beside the palettes, and
+// the opened font says it had them, for the export to name what it leaves
+// out; an array past the table's end is left unread and the palettes stand.
+TEST(ColorTables, CPALVersionOneTypesAndLabels) {
+  const QString path = qmtest::FixturePath(QStringLiteral("cpal/cpal_v1.ttf"));
+  QByteArray cpalBytes;
+  for (const qmtest::SfntTable& t : qmtest::ReadSfntTables(qmtest::ReadFile(path)))
+    if (t.Tag == "CPAL") cpalBytes = t.Data;
+  ASSERT_FALSE(cpalBytes.isEmpty());
+  TTableCPAL cpal;
+  LoadTable(cpal, cpalBytes);
+  EXPECT_EQ(cpal.Version(), 1);
+  EXPECT_EQ(cpal.PaletteTypes, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(cpal.PaletteLabels, (std::vector<uint16_t>{256, 257}));
+  EXPECT_EQ(cpal.EntryLabels, (std::vector<uint16_t>{258, 259}));
+  EXPECT_TRUE(cpal.HasTypesOrLabels());
+
+  // The types' offset (after the two palettes' indices) past the end.
+  QByteArray farTypes = cpalBytes;
+  farTypes[16] = char(0x7F);
+  TTableCPAL partly;
+  LoadTable(partly, farTypes);
+  EXPECT_TRUE(partly.PaletteTypes.empty());
+  EXPECT_EQ(partly.PaletteLabels, cpal.PaletteLabels);
+  EXPECT_EQ(partly.Colors, cpal.Colors);
+
+  // Types of no background and no labels say nothing.
+  partly.PaletteTypes = {0, 0};
+  partly.PaletteLabels = {0xFFFF, 0xFFFF};
+  partly.EntryLabels.clear();
+  EXPECT_FALSE(partly.HasTypesOrLabels());
+
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(path);
+  EXPECT_TRUE(font.SourceFacts().CPALTypesOrLabels);
+  ASSERT_EQ(font.Palettes().Count(), 2);
+}
+
 QByteArray SvgTable(const std::vector<std::tuple<int, int, QByteArray>>& aRecords) {
   TMemoryStream s;
   WriteUInt16BE(s, 0);

@@ -279,4 +279,34 @@ TEST(LayoutImportDamaged, ADamagedTableIsLeftOutAndTheOthersRead) {
   }
 }
 
+// A reverse chaining lookup keeps its substitutions in lookups of their own
+// until the lookup list is read: a table left out after it was read, or the
+// lookup dropped part way, must take them along, or the next table read
+// took them up with their glyph classes freed.
+TEST(LayoutImportDamaged, ReverseChainingSubstitutionsGoWithTheirTableOrLookup) {
+  struct Case {
+    const char* File;  // in fuzz/crashers/import, made by make_revchain_damaged_gsub.py
+    const char* Warning;
+    int GPOS;
+  };
+  const Case cases[] = {
+      {"revchain_bad_offset", "Font table GSUB is ignored: ", 1},
+      {"revchain_dropped_lookup", "GSUB lookup 0 was dropped: ", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.File);
+    TFontContainer font;
+    CollectedWarnings warnings;
+    TOpenTypeImporter importer(font);
+    importer.ImportFromFile(
+        qmtest::FixturePath(QStringLiteral("../../fuzz/crashers/import/") + QString::fromLatin1(c.File)));
+    bool named = false;
+    for (const QString& w : warnings.List()) named |= w.startsWith(QLatin1String(c.Warning));
+    EXPECT_TRUE(named) << warnings.List().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(LookupCount(font, true), 0);
+    EXPECT_EQ(LookupCount(font, false), c.GPOS);
+    EXPECT_EQ(font.FeatureSet().TempRevLookups().Count(), 0);
+  }
+}
+
 }  // namespace

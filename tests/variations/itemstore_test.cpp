@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
+#include "foundation/classes.streams.h"
+#include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
@@ -152,6 +157,101 @@ TEST(ItemVariationDataSubtables, CombinerMergesWhereItSavesBytes) {
   EXPECT_EQ(b.DeltaSets[0].Values(), (std::vector<int32_t>{5, 0}));
   EXPECT_EQ(b.DeltaSets[1].Values(), (std::vector<int32_t>{3, 4}));
   EXPECT_EQ(subtables[1].RegionIndexes.Values(), (std::vector<int32_t>{2, 1}));
+}
+
+// The combiner against the plain way of finding what a merge saves (a
+// merged copy made and measured) on random sets of subtables: columns that
+// are subsequences of others or not, rows of bytes and of words, subtables
+// without rows; each set must end as the same subtables, row for row.
+TEST(ItemVariationDataSubtables, CombinerMergesAsMergedCopiesSay) {
+  // The combiner's rounds, each pair's savings measured on a merged copy.
+  const auto combineByCopies = [](TItemVariationDataSubtables& aSubtables) {
+    const auto savings = [](TItemVariationDataSubtable& a, TItemVariationDataSubtable& b) {
+      TItemVariationDataSubtable copy;
+      copy.Assign(a);
+      if (!copy.Merge(b)) return 0;
+      return (a.OptimizedSubtableSize() + 4) + (b.OptimizedSubtableSize() + 4) - (copy.OptimizedSubtableSize() + 4);
+    };
+    std::vector<std::pair<TItemVariationDataSubtable*, TItemVariationDataSubtable*>> pairs;
+    std::vector<int32_t> saved;
+    const auto consider = [&](TItemVariationDataSubtable& a, TItemVariationDataSubtable& b) {
+      const int32_t s = savings(a, b);
+      if (s > 0) {
+        pairs.emplace_back(&a, &b);
+        saved.push_back(s);
+      }
+    };
+    for (int32_t i = 0; i < aSubtables.Count(); ++i)
+      for (int32_t j = 0; j < aSubtables.Count(); ++j)
+        if (i != j) consider(aSubtables[i], aSubtables[j]);
+    while (!pairs.empty()) {
+      const size_t best = size_t(std::max_element(saved.begin(), saved.end()) - saved.begin());
+      TItemVariationDataSubtable* item1 = pairs[best].first;
+      TItemVariationDataSubtable* item2 = pairs[best].second;
+      for (int32_t i = 0; i < item1->RegionIndexes.Count(); ++i) {
+        if (i < item2->RegionIndexes.Count() && item2->RegionIndexes[i] == item1->RegionIndexes[i]) continue;
+        item2->RegionIndexes.Insert(i, item1->RegionIndexes[i]);
+        item2->DeltaSets.InsertZero(i);
+      }
+      while (item1->DeltaSets.Count() > 0) item2->DeltaSets.Add(item1->DeltaSets.Extract(0));
+      for (size_t k = pairs.size(); k-- > 0;)
+        if (pairs[k].first == item1 || pairs[k].second == item1 || pairs[k].first == item2 || pairs[k].second == item2) {
+          pairs.erase(pairs.begin() + std::ptrdiff_t(k));
+          saved.erase(saved.begin() + std::ptrdiff_t(k));
+        }
+      aSubtables.Delete(aSubtables.IndexOf(item1));
+      for (int32_t i = 0; i < aSubtables.Count(); ++i) {
+        if (&aSubtables[i] == item2) continue;
+        consider(aSubtables[i], *item2);
+        consider(*item2, aSubtables[i]);
+      }
+    }
+  };
+  const auto rows = [](const TItemVariationDataSubtables& aSubtables) {
+    std::vector<std::vector<int32_t>> all;
+    for (int32_t i = 0; i < aSubtables.Count(); ++i) {
+      all.push_back(aSubtables[i].RegionIndexes.Values());
+      all.back().push_back(-1);
+      for (int32_t r = 0; r < aSubtables[i].DeltaSets.Count(); ++r) {
+        all.push_back(aSubtables[i].DeltaSets[r].Values());
+        all.back().push_back(-2);
+      }
+    }
+    return all;
+  };
+  std::mt19937 random(147);
+  for (int round = 0; round < 200; ++round) {
+    TItemVariationDataSubtables ours, copies;
+    const int count = 2 + int(random() % 7);
+    for (int t = 0; t < count; ++t) {
+      std::vector<int32_t> columns;
+      for (int32_t region = 0; region < 6; ++region)
+        if (random() % 2) columns.push_back(region);
+      if (random() % 4 == 0 && columns.size() > 1) std::swap(columns.front(), columns.back());
+      const int rowCount = int(random() % 4);
+      for (TItemVariationDataSubtables* set : {&ours, &copies}) {
+        TItemVariationDataSubtable& subtable = set->Add();
+        for (int32_t c : columns) subtable.RegionIndexes.Add(c);
+      }
+      for (int r = 0; r < rowCount; ++r) {
+        std::vector<int32_t> values;
+        for (size_t c = 0; c < columns.size(); ++c)
+          values.push_back(random() % 5 == 0 ? int32_t(random() % 600) - 300 : int32_t(random() % 200) - 100);
+        for (TItemVariationDataSubtables* set : {&ours, &copies}) {
+          TDeltaSet& row = (*set)[t].AddDeltaSet();
+          for (int32_t v : values) row.Add(v);
+        }
+      }
+    }
+    // Some sizes asked before, as the store asks them: they are kept.
+    for (int t = 0; t < count; t += 3) {
+      ours[t].OptimizedSubtableSize();
+      copies[t].OptimizedSubtableSize();
+    }
+    ours.CombineSubtables();
+    combineByCopies(copies);
+    ASSERT_EQ(rows(ours), rows(copies)) << "round " << round;
+  }
 }
 
 TEST(ItemVariationStore, IdenticalSubtablesAreWrittenOnce) {

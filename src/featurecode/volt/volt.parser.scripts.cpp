@@ -131,7 +131,7 @@ void TVOLTParser::ParseAnchorDefinitions() {
     TGlyphContainer* glyph = AnchorGlyph(Pivot()->Value(), id);
     fWalker.NextExpectKeyword(K::kwComponent);
     fWalker.NextExpectType(T::ttData);
-    const int32_t component = PivotInteger(1, 256);
+    const int32_t component = PivotInteger(1, kLastAnchorComponent);
     fWalker.NextIfKeyword(K::kwLocked);
     fWalker.NextExpectKeyword(K::kwAt);
     fWalker.NextExpectKeyword(K::kwPos);

@@ -1,8 +1,9 @@
 #include "formats/artwork/artworkinstall.h"
 
+#include <memory>
+
 #include "formats/artwork/contentstack.h"
 #include "formats/artwork/epsdocument.h"
-#include "formats/artwork/pdfdocument.h"
 #include "formats/artwork/svgconverter.h"
 
 namespace qm {
@@ -11,7 +12,6 @@ void InstallArtworkReaders() {
   TArtworkReaders& readers = ArtworkReaders();
   readers.MakeSVGConverter = [] { return std::make_unique<TSVGArtworkConverter>(); };
   readers.MakeEPSDocument = [] { return std::make_unique<TEPSArtworkDocument>(); };
-  readers.MakePSDocument = [] { return std::make_unique<TPDFArtworkDocument>(); };
   readers.ContentStreamToContours = &ContentStreamToContours;
 }
 

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "document/fontcontainer.h"
 #include "featurecode/otlf/otlf.compiler.options.h"
 #include "foundation/utils.garbagecollector.h"
+#include "outline/componentdepth.h"
 
 namespace qm {
 
@@ -88,6 +90,20 @@ void TGlyphsCompiler::Parse() {
   if (!parsed) {
     fOutput->AddError(nullptr, QStringLiteral("Parser failed, but without an error message"));
     ClassRaiseError(QStringLiteral("Parser failed, but without error message."));
+  }
+  // The reader broke the cycles; the nesting bound is kept over the whole font.
+  fFontContainer->BeginUpdate();
+  QString bound;
+  try {
+    bound = BoundComponentDepth(*fFontContainer).Message();
+  } catch (...) {
+    fFontContainer->EndUpdate(true);
+    throw;
+  }
+  fFontContainer->EndUpdate(true);
+  if (!bound.isEmpty()) {
+    fOutput->AddWarning(nullptr, bound);
+    fMessages << bound;
   }
 }
 

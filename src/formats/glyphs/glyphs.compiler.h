@@ -2,6 +2,8 @@
 // The entry of the .glyphs reader: a .glyphs file or a .glyphspackage folder
 // is decoded, tokenized and parsed into the document with a compile status
 // and messages; the thread runs it behind the progress dialog.
+#include <QStringList>
+
 #include <atomic>
 #include <memory>
 
@@ -35,6 +37,9 @@ class TGlyphsCompiler : public TAbstractCompiler {
 
   const QString& Path() const { return fPath; }
   bool AsPackage() const { return fAsPackage; }
+  // What the load changed that the user is told of afterwards (the
+  // components cut at the nesting bound).
+  const QStringList& Messages() const { return fMessages; }
 
  private:
   void Load(const QString& aFileName);
@@ -44,6 +49,7 @@ class TGlyphsCompiler : public TAbstractCompiler {
   void Progress(const QString& aTitle, int32_t aPercentage);
 
   QString fPath;
+  QStringList fMessages;
   bool fAsPackage = false;
   TFontContainer* fFontContainer;
   std::unique_ptr<TGlyphsTokenList> fTokens;

@@ -279,12 +279,26 @@ void TGlyphsParser::DetectFallbackCurveKind(const TGlyphsItem& aGlyphs) {
 }
 
 void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
+  fBracketNumbers.clear();
   DetectFallbackCurveKind(aGlyphs);
   const TGlyphsItems& entries = aGlyphs.Children();
   TFontContainer& font = *fFontContainer;
-  for (int i = 0; i < entries.Count(); ++i) {
-    CheckAbort();
-    ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
+  {
+    TFeatureSetLookupList::TNamer lookupNames(font.FeatureSet().Lookups());
+    TOpenTypeFeatureList::TNamer featureNames(font.FeatureSet().Features());
+    fLookupNamer = &lookupNames;
+    fFeatureNamer = &featureNames;
+    struct TLetGo {
+      TGlyphsParser* Parser;
+      ~TLetGo() {
+        Parser->fLookupNamer = nullptr;
+        Parser->fFeatureNamer = nullptr;
+      }
+    } letGo{this};
+    for (int i = 0; i < entries.Count(); ++i) {
+      CheckAbort();
+      ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
+    }
   }
   ResolveDeferredPieces();
   fFontContainer->FeatureSet().SplitOverlappingVariations();
@@ -422,7 +436,8 @@ void TGlyphsParser::ReadLayerAnchors(const TGlyphsItem& aAnchors, TVarAnchorSetL
     TAnchorClass* anchorClass = nullptr;
     bool mark = false;
     int32_t component = 0;
-    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    const TGlyphsItem* name = keys.Needed(QStringLiteral("name"));
+    ParseAnchorName(name->Value(), name, anchorClass, mark, component);
     TVarAnchorSet* set = aList->ForceAnchorSet(anchorClass, mark);
     TOTGPOSAnchor* anchor = set->AnchorsLayers().ForceMaster(aMaster)->Anchors().ForceAnchor(component);
     if (!anchor) continue;
@@ -476,9 +491,12 @@ void TGlyphsParser::ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsIte
   }
   if (!bracket) {
     const QString base = aGlyph->Name() + QStringLiteral(".BRACKET");
-    QString name = base;
+    const auto tried = fBracketNumbers.constFind(base);
+    QString name = tried == fBracketNumbers.cend() ? base : base + QLatin1Char('.') + QString::number(*tried);
+    int32_t n = tried == fBracketNumbers.cend() ? 2 : *tried + 1;
     TGlyphContainer* taken = nullptr;
-    for (int n = 2; font.GlyphByName(name, taken); ++n) name = base + QLatin1Char('.') + QString::number(n);
+    for (; font.GlyphByName(name, taken); ++n) name = base + QLatin1Char('.') + QString::number(n);
+    fBracketNumbers.insert(base, n);
     bracket = font.AddGlyph();
     bracket->SetName(name);
     auto rule = std::make_unique<TGSUBSimpleItem>(&set);
@@ -547,9 +565,15 @@ TGSUBSimpleList& TGlyphsParser::ReadAxisRules(const TGlyphsItem& aRules) {
     set.AddFeatureToAll(base);
   }
   TOpenTypeFeature* alternate = set.AddFeature(tag);
-  set.Features().ForceUniqueName(alternate);
+  if (fFeatureNamer)
+    fFeatureNamer->ForceUniqueName(alternate);
+  else
+    set.Features().ForceUniqueName(alternate);
   TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleSubstitution);
-  set.Lookups().ForceUniqueName(lookup, true);
+  if (fLookupNamer)
+    fLookupNamer->ForceUniqueName(lookup, true);
+  else
+    set.Lookups().ForceUniqueName(lookup, true);
   alternate->Lookups().Add(lookup);
   auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
   variation->Substitutions().AddSubstitution(base, alternate);
@@ -910,7 +934,8 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
 
 // ---- anchors
 
-void TGlyphsParser::ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent) {
+void TGlyphsParser::ParseAnchorName(const QString& aName, const TGlyphsItem* aPlace, TAnchorClass*& aClass,
+                                    bool& aMark, int32_t& aComponent) {
   TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
   aComponent = 0;
   const bool v2 = IsVersion2();
@@ -926,10 +951,11 @@ void TGlyphsParser::ParseAnchorName(const QString& aName, TAnchorClass*& aClass,
   const qsizetype last = name.lastIndexOf(QLatin1Char('_'));
   if (last > 0) {
     bool ok = false;
-    const int32_t number = name.mid(last + 1).toInt(&ok);
-    const int32_t index = (ok ? number : 0) - 1;
-    if (index >= 0) {
-      aComponent = index;
+    const qint64 number = name.mid(last + 1).toLongLong(&ok);
+    if (ok && number > kLastAnchorComponent) {
+      Warn(aPlace, AnchorComponentPastLast(aName, number));
+    } else if (ok && number >= 1) {
+      aComponent = int32_t(number - 1);
       name.truncate(last);
     }
   }
@@ -944,7 +970,8 @@ void TGlyphsParser::ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContain
     TAnchorClass* anchorClass = nullptr;
     bool mark = false;
     int32_t component = 0;
-    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    const TGlyphsItem* name = keys.Needed(QStringLiteral("name"));
+    ParseAnchorName(name->Value(), name, anchorClass, mark, component);
     TOTGPOSAnchor* anchor = store.ForceAnchor(aGlyph, anchorClass, mark, component, aMaster);
     if (!anchor) continue;
     TGlyphsItem* item = nullptr;
@@ -1312,7 +1339,7 @@ void TGlyphsParser::InheritComponentAnchors(TGlyphContainer* aGlyph) {
       TAnchorClass* anchorClass = nullptr;
       bool mark = false;
       int32_t component = 0;
-      ParseAnchorName(name, anchorClass, mark, component);
+      ParseAnchorName(name, nullptr, anchorClass, mark, component);
       if (TOTGPOSAnchor* target = store.ForceAnchor(aGlyph, anchorClass, mark, component, master)) {
         target->XCoord = RoundCoordinate(anchor.X);
         target->YCoord = RoundCoordinate(anchor.Y);

@@ -15,6 +15,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "formats/glyphs/glyphs.items.h"
 #include "formats/glyphs/glyphs.tokens.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 
 namespace qm {
 
@@ -149,7 +151,10 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   // A component's "transform" string: "{xx, xy, yx, yy, dx, dy}".
   TCM ParseTransform(const TGlyphsItem& aItem);
-  void ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent);
+  // aPlace: where the name stands, for the warning about a component past
+  // the last one (kLastAnchorComponent); none for a name made here.
+  void ParseAnchorName(const QString& aName, const TGlyphsItem* aPlace, TAnchorClass*& aClass, bool& aMark,
+                       int32_t& aComponent);
   void ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void FixStartPoints(TOutlineElements& aElements);
   // The glyph of that name, as the document's GlyphByName finds it.
@@ -262,6 +267,14 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   std::vector<TDeferredPiece> fDeferredPieces;
   // The bracket glyphs the current glyph's layers read into.
   std::vector<TGlyphContainer*> fBracketGlyphs;
+  // By a bracket glyph's base name, the number its next candidate name
+  // takes: the glyphs are only added to while the layers are read, so the
+  // names tried before stay taken.
+  QHash<QString, int32_t> fBracketNumbers;
+  // While the layers are read: the namers of the bracket ranges' lookups
+  // and features, which only they add.
+  TFeatureSetLookupList::TNamer* fLookupNamer = nullptr;
+  TOpenTypeFeatureList::TNamer* fFeatureNamer = nullptr;
   // Where each block of the collected feature code starts (line, 1-based).
   std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.

@@ -27,6 +27,7 @@
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
@@ -317,6 +318,15 @@ void TDesignSpaceImporter::ReadSources(const QDomElement& aSources) {
     if (CheckAbort()) return;
   }
   UnifyLayerTags();
+  // Each source kept the nesting bound; their masters together nest anew.
+  fFontContainer->BeginUpdate();
+  try {
+    if (const QString bound = BoundComponentDepth(*fFontContainer).Message(); !bound.isEmpty()) fWarnings << bound;
+  } catch (...) {
+    fFontContainer->EndUpdate(false);
+    throw;
+  }
+  fFontContainer->EndUpdate(false);
 }
 
 void TDesignSpaceImporter::ImportSource(const QDomElement& aSource, const TVarCoordinates& aCoordinates) {
@@ -381,18 +391,22 @@ void TDesignSpaceImporter::UnifyLayerTags() {
 
 void TDesignSpaceImporter::ReadRules(const QDomElement& aRules) {
   if (aRules.attribute(QStringLiteral("processing")) == QLatin1String("last")) fRulesFeature = FeatureTag("rclt");
-  for (const QDomElement& rule : Children(aRules, "rule")) ReadRule(rule);
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  TFeatureSetLookupList::TNamer lookupNames(set.Lookups());
+  TOpenTypeFeatureList::TNamer featureNames(set.Features());
+  for (const QDomElement& rule : Children(aRules, "rule")) ReadRule(rule, lookupNames, featureNames);
 }
 
-void TDesignSpaceImporter::ReadRule(const QDomElement& aRule) {
+void TDesignSpaceImporter::ReadRule(const QDomElement& aRule, TFeatureSetLookupList::TNamer& aLookupNames,
+                                    TOpenTypeFeatureList::TNamer& aFeatureNames) {
   TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
   TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleSubstitution);
-  set.Lookups().ForceUniqueName(lookup, true);
+  aLookupNames.ForceUniqueName(lookup, true);
   auto* sub = static_cast<TGSUBSingleLookupSub*>(lookup->AddSubTable());
   TOpenTypeFeature* defaultFeature = set.AddFeature(fRulesFeature);
-  set.Features().ForceUniqueName(defaultFeature);
+  aFeatureNames.ForceUniqueName(defaultFeature);
   TOpenTypeFeature* alternate = set.AddFeature(fRulesFeature);
-  set.Features().ForceUniqueName(alternate);
+  aFeatureNames.ForceUniqueName(alternate);
   alternate->Lookups().Add(lookup);
   if (set.Scripts().Count() > 0) {
     for (TOpenTypeFeatureScript* script : set.Scripts().List()) {

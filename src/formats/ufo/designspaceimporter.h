@@ -14,6 +14,8 @@
 #include "fontdata/fontdata.types.h"
 #include "fontdata/otspec.features.h"
 #include "formats/ufo/ufoimporter.plist.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "foundation/threading.progressthread.h"
 
 namespace qm {
@@ -58,7 +60,10 @@ class TDesignSpaceImporter : public TBaseXML {
   void ImportSource(const QDomElement& aSource, const TVarCoordinates& aCoordinates);
   void UnifyLayerTags();
   void ReadRules(const QDomElement& aRules);
-  void ReadRule(const QDomElement& aRule);
+  // Each rule's lookup and features are named by the namers, made once for
+  // all the rules.
+  void ReadRule(const QDomElement& aRule, TFeatureSetLookupList::TNamer& aLookupNames,
+                TOpenTypeFeatureList::TNamer& aFeatureNames);
   void ReadAxisLabels(const QDomElement& aLabels, TVariationAxis* aAxis);
   void ReadLocationLabels(const QDomElement& aLabels);
   void ReadVariableFonts(const QDomElement& aFonts);

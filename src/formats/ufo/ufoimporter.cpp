@@ -398,13 +398,17 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
     static const QRegularExpression kNumbered(QStringLiteral("^(.+)_(\\d+)$"));
     QRegularExpressionMatch m = kExported.match(aName);
     if (!m.hasMatch()) m = kNumbered.match(aName);
-    const int c = m.hasMatch() ? m.captured(2).toInt() : 0;
+    qint64 c = m.hasMatch() ? m.captured(2).toLongLong() : 0;
+    if (c > kLastAnchorComponent) {
+      if (fImporter) fImporter->Warn(QStringLiteral("Glyph '%1': ").arg(glyph->Name()) + AnchorComponentPastLast(aName, c));
+      c = 0;
+    }
     if (c > 0) {
-      component = c - 1;
+      component = int32_t(c - 1);
       className = m.captured(1);
       // A class the font's sources state stays; only an automatic one follows the anchors.
       if (glyph->OTType() == TGlyphOpenTypeType::gotAuto) glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
-      if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(c);
+      if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(int32_t(c));
       fLigatureAnchored.insert(glyph);
     }
   }

@@ -41,6 +41,7 @@
 #include "layout/otlf.lookuptypes.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
+#include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -323,6 +324,9 @@ void TUFOImporter::DoImport() {
   ImportStemSnap(false, fStemSnapV);
   if (CheckAbort()) return;
   ReadPlist(pkLib);
+  // Cycles were broken as the glyphs were written; the nesting bound is kept
+  // over every layer, the glyphs in their final order.
+  if (const QString bound = BoundComponentDepth(*fFontContainer).Message(); !bound.isEmpty()) Warn(bound);
   ApplyKeptLayout();
   ApplyColorLayers();
   fFontContainer->InitPalette();
@@ -1011,12 +1015,21 @@ void TUFOImporter::ApplyColorLayers() {
 void TUFOImporter::ReadGlyphOrder(const QDomElement& aValue) {
   CheckNode(aValue, QStringLiteral("array"));
   fFontContainer->InitGlyphReordering();
-  int32_t i = 0;
-  for (const QDomElement& child : ChildElements(aValue)) {
-    TGlyphContainer* glyph = nullptr;
-    if (fFontContainer->GlyphByName(ReadString(child), glyph)) glyph->SetGlyphReorderIndex(i);
-    ++i;
+  // Each name through the dictionary: a scan per name grew with the square
+  // of the glyph count.
+  fFontContainer->BeginFastGlyphNameSearch();
+  try {
+    int32_t i = 0;
+    for (const QDomElement& child : ChildElements(aValue)) {
+      TGlyphContainer* glyph = nullptr;
+      if (fFontContainer->GlyphByName(ReadString(child), glyph)) glyph->SetGlyphReorderIndex(i);
+      ++i;
+    }
+  } catch (...) {
+    fFontContainer->EndFastGlyphNameSearch();
+    throw;
   }
+  fFontContainer->EndFastGlyphNameSearch();
   fFontContainer->SortGlyphs(TGlyphSortBy::gsbGlyphReorderIndex);
 }
 

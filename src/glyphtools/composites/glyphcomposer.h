@@ -13,6 +13,7 @@
 
 #include "document/selectedglyphlist.h"
 #include "foundation/utils.exceptions.h"
+#include "outline/componentdepth.h"
 
 namespace qm {
 
@@ -130,6 +131,9 @@ class TGlyphComposerManager : public TObjectEx {
   void ProcessGlyphs(const TSelectedGlyphList& aGlyphList, bool aOverrideAnchors);
   // The glyphs rebuilt as composites.
   TSelectedGlyphList fProcessedGlyphs;
+  // The names of the chosen glyphs left as they were because they would
+  // nest past the component bound.
+  QStringList fPastBound;
 
   int32_t NarrowWidth() const { return fNarrowWidth; }
 
@@ -165,6 +169,7 @@ class TGlyphComposerManager : public TObjectEx {
   TAnchorClass* fAnchorClassOverlay = nullptr;
   bool fOverrideAnchors = true;
   const TSelectedGlyphList* fSelectedGlyphs = nullptr;
+  TComponentBoundCheck fBound;
 };
 
 }  // namespace qm

@@ -75,7 +75,7 @@ int16_t Coordinate(double aValue) { return int16_t(std::clamp(RoundToInt(aValue)
 }  // namespace
 
 TGlyphComposerManager::TGlyphComposerManager(TFontContainer* aFontContainer)
-    : fFontContainer(aFontContainer), fFeatureSet(&aFontContainer->FeatureSet()) {
+    : fFontContainer(aFontContainer), fFeatureSet(&aFontContainer->FeatureSet()), fBound(*aFontContainer) {
   const double scale = aFontContainer->GlobalMetrics().fUnitsPerEm / 2048.0;
   fSize16 = RoundToInt(scale * 16);
   fSize100 = RoundToInt(scale * 100);
@@ -132,6 +132,11 @@ void TGlyphComposerManager::ProcessGlyph(int32_t aIndex, int32_t aDepth, std::ve
     for (int32_t i = 0; i < composition.Count() && buildable; ++i) {
       TGlyphContainer* member = composition.Items(i).Glyph;
       buildable = member && member->MainOutline() && member->MainOutline()->HasOutlines() && !member->UsesGlyph(aIndex);
+      if (buildable && !fBound.Fits(*glyph, *member)) {
+        buildable = false;
+        if (fSelectedGlyphs && const_cast<TSelectedGlyphList*>(fSelectedGlyphs)->GetSelected(aIndex))
+          fPastBound << glyph->Name();
+      }
     }
     if (buildable) BuildComposite(aIndex, composer);
   }

@@ -6,7 +6,7 @@
 
 #include "deflatetestsupport.h"
 #include "formats/artwork/artworkbytes.h"
-#include "formats/artwork/pdfdocument.h"
+#include "formats/artwork/pdf/pdfdocument.h"
 #include "support/testsupport.h"
 
 using namespace qm;

@@ -2,6 +2,8 @@
 // hand-written documents of both format versions.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <cmath>
 
 #include "document/characterlist.h"
@@ -29,6 +31,7 @@
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 #include "support/fontdatasuite.h"
+#include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
@@ -248,6 +251,37 @@ TEST_F(GlyphsGlyphs, AnchorNamesGiveClassMarkAndComponent) {
   }
   TOTGPOSAnchor* entry = set.Anchors().ForceAnchor(glyph, &set.AnchorClasses().EntryExitClass(), true, 0, master);
   EXPECT_EQ(entry->XCoord, 7);
+}
+
+// A number past the last component an anchor may name makes no component
+// (one per number below it were made): the anchor keeps its whole name,
+// with a warning at its place; a sound one beside it is read as before.
+TEST_F(GlyphsGlyphs, AnAnchorNumberPastTheLastComponentKeepsItsWholeName) {
+  QFile file(qmtest::FixturePath(QStringLiteral("anchorbound/bound3.glyphs")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  ASSERT_EQ(Load(QString::fromUtf8(file.readAll())), QString());
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TGlyphContainer* glyph = Glyph(QStringLiteral("f_i"));
+  ASSERT_NE(glyph, nullptr);
+  const struct {
+    const char* Class;
+    int32_t Components;
+    int32_t Component, X;
+  } cases[] = {{"top_400000000", 1, 0, 100}, {"top", 2, 1, 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const TAnchorClass* anchorClass = set.AnchorClasses().FindClass(QString::fromLatin1(c.Class));
+    ASSERT_NE(anchorClass, nullptr);
+    const TVarAnchorSet* anchors = set.Anchors().FindAnchorSet(glyph, anchorClass, false);
+    ASSERT_NE(anchors, nullptr);
+    EXPECT_EQ(anchors->AnchorsLayers().DefaultMaster()->Anchors().Count(), c.Components);
+    const TOTGPOSAnchor* anchor = set.Anchors().FindAnchor(glyph, anchorClass, false, c.Component, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, c.X);
+  }
+  const QString text = messages.join(QLatin1Char('\n'));
+  EXPECT_TRUE(text.contains(AnchorComponentPastLast(QStringLiteral("top_400000000"), 400000000))) << text.toStdString();
+  EXPECT_EQ(messages.filter(QStringLiteral("past the last one")).size(), 1) << text.toStdString();
 }
 
 TEST_F(GlyphsGlyphs, VersionTwoAnchorPositions) {

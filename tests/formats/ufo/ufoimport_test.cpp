@@ -38,6 +38,8 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -1188,4 +1190,40 @@ TEST_F(UfoImport, AChainOfAHundredThousandComponents) {
     EXPECT_EQ(static_cast<const TGlyphContainer*>(component->Component().Glyph())->Name(), QStringLiteral("g%1").arg(i - 1));
     EXPECT_EQ(component->Component().offsetX, 1);
   }
+}
+
+// An anchor whose number is past the last component an anchor may name,
+// written either way, makes no component (one per number below it were
+// made): it keeps its whole name with a warning naming the glyph, and the
+// sound one beside it gives the ligature its components.
+TEST_F(UfoImport, AnAnchorNumberPastTheLastComponentKeepsItsWholeName) {
+  TFontContainer font;
+  TUFOImporter importer(&font, qmtest::FixturePath(QStringLiteral("anchorbound/Bound.ufo")));
+  importer.Import(false, false);
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("f_i"), glyph));
+  EXPECT_EQ(glyph->LigaCompCount(), 2);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  const struct {
+    const char* Class;
+    int32_t Components;
+    int32_t Component, X;
+  } cases[] = {{"top_ligComponent_400000000", 1, 0, 100}, {"top_300", 1, 0, 200}, {"top", 2, 1, 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    const TAnchorClass* anchorClass = set.AnchorClasses().FindClass(QString::fromLatin1(c.Class));
+    ASSERT_NE(anchorClass, nullptr);
+    const TVarAnchorSet* anchors = set.Anchors().FindAnchorSet(glyph, anchorClass, false);
+    ASSERT_NE(anchors, nullptr);
+    EXPECT_EQ(anchors->AnchorsLayers().DefaultMaster()->Anchors().Count(), c.Components);
+    const TOTGPOSAnchor* anchor = set.Anchors().FindAnchor(glyph, anchorClass, false, c.Component, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, c.X);
+  }
+  const QStringList& warnings = importer.Warnings();
+  for (const auto& [name, number] : {std::pair<const char*, int64_t>{"top_ligComponent_400000000", 400000000},
+                                     std::pair<const char*, int64_t>{"top_300", 300}})
+    EXPECT_TRUE(warnings.contains(QStringLiteral("Glyph 'f_i': ") +
+                                  AnchorComponentPastLast(QString::fromLatin1(name), number)))
+        << warnings.join(QLatin1Char('\n')).toStdString();
 }

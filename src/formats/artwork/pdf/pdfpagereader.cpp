@@ -1,4 +1,4 @@
-#include "formats/artwork/pdfpagereader.h"
+#include "formats/artwork/pdf/pdfpagereader.h"
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>

@@ -1,4 +1,4 @@
-#include "formats/artwork/pdfdocument.h"
+#include "formats/artwork/pdf/pdfdocument.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/artwork/artworkbytes.h"
-#include "formats/artwork/pdfpagereader.h"
+#include "formats/artwork/pdf/pdfpagereader.h"
 
 namespace qm {
 
