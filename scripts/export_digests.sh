@@ -1,6 +1,7 @@
 #!/bin/bash
-# One digest line per installed font (and fetched web font) exported with the
-# default options, sorted by path, on standard output. Run it before and after
+# One digest line per installed font (and fetched web font, and test fixture)
+# exported with the default options, a second for a variable font's static
+# instance, sorted by path, on standard output. Run it before and after
 # a change to the writers and diff the two: every line must stay.
 #   bash scripts/export_digests.sh [build tree, default build/dev] > before.txt
 set -euo pipefail

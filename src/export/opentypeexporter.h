@@ -29,7 +29,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
 class TStream;
-class TTableName;
+struct TTableExport;
 class TVarInstance;
 
 // aSender, aActivity, aPercentage, aForced (as the document declares it).
@@ -161,7 +161,11 @@ class TOpenTypeExporter : public TObjectEx {
   bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
 
   // ---- the tables
-  // The tables' list, the outlines and the style flags.
+  // What the rows' makers and builders work from (tables/tableexport), over
+  // the output's tables and warnings or a side thread's own.
+  TTableExport TableExport();
+  TTableExport TableExport(TFontTables& aTables, QStringList& aWarnings);
+  // The base tables, the outlines and the style flags.
   void PrepareForSave();
   // The tables of the outlines, the metrics and the character map.
   void BuildOutlineTables();
@@ -173,7 +177,6 @@ class TOpenTypeExporter : public TObjectEx {
   struct TLayoutTables;
   void WriteLayoutTables(TLayoutTables& aLayout);
   void AddHintingTables();
-  std::unique_ptr<TTableName> MakeNameTable() const;
   void BuildVariationTables();
   void FinishLayoutTables();
   void AddUnknownTables();

@@ -1,20 +1,20 @@
-// The table set of one prepared output: outlines, metrics (vertical ones
-// too), character map with its variation sequences, names, colour, meta,
-// gasp, kept hinting tables, layout with its feature-parameter names and the
-// tables the document kept as bytes.
+// The table set of one prepared output: the export steps, each running the
+// builders of its table rows (tables/tableexport) in the rows' order; the
+// glyph pass whose records, side bearings and facts the glyph data's tables
+// and the header tables' properties take; the layout's split with its
+// feature-parameter names; the kept hinting tables and the tables the
+// document kept as bytes.
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.h"
@@ -22,74 +22,38 @@
 #include "document/sourcefontfacts.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
-#include "document/univarsequences.h"
-#include "export/opentypeexporter.colortables.h"
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
-#include "tables/tablename.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
 #include "layout/featureset.h"
 #include "layout/featureset.featureparams.h"
-#include "layout/featureset.glyphclasslist.h"
-#include "layout/featureset.helpers.h"
 #include "layout/featureset.scripts.h"
-#include "layout/otlf.gdef.caretlist.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
-#include "outline/outlineencodings.h"
 #include "outline/outlineelements.memberboxes.h"
 #include "outline/outlinemetrics.h"
+#include "platform/folders.h"
 #include "platform/memory.h"
+#include "tables/colortables.h"
 #include "tables/tablecff.h"
-#include "tables/tablecff2.h"
-#include "tables/tablecmap.h"
-#include "tables/tablegasp.h"
-#include "tables/tablegvar.h"
-#include "tables/tablehead.h"
-#include "tables/tablehhea.h"
-#include "tables/tablehmtx.h"
-#include "tables/tableloca.h"
-#include "tables/tablemaxp.h"
-#include "tables/tablemeta.h"
-#include "tables/tableos_2.h"
+#include "tables/tableexport.h"
 #include "tables/tablelist.h"
-#include "tables/tablemvar.h"
-#include "tables/tableotbase.h"
-#include "tables/tablepost.h"
-#include "tables/tablevhea.h"
-#include "tables/tablevmtx.h"
-#include "tables/tablevorg.h"
+#include "tables/tablename.h"
+#include "tables/tableos_2.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
-#include "platform/folders.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
 
 namespace {
-
-// A variation table written from the export copy by its row's writer.
-void AddVariationTable(TFontTables& aTables, TFontContainer& aCopy, const char* aTag) {
-  const TTableRow* row = FindTableRow(TTag(aTag));
-  auto table = std::make_unique<TStreamTable>(TTag(aTag));
-  row->Write(aCopy, table->Stream());
-  aTables.Add(std::move(table));
-}
-
-// What the maximum profile and the font box need of one written glyph record.
-struct TExportGlyphFacts {
-  int32_t Contours = 0;  // < 0: composite
-  int32_t Points = 0;
-  int32_t Instructions = 0;
-  int32_t ComponentCount = 0;
-  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-};
 
 // Reads of a written glyph record; past its end they answer 0.
 struct TRecordView {
@@ -137,35 +101,31 @@ TExportGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
   return facts;
 }
 
-// One glyph as the tables see it: its master layer, its metrics and, for a
-// record written ahead of the loop that collects the tables, where the
-// record lies and what it says. The loop fills the same for the glyphs it
-// writes itself.
-struct TRecordAhead {
-  TGlyphLayerMaster* Layer = nullptr;
+// Where the glyph pass wrote a glyph's record: for one written ahead of the
+// loop that collects the tables, what it says is in the glyph's facts. The
+// loop fills the same for the glyphs it writes itself.
+struct TRecordPlace {
   bool Written = false;
-  bool Inked = false;
   int32_t Chunk = 0;  // -1: the loop's own buffer
   int64_t Start = 0;
-  int64_t Size = 0;
-  int32_t Advance = 0;
-  int32_t LSB = 0;
-  TExportGlyphFacts Facts;
   std::exception_ptr Error;
 };
 
 struct TRecordsAhead {
-  std::vector<TRecordAhead> Glyphs;
+  std::vector<TExportGlyph> Glyphs;
+  std::vector<TRecordPlace> Places;
   std::vector<std::unique_ptr<TMemoryStream>> Chunks;
   TMemoryStream Own;
-  // Once the table is put together: each record's place in it.
-  const uint8_t* Table = nullptr;
-  std::vector<uint32_t> Offsets;
-  TRecordView Record(const TRecordAhead& aGlyph) const {
-    const TMemoryStream& in = aGlyph.Chunk < 0 ? Own : *Chunks[size_t(aGlyph.Chunk)];
-    return {in.Memory() + aGlyph.Start, aGlyph.Size};
+  TRecordView Record(size_t aGlyph) const {
+    const TRecordPlace& place = Places[aGlyph];
+    const TMemoryStream& in = place.Chunk < 0 ? Own : *Chunks[size_t(place.Chunk)];
+    return {in.Memory() + place.Start, Glyphs[aGlyph].Size};
   }
-  TRecordView Placed(int32_t aGlyph) const { return {Table + Offsets[size_t(aGlyph)], Glyphs[size_t(aGlyph)].Size}; }
+  // Once every record is written: each glyph's record where it lies.
+  void PlaceRecords() {
+    for (size_t g = 0; g < Glyphs.size(); ++g)
+      if (Glyphs[g].Size > 0) Glyphs[g].Record = Record(g).Data;
+  }
 };
 
 // Whether working out the point box of a composite's elements (the record's
@@ -219,6 +179,7 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
   constexpr int64_t kChunkRoom = kGrain * 160;
   const int64_t count = aCopy.Count();
   aAhead.Glyphs.resize(size_t(count));
+  aAhead.Places.resize(size_t(count));
   aAhead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
   for (auto& chunk : aAhead.Chunks) chunk = std::make_unique<TMemoryStream>();
   ParallelForPinned(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
@@ -230,7 +191,8 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
     if (aWrite) chunk.MutableBytes().reserve(qsizetype(kChunkRoom));
     const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
-      TRecordAhead& glyph = aAhead.Glyphs[size_t(g)];
+      TExportGlyph& glyph = aAhead.Glyphs[size_t(g)];
+      TRecordPlace& place = aAhead.Places[size_t(g)];
       TGlyphContainer& container = *aCopy.Items(int32_t(g));
       if (aMarkMetrics) {
         // The member that gives a composite its metrics, before any record
@@ -255,7 +217,7 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
         chunk.SetPosition(start);
         layer->SaveToStreamTTF(chunk, aInstructions);
       } catch (...) {
-        glyph.Error = std::current_exception();
+        place.Error = std::current_exception();
         chunk.SetSize(start);
         continue;
       }
@@ -266,13 +228,13 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
         chunk.SetSize(start);
         continue;
       }
-      glyph.Chunk = chunkIndex;
-      glyph.Start = start;
+      place.Chunk = chunkIndex;
+      place.Start = start;
+      place.Written = true;
       glyph.Size = record.Size;
       glyph.Facts = ReadGlyphFacts(record);
       glyph.LSB = glyph.Facts.xMin;
       glyph.Inked = true;
-      glyph.Written = true;
     }
   });
 }
@@ -313,13 +275,13 @@ std::vector<TCompositeTotals> CompositeTotals(const TRecordsAhead& aGlyphs) {
       if (state[size_t(g)] == kNew) {
         // Its members first, above it on the stack.
         state[size_t(g)] = kOpen;
-        WalkComponents(aGlyphs.Placed(g), [&](int32_t aMember) {
+        WalkComponents(aGlyphs.Record(size_t(g)), [&](int32_t aMember) {
           if (size_t(aMember) < count && state[size_t(aMember)] == kNew) stack.push_back(aMember);
         });
         continue;
       }
       TCompositeTotals sum;
-      WalkComponents(aGlyphs.Placed(g), [&](int32_t aMember) {
+      WalkComponents(aGlyphs.Record(size_t(g)), [&](int32_t aMember) {
         if (size_t(aMember) >= count || state[size_t(aMember)] != kDone) return;
         const TCompositeTotals& member = totals[size_t(aMember)];
         sum.Points = std::min(sum.Points + member.Points, kMost);
@@ -334,232 +296,29 @@ std::vector<TCompositeTotals> CompositeTotals(const TRecordsAhead& aGlyphs) {
   return totals;
 }
 
-// How the character map is laid out.
-struct TCmapLayout {
-  bool Symbol = false;
-  bool LastResort = false;
-  bool Legacy = false;
-};
-
-// The lowest and highest code points of the map; none for a font without
-// characters.
-struct TCodePointRange {
-  bool Any = false;
-  int64_t Lowest = 0, Highest = 0;
-};
-
-// Fills aCmap from the characters and the variation sequences, reading them
-// and their glyphs' indexes and code points alone.
-TCodePointRange BuildCharacterMap(const TCharacterList& aCharacters, const TUniVarSequences& aSequences,
-                                  int32_t aGlyphCount, const TCmapLayout& aLayout, TTableCmap& aCmap) {
-  aCmap.Clear();
-  TCodePointRange range;
-  if (aCharacters.Count() == 0) {
-    // A map without subtables is no valid map: one that maps nothing.
-    aCmap.AddNewPlatform(3, aLayout.Symbol ? 0 : 1);
-    return range;
-  }
-  int64_t highest = 0, lowest = std::numeric_limits<int64_t>::max();
-  for (const auto& c : aCharacters) {
-    highest = std::max(highest, c->Codepoint());
-    lowest = std::min(lowest, c->Codepoint());
-  }
-  if (aLayout.Symbol) {
-    if (aLayout.Legacy) aCmap.AddNewPlatform(1, 0);
-    aCmap.AddNewPlatform(3, 0);
-  } else if (aLayout.LastResort) {
-    aCmap.AddForLastResort();
-  } else {
-    if (aLayout.Legacy) aCmap.AddNewPlatform(1, 0);
-    aCmap.AddNewPlatform(3, 1);
-    aCmap.AddNewPlatform(0, 3);
-    if (highest > 0xFFFF) {
-      aCmap.AddNewPlatform(3, 10);
-      aCmap.AddNewPlatform(0, 4);
-    }
-  }
-  for (const auto& c : aCharacters)
-    aCmap.AddCharacterEx(uint16_t(c->Glyph()->GlyphIndex()), int32_t(c->Codepoint()), !aLayout.Symbol);
-  if (aSequences.Count() > 0)
-    if (TCmapEncodingSubTable* uvs = aCmap.AddNewPlatform(0, 5)) {
-      for (int32_t i = 0; i < aSequences.Count(); ++i) {
-        const TUniVarSequence& s = *aSequences.Get(i);
-        if (!s.Glyph || s.Glyph->GlyphIndex() < 0 || s.Glyph->GlyphIndex() >= aGlyphCount) continue;
-        // The base's own glyph makes a default sequence.
-        if (s.Glyph->CodePoints().Contains(s.Base))
-          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, -s.Base);
-        else
-          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, s.Glyph->GlyphIndex());
-      }
-    }
-  range.Any = true;
-  range.Lowest = lowest;
-  range.Highest = highest;
-  return range;
-}
-
-}  // namespace
-
-void TOpenTypeExporter::PrepareForSave() {
-  CheckAbort();
-  DoProgress(QStringLiteral("Prepare for save"), 10);
-  TFontContainer& copy = *fFontContainer;
-  const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
-  if (IsTrueType()) {
-    auto glyf = std::make_unique<TStreamTable>(TTag("glyf"));
-    fFontTables.Add(std::move(glyf));
-    auto loca = std::make_unique<TTableLoca>();
-    loca->NumGlyphs = uint16_t(copy.Count());
-    fFontTables.Add(std::move(loca));
-  } else if (isStatic) {
-    fFontTables.Add(std::make_unique<TTableCFF>(TTag("CFF ")));
-  } else {
-    // Written from the copy once its outlines are final (BuildGlyphData).
-    auto cff2 = std::make_unique<TTableCFF2>();
-    cff2->SetFontContainer(&copy);
-    cff2->SetDefaultMaster(fMasterDst);
-    fFontTables.Add(std::move(cff2));
-  }
-  fFontTables.Add(std::make_unique<TTableCmap>());
-  fFontTables.Add(std::make_unique<TTableCOLR>());
-  fFontTables.Add(std::make_unique<TTableCPAL>());
-  fFontTables.Add(std::make_unique<TSVGDocumentsTable>());
-  fFontTables.Add(std::make_unique<TTableHead>());
-  fFontTables.Add(std::make_unique<TTableHhea>());
-  fFontTables.Add(std::make_unique<TTableHmtx>());
-  fFontTables.Add(std::make_unique<TTableMaxp>());
-  fFontTables.Add(std::make_unique<TTableOS_2>());
-  fFontTables.Add(std::make_unique<TTablePost>());
-  if (copy.IncludesVertical()) {
-    fFontTables.Add(std::make_unique<TTableVhea>());
-    fFontTables.Add(std::make_unique<TTableVmtx>());
-    // A PostScript font keeps its vertical origins in VORG as it read them;
-    // a TrueType font's vmtx carries them.
-    if (!IsTrueType() && copy.SourceFacts().VertOriginDefault) {
-      auto vorg = std::make_unique<TTableVORG>();
-      vorg->DefaultVertOriginY = *copy.SourceFacts().VertOriginDefault;
-      fFontTables.Add(std::move(vorg));
-    }
-  }
-  if (!copy.GlobalMetrics().fDataDlng.isEmpty() || !copy.GlobalMetrics().fDataSlng.isEmpty())
-    fFontTables.Add(std::make_unique<TTableMeta>());
-  if (IsTrueType() && !copy.GaspRanges().IsEmpty())
-    fFontTables.Add(std::make_unique<TTableGasp>());
-  else if (!copy.GaspRanges().IsEmpty())
-    fWarnings << QStringLiteral("The gasp ranges were left out: a font of PostScript outlines is written without a "
-                                "\"gasp\" table.");
-
-  PrepareOutlines();
-
-  // Style flags of the default instance, from its style name unless the
-  // font it came from stated them, and the head flags.
-  TVarInstance& instance = copy.GetDefaultVarInstance();
-  instance.Selection = instance.ExportedSelection(copy.IsSymbol(), copy.IsVariable());
-  // Integer scaling (bit 3) goes with instructions, and stays where the
-  // font states it (a UFO's openTypeHeadFlags say so without instructions).
-  int32_t flags = copy.GlobalMetrics().fFlags | 0x3;
-  if (IncludesInstructions() && !copy.HintingTables().IsEmpty()) flags |= 1 << 3;
-  copy.GlobalMetrics().fFlags = flags;
-}
-
-void TOpenTypeExporter::BuildOutlineTables() {
-  TFontContainer& copy = *fFontContainer;
-  BuildColorPalettes(copy, *fFontTables.TableAs<TTableCPAL>("CPAL"));
-  // The character map reads the characters, their glyphs' indexes and code
-  // points and the variation sequences, which the glyph data leave as they
-  // are, and writes its own table alone: it is built beside them.
-  TTableCmap& cmap = *fFontTables.TableAs<TTableCmap>("cmap");
-  const TCmapLayout layout{copy.IsSymbol(), copy.GlobalMetrics().LastResort(), !fOptions.ExcludeLegacyFontData};
-  const TCharacterList& characters = copy.Characters();
-  const TUniVarSequences& sequences = copy.UniVarSequences();
-  const int32_t glyphCount = copy.Count();
-  TCodePointRange range;
-  // Its bytes are written there too, where the file's assembly read the
-  // map's entries in the other core's cache; a map that fails to write is
-  // left to fail in the assembly, in turn.
-  TMemoryStream cmapBytes;
-  bool cmapWritten = false;
-  TAlongside characterMap([&] {
-    range = BuildCharacterMap(characters, sequences, glyphCount, layout, cmap);
-    try {
-      cmap.SaveToStream(cmapBytes);
-      cmapWritten = true;
-    } catch (...) {
-      // The assembly writes the map again and raises its error then.
-    }
-  });
-  BuildGlyphData();
-  CheckAbort();
-  characterMap.Wait();
-  if (cmapWritten) {
-    auto written = std::make_unique<TStreamTable>(TTag("cmap"));
-    written->Stream().SetBytes(cmapBytes.Bytes());
-    fFontTables.DeleteTableByName(TTag("cmap"));
-    fFontTables.Add(std::move(written));
-  }
-  if (range.Any) {
-    fCalculatedProperties.FirstCharacter = int32_t(range.Lowest);
-    fCalculatedProperties.LastCharacter = int32_t(range.Highest);
-    TGlyphContainer* space = nullptr;
-    fCalculatedProperties.BreakChar = copy.GlyphByCodepoint(0x20, space) ? 0x20 : int32_t(range.Lowest);
-  }
-  if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp"))
-    for (int32_t i = 0; i < copy.GaspRanges().Count(); ++i)
-      gasp->AddRange(copy.GaspRanges().Get(i)->RangeMaxPPEM & 0xFFFF,
-                     copy.GaspRanges().Get(i)->RangeGaspBehavior & 0xFFFF);
-  BuildMetricsTables();
-  DoProgressStep(20);
-}
-
-void TOpenTypeExporter::BuildGlyphData() {
-  TFontContainer& copy = *fFontContainer;
-  TTableHmtx& hmtx = *fFontTables.TableAs<TTableHmtx>("hmtx");
-  TTablePost& post = *fFontTables.TableAs<TTablePost>("post");
-  // A static PostScript font names its glyphs in its charset alone.
-  const bool names = (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
-                      fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction) &&
-                     (IsTrueType() || fOptions.ExportVar == TExportVar::evVariable);
-  const bool instructions = IncludesInstructions();
-  if (const QString warning = BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TTableCOLR>("COLR"),
-                                               fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
-      !warning.isEmpty())
-    fWarnings << warning;
-  TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
-  TTableVORG* vorg = fFontTables.TableAs<TTableVORG>("VORG");
-  bool firstVertical = true;
-  fCalculatedProperties.Init();
-  TBoundingBoxInfo& box = fCalculatedProperties.BoundingBoxInfo;
-  bool anyBox = false;
-  int64_t widths = 0;
-  int32_t widthCount = 0;
-  // The outlines stay as they are while the records are written, so a
-  // member's box is worked out once for all the composites that place it.
-  const TMemberBoxScope memberBoxes;
-  // Most records are written ahead on several threads, with their advance,
-  // side bearing and facts; this loop writes the rest, in glyph order, into
-  // a buffer of its own. With overlap flags asked for, a record asks its
-  // layer's issues, which this loop works out one glyph after another.
-  TRecordsAhead ahead;
-  WriteRecordsAhead(copy, fMasterDst, IsTrueType(), IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions,
-                    ahead);
-  TMemoryStream& own = ahead.Own;
-  const QHash<QString, TKeptSideBearing>& keptSideBearings = copy.SourceFacts().SideBearings;
-  QStringList outOfRange;
-  for (int32_t g = 0; g < copy.Count(); ++g) {
-    TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
+// The records the glyph pass left to the loop, in glyph order into the
+// pass's own buffer, and every glyph's side bearing: a TrueType record's
+// xMin, a PostScript outline's extremes, else the metrics' own. A record's
+// error written ahead is raised at its glyph's turn.
+void WriteRemainingRecords(TFontContainer& aCopy, bool aTrueType, bool aInstructions, TRecordsAhead& aAhead) {
+  TMemoryStream& own = aAhead.Own;
+  const QHash<QString, TKeptSideBearing>& keptSideBearings = aCopy.SourceFacts().SideBearings;
+  for (int32_t g = 0; g < aCopy.Count(); ++g) {
+    TExportGlyph& glyph = aAhead.Glyphs[size_t(g)];
+    TRecordPlace& place = aAhead.Places[size_t(g)];
     TGlyphLayerMaster* layer = glyph.Layer;
-    if (layer && !glyph.Written) {
-      if (IsTrueType()) {
-        if (glyph.Error) std::rethrow_exception(glyph.Error);
+    if (layer && !place.Written) {
+      if (aTrueType) {
+        if (place.Error) std::rethrow_exception(place.Error);
         const int64_t start = own.Size();
         own.SetPosition(start);
-        layer->SaveToStreamTTF(own, instructions);
-        glyph.Chunk = -1;
-        glyph.Start = start;
+        layer->SaveToStreamTTF(own, aInstructions);
+        place.Chunk = -1;
+        place.Start = start;
         glyph.Size = own.Size() - start;
         // A written record holds its own xMin; the metrics measure the
         // outline only for a glyph without one.
-        const TRecordView record = ahead.Record(glyph);
+        const TRecordView record = aAhead.Record(size_t(g));
         if (record.Size >= 10) {
           glyph.Facts = ReadGlyphFacts(record);
           glyph.LSB = glyph.Facts.xMin;
@@ -587,123 +346,65 @@ void TOpenTypeExporter::BuildGlyphData() {
     }
     // The opened font's own side bearing, while the record keeps the xMin it
     // stood beside.
-    if (IsTrueType() && glyph.Inked && !keptSideBearings.isEmpty()) {
-      const auto kept = keptSideBearings.constFind(copy.Items(g)->Name());
+    if (aTrueType && glyph.Inked && !keptSideBearings.isEmpty()) {
+      const auto kept = keptSideBearings.constFind(aCopy.Items(g)->Name());
       if (kept != keptSideBearings.constEnd() && kept->XMin == glyph.Facts.xMin) glyph.LSB = kept->LSB;
     }
+  }
+  aAhead.PlaceRecords();
+}
+
+// The properties the header tables take from the glyphs as they are
+// written (aVertical: with vmtx); answers the glyphs whose metrics pass
+// what the metrics tables hold.
+QStringList CalculateProperties(TFontContainer& aCopy, const TRecordsAhead& aAhead, bool aVertical,
+                                TCalculatedProperties& aProperties) {
+  TCalculatedProperties& p = aProperties;
+  TBoundingBoxInfo& box = p.BoundingBoxInfo;
+  bool anyBox = false;
+  bool firstVertical = true;
+  bool firstSideBearing = true;
+  int64_t widths = 0;
+  int32_t widthCount = 0;
+  QStringList outOfRange;
+  const std::vector<TCompositeTotals> composite = CompositeTotals(aAhead);
+  for (size_t g = 0; g < aAhead.Glyphs.size(); ++g) {
+    const TExportGlyph& glyph = aAhead.Glyphs[g];
+    const TExportGlyphFacts& f = glyph.Facts;
     const int32_t advance = glyph.Advance;
-    if (glyph.LSB != std::clamp(glyph.LSB, -32768, 32767) || advance != std::clamp(advance, 0, 65535))
-      outOfRange << copy.Items(g)->Name();
-    hmtx.AddHorizontalMetrics(int16_t(std::clamp(glyph.LSB, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
-    if (vmtx) {
+    bool cut = glyph.LSB != std::clamp(glyph.LSB, -32768, 32767) || advance != std::clamp(advance, 0, 65535);
+    if (aVertical) {
       // Every glyph counts in the vertical extremes, with or without outlines.
       // The side bearings are measured from the vertical origin to the box
       // the glyph is written with, as a reader measures them.
-      const int32_t height = layer ? layer->Metrics().IntValueAH() : 0;
-      const int32_t vertOrigin = layer ? layer->Metrics().PosTSB() : 0;
-      const bool boxed = glyph.Inked;
-      const int32_t tsb = boxed ? vertOrigin - glyph.Facts.yMax : vertOrigin;
-      const int32_t bsb = boxed ? height - vertOrigin + glyph.Facts.yMin : height - vertOrigin;
-      const int32_t extent = boxed ? tsb + glyph.Facts.yMax - glyph.Facts.yMin : tsb;
-      if (vorg) vorg->AddOrigin(uint16_t(g), int16_t(std::clamp(layer ? vertOrigin : int32_t(vorg->DefaultVertOriginY), -32768, 32767)));
-      if ((tsb != std::clamp(tsb, -32768, 32767) || height != std::clamp(height, 0, 65535)) &&
-          (outOfRange.isEmpty() || outOfRange.last() != copy.Items(g)->Name()))
-        outOfRange << copy.Items(g)->Name();
-      vmtx->AddVerticalMetrics(int16_t(std::clamp(tsb, -32768, 32767)), uint16_t(std::clamp(height, 0, 65535)));
-      TCalculatedProperties& p = fCalculatedProperties;
+      const int32_t height = glyph.Layer ? glyph.Layer->Metrics().IntValueAH() : 0;
+      const int32_t vertOrigin = glyph.Layer ? glyph.Layer->Metrics().PosTSB() : 0;
+      const int32_t tsb = TopSideBearing(glyph);
+      const int32_t bsb = glyph.Inked ? height - vertOrigin + f.yMin : height - vertOrigin;
+      const int32_t extent = glyph.Inked ? tsb + f.yMax - f.yMin : tsb;
+      cut = cut || tsb != std::clamp(tsb, -32768, 32767) || height != std::clamp(height, 0, 65535);
       if (firstVertical || height > p.AdvanceHeightMax) p.AdvanceHeightMax = height;
       if (firstVertical || tsb < p.MinTopSideBearing) p.MinTopSideBearing = tsb;
       if (firstVertical || bsb < p.MinBottomSideBearing) p.MinBottomSideBearing = bsb;
       if (firstVertical || extent > p.MaxYExtent) p.MaxYExtent = extent;
       firstVertical = false;
     }
+    if (cut) outOfRange << aCopy.Items(int32_t(g))->Name();
     if (advance > 0) {
       widths += advance;
       ++widthCount;
     }
-    if (advance > fCalculatedProperties.AdvanceWidthMax) {
-      fCalculatedProperties.AdvanceWidthMax = advance;
-      fCalculatedProperties.AdvanceWidthMaxIndex = g;
+    if (advance > p.AdvanceWidthMax) {
+      p.AdvanceWidthMax = advance;
+      p.AdvanceWidthMaxIndex = int32_t(g);
     }
-    if (names) post.AddPostScriptName(copy.Items(g)->Name());
-  }
-  fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
-  if (!outOfRange.isEmpty()) {
-    constexpr qsizetype kNamed = 20;
-    QString list = outOfRange.mid(0, kNamed).join(QStringLiteral(", "));
-    if (outOfRange.size() > kNamed) list += QStringLiteral(" and %1 more").arg(outOfRange.size() - kNamed);
-    fWarnings << QStringLiteral("The metrics of these glyphs pass what the metrics tables hold and are cut to fit: "
-                                "%1.")
-                     .arg(list);
-  }
-
-  // The records one after another where they belong, in one buffer of the
-  // table's final size: short offsets need even lengths, so each odd record
-  // gets a zero byte while the table stays within their range; past it
-  // nothing is padded.
-  if (IsTrueType()) {
-    int64_t padded = 0;
-    for (const TRecordAhead& glyph : ahead.Glyphs) padded += glyph.Size + (glyph.Size & 1);
-    const bool pad = padded < 0x20000;
-    TStreamTable& glyf = *fFontTables.TableAs<TStreamTable>("glyf");
-    TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
-    TMemoryStream& out = glyf.Stream();
-    const int64_t base = out.Size();
-    int64_t total = 0;
-    for (const TRecordAhead& glyph : ahead.Glyphs) total += glyph.Size + (pad ? (glyph.Size & 1) : 0);
-    QByteArray& bytes = out.MutableBytes();
-    bytes.resize(qsizetype(base + total));
-    uint8_t* const to = reinterpret_cast<uint8_t*>(bytes.data());
-    // Neighbouring records of one chunk lie side by side in both places: one
-    // copy for each run of them.
-    const uint8_t* runFrom = nullptr;
-    int64_t runTo = base, runSize = 0;
-    int64_t at = base;
-    ahead.Offsets.reserve(ahead.Glyphs.size() + 1);
-    for (const TRecordAhead& glyph : ahead.Glyphs) {
-      ahead.Offsets.push_back(uint32_t(at));
-      loca.AddOffset(uint32_t(at));
-      if (glyph.Size > 0) {
-        const uint8_t* from = ahead.Record(glyph).Data;
-        if (runFrom && from == runFrom + runSize && at == runTo + runSize) {
-          runSize += glyph.Size;
-        } else {
-          if (runSize > 0) std::memcpy(to + runTo, runFrom, size_t(runSize));
-          runFrom = from;
-          runTo = at;
-          runSize = glyph.Size;
-        }
-        at += glyph.Size;
-      }
-      if (pad && (glyph.Size & 1)) to[at++] = 0;
-    }
-    if (runSize > 0) std::memcpy(to + runTo, runFrom, size_t(runSize));
-    loca.AddOffset(uint32_t(at));
-    // Every record now lies in the table; the buffers they were written in
-    // would only double them from here on.
-    ahead.Chunks.clear();
-    ahead.Own.Clear();
-    out.SetPosition(out.Size());
-    static const char zero = 0;
-    if (out.Size() == 0) out.WriteBuffer(&zero, 1);
-    ahead.Table = out.Memory();
-  }
-
-  const std::vector<TCompositeTotals> composite = CompositeTotals(ahead);
-  bool firstSideBearing = true;
-  for (size_t g = 0; g < ahead.Glyphs.size(); ++g) {
-    const TRecordAhead& glyph = ahead.Glyphs[g];
     if (!glyph.Inked) continue;
-    const TExportGlyphFacts& f = glyph.Facts;
-    const int32_t advance = std::clamp(glyph.Advance, 0, 65535);
     const int32_t lsb = glyph.LSB;
-    const int32_t rsb = advance - f.xMax;
+    const int32_t rsb = std::clamp(advance, 0, 65535) - f.xMax;
     const int32_t extent = f.xMax;
-    if (firstSideBearing || lsb < fCalculatedProperties.MinLeftSideBearing)
-      fCalculatedProperties.MinLeftSideBearing = lsb;
-    if (firstSideBearing || rsb < fCalculatedProperties.MinRightSideBearing)
-      fCalculatedProperties.MinRightSideBearing = rsb;
-    if (firstSideBearing || extent > fCalculatedProperties.MaxXExtent) fCalculatedProperties.MaxXExtent = extent;
+    if (firstSideBearing || lsb < p.MinLeftSideBearing) p.MinLeftSideBearing = lsb;
+    if (firstSideBearing || rsb < p.MinRightSideBearing) p.MinRightSideBearing = rsb;
+    if (firstSideBearing || extent > p.MaxXExtent) p.MaxXExtent = extent;
     firstSideBearing = false;
     if (!anyBox) {
       box.BoundingBox = TDoubleRect{double(f.xMin), double(f.yMin), double(f.xMax), double(f.yMax)};
@@ -714,110 +415,171 @@ void TOpenTypeExporter::BuildGlyphData() {
       box.BoundingBox.Right = std::max(box.BoundingBox.Right, double(f.xMax));
       box.BoundingBox.Bottom = std::max(box.BoundingBox.Bottom, double(f.yMax));
     }
-    fCalculatedProperties.MaxSizeOfInstructions = std::max(fCalculatedProperties.MaxSizeOfInstructions, f.Instructions);
+    p.MaxSizeOfInstructions = std::max(p.MaxSizeOfInstructions, f.Instructions);
     if (f.Contours >= 0) {
-      fCalculatedProperties.MaxPoints = std::max(fCalculatedProperties.MaxPoints, f.Points);
-      fCalculatedProperties.MaxContours = std::max(fCalculatedProperties.MaxContours, f.Contours);
+      p.MaxPoints = std::max(p.MaxPoints, f.Points);
+      p.MaxContours = std::max(p.MaxContours, f.Contours);
       continue;
     }
     // Composites: points, contours and depth over the whole tree, as far as
     // the maximum profile's fields reach.
     const TCompositeTotals& totals = composite[g];
     constexpr int64_t kField = 0xFFFF;
-    fCalculatedProperties.MaxCompositePoints =
-        std::max(fCalculatedProperties.MaxCompositePoints, int32_t(std::min(totals.Points, kField)));
-    fCalculatedProperties.MaxCompositeContours =
-        std::max(fCalculatedProperties.MaxCompositeContours, int32_t(std::min(totals.Contours, kField)));
-    fCalculatedProperties.MaxComponentDepth =
-        std::max(fCalculatedProperties.MaxComponentDepth, int32_t(std::min<int64_t>(totals.Depth, kField)));
-    fCalculatedProperties.MaxComponentElements = std::max(fCalculatedProperties.MaxComponentElements, f.ComponentCount);
+    p.MaxCompositePoints = std::max(p.MaxCompositePoints, int32_t(std::min(totals.Points, kField)));
+    p.MaxCompositeContours = std::max(p.MaxCompositeContours, int32_t(std::min(totals.Contours, kField)));
+    p.MaxComponentDepth = std::max(p.MaxComponentDepth, int32_t(std::min<int64_t>(totals.Depth, kField)));
+    p.MaxComponentElements = std::max(p.MaxComponentElements, f.ComponentCount);
   }
-  // The records' facts are all read: the charstrings below need none of them.
-  ahead = TRecordsAhead();
-  if (TTableCFF2* cff2 = fFontTables.TableAs<TTableCFF2>("CFF2")) {
-    // Written now: the sfnt is put together while the copy's bracket closes.
-    cff2->Build(&fWarnings);
-    return;
-  }
-  if (!IsTrueType()) {
-    // PostScript outlines: the extremes from the master's outlines.
-    TTableCFF& cff = *fFontTables.TableAs<TTableCFF>("CFF ");
-    cff.SetUnitsPerEm(copy.GlobalMetrics().fUnitsPerEm);
-    TTrueTypeToCFFConverter converter(copy, *fMasterDst, fCalculatedProperties, cff);
-    converter.Convert();
-    fWarnings << converter.Warnings();
-    return;
-  }
+  p.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
+  return outOfRange;
 }
 
-void TOpenTypeExporter::BuildMetricsTables() {
-  TFontContainer& copy = *fFontContainer;
-  TGlobalMetrics& global = copy.GlobalMetrics();
-  TVarInstance& instance = copy.GetDefaultVarInstance();
-  TVariationMetrics& metrics = fMasterDst->Metrics();
-  TMetricsExtended& extended = fMasterDst->MetricsEx();
-  fVersion = IsTrueType() ? 0x00010000u : 0x4F54544Fu;
-  TTableHead& head = *fFontTables.TableAs<TTableHead>("head");
-  head.MetricsExport(global, instance, fCalculatedProperties);
-  if (IsTrueType()) {
-    TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
-    loca.UpdateIndexToLocFormat();
-    head.IndexToLocFormat = loca.indexToLocFormat;
-  }
-  TTableHmtx& hmtx = *fFontTables.TableAs<TTableHmtx>("hmtx");
-  hmtx.InitializeNumGlyphs(uint16_t(copy.Count()));
-  hmtx.UpdateNumberOfHMetrics();
-  fFontTables.TableAs<TTableHhea>("hhea")->MetricsExport(metrics, extended, fCalculatedProperties,
-                                                           hmtx.numberOfHMetrics());
-  fFontTables.TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, copy.Count(), !IsTrueType(),
-                                                        IncludesInstructions());
-  fFontTables.TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics, instance, fCalculatedProperties,
-                                                        copy.IsSymbol());
-  fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance,
-                                                      FixedPitchOf(copy.SourceFacts(), instance.Panose));
-  if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
-  if (TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx")) {
-    vmtx->InitializeNumGlyphs(uint16_t(copy.Count()));
-    vmtx->UpdateNumberOfVMetrics();
-    TTableVhea& vhea = *fFontTables.TableAs<TTableVhea>("vhea");
-    vhea.MetricsExport(metrics, fCalculatedProperties);
-    vhea.NumOfLongVerMetrics = vmtx->NumOfLongVerMetrics();
-  }
-  if (TTableMeta* meta = fFontTables.TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
-}
+// The progress after each row of the layout and variation steps.
+constexpr int32_t kLayoutProgress[] = {25, 35, 45};
+constexpr int32_t kVariationProgress[] = {54, 58, 62, 63, 63};
 
-namespace {
-
-// What a GDEF says of a font beyond its lookups: glyph classes the font or
-// the user chose (automatic classes do not count), attachment points,
-// ligature carets, mark attachment classes or mark glyph sets. Shapers read the classes and
-// editors the carets even when the font has no GSUB or GPOS.
-bool StatesGDEFData(TFontContainer& aFont) {
-  TOpenTypeFeatureSet& features = aFont.FeatureSet();
-  if (features.AttachClasses().Count() > 0 || features.FilterClasses().Count() > 0) return true;
-  for (TGlyphContainer* glyph : aFont)
-    if (glyph->OTType() != TGlyphOpenTypeType::gotAuto || !glyph->AttachPoints().empty()) return true;
-  return !SaveLigCaretList(features).isEmpty();
-}
-
-// A GDEF header with at least one subtable offset that is not 0.
-bool PointsAtSomething(TMemoryStream& aGDEF) {
-  const QByteArray bytes = aGDEF.Bytes();
-  if (bytes.size() < 12) return false;
-  const int minor = (uint8_t(bytes[2]) << 8) | uint8_t(bytes[3]);
-  const int header = minor >= 3 ? 18 : minor == 2 ? 14 : 12;
-  for (int i = 4; i < header && i < bytes.size(); ++i)
-    if (bytes[i] != 0) return true;
-  return false;
+template <size_t N>
+int32_t ProgressAt(const int32_t (&aSteps)[N], size_t aRow) {
+  return aSteps[std::min(aRow, N - 1)];
 }
 
 }  // namespace
+
+TTableExport TOpenTypeExporter::TableExport() { return TableExport(fFontTables, fWarnings); }
+
+TTableExport TOpenTypeExporter::TableExport(TFontTables& aTables, QStringList& aWarnings) {
+  TTableExport tables(*fFontContainer, *fMasterDst, aTables, fCalculatedProperties, aWarnings);
+  tables.TrueType = IsTrueType();
+  tables.Variable = fOptions.ExportVar == TExportVar::evVariable;
+  tables.Instructions = IncludesInstructions();
+  // A static PostScript font names its glyphs in its charset alone.
+  tables.GlyphNames = (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
+                       fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction) &&
+                      (tables.TrueType || tables.Variable);
+  tables.Legacy = !fOptions.ExcludeLegacyFontData;
+  tables.Signature = !fOptions.ExcludeDSIG;
+  tables.ColorFormat = fOptions.ColorFormat;
+  return tables;
+}
+
+void TOpenTypeExporter::PrepareForSave() {
+  CheckAbort();
+  DoProgress(QStringLiteral("Prepare for save"), 10);
+  TFontContainer& copy = *fFontContainer;
+  TTableExport tables = TableExport();
+  CreateExportTables(tables);
+
+  PrepareOutlines();
+
+  // Style flags of the default instance, from its style name unless the
+  // font it came from stated them, and the head flags.
+  TVarInstance& instance = copy.GetDefaultVarInstance();
+  instance.Selection = instance.ExportedSelection(copy.IsSymbol(), copy.IsVariable());
+  // Integer scaling (bit 3) goes with instructions, and stays where the
+  // font states it (a UFO's openTypeHeadFlags say so without instructions).
+  int32_t flags = copy.GlobalMetrics().fFlags | 0x3;
+  if (IncludesInstructions() && !copy.HintingTables().IsEmpty()) flags |= 1 << 3;
+  copy.GlobalMetrics().fFlags = flags;
+}
+
+void TOpenTypeExporter::BuildOutlineTables() {
+  TFontContainer& copy = *fFontContainer;
+  TTableExport tables = TableExport();
+  BuildExportStep(TExportStep::Palettes, tables);
+  // The character map reads the characters, their glyphs' indexes and code
+  // points and the variation sequences, which the colour and the glyph data
+  // leave as they are, and writes its own table alone: it is built beside
+  // them. Its bytes are written there too, where the file's assembly read
+  // the map's entries in the other core's cache; a table that fails to
+  // write is left to fail in the assembly, in turn.
+  QStringList sideWarnings;
+  TTableExport side = TableExport(fFontTables, sideWarnings);
+  std::vector<std::pair<const TTableRow*, QByteArray>> written;
+  TAlongside characterMap([&] {
+    BuildExportStep(TExportStep::CharacterMap, side, [&](const TTableRow& aRow) {
+      try {
+        TMemoryStream bytes;
+        side.Tables.TableByName(TTag(aRow.Tag))->SaveToStream(bytes);
+        written.emplace_back(&aRow, bytes.Bytes());
+      } catch (...) {
+        // The assembly writes the table again and raises its error then.
+      }
+    });
+  });
+  BuildGlyphData();
+  CheckAbort();
+  characterMap.Wait();
+  fWarnings << sideWarnings;
+  for (const auto& [row, bytes] : written) {
+    auto table = std::make_unique<TStreamTable>(TTag(row->Tag));
+    table->Stream().SetBytes(bytes);
+    fFontTables.DeleteTableByName(TTag(row->Tag));
+    fFontTables.Add(std::move(table));
+  }
+  if (const TCodePointRange& range = side.Characters; range.Any) {
+    fCalculatedProperties.FirstCharacter = int32_t(range.Lowest);
+    fCalculatedProperties.LastCharacter = int32_t(range.Highest);
+    TGlyphContainer* space = nullptr;
+    fCalculatedProperties.BreakChar = copy.GlyphByCodepoint(0x20, space) ? 0x20 : int32_t(range.Lowest);
+  }
+  BuildExportStep(TExportStep::GaspRanges, tables);
+  BuildMetricsTables();
+  DoProgressStep(20);
+}
+
+void TOpenTypeExporter::BuildGlyphData() {
+  TFontContainer& copy = *fFontContainer;
+  TTableExport tables = TableExport();
+  BuildExportStep(TExportStep::Colour, tables);
+  fCalculatedProperties.Init();
+  // The outlines stay as they are while the records are written, so a
+  // member's box is worked out once for all the composites that place it.
+  const TMemberBoxScope memberBoxes;
+  // Most records are written ahead on several threads, with their advance,
+  // side bearing and facts; a loop writes the rest, in glyph order, into a
+  // buffer of its own. With overlap flags asked for, a record asks its
+  // layer's issues, which the loop works out one glyph after another.
+  TRecordsAhead ahead;
+  WriteRecordsAhead(copy, fMasterDst, IsTrueType(), IsTrueType() && !AppSettings().FontExportCalcOverlap,
+                    tables.Instructions, ahead);
+  WriteRemainingRecords(copy, IsTrueType(), tables.Instructions, ahead);
+  const QStringList outOfRange =
+      CalculateProperties(copy, ahead, fFontTables.TableByName(TTag("vmtx")) != nullptr, fCalculatedProperties);
+  if (!outOfRange.isEmpty()) {
+    constexpr qsizetype kNamed = 20;
+    QString list = outOfRange.mid(0, kNamed).join(QStringLiteral(", "));
+    if (outOfRange.size() > kNamed) list += QStringLiteral(" and %1 more").arg(outOfRange.size() - kNamed);
+    fWarnings << QStringLiteral("The metrics of these glyphs pass what the metrics tables hold and are cut to fit: "
+                                "%1.")
+                     .arg(list);
+  }
+  tables.Glyphs = &ahead.Glyphs;
+  BuildExportStep(TExportStep::GlyphData, tables);
+  // Every record lies in glyf now, and the records' facts are all read:
+  // the buffers they were written in would only double them, and the
+  // charstrings below need none of them.
+  tables.Glyphs = nullptr;
+  ahead = TRecordsAhead();
+  tables.ConvertToCFF = [this, &copy](TTableCFF& aCFF) {
+    TTrueTypeToCFFConverter converter(copy, *fMasterDst, fCalculatedProperties, aCFF);
+    converter.Convert();
+    fWarnings << converter.Warnings();
+  };
+  BuildExportStep(TExportStep::Outlines, tables);
+}
+
+void TOpenTypeExporter::BuildMetricsTables() {
+  fVersion = IsTrueType() ? 0x00010000u : 0x4F54544Fu;
+  TTableExport tables = TableExport();
+  BuildExportStep(TExportStep::Metrics, tables);
+}
 
 // The layout tables as written on the side thread, added to the font's tables
 // on the main thread once it is joined.
 struct TOpenTypeExporter::TLayoutTables {
   std::unique_ptr<TOpenTypeFeatureSplitter> Splitter;
-  std::unique_ptr<TTableOTBase> GSUB, GPOS, GDEF;
+  TFontTables Tables;
+  QStringList Warnings;
 };
 
 void TOpenTypeExporter::AddHintingTables() {
@@ -837,24 +599,10 @@ void TOpenTypeExporter::WriteLayoutTables(TLayoutTables& aLayout) {
   TOpenTypeFeatureSplitter& splitter = *aLayout.Splitter;
   splitter.Split();
   CheckAbort();
-  const bool gsubScripts = splitter.GSUBSet()->Scripts().Count() > 0;
-  const bool gposScripts = splitter.GPOSSet()->Scripts().Count() > 0;
-  if (gsubScripts) {
-    aLayout.GSUB = std::make_unique<TTableGSUB>(TTag("GSUB"));
-    splitter.GSUBSet()->SaveToFontStream(aLayout.GSUB->Data());
-  }
-  CheckAbort();
-  if (gposScripts) {
-    aLayout.GPOS = std::make_unique<TTableGPOS>(TTag("GPOS"));
-    splitter.GPOSSet()->SaveToFontStream(aLayout.GPOS->Data());
-  }
-  CheckAbort();
-  if (gsubScripts || gposScripts || StatesGDEFData(*fFontContainer)) {
-    aLayout.GDEF = std::make_unique<TTableGDEF>(TTag("GDEF"));
-    features.SaveToFontGDEFStream(aLayout.GDEF->Data());
-    // Without layout tables, a GDEF that points at nothing is not written.
-    if (!gsubScripts && !gposScripts && !PointsAtSomething(aLayout.GDEF->Data())) aLayout.GDEF.reset();
-  }
+  TTableExport layout = TableExport(aLayout.Tables, aLayout.Warnings);
+  layout.GSUBPart = splitter.GSUBSet();
+  layout.GPOSPart = splitter.GPOSSet();
+  BuildExportStep(TExportStep::Layout, layout, [this](const TTableRow&) { CheckAbort(); });
 }
 
 void TOpenTypeExporter::BuildTables() {
@@ -867,13 +615,14 @@ void TOpenTypeExporter::BuildTables() {
   // name table first), while the main thread builds the outline tables.
   // The errors come as they did one after another: the outline tables',
   // then the name table's, then the layout tables'.
-  std::unique_ptr<TTableName> name;
+  TFontTables named;
   std::exception_ptr nameError;
   try {
-    name = MakeNameTable();
+    TTableExport names = TableExport(named, fWarnings);
+    BuildExportStep(TExportStep::Names, names);
     CheckAbort();
     TOpenTypeFeatureSet& features = copy.FeatureSet();
-    features.FeatureParams().AddToName(name->NameList, features.Features());
+    features.FeatureParams().AddToName(named.TableAs<TTableName>("name")->NameList, features.Features());
   } catch (...) {
     nameError = std::current_exception();
   }
@@ -896,19 +645,21 @@ void TOpenTypeExporter::BuildTables() {
   DoProgressStep(21);
   AddHintingTables();
   if (nameError) std::rethrow_exception(nameError);
-  fFontTables.Add(std::move(name));
+  while (named.Count() > 0) fFontTables.Add(named.Extract(0));
   DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
   side->Wait();
   DoProgressStep(23);
+  fWarnings << layout.Warnings;
+  size_t written = 0;
+  for (const TTableRow& row : TableRows()) {
+    if (row.Export != TExportStep::Layout) continue;
+    if (std::unique_ptr<TFontTable> table = layout.Tables.ExtractTableByName(TTag(row.Tag)))
+      fFontTables.Add(std::move(table));
+    DoProgressStep(ProgressAt(kLayoutProgress, written++));
+  }
   TOpenTypeFeatureSplitter& splitter = *layout.Splitter;
-  const bool gsubScripts = layout.GSUB != nullptr;
-  const bool gposScripts = layout.GPOS != nullptr;
-  if (gsubScripts) fFontTables.Add(std::move(layout.GSUB));
-  DoProgressStep(25);
-  if (gposScripts) fFontTables.Add(std::move(layout.GPOS));
-  DoProgressStep(35);
-  if (layout.GDEF) fFontTables.Add(std::move(layout.GDEF));
-  DoProgressStep(45);
+  const bool gsubScripts = splitter.GSUBSet()->Scripts().Count() > 0;
+  const bool gposScripts = splitter.GPOSSet()->Scripts().Count() > 0;
   fFeatureTags.clear();
   for (TOpenTypeFeatureSet* part : {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()),
                                     static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
@@ -943,116 +694,28 @@ void TOpenTypeExporter::BuildVariationTables() {
   TFontContainer& copy = *fFontContainer;
   const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
   if (isStatic) copy.RemoveVar();
-  TNameList& names = fFontTables.TableAs<TTableName>("name")->NameList;
-  if (copy.VariationAxes().Count() > 0) {
-    copy.VariationAxes().AddToName(names);
-    copy.StyleAttributes().AddToName(names);
-    AddVariationTable(fFontTables, copy, "STAT");
-  }
+  TTableExport tables = TableExport();
+  BuildExportStep(TExportStep::Style, tables);
   if (!isStatic && copy.IsVariable()) {
-    copy.VarInstances().AddToName(names);
+    copy.VarInstances().AddToName(fFontTables.TableAs<TTableName>("name")->NameList);
     copy.VariationAxes().Optimize();
     DoProgress(activity + QStringLiteral("."), 50);
-    if (copy.VariationAxes().HasAxisValueMaps()) AddVariationTable(fFontTables, copy, "avar");
-    DoProgress(activity + QStringLiteral(".."), 54);
-    AddVariationTable(fFontTables, copy, "fvar");
-    DoProgress(activity + QStringLiteral("..."), 58);
-    if (IsTrueType()) {
-      // Written here, not by its row: it names the glyphs left without variations.
-      auto gvar = std::make_unique<TStreamTable>(TTag("gvar"));
-      TTableGvar::Write(copy, gvar->Stream(), &fWarnings);
-      fFontTables.Add(std::move(gvar));
-    }
-    DoProgress(activity + QStringLiteral("...."), 62);
-    // TrueType fonts too: shapers take advances from HVAR where it exists,
-    // and the source's may differ from its phantom points.
-    AddVariationTable(fFontTables, copy, "HVAR");
-    copy.FontMasters().NormalizeCaret();
-    DoProgress(activity + QStringLiteral("....."), 63);
-    if (TTableMVAR::HasVariableMetrics(copy)) AddVariationTable(fFontTables, copy, "MVAR");
-    DoProgress(activity + QStringLiteral("......"), 63);
+    size_t written = 0;
+    BuildExportStep(TExportStep::Variations, tables, [&](const TTableRow&) {
+      DoProgress(activity + QString(int(written) + 2, QLatin1Char('.')), ProgressAt(kVariationProgress, written));
+      ++written;
+    });
   }
   DoProgressStep(65);
 }
 
 void TOpenTypeExporter::FinishLayoutTables() {
-  bool layout = false;
-  for (const char* tag : {"GPOS", "GSUB"}) {
-    TFontTable* table = fFontTables.TableByName(tag);
-    if (!table) continue;
-    if (table->IsEmpty())
-      fFontTables.DeleteTableByName(tag);
-    else
-      layout = true;
-  }
-  if (!fOptions.ExcludeLegacyFontData && !fOptions.ExcludeDSIG && layout) {
-    // An empty signature block: version 1, no signatures, no flags.
-    auto dsig = std::make_unique<TStreamTable>(TTag("DSIG"));
-    const char bytes[8] = {0, 0, 0, 1, 0, 0, 0, 0};
-    dsig->Stream().WriteBuffer(bytes, 8);
-    fFontTables.Add(std::move(dsig));
-  }
-}
-
-std::unique_ptr<TTableName> TOpenTypeExporter::MakeNameTable() const {
-  TFontContainer& copy = *fFontContainer;
-  auto name = std::make_unique<TTableName>();
-  TGlobalMetrics& global = copy.GlobalMetrics();
-  TVarInstance& instance = copy.GetDefaultVarInstance();
-  const bool mac = !fOptions.ExcludeLegacyFontData;
-  const uint16_t windowsEncoding = copy.IsSymbol() ? 0 : 1;
-  if (mac) name->AddPlatform(1, 0);
-  name->AddPlatform(3, windowsEncoding);
-  auto add = [&](uint16_t aNameID, TSingleNameList aList) {
-    aList.ClearEmpty();
-    for (int i = 0; i < aList.Count(); ++i) {
-      const TSingleName* n = aList.Get(i);
-      name->SetNameString(3, windowsEncoding, uint16_t(n->Language), aNameID, n->Value);
-      // The Macintosh records carry English only.
-      if (mac && n->Language == DefaultNameLanguage) name->SetNameString(1, 0, 0, aNameID, n->Value);
-    }
-  };
-  TSingleNameList family = instance.NameFontFamily;
-  family.ClearEmpty();
-  add(0, global.fNameCopyright);
-  add(1, family.Count() > 0 ? instance.NameFontFamily : instance.NameTypographicFamily);
-  if (!instance.NameFontFamily.DefaultName().isEmpty() &&
-      instance.NameFontFamily.DefaultName() != instance.NameTypographicFamily.DefaultName())
-    add(16, instance.NameTypographicFamily);
-  TSingleNameList subfamily = instance.NameFontSubfamily;
-  subfamily.ClearEmpty();
-  if (subfamily.Count() > 0) {
-    add(2, instance.NameFontSubfamily);
-  } else {
-    TSingleNameList typographic = instance.NameTypographicSubfamily;
-    typographic.ClearEmpty();
-    if (typographic.Count() == 0) typographic.SetDefaultName(QStringLiteral("Regular"));
-    add(2, typographic);
-  }
-  if (!instance.NameFontSubfamily.DefaultName().isEmpty() &&
-      instance.NameFontSubfamily.DefaultName() != instance.NameTypographicSubfamily.DefaultName())
-    add(17, instance.NameTypographicSubfamily);
-  add(3, instance.NameUniqueFontID);
-  add(4, instance.NameFullFontName);
-  add(5, instance.NameVersion);
-  add(6, instance.NamePostScript);
-  add(7, global.fNameTrademark);
-  add(8, global.fNameVendor);
-  add(9, global.fNameDesigner);
-  add(10, global.fNameDescription);
-  add(11, global.fNameVendorURL);
-  add(12, global.fNameDesignerURL);
-  add(13, global.fNameLicense);
-  add(14, global.fNameLicenseURL);
-  add(18, instance.NameCompatibleFull);
-  add(19, global.fNameSample);
-  add(20, instance.NamePostScriptCIDFindfontName);
-  add(21, instance.NameWWSFamily);
-  add(22, instance.NameWWSSubfamily);
-  add(23, global.fNamePaletteBackgroundLight);
-  add(24, global.fNamePaletteBackgroundDark);
-  if (copy.IsVariable()) add(25, global.fNameVarPostScriptPrefix);
-  return name;
+  for (const TTableRow& row : TableRows())
+    if (row.Export == TExportStep::Layout)
+      if (const TFontTable* table = fFontTables.TableByName(TTag(row.Tag)); table && table->IsEmpty())
+        fFontTables.DeleteTableByName(TTag(row.Tag));
+  TTableExport tables = TableExport();
+  BuildExportStep(TExportStep::Signature, tables);
 }
 
 bool TOpenTypeExporter::CheckKeptTag(const TTag& aTag) {

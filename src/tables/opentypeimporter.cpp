@@ -141,9 +141,9 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   ReadTableDirectory(aStream, 0);
   fLegacyKern = GetFontTable("kern") != nullptr;
 
-  for (const TTableRow& row : TableRows())
-    if (row.Required && !GetFontTable(row.Tag))
-      RaiseError(QStringLiteral("The font is not valid, as the %s table is missing."), {QString::fromLatin1(row.Tag)});
+  for (const TTableRow* row : RequiredTableRows())
+    if (!GetFontTable(row->Tag))
+      RaiseError(QStringLiteral("The font is not valid, as the %s table is missing."), {QString::fromLatin1(row->Tag)});
   TTableMaxp* maxp = GetFontTableMaxp();
   const int32_t postCount = PostNumberOfEntries();
   if (postCount > 0 && postCount != maxp->NumGlyphs())
@@ -154,19 +154,14 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   fFontContainer.SetGlyphCount(maxp->NumGlyphs());
   ImportCharacterMap();
   ImportGlobalMetrics();
+  // A project's font is a static design: its variation tables are not read.
   if (aContext == TImportContext::FromProject)
     for (const TTableRow& row : TableRows())
-      if (row.Import == TImportStep::Variations) fFontTables.DeleteTableByName(row.Tag);
+      if (row.Load) fFontTables.DeleteTableByName(row.Tag);
   MoveKeptTables();
   ImportGaspRanges();
   TVarImporter variations(fFontContainer);
-  const auto readTable = [this](const char* aTag, auto aLoad) {
-    if (auto* table = dynamic_cast<TStreamTable*>(GetFontTable(aTag)); table && table->Stream().Size() > 0) {
-      TMemoryStream stream(table->Stream().Bytes());
-      aLoad(stream);
-    }
-  };
-  readTable("fvar", [&](TStream& s) { variations.LoadFromStreamFvar(s); });
+  ReadVariations(TImportStep::Axes, variations);
   // The default master at the axes' defaults, and the named instance there.
   fFontContainer.ForceDefaultInstance();
   SetDefaultMasterTuple();
@@ -176,23 +171,20 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (CheckAbort()) return;
   if (!AllowNonZeroOffset) ImportGlyphMetrics(false);
   if (CheckAbort()) return;
-  readTable("gvar", [&](TStream& s) { variations.LoadFromStreamGvar(s); });
+  ReadVariations(TImportStep::GlyphVariations, variations);
   if (CheckAbort()) return;
-  readTable("avar", [&](TStream& s) { variations.LoadFromStreamAvar(s); });
+  ReadVariations(TImportStep::AxisMaps, variations);
   // The default master's design coordinates follow the axis value maps.
   SetDefaultMasterTuple();
   if (CheckAbort()) return;
-  readTable("STAT", [&](TStream& s) { variations.LoadFromStreamSTAT(s); });
+  ReadVariations(TImportStep::StyleAttributes, variations);
   if (CheckAbort()) return;
-  readTable("MVAR", [&](TStream& s) { variations.LoadFromStreamMVAR(s); });
+  ReadVariations(TImportStep::MetricsVariations, variations);
   if (CheckAbort()) return;
   variations.InstantiateMasters();
   // The advances of a PostScript-flavoured font's masters; a TrueType
   // font's come with its glyph variations.
-  if (GetFontTable("CFF2")) {
-    readTable("HVAR", [&](TStream& s) { variations.LoadFromStreamHVAR(s); });
-    readTable("VVAR", [&](TStream& s) { variations.LoadFromStreamVVAR(s); });
-  }
+  if (GetFontTable("CFF2")) ReadVariations(TImportStep::MasterMetrics, variations);
   ImportItalicAngles();
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
@@ -252,6 +244,15 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
     if (index < fFontContainer.Count()) facts.SideBearings.insert(fFontContainer.Items(index)->Name(), kept);
   fSideBearings.clear();
   fRecordXMin.clear();
+}
+
+void TOpenTypeImporter::ReadVariations(TImportStep aStep, TVarImporter& aVariations) {
+  for (const TTableRow& row : TableRows())
+    if (row.Import == aStep && row.Load)
+      if (auto* table = dynamic_cast<TStreamTable*>(GetFontTable(row.Tag)); table && table->Stream().Size() > 0) {
+        TMemoryStream stream(table->Stream().Bytes());
+        (aVariations.*row.Load)(stream);
+      }
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {

@@ -57,6 +57,8 @@ class TTableVVAR;
 class TTableCOLR;
 class TTableCPAL;
 class TTableSVG;
+class TVarImporter;
+enum class TImportStep : uint8_t;
 
 enum class TImportContext : uint8_t { Normal, FromProject, ForWoffExport };
 enum class TFixGlyphNames : uint8_t { fgnNever, fgnAlways, fgnAuto };
@@ -189,6 +191,8 @@ class TOpenTypeImporter : public TObjectEx {
   void RetrieveOutlinesFromCFFTable();
   void ImportStemSnap(TStemOrientation aOrientation, double aStandardWidth, const QVector<double>& aStemSnap);
   void ImportGlyphMetrics(bool aLate);
+  // The variation tables of the step's rows, each through its row's reader.
+  void ReadVariations(TImportStep aStep, TVarImporter& aVariations);
   // The default master at the default location of the axes read.
   void SetDefaultMasterTuple();
   void AutoNameGlyphs();

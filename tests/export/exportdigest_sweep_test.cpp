@@ -43,21 +43,34 @@ QStringList DigestFonts() {
 // The fixtures named by their place under tests/fixtures, so that two trees compare.
 QString Shown(QString aLine) { return aLine.replace(qmtest::FixturePath(QString()), QStringLiteral("fixtures/")); }
 
-// "<path>\t<sha-256>\t<size>", or "<path>\traised: <message>".
-QString DigestLine(const QString& aPath) {
+// "<path>\t<sha-256>\t<size>", or "<path>\traised: <message>"; a variable
+// font has a second line, "<path> static\t...", for the export of its static
+// instance (the copy's variations removed, a CFF2 source written as CFF).
+QStringList DigestLines(const QString& aPath) {
+  const auto line = [](const QString& aName, const QByteArray& aFont) {
+    return aName + QLatin1Char('\t') +
+           QString::fromLatin1(QCryptographicHash::hash(aFont, QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral("\t%1").arg(aFont.size());
+  };
+  const QString shown = Shown(aPath);
+  QStringList lines;
   try {
     TFontContainer doc;
     TOpenTypeImporter importer(doc);
     importer.ImportFromFile(aPath);
     TCustomTTFExportOptions options;
     options.ExportAsCFF = importer.FontWasCFF();
-    const QByteArray font = qmtest::ExportToBytes(doc, options);
-    return Shown(aPath) + QLatin1Char('\t') +
-           QString::fromLatin1(QCryptographicHash::hash(font, QCryptographicHash::Sha256).toHex()) +
-           QStringLiteral("\t%1").arg(font.size());
+    lines << line(shown, qmtest::ExportToBytes(doc, options));
+    if (!doc.IsVariable()) return lines;
+    TCustomTTFExportOptions single;
+    single.ExportAsCFF = importer.FontWasCFF();
+    single.ExportVar = TExportVar::evSingleInstance;
+    lines << line(shown + QStringLiteral(" static"), qmtest::ExportToBytes(doc, single));
   } catch (const Exception& e) {
-    return Shown(aPath) + QStringLiteral("\traised: ") + e.Message().simplified();
+    lines << (lines.isEmpty() ? shown : shown + QStringLiteral(" static")) + QStringLiteral("\traised: ") +
+                 e.Message().simplified();
   }
+  return lines;
 }
 
 }  // namespace
@@ -70,10 +83,11 @@ TEST(ExportDigestSweep, EveryInstalledFont) {
   const qmtest::TSweepShard shard = qmtest::SweepShard(DigestFonts());
   ASSERT_FALSE(shard.Fonts.isEmpty());
   QStringList lines;
-  for (const QString& path : shard.Fonts) {
-    lines << DigestLine(path);
-    std::cout << "[digest] " << lines.last().toStdString() << std::endl;
-  }
+  for (const QString& path : shard.Fonts)
+    for (const QString& line : DigestLines(path)) {
+      lines << line;
+      std::cout << "[digest] " << line.toStdString() << std::endl;
+    }
   const QString out = qEnvironmentVariable("QM_DIGEST_OUT");
   if (out.isEmpty()) return;
   QFile file(out);

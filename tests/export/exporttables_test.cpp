@@ -11,7 +11,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
-#include "export/opentypeexporter.colortables.h"
+#include "tables/colortables.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontglobalmetrics.h"

@@ -28,9 +28,21 @@ TEST(TableList, EachRowMakesATableOfItsTag) {
       ASSERT_NE(table, nullptr);
       EXPECT_TRUE(SameTag(table->TableTag(), TTag(row.Tag)));
     }
-    // Only the variation step writes through the row; a required table is read.
-    EXPECT_TRUE(!row.Write || row.Export == TExportStep::Variations);
+    // A required table is read.
     EXPECT_TRUE(!row.Required || row.Read != TTableRead::Dropped);
+    // A row the export writes names what writes it, unless its step copies
+    // the document's kept tables; one it does not write names nothing.
+    const bool builds = row.Build || row.Metrics;
+    if (row.Export == TExportStep::None || row.Export == TExportStep::Hinting) {
+      EXPECT_FALSE(row.Create || builds);
+    } else {
+      EXPECT_TRUE(builds);
+    }
+    EXPECT_EQ(row.Export == TExportStep::Metrics, row.Metrics && !row.Build);
+    // A step that makes its tables has no maker to make them first.
+    for (const TExportStep step : {TExportStep::Names, TExportStep::Layout, TExportStep::Style,
+                                   TExportStep::Variations, TExportStep::Signature})
+      EXPECT_TRUE(row.Export != step || !row.Create);
   }
   EXPECT_EQ(FindTableRow(TTag("zzzz")), nullptr);
   // A short tag is the blank-padded one.
@@ -48,4 +60,10 @@ TEST(TableList, WriteOrdersPlaceEachTableOnce) {
     EXPECT_EQ(order.contains(QStringLiteral("glyf")), !cff);
     EXPECT_EQ(order.contains(QStringLiteral("CFF ")), cff);
   }
+}
+
+TEST(TableList, RequiredTablesAreCheckedInTheImportOrder) {
+  QStringList tags;
+  for (const TTableRow* row : RequiredTableRows()) tags << QString::fromLatin1(row->Tag);
+  EXPECT_EQ(tags, QStringList({"head", "maxp", "hhea", "hmtx"}));
 }

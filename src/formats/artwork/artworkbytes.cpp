@@ -12,6 +12,18 @@ bool IsWhite(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 13 || c == 
 
 }  // namespace
 
+QByteArray ArtworkFileBytes(const QString& aFileName) {
+  TMemoryStream stream;
+  stream.LoadFromFile(aFileName);
+  return stream.Bytes();
+}
+
+QByteArray ArtworkStreamBytes(TStream& aStream) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream)) return memory->Bytes();
+  aStream.SetPosition(0);
+  return aStream.ReadAll();
+}
+
 bool SkipWhiteSpace(const QByteArray& aData, int64_t& aOffset) {
   const int64_t start = aOffset;
   while (aOffset >= 0 && aOffset < aData.size() && IsWhite(uint8_t(aData.at(qsizetype(aOffset))))) ++aOffset;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -14,6 +15,11 @@ QM_DECLARE_EXCEPTION(EArtworkError, Exception)
 
 // What one inflate may produce; past it the reader fails.
 constexpr int64_t kArtworkInflateCap = int64_t(256) << 20;
+
+// The whole of a file, or of a stream from its start, for a reader that
+// parses bytes; a memory stream's bytes are shared, not copied.
+QByteArray ArtworkFileBytes(const QString& aFileName);
+QByteArray ArtworkStreamBytes(TStream& aStream);
 
 // Bytes 0, 9, 10, 13 and 32; true when at least one was skipped.
 bool SkipWhiteSpace(const QByteArray& aData, int64_t& aOffset);

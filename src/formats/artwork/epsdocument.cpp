@@ -9,20 +9,9 @@ void TEPSArtworkDocument::Clear() {
   ContentsStream.Clear();
 }
 
-void TEPSArtworkDocument::LoadFromFile(const QString& aFileName) {
-  TMemoryStream stream;
-  stream.LoadFromFile(aFileName);
-  LoadFromBytes(stream.Bytes());
-}
+void TEPSArtworkDocument::LoadFromFile(const QString& aFileName) { LoadFromBytes(ArtworkFileBytes(aFileName)); }
 
-void TEPSArtworkDocument::LoadFromStream(TStream& aStream) {
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream)) {
-    LoadFromBytes(memory->Bytes());
-    return;
-  }
-  aStream.SetPosition(0);
-  LoadFromBytes(aStream.ReadAll());
-}
+void TEPSArtworkDocument::LoadFromStream(TStream& aStream) { LoadFromBytes(ArtworkStreamBytes(aStream)); }
 
 void TEPSArtworkDocument::LoadFromBytes(const QByteArray& aData) { Load(aData, 0); }
 

@@ -48,19 +48,9 @@ void SkipSeparators(const QString& aText, int& aPosition) {
 
 }  // namespace
 
-void TSVGArtworkConverter::LoadFromFile(const QString& aFileName) {
-  TMemoryStream stream;
-  stream.LoadFromFile(aFileName);
-  LoadFromBytes(stream.Bytes());
-}
+void TSVGArtworkConverter::LoadFromFile(const QString& aFileName) { LoadFromBytes(ArtworkFileBytes(aFileName)); }
 
-void TSVGArtworkConverter::LoadFromStream(TStream& aStream) {
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream)) {
-    LoadFromBytes(memory->Bytes());
-    return;
-  }
-  LoadFromBytes(aStream.ReadAll());
-}
+void TSVGArtworkConverter::LoadFromStream(TStream& aStream) { LoadFromBytes(ArtworkStreamBytes(aStream)); }
 
 void TSVGArtworkConverter::LoadFromBytes(const QByteArray& aData) {
   QByteArray data = aData;

@@ -102,20 +102,9 @@ void TPDFArtworkDocument::Clear() {
   IllustratorStream.Clear();
 }
 
-void TPDFArtworkDocument::LoadFromFile(const QString& aFileName) {
-  TMemoryStream stream;
-  stream.LoadFromFile(aFileName);
-  LoadFromBytes(stream.Bytes());
-}
+void TPDFArtworkDocument::LoadFromFile(const QString& aFileName) { LoadFromBytes(ArtworkFileBytes(aFileName)); }
 
-void TPDFArtworkDocument::LoadFromStream(TStream& aStream) {
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream)) {
-    LoadFromBytes(memory->Bytes());
-    return;
-  }
-  aStream.SetPosition(0);
-  LoadFromBytes(aStream.ReadAll());
-}
+void TPDFArtworkDocument::LoadFromStream(TStream& aStream) { LoadFromBytes(ArtworkStreamBytes(aStream)); }
 
 void TPDFArtworkDocument::LoadFromBytes(const QByteArray& aData) {
   Clear();

@@ -1,4 +1,4 @@
-#include "export/opentypeexporter.colortables.h"
+#include "tables/colortables.h"
 
 #include <QHash>
 
