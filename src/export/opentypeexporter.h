@@ -140,6 +140,8 @@ class TOpenTypeExporter : public TObjectEx {
   // the glyphs' member flags are still right for the next round. aUnusedKept
   // counts the unused glyphs that stay for a kept table naming glyph ids.
   bool RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits, int32_t& aUnusedKept);
+  void LeaveWithTheUnused(std::vector<TGlyphContainer*> aLeaving, const TExportGlyphTraits& aTraits,
+                          const std::function<void(TGlyphContainer&)>& aLeave);
   // Whether the copy's glyphs stand as they were copied, so that the glyph
   // ids of its kept tables still mean the same glyphs.
   bool KeepsGlyphOrder() const;

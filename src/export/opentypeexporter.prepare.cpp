@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -245,6 +246,24 @@ bool HasMemberAmong(const TGlyphContainer& aGlyph, const std::unordered_set<cons
   return false;
 }
 
+// Calls aVisit with each glyph aGlyph names: the members in every layer
+// and background, and the colour layers, once per mention.
+template <typename TVisit>
+void ForEachNamedGlyph(const TGlyphContainer& aGlyph, bool aMayHaveMembers, TVisit&& aVisit) {
+  const auto elements = [&aVisit](const TOutlineElements& aElements) {
+    for (const TOutlineElement* element : aElements)
+      if (const TOutlineComponent* component = element->AsComponent())
+        if (const IMemberGlyph* member = component->Component().Glyph()) aVisit(member);
+  };
+  if (aMayHaveMembers)
+    for (const auto& layer : aGlyph.Layers()) {
+      elements(layer->Outline().Elements());
+      if (const TBackgroundLayer* background = layer->BackgroundIfExists()) elements(background->Outline().Elements());
+    }
+  for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
+    if (layer.fGlyph) aVisit(layer.fGlyph);
+}
+
 // Whether the glyph's main outline has a member: only those make glyphs members.
 bool HasMembers(TGlyphContainer& aGlyph) {
   const TOutlineBase* main = aGlyph.MainOutline();
@@ -446,6 +465,14 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyp
   // The member flags stay right when no glyph that leaves makes another a
   // member: its composites and colour layers name no glyph that stays.
   bool memberFlagsKept = true;
+  const auto leave = [&](TGlyphContainer& aGlyph) {
+    aGlyph.MarkForDeletion();
+    any = true;
+    if (memberFlagsKept &&
+        ((aTraits.MayHave(aGlyph, otComponents) && HasMembers(aGlyph)) || !aGlyph.ColorGlyphs().IsEmpty()))
+      memberFlagsKept = false;
+  };
+  std::vector<TGlyphContainer*> unusedLeaving;
   for (TGlyphContainer* glyph : copy) {
     if (IsGlyphExported(*glyph)) {
       if (!unused || glyph->IsUsed()) continue;
@@ -453,13 +480,11 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyp
         ++aUnusedKept;
         continue;
       }
+      unusedLeaving.push_back(glyph);
     }
-    glyph->MarkForDeletion();
-    any = true;
-    if (memberFlagsKept &&
-        ((aTraits.MayHave(*glyph, otComponents) && HasMembers(*glyph)) || !glyph->ColorGlyphs().IsEmpty()))
-      memberFlagsKept = false;
+    leave(*glyph);
   }
+  if (!memberFlagsKept && !unusedLeaving.empty()) LeaveWithTheUnused(unusedLeaving, aTraits, leave);
   if (any) {
     // A composite keeps its outline when its base leaves the font. Only a
     // glyph with a member among the leaving ones has anything to decompose:
@@ -481,6 +506,41 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyp
   copy.EndUpdate(false);
   if (any) aTraits.Follow(copy);
   return unused && memberFlagsKept;
+}
+
+void TOpenTypeExporter::LeaveWithTheUnused(std::vector<TGlyphContainer*> aLeaving, const TExportGlyphTraits& aTraits,
+                                           const std::function<void(TGlyphContainer&)>& aLeave) {
+  // A glyph named only by unused glyphs leaves with them in this round: a
+  // chain of components otherwise took a round a link. Every mention in
+  // every layer, background and colour stack counts, so no glyph that stays
+  // names one of these and nothing is decomposed for them; a glyph left
+  // out for its export flag passes nothing on (who names it decomposes it).
+  TFontContainer& copy = *fFontContainer;
+  struct TNamed {
+    TGlyphContainer* Glyph = nullptr;
+    int32_t Mentions = 0;
+  };
+  std::unordered_map<const IMemberGlyph*, TNamed> named;
+  named.reserve(size_t(copy.Count()));
+  for (TGlyphContainer* glyph : copy) named[glyph].Glyph = glyph;
+  for (TGlyphContainer* glyph : copy)
+    ForEachNamedGlyph(*glyph, aTraits.MayHave(*glyph, otComponents), [&named](const IMemberGlyph* aMember) {
+      if (auto it = named.find(aMember); it != named.end()) ++it->second.Mentions;
+    });
+  while (!aLeaving.empty()) {
+    TGlyphContainer* glyph = aLeaving.back();
+    aLeaving.pop_back();
+    ForEachNamedGlyph(*glyph, aTraits.MayHave(*glyph, otComponents), [&](const IMemberGlyph* aMember) {
+      auto it = named.find(aMember);
+      if (it == named.end() || --it->second.Mentions > 0) return;
+      TGlyphContainer& member = *it->second.Glyph;
+      if (member.HasState(TGlyphContainerState::gsDeletePending) || !IsGlyphExported(member) ||
+          member.IsUsedOnItsOwn())
+        return;
+      aLeave(member);
+      aLeaving.push_back(&member);
+    });
+  }
 }
 
 void TOpenTypeExporter::RemoveOverlaps() {

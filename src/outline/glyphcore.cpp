@@ -107,8 +107,11 @@ bool TGlyphCore::IsMark() {
 bool TGlyphCore::IsMarkEx() { return OTTypeUsed() == TGlyphOpenTypeType::gotMark || IsMark(); }
 
 bool TGlyphCore::IsUsed() const {
-  if (fFlags.Intersects({GF::gfOTLFGSUB, GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS}))
-    return true;
+  return fFlags.Intersects({GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember}) || IsUsedOnItsOwn();
+}
+
+bool TGlyphCore::IsUsedOnItsOwn() const {
+  if (fFlags.Intersects({GF::gfOTLFGSUB, GF::gfUVS})) return true;
   if (IsMapped()) {
     for (int32_t cp : fCodepoints)
       if (cp > 0) return true;

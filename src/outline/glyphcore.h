@@ -118,6 +118,8 @@ class TGlyphCore : public TObjectEx, public IVariationGlyph {
   // A flag other than GPOS or "used by", a code point above 0, or the
   // .notdef (or unnamed) glyph at index 0.
   bool IsUsed() const;
+  // IsUsed but for being another glyph's component or colour layer.
+  bool IsUsedOnItsOwn() const;
   // Mapped, a variation sequence's target, or in a substitution.
   bool IsAccessible() const;
   // aGlyphIndex is this glyph's own index, or a layer uses that glyph.

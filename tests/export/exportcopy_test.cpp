@@ -438,6 +438,47 @@ TEST_F(ExportCopy, AColourLayerOfAGlyphThatGoesIsUnusedInTheNextRound) {
   EXPECT_EQ(qmtest::GlyphNamesOf(*back), (QStringList{".notdef", "space", "kept"}));
 }
 
+// What only leaving glyphs name leaves with them, however deep: a chain of
+// unused composites, a colour layer's own component; a glyph a staying one
+// also names stays. A glyph left out for its export flag is decomposed into
+// its user, so what it named goes in the round after.
+TEST_F(ExportCopy, WhatOnlyLeavingGlyphsNameLeavesWithThem) {
+  TGlyphContainer* previous = Add("chain.0");
+  AddSquare(Elements(previous), 0, 0, 40, 40);
+  for (const char* name : {"chain.1", "chain.2", "chain.3", "chain.4", "chain.5"}) {
+    TGlyphContainer* link = Add(name);
+    Elements(link).AddComponent()->Component().SetGlyphAndIndex(previous);
+    previous = link;
+  }
+  TGlyphContainer* shared = Add("shared");
+  AddSquare(Elements(shared), 0, 0, 50, 50);
+  Elements(previous).AddComponent()->Component().SetGlyphAndIndex(shared);
+  TGlyphContainer* user = Add("user", 0x76);
+  Elements(user).AddComponent()->Component().SetGlyphAndIndex(shared);
+  TGlyphContainer* layerBase = Add("paint.base");
+  AddSquare(Elements(layerBase), 0, 0, 60, 60);
+  TGlyphContainer* layer = Add("paint.layer");
+  Elements(layer).AddComponent()->Component().SetGlyphAndIndex(layerBase);
+  TGlyphContainer* paint = Add("paint");
+  AddSquare(Elements(paint), 0, 0, 70, 70);
+  TGlyphContainer* deep = Add("deep");
+  AddSquare(Elements(deep), 0, 0, 30, 30);
+  TGlyphContainer* hidden = Add("hidden");
+  Elements(hidden).AddComponent()->Component().SetGlyphAndIndex(deep);
+  TGlyphContainer* shown = Add("shown", 0x77);
+  Elements(shown).AddComponent()->Component().SetGlyphAndIndex(hidden);
+  doc.BeginUpdate();
+  paint->EditColorGlyphs().Add(layer, 0);
+  hidden->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  doc.EndUpdate();
+  options.ColorFormat = TColorFormat::cfCOLR;
+  AppSettings().FontExportExcludeUnusedGlyphs = true;
+  ExportAndReadBack();
+  EXPECT_EQ(qmtest::GlyphNamesOf(*back), (QStringList{".notdef", "space", "shared", "user", "shown"}));
+  EXPECT_EQ(BackOutline("user").GlyphType(), TGlyphType::gtComposite);
+  EXPECT_EQ(BackOutline("shown").GlyphType(), TGlyphType::gtSimple);
+}
+
 // A glyph reached only through a variation sequence is used, and so is the
 // glyph a substitution makes of it; a glyph nothing reaches goes.
 TEST_F(ExportCopy, VariationSequenceGlyphsAndTheirSubstitutesAreUsed) {
