@@ -5,6 +5,7 @@
 #include <QActionGroup>
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -43,7 +44,10 @@ const char* const kToolButtons[] = {"btnFreehand", "btnZoomIn",  "btnPaintBucket
 }  // namespace
 
 QString ZoomFactorText(double aZoom, const TFormatSettings& aSettings) {
-  QString text = QString::number(aZoom * 100, 'f', aZoom >= 9.99 ? 0 : 2);
+  // Judged on the percentage as two decimals show it: a window holds its
+  // zoom in single precision, and 9.99 there is 9.9899997.
+  const bool whole = std::nearbyint(aZoom * 10000) >= 99900;
+  QString text = QString::number(aZoom * 100, 'f', whole ? 0 : 2);
   text.replace(QLatin1Char('.'), aSettings.DecimalSeparator);
   return text + QLatin1Char('%');
 }

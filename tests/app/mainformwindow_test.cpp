@@ -832,7 +832,8 @@ TEST(ZoomTexts, FactorsShowAndParseInEitherSeparator) {
     double Zoom;
     const char* Dot;
     const char* Comma;
-  } shown[] = {{9.99, "999%", "999%"}, {0.5, "50.00%", "50,00%"}, {10, "1000%", "1000%"}, {1, "100.00%", "100,00%"},
+  } shown[] = {{9.99, "999%", "999%"},         {double(9.99f), "999%", "999%"}, {9.98, "998.00%", "998,00%"},
+               {0.5, "50.00%", "50,00%"},     {10, "1000%", "1000%"},          {1, "100.00%", "100,00%"},
                {0.0123, "1.23%", "1,23%"}};
   for (const auto& s : shown) {
     EXPECT_EQ(ZoomFactorText(s.Zoom, InvariantFormatSettings()), QString::fromLatin1(s.Dot)) << s.Zoom;
