@@ -144,8 +144,8 @@ void TMainFormQuillmark::InstallToolCommands() {
        TGlyphFrameCommands(g).ImportImage();
      });
   // In a glyph window these need something to act on: a contour, a masked
-  // or stroked path, selected points, or one selected on-curve point and the
-  // decoration at it.
+  // or stroked path, points selected in point mode (the curve kinds and
+  // Insert Points), or one selected on-curve point and the decoration at it.
   fCmd->StatePasses.push_back([this] {
     TFrameGlyph* g = ActiveWindow().Glyph;
     if (g == nullptr || !g->ValidGlyph()) return;
@@ -153,12 +153,13 @@ void TMainFormQuillmark::InstallToolCommands() {
     const TGlyphFrameCommands::TDecorationAtSelection at = commands.DecorationAtSelection();
     const bool corner = at.Decoration != nullptr && at.Decoration->DecorationType == TPathDecorationType::pdCorner;
     const bool contours = commands.HasContours();
+    const bool points = commands.HasSelectedPoints();
     const std::pair<const char*, bool> needs[] = {
         {"acGlyphConvertContoursCubic", contours},
         {"acGlyphConvertContoursQuadratic", contours},
-        {"acGlyphCurveOn", contours},
-        {"acGlyphCurveOff", contours},
-        {"acGlyphInsertPoints", commands.HasSelectedPoints()},
+        {"acGlyphCurveOn", points},
+        {"acGlyphCurveOff", points},
+        {"acGlyphInsertPoints", points},
         {"acGlyphDecomposeMask", commands.HasMasks()},
         {"acGlyphDecomposeStroke", commands.HasStrokes()},
         {"acGlyphPathDecorationAddCorner", at.OnCurve && at.Master && at.Decoration == nullptr},

@@ -277,15 +277,22 @@ TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnACompositeDoesSomethi
 namespace qm {
 namespace {
 
-// Insert Points works on points selected in point mode: with a composite's
-// components or a whole outline selected in contour mode it is disabled;
-// with points selected it inserts. Decompose Path Decorations, enabled by
-// any outline, says so in the overview too when there were none.
+// Insert Points and the curve kinds work on points selected in point mode:
+// with a composite's components or a whole outline selected in contour mode
+// they are disabled; with points selected they are enabled and Insert Points
+// inserts. Decompose Path Decorations, enabled by any outline, says so in
+// the overview too when there were none.
 TEST_F(MainFormEffects, InsertPointsNeedsSelectedPointsAndDecomposeSaysWhenThereWereNoDecorations) {
   QAction* insert = Form->Action(QStringLiteral("acGlyphInsertPoints"));
+  const auto pointCommands = [this] {
+    QStringList enabled;
+    for (const char* name : {"acGlyphInsertPoints", "acGlyphCurveOn", "acGlyphCurveOff"})
+      if (Form->Action(QString::fromLatin1(name))->isEnabled()) enabled << QString::fromLatin1(name);
+    return enabled;
+  };
   for (const char* glyph : {"Aacute", "a"}) {
     Arrange(glyph, true);
-    EXPECT_FALSE(insert->isEnabled()) << glyph << " in contour mode";
+    EXPECT_EQ(pointCommands(), QStringList{}) << glyph << " in contour mode";
   }
   auto* panel = dynamic_cast<TDockPanelGlyph*>(Form->Tabs().currentWidget());
   ASSERT_NE(panel, nullptr);
@@ -293,13 +300,13 @@ TEST_F(MainFormEffects, InsertPointsNeedsSelectedPointsAndDecomposeSaysWhenThere
   controller.DeselectSelection();
   controller.SetSelectionMode(TElementSelectionMode::smPoint);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
-  EXPECT_FALSE(insert->isEnabled()) << "point mode with nothing selected";
+  EXPECT_EQ(pointCommands(), QStringList{}) << "point mode with nothing selected";
   TBaseGlyphLayer* layer = controller.ActiveLayer();
   ASSERT_NE(layer, nullptr);
   layer->Selection().PointSelection().AddSelection(0, 0);
   layer->Selection().PointSelection().AddSelection(0, 1);
   Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
-  ASSERT_TRUE(insert->isEnabled());
+  ASSERT_EQ(pointCommands(), (QStringList{"acGlyphInsertPoints", "acGlyphCurveOn", "acGlyphCurveOff"}));
   const int steps = Manager()->UndoRedoRepeat().UndoCount();
   insert->trigger();
   EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), steps + 1);
@@ -392,12 +399,11 @@ TEST_F(MainFormEffects, CommandsWithNothingToActOnAreDisabledOrSayWhy) {
   EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphPathDecorationAddCorner"))->isEnabled());
   EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphPathDecorationAddCap"))->isEnabled());
   EXPECT_FALSE(Form->Action(QStringLiteral("acGlyphPathDecorationRemove"))->isEnabled());
-  // A composite of components alone has no contour for the curve commands;
-  // a simple glyph has.
+  // A composite of components alone has no contour to convert; a simple
+  // glyph has.
   for (const auto& [glyph, enabled] : {std::pair{"Aacute", false}, std::pair{"a", true}}) {
     Arrange(glyph, true);
-    for (const char* name : {"acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphCurveOn",
-                             "acGlyphCurveOff"})
+    for (const char* name : {"acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic"})
       EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), enabled) << glyph << " " << name;
   }
 }
