@@ -510,7 +510,12 @@ void TPreviewPane::PaintBoxMouseDown(const QPoint& aPos) {
   const qreal ratio = pbPreview->devicePixelRatioF();
   TGlyphPositioning* hit = frame->GlyphRun()->GlyphAtPos(aPos.x() * ratio, aPos.y() * ratio, false);
   if (!hit || !hit->Glyph() || !hit->ScriptSegment()) return;
-  frame->SelectGlyphLayer(AsGlyphContainer(hit->Glyph()), hit->ScriptSegment()->LayerInstance().Layer());
+  TGlyphContainer* glyph = AsGlyphContainer(hit->Glyph());
+  TBaseLayer* layer = hit->ScriptSegment()->LayerInstance().Layer();
+  if (fSelectGlyphLayer)
+    fSelectGlyphLayer(glyph, layer);
+  else
+    frame->SelectGlyphLayer(glyph, layer);
 }
 
 void TPreviewPane::PaintBoxMouseMove(const QPoint& aPos) {

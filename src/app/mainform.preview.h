@@ -33,6 +33,7 @@ class QToolButton;
 namespace qm {
 
 class TBaseLayer;
+class TGlyphContainer;
 class TFrameFont;
 class TGlyphRun;
 class TOpenTypeFeatureSet;
@@ -70,6 +71,9 @@ class TPreviewPane : public QWidget {
   // The active font window (null when none is available), and the repaint
   // of every glyph window a script or feature change asks for.
   std::function<TFrameFont*()> fActiveFrame;
+  // A clicked glyph and its layer go to the active window: the font window,
+  // or the glyph window, which then edits that glyph on that layer.
+  std::function<void(TGlyphContainer*, TBaseLayer*)> fSelectGlyphLayer;
   std::function<void()> fRepaintGlyphWindows;
   // Opens the options dialog on its preview-text page; true on OK.
   std::function<bool()> fEditPreviewTexts;

@@ -7,7 +7,9 @@
 #include "app/mainform.preview.h"
 #include "app/optionsfrm.h"
 #include <QComboBox>
+#include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/frames.glyph.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
 #include "overview/fontwindow.h"
@@ -24,6 +26,17 @@ void TMainFormQuillmark::CreatePreviewPane() {
   fPreview->fActiveFrame = [this] {
     TFrameFont* frame = ActiveFrame();
     return frame && frame->Available() ? frame : nullptr;
+  };
+  fPreview->fSelectGlyphLayer = [this](TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
+    const TActiveWindow window = ActiveWindow();
+    if (window.Glyph != nullptr) {
+      // The layer as the font window's hand-off moves it (the panels told),
+      // then the glyph.
+      LayerChanged(aLayer);
+      if (aGlyph != nullptr) window.Glyph->SelectGlyph(aGlyph->GlyphIndex());
+    } else if (window.Font != nullptr) {
+      window.Font->SelectGlyphLayer(aGlyph, aLayer);
+    }
   };
   fPreview->fRepaintGlyphWindows = [this] {
     if (TFrameFont* frame = ActiveFrame()) frame->RepaintGlyphWindows();

@@ -273,7 +273,8 @@ QModelIndex MasterRow(const QAbstractItemModel& aModel, const TFontMaster* aMast
 
 // A master's category clicked in the font window, and a glyph of a master
 // clicked in the preview, make that master the active window's layer, the
-// layers panel's and the Variations panel's.
+// layers panel's and the Variations panel's; another glyph clicked in the
+// preview becomes the glyph window's.
 TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToTheirMaster) {
   TFontMaster* regular = Master(QStringLiteral("Regular"));
   TFontMaster* bold = Master(QStringLiteral("Bold"));
@@ -319,6 +320,29 @@ TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToThe
   EXPECT_EQ(shown.Layer(), bold);
   EXPECT_EQ(FocusedMaster(), bold);
   EXPECT_EQ(Shown(), (std::vector<TShownRow>{{kWeight, 700}}));
+  EXPECT_EQ(Undos(), 0);
+
+  // Another glyph of the preview's text clicked: the glyph window edits it,
+  // on the layer the text was shaped at.
+  preview.btnPreviewInstances->setChecked(false);
+  preview.SetPreviewText(QStringLiteral("AB"), false);
+  preview.UpdatePreview();
+  ASSERT_NE(font.GlyphRun(), nullptr);
+  TGlyphPositioning* tall = nullptr;
+  for (int s = 0; s < font.GlyphRun()->Count(); ++s)
+    for (int i = 0; i < font.GlyphRun()->Items(s)->Count(); ++i) {
+      TGlyphPositioning* p = font.GlyphRun()->Items(s)->Items(i);
+      if (p->Glyph() == Glyph(QStringLiteral("tall"))) tall = p;
+    }
+  ASSERT_NE(tall, nullptr);
+  // Inside its ink, where a click finds it.
+  const TDoubleRect& ink = tall->RetrieveBoundingBox();
+  QTest::mouseClick(preview.pbPreview, Qt::LeftButton, {},
+                    QPoint(static_cast<int>((ink.Left + ink.Right) / 2), static_cast<int>((ink.Top + ink.Bottom) / 2)));
+  QApplication::processEvents();
+  EXPECT_EQ(frame->ControllerGlyph().GlyphContainer(), Glyph(QStringLiteral("tall")));
+  EXPECT_EQ(shown.Layer(), bold);
+  EXPECT_EQ(FocusedMaster(), bold);
   EXPECT_EQ(Undos(), 0);
 }
 
