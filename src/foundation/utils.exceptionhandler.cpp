@@ -1034,6 +1034,7 @@ void TExceptionHandler::SetBuildTime(TDateTime aBuildTime) {
 void TExceptionHandler::SetMonitorsHook(TSectionHook aHook) { S().monitorsHook.store(aHook); }
 void TExceptionHandler::SetActiveFormHook(TSectionHook aHook) { S().activeFormHook.store(aHook); }
 void TExceptionHandler::SetErrorBoxHook(TErrorBoxHook aHook) { S().errorBoxHook.store(aHook); }
+TExceptionHandler::TErrorBoxHook TExceptionHandler::ErrorBoxHook() { return S().errorBoxHook.load(); }
 void TExceptionHandler::SetSuppressErrorMessages(bool aSuppress) { S().suppressMessages.store(aSuppress); }
 
 int TExceptionHandler::ErrorCount() { return S().errorCount.load(); }

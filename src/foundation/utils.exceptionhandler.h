@@ -116,6 +116,7 @@ class TExceptionHandler {
   static void SetMonitorsHook(TSectionHook aHook);
   static void SetActiveFormHook(TSectionHook aHook);
   static void SetErrorBoxHook(TErrorBoxHook aHook);
+  static TErrorBoxHook ErrorBoxHook();
   // Suppresses every error box (set while the application terminates).
   static void SetSuppressErrorMessages(bool aSuppress);
 

@@ -60,9 +60,17 @@ TEST(AboutDialogTest, ShowsTheVersionTheMachineAndTheCrashButton) {
   const bool guard = TExceptionHandler::DateGuardEnabled();
   TExceptionHandler::SetDateGuardEnabled(false);
   const int reports = TExceptionHandler::ErrorCount();
+  // The error box the crash shows is recorded, not run: a test before this
+  // one in the same process may have installed the real, modal one.
+  static QStringList shown;
+  shown.clear();
+  const TExceptionHandler::TErrorBoxHook box = TExceptionHandler::ErrorBoxHook();
+  TExceptionHandler::SetErrorBoxHook([](const QString& aMessage) { shown << aMessage; });
   dialog->sbCrash->click();
+  TExceptionHandler::SetErrorBoxHook(box);
   TExceptionHandler::SetDateGuardEnabled(guard);
   EXPECT_EQ(TExceptionHandler::ErrorCount(), reports + 1);
+  EXPECT_EQ(shown.size(), 1);
   EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
   dialog->SetCredits(QString());
   EXPECT_EQ(dialog->imgCredits->height(), 0);
