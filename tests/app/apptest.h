@@ -30,6 +30,9 @@ struct TSavedAppSettings {
   int32_t Alpha = s.GlyphFillAlpha, Complete = s.CompleteCompositesAction, Radius = s.RoundCornersRadius;
   int32_t Features = s.PreviewFeatures, FontSize = s.PreviewSampleFontSize;
   qm::TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
+  bool Anchors = s.ShowAnchors, Connections = s.ShowConnectionsBetweenPoints, Direction = s.ShowContourDirection;
+  bool LockAnchors = s.LockAnchors, LockToolbars = s.LockToolbars;
+  int32_t Theme = s.ThemeMode;
   ~TSavedAppSettings() {
     s.FactoryDefaults = FactoryDefaults;
     s.OnStartupOpenFonts = OpenFonts;
@@ -43,6 +46,12 @@ struct TSavedAppSettings {
     s.PreviewFeatures = Features;
     s.PreviewSampleFontSize = FontSize;
     s.GlyphDrawMode = Mode;
+    s.ShowAnchors = Anchors;
+    s.ShowConnectionsBetweenPoints = Connections;
+    s.ShowContourDirection = Direction;
+    s.LockAnchors = LockAnchors;
+    s.LockToolbars = LockToolbars;
+    s.ThemeMode = Theme;
   }
 };
 

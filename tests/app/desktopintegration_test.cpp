@@ -75,6 +75,9 @@ TEST(MediaModuleTest, ThemesAndTheResetOfferedWhileCtrlIsHeld) {
     asked << aRequest.Message;
     return TModalResult::mrNo;
   });
+  // As a new user starts: an earlier test of the same process may have left
+  // the factory defaults asked for, which skip the theme.
+  AppSettings().FactoryDefaults = false;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.mode);
     AppSettings().ThemeMode = c.mode;
