@@ -243,6 +243,8 @@ TEST(DesignerListMenu, ThePagesNamedListsAreAttachedOnceAndReportTheClick) {
 }
 
 TEST(DesignerListMenu, ThePickOffersClassZeroOnlyWhenAllowed) {
+  // The picker shows classes and glyphs, whatever an earlier pick stored.
+  designertest::TPickerSettings settings;
   designertest::TSetDocument doc;
   QWidget owner;
   TGlyphClass* zero = doc.Set().GlyphClasses().Class0();
