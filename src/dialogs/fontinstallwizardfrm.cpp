@@ -19,6 +19,7 @@
 #include "export/ttfautohintrunner.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "foundation/fontoptions.h"
+#include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.uiservice.h"
@@ -72,15 +73,20 @@ TFontInstallWizardForm::TFontInstallWizardForm(QWidget* aOwner, TQuillmarkProjec
   btnNext = new QPushButton(QStringLiteral("&Next"), this);
   btnNext->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setAutoDefault(false);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnBack);
   buttons->addWidget(btnNext);
   buttons->addWidget(btnCancel);
+  buttons->addWidget(btnHelp);
   auto* main = new QVBoxLayout(this);
   main->addWidget(PageControl1, 1);
   main->addLayout(buttons);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(btnBack, &QPushButton::clicked, this, [this] {
     btnNext->setText(QStringLiteral("&Next"));
     if (PageControl1->currentIndex() == 1)
@@ -213,6 +219,7 @@ void TFontInstallWizardForm::StartInstallation() {
   PageControl1->setCurrentIndex(3);
   btnBack->setEnabled(false);
   btnCancel->setEnabled(false);
+  btnHelp->setEnabled(true);
   btnNext->setEnabled(true);
   btnNext->setText(QStringLiteral("&Close"));
   mmoFinished->setPlainText(QStringLiteral(

@@ -2,7 +2,7 @@
 // The font installation wizard: it exports the font and installs it for
 // the user, into the user's fonts folder (asking before it replaces a
 // file there), then refreshes the font cache of that folder. Pages: start
-// (where it goes), ready, progress, finished.
+// (where it goes), ready, progress, finished; Help on each.
 #include <QString>
 
 #include "foundation/gui/forms.bvbase.h"
@@ -25,6 +25,8 @@ enum class TInstallStep : uint8_t {
 class TFontInstallWizardForm : public TBVBaseForm {
   Q_OBJECT
  public:
+  static constexpr int HelpContext = 186;
+
   TFontInstallWizardForm(QWidget* aOwner, TQuillmarkProject& aProject, IUIService& aUI);
 
   void Initialize();
@@ -52,6 +54,7 @@ class TFontInstallWizardForm : public TBVBaseForm {
   QPushButton* btnBack = nullptr;
   QPushButton* btnNext = nullptr;
   QPushButton* btnCancel = nullptr;
+  QPushButton* btnHelp = nullptr;
 
  private:
   bool InstallExportedFont(const QString& aExported, QString& aError);

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include "foundation/gui/forms.help.h"
 #include "foundation/utils.ansi.h"
 
 namespace qm {
@@ -32,6 +33,9 @@ TSampleTextForm::TSampleTextForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setDefault(true);
   btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  btnHelp->setAutoDefault(false);
 
   auto* side = new QVBoxLayout;
   for (QPushButton* b : {btnAdd, btnDelete, btnLoad, btnSave, btnMoveUp, btnMoveDown}) side->addWidget(b);
@@ -47,12 +51,14 @@ TSampleTextForm::TSampleTextForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   buttons->addStretch();
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
+  buttons->addWidget(btnHelp);
   auto* main = new QVBoxLayout(this);
   main->addLayout(top);
   main->addLayout(buttons);
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(btnAdd, &QPushButton::clicked, this, [this] { AddSample(); });
   connect(btnDelete, &QPushButton::clicked, this, [this] { DeleteSample(); });
   connect(btnLoad, &QPushButton::clicked, this, [this] { LoadText(); });

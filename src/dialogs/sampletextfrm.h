@@ -1,6 +1,6 @@
 #pragma once
 // The editor of the sample texts: a reorderable list of titles, the title
-// and text of the selected one, add, delete, load, save and move. The
+// and text of the selected one, add, delete, load, save, move and help. The
 // caller copies its samples into TheTextSamples, calls Initialize, shows the
 // dialog and, after OK, copies TheTextSamples back.
 #include <functional>
@@ -18,6 +18,8 @@ namespace qm {
 class TSampleTextForm : public TBVBaseForm {
   Q_OBJECT
  public:
+  static constexpr int HelpContext = 187;
+
   explicit TSampleTextForm(QWidget* aOwner = nullptr);
 
   TTextSamples TheTextSamples;
@@ -44,6 +46,7 @@ class TSampleTextForm : public TBVBaseForm {
   QPushButton* btnMoveDown = nullptr;
   QPushButton* btnOK = nullptr;
   QPushButton* btnCancel = nullptr;
+  QPushButton* btnHelp = nullptr;
 
  private:
   void FillSampleTree();

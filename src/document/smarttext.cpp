@@ -16,17 +16,29 @@ QString gClipboardBuffer;
 TClipboardTextReader gClipboardReader;
 TClipboardTextWriter gClipboardWriter;
 
+// The installed reader and writer run outside the lock: a system clipboard
+// may wait for its owner in an event loop that copies again.
 QString ClipboardText() {
-  QMutexLocker lock(&gClipboardLock);
-  return gClipboardReader ? gClipboardReader() : gClipboardBuffer;
+  TClipboardTextReader reader;
+  {
+    QMutexLocker lock(&gClipboardLock);
+    if (!gClipboardReader) return gClipboardBuffer;
+    reader = gClipboardReader;
+  }
+  return reader();
 }
 
 void SetClipboardText(const QString& aText) {
-  QMutexLocker lock(&gClipboardLock);
-  if (gClipboardWriter)
-    gClipboardWriter(aText);
-  else
-    gClipboardBuffer = aText;
+  TClipboardTextWriter writer;
+  {
+    QMutexLocker lock(&gClipboardLock);
+    if (!gClipboardWriter) {
+      gClipboardBuffer = aText;
+      return;
+    }
+    writer = gClipboardWriter;
+  }
+  writer(aText);
 }
 
 QString CodePointText(int32_t aCodePoint) {

@@ -33,7 +33,8 @@ using TGetGlyphNameByStableId = std::function<bool(int64_t aStableId, QString& a
 using TGetStableIdByGlyphName = std::function<bool(const QString& aGlyphName, int64_t& aStableId)>;
 
 // Where cut, copy and paste put and take their text. The user interface
-// installs the system clipboard; until then a buffer of this process serves.
+// installs the system clipboard (InstallGlyphEditWindows); until then a buffer
+// of this process serves.
 using TClipboardTextReader = std::function<QString()>;
 using TClipboardTextWriter = std::function<void(const QString&)>;
 void SetSmartTextClipboard(TClipboardTextReader aReader, TClipboardTextWriter aWriter);

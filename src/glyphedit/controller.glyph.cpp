@@ -365,7 +365,9 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aMode) {
       RestartCaret();
     } else if (old == TGlyphMode::GM_TextToolStarted) {
       StopCaret();
-      // The glyph under the text cursor becomes the edited one.
+      // The typed selection ends, and the glyph under the text cursor becomes
+      // the edited one.
+      if (fSmartText) fSmartText->SetSelCount(0);
       if (fSmartText && fSmartText->CurrentChar() && fSmartText->CurrentChar()->IsCharacter()) {
         UpdateCurrentOffset();
         SwitchToCurrentTextChar(fCurrentOffsetUnits);

@@ -9,6 +9,7 @@
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
+#include "document/smarttext.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/texts.glyphstatus.h"
 #include "foundation/utils.format.h"
@@ -187,6 +188,11 @@ bool TControllerGlyph::CanSetFirstPoint() {
 // ---- commands
 
 void TControllerGlyph::SelectAll() {
+  // While typing, the text line is what is selected.
+  if (fGlyphMode == TGlyphMode::GM_TextToolStarted) {
+    SmartText().ChangeCurrent(TCursorAction::caSelectAll, false);
+    return;
+  }
   if (!InNormalMode()) return;
   TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
   if (layer == nullptr) return;

@@ -24,6 +24,14 @@ TSmartText& TControllerGlyph::SmartText() {
   if (!fSmartText) {
     fSmartText = std::make_unique<TSmartText>();
     fSmartText->OnChange = [this](TSmartText*) { TextChanged(); };
+    // A glyph without a code point is written as a slash and its name, so the
+    // preview and the clipboard get that glyph and a pasted name finds it.
+    fSmartText->OnGetGlyphNameByStableId = [this](int64_t aStableId, QString& aName) {
+      return Font().GetGlyphNameByStableId(aStableId, aName);
+    };
+    fSmartText->OnGetStableIdByGlyphName = [this](const QString& aName, int64_t& aStableId) {
+      return Font().GetStableIdByGlyphName(aName, aStableId);
+    };
   }
   return *fSmartText;
 }

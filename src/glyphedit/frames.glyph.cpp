@@ -10,7 +10,9 @@
 #include <QUrl>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,6 +31,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
+#include "document/smarttext.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -791,6 +794,16 @@ void InstallGlyphEditWindows() {
   SetGlyphEditWindowFactory([](QWidget* aOwner, TTrueTypeFontManager& aManager, IGlyphEditWindowHost& aHost) {
     return static_cast<IGlyphEditWindow*>(new TDockPanelGlyph(aOwner, aManager, nullptr, nullptr, &aHost));
   });
+  // The text line's cut, copy and paste reach the system clipboard (on the
+  // main thread, where the line lives).
+  SetSmartTextClipboard(
+      [] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        return clipboard ? clipboard->text() : QString();
+      },
+      [](const QString& aText) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(aText);
+      });
 }
 
 }  // namespace qm

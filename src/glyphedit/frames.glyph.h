@@ -357,7 +357,8 @@ class TDockPanelGlyph : public QWidget, public IGlyphEditWindow {
   QString fExtendedCaption;
 };
 
-// Installs the maker of glyph edit windows that font windows use.
+// Installs the maker of glyph edit windows that font windows use, and the
+// system clipboard as their text line's.
 void InstallGlyphEditWindows();
 
 }  // namespace qm

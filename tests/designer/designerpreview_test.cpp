@@ -752,7 +752,11 @@ TEST_F(DesignerPreview, EditsAndTheAddButtonRefreshThePreview) {
     f.BeginUpdate();
     f.EndUpdate(true);
     EXPECT_EQ(f.edPreviewOutput->text(), QStringLiteral("/o/f/f/i/c/e/space/A/V/A/T/A/R"));
-    // "+" appends the pair page's two glyphs; enabled only with both chosen.
+    // "+" is off with nothing to add: no editor page shown.
+    f.LookupChanged(nullptr, nullptr);
+    EXPECT_EQ(f.ActiveData(), nullptr);
+    EXPECT_FALSE(f.btnAddSelectionToPreview->isEnabled());
+    // It appends the pair page's two glyphs; enabled only with both chosen.
     f.LookupChanged(nullptr, pairs);
     ASSERT_EQ(f.pcEditor->currentIndex(), depPair);
     auto* editor = dynamic_cast<TActiveGPOSPairData*>(f.ActiveData());

@@ -577,6 +577,94 @@ TEST_F(RulePages, ReversePageListsTheRuleAndOffersOnlyUnusedSingleSubstitutions)
   });
 }
 
+// Go to and Open in Code Editor follow the table row: off without one (they
+// would do nothing), and the code editor also off for a nested lookup it
+// cannot take alone (no subtable, or a reverse chaining lookup, which does
+// not compile without its set).
+TEST_F(RulePages, TheTableRowCommandsOfBothRulePagesNeedARowTheCodeEditorCanOpen) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TOpenTypeFeatureSet& set = *f.FeatureSet();
+    TAbstractFeatureSetLookup* reverse = LookupOfKind(set, lookuptype::ReverseChainingContext);
+    TAbstractFeatureSetLookup* chained = LookupOfKind(set, lookuptype::ChainingContext);
+    ASSERT_TRUE(reverse && chained);
+    TAbstractFeatureSetLookup* empty = set.AddLookup(lookuptype::SingleSubstitution);
+    ASSERT_EQ(empty->SubTables().Count(), 0);
+
+    // The reverse page: its single substitution, then one without a subtable.
+    f.LookupChanged(nullptr, reverse);
+    ASSERT_EQ(f.pcEditor->currentIndex(), depRevChainContext);
+    TRevChainContextPage& r = *f.tsRevChainContext;
+    auto& editor = EditorOf<TActiveGSUBReverseData>(f);
+    TAbstractFeatureSetLookup* nested = editor.SubstTables().Items(0)->Table;
+    Refresh(f, [&] { editor.AddSubstTable(empty); });
+    ASSERT_EQ(Rows(r.lbRevChainSubst), (QStringList{nested->DisplayName(), empty->DisplayName()}));
+    const struct {
+      const char* Case;
+      int Row;
+      bool GoTo, CodeEditor, Delete, MoveUp, MoveDown;
+    } rows[] = {
+        {"the single substitution", 0, true, true, true, false, true},
+        {"a lookup without a subtable", 1, true, false, true, true, false},
+        {"no row", -1, false, false, false, false, false},
+    };
+    for (const auto& c : rows) {
+      SCOPED_TRACE(c.Case);
+      r.lbRevChainSubst->setCurrentRow(c.Row);
+      ASSERT_EQ(editor.SelectedSubstTable(), c.Row);
+      EXPECT_EQ(r.acRevSubstSelect->isEnabled(), c.GoTo);
+      EXPECT_EQ(r.acRevCodeEditor->isEnabled(), c.CodeEditor);
+      EXPECT_EQ(r.acRevSubstDelete->isEnabled(), c.Delete);
+      EXPECT_EQ(r.acRevSubstMoveUp->isEnabled(), c.MoveUp);
+      EXPECT_EQ(r.acRevSubstMoveDown->isEnabled(), c.MoveDown);
+      // Add and the sequence lists' Add never depend on a row.
+      EXPECT_TRUE(r.acRevSubstAdd->isEnabled());
+      EXPECT_TRUE(r.Back.Add->isEnabled());
+      EXPECT_TRUE(r.Ahead.Add->isEnabled());
+    }
+    // With the row: the code editor opens on its lookup and the page stays.
+    r.lbRevChainSubst->setCurrentRow(0);
+    TAbstractFeatureSetLookup* opened = nullptr;
+    f.RunCodeEditor = [&](TCodeEditorForm& aForm) {
+      opened = aForm.ActiveLookup();
+      return false;
+    };
+    r.acRevCodeEditor->trigger();
+    EXPECT_EQ(opened, nested);
+    EXPECT_EQ(f.ActiveLookup(), reverse);
+    // Go to shows it.
+    r.acRevSubstSelect->trigger();
+    EXPECT_EQ(f.ActiveLookup(), nested);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depSimple);
+
+    // The chained page: a nested reverse chaining lookup is gone to, not opened alone.
+    f.LookupChanged(nullptr, chained);
+    ASSERT_EQ(f.pcEditor->currentIndex(), depChainedContext);
+    TChainedContextPage& p = *f.tsChainedContext;
+    Refresh(f, [&] { Chain(f).AddSubstTable(reverse); });
+    ASSERT_EQ(p.lbChainSubst->count(), 2);
+    const struct {
+      const char* Case;
+      int Row;
+      bool GoTo, CodeEditor;
+    } chainRows[] = {
+        {"the single substitution", 0, true, true},
+        {"the reverse chaining lookup", 1, true, false},
+        {"no row", -1, false, false},
+    };
+    for (const auto& c : chainRows) {
+      SCOPED_TRACE(c.Case);
+      p.lbChainSubst->setCurrentRow(c.Row);
+      ASSERT_EQ(Chain(f).SelectedSubstTable(), c.Row);
+      EXPECT_EQ(p.acSubstSelect->isEnabled(), c.GoTo);
+      EXPECT_EQ(p.acSubstCodeEditor->isEnabled(), c.CodeEditor);
+    }
+    p.lbChainSubst->setCurrentRow(1);
+    p.acSubstSelect->trigger();
+    EXPECT_EQ(f.ActiveLookup(), reverse);
+    EXPECT_EQ(f.pcEditor->currentIndex(), depRevChainContext);
+  });
+}
+
 // ---- the list menu
 
 TEST_F(RulePages, SubstitutionTablesMenuOffersTheTableCommands) {

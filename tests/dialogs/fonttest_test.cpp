@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 
+#include <optional>
+
 #include "dialogs/fontdialogs.requests.h"
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
@@ -28,6 +30,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.help.h"
 #include "platform/folders.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
@@ -296,4 +299,67 @@ TEST_F(InstallWizard, NamesPlacesAndInstalls) {
   EXPECT_EQ(wizard.FontRegistryName(), QStringLiteral("Undefined"));
   EXPECT_EQ(wizard.FontFilename(), QStringLiteral("Undefined.otf"));
   QFile::remove(platform::UserFontsFolder() + QStringLiteral("/QuillTest.ttf"));
+}
+
+// The wizard's buttons page by page, the progress page seen while the export
+// runs; Help is there and opens the wizard's topic on every page.
+TEST_F(InstallWizard, ButtonsOnEveryPageAndHelpOnEach) {
+  class TWizardUI : public qmtest::TRecordingUIService {
+   public:
+    std::function<void()> WhileExporting;
+    TActionStatus RunWithProgress(TProgressThreadEx& aThread, const QString& aCaption) override {
+      if (WhileExporting) WhileExporting();
+      return qmtest::TRecordingUIService::RunWithProgress(aThread, aCaption);
+    }
+  } ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  TMemoryStream stream(SmallFont());
+  ASSERT_TRUE(manager.LoadFontFromStreamEx(stream).IsSuccess());
+  manager.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Quill Help"));
+  TFontInstallWizardForm wizard(nullptr, manager.Project(), ui);
+  QList<int> topics;
+  SetHelpHook([&](int aTopic) { topics << aTopic; });
+  // A failed assertion must not leave the hook on this test's locals.
+  struct TUnhook {
+    ~TUnhook() { SetHelpHook(nullptr); }
+  } unhook;
+  struct TState {
+    int Page;
+    bool BackShown, Back, Next;
+    QString NextCaption;
+    bool Cancel;
+    bool operator==(const TState&) const = default;
+  };
+  const auto state = [&] {
+    return TState{wizard.PageControl1->currentIndex(), !wizard.btnBack->isHidden(), wizard.btnBack->isEnabled(),
+                  wizard.btnNext->isEnabled(), wizard.btnNext->text(), wizard.btnCancel->isEnabled()};
+  };
+  const auto help = [&](const char* aPage) {
+    SCOPED_TRACE(aPage);
+    ASSERT_NE(wizard.btnHelp, nullptr);
+    EXPECT_EQ(wizard.btnHelp->text(), QStringLiteral("&Help"));
+    EXPECT_FALSE(wizard.btnHelp->isHidden());
+    EXPECT_TRUE(wizard.btnHelp->isEnabled());
+    wizard.btnHelp->click();
+  };
+  wizard.Initialize();
+  EXPECT_EQ(state(), (TState{0, false, true, true, QStringLiteral("&Next"), true}));
+  help("start");
+  wizard.btnNext->click();
+  EXPECT_EQ(state(), (TState{1, true, true, true, QStringLiteral("&Finish"), true}));
+  help("ready");
+  std::optional<TState> exporting;
+  ui.WhileExporting = [&] {
+    exporting = state();
+    help("progress");
+  };
+  wizard.btnNext->click();
+  ASSERT_TRUE(exporting.has_value());
+  EXPECT_EQ(*exporting, (TState{2, true, false, false, QStringLiteral("&Finish"), true}));
+  ASSERT_EQ(wizard.Step(), TInstallStep::isSuccess) << wizard.ErrorText().toStdString();
+  EXPECT_EQ(state(), (TState{3, true, false, true, QStringLiteral("&Close"), false}));
+  help("finished");
+  EXPECT_EQ(topics, QList<int>(4, TFontInstallWizardForm::HelpContext));
+  QFile::remove(wizard.InstallFontLocation());
 }

@@ -10,6 +10,7 @@
 #include "dialogs/sampletextfrm.h"
 #include "dialogs/textsamples.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/gui/forms.help.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -224,4 +225,28 @@ TEST(SampleTextDialog, EditorsFollowTheSelection) {
   EXPECT_EQ(form.edTextSampleTitle->text(), QStringLiteral("New sample text"));
   EXPECT_FALSE(form.btnMoveDown->isEnabled());
   EXPECT_EQ(form.edTextSampleTitle->maxLength(), 100);
+}
+
+// "&Help" opens the dialog's page whether or not a sample is selected.
+TEST(SampleTextDialog, HelpOpensItsTopicWithOrWithoutASample) {
+  QList<int> topics;
+  SetHelpHook([&](int aTopic) { topics << aTopic; });
+  // A failed assertion must not leave the hook on this test's locals.
+  struct TUnhook {
+    ~TUnhook() { SetHelpHook(nullptr); }
+  } unhook;
+  for (const bool samples : {true, false}) {
+    SCOPED_TRACE(samples);
+    TSampleTextForm form;
+    if (samples) FillThree(form.TheTextSamples);
+    form.Initialize();
+    ASSERT_NE(form.btnHelp, nullptr);
+    EXPECT_EQ(form.btnHelp->text(), QStringLiteral("&Help"));
+    EXPECT_EQ(form.btnHelp->objectName(), QStringLiteral("btnHelp"));
+    EXPECT_FALSE(form.btnHelp->isHidden());
+    EXPECT_TRUE(form.btnHelp->isEnabled());
+    EXPECT_EQ(form.btnDelete->isEnabled(), samples);
+    form.btnHelp->click();
+  }
+  EXPECT_EQ(topics, (QList<int>{TSampleTextForm::HelpContext, TSampleTextForm::HelpContext}));
 }

@@ -81,6 +81,24 @@ TEST_F(TextLine, TypingInTheTextToolAddsCharactersButNotCtrlCombinations) {
   EXPECT_FALSE(C().CaretVisible());
 }
 
+TEST_F(TextLine, SelectAllWhileTypingSelectsTheLineNotTheContours) {
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB"
+  Text().SetCurrent(0);
+  C().SetGlyphMode(M::GM_TextToolStarted);
+  C().SelectAll();
+  EXPECT_EQ(Text().SelStart(), 0);
+  EXPECT_EQ(Text().SelEnd(), 2);
+  EXPECT_FALSE(C().HasSelection());
+  // Leaving the tool ends the line's selection; resting, Select All takes the outline.
+  C().SetGlyphMode(M::GM_None);
+  EXPECT_FALSE(Text().HasSelection());
+  EXPECT_EQ(Text().Current(), 0);
+  C().SelectAll();
+  EXPECT_FALSE(Text().HasSelection());
+  EXPECT_TRUE(C().HasSelection());
+}
+
 TEST_F(TextLine, TheCaretLeansWithTheItalicAngle) {
   h.Doc().FontMasters().DefaultMaster()->MetricsEx().ItalicAngle = 12;
   C().SetGlyphMode(M::GM_TextToolStarted);
