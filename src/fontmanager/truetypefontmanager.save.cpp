@@ -1,12 +1,13 @@
 // Saving, exporting and trying the font: every writer runs behind the
-// progress dialog, every export the manager starts gets the autohinter, and
-// a test leaves no font file behind.
+// progress dialog, every export the manager starts gets the autohinter and
+// tells its warnings once it ends, and a test leaves no font file behind.
 #include "fontmanager/truetypefontmanager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 

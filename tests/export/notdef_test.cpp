@@ -11,7 +11,6 @@
 #include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
 #include "export/exporttestsupport.h"
-#include "foundation/classes.streams.h"
 #include "fontdata/fontdata.geometry.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
