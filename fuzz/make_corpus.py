@@ -183,6 +183,13 @@ def main():
             loca_format = font["head"].indexToLocFormat if "head" in data else 0
             seed = bytes([kinds.index(tag)]) + struct.pack(">HHB", count, long_metrics, loca_format) + table
             write("tables", "%s.%s" % (name, tag.replace("/", "_").strip()), seed)
+    # A cmap whose format 4 delta run reaches U+FFFF (U+FFFC..U+FFFF to the
+    # glyphs 0 to 3, then the terminator): a save leaves U+FFFF out, and what
+    # it wrote, read back, saves the same.
+    segments = struct.pack(">2H", 0xFFFF, 0xFFFF) + b"\0\0" + struct.pack(">6H", 0xFFFC, 0xFFFF, 4, 1, 0, 0)
+    subtable = struct.pack(">7H", 4, 14 + len(segments), 0, 4, 4, 1, 0) + segments
+    cmap = struct.pack(">HHHHI", 0, 1, 3, 1, 12) + subtable
+    write("tables", "cmap.ffff", bytes([kinds.index("cmap")]) + struct.pack(">HHB", 4, 0, 0) + cmap)
     # The colour tables of the colour import fixtures, and both fonts as imports.
     with tempfile.TemporaryDirectory() as folder:
         colr, svg = os.path.join(folder, "COLR.ttf"), os.path.join(folder, "SVG.ttf")

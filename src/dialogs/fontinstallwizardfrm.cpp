@@ -18,6 +18,7 @@
 #include "export/exportthreads.h"
 #include "export/ttfautohintrunner.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
 #include "foundation/fontoptions.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/ravl.system.h"
@@ -215,6 +216,7 @@ void TFontInstallWizardForm::StartInstallation() {
   QString error;
   if (!InstallExportedFont(exported, error)) return Failed(error.isEmpty() ? QStringLiteral("Font installation failed.") : error);
   thread.CheckStatus(fUI);
+  TTrueTypeFontManager::ShowExportWarnings(fUI, thread, fInstallFontLocation);
   fStep = TInstallStep::isSuccess;
   PageControl1->setCurrentIndex(3);
   btnBack->setEnabled(false);

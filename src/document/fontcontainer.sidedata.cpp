@@ -50,6 +50,9 @@ constexpr TRecordTag kSourceFacts{'S', 'R', 'C', 'F'};
 // family zones and stated standard stems of every Private DICT, and the kept
 // left side bearings.
 constexpr uint32_t kSourceFactsVersion = 3;
+// The document was read from a UFO, designspace or .glyphs source: one entry
+// without a body. A record of its own, which older readers pass over.
+constexpr TRecordTag kFromSource{'S', 'R', 'C', 'O'};
 constexpr TRecordTag kDroppedTables{'D', 'T', 'B', 'L'};
 constexpr TRecordTag kAttachPoints{'A', 'T', 'C', 'H'};
 // A glyph record's layers' own anchors, which the project keeps in a chunk
@@ -185,6 +188,10 @@ void SaveSourceFacts(TFontContainer& aFont, TRecord& aRecord) {
     WriteInt32(s, f.SideBearings.value(name).XMin);
   }
   aRecord.Counted();
+}
+
+void SaveFromSource(TFontContainer& aFont, TRecord& aRecord) {
+  if (aFont.SourceFacts().FromSource) aRecord.Counted();
 }
 
 // The placeholder stands for the default instance where no named instance
@@ -644,7 +651,17 @@ void LoadSourceFacts(TReader& aReader, uint32_t aCount) {
       f.SideBearings.insert(name, sideBearing);
     }
   }
+  // Kept in a record of its own.
+  f.FromSource = aReader.Font().SourceFacts().FromSource;
   aReader.Font().SourceFacts() = f;
+}
+
+void LoadFromSource(TReader& aReader, uint32_t aCount) {
+  if (aCount != 1) {
+    aReader.Unfit();
+    return;
+  }
+  aReader.Font().SourceFacts().FromSource = true;
 }
 
 void LoadStatAxisNames(TReader& aReader, uint32_t aCount) {
@@ -844,6 +861,7 @@ TLoader LoaderOf(const TRecordTag& aTag) {
       {kMiterLimits, LoadMiterLimits},           {kLayerAnchorPoints, LoadLayerAnchorPoints},
       {kLayerAnchors, LoadLayerAnchors},         {kSourceFacts, LoadSourceFacts},
       {kDroppedTables, LoadDroppedTables},       {kAttachPoints, LoadAttachPoints},
+      {kFromSource, LoadFromSource},
   };
   for (const auto& [tag, loader] : loaders)
     if (tag == aTag) return loader;
@@ -855,9 +873,10 @@ TLoader LoaderOf(const TRecordTag& aTag) {
 void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
   TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints, facts,
-      dropped, attachPoints;
+      fromSource, dropped, attachPoints;
   SavePlaceholder(aFont, placeholder);
   SaveSourceFacts(aFont, facts);
+  SaveFromSource(aFont, fromSource);
   SaveInstanceStyles(aFont, styles);
   SaveStatAxisNames(aFont, statNames);
   SaveAnchorPoints(aFont, points);
@@ -878,6 +897,7 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   miters.WriteTo(aStream, kMiterLimits);
   layerPoints.WriteTo(aStream, kLayerAnchorPoints);
   facts.WriteTo(aStream, kSourceFacts);
+  fromSource.WriteTo(aStream, kFromSource);
   dropped.WriteTo(aStream, kDroppedTables);
   attachPoints.WriteTo(aStream, kAttachPoints);
 }

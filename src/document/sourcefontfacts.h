@@ -110,6 +110,12 @@ struct TSourceFontFacts {
   // version 0, names them among what it leaves out. Not kept in a project,
   // which holds none of them either.
   bool CPALTypesOrLabels = false;
+
+  // The document was read from a UFO, designspace or .glyphs source, whose
+  // first glyph is a glyph like any other: an export keeps it, with its own
+  // name, behind a .notdef of its own. In a font (and a project made from
+  // one) glyph 0 is the missing glyph whatever its name.
+  bool FromSource = false;
 };
 
 // post.isFixedPitch and the CFF Top DICT's: the stored flag, or for a new

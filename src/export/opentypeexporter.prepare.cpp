@@ -5,6 +5,8 @@
 // automatic values brought up to date.
 #include "export/opentypeexporter.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/sourcefontfacts.h"
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
@@ -350,19 +353,28 @@ void TOpenTypeExporter::ForceNotdef() {
   TFontContainer& copy = *fFontContainer;
   copy.BeginUpdate();
   TGlyphContainer* notdef = nullptr;
+  TGlyphContainer* first = copy.Items(0);
   const int32_t named = copy.GlyphIndexByName(QStringLiteral(".notdef"));
   if (named >= 0 && IsGlyphExported(*copy.Items(named))) {
     notdef = copy.Items(named);
     if (named != 0) copy.MoveGlyph(named, 0);
+  } else if (!copy.SourceFacts().FromSource && !first->IsMapped() && IsGlyphExported(*first)) {
+    // A font's glyph 0 is its missing glyph, whatever its name: it stays
+    // where it is, drawn as it is, and no glyph index moves.
+    notdef = first;
+    // Its kept side bearing, found by name, goes with it.
+    QHash<QString, TKeptSideBearing>& kept = copy.SourceFacts().SideBearings;
+    if (kept.contains(first->Name())) {
+      const TKeptSideBearing sideBearing = kept.take(first->Name());
+      kept.insert(QStringLiteral(".notdef"), sideBearing);
+    }
   } else {
-    // No other glyph stands in, not even an unencoded first one: it keeps
-    // its name and outline, as ufo2ft keeps it.
+    // A source's first glyph is one like any other: it keeps its name and
+    // outline behind a new .notdef, as ufo2ft builds it.
     notdef = copy.InsertGlyph(0);
-    // A new glyph is empty; it takes half an em on every master.
-    TFontMasters& masters = copy.FontMasters();
-    for (int32_t m = 0; m < masters.Count(); ++m)
-      if (TGlyphLayerMaster* layer = notdef->Layers().ForceMaster(masters.Items(m), false))
-        layer->Metrics().InitAW(copy.GlobalMetrics().fUnitsPerEm / 2);
+    // The new one is drawn as the missing glyph. A font's own .notdef is
+    // written as it is, an empty one too, as the font reads back.
+    copy.ForceNotdefOutline(notdef);
   }
   notdef->SetName(QStringLiteral(".notdef"));
   copy.UpdateIndexes();

@@ -203,6 +203,10 @@ class TTrueTypeFontManager : public TObjectEx {
   TActionStatus TestFontDesktop();
   // The web fonts and their test page in the browser.
   TActionStatus TestFontWOFF();
+  // After a font export that succeeded: what the exporter changed or left
+  // out, in one box naming aPath, or else the file it wrote (the folder of
+  // several); none when it said nothing.
+  static void ShowExportWarnings(IUIService& aUI, TAbstractFontExportThread& aThread, const QString& aPath = {});
   void InstallFont();
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning);
   // The font validation wizard on this font.
@@ -289,7 +293,8 @@ class TTrueTypeFontManager : public TObjectEx {
   void ClearDocument();
   // The typed dialog requests of the UI service, when it has them.
   IFontManagerDialogs* Dialogs() const;
-  // The hinter, and the failure check after a successful run.
+  // The hinter, and the failure check and the export's warnings after a
+  // successful run.
   TActionStatus RunExport(TAbstractFontExportThread& aThread, const QString& aCaption);
   class TGuardedUI;
 

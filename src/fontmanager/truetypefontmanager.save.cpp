@@ -1,12 +1,13 @@
 // Saving, exporting and trying the font: every writer runs behind the
-// progress dialog, every export the manager starts gets the autohinter, and
-// a test leaves no font file behind.
+// progress dialog, every export the manager starts gets the autohinter and
+// tells its warnings once it ends, and a test leaves no font file behind.
 #include "fontmanager/truetypefontmanager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -76,11 +77,30 @@ TActionStatus TTrueTypeFontManager::RunExport(TAbstractFontExportThread& aThread
   if (status.IsSuccess()) {
     fLastExportHintingFailed = aThread.HinterFailed();
     aThread.CheckStatus(UI());
+    ShowExportWarnings(UI(), aThread);
   } else {
     // A failed or cancelled export leaves nothing half-written behind.
     RemoveFiles(aThread.Exporter().WrittenFiles());
   }
   return status;
+}
+
+void TTrueTypeFontManager::ShowExportWarnings(IUIService& aUI, TAbstractFontExportThread& aThread, const QString& aPath) {
+  // Each output of a run says the same of what they share: once is enough.
+  QStringList warnings = aThread.Exporter().Warnings();
+  warnings.removeDuplicates();
+  if (warnings.isEmpty()) return;
+  QString path = aPath;
+  if (path.isEmpty()) {
+    const QStringList& written = aThread.Exporter().WrittenFiles();
+    if (written.size() == 1)
+      path = written.front();
+    else if (!written.isEmpty())
+      path = QFileInfo(written.front()).absolutePath();
+    else
+      path = aThread.Options().FileName.isEmpty() ? aThread.Options().Folder : aThread.Options().FileName;
+  }
+  ShowSourceWarnings(aUI, path, warnings, QStringLiteral("exported"));
 }
 
 bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
@@ -111,7 +131,9 @@ bool TTrueTypeFontManager::SaveFontToDesignspace(const QString& aFileName) {
 
 bool TTrueTypeFontManager::SaveFontToGlyphs(const QString& aFileName) {
   TGlyphsExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
-  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as .glyphs")).IsSuccess();
+  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as .glyphs")).IsSuccess()) return false;
+  ShowSourceWarnings(UI(), aFileName, thread.Exporter().Warnings(), QStringLiteral("exported"));
+  return true;
 }
 
 bool TTrueTypeFontManager::ExportFontDesktop() {

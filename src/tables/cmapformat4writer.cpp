@@ -43,8 +43,7 @@ TSegment FindSegment(const std::vector<TCode>& aCodes, int32_t aStart) {
     segment.Terminator = true;
     return segment;
   }
-  int32_t run = DeltaRun(aCodes, aStart);
-  if (aCodes[size_t(aStart + run - 1)].Character == 0xFFFF && run > 1) --run;
+  const int32_t run = DeltaRun(aCodes, aStart);
   const int32_t after = aStart + run;
   segment.First = aStart;
   if (run >= 4 || after >= count || aCodes[size_t(after)].Character != aCodes[size_t(after - 1)].Character + 1) {
@@ -69,8 +68,6 @@ TSegment FindSegment(const std::vector<TCode>& aCodes, int32_t aStart) {
   }
   segment.StartCode = uint16_t(aCodes[size_t(segment.First)].Character);
   segment.EndCode = uint16_t(aCodes[size_t(segment.First + segment.Count - 1)].Character);
-  if (segment.EndCode == 0xFFFF && segment.StartCode < 0xFFFF) segment.EndCode = 0xFFFE;
-  if (segment.StartCode == 0xFFFF) segment.Terminator = true;
   return segment;
 }
 
@@ -79,11 +76,14 @@ QString CodeText(int32_t aCode) { return QStringLiteral("U+") + QString::number(
 }  // namespace
 
 void TCmapEncodingSubTable::Write4(TStream& aStream, int64_t aStart) const {
-  // Codes of the Basic Multilingual Plane only, the first mapping of a code winning.
+  // Codes of the Basic Multilingual Plane only, the first mapping of a code
+  // winning. U+FFFF is the terminator's, never written: left out before the
+  // segments are found, so that the runs they are found from are the ones
+  // written, and what reads back writes the same bytes.
   std::vector<TCode> codes;
   codes.reserve(size_t(fMappings.Count()));
   for (const TCharacterToGlyphIndexMapping& m : fMappings.Items())
-    if (m.Character >= 0 && m.Character <= 0xFFFF && (codes.empty() || codes.back().Character != m.Character))
+    if (m.Character >= 0 && m.Character < 0xFFFF && (codes.empty() || codes.back().Character != m.Character))
       codes.push_back({m.Character, m.GlyphIndex});
 
   std::vector<TSegment> segments;

@@ -19,8 +19,10 @@
 #include "variations/variations.layers.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
+#include "export/exportoptions.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/fontoptions.h"
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/ravl.system.h"
 #include "overview/fontwindow.h"
@@ -29,6 +31,7 @@
 #include "support/recordingui.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 
 namespace qm {
 namespace {
@@ -43,6 +46,12 @@ struct TFailureRecordingUIService : qmtest::TRecordingUIService {
 };
 
 using qmtest::kDejaVu;
+
+// What DejaVu Sans's export says of the tables it leaves out or keeps to.
+const char* const kDejaVuExportWarnings =
+    "38 unused glyphs were kept: the kept table \"MATH\" names glyphs by their index.\n"
+    "The table \"FFTM\" of the source font was left out: the program does not keep it.\n"
+    "The table \"kern\" of the source font was left out: the font's GPOS kerning stands in its place.";
 
 struct MainFormExport : ::testing::Test {
   void SetUp() override {
@@ -257,9 +266,9 @@ TEST_F(MainFormExport, AFreshProfilesFirstExportGoesIntoTheProposedFolder) {
   TFrameFont& frame = form.ActiveFontPanel()->Frame();
   ASSERT_FALSE(frame.Modified());
 
-  // Messages are written down and answered; none is expected. The settings
-  // are answered with OK the first time and cancelled after, so a refusal
-  // that asks again ends the command.
+  // Messages are written down and answered; only the export's warnings are
+  // expected. The settings are answered with OK the first time and cancelled
+  // after, so a refusal that asks again ends the command.
   qmtest::TMessages messages;
   QString proposed;
   int shown = 0;
@@ -288,7 +297,8 @@ TEST_F(MainFormExport, AFreshProfilesFirstExportGoesIntoTheProposedFolder) {
   answer.stop();
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(proposed, target);
-  EXPECT_EQ(messages.Seen, QStringList());
+  EXPECT_EQ(messages.Seen, QStringList{QDir::toNativeSeparators(target) + QStringLiteral(" was exported with warnings:\n") +
+                                       QString::fromUtf8(kDejaVuExportWarnings)});
   EXPECT_EQ(QDir(personal).entryList(QDir::Files), QStringList{"DejaVu Sans-Book.ttf"});
   EXPECT_FALSE(frame.Modified());
   EXPECT_FALSE(frame.TabCaption().endsWith(QLatin1Char('*'))) << frame.TabCaption();
@@ -395,6 +405,60 @@ TEST_F(MainFormExport, ANewProjectStartsFromTheTemplateOfItsStyle) {
   EXPECT_GT(inkWidth(1), 50);
   // Without outlines the glyphs stay, empty.
   EXPECT_EQ(inkWidth(2), 0);
+}
+
+// File > Export tells what the export changed or left out, in one box naming
+// the file it wrote: the glyph of incompatible masters written without
+// variations, the palette types and labels of a CPAL version 1, the tables
+// of DejaVu Sans it leaves out or keeps to. A font it writes as it is
+// exports without a box. TrueType outlines, the cubic designspace's too.
+TEST_F(MainFormExport, TheExportsWarningsAreShownInOneBoxNamingTheFile) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  QString skip;
+  const QString peers = qmtest::OutputPath(QStringLiteral("dspeercases"));
+  qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_designspace_peer_cases.py"), peers, skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip;
+  const struct {
+    QString Path;
+    const char* Line;
+  } cases[] = {
+      {peers + QStringLiteral("/Incompatible/Incompatible.designspace"),
+       "The masters of glyph \"S.closed\" are not compatible (Bold: 2 contours, the default master 1); it is written "
+       "without variations."},
+      {qmtest::FixturePath(QStringLiteral("cpal/cpal_v1.ttf")),
+       "The palette types and labels of CPAL version 1 are not written."},
+      {kDejaVu, kDejaVuExportWarnings},
+      {qmtest::FixturePath(QStringLiteral("notdef/box.ttf")), nullptr},
+  };
+  TMainFormQuillmark form({});
+  qmtest::TMessages messages;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    ASSERT_TRUE(QFileInfo::exists(c.Path));
+    ASSERT_TRUE(form.OpenFontFile(c.Path, -1));
+    TTrueTypeFontManager& manager = *form.ActiveFontPanel()->Frame().FontManager();
+    const QString out = fFolder.filePath(QFileInfo(c.Path).completeBaseName());
+    QDir().mkpath(out);
+    TMemIniFileEx& settings = manager.Project().ExportSettings();
+    settings.WriteString(exportsettings::DesktopSection(), exportsettings::Folder(), out);
+    settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::OutlineFormat(),
+                          exportsettings::kOutlineTrueType);
+    // The glyphs' own names, whatever reference data the process holds.
+    settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::GlyphNames(),
+                          int32_t(TGlyphNameStyle::gnsProduction));
+    // As a project saved with its export folder: closing asks nothing.
+    manager.Project().ClearDirtyAfterLoad();
+    manager.UndoRedoRepeat().ClearModifiedProperty();
+    messages.Seen.clear();
+    form.Action(QStringLiteral("acFileExportTTF"))->trigger();
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << messages.Seen.join(QLatin1Char('\n'));
+    const QString file = QDir::toNativeSeparators(QDir(out).filePath(written.front()));
+    EXPECT_EQ(messages.Seen, c.Line ? QStringList{file + QStringLiteral(" was exported with warnings:\n") +
+                                                  QString::fromUtf8(c.Line)}
+                                    : QStringList());
+  }
+  form.CloseAllFontPanels(false, true);
 }
 
 }  // namespace

@@ -250,6 +250,28 @@ TEST_F(DesktopFontTest, TheTestFontLivesWhileTheWindowIsUp) {
   QFile::remove(TFontTestForm::TextSamplesFileName());
 }
 
+// What the export of the installed font left out is told in one box naming
+// the installed file.
+TEST_F(InstallWizard, TheExportsWarningsNameTheInstalledFile) {
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  TMemoryStream stream(SmallFont());
+  ASSERT_TRUE(manager.LoadFontFromStreamEx(stream).IsSuccess());
+  manager.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Quill Told"));
+  manager.FontContainer().DroppedTables() << QStringLiteral("FFTM");
+  TFontInstallWizardForm wizard(nullptr, manager.Project(), ui);
+  wizard.Initialize();
+  wizard.btnNext->click();
+  wizard.btnNext->click();
+  ASSERT_EQ(wizard.Step(), TInstallStep::isSuccess) << wizard.ErrorText().toStdString();
+  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
+            QStringList{QStringLiteral("message: %1 was exported with warnings:\nThe table \"FFTM\" of the source font "
+                                       "was left out: the program does not keep it.")
+                            .arg(QDir::toNativeSeparators(wizard.InstallFontLocation()))});
+  QFile::remove(wizard.InstallFontLocation());
+}
+
 TEST_F(InstallWizard, NamesPlacesAndInstalls) {
   qmtest::TRecordingUIService ui;
   TTrueTypeFontManager manager;

@@ -354,3 +354,26 @@ TEST_F(SideData, TheSourceFactsComeBack) {
   EXPECT_FALSE(warnings.isEmpty());
   EXPECT_FALSE(third.SourceFacts().CIDKeyed);
 }
+
+// A document read from a source format stays one through the project, with
+// other facts or none; a font's document never becomes one.
+TEST_F(SideData, ADocumentReadFromASourceStaysOne) {
+  for (const bool fromSource : {false, true})
+    for (const bool otherFacts : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("from a source %1, other facts %2").arg(fromSource).arg(otherFacts).toStdString());
+      TFontContainer doc;
+      MakeDocument(doc);
+      doc.SourceFacts().FromSource = fromSource;
+      if (otherFacts) doc.SourceFacts().IsFixedPitch = true;
+      TMemoryStream block;
+      fontsidedata::SaveToStream(doc, block);
+      TFontContainer reread;
+      MakeDocument(reread);
+      block.SetPosition(0);
+      QStringList warnings;
+      fontsidedata::LoadFromStream(reread, block, warnings);
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+      EXPECT_EQ(reread.SourceFacts().FromSource, fromSource);
+      EXPECT_EQ(reread.SourceFacts().IsFixedPitch.has_value(), otherFacts);
+    }
+}

@@ -10,14 +10,17 @@
 
 #include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/tableunknown.h"
+#include "document/sourcefontfacts.h"
 #include "document/utils.meminifileex.h"
 #include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -279,10 +282,28 @@ TEST_F(Export, NoExportedGlyphFailsWithItsMessage) {
   }
 }
 
-// Only a glyph of that name is .notdef: a first glyph of another name keeps
-// its name and outline behind a new one, as ufo2ft builds it.
+namespace {
+
+// The box a new .notdef is drawn with at 1000 units per em and a cap
+// height of 0 (700 units high, 525 wide, 90 thick): its two contours, its
+// box from the left side bearing and its advance.
+void ExpectNotdefBox(TFontContainer& aFont) {
+  ASSERT_EQ(aFont.Items(0)->Name(), QStringLiteral(".notdef"));
+  TGlyphLayerMaster& layer = *aFont.Items(0)->Layers().DefaultMaster();
+  EXPECT_EQ(layer.Outline().NumberOfContours(), 2);
+  const TDoubleRect box = layer.Outline().BoundingBox();
+  EXPECT_EQ((std::vector<double>{box.Left, box.Top, box.Right, box.Bottom}), (std::vector<double>{90, 0, 615, 700}));
+  EXPECT_EQ(layer.Metrics().IntValueAW(), 705);
+}
+
+}  // namespace
+
+// In a UFO, designspace or .glyphs source only a glyph of that name is
+// .notdef: a first glyph of another name keeps its name and outline behind
+// a new one, as ufo2ft builds it.
 TEST_F(Export, NotdefIsMadeBeforeAFirstGlyphOfAnotherName) {
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  qmtest::Edit(doc, [&] { doc.SourceFacts().FromSource = true; });
   {  // an unencoded first glyph keeps its place behind a new .notdef
     qmtest::Edit(doc, [&] { doc.Items(0)->SetName(QStringLiteral("first")); });
     TFontContainer back;
@@ -290,6 +311,7 @@ TEST_F(Export, NotdefIsMadeBeforeAFirstGlyphOfAnotherName) {
     EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "first", "A", "B", "space"}));
     EXPECT_EQ(back.Items(1)->Layers().DefaultMaster()->Outline().Elements().Count(),
               doc.Items(0)->Layers().DefaultMaster()->Outline().Elements().Count());
+    ExpectNotdefBox(back);
   }
   {  // an encoded first glyph keeps its place behind a new .notdef
     doc.BeginUpdate();
@@ -301,6 +323,46 @@ TEST_F(Export, NotdefIsMadeBeforeAFirstGlyphOfAnotherName) {
     Import(back, qmtest::ExportToBytes(doc, options));
     EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "first", "B", "space"}));
     EXPECT_EQ(back.GlyphIndexByCodepoint(0x41), 1);
+  }
+}
+
+// In a font glyph 0 is the missing glyph: renamed by the user, it is still
+// written as .notdef where it stands, with its outline; only an encoded
+// first glyph, which keeps its characters, gets a new .notdef before it,
+// drawn as the missing glyph.
+TEST_F(Export, AFontsGlyphZeroOfAnotherNameIsItsNotdef) {
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  ASSERT_FALSE(doc.SourceFacts().FromSource);
+  {
+    qmtest::Edit(doc, [&] { doc.Items(0)->SetName(QStringLiteral("first")); });
+    TFontContainer back;
+    Import(back, qmtest::ExportToBytes(doc, options));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "B", "space"}));
+    EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 3);
+    EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Metrics().IntValueAW(), 500);
+  }
+  {
+    doc.BeginUpdate();
+    doc.MoveGlyph(1, 0);
+    doc.UpdateIndexes();
+    doc.EndUpdate();
+    TFontContainer back;
+    Import(back, qmtest::ExportToBytes(doc, options));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "first", "B", "space"}));
+    ExpectNotdefBox(back);
+  }
+  {  // the font's own .notdef, empty, is written as it is
+    qmtest::Edit(doc, [&] {
+      doc.MoveGlyph(1, 0);
+      doc.UpdateIndexes();
+      doc.Items(0)->SetName(QStringLiteral(".notdef"));
+      doc.Items(0)->Layers().DefaultMaster()->Outline().Clear();
+    });
+    TFontContainer back;
+    Import(back, qmtest::ExportToBytes(doc, options));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "B", "space"}));
+    EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Outline().NumberOfContours(), 0);
+    EXPECT_EQ(back.Items(0)->Layers().DefaultMaster()->Metrics().IntValueAW(), 500);
   }
 }
 

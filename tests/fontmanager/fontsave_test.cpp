@@ -9,6 +9,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "export/ttfautohintrunner.h"
 #include "export/webfontdemo.h"
@@ -146,6 +147,46 @@ TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {
   }
   QString output;
   EXPECT_EQ(qmtest::RunProgram(decompress, {woff2}, &output), 0) << output.toStdString();
+}
+
+// The font exports run on a worker thread too: what they left out is told
+// once they end, in one box naming the file, or the folder of the WOFF and
+// WOFF2 forms; the .glyphs export tells its own. Nothing to tell, no box.
+TEST_F(FontSave, TheFontExportsWarningsAreShownNamingWhatTheyWrote) {
+  Settings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), dir.filePath("Mini.ttf"));
+  Settings().WriteString(QStringLiteral("options.woff"), QStringLiteral("filename"), dir.filePath("Mini.woff"));
+  Settings().WriteInteger(QStringLiteral("options.woff"), QStringLiteral("versions"), 0);
+  ASSERT_TRUE(manager.ExportFontDesktop());
+  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")), QStringList());
+  manager.FontContainer().DroppedTables() << QStringLiteral("FFTM");
+  const QString line = QStringLiteral("The table \"FFTM\" of the source font was left out: the program does not keep it.");
+  const struct {
+    bool Web;
+    QString Named;
+  } cases[] = {{false, dir.filePath("Mini.ttf")}, {true, dir.path()}};
+  for (const auto& c : cases) {
+    ui.Log.clear();
+    ASSERT_TRUE(c.Web ? manager.ExportFontWoff() : manager.ExportFontDesktop());
+    EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
+              QStringList{QStringLiteral("message: %1 was exported with warnings:\n%2").arg(QDir::toNativeSeparators(c.Named), line)});
+  }
+
+  TTrueTypeFontManager glyphs;
+  glyphs.SetUIService(&ui);
+  ASSERT_TRUE(glyphs.LoadFontFromFile(qmtest::FixturePath(QStringLiteral("glyphs/marks3.glyphs"))).IsSuccess());
+  TGlyphContainer* v = nullptr;
+  ASSERT_TRUE(glyphs.FontContainer().GlyphByName(QStringLiteral("V"), v));
+  glyphs.FontContainer().BeginUpdate();
+  v->SetName(QStringLiteral("V#1"));
+  glyphs.FontContainer().EndUpdate(true);
+  ui.Log.clear();
+  const QString file = dir.filePath("marks.glyphs");
+  ASSERT_TRUE(glyphs.SaveFontToGlyphs(file));
+  const QStringList told = ui.Requests(QStringLiteral("message: "));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("message: %1 was exported with warnings:\n").arg(QDir::toNativeSeparators(file))))
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("Glyph \"V#1\" has a name a feature file cannot spell"))) << told[0].toStdString();
 }
 
 TEST_F(FontSave, AFailedAutohintIsShownAndTold) {

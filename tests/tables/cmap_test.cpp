@@ -240,9 +240,11 @@ TEST(CmapSubtableWrite, Format4ChoosesDeltaAndRangeSegments) {
       {range(0x41, {9, 3, 7}), {"41-43 0 4", "ffff-ffff 1 0"}},
       {range(0x41, {9, 3, 20, 21, 22, 23, 24, 25, 26, 27, 28}), {"41-42 0 6", "43-4b 65489 0", "ffff-ffff 1 0"}},
       {range(0x41, {9, 3, 20, 21, 22, 23, 24, 25, 26, 27}), {"41-4a 0 4", "ffff-ffff 1 0"}},
-      // U+FFFF is never written: the segment stops at U+FFFE.
-      {range(0xFFFD, {5, 6, 7}), {"fffd-fffe 0 4", "ffff-ffff 1 0"}},
+      // U+FFFF is never written: the segments are those of the codes before it.
+      {range(0xFFFD, {5, 6, 7}), {"fffd-fffe 8 0", "ffff-ffff 1 0"}},
       {range(0xFFFB, {5, 6, 7, 8, 9}), {"fffb-fffe 10 0", "ffff-ffff 1 0"}},
+      {range(0xFFFC, {0, 1, 2, 3}), {"fffc-fffe 4 0", "ffff-ffff 1 0"}},
+      {range(0xFFFD, {5, 9, 7}), {"fffd-fffe 0 4", "ffff-ffff 1 0"}},
       {{}, {"ffff-ffff 1 0"}},
   };
   for (const Case& c : cases) {
@@ -383,6 +385,9 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
       {"a repeat inside a run",
        {{0x41, 3}, {0x42, 4}, {0x42, 9}, {0x43, 5}, {0x44, 6}, {0x10001, 7}, {0x10001, 7}, {0x10002, 7}, {0x10003, 7}}},
       {"above the BMP", join({run(0xFFF0, 16, 40, 1), run(0x10000, 5, 60, 0), run(0x1F600, 20, 70, 1)})},
+      // A delta run into U+FFFF, and a range that ends on it.
+      {"up to U+FFFF", run(0xFFFC, 4, 0, 1)},
+      {"a range up to U+FFFF", {{0xFFF0, 3}, {0xFFF1, 9}, {0xFFF2, 4}, {0xFFFD, 7}, {0xFFFE, 8}, {0xFFFF, 9}}},
       {"past the code space", {{0x41, 3}, {0x10FFFF, 4}, {0x110000, 5}, {0x7FFFFFFF, 6}, {-1, 7}}},
       {"runs and ranges", join({run(0x100, 3, 10, 1), run(0x103, 9, 50, 2), run(0x10C, 12, 90, 1), run(0x118, 4, 7, 0),
                                 run(0x8100, 30, 200, 3)})},

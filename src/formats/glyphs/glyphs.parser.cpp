@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.gasp.h"
 #include "document/fontcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/classes.streams.h"
@@ -287,6 +288,7 @@ bool TGlyphsParser::ParseFont(TFontContainer& aFontContainer) {
     aFontContainer.ClearAll();
     const TGlobalMetrics defaults;
     aFontContainer.GlobalMetrics().Assign(defaults);
+    aFontContainer.SourceFacts().FromSource = true;
   };
   aFontContainer.BeginUpdate();
   try {

@@ -11,6 +11,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/fontdata.streams.h"
@@ -160,6 +161,7 @@ void TDesignSpaceImporter::Import() {
   }
   const QDomElement root = document.documentElement();
   CheckNode(root, QStringLiteral("designspace"));
+  fFontContainer->SourceFacts().FromSource = true;
   const auto step = [&](const char* aName, const std::function<void(const QDomElement&)>& aRead) {
     const QDomElement child = root.firstChildElement(QLatin1String(aName));
     if (child.isNull()) return true;

@@ -270,6 +270,7 @@ void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace) {
   fAutoNameGlyphs = aAutoNameGlyphs;
   fDesignSpace = aDesignSpace;
   TUpdateBracket bracket(fFontContainer);
+  fFontContainer->SourceFacts().FromSource = true;
   DoImport();
 }
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 
 #include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "glyphstestsupport.h"
 #include "metrics/alignmentmetrics.font.h"
@@ -60,6 +62,14 @@ class GlyphsDocument : public qmtest::FontDataSuite {
 };
 
 }  // namespace
+
+// A .glyphs source's first glyph is a glyph like any other, not the missing
+// glyph of a font: the document says where it came from, for the export.
+TEST_F(GlyphsDocument, TheDocumentIsMarkedAsReadFromASource) {
+  font.SourceFacts().FromSource = false;
+  ASSERT_EQ(Load(Document(QString())), QString());
+  EXPECT_TRUE(font.SourceFacts().FromSource);
+}
 
 TEST_F(GlyphsDocument, DefaultMetricsFollowTheUnitsPerEm) {
   const struct {

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "document/fontcontainer.h"
+#include "document/sourcefontfacts.h"
 #include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
@@ -104,6 +105,8 @@ TEST_F(DesignSpaceImport, AxesMastersAndInstancesAsFontToolsReadsThem) {
   TFontContainer font;
   ASSERT_EQ(DesignspaceImportError(Designspace(), font), QString());
   EXPECT_FALSE(font.IsUpdating());
+  // Its first glyph is no missing glyph of a font: the export keeps it.
+  EXPECT_TRUE(font.SourceFacts().FromSource);
   TVariationAxes& axes = font.VariationAxes();
   const QJsonArray axesOracle = fOracle.value(QStringLiteral("axes")).toArray();
   ASSERT_EQ(axes.Count(), axesOracle.size());

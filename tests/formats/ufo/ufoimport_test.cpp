@@ -14,14 +14,17 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "document/sourcefontfacts.h"
 #include "document/univarsequences.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
+#include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/applicationsettings.h"
@@ -42,12 +45,14 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -822,6 +827,43 @@ TEST_F(UfoImport, ALigaturesAnchorsGiveItsComponentsBeforeItsCarets) {
   ASSERT_TRUE(font.GlyphByName(QStringLiteral("b"), careted));
   EXPECT_EQ(anchored->LigaCompCount(), 2);
   EXPECT_EQ(careted->LigaCompCount(), 3);
+}
+
+// A UFO without .notdef exports one drawn as the missing glyph: a frame of
+// two contours three quarters of the cap height wide (the cap height below
+// a quarter em: 0.7 em), an eightieth of it thick, rounded, times ten, the
+// side bearings that thick. The UFO's own first glyph follows it.
+TEST_F(UfoImport, ANotdefTheExportMakesIsDrawnFromTheCapHeight) {
+  const struct {
+    int CapHeight, Width, Height, Thickness;
+  } cases[] = {{700, 525, 700, 90}, {200, 525, 700, 90}, {800, 600, 800, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CapHeight);
+    TUfoWriter writer(QStringLiteral("nonotdef"));
+    writer.Plain().FontInfo(
+        QStringLiteral("<key>unitsPerEm</key><integer>1000</integer><key>capHeight</key><integer>%1</integer>")
+            .arg(c.CapHeight));
+    TFontContainer font;
+    TUFOImporter(&font, writer.Folder()).Import(false, false);
+    EXPECT_TRUE(font.SourceFacts().FromSource);
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("nonotdef.ttf"));
+    TOpenTypeExporter(font, options).ExportToFile(path);
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(path);
+    QStringList names;
+    for (TGlyphContainer* glyph : back) names << glyph->Name();
+    EXPECT_EQ(names, (QStringList{".notdef", "a", "b", "c"}));
+    TGlyphLayerMaster& notdef = *back.Items(0)->Layers().DefaultMaster();
+    EXPECT_EQ(notdef.Outline().NumberOfContours(), 2);
+    const TDoubleRect box = notdef.Outline().BoundingBox();
+    EXPECT_EQ((std::vector<double>{box.Left, box.Top, box.Right, box.Bottom}),
+              (std::vector<double>{double(c.Thickness), 0, double(c.Thickness + c.Width), double(c.Height)}));
+    EXPECT_EQ(notdef.Metrics().IntValueAW(), c.Width + 2 * c.Thickness);
+  }
 }
 
 TEST_F(UfoImport, AFailedFeatureFileWarnsAndLeavesTheFeatureSet) {
