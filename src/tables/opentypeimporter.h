@@ -81,7 +81,6 @@ struct TTakenTable {
 class TImportStepTables {
  public:
   TImportStepTables(TImportStep aStep, const TFontTables& aTables, std::vector<TTakenTable>& aTaken);
-  TImportStep Step() const { return fStep; }
   // Every row naming the step, in the rows' order.
   const std::vector<const TTableRow*>& Rows() const { return fRows; }
   // The table of aTag when a row of the step names it and the font has it,

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <initializer_list>
+#include <tuple>
 #include <vector>
 
 #include "document/fontcontainer.h"
