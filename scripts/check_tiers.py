@@ -20,10 +20,12 @@ the libraries of one top folder link (DEPS) no cycle among themselves: each
 cycle is printed with an include or link for every step. No include in src/,
 tests/, bench/ or fuzz/ climbs out of a folder ("../").
 
-Checks the quoted includes of src/ (and of tests/, which may include the
-folder they test and anything below it), the Qt Widgets headers named in
-angle brackets, and the Widgets libraries named in each folder's
-CMakeLists.txt. Prints every offence with its place and exits 1 on any.
+Checks every include of src/ that names a header below src/, in quotes or
+in angle brackets (and those of tests/, which may include the folder they
+test and anything below it), the Qt Widgets headers named in angle
+brackets, and every library each folder's CMakeLists.txt links: its
+qm_library DEPS and each target_link_libraries name. Prints every offence
+with its place and exits 1 on any.
 """
 import glob
 import os
@@ -40,11 +42,11 @@ MODEL = ["variations", "outline", "overlap", "shaping", "layout", "document", "m
 MODEL_POS = {f: i for i, f in enumerate(["fontdata", "geometry"] + MODEL)}
 UI = ["uicommon", "app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
-# Lowest first: the font window's category model, the contracts and widgets the user interface shares, the
-# glyph grid; the dialogs, the glyph editor, the category tree and the designer; the font window, the dock
+# Lowest first: the contracts and widgets the user interface shares; the font window's category model, the
+# glyph grid, the category tree and the font window; the dialogs, the glyph editor and the designer; the dock
 # panels and the main window. A folder includes and links only those before it.
-UI_ORDER = ["overview/categories", "uicommon", "overview/glyphlistview", "dialogs", "glyphedit",
-            "overview/categorytree", "designer", "overview", "panels", "app"]
+UI_ORDER = ["uicommon", "overview/categories", "overview/glyphlistview", "overview/categorytree", "overview",
+            "dialogs", "glyphedit", "designer", "panels", "app"]
 UI_POS = {f: i for i, f in enumerate(UI_ORDER)}
 # The developer's tools stand beside the order: they reach the grid and its model only, and only app reaches them.
 UI_BESIDE = {"devtools": {"overview/categories", "overview/glyphlistview"}}
@@ -56,6 +58,13 @@ for f in UI:
     RANK[f] = 5
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def src_header(m, src_root):
+    """The header below src/ an include names, in quotes or in angle brackets (src/ is on every include
+    path, so both find it), or None for a header of the including folder or from outside the tree."""
+    name = m.group(2)
+    return name if os.path.isfile(os.path.join(src_root, name)) else None
 
 
 def folder_of(rel):
@@ -115,42 +124,85 @@ def check_file(path, folder, src_root, widgets, out):
                 continue
             kind, name = m.groups()
             where = f"{os.path.relpath(path)}:{no}"
-            if kind == "<":
-                if (name.startswith("QtWidgets") or name in widgets) and not may_use_widgets(folder):
+            if not src_header(m, src_root):
+                if kind == "<" and (name.startswith("QtWidgets") or name in widgets) and not may_use_widgets(folder):
                     out.append(f"{where}: {folder}/ includes Qt Widgets <{name}>")
-                continue
-            if not os.path.exists(os.path.join(src_root, name)):
-                continue  # a header of the including folder, named relative to it
+                continue  # from outside the tree, or a header of the including folder named relative to it
             target = folder_of(name)
             if rank(target) is None:
                 continue
+            spelled = f"<{name}>" if kind == "<" else f'"{name}"'
             if rank(target) > rank(folder):
-                out.append(f"{where}: {folder}/ includes \"{name}\" of the higher {target}/")
+                out.append(f"{where}: {folder}/ includes {spelled} of the higher {target}/")
             elif runs_up(folder, target):
-                out.append(f"{where}: {folder}/ includes \"{name}\" of {target}/, later in the model's order (MODEL); "
+                out.append(f"{where}: {folder}/ includes {spelled} of {target}/, later in the model's order (MODEL); "
                            f"reach it through an interface {folder}/ declares")
             elif target in WIDGET_HALVES and not may_use_widgets(folder):
-                out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
+                out.append(f"{where}: {folder}/ includes the widget half {spelled}")
             elif ui_runs_up(folder, target):
-                out.append(f"{where}: {folder}/ includes \"{name}\" of {target}/, later in the user interface's order "
+                out.append(f"{where}: {folder}/ includes {spelled} of {target}/, later in the user interface's order "
                            f"(UI_ORDER, UI_BESIDE); reach it through an interface {folder}/ declares")
 
 
-def check_cmake(path, folder, out):
+# The words of target_link_libraries that are not libraries.
+LINK_KEYWORDS = {"PRIVATE", "PUBLIC", "INTERFACE", "LINK_PRIVATE", "LINK_PUBLIC", "LINK_INTERFACE_LIBRARIES",
+                 "debug", "optimized", "general"}
+
+
+def cmake_code(path):
+    """A CMakeLists.txt without its comments (from a '#' outside a quoted argument to the line's end)."""
     with open(path, encoding="utf-8") as fh:
-        text = fh.read()
-    if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", text) and not may_use_widgets(folder):
+        lines = fh.read().splitlines()
+    code = []
+    for line in lines:
+        quoted = escaped = False
+        for i, c in enumerate(line):
+            if escaped:
+                escaped = False
+            elif c == "\\":
+                escaped = True
+            elif c == '"':
+                quoted = not quoted
+            elif c == "#" and not quoted:
+                line = line[:i]
+                break
+        code.append(line)
+    return "\n".join(code)
+
+
+def cmake_links(code):
+    """The library a folder's CMakeLists.txt makes (qm_library; None without one) and every name its
+    calls link, as (target, name): the library's DEPS, and each target_link_libraries beside it."""
+    links = []
+    m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", code)
+    library = m.group(1) if m else None
+    if m:
+        links += [(library, name) for name in m.group(2).split()]
+    for call in re.finditer(r"\btarget_link_libraries\(([^)]*)\)", code):
+        words = call.group(1).split()
+        for word in words[1:]:
+            if "$<" in word:  # a generator expression: the name after its condition
+                word = word.rstrip(">").rsplit(":", 1)[-1]
+            if word and word not in LINK_KEYWORDS and not word.startswith("$"):
+                links.append((words[0], word))
+    return library, links
+
+
+def check_cmake(path, folder, out):
+    code = cmake_code(path)
+    if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", code) and not may_use_widgets(folder):
         out.append(f"{os.path.relpath(path)}: {folder}/ links Qt Widgets or a widget half")
-    m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", text)
-    for dep in (m.group(2).split() if m else []):
+    for name, dep in cmake_links(code)[1]:
         target = dep.split("_")[0]  # formats_ufo -> formats
         sub = dep.replace("_", "/", 1)  # overview_categories -> overview/categories
         if ui_folder(sub):
             target = sub
-        if runs_up(folder, target):
-            out.append(f"{os.path.relpath(path)}: {m.group(1)} links {dep}, later in the model's order (MODEL)")
+        if rank(target) is not None and rank(target) > rank(folder):
+            out.append(f"{os.path.relpath(path)}: {name} links {dep} of the higher {target.split('/')[0]}/")
+        elif runs_up(folder, target):
+            out.append(f"{os.path.relpath(path)}: {name} links {dep}, later in the model's order (MODEL)")
         elif ui_runs_up(folder, target):
-            out.append(f"{os.path.relpath(path)}: {m.group(1)} links {dep}, later in the user interface's order "
+            out.append(f"{os.path.relpath(path)}: {name} links {dep}, later in the user interface's order "
                        f"(UI_ORDER, UI_BESIDE)")
 
 
@@ -229,7 +281,7 @@ def check_cycles(src_root, out):
             with open(path, encoding="utf-8", errors="replace") as fh:
                 for no, line in enumerate(fh, 1):
                     m = INCLUDE.match(line)
-                    if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
+                    if not m or not src_header(m, src_root):
                         continue
                     b = library_of(m.group(2), libraries)
                     if a and b and a != b:
@@ -243,16 +295,16 @@ def check_cycles(src_root, out):
 
 
 def check_link_cycles(src_root, out):
-    """Every cycle of links (DEPS) made only between the libraries of one top folder of src/. Links between
-    folders keep to the model's and the UI's orders; inside one model folder only this check sees them."""
+    """Every cycle of links (DEPS and target_link_libraries) made only between the libraries of one top
+    folder of src/. Links between folders keep to the model's and the UI's orders; inside one model folder
+    only this check sees them."""
     targets, deps = {}, {}  # library name -> folder; folder -> (its CMakeLists.txt, the names it links)
     for lib in libraries_of(src_root):
         path = os.path.join(src_root, lib, "CMakeLists.txt")
-        with open(path, encoding="utf-8") as fh:
-            m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", fh.read())
-        if m:
-            targets[m.group(1)] = lib
-            deps[lib] = (path, m.group(2).split())
+        library, links = cmake_links(cmake_code(path))
+        if library:
+            targets[library] = lib
+            deps[lib] = (path, [name for target, name in links if target == library])
     edges = {}
     for lib, (path, names) in deps.items():
         for name in names:
@@ -324,7 +376,7 @@ def check_test(path, folder, src_root, out):
     with open(path, encoding="utf-8", errors="replace") as fh:
         for no, line in enumerate(fh, 1):
             m = INCLUDE.match(line)
-            if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
+            if not m or not src_header(m, src_root):
                 continue
             target = folder_of(m.group(2))
             if rank(target) is not None and rank(target) > rank(folder):

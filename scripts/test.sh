@@ -54,6 +54,7 @@ bash "$root/scripts/setup.sh"
 end
 
 begin "tier check"
+python3 "$root/scripts/check_tiers_test.py"
 python3 "$root/scripts/check_tiers.py" "$root"
 end
 

@@ -65,10 +65,10 @@ void TOpenTypeImporter::KeepCIDKeying(const TCFFFontEntry& aFont, int32_t aGlyph
 TTableCFF* TOpenTypeImporter::GetFontTableCFF() const { return fFontTables.TableAs<TTableCFF>("CFF "); }
 TTableCFF2* TOpenTypeImporter::GetFontTableCFF2() const { return fFontTables.TableAs<TTableCFF2>("CFF2"); }
 
-void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
+void TOpenTypeImporter::RetrieveOutlinesFromCFFTable(const TImportStepTables& aStep) {
   TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
   TTableCmap* cmap = GetFontTableCmap();
-  TTableCFF* cff = GetFontTableCFF();
+  TTableCFF* cff = aStep.Take<TTableCFF>("CFF ");
   TTablePost* post = GetFontTablePost();
   // A font whose character map maps nothing has none left here: its
   // accented glyphs (seac) then find no parts by their codes.
@@ -126,7 +126,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
       throw;
     }
     fFontContainer.EndUpdate(true);
-  } else if (TTableCFF2* cff2 = GetFontTableCFF2(); cff2 && post) {
+  } else if (TTableCFF2* cff2 = aStep.Take<TTableCFF2>("CFF2"); cff2 && post) {
     TMemoryStream stream(cff2->Data().Bytes());
     TCFF2Importer importer(fFontContainer);
     importer.CharStringBudget.OperationLimit = CharStringBudget.OperationLimit;

@@ -21,14 +21,14 @@ TTableCPAL* TOpenTypeImporter::FontTableCPAL() const { return fFontTables.TableA
 
 TTableSVG* TOpenTypeImporter::FontTableSVG() const { return fFontTables.TableAs<TTableSVG>("SVG "); }
 
-void TOpenTypeImporter::ImportColor() {
-  ImportPalettes();
-  ImportColorLayers();
-  ImportSVGDocuments();
+void TOpenTypeImporter::ImportColor(const TImportStepTables& aStep) {
+  ImportPalettes(aStep);
+  ImportColorLayers(aStep);
+  ImportSVGDocuments(aStep);
 }
 
-void TOpenTypeImporter::ImportPalettes() {
-  if (const TTableCPAL* cpal = FontTableCPAL()) {
+void TOpenTypeImporter::ImportPalettes(const TImportStepTables& aStep) {
+  if (const TTableCPAL* cpal = aStep.Take<TTableCPAL>("CPAL")) {
     fFontContainer.SourceFacts().CPALTypesOrLabels = cpal->HasTypesOrLabels();
     const int64_t colors = int64_t(cpal->Colors.size());
     for (const TCPALPalette& p : cpal->Palettes) {
@@ -47,8 +47,8 @@ void TOpenTypeImporter::ImportPalettes() {
   fFontContainer.InitPalette();
 }
 
-void TOpenTypeImporter::ImportColorLayers() {
-  const TTableCOLR* colr = FontTableCOLR();
+void TOpenTypeImporter::ImportColorLayers(const TImportStepTables& aStep) {
+  const TTableCOLR* colr = aStep.Take<TTableCOLR>("COLR");
   // A version 1 table is kept whole, its base glyph records with it.
   if (!colr || colr->Version() >= 1) return;
   const int64_t layers = int64_t(colr->GlyphLayers.size());
@@ -63,8 +63,8 @@ void TOpenTypeImporter::ImportColorLayers() {
   }
 }
 
-void TOpenTypeImporter::ImportSVGDocuments() {
-  const TTableSVG* svg = FontTableSVG();
+void TOpenTypeImporter::ImportSVGDocuments(const TImportStepTables& aStep) {
+  const TTableSVG* svg = aStep.Take<TTableSVG>("SVG ");
   if (!svg) return;
   // A document that several records share is parsed once.
   std::vector<std::unique_ptr<TSVGGlyphExtractor>> extractors(svg->SVGDocuments.size());

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -34,6 +36,22 @@
 #include "variations/variations.masters.h"
 
 namespace qm {
+
+TImportStepTables::TImportStepTables(TImportStep aStep, const TFontTables& aTables, std::vector<TTakenTable>& aTaken)
+    : fStep(aStep), fTables(aTables), fTaken(aTaken) {
+  for (const TTableRow& row : TableRows())
+    if (row.Import == aStep) fRows.push_back(&row);
+}
+
+TFontTable* TImportStepTables::TakeTable(const TTag& aTag) const {
+  const auto row =
+      std::find_if(fRows.begin(), fRows.end(), [&](const TTableRow* r) { return SameTag(aTag, TTag(r->Tag)); });
+  if (row == fRows.end()) return nullptr;
+  TFontTable* table = fTables.TableByName(aTag);
+  if (table && std::none_of(fTaken.begin(), fTaken.end(), [&](const TTakenTable& t) { return t.Row == *row; }))
+    fTaken.push_back({fStep, *row});
+  return table;
+}
 
 TOpenTypeImporter::TOpenTypeImporter(TFontContainer& aFontContainer) : fFontContainer(aFontContainer) {}
 
@@ -138,6 +156,7 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
 
   TWarningCollector::Clear();
   fFontContainer.ClearAll();
+  fTaken.clear();
   ReadTableDirectory(aStream, 0);
   fLegacyKern = GetFontTable("kern") != nullptr;
 
@@ -152,46 +171,50 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (CheckAbort()) return;
 
   fFontContainer.SetGlyphCount(maxp->NumGlyphs());
-  ImportCharacterMap();
-  ImportGlobalMetrics();
+  // The steps in their order (TImportStep), each over the tables of its rows.
+  ImportCharacterMap(Step(TImportStep::CharacterMap));
+  const TImportStepTables globals = Step(TImportStep::GlobalMetrics);
+  ImportGlobalMetrics(globals);
   // A project's font is a static design: its variation tables are not read.
   if (aContext == TImportContext::FromProject)
     for (const TTableRow& row : TableRows())
       if (row.Load) fFontTables.DeleteTableByName(row.Tag);
-  MoveKeptTables();
-  ImportGaspRanges();
+  MoveKeptTables(Step(TImportStep::Hinting));
+  ImportGaspRanges(Step(TImportStep::GaspRanges));
   TVarImporter variations(fFontContainer);
-  ReadVariations(TImportStep::Axes, variations);
+  ReadVariations(Step(TImportStep::Axes), variations);
   // The default master at the axes' defaults, and the named instance there.
   fFontContainer.ForceDefaultInstance();
   SetDefaultMasterTuple();
-  ImportInstanceProperties();
-  ImportDefaultMasterMetrics();
-  ImportOutlines();
+  ImportInstanceProperties(globals);
+  ImportDefaultMasterMetrics(globals);
+  ImportOutlines(Step(TImportStep::Outlines));
   if (CheckAbort()) return;
-  if (!AllowNonZeroOffset) ImportGlyphMetrics(false);
+  const TImportStepTables glyphMetrics = Step(TImportStep::GlyphMetrics);
+  if (!AllowNonZeroOffset) ImportGlyphMetrics(glyphMetrics, false);
   if (CheckAbort()) return;
-  ReadVariations(TImportStep::GlyphVariations, variations);
+  ReadVariations(Step(TImportStep::GlyphVariations), variations);
   if (CheckAbort()) return;
-  ReadVariations(TImportStep::AxisMaps, variations);
+  ReadVariations(Step(TImportStep::AxisMaps), variations);
   // The default master's design coordinates follow the axis value maps.
   SetDefaultMasterTuple();
   if (CheckAbort()) return;
-  ReadVariations(TImportStep::StyleAttributes, variations);
+  ReadVariations(Step(TImportStep::StyleAttributes), variations);
   if (CheckAbort()) return;
-  ReadVariations(TImportStep::MetricsVariations, variations);
+  ReadVariations(Step(TImportStep::MetricsVariations), variations);
   if (CheckAbort()) return;
   variations.InstantiateMasters();
+  ImportItalicAngles(globals);
+  if (CheckAbort()) return;
   // The advances of a PostScript-flavoured font's masters; a TrueType
   // font's come with its glyph variations.
-  if (GetFontTable("CFF2")) ReadVariations(TImportStep::MasterMetrics, variations);
-  ImportItalicAngles();
+  if (GetFontTable("CFF2")) ReadVariations(Step(TImportStep::MasterMetrics), variations);
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
-  ImportColor();
+  ImportColor(Step(TImportStep::Colour));
   if (CheckAbort()) return;
   fFontContainer.UpdateIndexes();
-  ImportOpenTypeFeatures();
+  ImportOpenTypeFeatures(Step(TImportStep::Layout));
   if (CheckAbort()) return;
   if (FixGlyphNames == TFixGlyphNames::fgnAuto && aContext == TImportContext::Normal && !fFontWasCFF &&
       !HasPostscriptNames())
@@ -201,13 +224,13 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   fFontContainer.SetUseMetricsExpressions();
   if (CheckAbort()) return;
   if (aContext == TImportContext::Normal) {
-    ImportNames();
-    ImportTSIV();
-    ImportKernTable();
+    ImportNames(Step(TImportStep::Names));
+    ImportTSIV(Step(TImportStep::Volt));
+    ImportKernTable(Step(TImportStep::Kerning));
     ResolveKernTableLookup();
   }
   if (CheckAbort()) return;
-  if (AllowNonZeroOffset) ImportGlyphMetrics(true);
+  if (AllowNonZeroOffset) ImportGlyphMetrics(glyphMetrics, true);
   if (CheckAbort()) return;
   fFontContainer.ProcessFontMasters();
   KeepSourceFacts(renameAll);
@@ -246,12 +269,12 @@ void TOpenTypeImporter::KeepSourceFacts(bool aRenamed) {
   fRecordXMin.clear();
 }
 
-void TOpenTypeImporter::ReadVariations(TImportStep aStep, TVarImporter& aVariations) {
-  for (const TTableRow& row : TableRows())
-    if (row.Import == aStep && row.Load)
-      if (auto* table = dynamic_cast<TStreamTable*>(GetFontTable(row.Tag)); table && table->Stream().Size() > 0) {
+void TOpenTypeImporter::ReadVariations(const TImportStepTables& aStep, TVarImporter& aVariations) {
+  for (const TTableRow* row : aStep.Rows())
+    if (row->Load)
+      if (auto* table = aStep.Take<TStreamTable>(row->Tag); table && table->Stream().Size() > 0) {
         TMemoryStream stream(table->Stream().Bytes());
-        (aVariations.*row.Load)(stream);
+        (aVariations.*row->Load)(stream);
       }
 }
 
@@ -276,12 +299,12 @@ double SideBearingTop(TGlyphLayerMaster& aLayer, bool aPostScript) {
 
 }  // namespace
 
-void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
-  TTableHmtx* hmtx = GetFontTableHmtx();
-  TTableVmtx* vmtx = GetFontTableVmtx();
+void TOpenTypeImporter::ImportGlyphMetrics(const TImportStepTables& aStep, bool aLate) {
+  TTableHmtx* hmtx = aStep.Take<TTableHmtx>("hmtx");
+  TTableVmtx* vmtx = aStep.Take<TTableVmtx>("vmtx");
   // The vertical origins of VORG, where the font has them: the vertical
   // metrics' side bearings are measured from them.
-  const TTableVORG* vorg = vmtx ? fFontTables.TableAs<TTableVORG>("VORG") : nullptr;
+  const TTableVORG* vorg = vmtx ? aStep.Take<TTableVORG>("VORG") : nullptr;
   if (vorg) fFontContainer.SourceFacts().VertOriginDefault = vorg->DefaultVertOriginY;
   const bool advanceOnly = fFontWasCFF || (fFontContainer.GlobalMetrics().fFlags & 2) != 0;
   const int32_t count = fFontContainer.Count();

@@ -190,14 +190,15 @@ void TOpenTypeImporter::CreateFontTable(TStream& aStream, const TTag& aTag, int6
   }
 }
 
-void TOpenTypeImporter::MoveKeptTables() {
+void TOpenTypeImporter::MoveKeptTables(const TImportStepTables& aHinting) {
   for (int32_t i = fFontTables.Count() - 1; i >= 0; --i)
     if (dynamic_cast<TTableUnknown*>(fFontTables.Get(i))) {
       std::unique_ptr<TFontTable> table = fFontTables.Extract(i);
       fFontContainer.UnknownTables().Add(std::unique_ptr<TTableUnknown>(static_cast<TTableUnknown*>(table.release())));
     }
+  // In the list's order from its end, as the document has always kept them.
   for (int32_t i = fFontTables.Count() - 1; i >= 0; --i)
-    if (dynamic_cast<TTableHinting*>(fFontTables.Get(i))) {
+    if (aHinting.Take<TTableHinting>(fFontTables.Get(i)->TableTag())) {
       std::unique_ptr<TFontTable> table = fFontTables.Extract(i);
       fFontContainer.HintingTables().Add(std::unique_ptr<TTableHinting>(static_cast<TTableHinting*>(table.release())));
     }

@@ -27,19 +27,20 @@ void TOpenTypeImporter::AddMapping(int64_t aCodepoint, int32_t aGlyphIndex, bool
   fFontContainer.AddCharacter(aCodepoint, aGlyphIndex);
 }
 
-void TOpenTypeImporter::ImportGlobalMetrics() {
+void TOpenTypeImporter::ImportGlobalMetrics(const TImportStepTables& aStep) {
   TGlobalMetrics& metrics = fFontContainer.GlobalMetrics();
-  FontTableHead()->GlobalMetricsImport(metrics);
-  ImportGlobalMetricsOfTables();
-  if (TTableMaxp* maxp = GetFontTableMaxp()) maxp->GlobalMetricsImport(metrics);
-  ImportGlobalMetaOfTables();
+  // head, hhea and maxp are there: the import checked them first.
+  aStep.Take<TTableHead>("head")->GlobalMetricsImport(metrics);
+  ImportGlobalMetricsOfTables(aStep);
+  if (TTableMaxp* maxp = aStep.Take<TTableMaxp>("maxp")) maxp->GlobalMetricsImport(metrics);
+  ImportGlobalMetaOfTables(aStep);
   if (fLastResort) metrics.fFlags |= 1 << 14;
 }
 
-void TOpenTypeImporter::ImportInstanceProperties() {
+void TOpenTypeImporter::ImportInstanceProperties(const TImportStepTables& aStep) {
   TVarInstances& instances = fFontContainer.VarInstances();
   TVarInstance& def = fFontContainer.GetDefaultVarInstance();
-  ImportInstanceOfTables(def);
+  ImportInstanceOfTables(aStep, def);
   for (int i = 0; i < instances.Count(); ++i) {
     TVarInstance* instance = instances.Items(i);
     if (instance == &def) continue;
@@ -53,23 +54,23 @@ void TOpenTypeImporter::ImportInstanceProperties() {
   }
 }
 
-void TOpenTypeImporter::ImportDefaultMasterMetrics() {
+void TOpenTypeImporter::ImportDefaultMasterMetrics(const TImportStepTables& aStep) {
   TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
   if (!master) return;
   TVariationMetrics& m = master->Metrics();
   TMetricsExtended& e = master->MetricsEx();
   const int32_t unitsPerEm = fFontContainer.GlobalMetrics().fUnitsPerEm;
-  GetFontTableHhea()->VariationMetricsImport(m, e);
-  TTablePost* post = GetFontTablePost();
+  aStep.Take<TTableHhea>("hhea")->VariationMetricsImport(m, e);
+  TTablePost* post = aStep.Take<TTablePost>("post");
   if (post) post->GlobalMetricsImport(e);
-  if (TTableVhea* vhea = GetFontTableVhea()) {
+  if (TTableVhea* vhea = aStep.Take<TTableVhea>("vhea")) {
     fFontContainer.SetIncludesVertical(true);
     vhea->VariationMetricsImport(m);
   } else {
     if (m.VertTypoAscender == 0) m.VertTypoAscender = RoundToInt(unitsPerEm * 0.5);
     if (m.VertTypoDescender == 0) m.VertTypoDescender = -RoundToInt(unitsPerEm * 0.5);
   }
-  if (!ImportLineMetricsOfTables(m)) {
+  if (!ImportLineMetricsOfTables(aStep, m)) {
     m.TypoAscender = e.Ascender;
     m.TypoDescender = e.Descender;
     m.TypoLineGap = e.LineGap;
@@ -86,7 +87,7 @@ void TOpenTypeImporter::ImportDefaultMasterMetrics() {
   ImportGaspMetricsOfTables(m);
 }
 
-void TOpenTypeImporter::ImportItalicAngles() {
+void TOpenTypeImporter::ImportItalicAngles(const TImportStepTables& aStep) {
   TFontMasters& masters = fFontContainer.FontMasters();
   TVariationAxes& axes = fFontContainer.VariationAxes();
   bool slanted = false;
@@ -106,11 +107,11 @@ void TOpenTypeImporter::ImportItalicAngles() {
   // The font's hhea (and MVAR's hcof) state its caret offsets, zero
   // included: a computed one would replace them. Only a font without
   // caret data of its own has them derived from the slant.
-  if (slanted && !GetFontTableHhea()) fFontContainer.CalcCaretOffsets();
+  if (slanted && !aStep.Take<TTableHhea>("hhea")) fFontContainer.CalcCaretOffsets();
 }
 
-void TOpenTypeImporter::ImportNames() {
-  TTableName* name = GetFontTableName();
+void TOpenTypeImporter::ImportNames(const TImportStepTables& aStep) {
+  TTableName* name = aStep.Take<TTableName>("name");
   if (!name) return;
   const bool symbol = fFontContainer.IsSymbol();
   TGlobalMetrics& g = fFontContainer.GlobalMetrics();

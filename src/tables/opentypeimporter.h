@@ -2,7 +2,8 @@
 // Opening an sfnt font (TrueType or OpenType, static or variable) into the
 // document: the table directory becomes table objects, the required tables
 // are checked, and the import steps fill the glyphs, characters, metrics,
-// names and kept tables in a fixed order inside one update bracket.
+// names and kept tables in a fixed order inside one update bracket. Each
+// step takes the tables whose rows name it (tables/tablelist).
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +21,7 @@
 #include "foundation/utils.exceptions.h"
 #include "tables/cff.charstrings.h"
 #include "tables/fonttables.h"
+#include "tables/tablelist.h"
 
 namespace qm {
 
@@ -58,13 +60,43 @@ class TTableCOLR;
 class TTableCPAL;
 class TTableSVG;
 class TVarImporter;
-enum class TImportStep : uint8_t;
 
 enum class TImportContext : uint8_t { Normal, FromProject, ForWoffExport };
 enum class TFixGlyphNames : uint8_t { fgnNever, fgnAlways, fgnAuto };
 
 using TOnImportProgress = std::function<void(void* aSender, const QString& aActivity, int32_t aPercentage, bool aForce)>;
 using TOnImportCheckAbort = std::function<void(void* aSender, bool& aAbort)>;
+
+// A table an import step took into the document, and that step.
+struct TTakenTable {
+  TImportStep Step;
+  const TTableRow* Row;
+};
+
+// The tables of one import step: those whose rows name the step. The step
+// takes each by its tag, and no table of another step's row; each table
+// taken is recorded once, in the order taken. Other tables a step only
+// consults (maxp's glyph count, post's names) it reads through the
+// importer's accessors.
+class TImportStepTables {
+ public:
+  TImportStepTables(TImportStep aStep, const TFontTables& aTables, std::vector<TTakenTable>& aTaken);
+  // Every row naming the step, in the rows' order.
+  const std::vector<const TTableRow*>& Rows() const { return fRows; }
+  // The table of aTag when a row of the step names it and the font has it,
+  // else null.
+  TFontTable* TakeTable(const TTag& aTag) const;
+  template <class T>
+  T* Take(const TTag& aTag) const {
+    return dynamic_cast<T*>(TakeTable(aTag));
+  }
+
+ private:
+  TImportStep fStep;
+  const TFontTables& fTables;
+  std::vector<TTakenTable>& fTaken;
+  std::vector<const TTableRow*> fRows;
+};
 
 class TOpenTypeImporter : public TObjectEx {
   QM_OBJECTEX(TOpenTypeImporter, FontException)
@@ -91,6 +123,9 @@ class TOpenTypeImporter : public TObjectEx {
   // components cut at the nesting bound).
   const QStringList& Messages() const { return fMessages; }
   TFontTables& FontTables() { return fFontTables; }
+  // The tables the last import's steps took, each with its step, in the
+  // order taken.
+  const std::vector<TTakenTable>& TakenTables() const { return fTaken; }
 
   TFixGlyphNames FixGlyphNames = TFixGlyphNames::fgnAlways;
   bool OptionAllowUnknownTables = true;
@@ -149,27 +184,32 @@ class TOpenTypeImporter : public TObjectEx {
   bool LoadFontTable(bool aSecondPass, TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength);
   void CreateFontTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength);
   void SetUpTable(TFontTable& aTable, int64_t aLength);
-  void MoveKeptTables();
+  // Unknown tables and, of the step's rows, the hinting tables into the document.
+  void MoveKeptTables(const TImportStepTables& aHinting);
 
-  // The import steps.
-  void ImportCharacterMap();
+  // The import steps, each over the tables of its rows.
+  TImportStepTables Step(TImportStep aStep) { return TImportStepTables(aStep, fFontTables, fTaken); }
+  void ImportCharacterMap(const TImportStepTables& aStep);
   void AddMapping(int64_t aCodepoint, int32_t aGlyphIndex, bool aSkipGlyph0);
-  void ImportGlobalMetrics();
-  void ImportInstanceProperties();
-  void ImportDefaultMasterMetrics();
-  void ImportItalicAngles();
-  void ImportNames();
-  void ImportGaspRanges();
+  // The global metrics step in its parts: the font-wide values, then, once
+  // the axes are read, the instance properties and the default master's
+  // metrics, and once the masters are made their italic angles.
+  void ImportGlobalMetrics(const TImportStepTables& aStep);
+  void ImportInstanceProperties(const TImportStepTables& aStep);
+  void ImportDefaultMasterMetrics(const TImportStepTables& aStep);
+  void ImportItalicAngles(const TImportStepTables& aStep);
+  void ImportNames(const TImportStepTables& aStep);
+  void ImportGaspRanges(const TImportStepTables& aStep);
   // Palettes (CPAL, else one default palette), colour layers (COLR) and
   // SVG glyph documents; invalid glyph, layer and palette ids are skipped.
-  void ImportColor();
-  void ImportPalettes();
-  void ImportColorLayers();
+  void ImportColor(const TImportStepTables& aStep);
+  void ImportPalettes(const TImportStepTables& aStep);
+  void ImportColorLayers(const TImportStepTables& aStep);
   // Each glyph of a document's range gets its own document; abort is polled per glyph.
-  void ImportSVGDocuments();
+  void ImportSVGDocuments(const TImportStepTables& aStep);
   // GDEF, GSUB and GPOS into the feature set; a table that cannot be read is
   // left out with a warning naming it, the others are still read.
-  void ImportOpenTypeFeatures();
+  void ImportOpenTypeFeatures(const TImportStepTables& aStep);
   // The read set made ready for editing: the load optimizer, anchor class
   // ids, pretty names and glyph flags (with the calculated component counts).
   void PrepareFeatureSetAfterLoad();
@@ -179,29 +219,30 @@ class TOpenTypeImporter : public TObjectEx {
   void SettleLigatureComponentCounts();
   // A legacy 'kern' table as a GPOS pair lookup, kept under latn/default
   // 'kern' only when the font's GPOS has no pair kerning of its own.
-  void ImportKernTable();
+  void ImportKernTable(const TImportStepTables& aStep);
   // The VOLT source of a 'TSIV' table, when a compiler is installed and
   // compiles it, replaces the layout read from GSUB and GPOS.
-  void ImportTSIV();
+  void ImportTSIV(const TImportStepTables& aStep);
   void ResolveKernTableLookup();
-  void ImportOutlines();
+  void ImportOutlines(const TImportStepTables& aStep);
   void ImportWithoutOutlines();
-  void RetrieveOutlinesFromGlyfTable();
+  void RetrieveOutlinesFromGlyfTable(TTableLoca& aLoca, TTableGlyf& aGlyf);
   // PostScript outlines, names and the Private DICT's hinting values.
-  void RetrieveOutlinesFromCFFTable();
+  void RetrieveOutlinesFromCFFTable(const TImportStepTables& aStep);
   void ImportStemSnap(TStemOrientation aOrientation, double aStandardWidth, const QVector<double>& aStemSnap);
-  void ImportGlyphMetrics(bool aLate);
+  void ImportGlyphMetrics(const TImportStepTables& aStep, bool aLate);
   // The variation tables of the step's rows, each through its row's reader.
-  void ReadVariations(TImportStep aStep, TVarImporter& aVariations);
+  void ReadVariations(const TImportStepTables& aStep, TVarImporter& aVariations);
   // The default master at the default location of the axes read.
   void SetDefaultMasterTuple();
   void AutoNameGlyphs();
-  // The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.
-  void ImportGlobalMetricsOfTables();
-  void ImportGlobalMetaOfTables();
-  void ImportInstanceOfTables(TVarInstance& aInstance);
+  // The global metrics step's parts that read 'OS/2' and 'meta'.
+  void ImportGlobalMetricsOfTables(const TImportStepTables& aStep);
+  void ImportGlobalMetaOfTables(const TImportStepTables& aStep);
+  void ImportInstanceOfTables(const TImportStepTables& aStep, TVarInstance& aInstance);
   // False without an 'OS/2' table.
-  bool ImportLineMetricsOfTables(TVariationMetrics& aMetrics);
+  bool ImportLineMetricsOfTables(const TImportStepTables& aStep, TVariationMetrics& aMetrics);
+  // gasp's metrics for the default master (the gasp ranges' step takes the table).
   void ImportGaspMetricsOfTables(TVariationMetrics& aMetrics);
   int32_t PostNumberOfEntries() const;
   // Glyph 0's name as the font gives it ('post'; for CFF the charset), read before the outlines.
@@ -209,6 +250,7 @@ class TOpenTypeImporter : public TObjectEx {
 
   TFontContainer& fFontContainer;
   TFontTables fFontTables;
+  std::vector<TTakenTable> fTaken;
   TFixedRec fVersion;
   QString fProgressActivity;
   bool fFontWasCFF = false;

@@ -43,7 +43,7 @@ class TSetBracket {
 
 }  // namespace
 
-void TOpenTypeImporter::ImportOpenTypeFeatures() {
+void TOpenTypeImporter::ImportOpenTypeFeatures(const TImportStepTables& aStep) {
   TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
   set.Clear(true);
   // The glyphs are new, and a new glyph's count of components is no word of
@@ -51,7 +51,8 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
   // record of one component gives one (SettleLigatureComponentCounts ends it).
   ClearLigatureComponentCounts();
   // GDEF first: the readers of GSUB and GPOS name its mark classes and sets.
-  TTableOTBase* const tables[] = {GetFontTableGDEF(), GetFontTableGSUB(), GetFontTableGPOS()};
+  TTableOTBase* const tables[] = {aStep.Take<TTableGDEF>("GDEF"), aStep.Take<TTableGSUB>("GSUB"),
+                                  aStep.Take<TTableGPOS>("GPOS")};
   bool skipped[3] = {false, false, false};
   for (;;) {
     int failed = -1;
@@ -129,8 +130,8 @@ void TOpenTypeImporter::PrepareFeatureSetAfterLoad() {
   set.MarkGlyphFlags(true);
 }
 
-void TOpenTypeImporter::ImportKernTable() {
-  auto* kern = dynamic_cast<TTableKern*>(GetFontTable("kern"));
+void TOpenTypeImporter::ImportKernTable(const TImportStepTables& aStep) {
+  auto* kern = aStep.Take<TTableKern>("kern");
   if (!kern) return;
   fLegacyKern = true;
   TKerningConverter::KernToGPOS(fFontContainer.FeatureSet(), *kern);
@@ -161,8 +162,8 @@ void TOpenTypeImporter::ResolveKernTableLookup() {
   feature->Lookups().Add(converted);
 }
 
-void TOpenTypeImporter::ImportTSIV() {
-  const auto* tsiv = dynamic_cast<const TTableTSIV*>(GetFontTable("TSIV"));
+void TOpenTypeImporter::ImportTSIV(const TImportStepTables& aStep) {
+  const auto* tsiv = aStep.Take<TTableTSIV>("TSIV");
   if (!tsiv) return;
   TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
   std::unique_ptr<IVOLTCompiler> compiler = CreateVOLTCompiler(set);

@@ -53,12 +53,14 @@ void TOpenTypeImporter::ImportWithoutOutlines() {
   fFontContainer.EndUpdate(true);
 }
 
-void TOpenTypeImporter::ImportOutlines() {
+void TOpenTypeImporter::ImportOutlines(const TImportStepTables& aStep) {
   if (!OutlinesNeeded) {
     ImportWithoutOutlines();
     return;
   }
-  if (FontTableLoca() && GetFontTableGlyf()) {
+  TTableLoca* loca = aStep.Take<TTableLoca>("loca");
+  TTableGlyf* glyf = aStep.Take<TTableGlyf>("glyf");
+  if (loca && glyf) {
     if (fVersion.Value() != 0x00010000) {
       TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
                                 {int(fVersion.Major), unsigned(fVersion.Minor)});
@@ -66,10 +68,10 @@ void TOpenTypeImporter::ImportOutlines() {
     }
     // The reader gives every glyph its layer of the default master and
     // connects the composites it made itself.
-    RetrieveOutlinesFromGlyfTable();
+    RetrieveOutlinesFromGlyfTable(*loca, *glyf);
     // Nothing reads the table's copy again: it goes before the layout's
     // objects are made beside the outlines (the import's peak).
-    if (TTableGlyf* glyf = GetFontTableGlyf()) glyf->Stream().Clear();
+    glyf->Stream().Clear();
     return;
   }
   TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
@@ -77,8 +79,8 @@ void TOpenTypeImporter::ImportOutlines() {
   // The tables decide what the outlines are; the version only names them,
   // and some fonts with CFF outlines say 1.0 there.
   if (!GetFontTableCFF() && !GetFontTable(TTag("CFF2"))) {
-    if (GetFontTableGlyf()) RaiseError(QStringLiteral("The font is not valid, as the loca table is missing."));
-    if (FontTableLoca()) RaiseError(QStringLiteral("The font is not valid, as the glyf table is missing."));
+    if (glyf) RaiseError(QStringLiteral("The font is not valid, as the loca table is missing."));
+    if (loca) RaiseError(QStringLiteral("The font is not valid, as the glyf table is missing."));
     RaiseError(QStringLiteral("The font has no outlines: it holds neither glyf and loca nor a CFF or CFF2 table."));
   }
   if (fVersion.Value() != kOTTO && fVersion.Value() != kTOOT)
@@ -87,7 +89,7 @@ void TOpenTypeImporter::ImportOutlines() {
         {int(fVersion.Major), unsigned(fVersion.Minor)});
   fVersion = TFixedRec::FromValue(kOTTO);
   fFontWasCFF = true;
-  RetrieveOutlinesFromCFFTable();
+  RetrieveOutlinesFromCFFTable(aStep);
   std::vector<std::pair<int32_t, TGlyphLayerMaster*>> layers;
   for (int32_t i = 0; i < fFontContainer.Count(); ++i)
     if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster()) layers.emplace_back(i, layer);
@@ -130,18 +132,16 @@ void ConnectComposites(TFontContainer& aFont, const std::vector<std::pair<int32_
 
 }  // namespace
 
-void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
+void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable(TTableLoca& aLoca, TTableGlyf& aGlyf) {
   TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("GLYF"));
-  TTableLoca* loca = FontTableLoca();
-  TTableGlyf* glyf = GetFontTableGlyf();
   TTableMaxp* maxp = GetFontTableMaxp();
   TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
-  if (!loca || !glyf || !maxp || !GetFontTableHmtx()) {
+  if (!maxp || !GetFontTableHmtx()) {
     for (int32_t i = 0; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
     RaiseError(QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
   }
   TTablePost* post = GetFontTablePost();
-  TMemoryStream& bytes = glyf->Stream();
+  TMemoryStream& bytes = aGlyf.Stream();
   const int64_t glyfSize = bytes.Size();
   const int32_t numGlyphs = std::min<int32_t>(maxp->NumGlyphs(), fFontContainer.Count());
   // The glyphs read with components, the only ones the connecting steps
@@ -156,9 +156,9 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   for (int32_t i = 0; i < numGlyphs; ++i) {
     int64_t begin = 0;
     int64_t end = 0;
-    if (i < loca->NumGlyphs && i + 1 < loca->Count()) {
-      begin = loca->Get(i).Offset;
-      end = loca->Get(i + 1).Offset;
+    if (i < aLoca.NumGlyphs && i + 1 < aLoca.Count()) {
+      begin = aLoca.Get(i).Offset;
+      end = aLoca.Get(i + 1).Offset;
     }
     TGlyphContainer* glyph = fFontContainer.Items(i);
     TGlyphLayerMaster* layer = ForceMasterLayer(*glyph, master);

@@ -1,4 +1,5 @@
-// The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.
+// The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'; each step
+// takes its own tables (TImportStepTables).
 #include "document/fontcontainer.h"
 #include "document/characterlist.h"
 #include "document/glyphcontainer.h"
@@ -14,8 +15,8 @@
 
 namespace qm {
 
-void TOpenTypeImporter::ImportCharacterMap() {
-  TTableCmap* cmap = GetFontTableCmap();
+void TOpenTypeImporter::ImportCharacterMap(const TImportStepTables& aStep) {
+  TTableCmap* cmap = aStep.Take<TTableCmap>("cmap");
   if (!cmap) return;
   TCharacterList& characters = fFontContainer.Characters();
   characters.Clear();
@@ -75,25 +76,25 @@ void TOpenTypeImporter::ImportCharacterMap() {
       }
     }
 }
-void TOpenTypeImporter::ImportGlobalMetricsOfTables() {
-  if (TTableOS_2* os2 = GetFontTableOS2()) os2->GlobalMetricsImport(fFontContainer.GlobalMetrics());
+void TOpenTypeImporter::ImportGlobalMetricsOfTables(const TImportStepTables& aStep) {
+  if (TTableOS_2* os2 = aStep.Take<TTableOS_2>("OS/2")) os2->GlobalMetricsImport(fFontContainer.GlobalMetrics());
 }
 
-void TOpenTypeImporter::ImportGlobalMetaOfTables() {
-  if (TTableMeta* meta = GetFontTableMeta()) meta->GlobalMetricsImport(fFontContainer.GlobalMetrics());
+void TOpenTypeImporter::ImportGlobalMetaOfTables(const TImportStepTables& aStep) {
+  if (TTableMeta* meta = aStep.Take<TTableMeta>("meta")) meta->GlobalMetricsImport(fFontContainer.GlobalMetrics());
 }
 
-void TOpenTypeImporter::ImportInstanceOfTables(TVarInstance& aInstance) {
-  TTableOS_2* os2 = GetFontTableOS2();
+void TOpenTypeImporter::ImportInstanceOfTables(const TImportStepTables& aStep, TVarInstance& aInstance) {
+  TTableOS_2* os2 = aStep.Take<TTableOS_2>("OS/2");
   if (!os2) return;
   os2->VarInstanceImport(aInstance);
   // The style flags as the font states them, head's beside OS/2's.
   aInstance.StyleFlagsStated = true;
-  aInstance.MacStyle = FontTableHead()->MacStyle;
+  aInstance.MacStyle = aStep.Take<TTableHead>("head")->MacStyle;
 }
 
-bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics& aMetrics) {
-  TTableOS_2* os2 = GetFontTableOS2();
+bool TOpenTypeImporter::ImportLineMetricsOfTables(const TImportStepTables& aStep, TVariationMetrics& aMetrics) {
+  TTableOS_2* os2 = aStep.Take<TTableOS_2>("OS/2");
   if (os2) os2->VariationMetricsImport(aMetrics);
   return os2 != nullptr;
 }
@@ -101,8 +102,8 @@ bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics& aMetrics) {
 void TOpenTypeImporter::ImportGaspMetricsOfTables(TVariationMetrics& aMetrics) {
   if (TTableGasp* gasp = GetFontTableGasp()) gasp->VariationMetricsImport(aMetrics);
 }
-void TOpenTypeImporter::ImportGaspRanges() {
-  TTableGasp* gasp = GetFontTableGasp();
+void TOpenTypeImporter::ImportGaspRanges(const TImportStepTables& aStep) {
+  TTableGasp* gasp = aStep.Take<TTableGasp>("gasp");
   if (!gasp) return;
   for (int32_t i = 0; i < gasp->Count(); ++i)
     fFontContainer.GaspRanges().AddGaspRange(gasp->Get(i).RangeMaxPPEM, gasp->Get(i).RangeGaspBehavior);

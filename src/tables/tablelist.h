@@ -29,21 +29,23 @@ enum class TTableRead : uint8_t {
   Dropped,   // never: neither modelled nor kept
 };
 
-// The import step that takes a table into the document, in the import's order.
+// The import step that takes a table into the document, in the import's
+// order (TOpenTypeImporter::ImportFont runs them; each takes the tables of
+// its rows, and only those).
 enum class TImportStep : uint8_t {
   None,
   CharacterMap,       // ImportCharacterMap
-  GlobalMetrics,      // ImportGlobalMetrics and the instance and master metrics after it
+  GlobalMetrics,      // ImportGlobalMetrics, and the instance, master metrics and italic angles after it
+  Hinting,            // MoveKeptTables: kept as bytes in the document's hinting tables
   GaspRanges,         // ImportGaspRanges
   Axes,               // the row's reader, before the default instance is made
   Outlines,           // ImportOutlines
-  GlyphMetrics,       // ImportGlyphMetrics
+  GlyphMetrics,       // ImportGlyphMetrics (after the names instead, for an older project's font)
   GlyphVariations,    // the row's reader, once the glyph metrics are in
   AxisMaps,           // the row's reader; the default master follows the maps
   StyleAttributes,    // the row's reader
   MetricsVariations,  // the row's reader, before the masters are made
-  MasterMetrics,      // the rows' readers, once the masters are made, for CFF2 outlines
-  Hinting,            // kept as bytes in the document's hinting tables
+  MasterMetrics,      // the rows' readers, once the masters are made, for CFF2 outlines only
   Colour,             // ImportColor
   Layout,             // ImportOpenTypeFeatures
   Names,              // ImportNames

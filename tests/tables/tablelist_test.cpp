@@ -28,8 +28,10 @@ TEST(TableList, EachRowMakesATableOfItsTag) {
       ASSERT_NE(table, nullptr);
       EXPECT_TRUE(SameTag(table->TableTag(), TTag(row.Tag)));
     }
-    // A required table is read.
+    // A required table is read; a table the import makes is taken by a
+    // step (which one: ImportRows), a dropped one by none.
     EXPECT_TRUE(!row.Required || row.Read != TTableRead::Dropped);
+    EXPECT_EQ(row.Make != nullptr, row.Import != TImportStep::None);
     // A row the export writes names what writes it, unless its step copies
     // the document's kept tables; one it does not write names nothing.
     const bool builds = row.Build || row.Metrics;
