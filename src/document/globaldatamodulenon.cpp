@@ -189,6 +189,7 @@ class TDefaultNamesBeforeFill {
   // The filled list's first (lowest) code point of the name, -1 for none;
   // none when the table could not be made.
   std::optional<int32_t> CodepointOf(const QString& aName) {
+    fNamesAsked.fetch_add(1, std::memory_order_relaxed);
     WaitForTable();
     if (!fTable.IsTable()) return std::nullopt;
     const TGlyphNames& corrections = Corrections();
@@ -208,7 +209,8 @@ class TDefaultNamesBeforeFill {
   }
 
   TDefaultNamesReport Report() const {
-    return {fTableSource.load(std::memory_order_acquire), fNamesWorkedOut.load(std::memory_order_relaxed)};
+    return {fTableSource.load(std::memory_order_acquire), fNamesWorkedOut.load(std::memory_order_relaxed),
+            fNamesAsked.load(std::memory_order_relaxed)};
   }
 
  private:
@@ -284,6 +286,7 @@ class TDefaultNamesBeforeFill {
   std::atomic<bool> fTableDone{false};
   std::atomic<TDefaultNamesTable> fTableSource{TDefaultNamesTable::dntNone};
   mutable std::atomic<int64_t> fNamesWorkedOut{0};
+  std::atomic<int64_t> fNamesAsked{0};
 };
 
 

@@ -40,12 +40,14 @@ enum class TDefaultNamesTable : uint8_t {
   dntMade,  // worked out at this start
 };
 
-// What the default names cost since the last InitFontData: the table's
-// source and how many names the rules worked out for the answers before the
-// fill (the making of the table counts every character).
+// What the default names cost since the last InitFontData, before their
+// list is filled: the table's source, how many names the rules worked out
+// (its making counts every character) and how many names' code points were
+// asked.
 struct TDefaultNamesReport {
   TDefaultNamesTable Table = TDefaultNamesTable::dntNone;
   int64_t NamesWorkedOut = 0;
+  int64_t NamesAsked = 0;
 };
 
 class TdmGlobalNon : public TObjectEx {
