@@ -5,15 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QAnyStringView>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUtf8StringView>
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,27 +28,18 @@ namespace {
 
 constexpr char cTableMagic[8] = {'Q', 'M', 'D', 'N', 'A', 'M', 'E', 'S'};
 constexpr uint32_t cTableFormat = 1;
-constexpr size_t cTableHeaderSize = 32;
-// Beyond every code point and far beyond the names of every character.
+constexpr size_t cTableHeaderSize = 24;
+// Beyond every code point.
 constexpr uint32_t cMaxEntries = 0x110000;
-constexpr uint32_t cMaxNameBytes = uint32_t(1) << 28;
 
-struct TTableLayout {
-  size_t Codepoints, Starts, Pairs, Names, Checksum, Size;
-};
+// The bytes of a table of aCount entries; the checksum is the last eight.
+size_t TableSizeOf(uint32_t aCount) { return cTableHeaderSize + 8 * size_t(aCount) + 8; }
 
-TTableLayout TableLayoutOf(uint32_t aCount, uint32_t aNameBytes) {
-  TTableLayout layout{};
-  layout.Codepoints = cTableHeaderSize;
-  layout.Starts = layout.Codepoints + 4 * size_t(aCount);
-  layout.Pairs = layout.Starts + 4 * (size_t(aCount) + 1);
-  layout.Names = layout.Pairs + 8 * size_t(aCount);
-  layout.Checksum = (layout.Names + aNameBytes + 7) & ~size_t(7);
-  layout.Size = layout.Checksum + 8;
-  return layout;
+uint64_t LoadWord64(const unsigned char* aAt) {
+  uint64_t value;
+  std::memcpy(&value, aAt, 8);
+  return value;
 }
-
-void PutWord(char* aAt, uint32_t aValue) { std::memcpy(aAt, &aValue, 4); }
 
 }  // namespace
 
@@ -77,10 +65,6 @@ TDefaultNameTable& TDefaultNameTable::operator=(TDefaultNameTable&& aOther) noex
   fData = std::exchange(aOther.fData, nullptr);
   fSize = std::exchange(aOther.fSize, 0);
   fCount = std::exchange(aOther.fCount, 0);
-  fCodepoints = aOther.fCodepoints;
-  fStarts = aOther.fStarts;
-  fPairs = aOther.fPairs;
-  fNames = aOther.fNames;
   aOther.fOwned.clear();
   return *this;
 }
@@ -91,39 +75,13 @@ uint32_t TDefaultNameTable::NameHash(QStringView aName) {
   return hash ^ (hash >> 15);
 }
 
-uint32_t TDefaultNameTable::Word(size_t aAt) const {
-  uint32_t value;
-  std::memcpy(&value, fData + aAt, 4);
-  return value;
-}
-
-QByteArrayView TDefaultNameTable::NameAt(uint32_t aEntry) const {
-  const uint32_t start = StartAt(aEntry);
-  return {reinterpret_cast<const char*>(fData + fNames + start), qsizetype(StartAt(aEntry + 1) - start)};
-}
-
-bool TDefaultNameTable::NameIs(uint32_t aEntry, QStringView aName) const {
-  return QAnyStringView::equal(QUtf8StringView(NameAt(aEntry)), aName);
-}
-
-QByteArrayView TDefaultNameTable::NameOf(int32_t aCodepoint) const {
-  uint32_t lo = 0, hi = fCount;
-  while (lo < hi) {
-    const uint32_t mid = lo + (hi - lo) / 2;
-    if (CodepointAt(mid) < aCodepoint)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (lo < fCount && CodepointAt(lo) == aCodepoint) return NameAt(lo);
-  return {};
-}
+uint64_t TDefaultNameTable::PairAt(uint32_t aAt) const { return LoadWord64(fData + cTableHeaderSize + 8 * size_t(aAt)); }
 
 uint32_t TDefaultNameTable::FirstOfHash(uint32_t aHash) const {
   uint32_t lo = 0, hi = fCount;
   while (lo < hi) {
     const uint32_t mid = lo + (hi - lo) / 2;
-    if (HashAt(mid) < aHash)
+    if (uint32_t(PairAt(mid) >> 32) < aHash)
       lo = mid + 1;
     else
       hi = mid;
@@ -132,35 +90,20 @@ uint32_t TDefaultNameTable::FirstOfHash(uint32_t aHash) const {
 }
 
 bool TDefaultNameTable::Check(uint64_t aKey) {
-  if (!fData || fSize < cTableHeaderSize + 8 || std::memcmp(fData, cTableMagic, sizeof cTableMagic) != 0) return false;
-  uint64_t key = 0;
-  std::memcpy(&key, fData + 16, 8);
-  const uint32_t count = Word(12), nameBytes = Word(24);
-  if (Word(8) != cTableFormat || key != aKey || Word(28) != 0 || count > cMaxEntries || nameBytes > cMaxNameBytes)
+  if (!fData || fSize < TableSizeOf(0) || std::memcmp(fData, cTableMagic, sizeof cTableMagic) != 0) return false;
+  uint32_t format = 0, count = 0;
+  std::memcpy(&format, fData + 8, 4);
+  std::memcpy(&count, fData + 12, 4);
+  if (format != cTableFormat || LoadWord64(fData + 16) != aKey || count > cMaxEntries || TableSizeOf(count) != fSize)
     return false;
-  const TTableLayout layout = TableLayoutOf(count, nameBytes);
-  if (layout.Size != fSize) return false;
-  uint64_t checksum = 0;
-  std::memcpy(&checksum, fData + layout.Checksum, 8);
-  if (TContentDigest::Of(fData, layout.Checksum) != checksum) return false;
+  if (TContentDigest::Of(fData, fSize - 8) != LoadWord64(fData + fSize - 8)) return false;
   fCount = count;
-  fCodepoints = layout.Codepoints;
-  fStarts = layout.Starts;
-  fPairs = layout.Pairs;
-  fNames = layout.Names;
-  // Every look-up below bisects or reads within these, so they are checked
-  // whole once: code points ascending, names in order and not empty, pairs
-  // ascending and naming entries.
+  // Ascending, so bisection finds every hash's first entry, and each a code point.
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t codepoint = Word(fCodepoints + 4 * size_t(i));
-    if (codepoint > uint32_t(TUnicodeMapping::cMaxCodepoint) || (i > 0 && codepoint <= uint32_t(CodepointAt(i - 1))))
-      return false;
-    if (StartAt(i + 1) <= StartAt(i)) return false;
-    if (EntryAt(i) >= count) return false;
-    if (i > 0 && (HashAt(i) < HashAt(i - 1) || (HashAt(i) == HashAt(i - 1) && EntryAt(i) <= EntryAt(i - 1))))
-      return false;
+    const uint64_t pair = PairAt(i);
+    if (uint32_t(pair) > uint32_t(TUnicodeMapping::cMaxCodepoint) || (i > 0 && pair <= PairAt(i - 1))) return false;
   }
-  return StartAt(0) == 0 && StartAt(count) == nameBytes;
+  return true;
 }
 
 TDefaultNameTable TDefaultNameTable::FromBytes(QByteArray aBytes, uint64_t aKey) {
@@ -178,8 +121,8 @@ TDefaultNameTable TDefaultNameTable::Read(const QString& aFileName, uint64_t aKe
   if (fd < 0) return TDefaultNameTable();
   struct stat st {};
   void* at = MAP_FAILED;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(cTableHeaderSize + 8) &&
-      uint64_t(st.st_size) <= TableLayoutOf(cMaxEntries, cMaxNameBytes).Size)
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(TableSizeOf(0)) &&
+      uint64_t(st.st_size) <= TableSizeOf(cMaxEntries))
     at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
   ::close(fd);
   if (at == MAP_FAILED) return TDefaultNameTable();
@@ -188,71 +131,42 @@ TDefaultNameTable TDefaultNameTable::Read(const QString& aFileName, uint64_t aKe
   table.fData = static_cast<const unsigned char*>(at);
   table.fSize = size_t(st.st_size);
   if (!table.Check(aKey)) return TDefaultNameTable();
+  // The check read every page; the pages go back to the page cache and
+  // come again as the names asked reach them.
+  ::madvise(at, size_t(st.st_size), MADV_DONTNEED);
   return table;
 }
 
 TDefaultNameTable TDefaultNameTable::Make(const TUnicodeNames& aNames, uint64_t aKey) {
-  // Each chunk of characters is worked out into a part of its own; the
-  // parts follow each other in code-point order.
-  constexpr int64_t cGrain = 2048;
-  struct TPart {
-    std::vector<int32_t> Codepoints;
-    std::vector<uint32_t> Hashes;
-    std::vector<uint32_t> Ends;  // of each name in Names
-    std::string Names;
-  };
+  // Each character's entry worked out side by side into its own slot; a
+  // character without a name keeps the slot free.
+  constexpr uint64_t cFree = UINT64_MAX;
   const int64_t characters = aNames.Count();
-  std::vector<TPart> parts(size_t((characters + cGrain - 1) / cGrain));
-  ParallelFor(characters, cGrain, [&](int64_t aBegin, int64_t aEnd) {
-    TPart& part = parts[size_t(aBegin / cGrain)];
+  std::vector<uint64_t> pairs(size_t(characters), cFree);
+  ParallelFor(characters, 2048, [&](int64_t aBegin, int64_t aEnd) {
     for (int64_t i = aBegin; i < aEnd; ++i) {
       const TUnicodeMapping& m = aNames.Items(int(i));
       // A code point listed twice: the entry its look-up finds.
       if (aNames.GetUnicodeCodePointInfo(m.UnicodeValue) != &m) continue;
       const QString name = DefaultGlyphNameOfMapping(m);
-      if (name.isEmpty()) continue;
-      part.Codepoints.push_back(m.UnicodeValue);
-      part.Hashes.push_back(NameHash(name));
-      const QByteArray utf8 = name.toUtf8();
-      part.Names.append(utf8.constData(), size_t(utf8.size()));
-      part.Ends.push_back(uint32_t(part.Names.size()));
+      if (!name.isEmpty()) pairs[size_t(i)] = uint64_t(NameHash(name)) << 32 | uint32_t(m.UnicodeValue);
     }
   });
-  size_t count = 0, nameBytes = 0;
-  for (const TPart& part : parts) {
-    count += part.Codepoints.size();
-    nameBytes += part.Names.size();
-  }
-  if (count > cMaxEntries || nameBytes > cMaxNameBytes) throw EListError(QStringLiteral("Too many default glyph names"));
-  const TTableLayout layout = TableLayoutOf(uint32_t(count), uint32_t(nameBytes));
-  QByteArray bytes(qsizetype(layout.Size), '\0');
+  pairs.erase(std::remove(pairs.begin(), pairs.end(), cFree), pairs.end());
+  if (pairs.size() > cMaxEntries) throw EListError(QStringLiteral("Too many default glyph names"));
+  std::sort(pairs.begin(), pairs.end());
+  const uint32_t count = uint32_t(pairs.size());
+  QByteArray bytes(qsizetype(TableSizeOf(count)), '\0');
   char* data = bytes.data();
   std::memcpy(data, cTableMagic, sizeof cTableMagic);
-  PutWord(data + 8, cTableFormat);
-  PutWord(data + 12, uint32_t(count));
+  std::memcpy(data + 8, &cTableFormat, 4);
+  std::memcpy(data + 12, &count, 4);
   std::memcpy(data + 16, &aKey, 8);
-  PutWord(data + 24, uint32_t(nameBytes));
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;
-  pairs.reserve(count);
-  uint32_t entry = 0, nameStart = 0;
-  PutWord(data + layout.Starts, 0);
-  for (const TPart& part : parts) {
-    std::memcpy(data + layout.Names + nameStart, part.Names.data(), part.Names.size());
-    for (size_t i = 0; i < part.Codepoints.size(); ++i, ++entry) {
-      PutWord(data + layout.Codepoints + 4 * size_t(entry), uint32_t(part.Codepoints[i]));
-      PutWord(data + layout.Starts + 4 * (size_t(entry) + 1), nameStart + part.Ends[i]);
-      pairs.emplace_back(part.Hashes[i], entry);
-    }
-    nameStart += uint32_t(part.Names.size());
-  }
-  std::sort(pairs.begin(), pairs.end());
-  for (size_t i = 0; i < pairs.size(); ++i) {
-    PutWord(data + layout.Pairs + 8 * i, pairs[i].first);
-    PutWord(data + layout.Pairs + 8 * i + 4, pairs[i].second);
-  }
-  const uint64_t checksum = TContentDigest::Of(data, layout.Checksum);
-  std::memcpy(data + layout.Checksum, &checksum, 8);
-  // Checked as a file would be: a character listed out of order is no table.
+  if (count > 0) std::memcpy(data + cTableHeaderSize, pairs.data(), 8 * size_t(count));
+  pairs = {};
+  const uint64_t checksum = TContentDigest::Of(data, size_t(bytes.size()) - 8);
+  std::memcpy(data + bytes.size() - 8, &checksum, 8);
+  // Checked as a file would be.
   return FromBytes(std::move(bytes), aKey);
 }
 

@@ -1,20 +1,22 @@
 #pragma once
-// The default glyph names the naming rules give (DefaultGlyphNameOfMapping),
-// every character's, in one block of bytes: found by code point, and by a
-// hash of the name for the question which code point a name stands for.
-// The block is also the content of the file it is kept in between runs
+// The table behind the question which code point a default glyph name
+// stands for: every character the naming rules (DefaultGlyphNameOfMapping)
+// give a name, by a hash of that name. It holds hashes, not names, so an
+// answer is a few code points whose names the caller works out and
+// compares; it is as large as it must be for a start to map it and ask a
+// few hundred names.
+//
+// The table is also the content of the file it is kept in between runs
 // (the per-user cache folder's "defaultnames.cache"), read back mapped, so
 // that a start need not work out tens of thousands of names again. A file
-// counts only when it is whole and undamaged (sizes, order and a checksum
-// over every byte) and was made for the same key: the caller's digest of
-// the program's build and of the reference data the rules read. Anything
-// else is no table, and the caller makes one.
+// counts only when it is whole and undamaged (its size, order and a
+// checksum over every byte) and was made for the same key: the caller's
+// digest of the program's build and of the reference data the rules read.
+// Anything else is no table, and the caller makes one.
 //
-// The block holds, in the machine's byte order: a header ("QMDNAMES", the
-// format, the entry count, the key, the names' size), the code points
-// ascending, where each name starts (one more: the end), (hash, entry)
-// pairs in ascending order, the names in UTF-8, padding to eight bytes and
-// the checksum of all before it.
+// The bytes, in the machine's byte order: "QMDNAMES", the format, the
+// count, the key, then per character (hash << 32 | code point) as eight
+// bytes in ascending order, and the checksum of all before it.
 //
 // Once made or read a table is only read, by any thread.
 #include <QByteArray>
@@ -49,42 +51,32 @@ class TDefaultNameTable {
   static TDefaultNameTable Read(const QString& aFileName, uint64_t aKey);
   // The table checked as Read checks a file; no table when it fails.
   static TDefaultNameTable FromBytes(QByteArray aBytes, uint64_t aKey);
-  // Writes the block to the file through SaveFileSafely (its folder made
+  // Writes the table to the file through SaveFileSafely (its folder made
   // first, the temporaries of saves that were killed removed); raises
   // EFileStreamError.
   void Save(const QString& aFileName) const;
 
   bool IsTable() const { return fData != nullptr; }
   int Count() const { return int(fCount); }
-  // The whole block, as a file holds it.
+  // The whole table, as a file holds it.
   QByteArrayView Bytes() const { return {reinterpret_cast<const char*>(fData), qsizetype(fSize)}; }
 
-  // The code point's name in UTF-8; empty when the table has none.
-  QByteArrayView NameOf(int32_t aCodepoint) const;
-  // Calls aVisit with every code point whose name is aName, lowest first,
-  // until it answers true.
+  // Calls aVisit with every code point whose name has aName's hash, lowest
+  // first, until it answers true: the code points named aName among them.
   template <class TVisit>
-  void ForEachCodepointNamed(QStringView aName, TVisit aVisit) const {
+  void ForEachCodepointOfHash(QStringView aName, TVisit aVisit) const {
     const uint32_t hash = NameHash(aName);
-    for (uint32_t at = FirstOfHash(hash); at < fCount && HashAt(at) == hash; ++at) {
-      const uint32_t entry = EntryAt(at);
-      if (NameIs(entry, aName) && aVisit(CodepointAt(entry))) return;
-    }
+    for (uint32_t at = FirstOfHash(hash); at < fCount && uint32_t(PairAt(at) >> 32) == hash; ++at)
+      if (aVisit(int32_t(uint32_t(PairAt(at))))) return;
   }
 
-  // The hash the pairs are ordered by: of the name's UTF-16 units.
+  // The hash the table is ordered by: of the name's UTF-16 units.
   static uint32_t NameHash(QStringView aName);
 
  private:
   struct TMapping;
   bool Check(uint64_t aKey);
-  uint32_t Word(size_t aAt) const;
-  int32_t CodepointAt(uint32_t aEntry) const { return int32_t(Word(fCodepoints + 4 * size_t(aEntry))); }
-  uint32_t StartAt(uint32_t aEntry) const { return Word(fStarts + 4 * size_t(aEntry)); }
-  uint32_t HashAt(uint32_t aPair) const { return Word(fPairs + 8 * size_t(aPair)); }
-  uint32_t EntryAt(uint32_t aPair) const { return Word(fPairs + 8 * size_t(aPair) + 4); }
-  QByteArrayView NameAt(uint32_t aEntry) const;
-  bool NameIs(uint32_t aEntry, QStringView aName) const;
+  uint64_t PairAt(uint32_t aAt) const;
   uint32_t FirstOfHash(uint32_t aHash) const;
 
   // What holds the bytes: the file's mapping or a block of our own.
@@ -93,8 +85,6 @@ class TDefaultNameTable {
   const unsigned char* fData = nullptr;
   size_t fSize = 0;
   uint32_t fCount = 0;
-  // Where each part starts in the block.
-  size_t fCodepoints = 0, fStarts = 0, fPairs = 0, fNames = 0;
 };
 
 }  // namespace qm

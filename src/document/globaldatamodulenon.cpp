@@ -124,16 +124,16 @@ uint64_t DefaultNamesKey(const QByteArray& aBuild) {
 }  // namespace
 
 // What the default-name list would answer, worked out before it is filled:
-// a code point's name from its correction, else from the table of every
-// character's name by the rules; a name's code point from the corrections
-// and the table. The table is read from the cache file when that holds one
-// of this program and reference data; otherwise it is made on a thread of
-// its own and written there for the next start (the thread waits for the
-// write; the answers do not). Until it is made a code point's name is
-// worked out from its character alone. Opening a font asks only these, so
-// the list itself (tens of thousands of names) is made only when something
-// reads it whole. The Unicode list it reads stays unchanged until it goes;
-// its destructor waits for the thread.
+// a code point's name from its correction or its character's entry, and a
+// name's code point from the corrections and the table of every
+// character's name hash (TDefaultNameTable), whose few code points of that
+// hash have their names worked out and compared. The table is read from
+// the cache file when that holds one of this build and reference data;
+// otherwise it is made on a thread of its own and written there for the
+// next start (after the answers waiting for it are given). Opening a font
+// asks only these, so the list itself (tens of thousands of names) is made
+// only when something reads it whole. The Unicode list it reads stays
+// unchanged until it goes; its destructor waits for the thread.
 class TDefaultNamesBeforeFill {
  public:
   // No cache file (an empty name) where the program's build cannot be told.
@@ -173,11 +173,6 @@ class TDefaultNamesBeforeFill {
   std::optional<QString> ListedName(int32_t aCodepoint) const {
     if (const std::optional<TGlyphName> corrected = Corrections().GetItemByCodepoint(aCodepoint))
       return corrected->GlyphName;
-    if (fTableDone.load(std::memory_order_acquire) && fTable.IsTable()) {
-      const QByteArrayView name = fTable.NameOf(aCodepoint);
-      if (name.isEmpty()) return std::nullopt;
-      return QString::fromUtf8(name);
-    }
     const TUnicodeMapping* m = fNames->GetUnicodeCodePointInfo(aCodepoint);
     if (!m) return std::nullopt;
     fNamesWorkedOut.fetch_add(1, std::memory_order_relaxed);
@@ -192,12 +187,12 @@ class TDefaultNamesBeforeFill {
     fNamesAsked.fetch_add(1, std::memory_order_relaxed);
     WaitForTable();
     if (!fTable.IsTable()) return std::nullopt;
-    const TGlyphNames& corrections = Corrections();
+    Corrections();
+    // A code point only in the corrections is in no table.
     int32_t best = fCorrectedCodepoints.value(aName, INT32_MAX);
-    // A corrected code point's name is its correction's, counted above.
-    fTable.ForEachCodepointNamed(aName, [&](int32_t aCodepoint) {
+    fTable.ForEachCodepointOfHash(aName, [&](int32_t aCodepoint) {
       if (aCodepoint >= best) return true;
-      if (corrections.GetItemByCodepoint(aCodepoint)) return false;
+      if (ListedName(aCodepoint) != aName) return false;
       best = aCodepoint;
       return true;
     });

@@ -13,10 +13,10 @@
 // before it returns, so afterwards the lists are only read. Three lists are
 // made when first asked for, under their own guard: the code-page lists and
 // the glyph sets, which opening a font never reads, and the default glyph
-// names, derived from the Unicode names. Until that list is made its single
-// answers come from a table of every character's name, kept in the per-user
-// cache folder ("defaultnames.cache") for the next start of the same
-// program with the same reference data (TDefaultNameTable).
+// names, derived from the Unicode names. Until that list is made a name's
+// code point is answered from a table of every character's name hash, kept
+// in the per-user cache folder ("defaultnames.cache") for the next start of
+// the same build with the same reference data (TDefaultNameTable).
 #include <QString>
 #include <QStringList>
 

@@ -352,9 +352,10 @@ TEST_F(DataModuleTest, ADamagedDefaultNamesCacheIsMadeAgain) {
       {"a byte longer", good + '\0'},
       {"another format", flipped(good, 8)},
       {"another count", flipped(good, 12)},
-      {"a code point changed", flipped(good, 40)},
-      {"where a name starts changed", flipped(good, good.size() / 4)},
-      {"a name changed", flipped(good, good.size() * 3 / 4)},
+      {"another key", flipped(good, 16)},
+      // Both halves of an entry: a code point and a hash.
+      {"an entry changed", flipped(good, good.size() / 2)},
+      {"an entry's other half changed", flipped(good, good.size() / 2 + 4)},
       {"its checksum changed", flipped(good, good.size() - 1)},
       {"not a table", QByteArray("QMDNAMES").repeated(1000)},
   };

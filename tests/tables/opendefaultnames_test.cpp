@@ -1,7 +1,8 @@
 // What an open costs the default glyph names: the code points of the font's
-// glyph names are answered from the names' table, which the first start
+// glyph names are answered through the names' table, which the first start
 // makes (every character's name worked out once) and a later start reads
-// back; neither fills the whole list.
+// back; neither fills the whole list, and the later one works out only the
+// names it is asked about.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -37,12 +38,10 @@ TEST(OpenDefaultNames, AnOpenOfAFewHundredGlyphsFillsNoList) {
     const TDefaultNamesReport report = module.DefaultNamesReport();
     EXPECT_EQ(report.Table, source);
     EXPECT_GT(report.NamesAsked, 100);
-    if (source == TDefaultNamesTable::dntMade) {
-      // Every character once, for the table, and a few alone before it was there.
+    // The first start works out every character's name once, for the table.
+    if (source == TDefaultNamesTable::dntMade)
       EXPECT_GE(report.NamesWorkedOut, UnicodeNames->Count());
-      EXPECT_LT(report.NamesWorkedOut, UnicodeNames->Count() + document.Count());
-    } else {
-      EXPECT_EQ(report.NamesWorkedOut, 0);
-    }
+    else
+      EXPECT_LT(report.NamesWorkedOut, UnicodeNames->Count() / 10);
   }
 }
