@@ -284,7 +284,6 @@ class TDefaultNamesBeforeFill {
   std::atomic<int64_t> fNamesAsked{0};
 };
 
-
 TdmGlobalNon::TdmGlobalNon() {
   if (dmGlobalNon) RaiseError(QStringLiteral("The reference data module exists already."));
   // The built-in lists first: a corrupt one raises before anything is published.
@@ -489,6 +488,8 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
   }
   auto before = std::make_shared<TDefaultNamesBeforeFill>(names, corrections, cacheFile, key);
   fDefaultNames = before;
+  // Before the answers can be asked: they read whether a thread makes the table.
+  before->Start();
   TGlyphNames::TAnswersBeforeFill answers;
   answers.NameOf = [before](int32_t aCodepoint) { return before->ListedName(aCodepoint).value_or(QString()); };
   answers.CodepointOf = [before](const QString& aName) { return before->CodepointOf(aName); };
@@ -539,7 +540,6 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
     aList.SortByCodepoint();
     aList.ShrinkToFit();
   }, std::move(answers));
-  before->Start();
 }
 
 TDefaultNamesReport TdmGlobalNon::DefaultNamesReport() const {
