@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <QHash>
 
 #include <algorithm>
@@ -132,8 +131,8 @@ uint64_t DefaultNamesKey(const QByteArray& aBuild) {
 // otherwise it is made on a thread of its own and written there for the
 // next start (after the answers waiting for it are given). Opening a font
 // asks only these, so the list itself (tens of thousands of names) is made
-// only when something reads it whole. The Unicode list it reads stays
-// unchanged until it goes; its destructor waits for the thread.
+// only when something reads it whole. The Unicode and AGLFN lists it reads
+// stay unchanged until it goes; its destructor waits for the thread.
 class TDefaultNamesBeforeFill {
  public:
   // No cache file (an empty name) where the program's build cannot be told.
