@@ -86,6 +86,7 @@ inline QByteArray ReadInput(benchmark::State& aState, const QString& aPath) {
 struct TChildRun {
   bool Ok = false;  // started and exited with 0
   double Seconds = 0;
+  double CpuSeconds = 0;  // user and system time of all its threads (wait4)
   double PeakMB = 0;  // ru_maxrss of this child alone (wait4)
   std::string Standard;  // what it printed on its standard output
 };
@@ -114,6 +115,8 @@ inline TChildRun RunChild(const QString& aProgram, const QStringList& aArguments
   if (wait4(pid, &status, 0, &usage) != pid) return result;
   result.Seconds = double(timer.nsecsElapsed()) / 1e9;
   result.PeakMB = double(usage.ru_maxrss) / 1024;
+  result.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   QFile printed(QString::fromLocal8Bit(out));
   if (printed.open(QIODevice::ReadOnly)) result.Standard = printed.readAll().toStdString();
@@ -160,6 +163,42 @@ inline void TimeBesidePeer(benchmark::State& aState, const char* aPeerName, cons
     aState.counters[aRatioName] = our > 0 ? peer / our : 0;
   else
     aState.counters[aRatioName] = peer > 0 ? our / peer : 0;
+}
+
+// As TimeBesidePeer for two child programs, each run timed in wall seconds
+// and in CPU seconds (every thread's, user and system): the counters are
+// both sides' medians of each and the ratios of our medians over the
+// peer's, aRatioName of the wall times and "cpu_" + aRatioName of the CPU
+// times. The iteration's time is our wall time.
+inline void TimeChildBesidePeer(benchmark::State& aState, const char* aPeerName, const char* aRatioName,
+                                const std::function<TChildRun()>& aOurs, const std::function<TChildRun()>& aPeer) {
+  if (!aOurs().Ok) return Fail(aState, QStringLiteral("our side failed"));
+  if (!aPeer().Ok) return Fail(aState, QStringLiteral("%1 failed").arg(QLatin1String(aPeerName)));
+  std::vector<double> ours, theirs, oursCpu, theirsCpu;
+  for (auto _ : aState) {
+    const TChildRun peer = aPeer();
+    const TChildRun our = aOurs();
+    if (!peer.Ok || !our.Ok) {
+      Fail(aState, !peer.Ok ? QStringLiteral("%1 failed").arg(QLatin1String(aPeerName))
+                            : QStringLiteral("our side failed"));
+      break;
+    }
+    theirs.push_back(peer.Seconds);
+    ours.push_back(our.Seconds);
+    theirsCpu.push_back(peer.CpuSeconds);
+    oursCpu.push_back(our.CpuSeconds);
+    aState.SetIterationTime(our.Seconds);
+  }
+  if (ours.empty()) return;
+  const std::string peerName(aPeerName);
+  const double peer = Median(theirs), our = Median(ours);
+  const double peerCpu = Median(theirsCpu), ourCpu = Median(oursCpu);
+  aState.counters["ours_s"] = our;
+  aState.counters[peerName + "_s"] = peer;
+  aState.counters[aRatioName] = peer > 0 ? our / peer : 0;
+  aState.counters["ours_cpu_s"] = ourCpu;
+  aState.counters[peerName + "_cpu_s"] = peerCpu;
+  aState.counters["cpu_" + std::string(aRatioName)] = peerCpu > 0 ? ourCpu / peerCpu : 0;
 }
 
 // The wall seconds of one run of a child program; -1 when it fails.

@@ -1,14 +1,16 @@
 // Importing a TrueType font into the document beside ots-sanitize checking
 // the same file, in turn in one run. Both sides run as processes of their
-// own and are timed in wall seconds from start to end: ours is bench_child
-// importing the file (no reference data, the names kept), so each side's
-// process start is counted alike. The ratio counter is our median over
-// ots-sanitize's.
+// own and are timed from start to end, in wall seconds and in the CPU
+// seconds of all their threads: ours is bench_child importing the file (no
+// reference data, the names kept), so each side's process start is counted
+// alike. The ratio counters are our medians over ots-sanitize's (wall, and
+// "cpu_" the CPU times).
 // BM_OpenFont opens a font as the program opens it (the reference data
 // loaded, every glyph named: bench_child open) beside fontTools reading it
 // whole, every glyph's outline decompiled (fonttools_peer.py open), both as
-// processes of their own, in turn in one run; the ratio counter is our
-// median over fontTools'. Target: 0.5 or less.
+// processes of their own, in turn in one run; the ratio counters are our
+// medians over fontTools'. Target: 0.5 or less, in CPU time on one core
+// (taskset -c N), where every thread's work counts.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -28,9 +30,9 @@ void BM_ImportFont(benchmark::State& state) {
   const QByteArray bytes = qmbench::ReadInput(state, path);
   if (bytes.isEmpty()) return;
   if (!QFileInfo::exists(kOts)) return qmbench::Fail(state, kOts + QStringLiteral(" is not installed"));
-  qmbench::TimeBesidePeer(
-      state, "ots_sanitize", "ratio_to_ots", [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("import"), path}); },
-      [&] { return qmbench::ChildSeconds(kOts, {path}); });
+  qmbench::TimeChildBesidePeer(
+      state, "ots_sanitize", "ratio_to_ots", [&] { return qmbench::RunChild(kChild, {QStringLiteral("import"), path}); },
+      [&] { return qmbench::RunChild(kOts, {path}); });
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_ImportFont)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
@@ -45,10 +47,10 @@ void BM_OpenFont(benchmark::State& state) {
   state.SetLabel(QFileInfo(path).fileName().toStdString());
   if (qmbench::ReadInput(state, path).isEmpty()) return;
   if (!QFileInfo::exists(kFontTools)) return qmbench::Fail(state, kFontTools + QStringLiteral(" is missing"));
-  qmbench::TimeBesidePeer(
+  qmbench::TimeChildBesidePeer(
       state, "fonttools", "ratio_to_fonttools",
-      [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("open"), path}); },
-      [&] { return qmbench::ChildSeconds(QStringLiteral("/usr/bin/python3"), {kFontTools, QStringLiteral("open"), path}); });
+      [&] { return qmbench::RunChild(kChild, {QStringLiteral("open"), path}); },
+      [&] { return qmbench::RunChild(QStringLiteral("/usr/bin/python3"), {kFontTools, QStringLiteral("open"), path}); });
   state.counters["target"] = 0.5;
 }
 BENCHMARK(BM_OpenFont)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();

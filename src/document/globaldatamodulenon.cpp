@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/defaultnametable.h"
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/defaultglyphnames.h"
@@ -24,10 +28,13 @@
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
 #include "foundation/ravl.system.h"
-#include "foundation/threading.parallel.h"
+#include "foundation/lists.integerlist.h"
+#include "foundation/utils.digest.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
+#include "platform/buildid.h"
+#include "platform/folders.h"
 #include "platform/memory.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "foundation/utils.localzone.h"
@@ -87,33 +94,75 @@ void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcR
   StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aList.Count(), failure}), path);
 }
 
+// What the rules read, with the program's build: the Unicode list's lines,
+// the script ranges and the glyph list. Qt's version too, whose string
+// routines the rules run.
+uint64_t DefaultNamesKey(const QByteArray& aBuild) {
+  TContentDigest digest;
+  digest.Add(QByteArrayView("default glyph names"));
+  digest.Add(aBuild);
+  digest.Add(QByteArrayView(qVersion()));
+  digest.AddNumber(UnicodeNames->SourceDigest());
+  digest.AddNumber(uint64_t(UnicodeNames->Count()));
+  digest.AddNumber(uint64_t(UnicodeScripts->Count()));
+  for (int i = 0; i < UnicodeScripts->Count(); ++i) {
+    const TUnicodeScript& range = UnicodeScripts->Items(i);
+    digest.AddNumber(uint64_t(uint32_t(range.StartCode)) << 32 | uint32_t(range.EndCode));
+    digest.AddNumber(range.Script.Signature);
+    digest.Add(QStringView(range.Name));
+  }
+  digest.AddNumber(uint64_t(AGLFNGlyphNames->Count()));
+  for (int i = 0; i < AGLFNGlyphNames->Count(); ++i) {
+    const TGlyphName item = AGLFNGlyphNames->GetItem(i);
+    digest.AddNumber(uint64_t(uint32_t(item.Codepoint)));
+    digest.Add(QStringView(item.GlyphName));
+  }
+  return digest.Value();
+}
+
+}  // namespace
+
 // What the default-name list would answer, worked out before it is filled:
-// a code point's name from its character's entry (or its correction), and
-// a name's code point from a table of every listed name's hash, made on a
-// thread of its own at the start. Opening a font asks only these, so the
-// list itself (tens of thousands of names) is made only when something
-// reads it whole. The Unicode and AGLFN lists it reads stay unchanged until
-// it goes; its destructor waits for the table.
+// a code point's name from its correction or its character's entry, and a
+// name's code point from the corrections and the table of every
+// character's name hash (TDefaultNameTable), whose few code points of that
+// hash have their names worked out and compared. The table is read from
+// the cache file when that holds one of this build and reference data;
+// otherwise it is made on a thread of its own and written there for the
+// next start (after the answers waiting for it are given). Opening a font
+// asks only these, so the list itself (tens of thousands of names) is made
+// only when something reads it whole. The Unicode and AGLFN lists it reads
+// stay unchanged until it goes; its destructor waits for the thread.
 class TDefaultNamesBeforeFill {
  public:
-  TDefaultNamesBeforeFill(const TUnicodeNames* aNames, QString aCorrections)
-      : fNames(aNames), fCorrectionsFile(std::move(aCorrections)) {}
+  // No cache file (an empty name) where the program's build cannot be told.
+  TDefaultNamesBeforeFill(const TUnicodeNames* aNames, QString aCorrections, QString aCacheFile, uint64_t aKey)
+      : fNames(aNames), fCorrectionsFile(std::move(aCorrections)), fCacheFile(std::move(aCacheFile)), fKey(aKey) {}
   TDefaultNamesBeforeFill(const TDefaultNamesBeforeFill&) = delete;
   TDefaultNamesBeforeFill& operator=(const TDefaultNamesBeforeFill&) = delete;
   ~TDefaultNamesBeforeFill() {
     try {
-      const std::lock_guard<std::mutex> lock(fTableLock);
       if (fMaker.joinable()) fMaker.join();
     } catch (...) {
     }
   }
 
-  // Makes the table on a thread of its own, or, with no thread to be had,
-  // when first asked.
-  void MakeTableInBackground() {
-    const std::lock_guard<std::mutex> lock(fTableLock);
+  // The table from the cache file, else made on a thread of its own, or,
+  // with no thread to be had, when first asked.
+  void Start() {
+    if (!fCacheFile.isEmpty()) {
+      TDefaultNameTable table = TDefaultNameTable::Read(fCacheFile, fKey);
+      if (table.IsTable()) {
+        const std::lock_guard<std::mutex> lock(fTableLock);
+        Publish(std::move(table), TDefaultNamesTable::dntRead);
+        return;
+      }
+    }
     try {
-      fMaker = std::thread([this] { MakeTable(); });
+      fMaker = std::thread([this] {
+        MakeTable();
+        WriteCache();
+      });
     } catch (const std::system_error&) {
     }
   }
@@ -125,6 +174,7 @@ class TDefaultNamesBeforeFill {
       return corrected->GlyphName;
     const TUnicodeMapping* m = fNames->GetUnicodeCodePointInfo(aCodepoint);
     if (!m) return std::nullopt;
+    fNamesWorkedOut.fetch_add(1, std::memory_order_relaxed);
     QString name = DefaultGlyphNameOfMapping(*m);
     if (name.isEmpty()) return std::nullopt;
     return name;
@@ -133,85 +183,105 @@ class TDefaultNamesBeforeFill {
   // The filled list's first (lowest) code point of the name, -1 for none;
   // none when the table could not be made.
   std::optional<int32_t> CodepointOf(const QString& aName) {
+    fNamesAsked.fetch_add(1, std::memory_order_relaxed);
     WaitForTable();
-    if (!fTableMade) return std::nullopt;
-    const uint32_t hash = Hash(aName);
-    auto at = std::lower_bound(fTable.begin(), fTable.end(), std::pair<uint32_t, int32_t>(hash, INT32_MIN));
-    for (; at != fTable.end() && at->first == hash; ++at)
-      if (ListedName(at->second) == aName) return at->second;
-    return -1;
+    if (!fTable.IsTable()) return std::nullopt;
+    Corrections();
+    // A code point only in the corrections is in no table.
+    int32_t best = fCorrectedCodepoints.value(aName, INT32_MAX);
+    fTable.ForEachCodepointOfHash(aName, [&](int32_t aCodepoint) {
+      if (aCodepoint >= best) return true;
+      if (ListedName(aCodepoint) != aName) return false;
+      best = aCodepoint;
+      return true;
+    });
+    return best == INT32_MAX ? -1 : best;
   }
 
   bool SequenceOf(const QString& aName, TIntegerList& aList) const {
     return Corrections().GetSequenceCodepoints(aName, aList);
   }
 
- private:
-  static uint32_t Hash(const QString& aName) { return uint32_t(qHash(QStringView(aName), 0)); }
+  TDefaultNamesReport Report() const {
+    return {fTableSource.load(std::memory_order_acquire), fNamesWorkedOut.load(std::memory_order_relaxed),
+            fNamesAsked.load(std::memory_order_relaxed)};
+  }
 
-  // The corrections, read when first asked.
+ private:
+  // The corrections, read when first asked, with the lowest code point of
+  // each corrected name.
   const TGlyphNames& Corrections() const {
     std::call_once(fCorrectionsRead, [this] {
       if (!fCorrectionsFile.isEmpty()) Guarded([&] { fCorrections.OverrideFromFile(fCorrectionsFile); });
       fCorrections.SortByCodepoint();
+      for (int i = fCorrections.Count() - 1; i >= 0; --i) {
+        const TGlyphName item = fCorrections.GetItem(i);
+        fCorrectedCodepoints.insert(item.GlyphName, item.Codepoint);
+      }
     });
     return fCorrections;
   }
 
-  // The table made: by the thread, else here (one caller at a time).
-  void WaitForTable() {
-    const std::lock_guard<std::mutex> lock(fTableLock);
-    if (fMaker.joinable())
-      fMaker.join();
-    else
-      MakeTable();
+  // Called with fTableLock held.
+  void Publish(TDefaultNameTable aTable, TDefaultNamesTable aSource) {
+    fTable = std::move(aTable);
+    fTableSource.store(fTable.IsTable() ? aSource : TDefaultNamesTable::dntNone, std::memory_order_release);
+    fTableDone.store(true, std::memory_order_release);
+    fTableMade.notify_all();
   }
 
-  // Every entry of the filled list, hashed: each character's (its
-  // correction's name in place of its own), then the corrections of code
-  // points no character has; sorted by hash, then code point. The
-  // characters are worked out side by side, each into its own slot.
+  // The table made: by the thread, else here (one caller at a time).
+  void WaitForTable() {
+    std::unique_lock<std::mutex> lock(fTableLock);
+    if (!fMaker.joinable() && !fTableDone.load(std::memory_order_relaxed)) {
+      lock.unlock();
+      MakeTable();
+      return;
+    }
+    fTableMade.wait(lock, [this] { return fTableDone.load(std::memory_order_relaxed); });
+  }
+
   void MakeTable() {
-    if (fTableTried) return;
-    fTableTried = true;
+    const std::lock_guard<std::mutex> making(fMakeLock);
+    if (fTableDone.load(std::memory_order_acquire)) return;
+    TDefaultNameTable table;
     try {
-      const int count = fNames->Count();
-      constexpr std::pair<uint32_t, int32_t> cNone{0, -1};
-      fTable.assign(size_t(count), cNone);
-      Corrections();  // read once, before the workers read it side by side
-      ParallelFor(count, 2048, [this](int64_t aBegin, int64_t aEnd) {
-        for (int64_t i = aBegin; i < aEnd; ++i) {
-          const int32_t cp = fNames->Items(int(i)).UnicodeValue;
-          if (const std::optional<QString> name = ListedName(cp)) fTable[size_t(i)] = {Hash(*name), cp};
-        }
-      });
-      fTable.erase(std::remove(fTable.begin(), fTable.end(), cNone), fTable.end());
-      const TGlyphNames& corrections = Corrections();
-      for (int i = 0; i < corrections.Count(); ++i) {
-        const TGlyphName item = corrections.GetItem(i);
-        if (!fNames->GetUnicodeCodePointInfo(item.Codepoint)) fTable.emplace_back(Hash(item.GlyphName), item.Codepoint);
-      }
-      std::sort(fTable.begin(), fTable.end());
-      fTable.shrink_to_fit();
-      fTableMade = true;
+      fNamesWorkedOut.fetch_add(fNames->Count(), std::memory_order_relaxed);
+      table = TDefaultNameTable::Make(*fNames, fKey);
     } catch (...) {
-      fTable = {};  // the filled list answers
+      table = TDefaultNameTable();  // the filled list answers
+    }
+    const std::lock_guard<std::mutex> lock(fTableLock);
+    Publish(std::move(table), TDefaultNamesTable::dntMade);
+  }
+
+  // A cache that cannot be written is made again next time.
+  void WriteCache() const {
+    if (fCacheFile.isEmpty() || !fTable.IsTable()) return;
+    try {
+      fTable.Save(fCacheFile);
+    } catch (...) {
     }
   }
 
   const TUnicodeNames* fNames;
   const QString fCorrectionsFile;
+  const QString fCacheFile;
+  const uint64_t fKey;
   mutable std::once_flag fCorrectionsRead;
   mutable TGlyphNames fCorrections;
+  mutable QHash<QString, int32_t> fCorrectedCodepoints;
+  std::mutex fMakeLock;
   std::mutex fTableLock;
+  std::condition_variable fTableMade;
   std::thread fMaker;
-  // Written by the maker before it is joined, read after.
-  bool fTableTried = false;
-  bool fTableMade = false;
-  std::vector<std::pair<uint32_t, int32_t>> fTable;
+  // Written once, before fTableDone is set; only read afterwards.
+  TDefaultNameTable fTable;
+  std::atomic<bool> fTableDone{false};
+  std::atomic<TDefaultNamesTable> fTableSource{TDefaultNamesTable::dntNone};
+  mutable std::atomic<int64_t> fNamesWorkedOut{0};
+  std::atomic<int64_t> fNamesAsked{0};
 };
-
-}  // namespace
 
 TdmGlobalNon::TdmGlobalNon() {
   if (dmGlobalNon) RaiseError(QStringLiteral("The reference data module exists already."));
@@ -237,9 +307,10 @@ TdmGlobalNon::TdmGlobalNon() {
 }
 
 TdmGlobalNon::~TdmGlobalNon() {
-  // First: a fill still running reads the lists deleted below.
+  // First: a fill or a table still being made reads the lists deleted below.
   delete DefaultGlyphNames;
   DefaultGlyphNames = nullptr;
+  fDefaultNames.reset();
   GlyphNamingScripts = nullptr;
   delete LegacyGlyphNames;
   LegacyGlyphNames = nullptr;
@@ -270,8 +341,10 @@ void TdmGlobalNon::InitFontData() {
   // and the heap's policy for large blocks, before the loads' transients.
   LocalTimeZone();
   platform::KeepLargeBlocksMapped();
-  // A fill of the default names still running reads the lists loaded below.
+  // A fill of the default names or their table still being made reads the
+  // lists loaded below.
   DefaultGlyphNames->Clear();
+  fDefaultNames.reset();
   // 1. Preview texts.
   Guarded([&] {
     QString path;
@@ -397,13 +470,25 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
   // Deriving a name for every character is most of start-up's work, and the
   // list of them is large: it is made when first read whole, from the lists
   // loaded here, which stay unchanged until the module goes; until then
-  // single names and code points are worked out apart
-  // (TDefaultNamesBeforeFill). It is made afresh, so a second InitFontData
-  // gives the same list.
+  // single names and code points are answered from the table of every
+  // character's name, kept between starts (TDefaultNamesBeforeFill). It is
+  // made afresh, so a second InitFontData gives the same list.
   QString corrections;
   if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), corrections)) corrections.clear();
   const TUnicodeNames* names = UnicodeNames;
-  auto before = std::make_shared<TDefaultNamesBeforeFill>(names, corrections);
+  // The table is kept for the same build (the rules' code) and data; a
+  // build that cannot be told keeps none.
+  const QByteArray build = platform::BuildIdOf(&GlyphNamingScripts);
+  QString cacheFile;
+  uint64_t key = 0;
+  if (!build.isEmpty() && names->Count() > 0) {
+    key = DefaultNamesKey(build);
+    cacheFile = platform::CacheFolder() + QStringLiteral("/defaultnames.cache");
+  }
+  auto before = std::make_shared<TDefaultNamesBeforeFill>(names, corrections, cacheFile, key);
+  fDefaultNames = before;
+  // Before the answers can be asked: they read whether a thread makes the table.
+  before->Start();
   TGlyphNames::TAnswersBeforeFill answers;
   answers.NameOf = [before](int32_t aCodepoint) { return before->ListedName(aCodepoint).value_or(QString()); };
   answers.CodepointOf = [before](const QString& aName) { return before->CodepointOf(aName); };
@@ -454,7 +539,10 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
     aList.SortByCodepoint();
     aList.ShrinkToFit();
   }, std::move(answers));
-  before->MakeTableInBackground();
+}
+
+TDefaultNamesReport TdmGlobalNon::DefaultNamesReport() const {
+  return fDefaultNames ? fDefaultNames->Report() : TDefaultNamesReport();
 }
 
 void TdmGlobalNon::FinishIndexes() {

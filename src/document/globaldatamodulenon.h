@@ -13,9 +13,15 @@
 // before it returns, so afterwards the lists are only read. Three lists are
 // made when first asked for, under their own guard: the code-page lists and
 // the glyph sets, which opening a font never reads, and the default glyph
-// names, derived from the Unicode names.
+// names, derived from the Unicode names. Until that list is made a name's
+// code point is answered from a table of every character's name hash, kept
+// in the per-user cache folder ("defaultnames.cache") for the next start of
+// the same build with the same reference data (TDefaultNameTable).
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <memory>
 
 #include "document/bvcresourcegroupinline.h"
 #include "fontdata/bvcresourceinline.h"
@@ -24,6 +30,25 @@
 namespace qm {
 
 QM_DECLARE_EXCEPTION(EGlobalDataModuleError, Exception)
+
+class TDefaultNamesBeforeFill;
+
+// Where the table behind the default names' single answers came from.
+enum class TDefaultNamesTable : uint8_t {
+  dntNone,  // not there (yet): being made, or it could not be
+  dntRead,  // read from the cache file
+  dntMade,  // worked out at this start
+};
+
+// What the default names cost since the last InitFontData, before their
+// list is filled: the table's source, how many names the rules worked out
+// (its making counts every character) and how many names' code points were
+// asked.
+struct TDefaultNamesReport {
+  TDefaultNamesTable Table = TDefaultNamesTable::dntNone;
+  int64_t NamesWorkedOut = 0;
+  int64_t NamesAsked = 0;
+};
 
 class TdmGlobalNon : public TObjectEx {
   QM_OBJECTEX(TdmGlobalNon, EGlobalDataModuleError)
@@ -42,6 +67,7 @@ class TdmGlobalNon : public TObjectEx {
   void InitFontData();
   // Writes the preview texts to "preview.txt" in the settings folder.
   void SaveSettings();
+  TDefaultNamesReport DefaultNamesReport() const;
 
   QStringList PreviewText;
 
@@ -62,6 +88,9 @@ class TdmGlobalNon : public TObjectEx {
   void LoadCodePages();
   void BuildDefaultGlyphNames();
   void FinishIndexes();
+
+  // Shared with the default names' answers; dropped before the lists it reads.
+  std::shared_ptr<TDefaultNamesBeforeFill> fDefaultNames;
 };
 
 extern TdmGlobalNon* dmGlobalNon;

@@ -3,8 +3,8 @@
 // default production glyph name: the uppercase character name becomes a
 // compact lower-case name without the script's own name and filler words,
 // with case marked and suffixes for modifiers, superscripts, marks, the
-// script and Arabic presentation forms. Deterministic; run once per
-// character at start-up.
+// script and Arabic presentation forms. Deterministic, so what they gave
+// is kept between runs of one build (document/defaultnametable).
 #include <QString>
 
 #include <cstdint>

@@ -10,6 +10,7 @@
 #include "fontdata/utils.codepointanswers.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.ansi.h"
+#include "foundation/utils.digest.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 
@@ -324,13 +325,16 @@ bool IsPlainAscii(TStream& aStream, int64_t aFrom) {
 // The mappings of the lines aForEachLine visits, in file order, with their
 // names coded into aNames. aForEachLine is called twice: once to size the
 // list and count the names' words, once to fill the list and code the names.
+// The first round digests the lines as well.
 template <class TForEachLine>
-void ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames) {
+void ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames,
+                TContentDigest& aDigest) {
   // Room for every line's mapping first, so that nothing is copied while the
   // list grows.
   size_t lines = 0;
   std::string scratch;
   aForEachLine([&](QByteArrayView aLine) {
+    aDigest.Add(aLine);
     QByteArrayView fields[15];
     SplitFields(aLine, fields);
     ++lines;
@@ -362,19 +366,22 @@ namespace {
 // The list and its block of names replaced by the lines aForEachLine visits.
 // They are read aside first: a read that raises leaves both as they were.
 template <class TForEachLine>
-void ReadLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames) {
+void ReadLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, TCodedNames& aNames,
+               uint64_t& aDigest) {
   std::vector<TUnicodeMapping> items;
   TCodedNames coded;
-  ParseLines(aForEachLine, items, coded);
+  TContentDigest digest;
+  ParseLines(aForEachLine, items, coded, digest);
   aItems = std::move(items);
   aNames = std::move(coded);
+  aDigest = digest.Value();
 }
 
 }  // namespace
 
 void TUnicodeNames::LoadFromUtf8(QByteArrayView aText) {
   const TCodePointTableLoads::TLoad load(gNameLoads);
-  ReadLines([&](auto aVisit) { ForEachLine(aText, aVisit); }, fItems, fNames);
+  ReadLines([&](auto aVisit) { ForEachLine(aText, aVisit); }, fItems, fNames, fSourceDigest);
   SortByUnicodeCodePoint();
   // A second load replaces the canonicals too, rather than appending a copy.
   fCanonicals.Clear();
@@ -395,7 +402,7 @@ void TUnicodeNames::LoadFromStream(TStream& aStream) {
         aStream.SetPosition(0);
         ForEachStreamLine(aStream, aVisit);
       },
-      fItems, fNames);
+      fItems, fNames, fSourceDigest);
   SortByUnicodeCodePoint();
   fCanonicals.Clear();
   AddCanonicals(fItems, fCanonicals);

@@ -61,6 +61,9 @@ class TUnicodeNames {
   int Count() const { return static_cast<int>(fItems.size()); }
   const TUnicodeMapping& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
   const TCanonicals& Canonicals() const { return fCanonicals; }
+  // A digest of the lines of the last load (TContentDigest), so that what was
+  // worked out from the list can be known again; 0 before any load.
+  uint64_t SourceDigest() const { return fSourceDigest; }
 
   // By bisection; null when not listed. No allocation.
   const TUnicodeMapping* GetUnicodeCodePointInfo(int32_t aCodepoint) const;
@@ -80,6 +83,7 @@ class TUnicodeNames {
   std::vector<TUnicodeMapping> fItems;
   TCodedNames fNames;  // every mapping's name
   TCanonicals fCanonicals;
+  uint64_t fSourceDigest = 0;
 };
 
 extern TUnicodeNames* UnicodeNames;

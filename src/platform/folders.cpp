@@ -84,6 +84,8 @@ QString PublicSettingsFolder() {
 
 QString ErrorFolder() { return StateHome() + QLatin1Char('/') + cMaker + QStringLiteral("/Errors/"); }
 
+QString CacheFolder() { return CacheHome() + QStringLiteral("/quillmark"); }
+
 QString ReferenceDataFolder() {
   const QString value = qEnvironmentVariable("QUILLMARK_DATA_DIR");
   if (!value.isEmpty()) return QDir::cleanPath(value);

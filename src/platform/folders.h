@@ -5,6 +5,7 @@
 //   XDG_CONFIG_HOME (~/.config)        settings: <config>/Brightvale/Quillmark/16.0
 //   XDG_DATA_HOME (~/.local/share)     the user's fonts: <data>/fonts
 //   XDG_STATE_HOME (~/.local/state)    error reports: <state>/Brightvale/Errors/
+//   XDG_CACHE_HOME (~/.cache)          what can be made again: <cache>/quillmark
 //   XDG_CONFIG_DIRS, XDG_DATA_DIRS     the machine-wide counterparts
 //   QUILLMARK_DATA_DIR                 the installed reference data
 #include <QString>
@@ -30,6 +31,9 @@ QString PublicSettingsFolder();
 QString PublicDataFolder();
 // <state>/Brightvale/Errors/ with a trailing separator; per user.
 QString ErrorFolder();
+// <cache>/quillmark, without a trailing separator: files the program made and
+// can make again, each checked when read.
+QString CacheFolder();
 // The folder of the installed reference data (QUILLMARK_DATA_DIR, else the
 // share folder next to the program, else the source tree's data folder).
 QString ReferenceDataFolder();

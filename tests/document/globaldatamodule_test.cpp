@@ -71,19 +71,29 @@ QString InfoItem(const QString& aName) {
   return QString();
 }
 
-// Every test gets its own settings folder; the data folder is the real one
-// unless a test points it elsewhere.
+// Every test gets its own settings and cache folders; the data folder is the
+// real one unless a test points it elsewhere.
 class DataModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TExceptionHandler::ResetForTesting();
     fConfig = std::make_unique<qmtest::ScopedEnv>("XDG_CONFIG_HOME", fHome.path());
+    fCache = std::make_unique<qmtest::ScopedEnv>("XDG_CACHE_HOME", fCacheHome.path());
   }
   QString SettingsFile(const QString& aName) { return QDir(TSystemUtils::GetSettingsFolder()).filePath(aName); }
+  // Where the default names' table is kept between starts.
+  QString NamesCache() const { return fCacheHome.filePath(QStringLiteral("quillmark/defaultnames.cache")); }
 
   QTemporaryDir fHome;
+  QTemporaryDir fCacheHome;
   std::unique_ptr<qmtest::ScopedEnv> fConfig;
+  std::unique_ptr<qmtest::ScopedEnv> fCache;
 };
+
+QByteArray FileBytes(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -263,49 +273,155 @@ TEST_F(DataModuleTest, SettingsFolderFilesWin) {
 }
 
 // Until the default names are filled, a code point's name, a name's code
-// point and a sequence are worked out apart, with the corrections: each
-// answer must be the filled list's, for every character's name and for
-// names that are corrected away, shared by two code points, only in the
-// corrections, sequences, or nobody's.
+// point and a sequence are answered apart, with the corrections, from the
+// table made at this start or read from the cache the start before wrote:
+// each answer must be the filled list's, for every character's name and
+// code point and for names that are corrected away, shared by two code
+// points, only in the corrections, sequences, or nobody's.
 TEST_F(DataModuleTest, AnswersBeforeTheDefaultNamesAreFilledAreTheFilledLists) {
   WriteFile(SettingsFile(QStringLiteral("glyphnamesnew.dat")),
             "0041;Aalt\nE000;privatezero\n0044;eacute\n0042;\n0066 0069;f_i_seq\n");
-  TdmGlobalNon module;
-  module.InitFontData();
-  ASSERT_FALSE(DefaultGlyphNames->IsFilled());
-  QStringList asked{QStringLiteral("Aalt"),    QStringLiteral("A"),       QStringLiteral("B"),
-                    QStringLiteral("eacute"),  QStringLiteral("privatezero"), QStringLiteral("uni0041"),
-                    QStringLiteral(""),        QStringLiteral("nosuchname"),  QStringLiteral("f_i_seq")};
-  for (int i = 0; i < UnicodeNames->Count(); ++i) asked << DefaultGlyphNameOfMapping(UnicodeNames->Items(i));
-  const std::vector<int32_t> codepoints{0x41, 0x42, 0x44, 0xE9, 0xE000, 0xE001, 0x4E00};
-  std::vector<int32_t> before;
-  for (const QString& name : asked) before.push_back(DefaultGlyphNames->GetUnicodeValueBasic(name));
-  QStringList namesBefore;
-  for (int32_t cp : codepoints) namesBefore << DefaultGlyphNames->GetGlyphName(cp);
-  TIntegerList sequenceBefore;
-  EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceBefore));
-  EXPECT_FALSE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("fi"), sequenceBefore));
-  EXPECT_FALSE(DefaultGlyphNames->IsFilled());
-  EXPECT_EQ(before[0], 0x41);
-  EXPECT_EQ(before[3], 0x44);  // the lower of its two code points
-  EXPECT_EQ(before[4], 0xE000);
-  EXPECT_EQ(before[7], -1);
+  // The first start makes the table and leaves it in the cache; the second reads it.
+  for (const TDefaultNamesTable source : {TDefaultNamesTable::dntMade, TDefaultNamesTable::dntRead}) {
+    SCOPED_TRACE(source == TDefaultNamesTable::dntMade ? "table made" : "table read");
+    TdmGlobalNon module;
+    module.InitFontData();
+    ASSERT_FALSE(DefaultGlyphNames->IsFilled());
+    QStringList asked{QStringLiteral("Aalt"),    QStringLiteral("A"),       QStringLiteral("B"),
+                      QStringLiteral("eacute"),  QStringLiteral("privatezero"), QStringLiteral("uni0041"),
+                      QStringLiteral(""),        QStringLiteral("nosuchname"),  QStringLiteral("f_i_seq")};
+    std::vector<int32_t> codepoints{0x41, 0x42, 0x44, 0xE9, 0xE000, 0xE001, 0x4E00, 0x10FFFF, -1};
+    for (int i = 0; i < UnicodeNames->Count(); ++i) {
+      asked << DefaultGlyphNameOfMapping(UnicodeNames->Items(i));
+      codepoints.push_back(UnicodeNames->Items(i).UnicodeValue);
+    }
+    std::vector<int32_t> before;
+    for (const QString& name : asked) before.push_back(DefaultGlyphNames->GetUnicodeValueBasic(name));
+    QStringList namesBefore;
+    for (int32_t cp : codepoints) namesBefore << DefaultGlyphNames->GetGlyphName(cp);
+    TIntegerList sequenceBefore;
+    EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceBefore));
+    EXPECT_FALSE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("fi"), sequenceBefore));
+    EXPECT_FALSE(DefaultGlyphNames->IsFilled());
+    EXPECT_EQ(module.DefaultNamesReport().Table, source);
+    EXPECT_EQ(before[0], 0x41);
+    EXPECT_EQ(before[3], 0x44);  // the lower of its two code points
+    EXPECT_EQ(before[4], 0xE000);
+    EXPECT_EQ(before[7], -1);
 
-  ASSERT_GT(DefaultGlyphNames->Count(), 30000);  // filled
-  ASSERT_TRUE(DefaultGlyphNames->IsFilled());
-  int differ = 0;
-  for (qsizetype i = 0; i < asked.size(); ++i)
-    if (DefaultGlyphNames->GetUnicodeValueBasic(asked[i]) != before[size_t(i)] && ++differ < 5)
-      ADD_FAILURE() << asked[i].toStdString() << ": " << before[size_t(i)];
-  EXPECT_EQ(differ, 0);
-  QStringList namesAfter;
-  for (int32_t cp : codepoints) namesAfter << DefaultGlyphNames->GetGlyphName(cp);
-  EXPECT_EQ(namesBefore, namesAfter);
-  TIntegerList sequenceAfter;
-  EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceAfter));
-  ASSERT_EQ(sequenceBefore.Count(), 2);
-  EXPECT_EQ(sequenceBefore.Items(0), sequenceAfter.Items(0));
-  EXPECT_EQ(sequenceBefore.Items(1), 0x69);
+    ASSERT_GT(DefaultGlyphNames->Count(), 30000);  // filled
+    ASSERT_TRUE(DefaultGlyphNames->IsFilled());
+    int differ = 0;
+    for (qsizetype i = 0; i < asked.size(); ++i)
+      if (DefaultGlyphNames->GetUnicodeValueBasic(asked[i]) != before[size_t(i)] && ++differ < 5)
+        ADD_FAILURE() << asked[i].toStdString() << ": " << before[size_t(i)];
+    EXPECT_EQ(differ, 0);
+    for (size_t i = 0; i < codepoints.size(); ++i)
+      if (DefaultGlyphNames->GetGlyphName(codepoints[i]) != namesBefore[qsizetype(i)] && ++differ < 5)
+        ADD_FAILURE() << std::hex << codepoints[i] << ": " << namesBefore[qsizetype(i)].toStdString();
+    EXPECT_EQ(differ, 0);
+    TIntegerList sequenceAfter;
+    EXPECT_TRUE(DefaultGlyphNames->GetSequenceCodepoints(QStringLiteral("f_i_seq"), sequenceAfter));
+    ASSERT_EQ(sequenceBefore.Count(), 2);
+    EXPECT_EQ(sequenceBefore.Items(0), sequenceAfter.Items(0));
+    EXPECT_EQ(sequenceBefore.Items(1), 0x69);
+  }
+}
+
+// The cache is outside input: a file that is not whole and undamaged is
+// never taken (its answers would be trusted without a check), the table is
+// made again and the file written anew.
+TEST_F(DataModuleTest, ADamagedDefaultNamesCacheIsMadeAgain) {
+  {
+    TdmGlobalNon module;
+    module.InitFontData();
+  }
+  const QByteArray good = FileBytes(NamesCache());
+  ASSERT_GT(good.size(), 100000);
+  const auto flipped = [](QByteArray aBytes, qsizetype aAt) {
+    aBytes[aAt] = char(aBytes[aAt] ^ 0x20);
+    return aBytes;
+  };
+  const struct {
+    const char* What;
+    QByteArray Bytes;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"cut short", good.left(good.size() / 2)},
+      {"without its checksum", good.left(good.size() - 8)},
+      {"a byte longer", good + '\0'},
+      {"another format", flipped(good, 8)},
+      {"another count", flipped(good, 12)},
+      {"another key", flipped(good, 16)},
+      // Both halves of an entry: a code point and a hash.
+      {"an entry changed", flipped(good, good.size() / 2)},
+      {"an entry's other half changed", flipped(good, good.size() / 2 + 4)},
+      {"its checksum changed", flipped(good, good.size() - 1)},
+      {"not a table", QByteArray("QMDNAMES").repeated(1000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    WriteFile(NamesCache(), c.Bytes);
+    {
+      TdmGlobalNon module;
+      module.InitFontData();
+      EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x416), QStringLiteral("Zhe-cyrl"));
+      EXPECT_EQ(DefaultGlyphNames->GetUnicodeValueBasic(QStringLiteral("Alpha-grek")), 0x391);
+      EXPECT_EQ(module.DefaultNamesReport().Table, TDefaultNamesTable::dntMade);
+    }
+    EXPECT_TRUE(FileBytes(NamesCache()) == good) << "written anew";
+  }
+}
+
+// The table is kept for the reference data the rules read: a start with
+// other data takes none made from the real data, nor the real data's start
+// one made from the other. The answers follow the data they came from.
+TEST_F(DataModuleTest, ADefaultNamesCacheOfOtherReferenceDataIsNotTaken) {
+  QTemporaryDir other;
+  const QString real = qEnvironmentVariable("QUILLMARK_DATA_DIR");
+  ASSERT_FALSE(real.isEmpty());
+  const struct {
+    const char* File;
+    const char* From;
+    const char* To;
+    int32_t Codepoint;  // whose name the change moves
+  } cases[] = {
+      {"glyphlist.dat", "\n0041;A\n", "\n0041;Aother\n", 0x41},
+      {"Unicode/UnicodeData.txt", "0416;CYRILLIC CAPITAL LETTER ZHE;", "0416;CYRILLIC CAPITAL LETTER ZZE;", 0x416},
+      {"Unicode/Scripts.txt", "0400..0481    ; Cyrillic #", "0400..0481    ; Greek #", 0x416},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    // The other data: the files the rules read, one of them changed.
+    for (const char* file : {"glyphlist.dat", "Unicode/UnicodeData.txt", "Unicode/Scripts.txt", "Unicode/Blocks.txt"}) {
+      QByteArray bytes = FileBytes(real + QLatin1Char('/') + QLatin1String(file));
+      ASSERT_FALSE(bytes.isEmpty()) << file;
+      if (qstrcmp(file, c.File) == 0) {
+        ASSERT_TRUE(bytes.contains(c.From));
+        bytes.replace(c.From, c.To);
+      }
+      WriteFile(other.filePath(QLatin1String(file)), bytes);
+    }
+    QString realName;
+    {
+      TdmGlobalNon module;
+      module.InitFontData();
+      realName = DefaultGlyphNameOfCodepoint(c.Codepoint);
+    }
+    for (const QString& data : {other.path(), real}) {
+      qmtest::ScopedEnv dataDir("QUILLMARK_DATA_DIR", data);
+      TdmGlobalNon module;
+      module.InitFontData();
+      const QString name = DefaultGlyphNameOfCodepoint(c.Codepoint);
+      const int32_t codepoint = DefaultGlyphNames->GetUnicodeValueBasic(name);
+      EXPECT_EQ(module.DefaultNamesReport().Table, TDefaultNamesTable::dntMade);
+      EXPECT_EQ(name == realName, data == real) << name.toStdString();
+      ASSERT_GT(DefaultGlyphNames->Count(), 30000);  // filled
+      EXPECT_EQ(DefaultGlyphNameOfCodepoint(c.Codepoint), name);
+      EXPECT_EQ(DefaultGlyphNames->GetUnicodeValueBasic(name), codepoint);
+      EXPECT_EQ(codepoint, c.Codepoint);
+    }
+  }
 }
 
 TEST_F(DataModuleTest, PreviewTextsAreSavedAndReadBack) {

@@ -611,9 +611,12 @@ TEST_F(Project, KillChild) {
   TOpenProject p;
   MakeFont(p.doc, cKillGlyphs, "new");
   p.project.SetFileName(target);
-  SetSafeSaveHook([&](TSafeSavePoint aPoint, const QString&) {
+  // Only the saves into the project's folder: the reference data's own
+  // thread may be writing its cache meanwhile.
+  const QString folder = QFileInfo(target).absolutePath();
+  SetSafeSaveHook([&, folder](TSafeSavePoint aPoint, const QString& aTempFileName) {
     static const char* const names[] = {"created", "written", "synced", "renamed"};
-    wait(names[int(aPoint)]);
+    if (QFileInfo(aTempFileName).absolutePath() == folder) wait(names[int(aPoint)]);
   });
   project::SetSaveTestHook([&](project::TSaveTestPoint) { wait("font"); });
   if (qEnvironmentVariableIntValue("QM_PROJECT_KILL_BACKUP")) p.project.CreateBackup();
