@@ -4,7 +4,9 @@
 // at the block's end, the feature records they become), and the holders of
 // the lookup and subtable that the next rule goes into.
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "featurecode/fea/fea.tokenizer.h"
@@ -21,6 +23,7 @@ class TAbstractGSUBSimpleLookupSub;
 class TAbstractContextBaseLookupSub;
 class TGSUBRevChainingContextLookupSub;
 class TFEAParser;
+class TGlyphCore;
 class TFeatureParam;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
@@ -101,8 +104,13 @@ class TActiveLookupData {
   TAbstractGSUBSimpleLookupSub* LookupSimple() const;
   TAbstractContextBaseLookupSub* LookupContext() const;
   TGSUBRevChainingContextLookupSub* LookupReverseContext() const;
-  // 0 no conflict, 1 conflict, 2 the same rule is there already.
-  int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem) const;
+  // Against the first rule of the simple subtable whose input takes in
+  // aItem's at every place it has (not longer than aItem's): 0 no such
+  // rule, 1 a conflict (it has places aItem's input does not take in, or
+  // another output), 2 the same rule is there already. The subtable's
+  // inputs are indexed by the glyphs of their first class as they come, so
+  // a subtable of n rules is checked in time linear in n.
+  int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem);
   bool IsLookupContextGPOS() const;
   bool IsLookupContextGSUB() const;
 
@@ -115,7 +123,20 @@ class TActiveLookupData {
   TGlyphClassSource LookupPairSource = TGlyphClassSource::gcsUndefined;
 
  private:
+  // The rules of fIndexedSub by the glyphs of their first input class: for
+  // each glyph the indexes of the rules, ascending.
+  struct TFirstInputIndex {
+    const TAbstractGSUBSimpleLookupSub* Sub = nullptr;
+    int32_t Count = 0;                         // rules indexed
+    const TGSUBSimpleItem* Last = nullptr;      // the last of them
+    std::unordered_map<const TGlyphCore*, std::vector<int32_t>> Rules;
+  };
+  // The index brought up to the subtable's rules; built anew for another
+  // subtable or when rules it had went.
+  const TFirstInputIndex& FirstInputs(const TAbstractGSUBSimpleLookupSub* aSub);
+
   const bool fInContext;  // lookups made for it join no feature
+  TFirstInputIndex fFirstInputs;
 };
 
 }  // namespace qm
