@@ -228,8 +228,7 @@ QString InlineSubstitutionsSource(TFontContainer& aFont) {
 // Our compile of aSource into a fresh feature set for aFont beside
 // feaLib's build of the file into the font at aFontPath.
 void CompileBesideFeaLibOn(benchmark::State& state, TFontContainer* aFont, const QString& aFontPath,
-                           const QString& aSource, const QString& aPeerSource, bool aLazy,
-                           int aPeerRounds = 2) {
+                           const QString& aSource, const QString& aPeerSource, bool aLazy, int aPeerRounds = 2) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("rules.fea"));
   const QString peerFile = aPeerSource != aSource ? dir.filePath(QStringLiteral("peer.fea")) : file;
@@ -303,8 +302,10 @@ void BM_InlineSubstitutionsCompile(benchmark::State& state) {
 void BM_InlineSubstitutionsGrowth(benchmark::State& state) {
   TGeneratedFont* small = GeneratedFont(8000);
   TGeneratedFont* large = GeneratedFont(int(state.range(0)));
-  if (!small || !large) return qmbench::Fail(state, QStringLiteral("the peer script could not write the generated font"));
-  const QString smallSource = InlineSubstitutionsSource(small->Font), largeSource = InlineSubstitutionsSource(large->Font);
+  if (!small || !large)
+    return qmbench::Fail(state, QStringLiteral("the peer script could not write the generated font"));
+  const QString smallSource = InlineSubstitutionsSource(small->Font),
+                largeSource = InlineSubstitutionsSource(large->Font);
   const auto compile = [](TFontContainer& aFont, const QString& aSource) -> double {
     TOpenTypeCompiler compiler(&aFont.FeatureSet());
     compiler.SetFontContainer(&aFont);

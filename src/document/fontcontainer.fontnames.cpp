@@ -85,7 +85,7 @@ void TFontContainer::AssignNameValuesByID(TSingleNameList& aSingleNameList, int3
 }
 
 QString TFontContainer::GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName,
-                                           const QDate& aToday) {
+                                            const QDate& aToday) {
   const TGlobalMetrics& m = *fGlobalMetrics;
   const int32_t language = aSingleName.Language;
   QString text = aSingleName.Value;

@@ -1028,10 +1028,12 @@ void TGPOSMarkToXXXLookupSub::OrderPairsByBases() {
   const auto rank = [&](const TAnchorClass* aClass) {
     return aClass ? std::find(order.begin(), order.end(), aClass) - order.begin() : std::ptrdiff_t(order.size());
   };
-  std::stable_sort(pairs.begin(), pairs.end(), [&](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [&](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
   bool same = true;
   for (int32_t i = 0; i < fPairs->Count() && same; ++i)
-    same = fPairs->Items(i)->MarkClass() == pairs[size_t(i)].first && fPairs->Items(i)->AnchorClass() == pairs[size_t(i)].second;
+    same = fPairs->Items(i)->MarkClass() == pairs[size_t(i)].first &&
+           fPairs->Items(i)->AnchorClass() == pairs[size_t(i)].second;
   if (same) return;
   fPairs->Clear();
   for (const auto& [markClass, anchorClass] : pairs) fPairs->Add(markClass, anchorClass);

@@ -156,8 +156,8 @@ TEST(FeaParser, InlineSubstitutionsShareALookupUntilTheyConflict) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Rules);
     TFeaFont f;
-    const TFeaRun run =
-        CompileFea(f.Font, QStringLiteral("feature calt { ") + QString::fromLatin1(c.Rules) + QStringLiteral(" } calt;"));
+    const TFeaRun run = CompileFea(
+        f.Font, QStringLiteral("feature calt { ") + QString::fromLatin1(c.Rules) + QStringLiteral(" } calt;"));
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
     TLookups lookups;
     for (const TAbstractFeatureSetLookup* lookup : run.Set->Lookups())

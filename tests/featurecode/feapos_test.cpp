@@ -258,8 +258,7 @@ TEST(FeaPosition, AttachmentMarkClassesInTheOrderTheBasesNameThem) {
   } cases[] = {
       {"pos base b <anchor 1 1> mark @TOP; pos base a <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},
       {"pos base a <anchor 1 1> mark @TOP; pos base b <anchor 2 2> mark @BOTTOM;", "TOP BOTTOM"},
-      {"pos base b <anchor 1 1> mark @BOTTOM <anchor 2 2> mark @TOP; pos base a <anchor 3 3> mark @TOP;",
-       "TOP BOTTOM"},
+      {"pos base b <anchor 1 1> mark @BOTTOM <anchor 2 2> mark @TOP; pos base a <anchor 3 3> mark @TOP;", "TOP BOTTOM"},
       {"pos base a <anchor 1 1> mark @BOTTOM <anchor 2 2> mark @TOP;", "BOTTOM TOP"},
       {"pos mark gravecomb <anchor 1 1> mark @TOP; pos mark acutecomb <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},
       {"pos ligature f_f <anchor 1 1> mark @TOP; pos ligature fi <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},

@@ -116,7 +116,6 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   QString fCopyright;
 
  private:
-  TDecompilerClock fClock;
   void RebuildIndent();
 
   QString fIndent;
@@ -127,6 +126,7 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   bool fPendingEndLine = false;
   QString fOutput;
   mutable QString fWarnings;
+  TDecompilerClock fClock;
 };
 
 }  // namespace qm

@@ -104,12 +104,12 @@ class TActiveLookupData {
   TAbstractGSUBSimpleLookupSub* LookupSimple() const;
   TAbstractContextBaseLookupSub* LookupContext() const;
   TGSUBRevChainingContextLookupSub* LookupReverseContext() const;
-  // Against the first rule of the simple subtable whose input takes in
-  // aItem's at every place it has (not longer than aItem's): 0 no such
-  // rule, 1 a conflict (it has places aItem's input does not take in, or
-  // another output), 2 the same rule is there already. The subtable's
-  // inputs are indexed by the glyphs of their first class as they come, so
-  // a subtable of n rules is checked in time linear in n.
+  // Against the simple subtable's first rule, not longer than aItem, whose
+  // first input class takes in aItem's: 0 there is none, 1 a conflict (a
+  // later class of its input does not take in aItem's, or its output is
+  // another), 2 the same rule is there already. The rules are indexed by
+  // the glyphs of their first input class as they come, so a check looks
+  // only at the rules that share aItem's first glyph.
   int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem);
   bool IsLookupContextGPOS() const;
   bool IsLookupContextGSUB() const;
@@ -127,8 +127,8 @@ class TActiveLookupData {
   // each glyph the indexes of the rules, ascending.
   struct TFirstInputIndex {
     const TAbstractGSUBSimpleLookupSub* Sub = nullptr;
-    int32_t Count = 0;                         // rules indexed
-    const TGSUBSimpleItem* Last = nullptr;      // the last of them
+    int32_t Count = 0;                      // rules indexed
+    const TGSUBSimpleItem* Last = nullptr;  // the last of them
     std::unordered_map<const TGlyphCore*, std::vector<int32_t>> Rules;
   };
   // The index brought up to the subtable's rules; built anew for another

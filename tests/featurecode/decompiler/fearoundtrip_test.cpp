@@ -206,8 +206,8 @@ struct TMinuteClock {
 };
 
 QString WriteFea(TOpenTypeFeatureSet& aSet, const TDecompilerClock& aClock, QString* aWarnings = nullptr) {
-  return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aSet, QStringLiteral("Test"), QString(),
-                                                  nullptr, aWarnings, aClock);
+  return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aSet, QStringLiteral("Test"),
+                                                  QString(), nullptr, aWarnings, aClock);
 }
 
 const QString kGeneratedOn = QStringLiteral("# Generated on: ");
@@ -228,11 +228,12 @@ QString WithoutGeneratedOn(const QString& aText) {
 // The source font copied without GSUB, GPOS and GDEF; the copy's path, or
 // the splice's output when it failed.
 QString StrippedCopy(const QString& aSource, const QTemporaryDir& aDir) {
-  const QString empty = aDir.filePath(QStringLiteral("empty")), stripped = aDir.filePath(QStringLiteral("stripped.ttf"));
+  const QString empty = aDir.filePath(QStringLiteral("empty")),
+                stripped = aDir.filePath(QStringLiteral("stripped.ttf"));
   QFile(empty).open(QIODevice::WriteOnly);
-  const QString spliced = RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/otl_roundtrip.py"), QStringLiteral("splice"),
-                                     aSource, stripped, QStringLiteral("GSUB=") + empty, QStringLiteral("GPOS=") + empty,
-                                     QStringLiteral("GDEF=") + empty});
+  const QString spliced =
+      RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/otl_roundtrip.py"), QStringLiteral("splice"), aSource, stripped,
+                 QStringLiteral("GSUB=") + empty, QStringLiteral("GPOS=") + empty, QStringLiteral("GDEF=") + empty});
   return QFileInfo::exists(stripped) ? stripped : spliced;
 }
 
@@ -347,9 +348,11 @@ QString ThroughAFontFile(const QString& aStripped, const QString& aText, const Q
     TOpenTypeCompiler compiler(&built.FeatureSet());
     compiler.SetFontContainer(&built);
     QString errors;
-    compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
-      if (aLevel == TCompilerMessageLevel::cmlError) errors += FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n';
-    });
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          if (aLevel == TCompilerMessageLevel::cmlError)
+            errors += FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n';
+        });
     std::unique_ptr<TOpenTypeFeatureSet> result;
     compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aText, result);
     if (compiler.Status() != TCompileStatus::csSucceeded) return QStringLiteral("<the compile failed>\n") + errors;
