@@ -7,12 +7,21 @@
 // 20,000 glyph pairs and 500 class pairs. Class kerning at CJK scale: 3,000
 // class pairs over 60,000 of the first NotoSansCJK font's 65,535 glyphs.
 // Lookups: 10,000 unnamed lookups, and 10,000 identical named ones, over
-// NotoSans. Classes: 65,536 of one content.
+// NotoSans. Classes: 65,536 of one content. Inline substitutions: one
+// contextual rule with an inline single substitution per four glyphs of a
+// generated font, all in one feature, beside feaLib at 1,000 and 8,000
+// glyphs; feaLib looks for the lookup to put each in among all it made for
+// the earlier rules (cubic in the rules: 0.3 s at 1,000 glyphs, 90 s at
+// 8,000), so at 65,000 glyphs, where it would take days, our compile is
+// timed beside our own at 8,000 instead, their ratio beside the rules'.
 #include <QFile>
 
-#include <functional>
-#include <utility>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 
 #include "benchtools.h"
 #include "document/fontcontainer.h"
@@ -181,19 +190,49 @@ QString EqualClassesSource(TFontContainer& aFont) {
   return text + QStringLiteral("feature ss01 { sub @c65535 by %1; } ss01;\n").arg(g[0]);
 }
 
-void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false,
-                         QString (*aPeerSource)(TFontContainer&) = nullptr) {
-  if (!QFileInfo::exists(aCJK ? kCJK : kNoto))
-    return qmbench::Fail(state, (aCJK ? kCJK : kNoto) + QStringLiteral(" is not installed"));
-  TFontContainer* font = aCJK ? &CJK()->Font : Font();
-  const QString fontPath = aCJK ? CJK()->Path : kNoto;
-  const QString source = aSource(*font);
-  if (source.isEmpty()) return qmbench::Fail(state, QStringLiteral("the font has too few glyphs"));
+// A font of aCount empty glyphs (.notdef, g1, g2, ...), written once by the
+// peer script, which both sides read, and our document of it; none when
+// the script cannot write it.
+struct TGeneratedFont {
+  QTemporaryDir Dir;
+  QString Path;
+  TFontContainer Font;
+};
+TGeneratedFont* GeneratedFont(int aCount) {
+  static std::map<int, std::unique_ptr<TGeneratedFont>> fonts;
+  std::unique_ptr<TGeneratedFont>& font = fonts[aCount];
+  if (!font) {
+    auto made = std::make_unique<TGeneratedFont>();
+    made->Path = made->Dir.filePath(QStringLiteral("generated.ttf"));
+    const qmbench::TChildRun run = qmbench::RunChild(
+        QStringLiteral("/usr/bin/python3"), {kPeer, QStringLiteral("make"), made->Path, QString::number(aCount)});
+    if (!run.Ok || !QFileInfo::exists(made->Path)) return nullptr;
+    TOpenTypeImporter importer(made->Font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(made->Path);
+    if (made->Font.Count() != aCount) return nullptr;
+    font = std::move(made);
+  }
+  return font.get();
+}
+
+// "sub g1 g2' by g3;", "sub g5 g6' by g7;" and so on, in one calt feature.
+QString InlineSubstitutionsSource(TFontContainer& aFont) {
+  QString text = QStringLiteral("languagesystem DFLT dflt;\nfeature calt {\n");
+  for (int32_t g = 1; g + 2 < aFont.Count(); g += 4)
+    text += QStringLiteral("  sub %1 %2' by %3;\n")
+                .arg(aFont.Items(g)->Name(), aFont.Items(g + 1)->Name(), aFont.Items(g + 2)->Name());
+  return text + QStringLiteral("} calt;\n");
+}
+
+// Our compile of aSource into a fresh feature set for aFont beside
+// feaLib's build of the file into the font at aFontPath.
+void CompileBesideFeaLibOn(benchmark::State& state, TFontContainer* aFont, const QString& aFontPath,
+                           const QString& aSource, const QString& aPeerSource, bool aLazy, int aPeerRounds = 2) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("rules.fea"));
-  const QString peerFile = aPeerSource ? dir.filePath(QStringLiteral("peer.fea")) : file;
-  for (const auto& [path, text] :
-       {std::pair{file, source}, std::pair{peerFile, aPeerSource ? aPeerSource(*font) : source}}) {
+  const QString peerFile = aPeerSource != aSource ? dir.filePath(QStringLiteral("peer.fea")) : file;
+  for (const auto& [path, text] : {std::pair{file, aSource}, std::pair{peerFile, aPeerSource}}) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return qmbench::Fail(state, QStringLiteral("cannot write the feature file"));
     out.write(text.toUtf8());
@@ -201,8 +240,8 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
   int64_t lookups = 0;
   QString firstError;
   const auto ours = [&]() -> double {
-    TOpenTypeCompiler compiler(&font->FeatureSet());
-    compiler.SetFontContainer(font);
+    TOpenTypeCompiler compiler(&aFont->FeatureSet());
+    compiler.SetFontContainer(aFont);
     compiler.SetFEAPath(file);
     compiler.Output().SetOnMessage(
         [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
@@ -211,7 +250,7 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
         });
     std::unique_ptr<TOpenTypeFeatureSet> result;
     const double seconds =
-        qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result); });
+        qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aSource, result); });
     if (compiler.Status() != TCompileStatus::csSucceeded || !result) return -1;
     lookups = result->Lookups().Count();
     return seconds;
@@ -221,12 +260,23 @@ void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContai
   qmbench::TimeBesidePeer(
       state, "feaLib", "speedup", ours,
       [&] {
-        QStringList arguments{fontPath, peerFile, QStringLiteral("2")};
-        if (aCJK) arguments << QStringLiteral("lazy");
+        QStringList arguments{aFontPath, peerFile, QString::number(aPeerRounds)};
+        if (aLazy) arguments << QStringLiteral("lazy");
         return qmbench::PythonPeerSecondsOnce(kPeer, arguments);
       },
       true);
   state.counters["lookups"] = double(lookups);
+}
+
+void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&), bool aCJK = false,
+                         QString (*aPeerSource)(TFontContainer&) = nullptr) {
+  if (!QFileInfo::exists(aCJK ? kCJK : kNoto))
+    return qmbench::Fail(state, (aCJK ? kCJK : kNoto) + QStringLiteral(" is not installed"));
+  TFontContainer* font = aCJK ? &CJK()->Font : Font();
+  const QString source = aSource(*font);
+  if (source.isEmpty()) return qmbench::Fail(state, QStringLiteral("the font has too few glyphs"));
+  CompileBesideFeaLibOn(state, font, aCJK ? CJK()->Path : kNoto, source, aPeerSource ? aPeerSource(*font) : source,
+                        aCJK);
 }
 
 void BM_FeatureFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Source); }
@@ -237,6 +287,38 @@ void BM_CJKClassKernCompile(benchmark::State& state) {
 void BM_AnonymousLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, AnonymousLookupsSource); }
 void BM_IdenticalLookupsCompile(benchmark::State& state) { CompileBesideFeaLib(state, IdenticalLookupsSource); }
 void BM_EqualClassesCompile(benchmark::State& state) { CompileBesideFeaLib(state, EqualClassesSource); }
+// One round of feaLib at 8,000 glyphs takes longer than its warm-up.
+void BM_InlineSubstitutionsCompile(benchmark::State& state) {
+  TGeneratedFont* font = GeneratedFont(int(state.range(0)));
+  if (!font) return qmbench::Fail(state, QStringLiteral("the peer script could not write the generated font"));
+  const QString source = InlineSubstitutionsSource(font->Font);
+  CompileBesideFeaLibOn(state, &font->Font, font->Path, source, source, false, state.range(0) > 1000 ? 1 : 2);
+  state.counters["rules"] = double(source.count(QLatin1Char('\'')));
+}
+
+// Our compile at aGlyphs glyphs beside ours at 8,000, in turn: "growth" is
+// the ratio of their medians, "rules" that of their rule counts (a linear
+// compile grows as the rules do).
+void BM_InlineSubstitutionsGrowth(benchmark::State& state) {
+  TGeneratedFont* small = GeneratedFont(8000);
+  TGeneratedFont* large = GeneratedFont(int(state.range(0)));
+  if (!small || !large)
+    return qmbench::Fail(state, QStringLiteral("the peer script could not write the generated font"));
+  const QString smallSource = InlineSubstitutionsSource(small->Font),
+                largeSource = InlineSubstitutionsSource(large->Font);
+  const auto compile = [](TFontContainer& aFont, const QString& aSource) -> double {
+    TOpenTypeCompiler compiler(&aFont.FeatureSet());
+    compiler.SetFontContainer(&aFont);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    const double seconds =
+        qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aSource, result); });
+    return compiler.Status() == TCompileStatus::csSucceeded && result ? seconds : -1;
+  };
+  qmbench::TimeBesidePeer(
+      state, "glyphs8000", "growth", [&] { return compile(large->Font, largeSource); },
+      [&] { return compile(small->Font, smallSource); });
+  state.counters["rules"] = double(largeSource.count(QLatin1Char('\''))) / double(smallSource.count(QLatin1Char('\'')));
+}
 
 }  // namespace
 
@@ -246,5 +328,8 @@ BENCHMARK(BM_CJKClassKernCompile)->Unit(benchmark::kMillisecond)->Iterations(3)-
 BENCHMARK(BM_AnonymousLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_IdenticalLookupsCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_EqualClassesCompile)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_InlineSubstitutionsCompile)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_InlineSubstitutionsCompile)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_InlineSubstitutionsGrowth)->Arg(65000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -14,6 +14,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.common.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.localzone.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -83,14 +84,15 @@ void TFontContainer::AssignNameValuesByID(TSingleNameList& aSingleNameList, int3
   if (TSingleNameList* list = GetSingleNameListByNameID(aNameID)) aSingleNameList.Assign(*list);
 }
 
-QString TFontContainer::GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName) {
+QString TFontContainer::GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName,
+                                            const QDate& aToday) {
   const TGlobalMetrics& m = *fGlobalMetrics;
   const int32_t language = aSingleName.Language;
   QString text = aSingleName.Value;
   auto replace = [&text](const char* aVariable, const QString& aValue) {
     text.replace(QLatin1String(aVariable), aValue, Qt::CaseInsensitive);
   };
-  replace("<Year>", QString::number(QDate::currentDate().year()));
+  replace("<Year>", QString::number((aToday.isValid() ? aToday : LocalNow().date()).year()));
   replace("<Family>", m.fFontName.DefaultName());
   replace("<Copyright>", m.fNameCopyright.DefaultName());
   replace("<Trademark>", m.fNameTrademark.DefaultName());
@@ -117,14 +119,16 @@ QString TFontContainer::GetSingleNameOutput(TVarInstance* aVarInstance, const TS
   return text;
 }
 
-void TFontContainer::ReplaceNameVariables() {
+void TFontContainer::ReplaceNameVariables(const QDate& aToday) {
+  // One date for every record, even at midnight.
+  const QDate today = aToday.isValid() ? aToday : LocalNow().date();
   TVarInstance& instance = GetDefaultVarInstance();
   for (int32_t id = 0; id <= 25; ++id) {
     TSingleNameList* list = GetSingleNameListByNameID(id);
     if (!list) continue;
     for (int n = 0; n < list->Count(); ++n) {
       TSingleName* name = list->Get(n);
-      name->Value = GetSingleNameOutput(&instance, *name);
+      name->Value = GetSingleNameOutput(&instance, *name, today);
     }
   }
 }

@@ -6,6 +6,7 @@
 //
 // Used on the main thread only; the mutation depth (its TFontCore) is its
 // one atomic state.
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -380,9 +381,11 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void ForceNamingRecord(int32_t aLanguageID, int32_t aNameID, const QString& aContent);
   void AssignNameValuesByID(TSingleNameList& aSingleNameList, int32_t aNameID);
   // The record's text with "<Year>", "<Family>" ... replaced, case-blind;
-  // the instance variables only with an instance.
-  QString GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName);
-  void ReplaceNameVariables();
+  // the instance variables only with an instance. "<Year>" is aToday's
+  // year, today's (local time) without a date.
+  QString GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName,
+                              const QDate& aToday = QDate());
+  void ReplaceNameVariables(const QDate& aToday = QDate());
   void AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aExtendedNames);
   void FixFontNames();
   void SetFontTestName(const QString& aFontName);

@@ -4,6 +4,7 @@
 #include "layout/otlf.gpos.marktoligature.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 
 #include "fontdata/fontdata.streams.h"
@@ -991,6 +992,59 @@ uint8_t TGPOSMarkToXXXLookup::GetInternalLookupType() const {
 }  // namespace qm
 
 namespace qm {
+
+std::vector<TAnchorClass*> TGPOSMarkToXXXLookupSub::AnchorClassesByBases() const {
+  std::vector<TAnchorClass*> paired;
+  for (const auto& pair : *fPairs)
+    if (pair->AnchorClass() && std::find(paired.begin(), paired.end(), pair->AnchorClass()) == paired.end())
+      paired.push_back(pair->AnchorClass());
+  std::vector<TAnchorClass*> named;
+  named.reserve(paired.size());
+  const auto use = [&](TAnchorClass* aClass) {
+    if (std::find(named.begin(), named.end(), aClass) == named.end()) named.push_back(aClass);
+  };
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  const bool ligature = LookupType() == lookuptype::MarkToLigature;
+  for (const TGlyphCore* base : SortedGlyphs(Base())) {
+    if (named.size() == paired.size()) break;
+    int32_t components = 1;
+    if (ligature)
+      for (const TAnchorClass* anchorClass : paired)
+        if (const TVarAnchorSet* set = anchors.FindAnchorSetBase(base, anchorClass))
+          components = std::max(components, set->AnchorsLayers().MaxComponents());
+    for (int32_t c = 0; c < components; ++c)
+      for (TAnchorClass* anchorClass : paired)
+        if (const TVarAnchorSet* set = anchors.FindAnchorSetBase(base, anchorClass))
+          if (set->AnchorsLayers().ContainsAnchor(c)) use(anchorClass);
+  }
+  for (TAnchorClass* anchorClass : paired) use(anchorClass);
+  return named;
+}
+
+void TGPOSMarkToXXXLookupSub::OrderPairsByBases() {
+  const std::vector<TAnchorClass*> order = AnchorClassesByBases();
+  std::vector<std::pair<TGlyphClass*, TAnchorClass*>> pairs;
+  for (const auto& pair : *fPairs) pairs.emplace_back(pair->MarkClass(), pair->AnchorClass());
+  const auto rank = [&](const TAnchorClass* aClass) {
+    return aClass ? std::find(order.begin(), order.end(), aClass) - order.begin() : std::ptrdiff_t(order.size());
+  };
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [&](const auto& a, const auto& b) { return rank(a.second) < rank(b.second); });
+  bool same = true;
+  for (int32_t i = 0; i < fPairs->Count() && same; ++i)
+    same = fPairs->Items(i)->MarkClass() == pairs[size_t(i)].first &&
+           fPairs->Items(i)->AnchorClass() == pairs[size_t(i)].second;
+  if (same) return;
+  fPairs->Clear();
+  for (const auto& [markClass, anchorClass] : pairs) fPairs->Add(markClass, anchorClass);
+  // The mark list follows: its classes of pairs in the pairs' order, any
+  // other after them as they were.
+  const auto place = [&](const TGlyphClass* aClass) {
+    const int32_t index = fPairs->IndexOfMark(aClass);
+    return index < 0 ? INT32_MAX : index;
+  };
+  Mark().Sort([&](const TGlyphClass* a, const TGlyphClass* b) { return place(a) < place(b); });
+}
 
 void TGPOSMarkToXXXLookupSub::ReferenceAnchors() {
   TGlyphAnchors& anchors = fFeatureSet->Anchors();

@@ -166,6 +166,15 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   // Counts the base and mark anchors the pairs use, so a deletion of them is
   // known to reach the layout.
   void ReferenceAnchors() override;
+  // The pairs' anchor classes, each once, in the order the bases name them:
+  // the bases in glyph order, a ligature's components in turn, a base's
+  // classes in pair order; then those no base anchors, in pair order. A
+  // feature file's rules name them in this order.
+  std::vector<TAnchorClass*> AnchorClassesByBases() const;
+  // The pairs, and the mark classes with them, in that order, so that a
+  // subtable a feature file makes keeps its order when it is written as a
+  // feature file and read again.
+  void OrderPairsByBases();
   // MarkBasePos and MarkMarkPos format 1.
   void LoadFromFontStream(TStream& aStream) override;
   void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;

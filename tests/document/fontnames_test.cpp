@@ -45,8 +45,10 @@ TEST_F(FontNames, NameIdsWithoutAList) {
 }
 
 TEST_F(FontNames, Variables) {
-  const QString year = QString::number(QDate::currentDate().year());
-  EXPECT_EQ(doc.GetSingleNameOutput(nullptr, TSingleName(1033, QStringLiteral("(c) <year> <family>"))),
+  // The year is the given date's, so no run meets a new year between the two.
+  const QDate today(2027, 12, 31);
+  const QString year = QStringLiteral("2027");
+  EXPECT_EQ(doc.GetSingleNameOutput(nullptr, TSingleName(1033, QStringLiteral("(c) <year> <family>")), today),
             QStringLiteral("(c) ") + year + QStringLiteral(" Sans"));
   Family().ForceName(1031, QStringLiteral("Serifenlos"));
   EXPECT_EQ(doc.GetSingleNameOutput(nullptr, TSingleName(1031, QStringLiteral("<Family Localized>"))),
@@ -62,7 +64,7 @@ TEST_F(FontNames, Variables) {
   doc.GlobalMetrics().fNameDescription.SetDefaultName(QStringLiteral("<Copyright>!"));
   EXPECT_EQ(doc.GetSingleNameOutput(nullptr, *doc.GlobalMetrics().fNameDescription.FindName(1033)),
             QStringLiteral("(c) <Year>!"));
-  doc.ReplaceNameVariables();
+  doc.ReplaceNameVariables(today);
   EXPECT_EQ(doc.GlobalMetrics().fNameDescription.DefaultName(), QStringLiteral("(c) ") + year + QStringLiteral("!"));
 }
 

@@ -131,6 +131,41 @@ TEST(FeaParser, ReplacementsOfTheWrongShapeAreRefused) {
   EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"[a b] -> [c d] e"}));
 }
 
+// A contextual rule's inline substitution joins the inline lookup before it
+// unless that lookup has a rule for its input already: the same rule is
+// taken as it is, another output (or a longer input) starts a new lookup.
+// The rules per inline lookup, in order.
+TEST(FeaParser, InlineSubstitutionsShareALookupUntilTheyConflict) {
+  using TLookups = std::vector<std::vector<std::string>>;
+  const struct {
+    const char* Rules;
+    TLookups Lookups;
+  } cases[] = {
+      {"sub x a' by b; sub x c' by d;", {{"a -> b", "c -> d"}}},
+      {"sub x a' by b; sub y a' by b;", {{"a -> b"}}},
+      {"sub x a' by b; sub y a' by c;", {{"a -> b"}, {"a -> c"}}},
+      {"sub x a' by b; sub x c' by d; sub y c' by d; sub z a' by e;", {{"a -> b", "c -> d"}, {"a -> e"}}},
+      {"sub x [a b]' by c; sub y a' by c;", {{"[a b] -> c"}}},
+      {"sub x a' by c; sub y [a b]' by c;", {{"a -> c", "[a b] -> c"}}},
+      {"sub x [a b]' by c; sub y [b d]' by c; sub z d' by c; sub z b' by e;",
+       {{"[a b] -> c", "[b d] -> c"}, {"b -> e"}}},
+      {"sub x a' by b c; sub y a' by b;", {{"a -> b c"}, {"a -> b"}}},
+      {"sub x a' b' by c; sub y a' b' by c; sub z a' b' by d;", {{"a b -> c"}, {"a b -> d"}}},
+      {"sub x a' by c; sub y a' b' by d;", {{"a -> c"}, {"a b -> d"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rules);
+    TFeaFont f;
+    const TFeaRun run = CompileFea(
+        f.Font, QStringLiteral("feature calt { ") + QString::fromLatin1(c.Rules) + QStringLiteral(" } calt;"));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+    TLookups lookups;
+    for (const TAbstractFeatureSetLookup* lookup : run.Set->Lookups())
+      if (std::vector<std::string> rules = Rules(lookup); !rules.empty()) lookups.push_back(rules);
+    EXPECT_EQ(lookups, c.Lookups);
+  }
+}
+
 // Forms other compilers of the syntax accept, as they read them: empty
 // statements, useExtension on aalt, empty classes, named or inline, in
 // definitions, lookup flags and GlyphClassDef.

@@ -2,12 +2,16 @@
 // places, and the values the rules store.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <algorithm>
 
 #include "feafixture.h"
 #include "featurecode/otlf/otlf.documentchanges.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "outline/anchorclasses.h"
@@ -239,6 +243,45 @@ TEST(FeaPosition, LigatureComponentsWithoutAnchors) {
       EXPECT_EQ(anchor->XCoord, 10 * (i + 1)) << c.Rule;
     }
     EXPECT_EQ(components, c.Components) << c.Rule;
+  }
+}
+
+// An attachment subtable's mark classes go in the order a writer of the set
+// names them (bases in glyph order, a ligature's components in turn, a
+// base's classes as its rule lists them), not the order of the rules: a
+// font written from the set and read back then has them in that order
+// again. The mark list keeps the pairs' order.
+TEST(FeaPosition, AttachmentMarkClassesInTheOrderTheBasesNameThem) {
+  const struct {
+    const char* Rules;
+    const char* Order;
+  } cases[] = {
+      {"pos base b <anchor 1 1> mark @TOP; pos base a <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},
+      {"pos base a <anchor 1 1> mark @TOP; pos base b <anchor 2 2> mark @BOTTOM;", "TOP BOTTOM"},
+      {"pos base b <anchor 1 1> mark @BOTTOM <anchor 2 2> mark @TOP; pos base a <anchor 3 3> mark @TOP;", "TOP BOTTOM"},
+      {"pos base a <anchor 1 1> mark @BOTTOM <anchor 2 2> mark @TOP;", "BOTTOM TOP"},
+      {"pos mark gravecomb <anchor 1 1> mark @TOP; pos mark acutecomb <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},
+      {"pos ligature f_f <anchor 1 1> mark @TOP; pos ligature fi <anchor 2 2> mark @BOTTOM;", "BOTTOM TOP"},
+      {"pos ligature fi <anchor NULL> ligComponent <anchor 1 1> mark @TOP <anchor 2 2> mark @BOTTOM;", "TOP BOTTOM"},
+      {"pos ligature fi <anchor 1 1> mark @BOTTOM ligComponent <anchor 2 2> mark @TOP;", "BOTTOM TOP"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Rules);
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QStringLiteral("markClass x <anchor 0 500> @TOP;\n"
+                                                          "markClass y <anchor 0 -10> @BOTTOM;\n"
+                                                          "feature mark { ") +
+                                               QString::fromLatin1(c.Rules) + QStringLiteral(" } mark;"));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+    ASSERT_EQ(run.Set->Lookups().Count(), 1);
+    ASSERT_EQ(run.Set->Lookups().Items(0)->SubTables().Count(), 1);
+    auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(run.Set->Lookups().Items(0)->SubTables().Items(0));
+    ASSERT_NE(sub, nullptr);
+    QStringList pairs, marks;
+    for (const auto& pair : sub->Pairs()) pairs << pair->AnchorClass()->Name();
+    for (const TGlyphClass* mark : sub->Mark()) marks << mark->Name();
+    EXPECT_EQ(pairs.join(u' ').toStdString(), c.Order);
+    EXPECT_EQ(marks, pairs);
   }
 }
 

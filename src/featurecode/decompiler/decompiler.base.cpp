@@ -1,6 +1,7 @@
 #include "featurecode/decompiler/decompiler.base.h"
 
 #include "fontdata/fontdata.languages.h"
+#include "foundation/utils.localzone.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 
@@ -13,6 +14,8 @@ const QString kLineBreak = QStringLiteral("\r\n");
 TAbstractOpenTypeDecompiler::TAbstractOpenTypeDecompiler(TOpenTypeFeatureSet* aFeatureSet, const QString& aFontName,
                                                          const QString& aCopyright)
     : fFeatureSet(aFeatureSet), fFontName(aFontName), fCopyright(aCopyright) {}
+
+QDateTime TAbstractOpenTypeDecompiler::Now() const { return fClock ? fClock() : LocalNow(); }
 
 QString TAbstractOpenTypeDecompiler::DecompileAll() {
   fDecompilerMode = TDecompilerMode::dmFeatureSet;

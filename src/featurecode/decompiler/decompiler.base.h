@@ -3,9 +3,12 @@
 // source text: the output with its indentation and lazily written line
 // breaks, and the walk of one lookup that hands each subtable to the writer
 // of its kind.
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
@@ -17,6 +20,9 @@ class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 
 enum class TDecompilerMode : uint8_t { dmFeatureSet, dmLookup };
+
+// The time a written file's header names; the local time now when none is given.
+using TDecompilerClock = std::function<QDateTime()>;
 
 class TAbstractOpenTypeDecompiler : public TObjectEx {
   QM_OBJECTEX(TAbstractOpenTypeDecompiler, Exception)
@@ -42,6 +48,9 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   void SetIndentChar(QChar aChar) { fIndentChar = aChar; }
   int32_t IndentSize() const { return fIndentSize; }
   void SetIndentSize(int32_t aSize) { fIndentSize = aSize; }
+  void SetClock(TDecompilerClock aClock) { fClock = std::move(aClock); }
+  // The clock's time, or the local time now without one.
+  QDateTime Now() const;
 
   // ---- output
   void BeginLine();
@@ -117,6 +126,7 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   bool fPendingEndLine = false;
   QString fOutput;
   mutable QString fWarnings;
+  TDecompilerClock fClock;
 };
 
 }  // namespace qm

@@ -37,9 +37,11 @@ bool OnMainThread() {
 
 QString TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType aLanguage, TOpenTypeFeatureSet* aFeatureSet,
                                                  const QString& aFontName, const QString& aCopyright,
-                                                 IUIService* aUIService, QString* aWarnings) {
+                                                 IUIService* aUIService, QString* aWarnings,
+                                                 const TDecompilerClock& aClock) {
   std::unique_ptr<TAbstractOpenTypeDecompiler> writer = MakeWriter(aLanguage, aFeatureSet, aFontName, aCopyright);
   if (!writer) return kNotSupported;
+  writer->SetClock(aClock);
   const QString result = writer->DecompileAll();
   if (aWarnings) *aWarnings = writer->Warnings();
   if (!writer->Warnings().isEmpty() && aUIService && OnMainThread())

@@ -3,6 +3,7 @@
 // feature-file or VOLT text.
 #include <QString>
 
+#include "featurecode/decompiler/decompiler.base.h"
 #include "featurecode/otlf.compiler.h"
 #include "layout/featureset.h"
 
@@ -16,10 +17,12 @@ class TOpenTypeDecompiler {
  public:
   // The writer's warnings (what it dropped or renamed) are shown through
   // aUIService on the main thread; from another thread, or without a
-  // service, they are only returned in aWarnings.
+  // service, they are only returned in aWarnings. aClock gives the time the
+  // header names (the local time now without one).
   static QString DecompileFeatureSet(TOpenTypeCompilerType aLanguage, TOpenTypeFeatureSet* aFeatureSet,
                                      const QString& aFontName, const QString& aCopyright,
-                                     IUIService* aUIService = nullptr, QString* aWarnings = nullptr);
+                                     IUIService* aUIService = nullptr, QString* aWarnings = nullptr,
+                                     const TDecompilerClock& aClock = nullptr);
   static QString DecompileLookup(TOpenTypeCompilerType aLanguage, TAbstractFeatureSetLookup* aLookup,
                                  QString* aWarnings = nullptr);
 };

@@ -228,31 +228,10 @@ void TFEADecompiler::CollectMarkClasses() {
       auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(lookup->SubTables().Items(s));
       if (!sub) continue;
       std::vector<TMarkClassDef*>& defs = fSubMarkClasses[sub];
-      // The subtable's mark classes: the pairs' anchor classes in the order
-      // the rules first name them, bases in glyph order (ligature
-      // components in turn), which is the order a reader of the file gives
-      // its pairs, so the next write lists them alike.
-      std::vector<TAnchorClass*> paired;
-      for (const auto& pair : sub->Pairs())
-        if (pair->AnchorClass() && std::find(paired.begin(), paired.end(), pair->AnchorClass()) == paired.end())
-          paired.push_back(pair->AnchorClass());
-      std::vector<TAnchorClass*> anchorClasses;
-      const auto use = [&](TAnchorClass* aClass) {
-        if (std::find(anchorClasses.begin(), anchorClasses.end(), aClass) == anchorClasses.end())
-          anchorClasses.push_back(aClass);
-      };
-      for (TGlyphContainer* base : SortedGlyphs(sub->Base())) {
-        int32_t components = 1;
-        if (type == 6)
-          for (TAnchorClass* anchorClass : paired)
-            if (TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass))
-              components = std::max(components, set->AnchorsLayers().MaxComponents());
-        for (int32_t c = 0; c < components; ++c)
-          for (TAnchorClass* anchorClass : paired)
-            if (TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetBase(base, anchorClass))
-              if (set->AnchorsLayers().ContainsAnchor(c)) use(anchorClass);
-      }
-      for (TAnchorClass* anchorClass : paired) use(anchorClass);
+      // The subtable's mark classes in the order the rules first name them,
+      // the order a reader of the file gives its pairs (it puts them so), so
+      // the next write lists them alike.
+      const std::vector<TAnchorClass*> anchorClasses = sub->AnchorClassesByBases();
       const std::vector<TGlyphContainer*> marks = SortedGlyphs(sub->Mark());
       for (TAnchorClass* anchorClass : anchorClasses) {
         if (anchorClass->Name().startsWith(QLatin1Char('#'))) continue;

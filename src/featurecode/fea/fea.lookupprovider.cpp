@@ -217,20 +217,70 @@ TGSUBRevChainingContextLookupSub* TActiveLookupData::LookupReverseContext() cons
   return dynamic_cast<TGSUBRevChainingContextLookupSub*>(LookupSub);
 }
 
-int32_t TActiveLookupData::HasSimpleInputConflict(const TGSUBSimpleItem* aItem) const {
+const TActiveLookupData::TFirstInputIndex& TActiveLookupData::FirstInputs(const TAbstractGSUBSimpleLookupSub* aSub) {
+  TFirstInputIndex& index = fFirstInputs;
+  const auto& items = aSub->Items();
+  if (index.Sub != aSub || items.Count() < index.Count ||
+      (index.Count > 0 && items.Items(index.Count - 1) != index.Last)) {
+    index.Rules.clear();
+    index.Sub = aSub;
+    index.Count = 0;
+  }
+  for (; index.Count < items.Count(); ++index.Count) {
+    const TGSUBSimpleItem* item = items.Items(index.Count);
+    index.Last = item;
+    if (item->Input().Count() == 0 || !item->Input().Items(0)) continue;
+    for (const TGlyphCore* glyph : item->Input().Items(0)->Glyphs()) {
+      std::vector<int32_t>& rules = index.Rules[glyph];
+      if (rules.empty() || rules.back() != index.Count) rules.push_back(index.Count);
+    }
+  }
+  return index;
+}
+
+int32_t TActiveLookupData::HasSimpleInputConflict(const TGSUBSimpleItem* aItem) {
   const TAbstractGSUBSimpleLookupSub* sub = LookupSimple();
   if (!sub) return 0;
   const TGlyphClassReferenceList& input = aItem->Input();
-  for (const TGSUBSimpleItem* item : sub->Items()) {
-    const TGlyphClassReferenceList& existing = item->Input();
-    if (existing.Count() > input.Count()) continue;
-    int32_t count = 0;
+  // A rule answers when its first class takes in the input's first class.
+  if (input.Count() == 0 || !input.Items(0)) return 0;
+  const TGlyphClass* first = input.Items(0);
+  // The rest of the rule as the scan from the front compares it.
+  const auto verdict = [&](const TGSUBSimpleItem* aRule) {
+    const TGlyphClassReferenceList& existing = aRule->Input();
+    int32_t count = 1;
     while (count < existing.Count() && existing.Items(count) && input.Items(count) &&
            existing.Items(count)->Contains(input.Items(count)))
       ++count;
-    if (count == 0) continue;
     if (count < existing.Count()) return 1;
-    return item->Output().Matches(aItem->Output()) ? 2 : 1;
+    return aRule->Output().Matches(aItem->Output()) ? 2 : 1;
+  };
+  const auto fits = [&](const TGSUBSimpleItem* aRule) {
+    const TGlyphClassReferenceList& existing = aRule->Input();
+    return existing.Count() <= input.Count() && existing.Count() > 0 && existing.Items(0);
+  };
+  if (first->GlyphCount() == 0) {
+    // An empty class is in every class.
+    for (const TGSUBSimpleItem* item : sub->Items())
+      if (fits(item)) return verdict(item);
+    return 0;
+  }
+  const TFirstInputIndex& index = FirstInputs(sub);
+  const auto rulesOf = [&](const TGlyphCore* aGlyph) -> const std::vector<int32_t>* {
+    const auto found = index.Rules.find(aGlyph);
+    return found == index.Rules.end() ? nullptr : &found->second;
+  };
+  const std::vector<int32_t>* candidates = rulesOf(first->Glyph(0));
+  if (!candidates) return 0;
+  for (const int32_t rule : *candidates) {
+    const TGSUBSimpleItem* item = sub->Items().Items(rule);
+    if (!fits(item)) continue;
+    bool takesIn = true;
+    for (int32_t g = 1; g < first->GlyphCount() && takesIn; ++g) {
+      const std::vector<int32_t>* rules = rulesOf(first->Glyph(g));
+      takesIn = rules && std::binary_search(rules->begin(), rules->end(), rule);
+    }
+    if (takesIn) return verdict(item);
   }
   return 0;
 }

@@ -4,7 +4,9 @@
 // at the block's end, the feature records they become), and the holders of
 // the lookup and subtable that the next rule goes into.
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "featurecode/fea/fea.tokenizer.h"
@@ -21,6 +23,7 @@ class TAbstractGSUBSimpleLookupSub;
 class TAbstractContextBaseLookupSub;
 class TGSUBRevChainingContextLookupSub;
 class TFEAParser;
+class TGlyphCore;
 class TFeatureParam;
 class TOpenTypeFeature;
 class TOpenTypeFeatureLanguage;
@@ -101,8 +104,13 @@ class TActiveLookupData {
   TAbstractGSUBSimpleLookupSub* LookupSimple() const;
   TAbstractContextBaseLookupSub* LookupContext() const;
   TGSUBRevChainingContextLookupSub* LookupReverseContext() const;
-  // 0 no conflict, 1 conflict, 2 the same rule is there already.
-  int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem) const;
+  // Against the simple subtable's first rule, not longer than aItem, whose
+  // first input class takes in aItem's: 0 there is none, 1 a conflict (a
+  // later class of its input does not take in aItem's, or its output is
+  // another), 2 the same rule is there already. The rules are indexed by
+  // the glyphs of their first input class as they come, so a check looks
+  // only at the rules that share aItem's first glyph.
+  int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem);
   bool IsLookupContextGPOS() const;
   bool IsLookupContextGSUB() const;
 
@@ -115,7 +123,20 @@ class TActiveLookupData {
   TGlyphClassSource LookupPairSource = TGlyphClassSource::gcsUndefined;
 
  private:
+  // The rules of fIndexedSub by the glyphs of their first input class: for
+  // each glyph the indexes of the rules, ascending.
+  struct TFirstInputIndex {
+    const TAbstractGSUBSimpleLookupSub* Sub = nullptr;
+    int32_t Count = 0;                      // rules indexed
+    const TGSUBSimpleItem* Last = nullptr;  // the last of them
+    std::unordered_map<const TGlyphCore*, std::vector<int32_t>> Rules;
+  };
+  // The index brought up to the subtable's rules; built anew for another
+  // subtable or when rules it had went.
+  const TFirstInputIndex& FirstInputs(const TAbstractGSUBSimpleLookupSub* aSub);
+
   const bool fInContext;  // lookups made for it join no feature
+  TFirstInputIndex fFirstInputs;
 };
 
 }  // namespace qm

@@ -5,6 +5,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.cursive.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.lookuptypes.h"
 
@@ -53,10 +54,14 @@ void TFEAParser::StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken) 
 }
 
 // Every way the active data leave a subtable passes here, so an empty one
-// is always reported.
+// is always reported. An attachment subtable's mark classes take the order
+// a writer of the set names them in (bases in glyph order), not that of
+// the rules here: a font written from it and read back gives the same
+// classes in the same order, whatever order its source file had.
 void TFEAParser::CloseSubtable(TActiveLookupData& aData) {
   if (aData.Lookup && aData.LookupSub && aData.LookupSub->GetEmpty())
     Errors().RaiseWarning(aData.LastSubtableToken, QStringLiteral("Useless subtable statement"));
+  if (auto* attachment = dynamic_cast<TGPOSMarkToXXXLookupSub*>(aData.LookupSub)) attachment->OrderPairsByBases();
   aData.LookupSub = nullptr;
 }
 

@@ -4,16 +4,19 @@
 // project stream as it was.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <memory>
 
 #include "document/fontcontainer.h"
 #include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/framework/compiler.messages.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
@@ -190,8 +193,48 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaNames,
 
 namespace {
 
-QString WriteFea(TOpenTypeFeatureSet& aSet) {
-  return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aSet, QStringLiteral("Test"), QString());
+// The writer's clock, a minute on at each write, from 2027-01-02 02:54 UTC.
+struct TMinuteClock {
+  QDateTime Next{QDate(2027, 1, 2), QTime(2, 54), QTimeZone::utc()};
+  TDecompilerClock Clock() {
+    return [this] {
+      const QDateTime now = Next;
+      Next = Next.addSecs(60);
+      return now;
+    };
+  }
+};
+
+QString WriteFea(TOpenTypeFeatureSet& aSet, const TDecompilerClock& aClock, QString* aWarnings = nullptr) {
+  return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aSet, QStringLiteral("Test"),
+                                                  QString(), nullptr, aWarnings, aClock);
+}
+
+const QString kGeneratedOn = QStringLiteral("# Generated on: ");
+
+QString GeneratedOn(const QString& aText) {
+  for (const QString& line : aText.split(QStringLiteral("\r\n")))
+    if (line.startsWith(kGeneratedOn)) return line;
+  return QString();
+}
+
+// The text without the header's line of the minute it was written.
+QString WithoutGeneratedOn(const QString& aText) {
+  QStringList lines = aText.split(QStringLiteral("\r\n"));
+  lines.removeIf([](const QString& aLine) { return aLine.startsWith(kGeneratedOn); });
+  return lines.join(QStringLiteral("\r\n"));
+}
+
+// The source font copied without GSUB, GPOS and GDEF; the copy's path, or
+// the splice's output when it failed.
+QString StrippedCopy(const QString& aSource, const QTemporaryDir& aDir) {
+  const QString empty = aDir.filePath(QStringLiteral("empty")),
+                stripped = aDir.filePath(QStringLiteral("stripped.ttf"));
+  QFile(empty).open(QIODevice::WriteOnly);
+  const QString spliced =
+      RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/otl_roundtrip.py"), QStringLiteral("splice"), aSource, stripped,
+                 QStringLiteral("GSUB=") + empty, QStringLiteral("GPOS=") + empty, QStringLiteral("GDEF=") + empty});
+  return QFileInfo::exists(stripped) ? stripped : spliced;
 }
 
 // Per language system its required feature's tag and whether it has aalt.
@@ -250,15 +293,13 @@ TEST(FeaCycles, ACompiledFileWritesBackItsOwnText) {
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString empty = dir.filePath(QStringLiteral("empty")), stripped = dir.filePath(QStringLiteral("stripped.ttf"));
-  QFile(empty).open(QIODevice::WriteOnly);
-  const QString spliced = RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/otl_roundtrip.py"), QStringLiteral("splice"), source,
-                                     stripped, QStringLiteral("GSUB=") + empty, QStringLiteral("GPOS=") + empty,
-                                     QStringLiteral("GDEF=") + empty});
-  ASSERT_TRUE(QFileInfo::exists(stripped)) << spliced.toStdString();
+  const QString stripped = StrippedCopy(source, dir);
+  ASSERT_TRUE(QFileInfo::exists(stripped)) << stripped.toStdString();
   const QStringList facts = LanguageSystemFacts(doc.FeatureSet());
   ASSERT_TRUE(facts.contains(QStringLiteral("DFLT dflt: required \" RQD\""))) << facts.join(QLatin1Char('\n')).toStdString();
-  QStringList texts{WriteFea(doc.FeatureSet())};
+  // Each write a minute after the one before: the texts differ in nothing else.
+  TMinuteClock clock;
+  QStringList texts{WriteFea(doc.FeatureSet(), clock.Clock())};
   const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.ttf"));
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE(round);
@@ -275,15 +316,16 @@ TEST(FeaCycles, ACompiledFileWritesBackItsOwnText) {
     cycle.FeatureSet().AssignQM14(*result);
     cycle.EndUpdate();
     EXPECT_EQ(LanguageSystemFacts(cycle.FeatureSet()), facts);
-    texts << WriteFea(cycle.FeatureSet());
+    texts << WriteFea(cycle.FeatureSet(), clock.Clock());
     if (round == 1) {
       TCustomTTFExportOptions options;
       TOpenTypeExporter(cycle, options).ExportToFile(rebuilt);
     }
   }
   EXPECT_EQ(MarkClassLines(texts[1]), MarkClassLines(texts[0]));
-  EXPECT_EQ(FirstDifference(texts[1], texts[2]), "");
-  EXPECT_EQ(FirstDifference(texts[1], texts[3]), "");
+  EXPECT_EQ(GeneratedOn(texts[3]), QStringLiteral("# Generated on: 2027-01-02 02:57"));
+  EXPECT_EQ(FirstDifference(WithoutGeneratedOn(texts[1]), WithoutGeneratedOn(texts[2])), "");
+  EXPECT_EQ(FirstDifference(WithoutGeneratedOn(texts[1]), WithoutGeneratedOn(texts[3])), "");
   // Catalan (latn CAT) has no aalt; Serbian is a Cyrillic language.
   for (const QString& options : {QString(), QStringLiteral("--language=ca"), QStringLiteral("--language=sr")}) {
     SCOPED_TRACE(options.toStdString());
@@ -291,6 +333,79 @@ TEST(FeaCycles, ACompiledFileWritesBackItsOwnText) {
     if (!options.isEmpty()) arguments << options;
     EXPECT_EQ(RunPython(arguments).trimmed().toStdString(), "OK");
   }
+}
+
+namespace {
+
+// The text of a stripped copy of the source font with aText compiled onto
+// it, written as a font file, opened again and written as a feature file.
+QString ThroughAFontFile(const QString& aStripped, const QString& aText, const QString& aFontFile,
+                         const TDecompilerClock& aClock) {
+  {
+    TFontContainer built;
+    QString shown;
+    if (!ImportCase(qPrintable(aStripped), built, shown)) return QStringLiteral("<no stripped font>");
+    TOpenTypeCompiler compiler(&built.FeatureSet());
+    compiler.SetFontContainer(&built);
+    QString errors;
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          if (aLevel == TCompilerMessageLevel::cmlError)
+            errors += FormatCompilerMessage(aLevel, aText, aLine, aCol) + u'\n';
+        });
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aText, result);
+    if (compiler.Status() != TCompileStatus::csSucceeded) return QStringLiteral("<the compile failed>\n") + errors;
+    built.BeginUpdate();
+    compiler.TakeDocumentChanges().Apply(built);
+    built.FeatureSet().AssignQM14(*result);
+    built.EndUpdate();
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    TOpenTypeExporter(built, options).ExportToFile(aFontFile);
+  }
+  TFontContainer reopened;
+  QString shown;
+  if (!ImportCase(qPrintable(aFontFile), reopened, shown)) return QStringLiteral("<no written font>");
+  return WriteFea(reopened.FeatureSet(), aClock);
+}
+
+}  // namespace
+
+// DejaVu Sans written, compiled onto the font with its layout removed,
+// written as a font file, opened and written again, three times, each write
+// a minute after the one before: from the second text on the texts are the
+// same line for line but for the minute (the reader meets the classes and
+// anchors it names in the same order: a merged attachment lookup's mark
+// classes once swapped), and the last font shapes as the source with the
+// default features (hb-shape; aalt, which the per-script features become
+// one of, is not among them).
+TEST(FeaCycles, AWrittenAndReopenedFontWritesBackItsOwnText) {
+  const char* kSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  TFontContainer doc;
+  QString source;
+  if (!ImportCase(kSource, doc, source)) GTEST_SKIP() << kSource << " is not installed";
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString stripped = StrippedCopy(source, dir);
+  ASSERT_TRUE(QFileInfo::exists(stripped)) << stripped.toStdString();
+  TMinuteClock clock;
+  QString warnings;
+  QStringList texts{WriteFea(doc.FeatureSet(), clock.Clock(), &warnings)};
+  EXPECT_TRUE(warnings.contains(QStringLiteral("Feature aalt names other lookups in some language systems")))
+      << warnings.toStdString();
+  for (int cycle = 1; cycle <= 3; ++cycle)
+    texts << ThroughAFontFile(stripped, texts.back(), dir.filePath(QStringLiteral("cycle%1.ttf").arg(cycle)),
+                              clock.Clock());
+  EXPECT_EQ(GeneratedOn(texts[3]), QStringLiteral("# Generated on: 2027-01-02 02:57"));
+  EXPECT_EQ(FirstDifference(WithoutGeneratedOn(texts[1]), WithoutGeneratedOn(texts[2])), "");
+  EXPECT_EQ(FirstDifference(WithoutGeneratedOn(texts[1]), WithoutGeneratedOn(texts[3])), "");
+  EXPECT_EQ(RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/shape_features.py"), QStringLiteral("--default"),
+                       source, dir.filePath(QStringLiteral("cycle3.ttf"))})
+                .trimmed()
+                .toStdString(),
+            "OK");
 }
 
 namespace {
