@@ -40,6 +40,8 @@
 #include "outline/outlinemetrics.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
+#include "tables/cff.charstrings.h"
+#include "tables/cff.fontset.h"
 #include "tables/colortables.h"
 #include "tables/tablecff.h"
 #include "tables/tableexport.h"
@@ -864,6 +866,17 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   }
   if (closing) closing->Wait();
   if (error) std::rethrow_exception(error);
+  if (const auto* cff = dynamic_cast<const TTableCFF*>(fFontTables.TableByName(TTag("CFF ")));
+      cff && cff->CFFFont().Count() > 0)
+    if (const QStringList emptied = cff->CFFFont().GetItem(0)->TooLongCharStrings; !emptied.isEmpty()) {
+      constexpr qsizetype kNamed = 20;
+      QString list = emptied.mid(0, kNamed).join(QStringLiteral(", "));
+      if (emptied.size() > kNamed) list += QStringLiteral(" and %1 more").arg(emptied.size() - kNamed);
+      fWarnings << QStringLiteral("The outlines of these glyphs need more than the %1 bytes a CFF charstring holds "
+                                  "and are written empty: %2.")
+                       .arg(kMaxCFFCharStringBytes)
+                       .arg(list);
+    }
   DoProgressStep(90);
 }
 
