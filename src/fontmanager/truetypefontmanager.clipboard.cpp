@@ -442,7 +442,7 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       elements.LoadElementFromStreamUniversal(aStream);
       bool created = elements.Count() > before;
       const TArrival arrives = created ? arrival(elements[before]) : TArrival::aDecomposed;
-      if (arrives != TArrival::aComponent) {
+      if (created && arrives != TArrival::aComponent) {
         elements.Delete(before);
         created = false;
       }
