@@ -38,13 +38,21 @@ int64_t OwnPoints(const TOutlineElements& aElements) {
   return points;
 }
 
-// Every outline of a glyph that can hold components: its layers' and their
-// backgrounds'.
-void OutlinesOf(const TGlyphCore& aGlyph, std::vector<TOutlineBase*>& aOutlines) {
+// An outline of a glyph that can hold components: a layer's, or its
+// background's, which is drawn only as the background (never where the
+// glyph is a component).
+struct TOutlineOf {
+  TOutlineBase* Outline;
+  bool Background;
+};
+
+// Every outline of a glyph that can hold components.
+void OutlinesOf(const TGlyphCore& aGlyph, std::vector<TOutlineOf>& aOutlines) {
   aOutlines.clear();
   for (const auto& layer : aGlyph.Layers()) {
-    aOutlines.push_back(&layer->Outline());
-    if (const TBackgroundLayer* background = layer->BackgroundIfExists()) aOutlines.push_back(&background->Outline());
+    aOutlines.push_back({&layer->Outline(), false});
+    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+      aOutlines.push_back({&background->Outline(), true});
   }
 }
 
@@ -80,12 +88,13 @@ constexpr int kCycle = -1;
 // A glyph on a walk: where it is in its outlines and what it has found.
 struct TFrame {
   int32_t Glyph = 0;
-  std::vector<TOutlineBase*> Outlines;
+  std::vector<TOutlineOf> Outlines;
   size_t Outline = 0;
   int Element = 0;
   int Depth = 0;              // the outlines finished
   int OutlineDepth = 0;       // the outline under way
-  int64_t Points = 0;         // the outlines finished
+  int64_t Points = 0;         // the layers finished: what the glyph draws out as a component
+  int64_t AllPoints = 0;      // the layers and backgrounds finished
   int64_t OutlinePoints = 0;  // the outline under way, its own paths counted when Started
   bool Started = false;
   bool Clear = false;
@@ -128,20 +137,23 @@ namespace {
 struct TWalkRules {
   TComponentBoundReport* Report = nullptr;  // null: nothing changes
   TComponentCycleRule Cycles = TComponentCycleRule::ccrDropReference;
-  // The most levels and points each glyph may nest and draw out; -1 for
-  // one that loses nothing. Null: every glyph the bounds.
+  // The most levels each glyph may nest and points its layers may draw out
+  // (its backgrounds the bound's); -1 for one that loses nothing. Null:
+  // every glyph the bounds.
   const std::vector<int>* Caps = nullptr;
   const std::vector<int64_t>* PointCaps = nullptr;
-  // The least points each glyph counts as drawing out (by index), or null.
+  // The least points each glyph's layers count as drawing out (by index),
+  // or null.
   const std::vector<int64_t>* PointFloors = nullptr;
   std::vector<int32_t>* Order = nullptr;   // the glyphs as they are settled
-  std::vector<int64_t>* Points = nullptr;  // each glyph's points, as settled
+  std::vector<int64_t>* Points = nullptr;  // the points each glyph's layers draw out, as settled
+  std::vector<int64_t>* AllPoints = nullptr;  // and those its outlines do, backgrounds too
   std::unordered_set<const TGlyphCore*>* Used = nullptr;  // the glyphs some component names
 };
 
 struct TWalkResult {
   int Deepest = 0;
-  int64_t MostPoints = 0;
+  int64_t MostPoints = 0;  // of any outline, backgrounds too
 };
 
 // The walk over the whole font, from the leaves up. With a report, the
@@ -152,6 +164,7 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
   const int32_t count = aFont.Count();
   std::vector<int> depth(size_t(count), kUnvisited);
   std::vector<int64_t> points(size_t(count), 0);
+  if (aRules.AllPoints) aRules.AllPoints->assign(size_t(count), 0);
   TGlyphPositions positions(aFont);
   std::vector<TFrame> walk;
   TWalkResult result;
@@ -169,13 +182,16 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
         const size_t g = size_t(frame.Glyph);
         depth[g] = frame.Depth;
         points[g] = aRules.PointFloors ? std::max(frame.Points, (*aRules.PointFloors)[g]) : frame.Points;
+        const int64_t all = std::max(frame.AllPoints, points[g]);
+        if (aRules.AllPoints) (*aRules.AllPoints)[g] = all;
         result.Deepest = std::max(result.Deepest, frame.Depth);
-        result.MostPoints = std::max(result.MostPoints, points[g]);
+        result.MostPoints = std::max(result.MostPoints, all);
         if (aRules.Order) aRules.Order->push_back(frame.Glyph);
         walk.pop_back();
         continue;
       }
-      TOutlineBase& outline = *frame.Outlines[frame.Outline];
+      TOutlineBase& outline = *frame.Outlines[frame.Outline].Outline;
+      const bool background = frame.Outlines[frame.Outline].Background;
       TOutlineElements& elements = outline.Elements();
       if (!frame.Started) {
         frame.OutlinePoints = OwnPoints(elements);
@@ -209,7 +225,7 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
         } else if (found == kOpen || found + 1 > cap) {
           frame.Drop.push_back(e);
           ++frame.DropPastDepth;
-        } else if (drawn > (aRules.PointCaps ? (*aRules.PointCaps)[g] : kMaxComponentPoints)) {
+        } else if (drawn > (aRules.PointCaps && !background ? (*aRules.PointCaps)[g] : kMaxComponentPoints)) {
           frame.Drop.push_back(e);
           ++frame.DropPastPoints;
         } else {
@@ -239,7 +255,8 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
           }
         }
         frame.Depth = std::max(frame.Depth, frame.OutlineDepth);
-        frame.Points = std::max(frame.Points, frame.OutlinePoints);
+        if (!background) frame.Points = std::max(frame.Points, frame.OutlinePoints);
+        frame.AllPoints = std::max(frame.AllPoints, frame.OutlinePoints);
       }
       frame.Drop.clear();
       frame.DropPastDepth = frame.DropPastPoints = 0;
@@ -278,12 +295,12 @@ void RoomBelow(const TFontCore& aFont, const std::vector<bool>& aMayCut, std::ve
   for (size_t i = 0; i < order.size(); ++i) settled[size_t(order[i])] = int(i);
   const auto mayCut = [&aMayCut](size_t aGlyph) { return aGlyph < aMayCut.size() && aMayCut[aGlyph]; };
   TGlyphPositions positions(aFont);
-  std::vector<TOutlineBase*> outlines;
+  std::vector<TOutlineOf> outlines;
   std::unordered_map<int32_t, int64_t> references;  // the members of an outline, how often each
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     const size_t g = size_t(*it);
     OutlinesOf(*aFont.Items(*it), outlines);
-    for (const TOutlineBase* outline : outlines) {
+    for (const auto& [outline, background] : outlines) {
       const TOutlineElements& elements = outline->Elements();
       if (!elements.HasComponents()) continue;
       int64_t drawn = OwnPoints(elements);
@@ -297,7 +314,8 @@ void RoomBelow(const TFontCore& aFont, const std::vector<bool>& aMayCut, std::ve
         drawn = AddPoints(drawn, ReferencePoints(points[size_t(at)]));
         ++references[at];
       }
-      const int64_t excess = drawn - room[g];
+      // A background draws out on its own, within the bound.
+      const int64_t excess = drawn - (background ? kMaxComponentPoints : room[g]);
       if (mayCut(g) || excess <= 0) continue;
       for (const auto& [at, times] : references) {
         const int64_t share = (excess + times - 1) / times;
@@ -358,10 +376,12 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
 namespace {
 
 // What lies below one glyph: its depth (kCycle when its components lead
-// into a cycle) and its points.
+// into a cycle), the points its layers draw out and those any of its
+// outlines does, backgrounds too.
 struct TBelow {
   int Depth = 0;
   int64_t Points = 0;
+  int64_t AllPoints = 0;
 };
 
 // Only the glyphs below aGlyph are visited, each once.
@@ -380,18 +400,19 @@ TBelow Below(const TGlyphCore& aGlyph) {
   while (!walk.empty()) {
     TFrame& frame = walk.back();
     if (frame.Outline == frame.Outlines.size()) {
-      below[glyphs[size_t(frame.Glyph)]] = {frame.Depth, frame.Points};
+      below[glyphs[size_t(frame.Glyph)]] = {frame.Depth, frame.Points, frame.AllPoints};
       walk.pop_back();
       continue;
     }
-    const TOutlineElements& elements = frame.Outlines[frame.Outline]->Elements();
+    const TOutlineElements& elements = frame.Outlines[frame.Outline].Outline->Elements();
     if (!frame.Started) {
       frame.OutlinePoints = OwnPoints(elements);
       frame.Started = true;
     }
     if (!elements.HasComponents() || frame.Element >= elements.Count()) {
       frame.Depth = std::max(frame.Depth, frame.OutlineDepth);
-      frame.Points = std::max(frame.Points, frame.OutlinePoints);
+      if (!frame.Outlines[frame.Outline].Background) frame.Points = std::max(frame.Points, frame.OutlinePoints);
+      frame.AllPoints = std::max(frame.AllPoints, frame.OutlinePoints);
       frame.OutlineDepth = 0;
       frame.OutlinePoints = 0;
       frame.Started = false;
@@ -437,10 +458,10 @@ int LevelsAbove(const TGlyphCore& aGlyph) {
   const int32_t target = positions.Of(&aGlyph);
   if (target < 0) return 0;
   std::vector<std::vector<int32_t>> users(static_cast<size_t>(count));
-  std::vector<TOutlineBase*> outlines;
+  std::vector<TOutlineOf> outlines;
   for (int32_t g = 0; g < count; ++g) {
     OutlinesOf(*font->Items(g), outlines);
-    for (const TOutlineBase* outline : outlines) {
+    for (const auto& [outline, background] : outlines) {
       const TOutlineElements& elements = outline->Elements();
       if (!elements.HasComponents()) continue;
       for (const TOutlineElement* e : elements)
@@ -496,41 +517,46 @@ bool TComponentBoundCheck::Refuse(TComponentBound aBound) {
   return false;
 }
 
-bool TComponentBoundCheck::DepthFits(const TGlyphCore& aGlyph, int aLevels, TPlacing& aPlacing) {
+bool TComponentBoundCheck::DepthFits(const TGlyphCore& aGlyph, int aDepth, int aLevels, TPlacing& aPlacing) {
   if (aLevels > kMaxComponentDepth) return false;
   Start();
   // A glyph k levels above aGlyph nests k levels more than aGlyph does, and
   // at most fUpper: so k is at most fUpper less aGlyph's own depth. Only a
   // component near the bound needs the exact answer.
-  int above = fUpper - std::max(ComponentDepth(aGlyph), 0);
+  int above = fUpper - std::max(aDepth, 0);
   if (above + aLevels > kMaxComponentDepth) above = LevelsAbove(aGlyph);
   if (above < 0 || above + aLevels > kMaxComponentDepth) return false;
   aPlacing.Upper = std::max(fUpper, above + aLevels);
   return true;
 }
 
-bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, int64_t aPoints, TPlacing& aPlacing) {
+bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, const TPointsNow& aNow, int64_t aPoints,
+                                     TPlacing& aPlacing) {
   Start();
-  const int64_t now = ComponentPoints(aGlyph);
-  aPlacing.Before = now;
+  aPlacing.Before = aNow.All;
+  // The components the answers gave aGlyph count whether or not its outlines
+  // show them yet.
   const auto given = fGiven.find(&aGlyph);
-  const int64_t before = given == fGiven.end() ? now : std::max(now, AddPoints(given->second.Before, given->second.Added));
+  const int64_t before =
+      given == fGiven.end() ? aNow.All : std::max(aNow.All, AddPoints(given->second.Before, given->second.Added));
   const int64_t mine = AddPoints(before, aPoints);
   if (mine > kMaxComponentPoints) return false;
   if (!fUsed.contains(&aGlyph)) {
     aPlacing.UpperPoints = std::max(fUpperPoints, mine);
     return true;
   }
-  // A glyph above draws aGlyph out at most (its points / aGlyph's) times,
-  // and draws out at most fUpperPoints: only a component near the bound
-  // needs the exact answer.
-  const int64_t quick = AddPoints(fUpperPoints, TimesPoints(fUpperPoints / std::max<int64_t>(now, 1), aPoints));
+  // A glyph above draws aGlyph out at most (its points / what aGlyph's
+  // layers draw out) times, and draws out at most fUpperPoints: only a
+  // component near the bound needs the exact answer.
+  const int64_t quick =
+      AddPoints(fUpperPoints, TimesPoints(fUpperPoints / std::max<int64_t>(aNow.Layers, 1), aPoints));
   if (quick <= kMaxComponentPoints) {
     aPlacing.UpperPoints = std::max({fUpperPoints, mine, quick});
     return true;
   }
   // Every glyph's points (the given glyphs at least what the answers gave
-  // them), and how often each draws aGlyph out, users after their members.
+  // them), and how often each one's layers, and any of its outlines, draw
+  // aGlyph out, users after their members.
   TGlyphPositions positions(fFont);
   const int32_t target = positions.Of(&aGlyph);
   if (target < 0) {
@@ -543,22 +569,24 @@ bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, int64_t aPoints, 
     if (const auto it = fGiven.find(fFont.Items(int32_t(g))); it != fGiven.end())
       floors[g] = AddPoints(it->second.Before, it->second.Added);
   std::vector<int32_t> order;
-  std::vector<int64_t> points;
+  std::vector<int64_t> points, allPoints;
   TWalkRules rules;
   rules.Order = &order;
   rules.Points = &points;
+  rules.AllPoints = &allPoints;
   rules.PointFloors = &floors;
   WalkFont(fFont, rules);
   std::vector<int> settled(count, 0);
   for (size_t i = 0; i < order.size(); ++i) settled[size_t(order[i])] = int(i);
-  std::vector<int64_t> times(count, 0);
+  std::vector<int64_t> times(count, 0);  // by the layers
   times[size_t(target)] = 1;
   int64_t most = mine;
-  std::vector<TOutlineBase*> outlines;
+  std::vector<TOutlineOf> outlines;
   for (const int32_t g : order) {
     if (g == target) continue;
     OutlinesOf(*fFont.Items(g), outlines);
-    for (const TOutlineBase* outline : outlines) {
+    int64_t anyTimes = 0;
+    for (const auto& [outline, background] : outlines) {
       const TOutlineElements& elements = outline->Elements();
       if (!elements.HasComponents()) continue;
       int64_t drawn = 0;
@@ -566,10 +594,11 @@ bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, int64_t aPoints, 
         if (const TGlyphCore* member = MemberOf(e))
           if (const int32_t at = positions.Of(member); at >= 0 && settled[size_t(at)] < settled[size_t(g)])
             drawn = AddPoints(drawn, times[size_t(at)]);
-      times[size_t(g)] = std::max(times[size_t(g)], drawn);
+      if (!background) times[size_t(g)] = std::max(times[size_t(g)], drawn);
+      anyTimes = std::max(anyTimes, drawn);
     }
-    if (times[size_t(g)] == 0) continue;
-    const int64_t grown = AddPoints(points[size_t(g)], TimesPoints(times[size_t(g)], aPoints));
+    if (anyTimes == 0) continue;
+    const int64_t grown = AddPoints(allPoints[size_t(g)], TimesPoints(anyTimes, aPoints));
     if (grown > kMaxComponentPoints) return false;
     most = std::max(most, grown);
   }
@@ -579,11 +608,12 @@ bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, int64_t aPoints, 
 
 bool TComponentBoundCheck::Fits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
   const TBelow below = Below(aMember);
+  const TBelow own = Below(aGlyph);
   TPlacing placing;
-  if (!DepthFits(aGlyph, below.Depth < 0 ? kMaxComponentDepth + 1 : below.Depth + 1 + aBetween, placing))
+  if (!DepthFits(aGlyph, own.Depth, below.Depth < 0 ? kMaxComponentDepth + 1 : below.Depth + 1 + aBetween, placing))
     return Refuse(TComponentBound::cbDepth);
   const int64_t points = ReferencePoints(below.Points);
-  if (!PointsFit(aGlyph, points, placing)) return Refuse(TComponentBound::cbPoints);
+  if (!PointsFit(aGlyph, {own.Points, own.AllPoints}, points, placing)) return Refuse(TComponentBound::cbPoints);
   fUpper = placing.Upper;
   fUpperPoints = placing.UpperPoints;
   fUsed.insert(&aMember);
@@ -594,7 +624,7 @@ bool TComponentBoundCheck::Fits(const TGlyphCore& aGlyph, const TGlyphCore& aMem
 
 bool TComponentBoundCheck::FitsLevels(const TGlyphCore& aGlyph, int aLevels) {
   TPlacing placing;
-  if (!DepthFits(aGlyph, aLevels, placing)) return Refuse(TComponentBound::cbDepth);
+  if (!DepthFits(aGlyph, ComponentDepth(aGlyph), aLevels, placing)) return Refuse(TComponentBound::cbDepth);
   fUpper = placing.Upper;
   return true;
 }
@@ -604,7 +634,7 @@ bool ComponentFitsBound(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int
   if (!font) {
     const TBelow below = Below(aMember);
     return below.Depth >= 0 && below.Depth + 1 + aBetween <= kMaxComponentDepth &&
-           AddPoints(ComponentPoints(aGlyph), ReferencePoints(below.Points)) <= kMaxComponentPoints;
+           AddPoints(Below(aGlyph).AllPoints, ReferencePoints(below.Points)) <= kMaxComponentPoints;
   }
   return TComponentBoundCheck(*font).Fits(aGlyph, aMember, aBetween);
 }

@@ -3,11 +3,12 @@
 // many points a glyph draws out through them. A glyph without components
 // nests 0 levels, a composite one level more than its deepest component; a
 // glyph may nest kMaxComponentDepth levels at most, as deep as HarfBuzz
-// draws. A glyph draws out its own points and, for each component, what the
-// component's glyph draws out, at least one point (so what a glyph draws
-// out bounds its references too); it may draw out kMaxComponentPoints at
-// most, what a TrueType glyph holds. Both are counted over every layer of a
-// glyph and their backgrounds, the largest outline counting. Every road by
+// draws. An outline draws out its own points and, for each component, what
+// the component's glyph draws out, at least one point (so what an outline
+// draws out bounds its references too); it may draw out kMaxComponentPoints
+// at most, what a TrueType glyph holds. A glyph nests and draws out as its
+// largest layer does; its backgrounds nest into its depth too, but draw out
+// on their own, never where the glyph is a component. Every road by
 // which a font or source enters the document ends with BoundComponentDepth,
 // and every edit that adds or retargets a component asks a
 // TComponentBoundCheck first, so each walk over components (decomposing,
@@ -77,8 +78,9 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont,
 
 // The levels aGlyph nests; -1 when its components lead into a cycle.
 int ComponentDepth(const TGlyphCore& aGlyph);
-// The points aGlyph draws out as the bound counts them, saturating far past
-// kMaxComponentPoints (a component that closes a cycle counts nothing).
+// The points aGlyph's layers draw out as the bound counts them, saturating
+// far past kMaxComponentPoints (a component that closes a cycle counts
+// nothing).
 int64_t ComponentPoints(const TGlyphCore& aGlyph);
 // The most levels that a glyph of aGlyph's font nests down to aGlyph: 0 when
 // no glyph uses it; -1 when the glyphs that use it lie on a cycle.
@@ -114,14 +116,20 @@ class TComponentBoundCheck {
     int64_t Before = 0;  // aGlyph's points as its outlines stand
   };
   void Start();
-  bool DepthFits(const TGlyphCore& aGlyph, int aLevels, TPlacing& aPlacing);
-  bool PointsFit(const TGlyphCore& aGlyph, int64_t aPoints, TPlacing& aPlacing);
+  // What aGlyph's layers draw out as it stands, and any of its outlines.
+  struct TPointsNow {
+    int64_t Layers = 0;
+    int64_t All = 0;
+  };
+  // aGlyph nesting aDepth levels and drawing out aNow as it stands.
+  bool DepthFits(const TGlyphCore& aGlyph, int aDepth, int aLevels, TPlacing& aPlacing);
+  bool PointsFit(const TGlyphCore& aGlyph, const TPointsNow& aNow, int64_t aPoints, TPlacing& aPlacing);
   bool Refuse(TComponentBound aBound);
 
   const TFontCore& fFont;
   bool fStarted = false;
   int fUpper = 0;             // no glyph nests deeper
-  int64_t fUpperPoints = 0;   // no glyph draws out more
+  int64_t fUpperPoints = 0;   // no outline draws out more
   std::unordered_set<const TGlyphCore*> fUsed;  // the glyphs some component names (only compared, never read)
   // The points of the glyphs given components: what they drew out at the
   // first question, and what the answers added since.

@@ -814,6 +814,8 @@ TDoubleRect TOutlineElements::CalcPointBounding() {
   if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalculateContourGlyfBoundings()
                                                          : PathContours().CalculateContourGlyfBoundings();
   ValidateLists();
+  // Each member glyph's box once, however many roads lead down to it.
+  const TMemberBoxScope memberBoxes;
   TDoubleRect box;
   bool any = false;
   if (DecomposedPointBox(*this, box, any)) return any ? box : TDoubleRect{};

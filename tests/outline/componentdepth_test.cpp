@@ -401,3 +401,30 @@ TEST_F(ComponentDepthTest, AnEditFitsWhenNoGlyphThatDrawsItPassesThePoints) {
   EXPECT_FALSE(Doc.Layer(loose)->Outline().AddGlyphMember(d[11], &placing));
   EXPECT_EQ(ComponentPoints(*loose), 3 * 16384 + 8192);
 }
+
+// A background is drawn only behind its own glyph: it draws out within the
+// bound on its own, and a glyph whose background holds more points than a
+// TrueType glyph still counts as a component what its layers draw out.
+TEST_F(ComponentDepthTest, ABackgroundDrawsOutOnItsOwn) {
+  const std::vector<TGlyphContainer*> d = Doubling(13);  // d13 draws 32,768 points
+  TGlyphContainer* traced = Doc.AddGlyph(QStringLiteral("traced"));
+  TGlyphContainer* user = Doc.AddGlyph(QStringLiteral("user"));
+  TGlyphContainer* behind = Doc.AddGlyph(QStringLiteral("behind"));
+  {
+    qmtest::TUpdate update(Doc.Font);
+    AddRect(Elements(traced), 0, 0, 10, 10);
+    for (int i = 0; i < 17000; ++i) AddRect(Doc.Layer(traced)->Background()->Outline().Elements(), 0, 0, 10, 10);
+    AddComponent(Elements(user), traced);
+    AddComponent(Elements(user), traced, 1, 0);
+    AddRect(Elements(behind), 0, 0, 10, 10);
+    AddComponent(Doc.Layer(behind)->Background()->Outline().Elements(), d[13]);
+    AddComponent(Doc.Layer(behind)->Background()->Outline().Elements(), d[13], 1, 0);
+  }
+  EXPECT_EQ(ComponentPoints(*traced), 4);
+  EXPECT_EQ(ComponentPoints(*behind), 4);
+  EXPECT_TRUE(ComponentFitsBound(*user, *traced));
+  const TComponentBoundReport report = Bound();
+  EXPECT_EQ(report.PointsCut, std::vector<int32_t>{behind->GlyphIndex()});
+  EXPECT_EQ(Components(user), 2);
+  EXPECT_EQ(Doc.Layer(behind)->Background()->Outline().Elements().ComponentCount(), 1);
+}

@@ -361,6 +361,8 @@ TEST_F(OutlineBaseTest, WalksOverSharedMembersMeetEachGlyphOnce) {
   TOutlineContours contours;
   top.ConvertToSimple(contours);
   EXPECT_EQ(contours.Count(), 0);
+  EXPECT_TRUE(SameRect(top.Elements().CalcPointBounding(), TDoubleRect{}));
+  EXPECT_TRUE(SameRect(top.BoundingBox(), TDoubleRect{}));
   EXPECT_EQ(ComponentDepth(*s.back()), kLevels);
   // A reference counts a point: the bound would cut this graph.
   EXPECT_GT(ComponentPoints(*s.back()), kMaxComponentPoints);
