@@ -254,6 +254,9 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
             report.PointsCut.push_back(frame.Glyph);
           }
         }
+        // Only a glyph that may not lose components keeps some past the points.
+        if (aRules.Report && frame.OutlinePoints > kMaxComponentPoints && elements.HasComponents())
+          aRules.Report->StillPast.push_back(frame.Glyph);
         frame.Depth = std::max(frame.Depth, frame.OutlineDepth);
         if (!background) frame.Points = std::max(frame.Points, frame.OutlinePoints);
         frame.AllPoints = std::max(frame.AllPoints, frame.OutlinePoints);
@@ -359,17 +362,11 @@ TComponentBoundReport BoundComponentDepth(TFontCore& aFont, TComponentCycleRule 
     rules.Caps = &caps;
     rules.PointCaps = &pointCaps;
   }
-  const TWalkResult walked = WalkFont(aFont, rules);
-  // A glyph that may be cut whose own paths already fill its room leaves
-  // the glyphs above it past the points: then they lose components too.
-  if (aMayCut && (walked.Deepest > kMaxComponentDepth || walked.MostPoints > kMaxComponentPoints)) {
-    rules.Caps = nullptr;
-    rules.PointCaps = nullptr;
-    WalkFont(aFont, rules);
-  }
+  WalkFont(aFont, rules);
   Settle(aFont, report.Cut, &report.Names);
   Settle(aFont, report.Cleared, nullptr);
   Settle(aFont, report.PointsCut, &report.PointsNames);
+  Settle(aFont, report.StillPast, nullptr);
   return report;
 }
 

@@ -53,6 +53,10 @@ struct TComponentBoundReport {
   int32_t PointsDropped = 0;       // components dropped past the points
   std::vector<int32_t> PointsCut;  // indexes of the glyphs that lost one, ascending
   QStringList PointsNames;         // names of the first glyphs of PointsCut
+  // Indexes of the glyphs, ascending, that may not lose components and
+  // whose components still draw out past the points: only where a glyph
+  // that may be cut has own paths that fill the room its users leave it.
+  std::vector<int32_t> StillPast;
   // "Components nested deeper than 64 levels: N references dropped (a, b, …)"
   // and "Components drawn out to more than 65535 points: …", a line each
   // bound that dropped something; empty when nothing was dropped.
@@ -71,7 +75,8 @@ QString ComponentBoundMessage(int32_t aDropped, const QStringList& aNames, bool 
 // stay, and those after it that still fit; a glyph whose only content it
 // was is then empty), and each that closes a cycle as aCycles says. With
 // aMayCut (by glyph index), only those glyphs lose components: each as many
-// as keeps the glyphs above it within both bounds.
+// as keeps the glyphs above it within both bounds (StillPast names those
+// above that it could not keep so).
 TComponentBoundReport BoundComponentDepth(TFontCore& aFont,
                                           TComponentCycleRule aCycles = TComponentCycleRule::ccrDropReference,
                                           const std::vector<bool>* aMayCut = nullptr);

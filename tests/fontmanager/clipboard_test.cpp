@@ -20,6 +20,7 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
+#include "geometry/outlinecontours.h"
 #include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -177,7 +178,8 @@ TEST(ClipboardExchange, WhatWouldNestPastTheBoundArrivesDecomposedOrIsCut) {
 // component of g13 pasted into g14 would make it draw 73,728: it is left
 // out, not decomposed (its outline would pass as well), and told in the
 // points bound's words. g14 pasted over x would make top draw 98,304: x
-// keeps one component of g13.
+// keeps one component of g13. "solid", whose own 36,000 points no cut can
+// lessen, pasted over x takes the paste back.
 TEST(ClipboardExchange, WhatWouldDrawPastThePointsIsLeftOutOrCut) {
   TActionHarness h;
   QString skip;
@@ -189,6 +191,14 @@ TEST(ClipboardExchange, WhatWouldDrawPastThePointsIsLeftOutOrCut) {
   TGlyphContainer* top = h.Doc().AddGlyph();
   top->SetName(QStringLiteral("top"));
   for (int i = 0; i < 2; ++i) top->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(x);
+  TGlyphContainer* solid = h.Doc().AddGlyph();
+  solid->SetName(QStringLiteral("solid"));
+  for (int i = 0; i < 9000; ++i) {
+    auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (const auto& [px, py] : {std::pair{0, 0}, {0, 10}, {10, 10}, {10, 0}}) contour->AddNewPointDouble(px, py, true);
+    contour->SetClosed(true);
+    solid->MainOutline()->Elements().AddPath(std::move(contour));
+  }
   h.Doc().EndUpdate();
   const auto refused = [](const QString& aGlyph) {
     return QStringList{QStringLiteral("message: ") +
@@ -213,6 +223,21 @@ TEST(ClipboardExchange, WhatWouldDrawPastThePointsIsLeftOutOrCut) {
   EXPECT_EQ(MainLayer(x)->Outline().Elements().ComponentCount(), 1);
   EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), refused(QStringLiteral("x")));
   EXPECT_EQ(ComponentPoints(*h.Glyph(QStringLiteral("top"))), 49152);
+
+  SelectOne(h, h.Glyph(QStringLiteral("solid")));
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  SelectOne(h, h.Glyph(QStringLiteral("x")));
+  const QByteArray before = h.FontBytes();
+  const int32_t steps = h.Manager.UndoRedoRepeat().UndoCount();
+  try {
+    TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+    ADD_FAILURE() << "the paste went through";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The pasted glyphs would make top draw out more than 65535 points through "
+                                          "components; nothing was pasted."));
+  }
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps);
+  EXPECT_TRUE(h.FontBytes() == before);
 }
 
 TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {

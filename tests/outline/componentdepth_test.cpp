@@ -322,7 +322,7 @@ TEST_F(ComponentDepthTest, OwnPathsCountFirstAndLaterComponentsThatFitStay) {
 
 // A paste cuts the pasted glyph as far as keeps the glyphs that use it, which
 // it may not cut, within the points; one whose own paths leave no room
-// leaves those glyphs to lose components too.
+// leaves those glyphs as they are, named for the paste to take back.
 TEST_F(ComponentDepthTest, APasteCutsThePastedGlyphForTheGlyphsAboveIt) {
   const std::vector<TGlyphContainer*> d = Doubling(12);  // d12 draws 16,384 points
   TGlyphContainer* pasted = Doc.AddGlyph(QStringLiteral("pasted"));
@@ -346,9 +346,10 @@ TEST_F(ComponentDepthTest, APasteCutsThePastedGlyphForTheGlyphsAboveIt) {
   EXPECT_EQ(Components(pasted), 1);
   EXPECT_EQ(Components(user), 2);
   EXPECT_EQ(ComponentPoints(*user), 32768);
-  // solid's 40,000 points are its own: holder loses its second.
-  EXPECT_EQ(Components(holder), 1);
-  EXPECT_EQ(report.PointsCut, (std::vector<int32_t>{pasted->GlyphIndex(), holder->GlyphIndex()}));
+  // solid's 40,000 points are its own: holder draws out 80,000.
+  EXPECT_EQ(Components(holder), 2);
+  EXPECT_EQ(report.StillPast, std::vector<int32_t>{holder->GlyphIndex()});
+  EXPECT_EQ(report.PointsCut, std::vector<int32_t>{pasted->GlyphIndex()});
   for (const TGlyphContainer* g : d) EXPECT_EQ(Components(const_cast<TGlyphContainer*>(g)), g == d[0] ? 0 : 2);
 }
 
