@@ -9,6 +9,7 @@
 //   bench_child export FONT OUT         that open, then the export with plain options in the font's
 //                                       own outline format, written to the file OUT as the program
 //                                       writes an exported font (straight into a file beside it)
+//   bench_child export-cff FONT OUT     the same with CFF outlines, whatever the font's own
 //   bench_child woff2 FONT OUT          FONT written as WOFF2 to OUT
 //   bench_child unwoff2 WOFF2 OUT       a WOFF2 file rebuilt into a plain sfnt at OUT
 //
@@ -84,11 +85,11 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     TFontContainer document;
     Open(document, aIn);
     if (document.Count() == 0) throw std::runtime_error("no glyphs opened");
-  } else if (aMode == QLatin1String("export") && !aOut.isEmpty()) {
+  } else if ((aMode == QLatin1String("export") || aMode == QLatin1String("export-cff")) && !aOut.isEmpty()) {
     qmbench::InitFontModel();
     TFontContainer document;
     TCustomTTFExportOptions options;
-    options.ExportAsCFF = Open(document, aIn);
+    options.ExportAsCFF = Open(document, aIn) || aMode == QLatin1String("export-cff");
     TOpenTypeExporter exporter(document, options);
     exporter.ExportToFile(aOut);
   } else if (aMode == QLatin1String("woff2") && !aOut.isEmpty()) {
@@ -106,8 +107,8 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     importer.SaveTTFToStream(out);
     Write(aOut, out.Bytes());
   } else {
-    std::fprintf(stderr, "usage: bench_child start | libraries | import FONT | open FONT | export FONT OUT | woff2 FONT OUT | "
-                         "unwoff2 WOFF2 OUT\n");
+    std::fprintf(stderr, "usage: bench_child start | libraries | import FONT | open FONT | export FONT OUT | "
+                         "export-cff FONT OUT | woff2 FONT OUT | unwoff2 WOFF2 OUT\n");
     return 2;
   }
   return 0;

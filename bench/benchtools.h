@@ -123,6 +123,26 @@ inline TChildRun RunChild(const QString& aProgram, const QStringList& aArguments
   return result;
 }
 
+// aProgram with aArguments started by GNU time, and the peak it gave in
+// megabytes (negative when it gave none): a child this program spawns
+// itself counts this program's resident pages from before its exec in its
+// own ru_maxrss, so only a child started by time is weighed alone.
+inline const QString kGnuTime = QStringLiteral("/usr/bin/time");
+inline TChildRun RunMeasured(const QString& aProgram, const QStringList& aArguments, double& aPeakMB) {
+  aPeakMB = -1;
+  QTemporaryDir dir;
+  const QString report = dir.filePath(QStringLiteral("peak"));
+  const TChildRun run = RunChild(
+      kGnuTime, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report, aProgram} + aArguments);
+  QFile file(report);
+  if (file.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const double kb = file.readAll().trimmed().split('\n').last().toDouble(&ok);
+    if (ok) aPeakMB = kb / 1024;
+  }
+  return run;
+}
+
 // The median of a list of times (0 for none).
 inline double Median(std::vector<double> aTimes) {
   if (aTimes.empty()) return 0;

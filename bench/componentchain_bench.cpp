@@ -10,10 +10,21 @@
 // round, so 65 rounds at most where the rounds were as many as the links.
 // The fonts are made by tests/fixtures/make_component_chain.py (fontTools)
 // into the benchmark folder; without python3 and fontTools the program fails.
+//
+// The committed font of doubling components (tests/fixtures/componentchain/
+// doubling40.ttf, 1.9 KB, made by the same script): g40 would draw 2^40
+// triangles. Opened, the points bound cuts every glyph from g15 up to one
+// component, so none draws out more than 49,152 points; before the bound
+// its CFF export grew past 23 GB in a minute. Timed in this process (open,
+// and the opened font exported as TrueType and as CFF), and as a process of
+// its own (bench_child under GNU time: wall seconds and peak memory).
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include <vector>
 
 #include "benchfontmodel.h"
 #include "benchtools.h"
@@ -109,6 +120,78 @@ BENCHMARK(BM_ExportChain)
     ->ArgsProduct({{16000, 65000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+const QString kDoubling = QStringLiteral(QM_SOURCE_DATA_DIR "/../tests/fixtures/componentchain/doubling40.ttf");
+const QString kChild = QStringLiteral(QM_BENCH_CHILD);
+
+// The doubling font as the bound leaves it: g14 and g40 draw 49,152 points.
+bool DoublingCut(TFontContainer& aDoc) {
+  TGlyphContainer* g14 = nullptr;
+  TGlyphContainer* g40 = nullptr;
+  return aDoc.GlyphByName(QStringLiteral("g14"), g14) && aDoc.GlyphByName(QStringLiteral("g40"), g40) &&
+         ComponentPoints(*g14) == 49152 && ComponentPoints(*g40) == 49152 &&
+         g40->MainOutline()->Elements().ComponentCount() == 1;
+}
+
+void BM_OpenDoubling(benchmark::State& aState) {
+  qmbench::InitFontModel();
+  const QByteArray font = qmbench::ReadInput(aState, kDoubling);
+  if (font.isEmpty()) return;
+  for (auto _ : aState) {
+    TFontContainer doc;
+    Open(doc, font);
+    aState.PauseTiming();
+    if (!DoublingCut(doc)) return qmbench::Fail(aState, QStringLiteral("the doubling chain was not cut at g15"));
+    aState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenDoubling)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExportDoubling(benchmark::State& aState) {
+  qmbench::InitFontModel();
+  const QByteArray font = qmbench::ReadInput(aState, kDoubling);
+  if (font.isEmpty()) return;
+  TFontContainer doc;
+  Open(doc, font);
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = aState.range(0) != 0;
+  aState.SetLabel(options.ExportAsCFF ? "CFF" : "TrueType");
+  for (auto _ : aState) {
+    TOpenTypeExporter exporter(doc, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    if (out.Size() == 0) return qmbench::Fail(aState, QStringLiteral("the export wrote nothing"));
+  }
+}
+BENCHMARK(BM_ExportDoubling)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// bench_child open, export (TrueType) or export-cff on the doubling font:
+// the medians of its wall time and of its peak resident memory.
+void BM_DoublingAsAProcess(benchmark::State& aState) {
+  static const char* const kModes[] = {"open", "export", "export-cff"};
+  const QString mode = QString::fromLatin1(kModes[aState.range(0)]);
+  aState.SetLabel(mode.toStdString());
+  if (!QFileInfo::exists(kDoubling)) return qmbench::Fail(aState, kDoubling + QStringLiteral(" is missing"));
+  if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
+  if (!QFileInfo::exists(qmbench::kGnuTime))
+    return qmbench::Fail(aState, qmbench::kGnuTime + QStringLiteral(" is not installed (Debian's time)"));
+  QTemporaryDir dir;
+  QStringList arguments{mode, kDoubling};
+  if (mode != QLatin1String("open")) arguments << dir.filePath(QStringLiteral("doubling.out"));
+  std::vector<double> peaks, times;
+  for (auto _ : aState) {
+    double peak = -1;
+    const qmbench::TChildRun run = qmbench::RunMeasured(kChild, arguments, peak);
+    if (!run.Ok || peak < 0)
+      return qmbench::Fail(aState, QStringLiteral("bench_child %1 failed or gave no peak").arg(mode));
+    peaks.push_back(peak);
+    times.push_back(run.Seconds);
+    aState.SetIterationTime(run.Seconds);
+  }
+  aState.counters["peak_mb"] = qmbench::Median(peaks);
+  aState.counters["wall_s"] = qmbench::Median(times);
+}
+BENCHMARK(BM_DoublingAsAProcess)->DenseRange(0, 2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -38,7 +38,6 @@ namespace {
 
 const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/fonttools_peer.py");
 const QString kChild = QStringLiteral(QM_BENCH_CHILD);
-const QString kTime = QStringLiteral("/usr/bin/time");
 
 struct TFont {
   const char* Name;
@@ -89,37 +88,18 @@ QString FontPath(const TFont& aFont) {
   return path.endsWith(QLatin1String(".woff2")) ? WebFontPath(aFont.Path) : path;
 }
 
-// aProgram with aArguments started by GNU time, and the peak it gave in
-// megabytes (negative when it gave none).
-qmbench::TChildRun RunMeasured(const QString& aProgram, const QStringList& aArguments, double& aPeakMB) {
-  aPeakMB = -1;
-  QTemporaryDir dir;
-  const QString report = dir.filePath(QStringLiteral("peak"));
-  const qmbench::TChildRun run =
-      qmbench::RunChild(kTime, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report,
-                                           aProgram} +
-                                   aArguments);
-  QFile file(report);
-  if (file.open(QIODevice::ReadOnly)) {
-    bool ok = false;
-    const double kb = file.readAll().trimmed().split('\n').last().toDouble(&ok);
-    if (ok) aPeakMB = kb / 1024;
-  }
-  return run;
-}
-
 // Both sides run, fontTools first; false (the benchmark failed) when either
 // failed or gave no peak.
 bool RunBoth(benchmark::State& aState, const QStringList& aPeerArguments, const QStringList& aOurArguments,
              std::vector<double>& aPeerPeaks, std::vector<double>& aOurPeaks, qmbench::TChildRun& aOur,
              qmbench::TChildRun& aPeer) {
-  if (!QFileInfo::exists(kTime)) {
-    qmbench::Fail(aState, kTime + QStringLiteral(" is not installed (Debian's time)"));
+  if (!QFileInfo::exists(qmbench::kGnuTime)) {
+    qmbench::Fail(aState, qmbench::kGnuTime + QStringLiteral(" is not installed (Debian's time)"));
     return false;
   }
   double peerPeak = -1, ourPeak = -1;
-  aPeer = RunMeasured(QStringLiteral("/usr/bin/python3"), aPeerArguments, peerPeak);
-  aOur = RunMeasured(kChild, aOurArguments, ourPeak);
+  aPeer = qmbench::RunMeasured(QStringLiteral("/usr/bin/python3"), aPeerArguments, peerPeak);
+  aOur = qmbench::RunMeasured(kChild, aOurArguments, ourPeak);
   if (!aPeer.Ok || !aOur.Ok) {
     qmbench::Fail(aState, !aPeer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
                                    : QStringLiteral("bench_child failed"));

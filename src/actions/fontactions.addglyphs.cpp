@@ -180,21 +180,23 @@ void TActionFontFormulaNew::PerformFont(TStream& aStream) {
   RecordAdded(aStream, [&] {
     for (int32_t i = 0; i < count; ++i) {
       const int32_t index = StartIndex + i;
-      const int32_t refused = BoundCheck().Refused();
+      const int32_t depth = BoundCheck().Refused(TComponentBound::cbDepth);
+      const int32_t points = BoundCheck().Refused(TComponentBound::cbPoints);
       fFontContainer->DoAddGlyphByDefinition(Formulas->at(i), index, true, &BoundCheck());
       fFontContainer->UpdateIndexes();
       TGlyphContainer* added = CheckedGlyph(*fFontContainer, index, "Insert Glyphs by Name");
-      for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(added->Name());
+      DeferRefusedSince(depth, points, added->Name());
       Added(added, aStream);
     }
   });
 }
 
 void TActionGlyphCustomFormula::ChangeGlyph(TGlyphContainer* aGlyph) {
-  const int32_t refused = BoundCheck().Refused();
+  const int32_t depth = BoundCheck().Refused(TComponentBound::cbDepth);
+  const int32_t points = BoundCheck().Refused(TComponentBound::cbPoints);
   fFontContainer->DoAddGlyphByDefinition(QStringLiteral("dummy=") + Formula, aGlyph->GlyphIndex(), false,
                                          &BoundCheck());
-  for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(aGlyph->Name());
+  DeferRefusedSince(depth, points, aGlyph->Name());
   aGlyph->ClearColor();
 }
 

@@ -107,9 +107,10 @@ void TActionGlyphCOLRtoSVG::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamI
 
 bool TActionGlyphCOLRtoMono::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);
-  const int32_t refused = BoundCheck().Refused();
+  const int32_t depth = BoundCheck().Refused(TComponentBound::cbDepth);
+  const int32_t points = BoundCheck().Refused(TComponentBound::cbPoints);
   aGlyph->ConvertCOLRtoMono(&BoundCheck());
-  for (int32_t n = refused; n < BoundCheck().Refused(); ++n) DeferPastBound(aGlyph->Name());
+  DeferRefusedSince(depth, points, aGlyph->Name());
   return true;
 }
 

@@ -4,6 +4,7 @@
 // on their base and by alignments, with the composite's metric rules.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "actions/fontactions.composites.h"
 #include "document/fontcontainer.h"
@@ -115,11 +116,12 @@ class TDefinitionBuilder {
                      TComponentBoundCheck& aBound)
       : fFont(aFont), fGlyph(aGlyph), fDef(aDefinition), fScale(aFont.GlobalMetrics().fUnitsPerEm / 2048.0) {
     Resolve();
-    for (TResolved& r : fMembers) r.PastBound = r.Glyph && !aBound.Fits(*fGlyph, *r.Glyph);
+    for (TResolved& r : fMembers)
+      if (r.Glyph && !aBound.Fits(*fGlyph, *r.Glyph)) r.PastBound = aBound.LastRefusal();
   }
-  // A member was left out because the glyph would nest past the component bound.
-  bool PastBound() const {
-    return std::any_of(fMembers.begin(), fMembers.end(), [](const TResolved& r) { return r.PastBound; });
+  // A member was left out because some glyph would pass aBound.
+  bool PastBound(TComponentBound aBound) const {
+    return std::any_of(fMembers.begin(), fMembers.end(), [aBound](const TResolved& r) { return r.PastBound == aBound; });
   }
 
   // Check mode: whether some master layer can or must be composed.
@@ -140,7 +142,7 @@ class TDefinitionBuilder {
     TGlyphContainer* Glyph = nullptr;
     int32_t CodePointWhere = -1;
     bool InheritLSB = false, InheritRSB = false;
-    bool PastBound = false;
+    std::optional<TComponentBound> PastBound;
   };
 
   std::vector<TGlyphLayerMaster*> MasterLayers() const {
@@ -460,7 +462,7 @@ void TActionFontCompleteComposites::PerformCompleteCompositesNew() {
   if (byComposer) {
     TGlyphComposerManager manager(fFontContainer);
     manager.ProcessGlyphs(copy, Action != TCompleteCompositesAction::ccAnchorBased);
-    for (const QString& name : manager.fPastBound) DeferPastBound(name);
+    for (const auto& [name, bound] : manager.fPastBound) DeferPastBound(name, bound);
     fSelectedGlyphList->Assign(manager.fProcessedGlyphs);
     copy.Exclude(manager.fProcessedGlyphs);
   }
@@ -488,7 +490,8 @@ void TActionFontCompleteComposites::PerformCompleteCompositesNew() {
     fSelectedGlyphList->SetSelected(index, true);
     fFontContainer->FeatureSet().Anchors().DeleteByGlyph(glyph);
     builder.Compose();
-    if (builder.PastBound()) DeferPastBound(glyph->Name());
+    for (const TComponentBound bound : {TComponentBound::cbDepth, TComponentBound::cbPoints})
+      if (builder.PastBound(bound)) DeferPastBound(glyph->Name(), bound);
     if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->ClearOwnSelection();
   }
 }

@@ -52,7 +52,7 @@ bool TActionFontTurnElementsIntoComponent::Perform() {
   }
   if (!any) return false;
   if (BoundCheck().FitsLevels(*glyph, levels)) return true;
-  DeferPastBound(glyph->Name());
+  DeferPastBound(glyph->Name(), TComponentBound::cbDepth);
   return false;
 }
 

@@ -69,17 +69,18 @@ void TActionBase::ShowDeferredMessages(IUIService& aUI) {
   }
 }
 
-void TActionBase::DeferPastBound(const QString& aGlyph) {
+void TActionBase::DeferPastBound(const QString& aGlyph, TComponentBound aBound) {
   constexpr int kListed = 10;
-  ++fPastBound;
-  if (!fPastBoundGlyphs.contains(aGlyph)) fPastBoundGlyphs << aGlyph;
+  TPastBound& past = fPastBound[size_t(aBound)];
+  ++past.Count;
+  if (!past.Glyphs.contains(aGlyph)) past.Glyphs << aGlyph;
   const QString text =
-      ComponentBoundMessage(fPastBound, fPastBoundGlyphs.mid(0, kListed), fPastBoundGlyphs.size() > kListed);
-  if (fPastBoundMessage < 0 || size_t(fPastBoundMessage) >= fDeferredMessages.size()) {
-    fPastBoundMessage = int(fDeferredMessages.size());
+      ComponentBoundMessage(aBound, past.Count, past.Glyphs.mid(0, kListed), past.Glyphs.size() > kListed);
+  if (past.Message < 0 || size_t(past.Message) >= fDeferredMessages.size()) {
+    past.Message = int(fDeferredMessages.size());
     DeferMessage(text, TMsgDlgType::mtWarning);
   } else {
-    fDeferredMessages[size_t(fPastBoundMessage)].Text = text;
+    fDeferredMessages[size_t(past.Message)].Text = text;
   }
 }
 
@@ -88,9 +89,16 @@ TComponentBoundCheck& TActionBase::BoundCheck() {
   return *fBoundCheck;
 }
 
+void TActionBase::DeferRefusedSince(int32_t aDepth, int32_t aPoints, const QString& aGlyph) {
+  for (int32_t n = aDepth; n < BoundCheck().Refused(TComponentBound::cbDepth); ++n)
+    DeferPastBound(aGlyph, TComponentBound::cbDepth);
+  for (int32_t n = aPoints; n < BoundCheck().Refused(TComponentBound::cbPoints); ++n)
+    DeferPastBound(aGlyph, TComponentBound::cbPoints);
+}
+
 bool TActionBase::MemberFits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween) {
   if (BoundCheck().Fits(aGlyph, aMember, aBetween)) return true;
-  DeferPastBound(aGlyph.Name());
+  DeferPastBound(aGlyph.Name(), BoundCheck().LastRefusal());
   return false;
 }
 

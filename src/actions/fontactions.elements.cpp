@@ -159,7 +159,7 @@ void TActionOutlineAddComponents::PerformLayerChange(TGlyphLayerNew* aLayer, TSt
     if (outline.AddGlyphMember(fFontContainer->Items(index), &BoundCheck()))
       selection.AddElementSelection(outline.Elements().Count() - 1);
     else if (BoundCheck().Refused() > refused && aLayer->Glyph())
-      DeferPastBound(aLayer->Glyph()->Name());
+      DeferPastBound(aLayer->Glyph()->Name(), BoundCheck().LastRefusal());
   }
   WriteBoolean(aStream, true);
   selection.ElementSelection().SaveToStream(aStream);

@@ -340,11 +340,29 @@ void TActionFontGlyphsFromStream::PerformFont(TStream& aStream) {
     PatchInt32(aStream, record, int32_t(aStream.Position() - record));
     WriteInt32(aStream, font.Count() - glyphs);
   };
+  QString bound;
   try {
     LoadTargets(Targets());
+    // The pasted glyphs keep within the bounds: only they, recorded above or
+    // appended, lose what would pass them. One whose own paths leave a glyph
+    // above it past the points takes the paste back.
+    std::vector<bool> pasted(size_t(font.Count()), false);
+    for (int32_t i = glyphs; i < font.Count(); ++i) pasted[size_t(i)] = true;
+    for (const int32_t index : changed)
+      if (font.ValidGlyphId(index)) pasted[size_t(index)] = true;
+    const TComponentBoundReport report = BoundComponentDepth(font, TComponentCycleRule::ccrDropReference, &pasted);
+    if (!report.StillPast.empty()) {
+      QStringList names;
+      for (size_t i = 0; i < report.StillPast.size() && i < 10; ++i) names << font.Items(report.StillPast[i])->Name();
+      throw FontException(QStringLiteral("The pasted glyphs would make %1 draw out more than %2 points through "
+                                         "components; nothing was pasted.")
+                              .arg(names.join(QStringLiteral(", ")), QString::number(kMaxComponentPoints)));
+    }
+    bound = report.Message();
   } catch (...) {
-    // A section that does not read takes the whole paste back: the record
-    // written so far undoes it, and the step is dropped.
+    // A section that does not read, or glyphs the bounds cannot keep, take
+    // the whole paste back: the record written so far undoes it, and the
+    // step is dropped.
     counters();
     const int64_t end = aStream.Position();
     aStream.SetPosition(record);
@@ -355,13 +373,6 @@ void TActionFontGlyphsFromStream::PerformFont(TStream& aStream) {
     (void)end;
     throw;
   }
-  // The pasted glyphs nest within the bound: only they, recorded above or
-  // appended, lose what would pass it.
-  std::vector<bool> pasted(size_t(font.Count()), false);
-  for (int32_t i = glyphs; i < font.Count(); ++i) pasted[size_t(i)] = true;
-  for (const int32_t index : changed)
-    if (font.ValidGlyphId(index)) pasted[size_t(index)] = true;
-  const QString bound = BoundComponentDepth(font, TComponentCycleRule::ccrDropReference, &pasted).Message();
   if (!bound.isEmpty()) DeferMessage(bound, TMsgDlgType::mtWarning);
   counters();
   font.ForceSyncSelection();

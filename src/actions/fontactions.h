@@ -21,11 +21,11 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.uiservice.h"
 #include "geometry/geometry.selections.h"
+#include "outline/componentdepth.h"
 
 namespace qm {
 
 class TBaseLayerInstance;
-class TComponentBoundCheck;
 class TFontContainer;
 class TGlyphContainer;
 class TGlyphCore;
@@ -226,11 +226,14 @@ class TActionBase : public TObjectEx {
   }
   // Hands the deferred messages to aUI, in order, and forgets them.
   void ShowDeferredMessages(IUIService& aUI);
-  // A component refused in aGlyph because some glyph would nest past the
-  // component bound: the edit tells it once, with every glyph refused.
-  void DeferPastBound(const QString& aGlyph);
-  // The edit's one question about the component bound, kept through its run.
+  // A component refused in aGlyph because some glyph would pass aBound: the
+  // edit tells it once a bound, with every glyph refused.
+  void DeferPastBound(const QString& aGlyph, TComponentBound aBound);
+  // The edit's one question about the component bounds, kept through its run.
   TComponentBoundCheck& BoundCheck();
+  // What BoundCheck() refused since it had refused aDepth and aPoints
+  // components, told for aGlyph.
+  void DeferRefusedSince(int32_t aDepth, int32_t aPoints, const QString& aGlyph);
   // Whether aGlyph may take a component of aMember (aBetween levels further
   // down); a no is told with DeferPastBound.
   bool MemberFits(const TGlyphCore& aGlyph, const TGlyphCore& aMember, int aBetween = 0);
@@ -312,11 +315,15 @@ class TActionBase : public TObjectEx {
   TGlyphLayerNew* fAuxiliaryLayer = nullptr;  // not owned
   IUIService* fUIService = nullptr;            // not owned
   std::vector<TDeferredMessage> fDeferredMessages;
-  // The refusals DeferPastBound counted, and where their message stands.
+  // The refusals DeferPastBound counted, and where their message stands,
+  // for each bound.
   std::unique_ptr<TComponentBoundCheck> fBoundCheck;
-  int32_t fPastBound = 0;
-  QStringList fPastBoundGlyphs;
-  int fPastBoundMessage = -1;
+  struct TPastBound {
+    int32_t Count = 0;
+    QStringList Glyphs;
+    int Message = -1;
+  };
+  TPastBound fPastBound[2];
 };
 
 // ---- stream pieces the action records share

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,8 @@
 #include "outline/outlinemetrics.h"
 #include "platform/folders.h"
 #include "platform/memory.h"
+#include "tables/cff.charstrings.h"
+#include "tables/cff.fontset.h"
 #include "tables/colortables.h"
 #include "tables/tablecff.h"
 #include "tables/tableexport.h"
@@ -135,8 +138,13 @@ struct TRecordsAhead {
 // coordinates on a layer without decorations whose paths are plain, down to
 // the members' members. Anything else may make or decompose instances of
 // other glyphs and is left to the loop that writes one glyph after another.
-bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
+// A list found to read only member layers at some depth does so at any
+// depth above it too: aFine keeps the deepest, so shared members are not
+// walked again on every road down to them.
+bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth,
+                              std::unordered_map<const TOutlineElements*, int>& aFine) {
   if (aDepth > 16) return false;
+  if (const auto it = aFine.find(&aElements); it != aFine.end() && it->second >= aDepth) return true;
   for (const TOutlineElement* e : aElements) {
     if (const TOutlinePath* path = e->AsPath()) {
       if (path->IsStroked() || path->Contour().IsEmpty()) return false;
@@ -154,9 +162,16 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
     if (!layer || !layer->Enabled() || !container) return false;
     const TGlyphLayerMaster* own = container->Layers().FindByLayer(layer);
     if (!own || !own->PathDecorations().IsEmpty()) return false;
-    if (!BoxReadsOnlyMemberLayers(own->Outline().Elements(), aDepth + 1)) return false;
+    if (!BoxReadsOnlyMemberLayers(own->Outline().Elements(), aDepth + 1, aFine)) return false;
   }
+  int& deepest = aFine.try_emplace(&aElements, aDepth).first->second;
+  deepest = std::max(deepest, aDepth);
   return true;
+}
+
+bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements) {
+  std::unordered_map<const TOutlineElements*, int> fine;
+  return BoxReadsOnlyMemberLayers(aElements, 0, fine);
 }
 
 // Finds every glyph's layer at aMaster and its advance, marks, when
@@ -211,7 +226,7 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
       TOutlineElements& elements = layer->Outline().Elements();
       const bool members = elements.HasComponents();
       const bool paths = elements.Count() > elements.ComponentCount();
-      if (paths == members || (members && !BoxReadsOnlyMemberLayers(elements, 0))) continue;
+      if (paths == members || (members && !BoxReadsOnlyMemberLayers(elements))) continue;
       const int64_t start = chunk.Size();
       try {
         chunk.SetPosition(start);
@@ -864,6 +879,17 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   }
   if (closing) closing->Wait();
   if (error) std::rethrow_exception(error);
+  if (const auto* cff = dynamic_cast<const TTableCFF*>(fFontTables.TableByName(TTag("CFF ")));
+      cff && cff->CFFFont().Count() > 0)
+    if (const QStringList emptied = cff->CFFFont().GetItem(0)->TooLongCharStrings; !emptied.isEmpty()) {
+      constexpr qsizetype kNamed = 20;
+      QString list = emptied.mid(0, kNamed).join(QStringLiteral(", "));
+      if (emptied.size() > kNamed) list += QStringLiteral(" and %1 more").arg(emptied.size() - kNamed);
+      fWarnings << QStringLiteral("The outlines of these glyphs need more than the %1 bytes a CFF charstring holds "
+                                  "and are written empty: %2.")
+                       .arg(kMaxCFFCharStringBytes)
+                       .arg(list);
+    }
   DoProgressStep(90);
 }
 

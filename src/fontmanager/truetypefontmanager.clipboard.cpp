@@ -388,8 +388,9 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
   if (ReadInt32(aStream) != kClipboardContourVersion) return ShowError(kUnsupportedVersion);
   std::unique_ptr<TGlyphContainer> temp;
   std::unique_ptr<TPathDecorations> decorations;
-  QStringList pastBound;
-  int32_t pastBoundCount = 0;
+  // The glyphs refused a component for each bound, and how many.
+  QStringList pastBound[2];
+  int32_t pastBoundCount[2] = {0, 0};
   try {
     const int32_t count = ReadCount(aStream, 10, "contour records");
     if (count == 0) return;
@@ -405,25 +406,32 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       const int32_t index = fManager.SelectedGlyphList().GetItems(i);
       if (font.ValidGlyphId(index)) targets.push_back(font.Items(index));
     }
-    // A component that would let some glyph nest past the component bound
-    // arrives decomposed too, and is told.
+    // A component that would let some glyph nest past the depth arrives
+    // decomposed too, and is told; one that would let some glyph draw out
+    // past the points is left out, and is told: its outline would pass the
+    // points as well.
     TComponentBoundCheck bound(font);
-    auto refersToTarget = [&](TOutlineElement* aElement) {
+    enum class TArrival { aComponent, aDecomposed, aNothing };
+    auto arrival = [&](TOutlineElement* aElement) {
       const TOutlineComponent* component = aElement->AsComponent();
-      if (!component || !component->Component().Glyph()) return false;
+      if (!component || !component->Component().Glyph()) return TArrival::aComponent;
       const int32_t base = component->Component().Glyph()->GlyphIndex();
       for (TGlyphContainer* target : targets)
         if (target->GlyphIndex() == base || (font.ValidGlyphId(base) && font.Items(base)->UsesGlyph(target->GlyphIndex())))
-          return true;
-      if (!font.ValidGlyphId(base)) return false;
-      bool past = false;
+          return TArrival::aDecomposed;
+      if (!font.ValidGlyphId(base)) return TArrival::aComponent;
+      TArrival result = TArrival::aComponent;
       for (TGlyphContainer* target : targets)
         if (!bound.Fits(*target, *font.Items(base))) {
-          past = true;
-          ++pastBoundCount;
-          if (!pastBound.contains(target->Name())) pastBound << target->Name();
+          const TComponentBound passed = bound.LastRefusal();
+          ++pastBoundCount[size_t(passed)];
+          if (!pastBound[size_t(passed)].contains(target->Name())) pastBound[size_t(passed)] << target->Name();
+          if (passed == TComponentBound::cbPoints)
+            result = TArrival::aNothing;
+          else if (result == TArrival::aComponent)
+            result = TArrival::aDecomposed;
         }
-      return past;
+      return result;
     };
     std::vector<int32_t> recordElement(size_t(count), -1);
     std::vector<bool> recordDecomposed(size_t(count), false);
@@ -433,7 +441,8 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       const int before = elements.Count();
       elements.LoadElementFromStreamUniversal(aStream);
       bool created = elements.Count() > before;
-      if (created && refersToTarget(elements[before])) {
+      const TArrival arrives = created ? arrival(elements[before]) : TArrival::aDecomposed;
+      if (created && arrives != TArrival::aComponent) {
         elements.Delete(before);
         created = false;
       }
@@ -441,6 +450,8 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       const int64_t start = aStream.Position();
       if (created) {
         recordElement[size_t(i)] = before;
+      } else if (arrives == TArrival::aNothing) {
+        recordDecomposed[size_t(i)] = true;
       } else {
         recordDecomposed[size_t(i)] = true;
         const int32_t decomposedCount = ReadCount(aStream, 2, "decomposed elements");
@@ -472,9 +483,13 @@ void TClipboardCommands::LoadSelectedContoursFromStream(TStream& aStream, TSelec
       QStringLiteral("Paste Glyph Contours"), tempLayer->Outline().Elements(),
       decorations->IsEmpty() ? nullptr : decorations.get(), false, aTarget);
   constexpr int kListed = 10;
-  if (pastBoundCount > 0)
-    fManager.UI().ShowMessage(ComponentBoundMessage(pastBoundCount, pastBound.mid(0, kListed), pastBound.size() > kListed),
-                              TMsgDlgType::mtWarning);
+  for (const TComponentBound passed : {TComponentBound::cbDepth, TComponentBound::cbPoints}) {
+    const QStringList& glyphs = pastBound[size_t(passed)];
+    if (pastBoundCount[size_t(passed)] > 0)
+      fManager.UI().ShowMessage(ComponentBoundMessage(passed, pastBoundCount[size_t(passed)], glyphs.mid(0, kListed),
+                                                      glyphs.size() > kListed),
+                                TMsgDlgType::mtWarning);
+  }
 }
 
 }  // namespace qm

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
@@ -304,49 +308,79 @@ TOutlineBase* MainOutlineOfMember(const TCompositeMember& aMember) {
   return glyph ? glyph->MainOutline() : nullptr;
 }
 
-// Marks an outline as being walked for the scope; a walk that meets a marked
-// outline has met a cycle and stops there.
-class TWalkGuard {
- public:
-  explicit TWalkGuard(bool& aFlag) : fFlag(aFlag) { fFlag = true; }
-  ~TWalkGuard() { fFlag = false; }
-  TWalkGuard(const TWalkGuard&) = delete;
-  TWalkGuard& operator=(const TWalkGuard&) = delete;
+// The main outlines down the members of aStart, each settled once, members
+// before their users: aOwn(outline) starts a member outline's value and
+// aJoin(value, member's value) takes in a member's; aStart's own starts at 0.
+// A member whose walk is open (it closes a cycle) is passed by.
+template <class Own, class Join>
+int64_t WalkMembers(TOutlineBase& aStart, Own aOwn, Join aJoin) {
+  // The members' outlines, when none holds components, answer at once.
+  const TOutlineComponents& first = aStart.Elements().OutlineComponents();
+  int64_t value = 0;
+  bool deeper = false;
+  for (int i = 0; i < first.Count() && !deeper; ++i)
+    if (TOutlineBase* main = MainOutlineOfMember(*first[i]); main && main != &aStart) {
+      deeper = main->Elements().HasComponents();
+      value = aJoin(value, aOwn(*main));
+    }
+  if (!deeper) return value;
+  struct TStep {
+    TOutlineBase* Outline;
+    int Next = 0;
+    int64_t Value = 0;
+  };
+  std::unordered_map<const TOutlineBase*, int64_t> settled;
+  std::unordered_set<const TOutlineBase*> open{&aStart};
+  std::vector<TStep> walk{{&aStart}};
+  while (true) {
+    TStep& step = walk.back();
+    const TOutlineComponents& components = step.Outline->Elements().OutlineComponents();
+    if (step.Next < components.Count()) {
+      TOutlineBase* main = MainOutlineOfMember(*components[step.Next]);
+      if (!main || open.contains(main)) {
+        ++step.Next;
+      } else if (const auto it = settled.find(main); it != settled.end()) {
+        step.Value = aJoin(step.Value, it->second);
+        ++step.Next;
+      } else {
+        open.insert(main);
+        walk.push_back({main, 0, aOwn(*main)});  // step is stale from here on
+      }
+      continue;
+    }
+    const int64_t done = step.Value;
+    open.erase(step.Outline);
+    walk.pop_back();
+    if (walk.empty()) return done;
+    settled.emplace(step.Outline, done);
+    TStep& user = walk.back();
+    user.Value = aJoin(user.Value, done);
+    ++user.Next;
+  }
+}
 
- private:
-  bool& fFlag;
-};
+int SaturatedInt(int64_t aValue) { return int(std::min<int64_t>(aValue, std::numeric_limits<int>::max())); }
 
 }  // namespace
 
 int TOutlineBase::CompositeCount(bool aPoints) {
-  if (fWalking) return 0;
-  TWalkGuard guard(fWalking);
-  const TOutlineComponents& components = fElements->OutlineComponents();
-  int n = 0;
-  for (int i = 0; i < components.Count(); ++i) {
-    TOutlineBase* main = MainOutlineOfMember(*components[i]);
-    if (!main || main->fWalking) continue;
-    n += aPoints ? main->NumberOfPoints() + main->CompositeCount(true)
-                 : main->NumberOfContours() + main->CompositeCount(false);
-  }
-  return n;
+  return SaturatedInt(WalkMembers(
+      *this,
+      [aPoints](TOutlineBase& aOutline) -> int64_t {
+        return aPoints ? aOutline.NumberOfPoints() : aOutline.NumberOfContours();
+      },
+      [](int64_t aValue, int64_t aMember) {
+        return std::min<int64_t>(aValue + aMember, std::numeric_limits<int>::max());
+      }));
 }
 
 int TOutlineBase::NumberOfCompositePoints() { return CompositeCount(true); }
 int TOutlineBase::NumberOfCompositeContours() { return CompositeCount(false); }
 
 int TOutlineBase::ComponentDepth() {
-  if (fWalking) return 0;
-  TWalkGuard guard(fWalking);
-  const TOutlineComponents& components = fElements->OutlineComponents();
-  int depth = 0;
-  for (int i = 0; i < components.Count(); ++i) {
-    TOutlineBase* main = MainOutlineOfMember(*components[i]);
-    if (!main || main->fWalking) continue;
-    depth = std::max(depth, main->ComponentDepth() + 1);
-  }
-  return depth;
+  return SaturatedInt(WalkMembers(
+      *this, [](TOutlineBase&) -> int64_t { return 0; },
+      [](int64_t aValue, int64_t aMember) { return std::max(aValue, aMember + 1); }));
 }
 
 int TOutlineBase::NumberOfComponentDepth() { return ComponentDepth(); }
@@ -366,19 +400,32 @@ bool TOutlineBase::HasContours() {
 bool TOutlineBase::HasComposites() { return fElements->HasComponents(); }
 
 bool TOutlineBase::HasOutlines() {
-  if (fWalking) return false;
   // A path answers whatever the members before it give.
   if (fElements->Count() > fElements->ComponentCount()) return true;
-  TWalkGuard guard(fWalking);
-  for (TOutlineElement* e : *fElements) {
-    if (e->AsPath()) return true;
-    const TOutlineComponent* c = e->AsComponent();
-    TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
-    if (!glyph) continue;
-    TOutlineBase* outline = nullptr;
-    if (TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer())) outline = &layer->Outline();
-    if (!outline) outline = glyph->MainOutline();
-    if (outline && outline->HasOutlines()) return true;
+  if (fElements->ComponentCount() == 0) return false;
+  // The member outline at this outline's layer, or the glyph's main one.
+  const auto memberOutline = [](const TOutlineBase& aUser, const TOutlineElement& aElement) -> TOutlineBase* {
+    TGlyphCore* glyph = GlyphCoreOf(aElement.AsComponent()->Component().Glyph());
+    if (!glyph) return nullptr;
+    if (TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(aUser.BaseLayer())) return &layer->Outline();
+    return glyph->MainOutline();
+  };
+  // Mostly the first member has a path of its own.
+  for (const TOutlineElement* e : *fElements)
+    if (const TOutlineBase* member = memberOutline(*this, *e); member && member != this &&
+        member->fElements->Count() > member->fElements->ComponentCount())
+      return true;
+  // Else a search down the members, each outline looked at once.
+  std::vector<TOutlineBase*> pending{this};
+  std::unordered_set<const TOutlineBase*> seen{this};
+  while (!pending.empty()) {
+    const TOutlineBase& outline = *pending.back();
+    pending.pop_back();
+    const TOutlineElements& elements = *outline.fElements;
+    if (elements.Count() > elements.ComponentCount()) return true;
+    for (const TOutlineElement* e : elements)
+      if (TOutlineBase* member = memberOutline(outline, *e); member && seen.insert(member).second)
+        pending.push_back(member);
   }
   return false;
 }
@@ -409,15 +456,7 @@ QString TOutlineBase::GetStatusGlyphInfoBasic() {
 // ---------------------------------------------------------------------------
 // Composite graph
 
-bool TOutlineBase::UsesGlyph(int aGlyphIndex) {
-  if (fState.Contains(TOutlineState::osRecursiveCheck)) return true;
-  fState.Include(TOutlineState::osRecursiveCheck);
-  struct TReset {
-    TOutlineStates& fState;
-    ~TReset() { fState.Exclude(TOutlineState::osRecursiveCheck); }
-  } reset{fState};
-  return fElements->UsesGlyph(aGlyphIndex);
-}
+bool TOutlineBase::UsesGlyph(int aGlyphIndex) { return fElements->UsesGlyph(aGlyphIndex); }
 
 bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBound) {
   TGlyphCore* own = Glyph();

@@ -309,7 +309,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // The anchors that belong to this outline's layer follow its transforms.
   void TransformLayerAnchors(const TCM& aMatrix);
   void StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes);
-  // Guards the recursive composite counts against cycles.
+  // The composite counts and depth walk down the members, each outline once.
   int CompositeCount(bool aPoints);
   int ComponentDepth();
 
@@ -337,8 +337,6 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
     TDoubleRect RevSlanted{};
   };
   std::unique_ptr<TFlattenedBoxes> fFlattened;
-  // Set while a recursive composite walk passes this outline.
-  bool fWalking = false;
 };
 
 }  // namespace qm

@@ -273,10 +273,6 @@ void TOutlineElements::MarkAllSelected() {
 // ---------------------------------------------------------------------------
 // Decompositions
 
-void TOutlineElements::Decompose(TOutlineElements& aDest) const {
-  for (const TOutlineElement* e : fItems) e->CopyDecomposed(aDest);
-}
-
 void TOutlineElements::DecomposeElement(int aIndex) {
   CheckListIndex(aIndex, Count());
   // The paths take the element's place, so the masks after it still follow.

@@ -582,42 +582,103 @@ void TOutlineComponent::ExportToUFO(QStringList& aOutput) const {
   aOutput.append(Format(QStringLiteral("  <component base=\"%s\"%s/>"), {EscapeXml(name), attrs}, fs));
 }
 
-void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
-  IMemberGlyph* glyph = fCompositeMember->Glyph();
-  if (!glyph) return;
-  const TBaseLayer* baseLayer = GetBaseLayer();
-  const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(baseLayer);
-  if (!instance) return;
-  std::unique_ptr<IMemberGlyph::TOutlineLayer> smart;
-  if (fCompositeMember->HasSmartCoordinates() && glyph->IsSmartComponent())
-    smart = glyph->SmartInstanceFromBase(*instance, fCompositeMember->SmartCoordinates());
-  const auto* source = dynamic_cast<const TLayerInstance*>(smart ? smart.get() : instance.get());
-  if (!source) {
-    TOutlineContours contours;
-    (smart ? *smart : *instance).ConvertToSimple(contours, fCompositeMember->Matrix(), fCompositeMember->OppositeDirection);
-    for (int i = 0; i < contours.Count(); ++i) {
-      TOutlinePath* path = aDest.AddPath(contours[i].BezierCurve());
-      path->Contour().Assign(contours[i]);
-      path->fMask = fMask;
+namespace {
+
+// What one decomposition keeps of the members it decomposed: a member glyph
+// at a layer is decomposed once however often the components below name it
+// (a shared member would otherwise be decomposed once per road down to it).
+// Only the outermost decomposition on a thread keeps them, for its own run,
+// in which nothing changes.
+class TDecomposedMembers {
+ public:
+  using TKey = std::pair<const IMemberGlyph*, const TBaseLayer*>;
+  struct THash {
+    size_t operator()(const TKey& aKey) const {
+      const auto a = reinterpret_cast<uintptr_t>(aKey.first), b = reinterpret_cast<uintptr_t>(aKey.second);
+      return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (a >> 7)));
     }
-    return;
+  };
+  std::unordered_map<TKey, std::unique_ptr<TOutlineElements>, THash> Pieces;
+};
+
+thread_local TDecomposedMembers* tDecomposedMembers = nullptr;
+
+class TDecomposeScope {
+ public:
+  TDecomposeScope() {
+    if (tDecomposedMembers) return;
+    fMembers = std::make_unique<TDecomposedMembers>();
+    tDecomposedMembers = fMembers.get();
   }
-  // The source's paths keep their masks and strokes, so a mask in the
-  // referenced glyph still cuts and a stroke still draws as one.
-  std::unique_ptr<TGlyphLayerTemp> decorated;
-  TOutlineBase& outline = source->DecomposableOutline(baseLayer, decorated);
-  TOutlineElements pieces(fParent ? fParent->Parent() : nullptr);
-  outline.Elements().Decompose(pieces);
-  if (fCompositeMember->OppositeDirection) pieces.ChangeContourDirections();
-  pieces.TransMatrix(fCompositeMember->Matrix());
-  for (const TOutlineElement* e : pieces) {
+  ~TDecomposeScope() {
+    if (fMembers) tDecomposedMembers = nullptr;
+  }
+  TDecomposeScope(const TDecomposeScope&) = delete;
+  TDecomposeScope& operator=(const TDecomposeScope&) = delete;
+
+ private:
+  std::unique_ptr<TDecomposedMembers> fMembers;
+};
+
+}  // namespace
+
+void TOutlineElements::Decompose(TOutlineElements& aDest) const {
+  const TDecomposeScope scope;
+  for (const TOutlineElement* e : fItems) e->CopyDecomposed(aDest);
+}
+
+void TOutlineElement::CopyPieces(const TOutlineElements& aPieces, TOutlineElements& aDest, bool aMask) {
+  for (const TOutlineElement* e : aPieces) {
     const TOutlinePath* piece = e->AsPath();
     if (!piece) continue;
     TOutlinePath* path = aDest.AddPath(piece->Contour().BezierCurve());
     path->Contour().Assign(piece->Contour());
-    path->fMask = fMask || piece->Mask();
+    path->fMask = aMask || piece->Mask();
     path->fStrokeAttrs = piece->StrokeAttrs();
   }
+}
+
+void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
+  IMemberGlyph* glyph = fCompositeMember->Glyph();
+  if (!glyph) return;
+  const TBaseLayer* baseLayer = GetBaseLayer();
+  const bool smartMember = fCompositeMember->HasSmartCoordinates() && glyph->IsSmartComponent();
+  const TDecomposeScope scope;
+  // The source's paths keep their masks and strokes, so a mask in the
+  // referenced glyph still cuts and a stroke still draws as one.
+  TOutlineElements pieces(fParent ? fParent->Parent() : nullptr);
+  const TDecomposedMembers::TKey key{glyph, baseLayer};
+  const auto kept = smartMember ? tDecomposedMembers->Pieces.end() : tDecomposedMembers->Pieces.find(key);
+  if (kept != tDecomposedMembers->Pieces.end()) {
+    CopyPieces(*kept->second, pieces, false);
+  } else {
+    const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(baseLayer);
+    if (!instance) return;
+    std::unique_ptr<IMemberGlyph::TOutlineLayer> smart;
+    if (smartMember) smart = glyph->SmartInstanceFromBase(*instance, fCompositeMember->SmartCoordinates());
+    const auto* source = dynamic_cast<const TLayerInstance*>(smart ? smart.get() : instance.get());
+    if (!source) {
+      TOutlineContours contours;
+      (smart ? *smart : *instance).ConvertToSimple(contours, fCompositeMember->Matrix(), fCompositeMember->OppositeDirection);
+      for (int i = 0; i < contours.Count(); ++i) {
+        TOutlinePath* path = aDest.AddPath(contours[i].BezierCurve());
+        path->Contour().Assign(contours[i]);
+        path->fMask = fMask;
+      }
+      return;
+    }
+    std::unique_ptr<TGlyphLayerTemp> decorated;
+    TOutlineBase& outline = source->DecomposableOutline(baseLayer, decorated);
+    outline.Elements().Decompose(pieces);
+    if (!smartMember) {
+      auto copy = std::make_unique<TOutlineElements>(nullptr);
+      CopyPieces(pieces, *copy, false);
+      tDecomposedMembers->Pieces.emplace(key, std::move(copy));
+    }
+  }
+  if (fCompositeMember->OppositeDirection) pieces.ChangeContourDirections();
+  pieces.TransMatrix(fCompositeMember->Matrix());
+  CopyPieces(pieces, aDest, fMask);
 }
 
 // The member boxes a scope keeps, by member glyph and layer: what the
@@ -753,6 +814,8 @@ TDoubleRect TOutlineElements::CalcPointBounding() {
   if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalculateContourGlyfBoundings()
                                                          : PathContours().CalculateContourGlyfBoundings();
   ValidateLists();
+  // Each member glyph's box once, however many roads lead down to it.
+  const TMemberBoxScope memberBoxes;
   TDoubleRect box;
   bool any = false;
   if (DecomposedPointBox(*this, box, any)) return any ? box : TDoubleRect{};

@@ -502,20 +502,10 @@ void TOutlineElements::ResetCompositePlacements() {
 }
 
 bool TOutlineElements::UsesGlyph(int aGlyphIndex) const {
-  // Asked of every member's outline down the tree: a list of paths answers
+  // Asked of every list before a component goes in: a list of paths answers
   // without its elements.
   if (fComponentCount == 0) return false;
-  bool result = false;
-  for (const TOutlineElement* e : fItems) {
-    const TOutlineComponent* c = e->AsComponent();
-    if (!c || !c->Component().Glyph()) continue;
-    IMemberGlyph* glyph = c->Component().Glyph();
-    if (glyph->GlyphIndex() == aGlyphIndex)
-      result = true;
-    else if (!result)
-      result = outlineglyphs::OutlineUsesGlyph(glyph, aGlyphIndex);
-  }
-  return result;
+  return outlineglyphs::ElementsUseGlyph(*this, aGlyphIndex);
 }
 
 void TOutlineElements::ProcessElementsOutOfBounds() {

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
+#include <vector>
 
 #include "fontdata/fontdata.text.h"
 #include "outline/fontcore.h"
@@ -76,6 +78,52 @@ bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex) {
   const TGlyphCore* glyph = AsGlyph(aGlyph);
   TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
   return main && main->UsesGlyph(aGlyphIndex);
+}
+
+bool ElementsUseGlyph(const TOutlineElements& aList, int aGlyphIndex) {
+  // The members' lists, when none holds components, answer at once.
+  bool deeper = false;
+  for (const TOutlineElement* e : aList) {
+    const TOutlineComponent* c = e->AsComponent();
+    IMemberGlyph* glyph = c ? c->Component().Glyph() : nullptr;
+    if (!glyph) continue;
+    if (glyph->GlyphIndex() == aGlyphIndex) return true;
+    const TGlyphCore* member = AsGlyph(glyph);
+    const TOutlineBase* main = member ? member->MainOutline() : nullptr;
+    deeper = deeper || (main && main->Elements().ComponentCount() > 0);
+  }
+  if (!deeper) return false;
+  // A walk with a stack of its own: a list walked before used nothing, so
+  // shared members cost one walk each.
+  struct TStep {
+    const TOutlineElements* List;
+    int Next = 0;
+  };
+  std::unordered_map<const TOutlineElements*, bool> open{{&aList, true}};
+  std::vector<TStep> walk{{&aList}};
+  while (!walk.empty()) {
+    TStep& step = walk.back();
+    const TOutlineElements& list = *step.List;
+    if (list.ComponentCount() == 0 || step.Next >= list.Count()) {
+      open[step.List] = false;
+      walk.pop_back();
+      continue;
+    }
+    const TOutlineComponent* c = list.Items(step.Next++)->AsComponent();
+    IMemberGlyph* glyph = c ? c->Component().Glyph() : nullptr;
+    if (!glyph) continue;
+    if (glyph->GlyphIndex() == aGlyphIndex) return true;
+    const TGlyphCore* member = AsGlyph(glyph);
+    const TOutlineBase* main = member ? member->MainOutline() : nullptr;
+    if (!main) continue;
+    const auto [at, entered] = open.try_emplace(&main->Elements(), true);
+    if (!entered) {
+      if (at->second) return true;
+      continue;
+    }
+    walk.push_back({&main->Elements()});  // step is stale from here on
+  }
+  return false;
 }
 
 bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {

@@ -31,6 +31,10 @@ bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList);
 // The glyph's main outline uses the glyph of that index (through its own
 // components); false while the glyph has no main outline.
 bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex);
+// Some component of aList, or of the main outlines of their glyphs down the
+// members, names the glyph of that index; a member that leads back to a list
+// whose walk is open (a cycle) counts as use. Each list is walked once.
+bool ElementsUseGlyph(const TOutlineElements& aList, int aGlyphIndex);
 // The glyph's main outline exists and is empty.
 bool MainOutlineIsEmpty(IMemberGlyph* aGlyph);
 bool HasChangedDependancy(IMemberGlyph* aGlyph);

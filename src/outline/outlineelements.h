@@ -197,6 +197,10 @@ class TOutlineElement : public TObjectEx {
   static constexpr uint32_t kUniversalVersion = 31;
 
  protected:
+  // Appends the paths of a decomposed list (contour, mask, or aMask, and
+  // stroke attributes) to aDest.
+  static void CopyPieces(const TOutlineElements& aPieces, TOutlineElements& aDest, bool aMask);
+
   bool fMask = false;
   TElementStrokeAttrs fStrokeAttrs;
   TOutlineElements* fParent;

@@ -41,6 +41,10 @@ struct TCFFGlyphOutline {
   int32_t CompositeCharacterCodeAOffsetY = 0;
 };
 
+// The most bytes a charstring may hold: readers refuse a font with a longer
+// one.
+constexpr int kMaxCFFCharStringBytes = 65535;
+
 // Per-glyph limits: a charstring whose subroutines fan out, or that emits
 // points without end, fails for that glyph instead of running on.
 constexpr int64_t kCFFOperationBudget = 200000;

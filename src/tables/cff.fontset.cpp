@@ -610,6 +610,7 @@ void TCFFFontEntry::PrepareCharStrings(TStream* aCharStringsAt) {
     if (count > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
     CharSet.clear();
     CharStrings.Clear();
+    TooLongCharStrings.clear();
     TCFFCharStringEncoder encoder;
     encoder.DefaultWidthX = DefaultWidthX;
     encoder.NominalWidthX = NominalWidthX;
@@ -626,7 +627,13 @@ void TCFFFontEntry::PrepareCharStrings(TStream* aCharStringsAt) {
                   : glyph->Name().isEmpty() ? QStringLiteral("glyph%1").arg(i)
                                             : glyph->Name());
       const TCFFLayerOutline outline = CFFLayerOutline(*glyph, layer, true);
-      const QByteArray charString = encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth));
+      QByteArray charString = encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth));
+      // Past what a charstring may hold, readers refuse the whole font: the
+      // glyph keeps its width and loses its outline, and is told.
+      if (charString.size() > kMaxCFFCharStringBytes) {
+        TooLongCharStrings << CharSet.back();
+        charString = encoder.Encode({}, RoundToInt(outline.AdvanceWidth));
+      }
       data.WriteBuffer(charString.constData(), charString.size());
       ends.push_back(uint32_t(data.Position() - start));
     }

@@ -152,7 +152,11 @@ class TCFFFontEntry {
   void PrepareForSave(TStream* aCharStringsAt = nullptr);
   int64_t InPlaceCharStringsSize() const { return fCharStringsInPlace; }
   // The charstrings alone into the save streams (or in place, as above).
+  // A glyph made from the document whose charstring would pass
+  // kMaxCFFCharStringBytes is written with its width alone and named in
+  // TooLongCharStrings.
   void PrepareCharStrings(TStream* aCharStringsAt = nullptr);
+  QStringList TooLongCharStrings;
   // The Top DICT's values before its offsets: strings, fixed pitch, angle,
   // underline, box and matrix.
   void SaveTopDictValues(TStream& aStream) const;

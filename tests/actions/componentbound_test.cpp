@@ -1,8 +1,11 @@
-// Edits that add or retarget a component ask the component bound first. In
+// Edits that add or retarget a component ask the component bounds first. In
 // the committed chain whose g64 nests 64 levels (g0 a square, every gN a
 // component of the one before), each edit refuses a component that would
 // let a glyph nest deeper, tells it once in the bound's words and leaves
-// that glyph as it was; the same edit where there is room goes through.
+// that glyph as it was; the same edit where there is room goes through. In
+// the committed font of doubling components, whose g14 and every glyph
+// above it draw 49,152 points, a component that would make some glyph draw
+// out more than 65,535 is refused in the points bound's words.
 #include <gtest/gtest.h>
 
 #include "actions/fontactions.addglyphs.h"
@@ -155,4 +158,49 @@ TEST_F(ComponentBoundEdits, AColourGlyphTurnedMonochrome) {
   Run(mono);
   EXPECT_EQ(qmtest::Outline(Main(Pair())), QStringList{QStringLiteral("component g0")});
   EXPECT_EQ(Messages(), Refused(1, {QStringLiteral("pair")}));
+}
+
+namespace {
+
+class PointBoundEdits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    ASSERT_TRUE(h.OpenFont(qmtest::FixturePath(QStringLiteral("componentchain/doubling40.ttf")), skip))
+        << skip.toStdString();
+  }
+  TGlyphContainer* G(int aLevel) { return h.Glyph(QStringLiteral("g%1").arg(aLevel)); }
+  QStringList Messages() { return h.UI.Requests(QStringLiteral("message: ")); }
+
+  qmtest::TActionHarness h;
+};
+
+}  // namespace
+
+// g14 draws g1 8,192 times: three more points in g1 are 24,576 more in g14.
+// g15 and the glyphs above draw g15 once each.
+TEST_F(PointBoundEdits, AddingMembersThatWouldDrawPastThePoints) {
+  struct TCase {
+    int Glyph;
+    int Member;
+    bool Added;
+  };
+  const TCase cases[] = {{40, 14, false}, {14, 13, false}, {14, 12, true}, {1, 0, false}, {15, 0, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(QStringLiteral("g%1 + g%2").arg(c.Glyph).arg(c.Member).toStdString());
+    TGlyphContainer* glyph = G(c.Glyph);
+    const int before = glyph->Layers().DefaultMaster()->Outline().Elements().Count();
+    h.Select({glyph->GlyphIndex()});
+    TActionOutlineAddComponents add(&h.Doc(), TActionType::atOutlineAddGlyphMembers, TSelectionTarget::stAllLayers);
+    add.GlyphList = {G(c.Member)->GlyphIndex()};
+    h.UI.Log.clear();
+    h.Manager.PerformSelectionAction(add);
+    EXPECT_EQ(G(c.Glyph)->Layers().DefaultMaster()->Outline().Elements().Count(), before + (c.Added ? 1 : 0));
+    EXPECT_EQ(Messages(), c.Added ? QStringList()
+                                  : QStringList{QStringLiteral("message: ") +
+                                                ComponentBoundMessage(TComponentBound::cbPoints, 1, {glyph->Name()},
+                                                                      false)});
+    EXPECT_LE(ComponentPoints(*G(40)), kMaxComponentPoints);
+    if (c.Added) h.Manager.PerformUndo();
+  }
 }

@@ -208,3 +208,43 @@ INSTANTIATE_TEST_SUITE_P(Outlines, ComponentChainExport, ::testing::Values(false
                          [](const ::testing::TestParamInfo<bool>& aInfo) {
                            return std::string(aInfo.param ? "CFF" : "TrueType");
                          });
+
+// A glyph whose outline needs a charstring longer than CFF's 65,535 bytes
+// keeps its width and is written empty, and the export names it: a reader
+// refuses the whole font over one such charstring. In the committed font
+// of doubling components (cut at 49,152 points) g13 draws 8,192 triangles
+// and fits, g14 and the 26 glyphs above it draw 16,384 and do not.
+TEST_F(ComponentChain, ACharstringPastWhatCFFHoldsIsWrittenEmptyAndNamed) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is not installed";
+  qmtest::ImportWithSourceNames(doc, qmtest::FixturePath(QStringLiteral("componentchain/doubling40.ttf")));
+  options.ExportAsCFF = true;
+  QStringList warnings;
+  const QString path = qmtest::TestOutputPath(QStringLiteral("doubling.otf"));
+  qmtest::WriteFile(path, qmtest::ExportToBytes(doc, options, &warnings));
+  QStringList named;
+  for (int i = 14; i <= 33; ++i) named << QStringLiteral("g%1").arg(i);
+  EXPECT_TRUE(warnings.contains(QStringLiteral("The outlines of these glyphs need more than the 65535 bytes a CFF "
+                                               "charstring holds and are written empty: %1 and 7 more.")
+                                    .arg(named.join(QStringLiteral(", ")))))
+      << warnings.join(u'\n').toStdString();
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {path, qmtest::TestOutputPath(QStringLiteral("doubling.sanitized"))}, &output), 0)
+      << output.toStdString();
+  // The glyphs whose charstrings draw nothing.
+  const QString script = QStringLiteral(
+      "import sys\n"
+      "from fontTools.pens.recordingPen import RecordingPen\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "glyphs = f.getGlyphSet()\n"
+      "def drawn(name):\n"
+      "    pen = RecordingPen()\n"
+      "    glyphs[name].draw(pen)\n"
+      "    return bool(pen.value)\n"
+      "print(' '.join(n for n in f.getGlyphOrder() if n.startswith('g') and not drawn(n)))\n");
+  ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, path}, &output), 0)
+      << output.toStdString();
+  QStringList empty;
+  for (int i = 14; i <= 40; ++i) empty << QStringLiteral("g%1").arg(i);
+  EXPECT_EQ(output.trimmed(), empty.join(u' '));
+}

@@ -20,6 +20,7 @@
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
+#include "geometry/outlinecontours.h"
 #include "outline/componentdepth.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -170,6 +171,73 @@ TEST(ClipboardExchange, WhatWouldNestPastTheBoundArrivesDecomposedOrIsCut) {
   EXPECT_EQ(ComponentDepth(*h.Glyph(QStringLiteral("user"))), 1);
   h.Manager.PerformUndo();
   EXPECT_EQ(PathTexts(MainLayer(h.Glyph(QStringLiteral("pair")))->Outline().Elements(), 0).size(), 2);
+}
+
+// In the committed font of doubling components g14 draws 49,152 points (two
+// components of g13); "top" holds two components of the square "x". A
+// component of g13 pasted into g14 would make it draw 73,728: it is left
+// out, not decomposed (its outline would pass as well), and told in the
+// points bound's words. g14 pasted over x would make top draw 98,304: x
+// keeps one component of g13. "solid", whose own 36,000 points no cut can
+// lessen, pasted over x takes the paste back.
+TEST(ClipboardExchange, WhatWouldDrawPastThePointsIsLeftOutOrCut) {
+  TActionHarness h;
+  QString skip;
+  ASSERT_TRUE(h.OpenFont(qmtest::FixturePath(QStringLiteral("componentchain/doubling40.ttf")), skip))
+      << skip.toStdString();
+  h.Doc().BeginUpdate();
+  TGlyphContainer* x = h.Doc().AddGlyph();
+  x->SetName(QStringLiteral("x"));
+  TGlyphContainer* top = h.Doc().AddGlyph();
+  top->SetName(QStringLiteral("top"));
+  for (int i = 0; i < 2; ++i) top->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(x);
+  TGlyphContainer* solid = h.Doc().AddGlyph();
+  solid->SetName(QStringLiteral("solid"));
+  for (int i = 0; i < 9000; ++i) {
+    auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (const auto& [px, py] : {std::pair{0, 0}, {0, 10}, {10, 10}, {10, 0}}) contour->AddNewPointDouble(px, py, true);
+    contour->SetClosed(true);
+    solid->MainOutline()->Elements().AddPath(std::move(contour));
+  }
+  h.Doc().EndUpdate();
+  const auto refused = [](const QString& aGlyph) {
+    return QStringList{QStringLiteral("message: ") +
+                       ComponentBoundMessage(TComponentBound::cbPoints, 1, {aGlyph}, false)};
+  };
+  TGlyphContainer* g14 = h.Glyph(QStringLiteral("g14"));
+  SelectOne(h, g14);
+  MainLayer(g14)->Selection().ClearSelections();
+  MainLayer(g14)->Selection().AddElementSelection(0);
+  TClipboardCommands(h.Manager).CopySelectedContours();
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedContours();
+  EXPECT_EQ(PathTexts(MainLayer(g14)->Outline().Elements(), 0), (QStringList{QStringLiteral("component"),
+                                                                           QStringLiteral("component")}));
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), refused(QStringLiteral("g14")));
+
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  SelectOne(h, x);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+  x = h.Glyph(QStringLiteral("x"));
+  EXPECT_EQ(MainLayer(x)->Outline().Elements().ComponentCount(), 1);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), refused(QStringLiteral("x")));
+  EXPECT_EQ(ComponentPoints(*h.Glyph(QStringLiteral("top"))), 49152);
+
+  SelectOne(h, h.Glyph(QStringLiteral("solid")));
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  SelectOne(h, h.Glyph(QStringLiteral("x")));
+  const QByteArray before = h.FontBytes();
+  const int32_t steps = h.Manager.UndoRedoRepeat().UndoCount();
+  try {
+    TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+    ADD_FAILURE() << "the paste went through";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The pasted glyphs would make top draw out more than 65535 points through "
+                                          "components; nothing was pasted."));
+  }
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps);
+  EXPECT_TRUE(h.FontBytes() == before);
 }
 
 TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {

@@ -4,8 +4,10 @@
 // nest together, and a project saved with a chain no road bounded. Each
 // opens with the bound's one message, cut every 65 glyphs (HarfBuzz draws 64
 // levels), draws, saves and exports; a 64-level chain stays whole and
-// exports the outline fontTools decomposes. The fixtures are made by
-// make_component_chain.py (fontTools, ufoLib2, glyphsLib) at test time.
+// exports the outline fontTools decomposes. A chain that doubles what each
+// level draws is cut where a glyph would draw out more than a TrueType glyph
+// holds. The fixtures are made by make_component_chain.py (fontTools,
+// ufoLib2, glyphsLib), at test time but for the two committed fonts.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -322,4 +324,58 @@ TEST_F(ComponentChainRoads, AProjectOfAChainNoRoadBounded) {
   EXPECT_EQ(otherUI.Requests(QStringLiteral("message: ")), QStringList{OpenedWith(project, CutMessage(kLinks))});
   ExpectCutEverySixtyFive(other.FontContainer(), kLinks);
   ExpectDrawn(other.FontContainer(), kLinks);
+}
+
+// The committed 1.9 KB font whose g40 would draw 2^40 triangles: each gN of
+// two components of g(N-1) at (0, 0) and (1, 0). g14 draws 16,384 triangles
+// (49,152 points); from g15 on the second component would pass 65,535
+// points, so each keeps only its first and draws what g14 draws. The font
+// opens with one message naming the cut glyphs, draws, and exports as
+// TrueType and as CFF fonts that OTS takes, with no glyph past 65,535 points.
+// A CFF charstring holds 65,535 bytes, about 8,000 triangles: g13 is the
+// largest glyph written there, and the glyphs above it are written empty.
+TEST_F(ComponentChainRoads, ADoublingChainIsCutWhereAGlyphWouldDrawPastWhatTrueTypeHolds) {
+  const QString path = qmtest::FixturePath(QStringLiteral("componentchain/doubling40.ttf"));
+  ASSERT_TRUE(manager.LoadFontFromFileEx(path).IsSuccess());
+  QStringList cut;
+  for (int i = 15; i <= 24; ++i) cut << QStringLiteral("g%1").arg(i);
+  EXPECT_EQ(Messages(), QStringList{OpenedWith(path, ComponentBoundMessage(TComponentBound::cbPoints, 26, cut, true))});
+  TFontContainer& font = manager.FontContainer();
+  for (int i = 0; i <= 40; ++i) {
+    const TOutlineElements& elements = Glyph(font, i)->MainOutline()->Elements();
+    ASSERT_EQ(elements.ComponentCount(), i == 0 ? 0 : i <= 14 ? 2 : 1) << i;
+    if (i > 0) {
+      EXPECT_EQ(elements.Items(0)->AsComponent()->Component().offsetX, 0) << i;
+    }
+    EXPECT_EQ(ComponentPoints(*Glyph(font, i)), 3 << std::min(i, 14)) << i;
+  }
+  EXPECT_GT(Ink(Glyph(font, 0)), 0);
+  EXPECT_EQ(Ink(Glyph(font, 40)), Ink(Glyph(font, 14)));
+
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is not installed";
+  for (const bool cff : {false, true}) {
+    SCOPED_TRACE(cff ? "CFF" : "TrueType");
+    const QString exported = dir.filePath(cff ? QStringLiteral("doubling.otf") : QStringLiteral("doubling.ttf"));
+    ASSERT_TRUE(ExportTo(exported, cff, 2));
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {exported, dir.filePath(QStringLiteral("sanitized"))}, &output), 0)
+        << output.toStdString();
+    // The most points a glyph draws out; g40's components.
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from fontTools.pens.recordingPen import DecomposingRecordingPen\n"
+        "from fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "glyphs = f.getGlyphSet()\n"
+        "def points(name):\n"
+        "    pen = DecomposingRecordingPen(glyphs)\n"
+        "    glyphs[name].draw(pen)\n"
+        "    return sum(len(args) for op, args in pen.value)\n"
+        "most = max(points(n) for n in f.getGlyphOrder())\n"
+        "members = [c.glyphName for c in f['glyf']['g40'].components] if 'glyf' in f else []\n"
+        "print(most, members)\n");
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, exported}, &output), 0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), cff ? QStringLiteral("24576 []") : QStringLiteral("49152 ['g39']"));
+  }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A real glyph window offscreen: the dock panel with its frame on the edit
-// font (make_edit_font.py) in a font manager, inside a tab strip beside a
-// parent tab, shown at a fixed canvas size. Mouse and key events go through
-// QTest to the canvas.
+// font (make_edit_font.py, or the font a test opens instead) in a font
+// manager, inside a tab strip beside a parent tab, shown at a fixed canvas
+// size. Mouse and key events go through QTest to the canvas.
 #include <QApplication>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -28,10 +28,8 @@ class FrameTest : public ::testing::Test {
     qm::AppSettings().ShowRulers = false;
     qm::AppSettings().ShowScrollbars = true;
     qm::AppSettings().ClassicArrowKeySteps = false;
-    const QString path = TestOutputPath(QStringLiteral("frame.ttf"));
     QString skip;
-    RunFixtureScript(QStringLiteral("glyphedit/make_edit_font.py"), {path}, skip);
-    if (!h.OpenFont(path, skip)) GTEST_SKIP() << skip.toStdString();
+    if (!OpenTestFont(skip)) GTEST_SKIP() << skip.toStdString();
     h.Manager.SelectedLayerInstance().SetLayer(h.Doc().FontMasters().DefaultMaster());
     tabs = std::make_unique<QTabWidget>();
     parentTab = new QWidget();
@@ -41,6 +39,12 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     panel.reset();
     tabs.reset();
+  }
+  // The font the windows edit: the edit font, made at test time.
+  virtual bool OpenTestFont(QString& aSkip) {
+    const QString path = TestOutputPath(QStringLiteral("frame.ttf"));
+    RunFixtureScript(QStringLiteral("glyphedit/make_edit_font.py"), {path}, aSkip);
+    return h.OpenFont(path, aSkip);
   }
 
   // Opens a window on the glyph with the canvas at aWidth x aHeight.

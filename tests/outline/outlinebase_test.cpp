@@ -6,9 +6,12 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "foundation/classes.streams.h"
 #include "geometry/outlinecontours.direction.h"
+#include "outline/componentdepth.h"
 #include "outline/layertesthelpers.h"
 #include "outline/outlineelements.memberboxes.h"
 
@@ -331,6 +334,43 @@ TEST_F(OutlineBaseTest, MembersThatWouldMakeACycleAreRefusedAndACycleCountsAsUse
   // The layer breaks such a cycle by clearing the outline.
   F.Layer(B)->FixCompositeRecursion();
   EXPECT_TRUE(b.Elements().IsEmpty());
+}
+
+// Sixty levels of glyphs, each two components of the one below, over an
+// empty glyph: 2^60 roads lead down, and every walk over the members (use,
+// depth, counts, outlines, decomposition) meets each glyph once, so each
+// answers at once where following every road would never end.
+TEST_F(OutlineBaseTest, WalksOverSharedMembersMeetEachGlyphOnce) {
+  constexpr int kLevels = 60;
+  std::vector<TGlyphContainer*> s{F.AddGlyph(QStringLiteral("s0"))};
+  F.Layer(s[0]);
+  for (int i = 1; i <= kLevels; ++i) {
+    s.push_back(F.AddGlyph(QStringLiteral("s%1").arg(i)));
+    AddComponent(Outline(s.back()).Elements(), s[size_t(i - 1)]);
+    AddComponent(Outline(s.back()).Elements(), s[size_t(i - 1)], 1, 0);
+  }
+  TOutlineBase& top = Outline(s.back());
+  EXPECT_FALSE(top.UsesGlyph(A->GlyphIndex()));
+  EXPECT_TRUE(top.UsesGlyph(s[0]->GlyphIndex()));
+  EXPECT_FALSE(s.back()->UsesGlyph(A->GlyphIndex()));
+  EXPECT_FALSE(Outline(s[1]).UsesGlyph(s.back()->GlyphIndex()));
+  EXPECT_EQ(top.NumberOfComponentDepth(), kLevels);
+  EXPECT_EQ(top.NumberOfCompositePoints(), 0);
+  EXPECT_EQ(top.NumberOfCompositeContours(), 0);
+  EXPECT_FALSE(top.HasOutlines());
+  TOutlineContours contours;
+  top.ConvertToSimple(contours);
+  EXPECT_EQ(contours.Count(), 0);
+  EXPECT_TRUE(SameRect(top.Elements().CalcPointBounding(), TDoubleRect{}));
+  EXPECT_TRUE(SameRect(top.BoundingBox(), TDoubleRect{}));
+  EXPECT_EQ(ComponentDepth(*s.back()), kLevels);
+  // A reference counts a point: the bound would cut this graph.
+  EXPECT_GT(ComponentPoints(*s.back()), kMaxComponentPoints);
+  // With a square below, the counts saturate.
+  AddRect(Outline(s[0]).Elements(), 0, 0, 10, 10);
+  EXPECT_EQ(top.NumberOfCompositePoints(), std::numeric_limits<int>::max());
+  EXPECT_EQ(Outline(s[3]).NumberOfCompositePoints(), 4 * 8);
+  EXPECT_TRUE(top.HasOutlines());
 }
 
 TEST_F(OutlineBaseTest, DecomposingKeepsOrDropsTheInstructionBytes) {

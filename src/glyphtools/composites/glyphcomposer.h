@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "document/selectedglyphlist.h"
@@ -131,9 +132,9 @@ class TGlyphComposerManager : public TObjectEx {
   void ProcessGlyphs(const TSelectedGlyphList& aGlyphList, bool aOverrideAnchors);
   // The glyphs rebuilt as composites.
   TSelectedGlyphList fProcessedGlyphs;
-  // The names of the chosen glyphs left as they were because they would
-  // nest past the component bound.
-  QStringList fPastBound;
+  // The names of the chosen glyphs left as they were because some glyph
+  // would pass a component bound, and the bound.
+  std::vector<std::pair<QString, TComponentBound>> fPastBound;
 
   int32_t NarrowWidth() const { return fNarrowWidth; }
 

@@ -135,7 +135,7 @@ void TGlyphComposerManager::ProcessGlyph(int32_t aIndex, int32_t aDepth, std::ve
       if (buildable && !fBound.Fits(*glyph, *member)) {
         buildable = false;
         if (fSelectedGlyphs && const_cast<TSelectedGlyphList*>(fSelectedGlyphs)->GetSelected(aIndex))
-          fPastBound << glyph->Name();
+          fPastBound.emplace_back(glyph->Name(), fBound.LastRefusal());
       }
     }
     if (buildable) BuildComposite(aIndex, composer);
