@@ -155,7 +155,10 @@ bool TControllerGlyph::HasEditableElements() {
 }
 
 void TControllerGlyph::AddCompositeGlyphMember() { fSelection.ShowAddCompositeGlyphMember(); }
-void TControllerGlyph::AddSelectedPoints() { fSelection.AddSelectedPoints(); }
+void TControllerGlyph::AddSelectedPoints() {
+  // Only between selected points: with none, every segment would get one.
+  if (NumberOfSelectedPoints() > 0) fSelection.AddSelectedPoints();
+}
 void TControllerGlyph::ChangeSelectedContoursDirection() {
   // The contours selected in contour mode: in point mode the element
   // selection is not what the window shows as selected.

@@ -344,7 +344,7 @@ void TControllerGlyph::KeyCommands(int& aKey, TShiftState aShift) {
       ran = true;
     } else if (aKey == Qt::Key_A && !fKeyAlreadyDownA) {
       fKeyAlreadyDownA = true;
-      fSelection.AddSelectedPoints();
+      AddSelectedPoints();
       ran = true;
     } else if (aKey == Qt::Key_N && !fKeyAlreadyDownN) {
       fKeyAlreadyDownN = true;

@@ -70,7 +70,7 @@ void TGlyphFrameCommands::ConvertGlyphOutlines(int32_t aConvertTo) {
 
 void TGlyphFrameCommands::ChangeSelectedContoursDirection() { fFrame.ControllerGlyph().ChangeSelectedContoursDirection(); }
 void TGlyphFrameCommands::ImportImage() { fFrame.Selection().ImportImage(); }
-void TGlyphFrameCommands::AddSelectedPoints() { fFrame.Selection().AddSelectedPoints(); }
+void TGlyphFrameCommands::AddSelectedPoints() { fFrame.ControllerGlyph().AddSelectedPoints(); }
 void TGlyphFrameCommands::AddCompositeGlyphMember() { fFrame.Selection().ShowAddCompositeGlyphMember(); }
 void TGlyphFrameCommands::CustomFormula() { fFrame.Selection().CustomFormula(); }
 void TGlyphFrameCommands::ReplaceComponent() { fFrame.Selection().ShowReplaceCompositeGlyphMember(); }
