@@ -45,6 +45,7 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/frames.layers.h"
+#include "panels/glyphpropertiesframe.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -344,6 +345,12 @@ TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToThe
   EXPECT_EQ(shown.Layer(), bold);
   EXPECT_EQ(FocusedMaster(), bold);
   EXPECT_EQ(Undos(), 0);
+  // The glyph panels show it at once, not at the next selection change.
+  EXPECT_EQ(Form->GlyphPropertiesFrame1().Glyph(), Glyph(QStringLiteral("tall")));
+  EXPECT_EQ(Form->LayersFrame().Glyph(), Glyph(QStringLiteral("tall")));
+  const QString name = Glyph(QStringLiteral("tall"))->DisplayName();
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (%1)").arg(name));
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpAnchors"))->windowTitle(), QStringLiteral("Anchors (%1)").arg(name));
 }
 
 // Every zoom of the glyph window shows in the zoom box at once, with no
