@@ -192,6 +192,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void UpdateAnchorsPanel(TModelChanges aChanges);
   // The Variations panel: the active window's location, or nothing without a font.
   void UpdateVariationsPanel();
+  // Rows more than the panel ever showed make it grow, once, to show them all.
+  void FitVariationsPanel();
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
@@ -397,6 +399,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso);
   // The height of a docked column as it stands: the central area's.
   int ColumnRoom() const;
+  // aPanel, docked in a column, as tall as aHeight where the other panels
+  // there can give the room.
+  void GrowDockedPanel(QDockWidget* aPanel, int aHeight);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
