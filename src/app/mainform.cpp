@@ -1034,21 +1034,28 @@ void TMainFormQuillmark::FreePanel(TDockPanelFont* aPanel) {
   if (index >= 0) fTabs->removeTab(index);
   delete aPanel;
   if (fAvailable) UpdateMenuItems();
-  if (fAvailable && fFontPanels.empty()) ReturnHeapAfterLastFont();
+  if (fAvailable && !fClosingAll) ReturnHeapAfterClose();
 }
 
-void TMainFormQuillmark::ReturnHeapAfterLastFont() {
-  // The last font's memory goes back to the system now, and again once the
+void TMainFormQuillmark::ReturnHeapAfterClose() {
+  // The closed font's memory goes back to the system now, and again once the
   // deferred freeing has freed what it was handed (a large font's glyphs).
   fReturnHeapPages();
-  auto* poll = new QTimer(this);
-  poll->setInterval(100);
   auto ticks = std::make_shared<int>(0);
+  // One poll for closes in a row: a later close starts its wait anew.
+  if (fHeapPoll) {
+    fHeapPoll->stop();
+    fHeapPoll->deleteLater();
+  }
+  fHeapPoll = new QTimer(this);
+  QTimer* poll = fHeapPoll;
+  poll->setInterval(100);
   connect(poll, &QTimer::timeout, this, [this, poll, ticks] {
     const TGarbageCollectorInstance& collector = TGarbageCollector::Instance();
     if (++*ticks < 100 && (collector.IsBusy() || collector.Waiting() > 0)) return;
+    poll->stop();
     poll->deleteLater();
-    if (fFontPanels.empty()) fReturnHeapPages();
+    fReturnHeapPages();
   });
   poll->start();
 }
@@ -1060,6 +1067,12 @@ bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
     if (auto* panel = dynamic_cast<TDockPanelFont*>(fTabs->widget(i))) panels.push_back(panel);
   std::vector<TQueuedFile> closed;
   bool all = true;
+  bool freed = false;
+  fClosingAll = true;
+  struct TLeave {
+    bool& Flag;
+    ~TLeave() { Flag = false; }
+  } leave{fClosingAll};
   for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
     TDockPanelFont* panel = *it;
     if (!panel->CanClose(aForce)) {
@@ -1073,7 +1086,10 @@ bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
       if (!name.isEmpty()) closed.insert(closed.begin(), TQueuedFile{name, IsCollectionFile(name) ? m.FontIndex() : -1, {}});
     }
     FreePanel(panel);
+    freed = true;
   }
+  fClosingAll = false;
+  if (freed && fAvailable) ReturnHeapAfterClose();
   if (aStore) AppSettings().FilesFromLastTime2 = SessionListToText(closed);
   return all;
 }
