@@ -3,7 +3,7 @@
 // number box. It shows a location and reports each change the user makes,
 // once, as the coordinates of every used axis; filling the rows reports
 // nothing. Below the axes, a smart part does the same for a smart
-// component's axes.
+// component's axes. The wheel over the box scrolls it and moves no value.
 #include <QScrollArea>
 
 #include "fontdata/fontdata.types.h"
