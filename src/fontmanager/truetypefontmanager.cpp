@@ -361,6 +361,18 @@ QByteArray HintedShape(const TGlyphLayerNew& aLayer) {
 
 const TLayerStates kRemovesHinting{TLayerState::lsRemoveHinting, TLayerState::lsHasMemberRemoveHinting};
 
+// What the project keeps of a glyph outside its own record: its master
+// anchors, its helper layers and the anchors of its backgrounds and smart
+// layers.
+QByteArray SideRecords(TFontContainer& aFont, TGlyphContainer& aGlyph) {
+  TMemoryStream stream;
+  aFont.FeatureSet().Anchors().SaveToUniversalStream(stream, &aGlyph);
+  aGlyph.Layers().SaveAuxiliaryToStream(stream);
+  aGlyph.SaveLayerAnchorsChunk(stream, TLayerAnchorSectionKind::lasMasterBackground);
+  aGlyph.SaveLayerAnchorsChunk(stream, TLayerAnchorSectionKind::lasSmartOwn);
+  return stream.Bytes();
+}
+
 }  // namespace
 
 struct TTrueTypeFontManager::THintingTaken {
@@ -567,22 +579,19 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   size_t current = 0;
   TMemoryStream snapshot;
   int64_t recordStart = 0;
-  // A glyph the action left as it was (its project form and its anchors)
-  // holds no record: it is written as not included, and the hinting taken
-  // from it goes back.
-  TGlyphAnchors& anchors = fFontContainer->FeatureSet().Anchors();
-  TMemoryStream anchorsBefore;
+  // A glyph the action left as it was (its project form and what the
+  // project keeps of it elsewhere) holds no record: it is written as not
+  // included, and the hinting taken from it goes back.
+  QByteArray sideBefore;
   auto takeSnapshot = [&](TGlyphContainer* aGlyph) {
     aGlyph->SaveGlyphToStreamQM14(snapshot);
-    anchorsBefore.Clear();
-    if (aAction.ChangeLiesInGlyph()) anchors.SaveToUniversalStream(anchorsBefore, aGlyph);
+    if (aAction.ChangeLiesInGlyph()) sideBefore = SideRecords(*fFontContainer, *aGlyph);
   };
   auto keepRecord = [&](TGlyphContainer* aGlyph) {
     if (aAction.ChangeLiesInGlyph()) {
-      TMemoryStream after, anchorsAfter;
+      TMemoryStream after;
       aGlyph->SaveGlyphToStreamQM14(after);
-      anchors.SaveToUniversalStream(anchorsAfter, aGlyph);
-      if (after.Bytes() == snapshot.Bytes() && anchorsAfter.Bytes() == anchorsBefore.Bytes()) {
+      if (after.Bytes() == snapshot.Bytes() && SideRecords(*fFontContainer, *aGlyph) == sideBefore) {
         step->SetSize(recordStart);
         step->SetPosition(recordStart);
         WriteBoolean(*step, false);

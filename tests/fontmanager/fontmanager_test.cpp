@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.records.h"
@@ -231,6 +232,42 @@ TEST_F(FontManagerEngine, AuxiliaryHelperLayerIsReferencedByGlyphAndLayerIndex) 
   EXPECT_EQ(step.mid(Int32At(step, 14)), qmtest::Bytes({3, 1, 0xB2, 0xB1}));
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(),
             QStringLiteral("Glyph 1 (square) - ") + helper->DisplayName() + QStringLiteral(" - TActionBase"));
+  h.Manager.SetAuxiliaryLayer(nullptr);
+}
+
+// A helper layer lives outside the glyph's own record: an outline edit of it
+// is still a step, and one that leaves it as it was is none.
+TEST_F(FontManagerEngine, AnEditOfAHelperLayerIsAStepWhenItChangesIt) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerDesignHelper* helper = square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
+  TContour& contour = helper->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
+  for (auto [x, y] : {std::pair{0, 0}, {0, 100}, {100, 100}}) contour.AddNewPoint(x, y, true);
+  helper->Outline().Changed();
+  h.Select({square->GlyphIndex()});
+  h.Manager.SetAuxiliaryLayer(helper);
+  // Read anew each time: a replay may give the layer new elements.
+  auto points = [helper] {
+    std::vector<std::pair<double, double>> out;
+    for (const TTrueTypePoint* p : helper->Outline().Elements()[0]->AsPath()->Contour())
+      out.emplace_back(p->Coordinate.X, p->Coordinate.Y);
+    return out;
+  };
+  const auto before = points();
+  const struct {
+    TActionType Kind;
+    bool Changes;
+  } cases[] = {{TActionType::atOutlineContoursDirection, true}, {TActionType::atOutlineElementsAlign, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    helper->Selection().ClearSelections();
+    helper->Selection().AddElementSelection(0);
+    auto action = h.Manager.CreateActionByType(c.Kind, TSelectionTarget::stActiveLayer);
+    h.Manager.PerformSelectionAction(*action);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), c.Changes ? 1 : 0);
+    EXPECT_EQ(points() != before, c.Changes);
+    if (c.Changes) h.Manager.PerformUndo();
+    EXPECT_EQ(points(), before);
+  }
   h.Manager.SetAuxiliaryLayer(nullptr);
 }
 
