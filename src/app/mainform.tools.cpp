@@ -124,7 +124,8 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphPathDecorationAddCap", {}, [](G& g) { g.ControllerGlyph().AddPathDecoration(TPathDecorationType::pdCap); });
   on("acGlyphPathDecorationRemove", {}, [](G& g) { g.ControllerGlyph().RemovePathDecoration(); });
   on("acGlyphPathDecorationGoToSource", {}, [](G& g) { g.ControllerGlyph().GoToPathDecorationSource(); });
-  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); },
+  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); },
+     [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); },
      QStringLiteral("Clear Glyph: nothing to clear; the selected glyphs are empty."));
   const std::tuple<const char*, TMSIOperation, const char*> operations[] = {
       {"acGlyphMSIContoursMerge", TMSIOperation::opUnion, "Union"},
@@ -135,7 +136,8 @@ void TMainFormQuillmark::InstallToolCommands() {
     const TMSIOperation op = std::get<1>(entry);
     on(std::get<0>(entry), [op](F& f) { f.Selection().ContoursOperation(op); },
        [op](G& g) { g.Selection().ContoursOperation(op); },
-       QStringLiteral("%1: nothing changed; the selected contours do not overlap.").arg(QLatin1String(std::get<2>(entry))));
+       QStringLiteral("%1: nothing changed; the selected contours do not overlap.")
+           .arg(QLatin1String(std::get<2>(entry))));
   }
   on("acGlyphOptimizeContours", [](F& f) { f.Selection().OptimizeContours(); },
      [](G& g) { g.Selection().OptimizeContours(); },

@@ -68,7 +68,9 @@ void TGlyphFrameCommands::ConvertGlyphOutlines(int32_t aConvertTo) {
   fFrame.Selection().ActionConvertCurves(aConvertTo == 0 ? TBezierCurve::bcQuadraticTTF : TBezierCurve::bcCubicCFF);
 }
 
-void TGlyphFrameCommands::ChangeSelectedContoursDirection() { fFrame.ControllerGlyph().ChangeSelectedContoursDirection(); }
+void TGlyphFrameCommands::ChangeSelectedContoursDirection() {
+  fFrame.ControllerGlyph().ChangeSelectedContoursDirection();
+}
 void TGlyphFrameCommands::ImportImage() { fFrame.Selection().ImportImage(); }
 void TGlyphFrameCommands::AddSelectedPoints() { fFrame.ControllerGlyph().AddSelectedPoints(); }
 void TGlyphFrameCommands::AddCompositeGlyphMember() { fFrame.Selection().ShowAddCompositeGlyphMember(); }

@@ -111,7 +111,8 @@ class TLayerFixture : public ::testing::Test {
   TActionHarness::TRoundTrip Run(qm::TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
     if (aAction.ChangeLiesInGlyph()) {
-      EXPECT_EQ(trip.Recorded, trip.Changed()) << (trip.Recorded ? "a step that changed nothing" : "a change without a step");
+      EXPECT_EQ(trip.Recorded, trip.Changed())
+          << (trip.Recorded ? "a step that changed nothing" : "a change without a step");
     }
     if (trip.Recorded) h.Manager.PerformRedo();
     return trip;

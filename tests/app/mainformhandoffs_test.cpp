@@ -351,7 +351,8 @@ TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToThe
   EXPECT_EQ(Form->GlyphPropertiesFrame1().Glyph(), Glyph(QStringLiteral("tall")));
   EXPECT_EQ(Form->LayersFrame().Glyph(), Glyph(QStringLiteral("tall")));
   const QString name = Glyph(QStringLiteral("tall"))->DisplayName();
-  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(), QStringLiteral("Glyph Properties (%1)").arg(name));
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(),
+            QStringLiteral("Glyph Properties (%1)").arg(name));
   EXPECT_EQ(Form->Panel(QStringLiteral("dpAnchors"))->windowTitle(), QStringLiteral("Anchors (%1)").arg(name));
 }
 

@@ -99,9 +99,10 @@ struct MainFormNoop : ::testing::Test {
     Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
     QApplication::processEvents();
     FontFrame().Selection().DeselectSelection();
+    TGlyphListView& grid = FontFrame().Grid();
     for (TGlyphContainer* glyph : aGlyphs)
-      for (int item = 0; item < FontFrame().Grid().ItemCount(); ++item)
-        if (FontFrame().Grid().Item(item)->GlyphIndex() == glyph->GlyphIndex()) FontFrame().Grid().SetSelected(item, true);
+      for (int item = 0; item < grid.ItemCount(); ++item)
+        if (grid.Item(item)->GlyphIndex() == glyph->GlyphIndex()) grid.SetSelected(item, true);
     FontFrame().Grid().setFocus(Qt::OtherFocusReason);
     Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
   }

@@ -239,7 +239,8 @@ TEST_F(FontManagerEngine, AuxiliaryHelperLayerIsReferencedByGlyphAndLayerIndex) 
 // is still a step, and one that leaves it as it was is none.
 TEST_F(FontManagerEngine, AnEditOfAHelperLayerIsAStepWhenItChangesIt) {
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
-  TGlyphLayerDesignHelper* helper = square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
+  TGlyphLayerDesignHelper* helper =
+      square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
   TContour& contour = helper->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
   for (auto [x, y] : {std::pair{0, 0}, {0, 100}, {100, 100}}) contour.AddNewPoint(x, y, true);
   helper->Outline().Changed();

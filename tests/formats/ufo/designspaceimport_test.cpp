@@ -335,7 +335,8 @@ TEST_F(DesignSpaceImport, TheFontManagerOpensADesignspace) {
   EXPECT_TRUE(manager.FontContainer().IsVariable());
   // Its default source has no subscript and superscript sizes: the export
   // works them out.
-  EXPECT_TRUE(manager.Project().ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autometrics"), false));
+  EXPECT_TRUE(
+      manager.Project().ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autometrics"), false));
   EXPECT_FALSE(manager.Project().IsDirty());
 }
 
