@@ -139,7 +139,7 @@ void TActionOutlineElementsOrder::UndoLayer(TGlyphLayerNew* aLayer, TStream& aSt
 // ---- TActionOutlineElementsAlign
 
 bool TActionOutlineElementsAlign::IncludeLayer(TGlyphLayerNew* aLayer) {
-  return !aLayer->Outline().Elements().IsEmpty();
+  return !aLayer->Outline().Elements().IsEmpty() && Selected();
 }
 
 void TActionOutlineElementsAlign::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
@@ -198,7 +198,7 @@ void TActionOutlineElementsAlign::UndoLayer(TGlyphLayerNew* aLayer, TStream& aSt
 
 // ---- TActionOutlinePointsAlign
 
-bool TActionOutlinePointsAlign::IncludeLayer(TGlyphLayerNew* aLayer) { return LayerHasContours(aLayer); }
+bool TActionOutlinePointsAlign::IncludeLayer(TGlyphLayerNew* aLayer) { return LayerHasContours(aLayer) && Selected(); }
 
 void TActionOutlinePointsAlign::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
   TOutlineElements& elements = aLayer->Outline().Elements();
@@ -256,7 +256,7 @@ void TActionOutlinePointsAlign::UndoLayer(TGlyphLayerNew* aLayer, TStream& aStre
 // ---- TActionOutlineElementsDistribute
 
 bool TActionOutlineElementsDistribute::IncludeLayer(TGlyphLayerNew* aLayer) {
-  return !aLayer->Outline().Elements().IsEmpty();
+  return !aLayer->Outline().Elements().IsEmpty() && Selected();
 }
 
 void TActionOutlineElementsDistribute::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
@@ -323,7 +323,9 @@ void TActionOutlineElementsDistribute::UndoLayer(TGlyphLayerNew* aLayer, TStream
 
 // ---- TActionOutlinePointsDistribute
 
-bool TActionOutlinePointsDistribute::IncludeLayer(TGlyphLayerNew* aLayer) { return LayerHasContours(aLayer); }
+bool TActionOutlinePointsDistribute::IncludeLayer(TGlyphLayerNew* aLayer) {
+  return LayerHasContours(aLayer) && Selected();
+}
 
 void TActionOutlinePointsDistribute::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {
   TOutlineElements& elements = aLayer->Outline().Elements();

@@ -18,6 +18,8 @@
 //     element, Int32 point and, when the point exists, its coordinate.
 //   A distribution of fewer than three, or a point distribution whose
 //   first or last point is missing in a layer, writes m = 0.
+// Each arranges only what is selected: with nothing selected a glyph or
+// layer is not included, and no step is written.
 #include "actions/fontactions.outline.h"
 
 namespace qm {
@@ -29,6 +31,12 @@ class TActionOutlineOrderBase : public TActionOutlineBase {
   using TActionOutlineBase::TActionOutlineBase;
   TOrderAction OrderAction = TOrderAction::oaBringToFront;
   QString GetName() const override;
+  TAutoSelect GetAutoSelectAll() const override { return {}; }
+  bool IncludeGlyph(TGlyphContainer*) override { return Selected(); }
+
+ protected:
+  // Something of the kind arranged is selected.
+  virtual bool Selected() const { return !fElementSelection.IsEmpty(); }
 };
 
 class TActionOutlineAlignBase : public TActionOutlineBase {
@@ -38,6 +46,12 @@ class TActionOutlineAlignBase : public TActionOutlineBase {
   using TActionOutlineBase::TActionOutlineBase;
   TAlignAction AlignAction = TAlignAction::aaAlignLeft;
   QString GetName() const override;
+  TAutoSelect GetAutoSelectAll() const override { return {}; }
+  bool IncludeGlyph(TGlyphContainer*) override { return Selected(); }
+
+ protected:
+  // Something of the kind arranged is selected.
+  virtual bool Selected() const { return !fElementSelection.IsEmpty(); }
 };
 
 class TActionOutlineDistributeBase : public TActionOutlineBase {
@@ -47,6 +61,12 @@ class TActionOutlineDistributeBase : public TActionOutlineBase {
   using TActionOutlineBase::TActionOutlineBase;
   TDistributeAction DistributeAction = TDistributeAction::daHorizontally;
   QString GetName() const override;
+  TAutoSelect GetAutoSelectAll() const override { return {}; }
+  bool IncludeGlyph(TGlyphContainer*) override { return Selected(); }
+
+ protected:
+  // Something of the kind arranged is selected.
+  virtual bool Selected() const { return !fElementSelection.IsEmpty(); }
 };
 
 class TActionOutlineElementsOrder : public TActionOutlineOrderBase {
@@ -77,6 +97,9 @@ class TActionOutlinePointsAlign : public TActionOutlineAlignBase {
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
+
+ protected:
+  bool Selected() const override { return !fPointSelection.IsEmpty(); }
 };
 
 class TActionOutlineElementsDistribute : public TActionOutlineDistributeBase {
@@ -97,6 +120,9 @@ class TActionOutlinePointsDistribute : public TActionOutlineDistributeBase {
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
+
+ protected:
+  bool Selected() const override { return !fPointSelection.IsEmpty(); }
 };
 
 }  // namespace qm

@@ -44,9 +44,27 @@ bool HasStrokedPath(TGlyphLayerNew* aLayer) {
   return false;
 }
 
+// What flattening turns into plain contours.
+bool HasFlattenWork(TGlyphLayerNew* aLayer) {
+  if (!aLayer->PathDecorations().IsEmpty()) return true;
+  for (TOutlineElement* element : aLayer->Outline().Elements()) {
+    if (element->AsComponent()) return true;
+    if (element->AsPath() && (element->IsStroked() || element->Mask())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- decompose components
+
+bool TActionOutlineDecompose::IncludeGlyph(TGlyphContainer* aGlyph) {
+  for (const auto& layer : aGlyph->Layers())
+    if (layer->Outline().HasComposites()) return true;
+  return false;
+}
+
+bool TActionOutlineDecompose::IncludeLayer(TGlyphLayerNew* aLayer) { return aLayer->Outline().HasComposites(); }
 
 bool TActionOutlineDecompose::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);
@@ -107,6 +125,8 @@ bool TActionOutlineDecomposeStroke::IncludeGlyph(TGlyphContainer* aGlyph) {
   return false;
 }
 
+bool TActionOutlineDecomposeStroke::IncludeLayer(TGlyphLayerNew* aLayer) { return HasStrokedPath(aLayer); }
+
 bool TActionOutlineDecomposeStroke::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);
   const std::vector<TGlyphLayerNew*> masters = GlyphMasterLayers(aGlyph);
@@ -136,15 +156,12 @@ void TActionOutlineDecomposeStroke::PerformLayer(TGlyphLayerNew* aLayer, TStream
 // ---- flatten
 
 bool TActionOutlineFlattenOutlines::IncludeGlyph(TGlyphContainer* aGlyph) {
-  for (TGlyphLayerNew* layer : GlyphMasterLayers(aGlyph)) {
-    if (!layer->PathDecorations().IsEmpty()) return true;
-    for (TOutlineElement* element : layer->Outline().Elements()) {
-      if (element->AsComponent()) return true;
-      if (element->AsPath() && (element->IsStroked() || element->Mask())) return true;
-    }
-  }
+  for (TGlyphLayerNew* layer : GlyphMasterLayers(aGlyph))
+    if (HasFlattenWork(layer)) return true;
   return false;
 }
+
+bool TActionOutlineFlattenOutlines::IncludeLayer(TGlyphLayerNew* aLayer) { return HasFlattenWork(aLayer); }
 
 bool TActionOutlineFlattenOutlines::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);

@@ -26,6 +26,12 @@ class TActionOutlineDecompose : public TActionBase {
  public:
   using TActionBase::TActionBase;
 
+  bool ChangeLiesInGlyph() const override { return true; }
+  // Only what holds a component (in any of the glyph's layers): decomposing
+  // anything else would change nothing but drop its instructions. The kinds
+  // below test for what they decompose.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
@@ -51,7 +57,9 @@ class TActionOutlineDecomposeStroke : public TActionOutlineDecompose {
  public:
   using TActionOutlineDecompose::TActionOutlineDecompose;
 
+  // Only what holds a stroked path.
   bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
 };
@@ -62,7 +70,9 @@ class TActionOutlineFlattenOutlines : public TActionOutlineDecompose {
  public:
   using TActionOutlineDecompose::TActionOutlineDecompose;
 
+  // Only what holds a decoration, a component, a stroked path or a mask.
   bool IncludeGlyph(TGlyphContainer* aGlyph) override;
+  bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
 };
@@ -83,6 +93,7 @@ class TActionOutlineModifyPathDecoration : public TActionBase {
   bool Remove = false;
   bool Update = false;
 
+  bool ChangeLiesInGlyph() const override { return true; }
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
 };
@@ -96,6 +107,7 @@ class TActionOutlineDecomposeCorner : public TActionBase {
   int32_t ContourIndex = -1;
   int32_t NodeIndex = -1;
 
+  bool ChangeLiesInGlyph() const override { return true; }
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
@@ -127,6 +139,7 @@ class TActionOutlineConvertCurves : public TActionBase {
 
   QString GetName() const override;
   TAutoSelect GetAutoSelectAll() const override { return {TElementSelectionMode::smElement}; }
+  bool ChangeLiesInGlyph() const override { return true; }
   void PrepareGlyph(TGlyphContainer* aGlyph) override { PrepareMasterLayers(aGlyph); }
   void PrepareLayer(TGlyphLayerNew* aLayer) override { MarkRemoveHinting(aLayer); }
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;

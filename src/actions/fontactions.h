@@ -240,6 +240,11 @@ class TActionBase : public TObjectEx {
   // A font action whose run found nothing to change: the engine keeps no
   // step for it (a glyph or layer action tells it by including nothing).
   bool ChangedNothing() const { return fChangedNothing; }
+  // The whole change of a glyph or layer record lies in what the project
+  // keeps of that glyph (its layers, outlines, metrics, colour and smart
+  // data, helper layers and anchors): a glyph the run left as it was changed
+  // nothing, and the engine drops its record.
+  virtual bool ChangeLiesInGlyph() const { return false; }
 
   // ---- the protocol, in the order the engine knows it
   // The name set by the caller, else the kind's caption with the target word.

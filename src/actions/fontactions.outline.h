@@ -22,6 +22,7 @@ class TActionOutlineBase : public TActionBase {
   using TActionBase::TActionBase;
 
   TAutoSelect GetAutoSelectAll() const override;
+  bool ChangeLiesInGlyph() const override { return true; }
   // Every master layer of the glyph (or the one layer) loses its TrueType
   // instructions, and so do the composites built on it.
   void PrepareGlyph(TGlyphContainer* aGlyph) override;

@@ -448,7 +448,7 @@ void TActionOutlineToggleOpenContours::UndoLayer(TGlyphLayerNew* aLayer, TStream
 // ---- TActionOutlineContoursDirection
 
 bool TActionOutlineContoursDirection::IncludeLayer(TGlyphLayerNew* aLayer) {
-  return !aLayer->Outline().Elements().IsEmpty();
+  return !aLayer->Outline().Elements().IsEmpty() && !fElementSelection.IsEmpty();
 }
 
 void TActionOutlineContoursDirection::PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) {

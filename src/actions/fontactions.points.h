@@ -119,6 +119,9 @@ class TActionOutlineContoursDirection : public TActionOutlineBase {
  public:
   using TActionOutlineBase::TActionOutlineBase;
 
+  // Only the selected contours turn: with none selected nothing is included.
+  TAutoSelect GetAutoSelectAll() const override { return {}; }
+  bool IncludeGlyph(TGlyphContainer*) override { return !fElementSelection.IsEmpty(); }
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;

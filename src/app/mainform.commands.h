@@ -62,6 +62,8 @@ struct TCommandState {
   TAnchorManagerFrame* Anchors = nullptr;
   TFrameLayers* Layers = nullptr;
   TVariationBox* Variations = nullptr;
+  // The height of the most axis rows the Variations panel was sized to show.
+  int VariationRowsFitted = 0;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -82,6 +83,7 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "uicommon/activeforminfo.h"
+#include "uicommon/variationaxis.h"
 #include "uicommon/programcursors.h"
 #include "outline/outlineissues.h"
 #include "platform/folders.h"
@@ -627,7 +629,11 @@ int TMainFormQuillmark::PanelLeastHeight(const QDockWidget& aPanel) {
   // hint, as the layout reads them.
   const int contentLeast = content->minimumHeight() > 0 ? content->minimumHeight() : content->minimumSizeHint().height();
   const int frame = aPanel.minimumSizeHint().height() - contentLeast;
-  return frame + std::max(content->minimumSizeHint().height(), PanelMinimumHeight(aPanel.objectName()));
+  int least = std::max(content->minimumSizeHint().height(), PanelMinimumHeight(aPanel.objectName()));
+  // The Variations panel shows every axis row; in a column without room for
+  // them it goes beside the tallest panel.
+  if (const auto* box = dynamic_cast<const TVariationBox*>(content)) least = std::max(least, box->ContentHeight());
+  return frame + least;
 }
 
 QList<QList<QDockWidget*>> TMainFormQuillmark::ColumnGroups(Qt::DockWidgetArea aArea, const QDockWidget* aAlso) const {
@@ -708,7 +714,38 @@ void TMainFormQuillmark::ShowPanelWithRoom(QDockWidget* aPanel) {
   const int room = ColumnRoom();
   const int least = PanelLeastHeight(*aPanel);
   const int wanted = std::clamp(aPanel->sizeHint().height(), least, std::max(least, room / 2));
-  if (aPanel->height() < wanted) resizeDocks({aPanel}, {wanted}, Qt::Vertical);
+  GrowDockedPanel(aPanel, wanted);
+}
+
+void TMainFormQuillmark::GrowDockedPanel(QDockWidget* aPanel, int aHeight) {
+  // The heights as the layout gives them now, a panel just shown among them.
+  if (layout() != nullptr) layout()->activate();
+  int more = aHeight - aPanel->height();
+  if (more <= 0) return;
+  // Every group of the column with its height: a dock resized alone keeps
+  // the others' heights and cannot grow. The room comes from the others,
+  // the most spare first, down to their least heights.
+  QList<QDockWidget*> docks;
+  QList<int> sizes;
+  std::vector<std::pair<int, int>> spare;  // what a group can give, its place
+  for (const QList<QDockWidget*>& group : ColumnGroups(dockWidgetArea(aPanel), nullptr)) {
+    QDockWidget* dock = group.contains(aPanel) ? aPanel : group.first();
+    int least = 0;
+    for (const QDockWidget* member : group) least = std::max(least, PanelLeastHeight(*member));
+    if (dock != aPanel) spare.emplace_back(std::max(0, dock->height() - least), int(docks.size()));
+    docks << dock;
+    sizes << dock->height();
+  }
+  const int self = int(docks.indexOf(aPanel));
+  if (self < 0) return;
+  std::sort(spare.begin(), spare.end(), std::greater<>());
+  for (const auto& [room, at] : spare) {
+    const int taken = std::min(room, more);
+    sizes[at] -= taken;
+    sizes[self] += taken;
+    more -= taken;
+  }
+  resizeDocks(docks, sizes, Qt::Vertical);
 }
 
 void TMainFormQuillmark::ShowOrClosePanel(QDockWidget* aPanel, bool aForce) {
@@ -998,21 +1035,28 @@ void TMainFormQuillmark::FreePanel(TDockPanelFont* aPanel) {
   if (index >= 0) fTabs->removeTab(index);
   delete aPanel;
   if (fAvailable) UpdateMenuItems();
-  if (fAvailable && fFontPanels.empty()) ReturnHeapAfterLastFont();
+  if (fAvailable && !fClosingAll) ReturnHeapAfterClose();
 }
 
-void TMainFormQuillmark::ReturnHeapAfterLastFont() {
-  // The last font's memory goes back to the system now, and again once the
+void TMainFormQuillmark::ReturnHeapAfterClose() {
+  // The closed font's memory goes back to the system now, and again once the
   // deferred freeing has freed what it was handed (a large font's glyphs).
   fReturnHeapPages();
-  auto* poll = new QTimer(this);
-  poll->setInterval(100);
   auto ticks = std::make_shared<int>(0);
+  // One poll for closes in a row: a later close starts its wait anew.
+  if (fHeapPoll) {
+    fHeapPoll->stop();
+    fHeapPoll->deleteLater();
+  }
+  fHeapPoll = new QTimer(this);
+  QTimer* poll = fHeapPoll;
+  poll->setInterval(100);
   connect(poll, &QTimer::timeout, this, [this, poll, ticks] {
     const TGarbageCollectorInstance& collector = TGarbageCollector::Instance();
     if (++*ticks < 100 && (collector.IsBusy() || collector.Waiting() > 0)) return;
+    poll->stop();
     poll->deleteLater();
-    if (fFontPanels.empty()) fReturnHeapPages();
+    fReturnHeapPages();
   });
   poll->start();
 }
@@ -1024,6 +1068,12 @@ bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
     if (auto* panel = dynamic_cast<TDockPanelFont*>(fTabs->widget(i))) panels.push_back(panel);
   std::vector<TQueuedFile> closed;
   bool all = true;
+  bool freed = false;
+  fClosingAll = true;
+  struct TLeave {
+    bool& Flag;
+    ~TLeave() { Flag = false; }
+  } leave{fClosingAll};
   for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
     TDockPanelFont* panel = *it;
     if (!panel->CanClose(aForce)) {
@@ -1037,7 +1087,10 @@ bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
       if (!name.isEmpty()) closed.insert(closed.begin(), TQueuedFile{name, IsCollectionFile(name) ? m.FontIndex() : -1, {}});
     }
     FreePanel(panel);
+    freed = true;
   }
+  fClosingAll = false;
+  if (freed && fAvailable) ReturnHeapAfterClose();
   if (aStore) AppSettings().FilesFromLastTime2 = SessionListToText(closed);
   return all;
 }

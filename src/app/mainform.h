@@ -192,6 +192,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void UpdateAnchorsPanel(TModelChanges aChanges);
   // The Variations panel: the active window's location, or nothing without a font.
   void UpdateVariationsPanel();
+  // Rows more than the panel ever showed make it grow, once, to show them all.
+  void FitVariationsPanel();
   void UpdateTransformPanel();
   TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
   TTransformPanel& TransformPanel() const;
@@ -351,9 +353,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QMenu* GroupingMenu() const { return fGroupingMenu; }
   // Ends the process at once (tests replace it).
   std::function<void()> fTerminate;
-  // Gives the heap's free pages back; run when the last font closes (tests replace it).
-  // The slot store's wholly free batches first, so the heap can give their
-  // pages back too.
+  // Gives the heap's free pages back; run when a font's tab closes, once for
+  // all the tabs that close together (tests replace it). The slot store's
+  // wholly free batches first, so the heap can give their pages back too.
   std::function<void()> fReturnHeapPages = [] {
     ReleaseFreeSlotBatches();
     platform::ReturnFreeHeapPages();
@@ -397,10 +399,15 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool KeepColumnHeights(Qt::DockWidgetArea aArea, const QDockWidget* aAlso);
   // The height of a docked column as it stands: the central area's.
   int ColumnRoom() const;
+  // aPanel, docked in a column, as tall as aHeight where the other panels
+  // there can give the room.
+  void GrowDockedPanel(QDockWidget* aPanel, int aHeight);
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
-  void ReturnHeapAfterLastFont();
+  // After a font closed: its memory back to the system now, and again once
+  // the deferred freeing is done with what it was handed.
+  void ReturnHeapAfterClose();
   void CreateReopenSlots();
   void FontChanged(TDockPanelFont* aPanel);
   void RefreshCaptions();
@@ -437,6 +444,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
   bool fAvailable = false;
+  // Close All under way: the heap is given back once, after the last tab.
+  bool fClosingAll = false;
+  QPointer<QTimer> fHeapPoll;
   bool fNotFirstShow = false;
   bool fOpeningFontFiles = false;
   bool fWeAreOpeningAFontFile = false;

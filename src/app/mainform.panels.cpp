@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "app/mainform.transform.h"
@@ -448,6 +450,23 @@ void TMainFormQuillmark::UpdateVariationsPanel() {
   }
   // The glyph window's own panel shows a smart component's axes.
   fCmd->Variations->HideSmartData();
+  FitVariationsPanel();
+}
+
+void TMainFormQuillmark::FitVariationsPanel() {
+  QDockWidget* panel = fPanels[QStringLiteral("dpVariations")];
+  const int rows = fCmd->Variations->MainPanel().height();
+  // A hidden panel takes its size when shown (the box's size hint); a panel
+  // the user made smaller for as many rows stays so.
+  if (panel->isHidden() || rows <= fCmd->VariationRowsFitted) return;
+  fCmd->VariationRowsFitted = rows;
+  const int missing = rows - fCmd->Variations->viewport()->height();
+  if (missing <= 0) return;
+  const int wanted = std::max(panel->height(), std::min(panel->height() + missing, ColumnRoom() / 2));
+  if (panel->isFloating())
+    panel->resize(panel->width(), wanted);
+  else if (tabifiedDockWidgets(panel).isEmpty())
+    GrowDockedPanel(panel, wanted);
 }
 
 void TMainFormQuillmark::SetSmartCoordinates(const TVarCoordinates& aCoordinates) {

@@ -31,9 +31,12 @@ void TMainFormQuillmark::CreatePreviewPane() {
     const TActiveWindow window = ActiveWindow();
     if (window.Glyph != nullptr) {
       // The layer as the font window's hand-off moves it (the panels told),
-      // then the glyph.
+      // then the glyph, which the glyph panels show at once.
       LayerChanged(aLayer);
-      if (aGlyph != nullptr) window.Glyph->SelectGlyph(aGlyph->GlyphIndex());
+      if (aGlyph != nullptr && aGlyph != window.Glyph->GlyphContainer()) {
+        window.Glyph->SelectGlyph(aGlyph->GlyphIndex());
+        UpdateMenuAndToolWindows({TModelChange::mcGlyph});
+      }
     } else if (window.Font != nullptr) {
       window.Font->SelectGlyphLayer(aGlyph, aLayer);
     }

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
@@ -76,21 +77,30 @@ void TMainFormQuillmark::RoundCorners() {
 
 void TMainFormQuillmark::InstallToolCommands() {
   // aFont for an overview, aGlyph for a glyph window; either may be empty.
-  auto on = [this](const char* aName, std::function<void(TFrameFont&)> aFont, std::function<void(TFrameGlyph&)> aGlyph) {
+  // With aWhy, a run that changed nothing says so.
+  auto on = [this](const char* aName, std::function<void(TFrameFont&)> aFont, std::function<void(TFrameGlyph&)> aGlyph,
+                   const QString& aWhy = QString()) {
     const TCommandScope scope = aFont && aGlyph ? TCommandScope::csFont
                                 : aFont         ? TCommandScope::csOverview
                                                 : TCommandScope::csGlyph;
     fCmd->Scopes[QString::fromLatin1(aName)] = scope;
-    InstallHandler(QString::fromLatin1(aName), [this, aFont, aGlyph] {
+    InstallHandler(QString::fromLatin1(aName), [this, aFont, aGlyph, aWhy] {
       const TActiveWindow w = ActiveWindow();
-      if (w.Font != nullptr && aFont) aFont(*w.Font);
-      if (w.Glyph != nullptr && aGlyph) aGlyph(*w.Glyph);
+      auto run = [&] {
+        if (w.Font != nullptr && aFont) aFont(*w.Font);
+        if (w.Glyph != nullptr && aGlyph) aGlyph(*w.Glyph);
+      };
+      if (aWhy.isEmpty())
+        run();
+      else
+        RunOrSayWhy(run, aWhy);
     });
   };
   using F = TFrameFont;
   using G = TFrameGlyph;
   on("acGlyphDecomposeComponents", [](F& f) { f.Selection().Decompose(); },
-     [](G& g) { TGlyphFrameCommands(g).Decompose(); });
+     [](G& g) { TGlyphFrameCommands(g).Decompose(); },
+     QStringLiteral("Decompose Components: nothing to decompose; the selected glyphs have no components."));
   // Enabled with any outline selected: it says when there was nothing to decompose.
   fCmd->Scopes[QStringLiteral("acGlyphDecomposePathDecorations")] = TCommandScope::csFont;
   InstallHandler(QStringLiteral("acGlyphDecomposePathDecorations"), [this] {
@@ -104,7 +114,9 @@ void TMainFormQuillmark::InstallToolCommands() {
                        "decorations."));
   });
   on("acGlyphFlattenOutlines", [](F& f) { f.Selection().FlattenOutlines(); },
-     [](G& g) { TGlyphFrameCommands(g).FlattenOutlines(); });
+     [](G& g) { TGlyphFrameCommands(g).FlattenOutlines(); },
+     QStringLiteral("Flatten Outlines: nothing to flatten; the selected glyphs have no components, path decorations, "
+                    "strokes or masks."));
   on("acGlyphDecomposeMask", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeMask(); });
   on("acGlyphDecomposeStroke", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeStroke(); });
   on("acGlyphPathDecorationDecompose", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeCorner(); });
@@ -112,23 +124,34 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphPathDecorationAddCap", {}, [](G& g) { g.ControllerGlyph().AddPathDecoration(TPathDecorationType::pdCap); });
   on("acGlyphPathDecorationRemove", {}, [](G& g) { g.ControllerGlyph().RemovePathDecoration(); });
   on("acGlyphPathDecorationGoToSource", {}, [](G& g) { g.ControllerGlyph().GoToPathDecorationSource(); });
-  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); });
-  const std::pair<const char*, TMSIOperation> operations[] = {{"acGlyphMSIContoursMerge", TMSIOperation::opUnion},
-                                                              {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection},
-                                                              {"acGlyphMSIContoursExclusion", TMSIOperation::opExclusion}};
+  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); },
+     [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); },
+     QStringLiteral("Clear Glyph: nothing to clear; the selected glyphs are empty."));
+  const std::tuple<const char*, TMSIOperation, const char*> operations[] = {
+      {"acGlyphMSIContoursMerge", TMSIOperation::opUnion, "Union"},
+      {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection, "Intersection"},
+      {"acGlyphMSIContoursExclusion", TMSIOperation::opExclusion, "Exclusion"}};
   // Named copies: a lambda cannot capture a structured binding in every compiler we build with.
   for (const auto& entry : operations) {
-    const TMSIOperation op = entry.second;
-    on(entry.first, [op](F& f) { f.Selection().ContoursOperation(op); },
-       [op](G& g) { g.Selection().ContoursOperation(op); });
+    const TMSIOperation op = std::get<1>(entry);
+    on(std::get<0>(entry), [op](F& f) { f.Selection().ContoursOperation(op); },
+       [op](G& g) { g.Selection().ContoursOperation(op); },
+       QStringLiteral("%1: nothing changed; the selected contours do not overlap.")
+           .arg(QLatin1String(std::get<2>(entry))));
   }
   on("acGlyphOptimizeContours", [](F& f) { f.Selection().OptimizeContours(); },
-     [](G& g) { g.Selection().OptimizeContours(); });
-  for (TBezierCurve curve : {TBezierCurve::bcCubicCFF, TBezierCurve::bcQuadraticTTF})
-    on(curve == TBezierCurve::bcCubicCFF ? "acGlyphConvertContoursCubic" : "acGlyphConvertContoursQuadratic",
+     [](G& g) { g.Selection().OptimizeContours(); },
+     QStringLiteral("Optimize Contours: nothing to optimize in the selected outlines."));
+  for (TBezierCurve curve : {TBezierCurve::bcCubicCFF, TBezierCurve::bcQuadraticTTF}) {
+    const bool cubic = curve == TBezierCurve::bcCubicCFF;
+    on(cubic ? "acGlyphConvertContoursCubic" : "acGlyphConvertContoursQuadratic",
        [curve](F& f) { f.Selection().SelectedGlyphsConvertGlyphOutlines(curve); },
-       [curve](G& g) { TGlyphFrameCommands(g).ConvertGlyphOutlines(curve == TBezierCurve::bcCubicCFF ? 1 : 0); });
-  on("acGlyphChangeDirection", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedContoursDirection(); });
+       [cubic](G& g) { TGlyphFrameCommands(g).ConvertGlyphOutlines(cubic ? 1 : 0); },
+       cubic ? QStringLiteral("Convert to Cubic: nothing to convert; no selected outline has quadratic curves.")
+             : QStringLiteral("Convert to Quadratic: nothing to convert; no selected outline has cubic curves."));
+  }
+  on("acGlyphChangeDirection", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedContoursDirection(); },
+     QStringLiteral("Change Contour Direction: no contour is selected."));
   on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });

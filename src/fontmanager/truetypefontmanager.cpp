@@ -14,6 +14,8 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -359,6 +361,18 @@ QByteArray HintedShape(const TGlyphLayerNew& aLayer) {
 
 const TLayerStates kRemovesHinting{TLayerState::lsRemoveHinting, TLayerState::lsHasMemberRemoveHinting};
 
+// What the project keeps of a glyph outside its own record: its master
+// anchors, its helper layers and the anchors of its backgrounds and smart
+// layers.
+QByteArray SideRecords(TFontContainer& aFont, TGlyphContainer& aGlyph) {
+  TMemoryStream stream;
+  aFont.FeatureSet().Anchors().SaveToUniversalStream(stream, &aGlyph);
+  aGlyph.Layers().SaveAuxiliaryToStream(stream);
+  aGlyph.SaveLayerAnchorsChunk(stream, TLayerAnchorSectionKind::lasMasterBackground);
+  aGlyph.SaveLayerAnchorsChunk(stream, TLayerAnchorSectionKind::lasSmartOwn);
+  return stream.Bytes();
+}
+
 }  // namespace
 
 struct TTrueTypeFontManager::THintingTaken {
@@ -565,6 +579,29 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   size_t current = 0;
   TMemoryStream snapshot;
   int64_t recordStart = 0;
+  // A glyph the action left as it was (its project form and what the
+  // project keeps of it elsewhere) holds no record: it is written as not
+  // included, and the hinting taken from it goes back.
+  QByteArray sideBefore;
+  auto takeSnapshot = [&](TGlyphContainer* aGlyph) {
+    aGlyph->SaveGlyphToStreamQM14(snapshot);
+    if (aAction.ChangeLiesInGlyph()) sideBefore = SideRecords(*fFontContainer, *aGlyph);
+  };
+  auto keepRecord = [&](TGlyphContainer* aGlyph) {
+    if (aAction.ChangeLiesInGlyph()) {
+      TMemoryStream after;
+      aGlyph->SaveGlyphToStreamQM14(after);
+      if (after.Bytes() == snapshot.Bytes() && SideRecords(*fFontContainer, *aGlyph) == sideBefore) {
+        step->SetSize(recordStart);
+        step->SetPosition(recordStart);
+        WriteBoolean(*step, false);
+        return;
+      }
+    }
+    taken.Recorded.insert(aGlyph->GlyphIndex());
+    recorded = included = true;
+    StampLastChange(aGlyph);
+  };
   try {
     if (IsFontTarget(target)) {
       // A font record that fails part-way stays readable for what it did, or
@@ -583,11 +620,9 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           const bool include = goOn && aAction.IncludeGlyph(glyph);
           WriteBoolean(*step, include);
           if (include) {
-            glyph->SaveGlyphToStreamQM14(snapshot);
-            taken.Recorded.insert(glyph->GlyphIndex());
+            takeSnapshot(glyph);
             goOn = aAction.PerformGlyph(glyph, *step);
-            recorded = included = true;
-            StampLastChange(glyph);
+            keepRecord(glyph);
           }
         } else if (effective == TSelectionTarget::stActiveLayer) {
           TGlyphLayerNew* layer = goOn ? TargetLayer(glyph) : nullptr;
@@ -598,11 +633,9 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
           }
           WriteBoolean(*step, include);
           if (include) {
-            glyph->SaveGlyphToStreamQM14(snapshot);
-            taken.Recorded.insert(glyph->GlyphIndex());
+            takeSnapshot(glyph);
             aAction.PerformLayer(layer, *step);
-            recorded = included = true;
-            StampLastChange(glyph);
+            keepRecord(glyph);
           } else {
             aAction.SkipLayer();
           }
@@ -657,7 +690,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   }
   KeepShownMaster(*fSelectedLayerInstance, fFontContainer->FontMasters());
   fFontContainer->ForceSyncSelection();
-  // A run that changed nothing (no glyph or layer included, no hinting
+  // A run that changed nothing (no glyph or layer included or changed, no hinting
   // removed, or a font action that says so) leaves no step to undo.
   if (IsFontTarget(target) ? aAction.ChangedNothing() && hintingOffset == 0 : !recorded) {
     fUndoRedoRepeat->UndoCancelUpdate();

@@ -185,6 +185,8 @@ class TTrueTypeFontManager : public TObjectEx {
   void InitializeNewProjectProperties(const QString& aDefaultName, TFontSubfamilyStyle aFontSubfamily);
   // A cubic font of 1000 units per em with standard metrics.
   void ForceFont(TBezierCurve aConvertTo);
+  // A UFO or designspace whose default master has no subscript and no
+  // superscript size: its export works out the additional metrics.
   void InitAutoMetricsOption();
   void SetAllBezierCurves(TBezierCurve aBezierCurve);
   void BeginUpdate();

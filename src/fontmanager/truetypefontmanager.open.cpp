@@ -314,8 +314,10 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) 
   {
     TUFOImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading UFO"));
-    if (status.IsSuccess())
+    if (status.IsSuccess()) {
+      InitAutoMetricsOption();
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
+    }
   }
   fProject->ClearDirtyAfterLoad();
   return status;
@@ -326,8 +328,10 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
   {
     TDesignSpaceImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
-    if (status.IsSuccess())
+    if (status.IsSuccess()) {
+      InitAutoMetricsOption();
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
+    }
   }
   fProject->ClearDirtyAfterLoad();
   return status;

@@ -185,14 +185,11 @@ void TbvcUndoRedoRepeatStreamer::ForgetSavedPosition() {
 void TbvcUndoRedoRepeatStreamer::UndoBeginUpdate(const QString& TheName) {
   if (fUndoRedoRepeatState != TUndoRedoRepeatState::urrsNone) RaiseNotAllowed();
   fUndoRedoRepeatState = TUndoRedoRepeatState::urrsUpdating;
-  fRedoList.Clear();
   fRepeatItem.Clear();
-  // The saved state was among the redo groups just dropped: no longer reachable.
-  if (fModifiedIndex >= UndoCount()) ForgetSavedPosition();
+  // The redo groups and the saved position stay until the update ends: one
+  // that is cancelled (an edit that changed nothing) leaves both as they were.
   const bool merge = fAllowGroupUndo && !fUndoList.IsEmpty() && fUndoList.Last().UndoRedoRepeatName() == TheName;
   if (merge) {
-    // The saved state ends the group that now grows: undo will pass it by.
-    if (fModifiedIndex == UndoCount() - 1) ForgetSavedPosition();
     fUpdateFirstItem = fUndoList.Last().Count();
     return;
   }
@@ -204,6 +201,13 @@ void TbvcUndoRedoRepeatStreamer::UndoBeginUpdate(const QString& TheName) {
 void TbvcUndoRedoRepeatStreamer::UndoEndUpdate() {
   if (fUndoRedoRepeatState != TUndoRedoRepeatState::urrsUpdating) RaiseNotAllowed();
   fUndoRedoRepeatState = TUndoRedoRepeatState::urrsNone;
+  // The groups before this update's own.
+  const int32_t before = fUpdateFirstItem < 0 ? UndoCount() - 1 : UndoCount();
+  // The saved state was among the redo groups dropped now: no longer reachable.
+  if (fModifiedIndex >= before) ForgetSavedPosition();
+  fRedoList.Clear();
+  // The saved state ended the group that grew: undo will pass it by.
+  if (fUpdateFirstItem >= 0 && fModifiedIndex == UndoCount() - 1) ForgetSavedPosition();
   if (!fUndoList.IsEmpty()) fUndoList.Last().Finalise();
   fRepeatItem.Finalise();
   ApplyLimits();

@@ -115,10 +115,12 @@ class TbvcUndoRedoRepeatStreamer {
   TbvcUndoRedoRepeatStreamer& operator=(const TbvcUndoRedoRepeatStreamer&) = delete;
 
   void UndoBeginUpdate(const QString& TheName);
+  // The redo groups go here, when the update's group is kept.
   void UndoEndUpdate();
   // Closes the open update and takes back what it added: the items it put
-  // into a group it joined, or its whole group. For an edit that failed and
-  // put the document back itself. Never raises outside an update it did not
+  // into a group it joined, or its whole group; the redo groups and the
+  // saved position stay. For an edit that failed and put the document back
+  // itself, or changed nothing. Never raises outside an update it did not
   // open (then it does nothing).
   void UndoCancelUpdate() noexcept;
   // The stream to fill, owned by the new item.

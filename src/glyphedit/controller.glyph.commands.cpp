@@ -155,8 +155,15 @@ bool TControllerGlyph::HasEditableElements() {
 }
 
 void TControllerGlyph::AddCompositeGlyphMember() { fSelection.ShowAddCompositeGlyphMember(); }
-void TControllerGlyph::AddSelectedPoints() { fSelection.AddSelectedPoints(); }
-void TControllerGlyph::ChangeSelectedContoursDirection() { fSelection.ChangeDirectionSelectedContours(); }
+void TControllerGlyph::AddSelectedPoints() {
+  // Only between selected points: with none, every segment would get one.
+  if (NumberOfSelectedPoints() > 0) fSelection.AddSelectedPoints();
+}
+void TControllerGlyph::ChangeSelectedContoursDirection() {
+  // The contours selected in contour mode: in point mode the element
+  // selection is not what the window shows as selected.
+  if (NumberOfSelectedElements() > 0) fSelection.ChangeDirectionSelectedContours();
+}
 void TControllerGlyph::ChangeSelectedPointsCurveKind(bool aCurveKind) {
   fSelection.GlyphSelectedPointsChangeCurveKind(aCurveKind);
 }

@@ -344,7 +344,7 @@ void TControllerGlyph::KeyCommands(int& aKey, TShiftState aShift) {
       ran = true;
     } else if (aKey == Qt::Key_A && !fKeyAlreadyDownA) {
       fKeyAlreadyDownA = true;
-      fSelection.AddSelectedPoints();
+      AddSelectedPoints();
       ran = true;
     } else if (aKey == Qt::Key_N && !fKeyAlreadyDownN) {
       fKeyAlreadyDownN = true;
@@ -400,8 +400,8 @@ void TControllerGlyph::ArrowKeyNudge(int aKey, TShiftState aShift) {
     case Qt::Key_Left: dx = -1; break;
     default: dx = 1; break;
   }
-  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
-  if (layer != nullptr && layer->Outline().Elements().Count() > 0) {
+  // Only an editable layer's selection moves: on any other the view scrolls.
+  if (HasEditableElements()) {
     const TElementSelectionMode mode = SelectionMode();
     if (mode == TElementSelectionMode::smElement && NumberOfSelectedElements() > 0) {
       // A locked master moves nothing, and the key stays consumed.

@@ -68,9 +68,11 @@ void TGlyphFrameCommands::ConvertGlyphOutlines(int32_t aConvertTo) {
   fFrame.Selection().ActionConvertCurves(aConvertTo == 0 ? TBezierCurve::bcQuadraticTTF : TBezierCurve::bcCubicCFF);
 }
 
-void TGlyphFrameCommands::ChangeSelectedContoursDirection() { fFrame.Selection().ChangeDirectionSelectedContours(); }
+void TGlyphFrameCommands::ChangeSelectedContoursDirection() {
+  fFrame.ControllerGlyph().ChangeSelectedContoursDirection();
+}
 void TGlyphFrameCommands::ImportImage() { fFrame.Selection().ImportImage(); }
-void TGlyphFrameCommands::AddSelectedPoints() { fFrame.Selection().AddSelectedPoints(); }
+void TGlyphFrameCommands::AddSelectedPoints() { fFrame.ControllerGlyph().AddSelectedPoints(); }
 void TGlyphFrameCommands::AddCompositeGlyphMember() { fFrame.Selection().ShowAddCompositeGlyphMember(); }
 void TGlyphFrameCommands::CustomFormula() { fFrame.Selection().CustomFormula(); }
 void TGlyphFrameCommands::ReplaceComponent() { fFrame.Selection().ShowReplaceCompositeGlyphMember(); }

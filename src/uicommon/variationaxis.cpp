@@ -5,7 +5,9 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -54,6 +56,10 @@ TVariationPanel::TVariationPanel(TVariationBox& aBox, QWidget* aParent) : QWidge
   fEdit->setKeyboardTracking(false);
   connect(fEdit, &QDoubleSpinBox::valueChanged, this, [this](double) { EditChanged(); });
   connect(fTrackbar, &QSlider::valueChanged, this, [this](int aPosition) { TrackbarChanged(aPosition); });
+  // The box takes their wheel: it scrolls and moves no value.
+  fTrackbar->installEventFilter(&aBox);
+  fEdit->installEventFilter(&aBox);
+  for (QWidget* child : fEdit->findChildren<QWidget*>()) child->installEventFilter(&aBox);
   Layout();
 }
 
@@ -190,6 +196,28 @@ void TVariationBox::resizeEvent(QResizeEvent* aEvent) {
   AlignMainPanel();
 }
 
+int TVariationBox::ContentHeight() const { return fMainPanel->height() + fSmartPanel->height(); }
+
+QSize TVariationBox::sizeHint() const {
+  return QSize(QScrollArea::sizeHint().width(), std::max(TVariationPanel::kHeight, ContentHeight()) + 2 * frameWidth());
+}
+
+void TVariationBox::ScrollByWheel(QWheelEvent& aEvent) {
+  QScrollBar* bar = verticalScrollBar();
+  bar->setValue(bar->value() - aEvent.angleDelta().y());
+  aEvent.accept();
+}
+
+void TVariationBox::wheelEvent(QWheelEvent* aEvent) { ScrollByWheel(*aEvent); }
+
+bool TVariationBox::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aEvent->type() == QEvent::Wheel) {
+    ScrollByWheel(*static_cast<QWheelEvent*>(aEvent));
+    return true;
+  }
+  return QScrollArea::eventFilter(aWatched, aEvent);
+}
+
 void TVariationBox::AlignMainPanel() {
   const int width = viewport()->width();
   for (auto [panel, rows] : {std::pair{fMainPanel, &fVariationPanels}, std::pair{fSmartPanel, &fSmartPanels}}) {
@@ -203,7 +231,10 @@ void TVariationBox::AlignMainPanel() {
   }
   fMainPanel->move(0, 0);
   fSmartPanel->move(0, fMainPanel->height());
-  fContent->setFixedSize(width, fMainPanel->height() + fSmartPanel->height());
+  const int height = fMainPanel->height() + fSmartPanel->height();
+  const bool changed = height != fContent->height();
+  fContent->setFixedSize(width, height);
+  if (changed) updateGeometry();
 }
 
 void TVariationBox::CoordinatesChanged() {

@@ -3,7 +3,7 @@
 // number box. It shows a location and reports each change the user makes,
 // once, as the coordinates of every used axis; filling the rows reports
 // nothing. Below the axes, a smart part does the same for a smart
-// component's axes.
+// component's axes. The wheel over the box scrolls it and moves no value.
 #include <QScrollArea>
 
 #include "fontdata/fontdata.types.h"
@@ -14,6 +14,7 @@
 class QDoubleSpinBox;
 class QLabel;
 class QSlider;
+class QWheelEvent;
 
 namespace qm {
 
@@ -78,8 +79,17 @@ class TVariationBox : public QScrollArea {
   // The box, then one coordinate per smart axis shown.
   std::function<void(TVariationBox&, const TVarCoordinates&)> OnSmartCoordinatesChanged;
 
+  // The rows shown, main and smart, one under the other.
+  int ContentHeight() const;
+  // Tall enough for every row shown (at least one).
+  QSize sizeHint() const override;
+
  protected:
   void resizeEvent(QResizeEvent* aEvent) override;
+  // The wheel anywhere over the box scrolls it, by the wheel's delta in
+  // pixels; over a slider or a number box it moves no value.
+  void wheelEvent(QWheelEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
   void CoordinatesChanged();
@@ -88,6 +98,7 @@ class TVariationBox : public QScrollArea {
   TVariationPanel& Row(std::vector<TVariationPanel*>& aRows, QWidget* aParent, size_t aIndex,
                        void (TVariationBox::*aChanged)());
   void AlignMainPanel();
+  void ScrollByWheel(QWheelEvent& aEvent);
 
   QWidget* fContent = nullptr;
   QWidget* fMainPanel = nullptr;

@@ -106,10 +106,15 @@ class TLayerFixture : public ::testing::Test {
     return glyph->Layers().DefaultMaster();
   }
   // Perform, undo, redo, undo through the harness, then redo again so the
-  // test reads the state after the edit.
+  // test reads the state after the edit. An edit whose change lies in its
+  // glyphs takes a step exactly when it changed them.
   TActionHarness::TRoundTrip Run(qm::TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (aAction.ChangeLiesInGlyph()) {
+      EXPECT_EQ(trip.Recorded, trip.Changed())
+          << (trip.Recorded ? "a step that changed nothing" : "a change without a step");
+    }
+    if (trip.Recorded) h.Manager.PerformRedo();
     return trip;
   }
   TActionHarness h;

@@ -60,14 +60,17 @@ TEST_F(ArrangeActions, StackingOrder) {
     for (int i : c.Selected) layer->Selection().AddElementSelection(i);
     auto action = Make<TActionOutlineElementsOrder>(TActionType::atOutlineElementsOrder);
     action->OrderAction = c.Action;
+    const int undos = h.Manager.UndoRedoRepeat().UndoCount();
     const auto trip = Run(*action);
-    EXPECT_EQ(trip.Changed(), c.Order != std::vector<int>({0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount() > 0, true);  // a step even when nothing moves
+    const bool moves = c.Order != std::vector<int>({0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(trip.Changed(), moves);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos + (moves ? 1 : 0));  // no step when nothing moves
     for (TGlyphLayerNew* master : GlyphMasterLayers(AsGlyphContainer(layer->Glyph()))) {
       EXPECT_EQ(Order(master), c.Order);
       std::vector<int32_t> expected(c.SelectedAfter.begin(), c.SelectedAfter.end());
       EXPECT_EQ(ElementIndexes(master->Selection().ElementSelection()), expected);
     }
+    if (!moves) continue;
     h.Manager.PerformUndo();
     EXPECT_EQ(Order(layer), std::vector<int>({0, 1, 2, 3, 4, 5}));
     std::vector<int32_t> before(c.Selected.begin(), c.Selected.end());
@@ -121,15 +124,36 @@ TEST_F(ArrangeActions, DistributionFollowsTheCentresNotTheSelectionOrder) {
   EXPECT_EQ(Outline(layer)[0], QStringLiteral("400,0 400,50 450,50 450,0"));
   EXPECT_EQ(Outline(layer)[1], QStringLiteral("0,0 0,50 50,50 50,0"));
   EXPECT_EQ(Outline(layer)[2], QStringLiteral("200,0 200,50 250,50 250,0"));
-  // Two elements record a count of 0 and move nothing.
+  // Two elements move nothing and record no step.
   SelectElements(layer, {0, 1});
+  const int undos = h.Manager.UndoRedoRepeat().UndoCount();
   auto two = Make<TActionOutlineElementsDistribute>(TActionType::atOutlineElementsDistribute);
   EXPECT_FALSE(Run(*two).Changed());
-  const QByteArray step = h.LastUndoItem();
-  // stAllLayers: UInt8 target and include, then the glyph record's two layers.
-  const int data = Int32At(step, 14) + 2;
-  const int firstLayer = data + Int32At(step, data + 4);
-  EXPECT_EQ(step.mid(firstLayer + 4 + 8, 4), Int32Bytes(0));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
+}
+
+// With nothing selected the arranging kinds and the contour direction act on
+// nothing: no layer is included, whether the glyph's layers are edited
+// together or one by one.
+TEST_F(ArrangeActions, NothingSelectedArrangesNothing) {
+  const TActionType kinds[] = {TActionType::atOutlineElementsOrder, TActionType::atOutlineElementsAlign,
+                               TActionType::atOutlineElementsDistribute, TActionType::atOutlinePointsAlign,
+                               TActionType::atOutlinePointsDistribute, TActionType::atOutlineContoursDirection};
+  const bool saved = AppSettings().EditAcrossLayers;
+  for (bool across : {true, false}) {
+    AppSettings().EditAcrossLayers = across;
+    for (TActionType kind : kinds) {
+      SCOPED_TRACE(testing::Message() << int(kind) << " across " << across);
+      TGlyphLayerMaster* layer = SixSquares();
+      layer->Selection().ClearSelections();
+      const int undos = h.Manager.UndoRedoRepeat().UndoCount();
+      auto action = h.Manager.CreateActionByType(kind, TSelectionTarget::stAllLayers);
+      EXPECT_FALSE(Run(*action).Changed());
+      EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
+      EXPECT_TRUE(layer->Selection().ElementSelection().IsEmpty());
+    }
+  }
+  AppSettings().EditAcrossLayers = saved;
 }
 
 TEST_F(ArrangeActions, PointsAreDistributedBetweenTheOutermostTwo) {

@@ -33,7 +33,7 @@ class AttributeActions : public ::testing::Test {
   }
   TActionHarness::TRoundTrip Run(TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (trip.Recorded) h.Manager.PerformRedo();
     return trip;
   }
   // The record of the first glyph of a glyph-target step: after the header,

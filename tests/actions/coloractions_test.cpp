@@ -36,7 +36,7 @@ class ColorActions : public ::testing::Test {
   static QString SVG(TGlyphContainer* aGlyph) { return QString::fromUtf8(aGlyph->ColorSVGDocument().Bytes()); }
   TActionHarness::TRoundTrip Run(TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (trip.Recorded) h.Manager.PerformRedo();
     return trip;
   }
   // The records of a glyph-target step, from the first include flag.

@@ -266,7 +266,7 @@ TEST_F(DecomposeActions, PathDecorationsAreAddedUpdatedAndRemoved) {
   EXPECT_EQ(layer->PathDecorations().Items(0)->Options, 5);
 
   // Nothing at the node, or a glyph that is not there: nothing changes,
-  // but the step is recorded.
+  // and no step is recorded.
   struct Case {
     const char* Name;
     bool Remove;
@@ -281,7 +281,7 @@ TEST_F(DecomposeActions, PathDecorationsAreAddedUpdatedAndRemoved) {
     none->DecoGlyphIndex = c.Glyph;
     const int32_t undoCount = h.Manager.UndoRedoRepeat().UndoCount();
     EXPECT_FALSE(Run(*none).Changed());
-    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undoCount + 1);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undoCount);
   }
 
   auto remove = Make<TActionOutlineModifyPathDecoration>(TActionType::atOutlineModifyPathDecoration);

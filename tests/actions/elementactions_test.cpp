@@ -133,13 +133,14 @@ TEST_F(ElementActions, AddedCurvesTakeThePreferredKindAndDirectionsAreFixed) {
   EXPECT_EQ(Outline(layer).mid(0, 4), Outline(FourSquares()));  // the old elements keep their direction
 }
 
-TEST_F(ElementActions, AnEmptyListRecordsFalseAlone) {
+TEST_F(ElementActions, AnEmptyListTakesNoStep) {
   FourSquares();
   TOutlineElements none(nullptr);
   auto action = Make<TActionOutlineAddElements>(TActionType::atOutlineAddElements);
   action->Elements = &none;
-  EXPECT_FALSE(Run(*action).Changed());
-  EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()), Bytes({0}));
+  const auto trip = Run(*action);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
 }
 
 TEST_F(ElementActions, ComponentsAreAddedInGlyphOrderOnEveryLayer) {
@@ -257,7 +258,8 @@ TEST_F(ElementActions, RasterImagesWithoutATracerFailAndTheDialogComesFirst) {
   EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
   EXPECT_EQ(h.UI.Requests("message"),
             QStringList{"message: Vector data format is either not valid or contains unsupported features."});
-  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  // Nothing was imported: no step.
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
   // With the dialog asked for, a service that offers none counts as Cancel.
   TActionOutlineImportFromFiles shown(&h.Doc(), TActionType::atOutlineImportFromFiles,
                                       TSelectionTarget::stActiveLayer);
@@ -467,7 +469,7 @@ TEST_F(ElementActions, ReplaceGlyphMemberAndSmartCoordinates) {
   layer = h.Doc().Items(glyph)->Layers().DefaultMaster();  // the glyph was put back from its snapshot
 
   // A component without smart coordinates records a count of 0 and nothing
-  // after it; an index naming no component records -1, which replays skip.
+  // after it; an index naming no component changes nothing and takes no step.
   auto smart = Make<TActionOutlineSmartCoordinates>(TActionType::atOutlineSmartCoordinates);
   smart->ElementIndex = 1;
   smart->NewCoordinates().Add(0.5f);
@@ -477,8 +479,9 @@ TEST_F(ElementActions, ReplaceGlyphMemberAndSmartCoordinates) {
   auto missing = Make<TActionOutlineSmartCoordinates>(TActionType::atOutlineSmartCoordinates);
   missing->ElementIndex = 0;
   missing->NewCoordinates().Add(0.5f);
-  EXPECT_FALSE(Run(*missing).Changed());
-  EXPECT_EQ(LayerRecord(h.LastUndoItem()).left(8), Int32Bytes(0) + Int32Bytes(-1));
+  const auto trip = Run(*missing);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
 }
 
 TEST_F(ElementActions, StrokeAttributesKeepTheirMiterLimitAndIgnoreMissingElements) {

@@ -44,7 +44,7 @@ class TFontWideFixture : public ::testing::Test {
 
   TActionHarness::TRoundTrip Run(qm::TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (trip.Recorded) h.Manager.PerformRedo();
     return trip;
   }
   int32_t UndoCount() const { return h.Manager.UndoRedoRepeat().UndoCount(); }

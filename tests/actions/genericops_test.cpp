@@ -54,16 +54,20 @@ class GenericOperations : public ::testing::Test {
   }
   // Runs the kind on the layer with the points selected; perform, undo,
   // redo, undo compared byte for byte, the selection empty after each undo.
+  // A run that changed nothing records no step.
   QStringList Run(TGlyphLayerMaster* aLayer, TActionType aKind, std::initializer_list<std::pair<int, int>> aPoints,
                   bool* aChanged = nullptr) {
     aLayer->Selection().ClearSelections();
     for (auto [e, p] : aPoints) aLayer->Selection().AddPointSelection(e, p);
     auto action = h.Manager.CreateActionByType(aKind, TSelectionTarget::stActiveLayer);
     const auto trip = h.RoundTrip(*action);
-    EXPECT_TRUE(aLayer->Selection().PointSelection().IsEmpty());
-    EXPECT_TRUE(aLayer->Selection().ElementSelection().IsEmpty());
+    EXPECT_EQ(trip.Recorded, trip.Changed());
+    if (trip.Recorded) {
+      EXPECT_TRUE(aLayer->Selection().PointSelection().IsEmpty());
+      EXPECT_TRUE(aLayer->Selection().ElementSelection().IsEmpty());
+    }
     if (aChanged) *aChanged = trip.Changed();
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (trip.Recorded) h.Manager.PerformRedo();
     return PathOutline(aLayer);
   }
   TActionHarness h;

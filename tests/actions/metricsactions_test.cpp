@@ -56,7 +56,7 @@ class MetricsActions : public ::testing::Test {
   // after the edit.
   TActionHarness::TRoundTrip Run(TActionBase& aAction) {
     const auto trip = h.RoundTrip(aAction);
-    if (h.Manager.UndoRedoRepeat().CanRedo()) h.Manager.PerformRedo();
+    if (trip.Recorded) h.Manager.PerformRedo();
     return trip;
   }
 

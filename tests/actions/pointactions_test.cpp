@@ -231,11 +231,12 @@ TEST_F(PointActions, FirstPoints) {
     e.AddPath(Contour({{0, 0}, {0, 60, false}, {40, 100, false}, {100, 100}}, TBezierCurve::bcCubicCFF));
   });
   const QStringList before = Outline(layer);
-  // Point 0 stays first and stores the point count.
+  // Point 0 stays first: nothing changes and no step is taken.
   SelectPoints(layer, {{0, 0}});
   auto same = Make(TActionType::atOutlineFirstPoint);
-  EXPECT_FALSE(Run(*same).Changed());
-  EXPECT_EQ(LayerRecord(h.LastUndoItem()).mid(1 + 4, 8), Int32Bytes(0) + Int32Bytes(4));
+  const auto trip = Run(*same);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
   // A quadratic off-curve point can become first, a cubic one cannot.
   SelectPoints(layer, {{1, 1}, {2, 1}});
   auto first = Make(TActionType::atOutlineFirstPoint);

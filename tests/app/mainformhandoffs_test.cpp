@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -45,6 +47,7 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/frames.layers.h"
+#include "panels/glyphpropertiesframe.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -344,6 +347,13 @@ TEST_F(MainFormHandoffs, AMasterCategoryAndAPreviewClickMoveTheActiveWindowToThe
   EXPECT_EQ(shown.Layer(), bold);
   EXPECT_EQ(FocusedMaster(), bold);
   EXPECT_EQ(Undos(), 0);
+  // The glyph panels show it at once, not at the next selection change.
+  EXPECT_EQ(Form->GlyphPropertiesFrame1().Glyph(), Glyph(QStringLiteral("tall")));
+  EXPECT_EQ(Form->LayersFrame().Glyph(), Glyph(QStringLiteral("tall")));
+  const QString name = Glyph(QStringLiteral("tall"))->DisplayName();
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpGlyphProperties"))->windowTitle(),
+            QStringLiteral("Glyph Properties (%1)").arg(name));
+  EXPECT_EQ(Form->Panel(QStringLiteral("dpAnchors"))->windowTitle(), QStringLiteral("Anchors (%1)").arg(name));
 }
 
 // Every zoom of the glyph window shows in the zoom box at once, with no
@@ -416,6 +426,98 @@ TEST_F(MainFormFirstShow, RefreshesEveryPanelOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   QApplication::processEvents();
   EXPECT_EQ(Form->PanelRefreshCount(), before + 1);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+// The Variations panel over a three-axis font.
+struct MainFormVariationsPanel : qmtest::TPanelWindowTest {
+  // The font made and open; aDock docks the panel before the font opens.
+  void Open(bool aDock) {
+    StartSettings();
+    const QString path = qmtest::TestOutputPath(QStringLiteral("variations_panel.ttf"));
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path, QStringLiteral("--three-axes")}, skip);
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << "make_two_master_font.py made no font: " << skip.toStdString();
+    OpenWindow(path, 1280, 800, aDock ? QStringLiteral("dpVariations") : QString());
+  }
+  TVariationBox& Box() const { return Form->VariationBox(); }
+  // Every row in view, nothing to scroll to.
+  bool EveryRowShown() const {
+    const int rows = static_cast<int>(std::count_if(Box().Rows().begin(), Box().Rows().end(),
+                                                    [](const TVariationPanel* aRow) { return !aRow->isHidden(); }));
+    return rows == 3 && Box().MainPanel().height() == 3 * TVariationPanel::kHeight &&
+           Box().viewport()->height() >= Box().MainPanel().height() && Box().verticalScrollBar()->maximum() == 0;
+  }
+};
+
+TEST_F(MainFormVariationsPanel, ItsFirstSizeShowsEveryAxisRow) {
+  for (bool dock : {false, true}) {
+    SCOPED_TRACE(dock ? "docked before the font opened" : "shown with the font open");
+    if (Form) TearDown();
+    Open(dock);
+    if (IsSkipped()) return;
+    if (!dock) {
+      Form->Action(QStringLiteral("acPanelsVariations"))->trigger();
+      QApplication::processEvents();
+    }
+    QDockWidget* panel = Form->Panel(QStringLiteral("dpVariations"));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_TRUE(EveryRowShown()) << "viewport " << Box().viewport()->height() << " rows "
+                                 << Box().MainPanel().height();
+  }
+}
+
+// The wheel over a slider, a number box or between the rows scrolls the
+// box by the wheel's delta and moves no value: the location stays.
+TEST_F(MainFormVariationsPanel, TheWheelScrollsTheBoxAndLeavesTheLocation) {
+  Open(true);
+  if (IsSkipped()) return;
+  QDockWidget* panel = Form->Panel(QStringLiteral("dpVariations"));
+  // Shorter than its rows, so that it has something to scroll.
+  Form->resizeDocks({panel}, {Box().MainPanel().height() / 2}, Qt::Vertical);
+  QApplication::processEvents();
+  QScrollBar& bar = *Box().verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+  ASSERT_EQ(bar.value(), 0);
+  TTrueTypeFontManager& manager = *Form->ActiveFontPanel()->Frame().FontManager();
+  const TBaseLayer* layer = manager.FontContainer().LayerInstance().Layer();
+  auto values = [this] {
+    std::vector<double> out;
+    for (const TVariationPanel* row : Box().Rows()) out.push_back(row->Value());
+    return out;
+  };
+  const std::vector<double> before = values();
+  TVariationPanel& width = *Box().Rows().at(1);
+  auto* number = width.Edit().findChild<QLineEdit*>();
+  ASSERT_NE(number, nullptr);
+  const struct {
+    const char* Where;
+    QWidget* Widget;
+    int Delta;
+    int Scroll;
+  } steps[] = {
+      {"slider, a notch down", &width.Trackbar(), -120, std::min(bar.maximum(), 120)},
+      {"number box, a notch up", number, 120, 0},
+      {"spin box, a notch down", &width.Edit(), -120, std::min(bar.maximum(), 120)},
+      {"between the rows, a notch up", Box().viewport(), 120, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Where);
+    const QPointF at(step.Widget->width() / 2.0, step.Widget->height() / 2.0);
+    QWheelEvent event(at, step.Widget->mapToGlobal(at), QPoint(), QPoint(0, step.Delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(step.Widget, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.value(), step.Scroll);
+    EXPECT_EQ(values(), before);
+    EXPECT_EQ(manager.FontContainer().LayerInstance().Layer(), layer);
+  }
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 0);
 }
 
 }  // namespace

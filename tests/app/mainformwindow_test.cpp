@@ -1156,19 +1156,30 @@ TEST_F(MainCommands, GlyphPropertiesShowTheActiveGlyphAndOnlyItsRows) {
   Font().SetIncludesVertical(false);
 }
 
-// Closing the last font gives the heap's free pages back.
-TEST_F(MainCommands, ClosingTheLastFontReturnsTheHeapsPages) {
+// Closing a font's tab gives the heap's free pages back at once and again
+// after the deferred freeing, with other fonts still open; Close All does it
+// once for all its tabs.
+TEST_F(MainCommands, ClosingAFontsTabReturnsTheHeapsPages) {
   if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
   int returned = 0;
   Form->fReturnHeapPages = [&returned] { ++returned; };
+  const QString serif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
   ASSERT_TRUE(Form->OpenFontFile(kNoto, -1));
-  ASSERT_EQ(Form->FontPanelCount(), 2);
-  Form->Action(QStringLiteral("acFileClose"))->trigger();
-  EXPECT_EQ(returned, 0) << "one font is still open";
-  Form->Action(QStringLiteral("acFileCloseAll"))->trigger();
+  ASSERT_TRUE(Form->OpenFontFile(QFileInfo::exists(serif) ? serif : kNoto, -1));
+  ASSERT_EQ(Form->FontPanelCount(), 3);
+  ASSERT_EQ(returned, 0);
+  // Ctrl+W on the last one's tab.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->Tabs().setCurrentWidget(Form->FontPanel(2));
+  QTest::keyClick(Form.get(), Qt::Key_W, Qt::ControlModifier);
+  ASSERT_TRUE(qmtest::WaitUntil([this] { return Form->FontPanelCount() == 2; }, 5000)) << "the tab did not close";
   EXPECT_EQ(returned, 1);
-  EXPECT_EQ(Form->FontPanelCount(), 0);
   ASSERT_TRUE(qmtest::WaitUntil([&returned] { return returned == 2; }, 20000)) << "again after the deferred freeing";
+  Form->Action(QStringLiteral("acFileCloseAll"))->trigger();
+  EXPECT_EQ(Form->FontPanelCount(), 0);
+  EXPECT_EQ(returned, 3);
+  ASSERT_TRUE(qmtest::WaitUntil([&returned] { return returned == 4; }, 20000)) << "again after the deferred freeing";
 }
 
 }  // namespace

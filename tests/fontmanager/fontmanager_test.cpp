@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.records.h"
@@ -171,19 +172,20 @@ TEST_F(FontManagerEngine, PreviewTextTakes255EntriesAndSkipsSurrogates) {
 }
 
 TEST_F(FontManagerEngine, StepHeaderCaptionAndDirection) {
-  qmtest::Edit(h.Doc(), [&] { h.Doc().Items(5)->SetName(QStringLiteral("a")); });
-  h.Select({5});
+  // The square's corners: a rounding that changes the glyph.
+  qmtest::Edit(h.Doc(), [&] { h.Doc().Items(1)->SetName(QStringLiteral("a")); });
+  h.Select({1});
   auto action = h.Manager.CreateActionByType(TActionType::atOutlineRoundCorners, TSelectionTarget::stGlyphs);
   static_cast<TActionOutlineGeneric&>(*action).RoundCornerRadius = 20;
   h.Manager.PerformSelectionAction(*action);
-  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Glyph 5 (a) - Round Corners"));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Glyph 1 (a) - Round Corners"));
   const QByteArray step = h.LastUndoItem();
   // kind 83, target 2, across off, no header, has data, direction true
   EXPECT_EQ(step.left(6), qmtest::Bytes({83, 0, 2, 0, 1, 1}));
   const int32_t selection = Int32At(step, 6);
   EXPECT_EQ(selection, 18);
   EXPECT_GT(Int32At(step, 14), selection);  // the data block follows
-  EXPECT_EQ(step.mid(18, 8), qmtest::Bytes({1, 0, 0, 0, 5, 0, 0, 0}));
+  EXPECT_EQ(step.mid(18, 8), qmtest::Bytes({1, 0, 0, 0, 1, 0, 0, 0}));
   h.Manager.PerformUndo();
   EXPECT_EQ(h.LastRedoItem().at(5), 0);
   h.Manager.PerformRedo();
@@ -230,6 +232,43 @@ TEST_F(FontManagerEngine, AuxiliaryHelperLayerIsReferencedByGlyphAndLayerIndex) 
   EXPECT_EQ(step.mid(Int32At(step, 14)), qmtest::Bytes({3, 1, 0xB2, 0xB1}));
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(),
             QStringLiteral("Glyph 1 (square) - ") + helper->DisplayName() + QStringLiteral(" - TActionBase"));
+  h.Manager.SetAuxiliaryLayer(nullptr);
+}
+
+// A helper layer lives outside the glyph's own record: an outline edit of it
+// is still a step, and one that leaves it as it was is none.
+TEST_F(FontManagerEngine, AnEditOfAHelperLayerIsAStepWhenItChangesIt) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerDesignHelper* helper =
+      square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
+  TContour& contour = helper->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
+  for (auto [x, y] : {std::pair{0, 0}, {0, 100}, {100, 100}}) contour.AddNewPoint(x, y, true);
+  helper->Outline().Changed();
+  h.Select({square->GlyphIndex()});
+  h.Manager.SetAuxiliaryLayer(helper);
+  // Read anew each time: a replay may give the layer new elements.
+  auto points = [helper] {
+    std::vector<std::pair<double, double>> out;
+    for (const TTrueTypePoint* p : helper->Outline().Elements()[0]->AsPath()->Contour())
+      out.emplace_back(p->Coordinate.X, p->Coordinate.Y);
+    return out;
+  };
+  const auto before = points();
+  const struct {
+    TActionType Kind;
+    bool Changes;
+  } cases[] = {{TActionType::atOutlineContoursDirection, true}, {TActionType::atOutlineElementsAlign, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    helper->Selection().ClearSelections();
+    helper->Selection().AddElementSelection(0);
+    auto action = h.Manager.CreateActionByType(c.Kind, TSelectionTarget::stActiveLayer);
+    h.Manager.PerformSelectionAction(*action);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), c.Changes ? 1 : 0);
+    EXPECT_EQ(points() != before, c.Changes);
+    if (c.Changes) h.Manager.PerformUndo();
+    EXPECT_EQ(points(), before);
+  }
   h.Manager.SetAuxiliaryLayer(nullptr);
 }
 
@@ -494,8 +533,9 @@ TEST(FontManagerHinting, OnlyTheLayersTheRunChangesLoseTheirInstructions) {
 }
 
 // Real outline commands on glyphs they find nothing to do on keep the
-// instructions; one that changes the outline takes them.
-TEST(FontManagerHinting, ACommandThatChangesNothingKeepsTheInstructions) {
+// instructions, take no step and leave the font unmodified; one that changes
+// the outline takes them, as one step.
+TEST(FontManagerHinting, ACommandThatChangesNothingKeepsTheInstructionsAndTakesNoStep) {
   TActionHarness h;
   QString skip;
   if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
@@ -512,13 +552,29 @@ TEST(FontManagerHinting, ACommandThatChangesNothingKeepsTheInstructions) {
       {TActionType::atOutlineValidationFixDuplicateKnots, TSelectionTarget::stGlyphs, false},
       {TActionType::atOutlineDecomposeComponents, TSelectionTarget::stGlyphs, false},
       {TActionType::atOutlineClearStroke, TSelectionTarget::stActiveLayer, false},
+      // A glyph without components: decomposing it would only drop its
+      // instructions.
+      {TActionType::atOutlineDecompose, TSelectionTarget::stGlyphs, false},
+      {TActionType::atOutlineDecompose, TSelectionTarget::stActiveLayer, false},
+      {TActionType::atOutlineFlattenOutlines, TSelectionTarget::stActiveLayer, false},
+      // Nothing selected: no contour to order or turn.
+      {TActionType::atOutlineElementsOrder, TSelectionTarget::stGlyphs, false},
+      {TActionType::atOutlineContoursDirection, TSelectionTarget::stActiveLayer, false},
+      // Every point, moved by nothing.
+      {TActionType::atOutlineMovePoints, TSelectionTarget::stActiveLayer, false},
       {TActionType::atOutlineToggleStroke, TSelectionTarget::stGlyphs, true},
   };
+  TbvcUndoRedoRepeatStreamer& store = h.Manager.UndoRedoRepeat();
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.Kind));
     h.Select({o->GlyphIndex()});
+    o->Layers().DefaultMaster()->Selection().ClearSelections();
+    store.ClearModifiedProperty();
+    const int32_t undos = store.UndoCount();
     auto action = h.Manager.CreateActionByType(c.Kind, c.Target);
     h.Manager.PerformSelectionAction(*action);
+    EXPECT_EQ(store.UndoCount(), undos + (c.Changes ? 1 : 0));
+    EXPECT_EQ(store.Modified(), c.Changes);
     if (c.Changes) {
       EXPECT_FALSE(o->MainOutline()->HasHintingData());
       h.Manager.PerformUndo();
@@ -527,6 +583,36 @@ TEST(FontManagerHinting, ACommandThatChangesNothingKeepsTheInstructions) {
     }
     EXPECT_EQ(h.GlyphBytes(o->GlyphIndex()), before);
   }
+}
+
+// Of the glyphs a run includes, only those it changed hold a record: the
+// step undoes the changed glyph and leaves the other as it is.
+TEST_F(FontManagerEngine, OnlyTheGlyphsARunChangedHoldARecord) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphContainer* composite = h.Glyph(QStringLiteral("composite"));
+  h.Select({square->GlyphIndex(), composite->GlyphIndex()});
+  const QByteArray before = h.GlyphBytes(square->GlyphIndex());
+  const QByteArray untouched = h.GlyphBytes(composite->GlyphIndex());
+  auto round = h.Manager.CreateActionByType(TActionType::atOutlineRoundCorners, TSelectionTarget::stGlyphs);
+  static_cast<TActionOutlineGeneric&>(*round).RoundCornerRadius = 20;
+  h.Manager.PerformSelectionAction(*round);
+  ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_NE(h.GlyphBytes(square->GlyphIndex()), before);
+  // The data block: the square's record, then the composite not included.
+  const QByteArray step = h.LastUndoItem();
+  const int32_t data = Int32At(step, 14);
+  EXPECT_EQ(step.at(data), 1);
+  EXPECT_EQ(step.back(), 0);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.GlyphBytes(square->GlyphIndex()), before);
+  EXPECT_EQ(h.GlyphBytes(composite->GlyphIndex()), untouched);
+  // The composite alone: nothing to round, no step.
+  h.Select({composite->GlyphIndex()});
+  auto again = h.Manager.CreateActionByType(TActionType::atOutlineRoundCorners, TSelectionTarget::stGlyphs);
+  static_cast<TActionOutlineGeneric&>(*again).RoundCornerRadius = 20;
+  h.Manager.PerformSelectionAction(*again);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().RedoCount(), 1);
 }
 
 TEST(FontManagerFactory, EveryKindHasItsClassAndTheNextIsUnknown) {

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "actions/fontactions.factory.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
+#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/classes.streams.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "foundation/applicationsettings.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/geometry.contourlist.h"
+#include "geometry/outlinecontours.h"
 #include "glyphtools/transform/roundcornersunit.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
@@ -131,6 +135,20 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
   using C = TOutlineCommands;
   TCM shift = MatrixIdentity();
   MatrixTranslate(shift, 5, 0);
+  // A second square over the first's corner, so that each command changes
+  // something (one that changes nothing takes no step): the union runs on
+  // both, the other operations cut the first with the second, the stacking
+  // order brings the second forward.
+  qmtest::Edit(h.Doc(), [&] {
+    auto corner = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (auto [x, y] : {std::pair{300, 250}, {300, 650}, {700, 650}, {700, 250}}) corner->AddNewPointDouble(x, y, true);
+    Main()->Outline().Elements().AddPath(std::move(corner));
+    Main()->Outline().Changed();
+  });
+  auto select = [this](std::initializer_list<int32_t> aElements) {
+    Main()->Selection().ClearSelections();
+    for (int32_t e : aElements) Main()->Selection().AddElementSelection(e);
+  };
   struct Case {
     std::function<void(C&)> Call;
     TActionType Kind;
@@ -140,7 +158,10 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
   const std::vector<Case> cases = {
       {[](C& c) { c.ActionConvertCurves(TBezierCurve::bcCubicCFF, kActive); }, TActionType::atOutlineConvertCurves,
        kActive, "Curves to Cubic"},
-      {[](C& c) { c.ContoursOperation(TMSIOperation::opUnion, kActive); },
+      {[&](C& c) {
+         select({0, 1});
+         c.ContoursOperation(TMSIOperation::opUnion, kActive);
+       },
        TActionType::atOutlineOutlineContoursOperation, kActive, "Union of Contours"},
       {[](C& c) { c.ContoursOperation(TMSIOperation::opIntersection, kActive); },
        TActionType::atOutlineOutlineContoursOperation, kActive, "Intersection of Contours"},
@@ -151,8 +172,11 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
       {[&](C& c) { c.GlyphTransformSelectedPoints(QStringLiteral("Nudge"), shift); },
        TActionType::atOutlineTransformPoints, kActive, "Nudge"},
       {[](C& c) { c.GlyphMoveSelectedPoints(3, 4, {}, 0); }, TActionType::atOutlineMovePoints, kActive, "Move Points"},
-      {[](C& c) { c.GlyphSelectedPointsChangeCurveKind(true); }, TActionType::atOutlineMovePoints, kAll,
-       "On-Curve Points"},
+      {[this](C& c) {
+         Main()->Selection().AddPointSelection(0, 1);
+         c.GlyphSelectedPointsChangeCurveKind(false);
+       },
+       TActionType::atOutlineMovePoints, kAll, "Off-Curve Points"},
       {[](C& c) { c.DeleteSelectedPoints(true); }, TActionType::atOutlineDeletePoints, kAll, "Delete Points"},
       {[](C& c) { c.GlyphDuplicateSelectedElements(10, 0); }, TActionType::atOutlineDuplicateElements, kAll,
        "Duplicate Elements"},
@@ -162,22 +186,46 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
        "Split Segment"},
       {[](C& c) { c.RoundCorners(20, TRoundCornerScope::rcsOuter, 170, false); }, TActionType::atOutlineRoundCorners,
        kAll, "Round Corners"},
-      {[](C& c) { c.ActionOutlineElementsOrder(TOrderAction::oaBringToFront); }, TActionType::atOutlineElementsOrder,
-       kAll, ""},
+      {[&](C& c) {
+         select({1});
+         c.ActionOutlineElementsOrder(TOrderAction::oaBringToFront);
+       },
+       TActionType::atOutlineElementsOrder, kAll, ""},
       {[](C& c) { c.ActionAddPathDecoration(1, TPathDecorationType::pdCap, 0, 1, 1, 1, 0); },
        TActionType::atOutlineModifyPathDecoration, kActive, "Modify Path Decoration"},
+  };
+  // What each command hands to the engine, and the step it takes exactly
+  // when the square changed.
+  std::pair<int, int> handed;
+  QString caption;
+  commands.BeforePerform = [&](TActionBase& aAction) {
+    handed = {int(aAction.ActionType()), int(aAction.Target())};
+    caption = aAction.Name();
+  };
+  auto state = [this] {
+    TMemoryStream stream;
+    square->SaveGlyphToStreamQM14(stream);
+    return stream.Bytes();
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ActionTypeClassName(c.Kind));
     SCOPED_TRACE(c.Caption);
     const int32_t undos = Undos();
+    select({0});
+    const QByteArray before = state();
+    handed = {};
     c.Call(commands);
-    ASSERT_EQ(Undos(), undos + 1);
+    EXPECT_EQ(handed, std::make_pair(int(c.Kind), int(c.Target)));
+    EXPECT_TRUE(caption.endsWith(QString::fromLatin1(c.Caption))) << caption.toStdString();
+    const bool changed = state() != before;
+    ASSERT_EQ(Undos(), undos + (changed ? 1 : 0));
+    if (!changed) continue;
     EXPECT_EQ(LastStepKind(), std::make_pair(int(c.Kind), int(c.Target)));
     EXPECT_TRUE(h.Manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QString::fromLatin1(c.Caption)))
         << h.Manager.UndoRedoRepeat().GetCurrentUndoName().toStdString();
     h.Manager.PerformUndo();
   }
+  commands.BeforePerform = nullptr;
   // Decompose Corner where the point holds no corner decoration includes
   // nothing, so it keeps no step.
   const int32_t undos = Undos();

@@ -540,3 +540,37 @@ TEST(UndoStore, CancelledUpdateTakesBackWhatItAdded) {
   EXPECT_EQ(store.RedoCount(), 1);
   EXPECT_THROW(store.LastUndoGroup(), EListError);
 }
+
+// An update that is cancelled (an edit that changed nothing) leaves what can
+// be redone and where the saved state is; one that ends drops the redo groups.
+TEST(UndoStore, ACancelledUpdateKeepsTheRedoGroupsAndTheSavedPosition) {
+  for (bool join : {false, true}) {
+    SCOPED_TRACE(join);
+    TbvcUndoRedoRepeatStreamer store;
+    store.SetAllowGroupUndo(join);
+    TPartsDocument doc(store);
+    doc.Edit("A", {{0, 1}});
+    doc.Edit("B", {{1, 1}});
+    store.PerformUndo();
+    store.ClearModifiedProperty();
+    store.UndoBeginUpdate("A");
+    doc.Record(2, 7);
+    store.UndoCancelUpdate();
+    EXPECT_EQ(store.RedoCount(), 1);
+    EXPECT_EQ(store.GetCurrentRedoName(), "B");
+    EXPECT_FALSE(store.Modified());
+    store.PerformRedo();
+    EXPECT_EQ(doc.parts, (std::vector<int32_t>{1, 1, 0}));
+    EXPECT_TRUE(store.Modified());
+    store.PerformUndo();
+    EXPECT_FALSE(store.Modified());
+    // Ended, the same update drops B, and the history no longer holds the
+    // saved state once it joined the group that ends at it.
+    store.UndoBeginUpdate("A");
+    doc.Record(2, 7);
+    store.UndoEndUpdate();
+    EXPECT_EQ(store.RedoCount(), 0);
+    EXPECT_TRUE(store.Modified());
+    EXPECT_EQ(store.UndoCount(), 1 + (join ? 0 : 1));
+  }
+}

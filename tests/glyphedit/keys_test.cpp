@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "document/fontcontainer.h"
+#include "fontdata/fontdata.tuples.h"
 #include "frameharness.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -85,6 +86,31 @@ TEST_F(FrameTest, ALockedMasterMovesNothingButTheArrowIsConsumed) {
   EXPECT_TRUE(press.isAccepted());
   EXPECT_EQ(Box(Layer()).Left, before.Left);
   EXPECT_EQ(F().ScrollBarWidth().value(), h0);
+  EXPECT_EQ(Undos(), 0);
+}
+
+// At a location between masters the layer is no master and cannot be
+// edited: with a selection shown there, an arrow scrolls the view and moves
+// nothing.
+TEST_F(FrameTest, OnALayerThatCannotBeEditedTheArrowsScrollWithASelection) {
+  Open("square");
+  F().SetActualZoomFactor(0.5, true);
+  F().UpdateTupleEx(TVarTuple{0.5});
+  ASSERT_FALSE(C().ActiveLayerIsEditable());
+  for (TElementSelectionMode mode : {TElementSelectionMode::smElement, TElementSelectionMode::smPoint}) {
+    SCOPED_TRACE(int(mode));
+    Sel().SetSelectionModeForw(mode);
+    Sel().ClearSelections();
+    if (mode == TElementSelectionMode::smElement)
+      Sel().AddElementSelection(0);
+    else
+      Sel().AddPointSelection(0, 0);
+    const TDoubleRect before = Box(Layer());
+    const int h0 = F().ScrollBarWidth().value();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(F().ScrollBarWidth().value() - h0, 10);
+    EXPECT_EQ(Box(Layer()).Left, before.Left);
+  }
   EXPECT_EQ(Undos(), 0);
 }
 

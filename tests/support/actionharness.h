@@ -119,6 +119,7 @@ class TActionHarness {
 
   struct TRoundTrip {
     QByteArray Before, After;
+    bool Recorded = false;  // the edit took a step
     bool Changed() const { return Before != After; }
   };
   // Perform, undo, redo, undo: undo gives the bytes from before, redo those
@@ -131,6 +132,7 @@ class TActionHarness {
     Manager.PerformSelectionAction(aAction);
     result.After = Snapshot();
     if (Manager.UndoRedoRepeat().UndoCount() == undoCount) return result;  // nothing recorded
+    result.Recorded = true;
     const std::vector<int32_t> selected = SelectedIndexes();
     Manager.PerformUndo();
     QByteArray now = Snapshot();

@@ -17,6 +17,8 @@
 #include "document/fontcontainer.h"
 #include "document/sourcefontfacts.h"
 #include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -334,6 +336,11 @@ TEST_F(DesignSpaceImport, TheFontManagerOpensADesignspace) {
   EXPECT_EQ(manager.FontContainer().FontMasters().Count(), 5);
   EXPECT_EQ(manager.FontContainer().Count(), 4);
   EXPECT_TRUE(manager.FontContainer().IsVariable());
+  // Its default source has no subscript and superscript sizes: the export
+  // works them out.
+  EXPECT_TRUE(
+      manager.Project().ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autometrics"), false));
+  EXPECT_FALSE(manager.Project().IsDirty());
 }
 
 TEST_F(DesignSpaceImport, TheLibAndTheRulesProcessing) {

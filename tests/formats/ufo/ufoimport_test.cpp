@@ -21,6 +21,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/sourcefontfacts.h"
+#include "document/utils.meminifileex.h"
 #include "document/univarsequences.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
@@ -930,6 +931,60 @@ TEST_F(UfoImport, TheFontManagerOpensAUfo) {
     TGlyphContainer* glyph = nullptr;
     ASSERT_TRUE(manager.FontContainer().GlyphByCodepoint(0x41, glyph));
     EXPECT_FALSE(glyph->Layers().DefaultMaster()->Outline().IsEmpty());
+  }
+}
+
+// A UFO whose font info has no subscript and superscript sizes opens with
+// "Update additional metrics on export" ticked, so its export works them out
+// (with the strikeout) instead of writing zeros; one that has them keeps its
+// own. The exported OS/2 fields as fontTools reads them.
+TEST_F(UfoImport, AUfoWithoutScriptSizesExportsWorkedOutAdditionalMetrics) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString read = QStringLiteral(
+      "import sys\nfrom fontTools.ttLib import TTFont\no = TTFont(sys.argv[1])['OS/2']\n"
+      "print(o.ySubscriptXSize, o.ySubscriptYSize, o.ySubscriptYOffset, o.ySuperscriptXSize, o.ySuperscriptYSize,"
+      " o.ySuperscriptYOffset, o.yStrikeoutSize, o.yStrikeoutPosition)\n");
+  struct TCase {
+    const char* Name;
+    const char* Sizes;  // the font info's own entries
+    bool Ticked;
+    const char* Exported;
+  };
+  const TCase cases[] = {
+      {"noscriptsizes", "", true, "700 650 150 700 650 450 50 250"},
+      {"scriptsizes",
+       "<key>openTypeOS2SubscriptXSize</key><integer>600</integer>"
+       "<key>openTypeOS2SubscriptYSize</key><integer>550</integer>"
+       "<key>openTypeOS2SubscriptYOffset</key><integer>75</integer>"
+       "<key>openTypeOS2SuperscriptXSize</key><integer>610</integer>"
+       "<key>openTypeOS2SuperscriptYSize</key><integer>560</integer>"
+       "<key>openTypeOS2SuperscriptYOffset</key><integer>350</integer>"
+       "<key>openTypeOS2StrikeoutSize</key><integer>40</integer>"
+       "<key>openTypeOS2StrikeoutPosition</key><integer>300</integer>",
+       false, "600 550 75 610 560 350 40 300"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUfoWriter writer(QString::fromLatin1(c.Name));
+    writer.Plain().FontInfo(QStringLiteral("<key>familyName</key><string>Scripts</string>"
+                                           "<key>unitsPerEm</key><integer>1000</integer>"
+                                           "<key>xHeight</key><integer>500</integer>"
+                                           "<key>ascender</key><integer>800</integer>"
+                                           "<key>descender</key><integer>-200</integer>") +
+                            QString::fromLatin1(c.Sizes));
+    qmtest::TRecordingUIService ui;
+    TTrueTypeFontManager manager;
+    manager.SetUIService(&ui);
+    ASSERT_TRUE(manager.LoadFontFromFileEx(writer.Folder()).IsSuccess());
+    const TMemIniFileEx& settings = manager.Project().ExportSettings();
+    EXPECT_EQ(settings.ReadBool(QStringLiteral("options"), QStringLiteral("autometrics"), false), c.Ticked);
+    EXPECT_FALSE(manager.Project().IsDirty());
+    const QString path = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral(".ttf"));
+    TIniFileTTFExportOptions options(settings, QStringLiteral("options.ttf"));
+    TOpenTypeExporter(manager.FontContainer(), options).ExportToFile(path);
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(python, {QStringLiteral("-c"), read, path}, &output), 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QString::fromLatin1(c.Exported));
   }
 }
 
