@@ -475,19 +475,4 @@ void TMainFormQuillmark::UpdateTransformPanel() {
   }
 }
 
-void TMainFormQuillmark::UpdateCommandStates() {
-  if (!fCmd) return;
-  const TActiveWindow window = ActiveWindow();
-  for (const auto& [name, scope] : fCmd->Scopes) {
-    const bool on = window.Manager != nullptr &&
-                    (scope == TCommandScope::csFont || (scope == TCommandScope::csOverview && window.Font != nullptr) ||
-                     (scope == TCommandScope::csGlyph && window.Glyph != nullptr));
-    if (QAction* action = Action(name))
-      action->setEnabled(on && fHandlers.count(name) > 0);
-    else if (auto it = fCmd->Buttons.find(name); it != fCmd->Buttons.end())
-      it->second->setEnabled(on);
-  }
-  for (const auto& pass : fCmd->StatePasses) pass();
-}
-
 }  // namespace qm

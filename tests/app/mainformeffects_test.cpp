@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
 #include <utility>
@@ -171,6 +173,14 @@ struct MainFormEffects : ::testing::Test {
     QApplication::processEvents();
     QStringList v;
     v << Form->DumpActionStates();
+    // The toolbars' own buttons: a mark is something to see too.
+    QStringList buttons;
+    for (QToolBar* bar : Form->findChildren<QToolBar*>())
+      for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (!b->objectName().isEmpty())
+          buttons << QStringLiteral("%1 %2 %3 %4").arg(b->objectName()).arg(b->isEnabled()).arg(b->isChecked()).arg(b->toolTip());
+    buttons.sort();
+    v << buttons;
     v << QStringLiteral("visible %1 title %2").arg(Form->isVisible()).arg(Form->windowTitle());
     for (int i = 0; i < 3; ++i) v << QStringLiteral("status %1: ").arg(i) + Form->StatusText(i);
     v << QStringLiteral("command status: ") + Form->CommandStatus();
