@@ -212,6 +212,9 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Anchors->setMinimumSize(1, 1);
   delete anchors->widget();
   anchors->setWidget(fCmd->Anchors);
+  // Its two display buttons are the View menu's, with their marks.
+  fCmd->Anchors->acAnchorsShow->setCheckable(true);
+  fCmd->Anchors->acAnchorsLock->setCheckable(true);
   fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
   fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
   // The layers tree scrolls on its own.

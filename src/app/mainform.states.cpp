@@ -102,16 +102,20 @@ TMenuState TMainFormQuillmark::MenuState() const {
     s.Status[2] = Format(GlobalCountText(GlobalTexts::GlyphsNumber, glyphs), {glyphs});
     if (s.S) s.Status[1] = Format(GlobalCountText(GlobalTexts::ItemsSelected, s.n), {s.n});
   }
+  // The glyph window's status texts, in the colour modes too: the window
+  // sends them on every move of the mouse anyway.
+  if (s.VL) {
+    QString hint, info;
+    w.Glyph->ControllerGlyph().GetStatus(hint, info);
+    s.Status[0] = CleanStatusText(hint);
+    s.Status[1] = CleanStatusText(info);
+  }
   if (s.CE) {
     if (s.Glyphs.Mode == TElementSelectionMode::smColorCOLR)
       s.Status[2] = GlyphStatusText(QStringLiteral("GlyphStatus.ColorModeCOLR"));
     else if (s.Glyphs.Mode == TElementSelectionMode::smColorSVG)
       s.Status[2] = GlyphStatusText(QStringLiteral("GlyphStatus.ColorModeSVG"));
   } else if (s.VL) {
-    QString hint, info;
-    w.Glyph->ControllerGlyph().GetStatus(hint, info);
-    s.Status[0] = CleanStatusText(hint);
-    s.Status[1] = CleanStatusText(info);
     if (s.Glyphs.Mode == TElementSelectionMode::smElement)
       s.Status[2] = GlyphStatusText(QStringLiteral("GlyphStatus.ContourMode"));
     else if (s.Glyphs.Mode == TElementSelectionMode::smPoint)
@@ -409,6 +413,7 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acViewModePoint", "acViewModeContour", "acViewColorModeMono", "acViewColorModeCOLR", "acViewColorModeSVG"},
      s.VG);
   button({"btnCompleteComposites"}, s.S || s.M);
+  for (QAction* item : NamedButton("btnCompleteComposites").menu()->actions()) item->setEnabled(s.S || s.M);
   on({"acGlyphChangeDirection"}, s.NE && g.ChangeDirection);
   button({"btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse"}, s.M);
   on({"acGlyphInsertPoints"}, s.NE && g.CurvePoints);

@@ -358,8 +358,9 @@ void TMainFormQuillmark::InstallZoomCommands() {
   scoped("acDrawingTextTool", [this] {
     TFrameGlyph* glyph = ActiveWindow().Glyph;
     if (glyph == nullptr) return;
+    // Typing at once: the key T's press only arms the tool until its release.
     TControllerGlyph& c = glyph->ControllerGlyph();
-    c.SetGlyphMode(c.GlyphMode() == TGlyphMode::GM_TextToolStarted ? TGlyphMode::GM_None : TGlyphMode::GM_TextToolStart);
+    c.SetGlyphMode(c.GlyphMode() == TGlyphMode::GM_TextToolStarted ? TGlyphMode::GM_None : TGlyphMode::GM_TextToolStarted);
     ResetToolButtons();
   });
 
