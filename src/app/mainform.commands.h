@@ -57,6 +57,7 @@ struct TCommandState {
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;
+  bool GlyphRefreshPending = false;
   QMenu* FillMenu = nullptr;
   QMenu* DrawModeMenu = nullptr;
   QMenu* SortMenu = nullptr;

@@ -168,6 +168,18 @@ void TMainFormQuillmark::UpdateZoomBox(const TMenuState& aState) {
 }
 
 void TMainFormQuillmark::HookGlyphWindow(TFrameGlyph& aWindow) {
+  // Another glyph in the window (its navigation, its text line): the menus
+  // and panels follow once the change is done.
+  TControllerGlyph& controller = aWindow.ControllerGlyph();
+  if (!controller.GlyphChanged)
+    controller.GlyphChanged = [this, window = QPointer<TFrameGlyph>(&aWindow)] {
+      if (fCmd->GlyphRefreshPending) return;
+      fCmd->GlyphRefreshPending = true;
+      QTimer::singleShot(0, this, [this, window] {
+        fCmd->GlyphRefreshPending = false;
+        if (window && fAvailable && ActiveWindow().Glyph == window) ModelChanged({TModelChange::mcGlyph});
+      });
+    };
   if (!aWindow.OnTextToolChange) aWindow.OnTextToolChange = [this](TFrameGlyph&) { TextToolChanged(); };
   if (!aWindow.ResetToolBar) aWindow.ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
   if (!aWindow.GlyphPropertiesVisible) {

@@ -14,12 +14,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <vector>
@@ -31,6 +34,9 @@
 #include "app/mainform.search.h"
 #include "app/mainform.zoom.h"
 #include "app/mainformsituations.h"
+#include "dialogs/selectcompositeglyphmemberfrm.h"
+#include "support/recordingui.h"
+#include "support/systemclipboardui.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "fontdata/tagsettings.h"
@@ -355,6 +361,317 @@ INSTANTIATE_TEST_SUITE_P(Situations, MainFormStates,
                          [](const ::testing::TestParamInfo<TSituation>& aInfo) {
                            return std::string(qmtest::SituationName(aInfo.param));
                          });
+
+
+// ---- beside the table
+
+struct MainFormStateEdges : qmtest::TSituationWindow {
+  void Arranged(TSituation aSituation) {
+    QString skip;
+    ASSERT_TRUE(Arrange(aSituation, skip)) << skip.toStdString();
+  }
+  bool On(const char* aName) const {
+    if (QAction* action = Form->Action(QString::fromLatin1(aName))) return action->isEnabled();
+    return Form->ToolButton(QString::fromLatin1(aName))->isEnabled();
+  }
+  bool Marked(const char* aName) const {
+    if (QAction* action = Form->Action(QString::fromLatin1(aName))) return action->isChecked();
+    return Form->ToolButton(QString::fromLatin1(aName))->isChecked();
+  }
+  // The paint box's pixel of a font-unit point.
+  QPoint Pixel(const TCoordinatePoint& aPoint) const {
+    return {int(std::nearbyint(Window->FontToScreenX(float(aPoint.X)))),
+            int(std::nearbyint(Window->FontToScreenY(float(aPoint.Y))))};
+  }
+  // The font's questions and file choices answered here (they outlive the window).
+  qmtest::TRecordingUIService Recording;
+  qmtest::TSystemClipboardUI SystemUI{Recording};
+  void Mouse(QEvent::Type aType, QPoint aAt, Qt::MouseButtons aHeld) {
+    QWidget& canvas = Window->PaintBox();
+    QMouseEvent e(aType, QPointF(aAt), canvas.mapToGlobal(QPointF(aAt)),
+                  aType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, aHeld, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &e);
+  }
+};
+
+// Paste and Paste Special are decided again once the clipboard changes, when
+// the window is next idle, with no other refresh: empty, text and glyph data
+// in the overview, a glyph window and its text tool.
+TEST_F(MainFormStateEdges, ThePasteCommandsFollowTheClipboard) {
+  const struct {
+    TSituation Where;
+    const char* Content;
+    bool Paste, Special;
+  } cases[] = {
+      {TSituation::Overview1, "", false, false},    {TSituation::Overview1, "text", false, false},
+      {TSituation::Overview1, "glyphs", true, true}, {TSituation::Overview0, "glyphs", false, true},
+      {TSituation::Contour0, "", false, false},     {TSituation::Contour0, "text", false, false},
+      {TSituation::Contour0, "glyphs", true, false}, {TSituation::TextTool, "text", true, false},
+      {TSituation::TextTool, "", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(qmtest::SituationName(c.Where)) + " with " + (*c.Content ? c.Content : "nothing"));
+    QApplication::clipboard()->clear();
+    Arranged(c.Where);
+    auto* mime = new QMimeData;
+    if (QByteArray(c.Content) == "text") mime->setText(QStringLiteral("abc"));
+    if (QByteArray(c.Content) == "glyphs") mime->setData(kClipboardGlyphData, QByteArray("glyphs"));
+    QApplication::clipboard()->setMimeData(mime);
+    const int refreshes = Form->RefreshCount();
+    ASSERT_TRUE(qmtest::WaitUntil([this] { return !Form->CheckPasteFromClipboardPending(); }));
+    EXPECT_EQ(Form->RefreshCount(), refreshes) << "only the paste commands";
+    EXPECT_EQ(On("acEditPaste"), c.Paste);
+    EXPECT_EQ(On("acEditPasteSpecial"), c.Special);
+  }
+  QApplication::clipboard()->clear();
+}
+
+// While points or contours are dragged only the first steps run: the themes
+// follow, the display settings' marks and the status bar wait for the release.
+TEST_F(MainFormStateEdges, ADragStopsThePassAfterTheFirstSteps) {
+  Arranged(TSituation::ContourAll);
+  TTrueTypePoint* node = nullptr;
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  const QPoint at = Pixel(node->Coordinate);
+  Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(20, 0), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(40, 0), Qt::LeftButton);
+  ASSERT_EQ(Controller().GlyphMode(), TGlyphMode::GM_MoveElementsStarted);
+  const bool rulers = AppSettings().ShowRulers;
+  AppSettings().ShowRulers = !rulers;
+  AppSettings().ThemeMode = AppSettings().ThemeMode == 1 ? 2 : 1;
+  QLabel* first = Form->findChild<QLabel*>(QStringLiteral("sbPanel0"));
+  ASSERT_NE(first, nullptr);
+  Form->fBeforeMenuStates = [first] { first->setText(QStringLiteral("before")); };
+  Form->UpdateMenuItems();
+  EXPECT_TRUE(Marked(AppSettings().ThemeMode == 1 ? "acThemeLight" : "acThemeDark")) << "step 1 ran";
+  EXPECT_EQ(Marked("acViewRulers"), rulers) << "step 10 waits";
+  EXPECT_EQ(Form->StatusText(0), QStringLiteral("before")) << "the status bar waits";
+  Form->fBeforeMenuStates = nullptr;
+  Mouse(QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::NoButton);
+  Form->UpdateMenuItems();
+  EXPECT_EQ(Marked("acViewRulers"), !rulers) << "after the release";
+  EXPECT_NE(Form->StatusText(0), QStringLiteral("before"));
+  AppSettings().ShowRulers = rulers;
+}
+
+// The drawing toolbar is one radio group over the active window's tool:
+// another tab shows its own window's tool, the overview none.
+TEST_F(MainFormStateEdges, TheDrawingToolbarShowsTheActiveWindowsTool) {
+  Arranged(TSituation::Contour0);
+  qm::TFrameGlyph* first = Window;
+  QWidget* firstTab = first->DockPanelGlyph();
+  Form->ToolButton(QStringLiteral("btnMeasure"))->click();
+  ASSERT_EQ(first->ControllerGlyph().GlyphMode(), TGlyphMode::GM_MeasureStart);
+  IGlyphEditWindow* opened = Frame().OpenGlyphEditWindow(Glyph("a"), Form->ActiveFontPanel(), 0);
+  ASSERT_NE(opened, nullptr);
+  Form->Tabs().setCurrentWidget(opened->Panel());
+  QApplication::processEvents();
+  EXPECT_TRUE(Marked("btnSelection")) << "the second window's own tool";
+  EXPECT_FALSE(Marked("btnMeasure"));
+  Form->ToolButton(QStringLiteral("btnHand"))->click();
+  EXPECT_TRUE(Marked("btnHand"));
+  Form->Tabs().setCurrentWidget(firstTab);
+  QApplication::processEvents();
+  EXPECT_TRUE(Marked("btnMeasure"));
+  EXPECT_FALSE(Marked("btnHand"));
+  EXPECT_FALSE(Marked("btnSelection"));
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  for (const char* tool : {"btnSelection", "btnHand", "btnMeasure", "btnFreehand", "btnMSIKnife", "btnPaintBucket"}) {
+    EXPECT_FALSE(Marked(tool)) << tool << " in the overview";
+    EXPECT_FALSE(On(tool)) << tool << " in the overview";
+  }
+}
+
+// Zoom Reset's button shows whether the window centres and fits its glyph by
+// itself: a click ends that and leaves the button up, the next centres once,
+// and the menu command and Ctrl+0 keep working.
+TEST_F(MainFormStateEdges, ZoomResetsMarkIsTheWindowsOwnCentring) {
+  Arranged(TSituation::Contour0);
+  QToolButton& center = *Form->ToolButton(QStringLiteral("btnCenter"));
+  Controller().SetAutoCenterAndZoomGlyph(true);
+  Form->UpdateMenuItems();
+  EXPECT_TRUE(center.isChecked());
+  center.click();
+  EXPECT_FALSE(Controller().AutoCenterAndZoomGlyph());
+  EXPECT_FALSE(center.isChecked()) << "not left pressed";
+  const double fitted = [this] {
+    Controller().CenterAndZoomGlyph();
+    return Window->ActualZoomFactor();
+  }();
+  Window->ZoomByFactor(2);
+  ASSERT_NE(Window->ActualZoomFactor(), fitted);
+  center.click();
+  EXPECT_EQ(Window->ActualZoomFactor(), fitted) << "the click centres and fits";
+  EXPECT_EQ(center.isChecked(), Controller().AutoCenterAndZoomGlyph());
+  Window->ZoomByFactor(2);
+  QTest::keyClick(Form.get(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_EQ(Window->ActualZoomFactor(), fitted) << "Ctrl+0";
+  Window->ZoomByFactor(2);
+  Form->Action(QStringLiteral("acViewZoomReset"))->trigger();
+  EXPECT_EQ(Window->ActualZoomFactor(), fitted) << "View > Zoom Reset";
+}
+
+// Previous and Next Glyph stop at the ends of the overview's order.
+TEST_F(MainFormStateEdges, PreviousAndNextStopAtTheEndsOfTheOverviewsOrder) {
+  Arranged(TSituation::FirstGlyph);
+  EXPECT_FALSE(On("btnPreviousGlyph"));
+  EXPECT_TRUE(On("btnNextGlyph"));
+  Arranged(TSituation::LastGlyph);
+  EXPECT_TRUE(On("btnPreviousGlyph"));
+  EXPECT_FALSE(On("btnNextGlyph"));
+  const int32_t last = Window->GlyphIndex();
+  Form->ToolButton(QStringLiteral("btnPreviousGlyph"))->click();
+  QApplication::processEvents();
+  EXPECT_NE(Window->GlyphIndex(), last);
+  EXPECT_TRUE(On("btnNextGlyph")) << "one before the last";
+}
+
+// Undo and redo wait while a contour is drawn with the pen or free hand,
+// whatever the font's steps; typing keeps them.
+TEST_F(MainFormStateEdges, UndoWaitsWhileAContourIsDrawn) {
+  Arranged(TSituation::Contour1);
+  Form->Action(QStringLiteral("acGlyphChangeDirection"))->trigger();
+  ASSERT_EQ(Undos(), 1);
+  Form->UpdateMenuItems();
+  ASSERT_TRUE(On("acEditUndo"));
+  const struct {
+    std::function<void()> Start;
+    bool Undo;
+    const char* Mode;
+  } cases[] = {{[this] { Controller().NewUserDefinedContour(); }, false, "the pen"},
+               {[this] { Controller().NewFreeDraw(); }, false, "free draw"},
+               {[this] { Controller().SetGlyphMode(TGlyphMode::GM_TextToolStarted); }, true, "the text tool"}};
+  for (const auto& c : cases) {
+    Controller().SetGlyphMode(TGlyphMode::GM_None);
+    c.Start();
+    Form->UpdateMenuItems();
+    EXPECT_EQ(On("acEditUndo"), c.Undo) << c.Mode;
+    EXPECT_EQ(Form->Action(QStringLiteral("acEditUndo"))->text().startsWith(QStringLiteral("&Undo ")), c.Undo) << c.Mode;
+  }
+  Controller().SetGlyphMode(TGlyphMode::GM_None);
+}
+
+// The Complete Composites button: the kind of the setting marked in its
+// drop-down, its hint on the button; any other value is Auto.
+TEST_F(MainFormStateEdges, CompleteCompositesMarksTheSettingsKindAndTakesItsHint) {
+  Arranged(TSituation::Overview1);
+  QToolButton& button = *Form->ToolButton(QStringLiteral("btnCompleteComposites"));
+  const struct {
+    int Setting, Marked;
+    const char* Command;
+  } cases[] = {{1, 1, "acGlyphCompositesAuto"},     {2, 2, "acGlyphCompositesAnchor"},
+               {3, 3, "acGlyphCompositesAnchorEx"}, {4, 4, "acGlyphCompositesCC"},
+               {7, 1, "acGlyphCompositesAuto"}};
+  for (const auto& c : cases) {
+    AppSettings().CompleteCompositesAction = c.Setting;
+    Form->UpdateMenuItems();
+    for (int kind = 1; kind <= 4; ++kind)
+      EXPECT_EQ(button.menu()->findChild<QAction*>(QStringLiteral("miCompleteComposites%1").arg(kind))->isChecked(),
+                kind == c.Marked)
+          << c.Setting << " " << kind;
+    EXPECT_EQ(button.toolTip(), Form->Action(QString::fromLatin1(c.Command))->statusTip()) << c.Setting;
+    EXPECT_FALSE(button.toolTip().isEmpty());
+  }
+}
+
+// The Find panel goes with the last font.
+TEST_F(MainFormStateEdges, TheFindPanelClosesWithTheLastFont) {
+  Arranged(TSituation::Overview0);
+  Form->Action(QStringLiteral("acSearch"))->trigger();
+  QDockWidget* find = Form->Panel(QStringLiteral("dpFind"));
+  ASSERT_TRUE(find->isVisible());
+  Form->CloseAllFontPanels(false, true);
+  Open.clear();
+  QApplication::processEvents();
+  EXPECT_FALSE(find->isVisible());
+  EXPECT_FALSE(On("acSearch"));
+}
+
+// A step that fails ends the pass with its message in the first field and a
+// beep; a pass asked for while one runs does nothing.
+TEST_F(MainFormStateEdges, AFailingStepShowsItsMessageAndThePassRunsOnce) {
+  Arranged(TSituation::Overview1);
+  Form->fBeforeMenuStates = [] { throw EMainFormException(QStringLiteral("The state pass failed here")); };
+  Form->UpdateMenuItems();
+  EXPECT_EQ(Form->StatusText(0), QStringLiteral("The state pass failed here"));
+  int passes = 0;
+  Form->fBeforeMenuStates = [this, &passes] {
+    ++passes;
+    Form->UpdateMenuItems();
+  };
+  Form->UpdateMenuItems();
+  EXPECT_EQ(passes, 1);
+  Form->fBeforeMenuStates = nullptr;
+  Form->UpdateMenuItems();
+  EXPECT_EQ(Form->StatusText(0), QString()) << "the next pass runs again";
+}
+
+
+// The overview's own Save as SVG and Insert Component: one glyph to a file,
+// two to a folder, one file each; the picked glyph added to the selected
+// glyph as a component in one step.
+TEST_F(MainFormStateEdges, TheOverviewSavesItsSelectionAsSVGAndAddsComponentsToIt) {
+  QTemporaryDir folder;
+  qmtest::TRecordingUIService& recording = Recording;
+  qmtest::TSystemClipboardUI& ui = SystemUI;
+  Arranged(TSituation::Overview1);
+  Manager().SetUIService(&ui);
+  const QString one = folder.filePath(QStringLiteral("one.svg"));
+  recording.Choices = {one};
+  ASSERT_TRUE(On("acToolsSaveSVG"));
+  Form->Action(QStringLiteral("acToolsSaveSVG"))->trigger();
+  EXPECT_EQ(recording.Requests(QStringLiteral("file:")), QStringList{QStringLiteral("file: Save as SVG")});
+  EXPECT_TRUE(qmtest::ReadFile(one).contains("<svg")) << "glyph a";
+  Arranged(TSituation::Overview2);
+  Manager().SetUIService(&ui);
+  recording.Choices = {folder.path()};
+  Form->Action(QStringLiteral("acToolsSaveSVG"))->trigger();
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("a.svg"))));
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("b.svg"))));
+
+  Arranged(TSituation::Overview1);
+  TGlyphLayerNew* layer = Glyph("a")->Layers().DefaultMaster();
+  const int elements = layer->Outline().Elements().Count();
+  qmtest::WhenModalShown([](QWidget* aModal) {
+    auto* picker = dynamic_cast<TSelectCompositeGlyphMemberForm*>(aModal);
+    ASSERT_NE(picker, nullptr);
+    TGlyphListView* grid = picker->GlyphListView();
+    grid->ClearSelection();
+    for (int i = 0; i < grid->ItemCount(); ++i)
+      if (grid->Item(i)->Name() == QStringLiteral("acute")) grid->SetSelected(i, true);
+    picker->btnOK->click();
+  });
+  ASSERT_TRUE(On("acGlyphInsertComponent"));
+  Form->Action(QStringLiteral("acGlyphInsertComponent"))->trigger();
+  EXPECT_EQ(Glyph("a")->Layers().DefaultMaster()->Outline().Elements().Count(), elements + 1);
+  EXPECT_EQ(Undos(), 1);
+}
+
+// Components go to a layer: one selected glyph's own at the overview's
+// location, or for several a master's; between two masters neither is there,
+// and Import Image has no layer to go to either.
+TEST_F(MainFormStateEdges, TheOverviewAddsComponentsOnlyWhereTheyHaveALayer) {
+  QString skip;
+  if (!Arrange(TSituation::NonMaster, skip)) GTEST_SKIP() << skip.toStdString();
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  TFrameFont& frame = Frame();
+  const int32_t square = Glyph("square")->GlyphIndex();
+  for (bool between : {false, true}) {
+    if (between) frame.UpdateTupleEx(TVarTuple{0.5});
+    for (int count : {1, 2}) {
+      TSelectedGlyphList& list = Manager().SelectedGlyphList();
+      list.Clear();
+      for (int i = 0; i < count; ++i) list.SetSelected(i == 0 ? square : (square == 0 ? 1 : 0), true);
+      frame.ShowManagerSelection();
+      Form->UpdateMenuItems();
+      EXPECT_EQ(On("acGlyphInsertComponent"), !between) << count << (between ? " between the masters" : " at a master");
+      EXPECT_EQ(On("acToolsImportImage"), !between && count == 1) << count << (between ? " between" : " at a master");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace qm
