@@ -988,15 +988,24 @@ void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
   fSelectionUpdateRequired = false;
   fSelectionUpdateChanges = {};
   ++fRefreshCount;
-  if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
-    ++fPanelRefreshCount;
-    if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
-    UpdatePanels(aChanges);
-  }
-  UpdateMenuItems();
-  if (fPreview) {
-    fPreview->UpdatePreviewPanel(aChanges);
-    fPreview->RequestPreviewUpdate(aChanges);
+  // A failing refresh ends with the program's error display; the event loop
+  // never sees it.
+  try {
+    fTabs->tabBar()->update();
+    // The panels first: the tracker they bring up to date is what the
+    // command states' panels read after them.
+    if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
+      ++fPanelRefreshCount;
+      if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
+      UpdatePanels(aChanges);
+    }
+    UpdateMenuItems();
+    if (fPreview) {
+      fPreview->UpdatePreviewPanel(aChanges);
+      fPreview->RequestPreviewUpdate(aChanges);
+    }
+  } catch (...) {
+    TExceptionHandler::HandleApplicationException(std::current_exception());
   }
 }
 

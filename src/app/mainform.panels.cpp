@@ -368,7 +368,12 @@ void TMainFormQuillmark::ShowGlyphProperties() {
 
 void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   if (!fCmd) return;
-  fCmd->UpdatingPanels = true;
+  // The panels' commits wait while they are filled, also when a fill fails.
+  struct TUpdating {
+    bool& Flag;
+    explicit TUpdating(bool& aFlag) : Flag(aFlag) { Flag = true; }
+    ~TUpdating() { Flag = false; }
+  } updating(fCmd->UpdatingPanels);
   const TActiveWindow window = ActiveWindow();
   // The tracker follows the current tab; a set of exactly the element
   // selection leaves what the panels cached valid.
@@ -408,7 +413,6 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   UpdatePanelCaptions(window);
   UpdateAnchorsPanel(aChanges);
   UpdateTransformPanel();
-  fCmd->UpdatingPanels = false;
 }
 
 void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {

@@ -260,9 +260,11 @@ void TMainFormQuillmark::RunMenuStates() {
   button({"btnContour", "btnPoint"}, s.VL);
   NamedButton("btnContour").setChecked(s.VL && !s.CE && g.Mode == TElementSelectionMode::smElement);
   NamedButton("btnPoint").setChecked(s.VL && !s.CE && g.Mode == TElementSelectionMode::smPoint);
-  // 5. The background.
-  on({"acBackgroundSetAs", "acBackgroundSwap", "acBackgroundClear"}, s.S || s.M);
-  on({"acBackgroundAddTo"}, s.M);
+  // 5. The background; in a glyph window an outline or a background to
+  // take or give.
+  on({"acBackgroundSetAs", "acBackgroundSwap"}, s.S || (s.M && (s.NE || g.HasBackground)));
+  on({"acBackgroundClear"}, s.S || s.M);
+  on({"acBackgroundAddTo"}, s.NE);
   // 6. What any window of a font offers.
   on({"acWindowClose", "acViewFillOutline", "acViewDrawModeColorAuto", "acViewDrawModeMono", "acViewDrawModeColorCOLR",
       "acViewDrawModeColorSVG", "acFileExportSettings", "acFileExportTTF", "acFileExportTTFAs", "acFileExportWoff",
@@ -389,14 +391,20 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acGlyphClearGlyph"}, s.S || s.CE || s.NE);
   // In a glyph window these need what they work on: a component, contours.
   on({"acGlyphDecomposeComponents"}, s.S || (s.NE && g.LayerHasComponent));
-  on({"acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines"}, s.S || s.NE);
-  on({"acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic"}, s.S || (s.NE && commands->HasContours()));
+  on({"acGlyphDecomposePathDecorations"}, s.S || s.NE);
+  on({"acGlyphFlattenOutlines"}, s.S || (s.NE && commands->HasFlattenables()));
+  // ... contours of the other kind.
+  on({"acGlyphConvertContoursCubic"}, s.S || (s.NE && commands->HasContoursToConvert(TBezierCurve::bcCubicCFF)));
+  on({"acGlyphConvertContoursQuadratic"},
+     s.S || (s.NE && commands->HasContoursToConvert(TBezierCurve::bcQuadraticTTF)));
   on({"acGlyphOptimizeContours", "acGlyphMSIContoursMerge", "acGlyphMSIContoursExclusion",
       "acGlyphMSIContoursIntersect"},
      s.S || s.NE);
   button({"btnPointsForceG1", "btnPointsForceAlign", "btnPointsForceHarmonize", "btnPointsForceRound"},
          s.NE && g.ForceButtons);
-  on({"acGlyphCurveOn", "acGlyphCurveOff"}, s.NE && g.CurvePoints);
+  // ... a selected point of the other kind.
+  on({"acGlyphCurveOn"}, s.NE && g.CurvePoints && g.OffCurveSelected);
+  on({"acGlyphCurveOff"}, s.NE && g.CurvePoints && g.OnCurveSelected);
   on({"acGlyphCompositesAuto", "acGlyphCompositesAnchor", "acGlyphCompositesAnchorEx", "acGlyphCompositesCC",
       "acGlyphCustomFormula"},
      s.S || s.M);
@@ -417,7 +425,9 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acGlyphChangeDirection"}, s.NE && g.ChangeDirection);
   button({"btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse"}, s.M);
   on({"acGlyphInsertPoints"}, s.NE && g.CurvePoints);
-  button({"btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight", "btnMSIKnife"}, s.NE);
+  // One selected point turns and flips about itself: nothing moves.
+  button({"btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight"}, s.NE && !(g.PointMode && g.Points == 1));
+  button({"btnMSIKnife"}, s.NE);
   // 21. The font's dialogs and tools.
   on({"acFontOpenTypeDesigner", "acFontAnchorManager", "acFontUVS", "acFontTestTTFOTF", "acFontTestWOFF",
       "acFontInstall", "acToolsSortRecommended", "acToolsSortUnicode", "acToolsSortName", "acToolsSortGlyphType",

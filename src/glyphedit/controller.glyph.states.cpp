@@ -57,7 +57,15 @@ TGlyphWindowStates GlyphWindowStates(TControllerGlyph& aController) {
       s.Front = s.Forward = i > 0;
       s.Back = s.Backward = i < elements.Count() - 1;
     } else if (s.Elements > 1 && s.Elements < elements.Count()) {
-      s.Front = s.Back = s.Forward = s.Backward = true;
+      // Several, not all: they can go where they are not all already, as
+      // one block at the front or at the back.
+      int32_t atFront = 0, atBack = 0;
+      for (const TElementSelectionItem& item : selected) {
+        atFront += item.ElementIndex < s.Elements ? 1 : 0;
+        atBack += item.ElementIndex >= elements.Count() - s.Elements ? 1 : 0;
+      }
+      s.Front = s.Forward = atFront < s.Elements;
+      s.Back = s.Backward = atBack < s.Elements;
     }
     bool first = true;
     for (const TElementSelectionItem& item : selected) {
@@ -72,9 +80,16 @@ TGlyphWindowStates GlyphWindowStates(TControllerGlyph& aController) {
       s.AnyPath |= e->AsPath() != nullptr;
     }
   }
+  if (auto* master = dynamic_cast<TGlyphLayerNew*>(layer); master != nullptr && master->BackgroundIfExists() != nullptr)
+    s.HasBackground = !master->BackgroundIfExists()->Outline().IsEmpty();
   if (s.PointMode) {
     const TPointSelection& points = selection.PointSelection();
     s.Points = points.Count();
+    for (const TPointSelectionItem& item : points) {
+      TTrueTypePoint* node = nullptr;
+      if (!elements.GetNode(item, node) || node == nullptr) continue;
+      (node->OnCurve ? s.OnCurveSelected : s.OffCurveSelected) = true;
+    }
     s.Joinable = s.Points == 2 || s.Points == 4;
     s.Splittable = s.Points == 2 && points[0].ElementIndex == points[1].ElementIndex;
   }

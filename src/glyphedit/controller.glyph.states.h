@@ -48,6 +48,10 @@ struct TGlyphWindowStates {
   bool FirstIsMask = false, FirstIsStroked = false, AnyPath = false;
   bool LayerHasMask = false, LayerHasStroke = false;
   bool LayerHasComponent = false;
+  // Of the selected points: one off the curve, one on it.
+  bool OffCurveSelected = false, OnCurveSelected = false;
+  // The master layer's background holds an outline.
+  bool HasBackground = false;
 };
 
 TGlyphWindowStates GlyphWindowStates(TControllerGlyph& aController);

@@ -10,6 +10,7 @@
 // its glyph windows closed, the focus where the user works.
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
@@ -148,7 +149,11 @@ class TSituationWindow : public ::testing::Test {
     if (!aSkip.isEmpty()) return false;
     if (!Form || !Form->isVisible()) MakeForm();
     if (!Form) return false;
-    if (font != Open) {
+    // A command before may have closed the font or opened another.
+    const bool intact = font == Open && (font.isEmpty() ? Form->FontPanelCount() == 0
+                                                        : Form->FontPanelCount() == 1 &&
+                                                              Form->OpenFontPanel(font, -1) != nullptr);
+    if (!intact) {
       Form->CloseAllFontPanels(false, true);
       Open.clear();
       if (!font.isEmpty()) {
@@ -164,6 +169,9 @@ class TSituationWindow : public ::testing::Test {
     if (!font.isEmpty()) {
       qm::TTrueTypeFontManager& m = Manager();
       while (m.UndoRedoRepeat().UndoCount() > 0) m.PerformUndo();
+      // No step of the command before to redo, and the font as saved.
+      m.UndoRedoRepeat().Clear();
+      Frame().MarkSaved();
       qm::TFrameFont& frame = Frame();
       frame.CloseAllGlyphWindows();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -212,7 +220,8 @@ class TSituationWindow : public ::testing::Test {
   std::unique_ptr<TSavedAppSettings> Saved;
   std::unique_ptr<qm::TMainFormQuillmark> Form;
   TSituation Situation = TSituation::NoFont;
-  qm::TFrameGlyph* Window = nullptr;
+  // Null once a command closed it.
+  QPointer<qm::TFrameGlyph> Window;
   QString Open;
 
  private:

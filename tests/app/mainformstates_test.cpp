@@ -131,21 +131,25 @@ const TNames kGlyphWindow = kFont + kZoomAndFill +
 const TNames kOutlineView = {"acViewSnapToGrid", "acViewSnapToGuidelines", "acViewShowConnections",
                              "acViewShowCurvatureComb", "acViewShowContourDirection"};
 // ... on a master layer (its outline empty or not).
-const TNames kMaster = kCompose + TNames{"acBackgroundSetAs", "acBackgroundAddTo", "acBackgroundSwap",
-                                         "acBackgroundClear", "acToolsImportImage", "acGlyphInsertComponent",
+const TNames kMaster = kCompose + TNames{"acBackgroundClear", "acToolsImportImage", "acGlyphInsertComponent",
                                          "btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse"};
-// ... with an outline of contours.
-const TNames kOutline = {"acGlyphClearGlyph",          "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines",
-                         "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphOptimizeContours",
-                         "acGlyphMSIContoursMerge",    "acGlyphMSIContoursExclusion", "acGlyphMSIContoursIntersect",
-                         "btnFlip",                    "btnMirror",  "btnRotateLeft", "btnRotateRight", "btnMSIKnife",
-                         "acGlyphRoundCorners"};
+// ... what an outline (or a background) gives the background.
+const TNames kBackground = {"acBackgroundSetAs", "acBackgroundSwap"};
+// ... with an outline of quadratic contours (a glyph window converts them
+// to cubic ones only, and flattens nothing: no component, decoration, stroke
+// or mask).
+const TNames kTransforms = {"btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight"};
+const TNames kOutline = kTransforms + TNames{"acGlyphClearGlyph", "acGlyphDecomposePathDecorations",
+                                             "acGlyphConvertContoursCubic", "acGlyphOptimizeContours",
+                                             "acGlyphMSIContoursMerge", "acGlyphMSIContoursExclusion",
+                                             "acGlyphMSIContoursIntersect", "btnMSIKnife", "acGlyphRoundCorners",
+                                             "acBackgroundAddTo"};
 const TNames kSelection = {"acEditCut", "acEditCopy", "acEditDelete", "acViewZoomToSelection"};
 const TNames kAlign = {"btnAlignLeft", "btnAlignCenter", "btnAlignRight", "btnAlignTop", "btnAlignMiddle",
                        "btnAlignBottom"};
 const TNames kDistribute = {"btnDistributeHorizontally", "btnDistributeVertically"};
 const TNames kOrder = {"btnBringToFront", "btnSendToBack", "btnBringForward", "btnSendBackward"};
-const TNames kPoints = {"acEditDelete",     "acViewZoomToSelection", "acGlyphCurveOn",  "acGlyphCurveOff",
+const TNames kPoints = {"acEditDelete",     "acViewZoomToSelection", "acGlyphCurveOff",
                         "acGlyphInsertPoints", "btnPointsForceG1",  "btnPointsForceAlign", "btnPointsForceHarmonize",
                         "btnPointsForceRound"};
 
@@ -266,7 +270,7 @@ struct MainFormStates : qmtest::TSituationWindow, ::testing::WithParamInterface<
     if (Window != nullptr && Controller().AutoCenterAndZoomGlyph()) contourMarks.insert(QStringLiteral("btnCenter"));
     const TNames center = Window != nullptr && Controller().AutoCenterAndZoomGlyph() ? TNames{"btnCenter"} : TNames{};
     const TNames glyphWindow = kGlyphWindow + kOutlineView;
-    const TNames contours = glyphWindow + kMaster + anchors + kOutline;
+    const TNames contours = glyphWindow + kMaster + kBackground + anchors + kOutline;
     const QString contourMode = QStringLiteral("Contour mode"), pointMode = QStringLiteral("Point mode");
     const int32_t elements = Window != nullptr ? Layer().Outline().Elements().Count() : 0;
     const TNames distribute = elements > 2 ? kDistribute : TNames{};
@@ -284,18 +288,24 @@ struct MainFormStates : qmtest::TSituationWindow, ::testing::WithParamInterface<
       case S::Contour1:
         return {contours + kSelection + TNames{"acGlyphChangeDirection", "btnSendToBack", "btnSendBackward"},
                 SettingMarks(true) + tools + contourMarks, contourMode};
+      // The two frontmost: they can go back only, as one block.
       case S::Contour2:
-        return {contours + kSelection + kOrder + kAlign + TNames{"acGlyphChangeDirection"},
+        return {contours + kSelection + kAlign + TNames{"acGlyphChangeDirection", "btnSendToBack", "btnSendBackward"},
                 SettingMarks(true) + tools + contourMarks, contourMode};
       case S::ContourAll:
         return {contours + kSelection + kAlign + distribute + TNames{"acGlyphChangeDirection"},
                 SettingMarks(true) + tools + contourMarks, contourMode};
       case S::Point0: return {contours, SettingMarks(true) + tools + pointMarks + center, pointMode};
-      // The one point lies on the curve: a decoration can go there.
+      // The one point lies on the curve: a decoration can go there, it can
+      // go off the curve only, and it turns and flips about itself.
       case S::Point1:
-        return {contours + kPoints + TNames{"acGlyphPathDecorationAddCap", "acGlyphPathDecorationAddCorner"},
+        return {contours - kTransforms + kPoints +
+                    TNames{"acGlyphPathDecorationAddCap", "acGlyphPathDecorationAddCorner"},
                 SettingMarks(true) + tools + pointMarks + center, pointMode};
-      case S::Point2: return {contours + kPoints + kAlign, SettingMarks(true) + tools + pointMarks + center, pointMode};
+      // ... and the second off it.
+      case S::Point2:
+        return {contours + kPoints + kAlign + TNames{"acGlyphCurveOn"}, SettingMarks(true) + tools + pointMarks + center,
+                pointMode};
       // Typing: no master's outline to edit.
       case S::TextTool:
         return {glyphWindow, SettingMarks(true) + (contourMarks - TNames{"btnSelection"}) + TNames{"acDrawingTextTool"},
