@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
@@ -44,8 +46,11 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 #include "glyphtools/anchors/anchordatastore.h"
+#include "outline/glyphlayers.h"
 #include "outline/pathdecorations.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
 #include "panels/frames.anchormanager.h"
 #include "variations/variations.layers.h"
@@ -58,11 +63,6 @@ namespace {
 bool IsDragMode(TGlyphMode aMode) {
   return aMode == TGlyphMode::GM_MovePointsStarted || aMode == TGlyphMode::GM_MoveElementsStarted ||
          aMode == TGlyphMode::GM_FreeDrawStarted;
-}
-
-bool IsFreeDrawMode(TGlyphMode aMode) {
-  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
-         aMode == TGlyphMode::GM_FreeDrawRestart;
 }
 
 // The line edit of the focused control (an editable combo box's or a
@@ -238,9 +238,9 @@ void TMainFormQuillmark::RunMenuStates() {
     for (const char* name : aNames) NamedButton(name).setEnabled(aEnabled);
   };
 
-  // 1. The themes.
+  // The themes.
   MarkThemeActions();
-  // 2. Complete Composites: the kind of the setting marked, its hint on the button.
+  // Complete Composites: the kind of the setting marked, its hint on the button.
   {
     const int32_t kind = settings.CompleteCompositesAction;
     const int32_t chosen = kind == 2 || kind == 3 || kind == 4 ? kind : 1;
@@ -251,21 +251,21 @@ void TMainFormQuillmark::RunMenuStates() {
       if (marked) complete.setToolTip(item->statusTip());
     }
   }
-  // 3. The overview's menus.
+  // The overview's menus.
   fCaptionMenu->menuAction()->setEnabled(s.Ov);
   fGroupingMenu->menuAction()->setEnabled(s.Ov);
   fCmd->SortMenu->menuAction()->setEnabled(s.Ov);
   fCmd->SortMenu->findChild<QAction*>(QStringLiteral("miSortReverse"))->setEnabled(s.Ov);
-  // 4. The mode buttons.
+  // The mode buttons.
   button({"btnContour", "btnPoint"}, s.VL);
   NamedButton("btnContour").setChecked(s.VL && !s.CE && g.Mode == TElementSelectionMode::smElement);
   NamedButton("btnPoint").setChecked(s.VL && !s.CE && g.Mode == TElementSelectionMode::smPoint);
-  // 5. The background; in a glyph window an outline or a background to
+  // The background; in a glyph window an outline or a background to
   // take or give.
   on({"acBackgroundSetAs", "acBackgroundSwap"}, s.S || (s.M && (s.NE || g.HasBackground)));
   on({"acBackgroundClear"}, s.S || s.M);
   on({"acBackgroundAddTo"}, s.NE);
-  // 6. What any window of a font offers.
+  // What any window of a font offers.
   on({"acWindowClose", "acViewFillOutline", "acViewDrawModeColorAuto", "acViewDrawModeMono", "acViewDrawModeColorCOLR",
       "acViewDrawModeColorSVG", "acFileExportSettings", "acFileExportTTF", "acFileExportTTFAs", "acFileExportWoff",
       "acFileExportWoffAs", "acFileExportAllFormats", "acFileExportAllFontsTTF", "acFileExportAllFontsWoff",
@@ -277,11 +277,11 @@ void TMainFormQuillmark::RunMenuStates() {
   fCmd->DrawModeMenu->menuAction()->setEnabled(s.F);
   if (!s.F)
     if (QDockWidget* find = Panel(QStringLiteral("dpFind")); find != nullptr && find->isVisible()) find->close();
-  // 7. A glyph window in the middle of a drag: the rest follows when it ends.
+  // A glyph window in the middle of a drag: the rest follows when it ends.
   if (s.Gl && IsDragMode(mode)) return;
-  // 8. The status bar.
+  // The status bar.
   for (int i = 0; i < 3; ++i) fStatus[i]->setText(s.Status[i]);
-  // 9. More of any window of a font.
+  // More of any window of a font.
   if (fPreview != nullptr)
     for (QWidget* control : std::initializer_list<QWidget*>{fPreview->sePreviewSize, fPreview->cbFeatures,
                                                             fPreview->edPreviewText})
@@ -289,13 +289,13 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acBackgroundShow", "acBackgroundNodesShow", "acBackgroundSnapTo", "acViewPointsSnapTo",
       "acToolsAutoUpdateMetrics"},
      s.F);
-  // 10. The program's display settings.
+  // The program's display settings.
   mark("acViewRulers", settings.ShowRulers);
   mark("acViewScrollbars", settings.ShowScrollbars);
   mark("acViewShowConnections", settings.ShowConnectionsBetweenPoints);
   mark("acViewShowContourDirection", settings.ShowContourDirection);
   mark("acViewShowCurvatureComb", settings.ShowCurvatureComb);
-  // 11. The active font's project and the settings it is shown with.
+  // The active font's project and the settings it is shown with.
   mark("acViewSnapToGuidelines", project != nullptr && project->GuideLines().SnapGuideLines());
   mark("acViewShowGuidelines", project != nullptr && project->GuideLines().ShowGuideLines());
   mark("acViewLockGuidelines", project != nullptr && project->GuideLines().LockGuideLines());
@@ -308,8 +308,7 @@ void TMainFormQuillmark::RunMenuStates() {
   mark("acToolsAutoUpdateMetrics", manager != nullptr && manager->FontContainer().AutoUpdateLinkedMetrics());
   mark("acViewShowAnchors", settings.ShowAnchors);
   mark("acViewLockAnchors", settings.LockAnchors);
-  // 12. (The curve kinds are commands, never marked.)
-  // 13. The drawing and view tools, by window.
+  // The drawing and view tools, by window.
   MarkToolButtons(s);
   button({"btnZoomIn", "btnZoomOut", "btnCenter"}, s.Ov || s.VL);
   button({"btnSelection", "btnHand", "btnFreehand", "btnMeasure"}, s.VL);
@@ -344,17 +343,17 @@ void TMainFormQuillmark::RunMenuStates() {
   }
   if (!s.Ov && !s.VL) on({"acViewFillOutline"}, false);
   fCmd->FillMenu->menuAction()->setEnabled(s.Ov || s.VL);
-  // 14. Save All: any open font changed since it was saved.
+  // Save All: any open font changed since it was saved.
   {
     bool any = false;
     for (TDockPanelFont* panel : fFontPanels) any = any || (panel->Frame().Available() && panel->Frame().Modified());
     on({"acFileSaveAll"}, any);
   }
-  // 15. More of any window of a font.
+  // More of any window of a font.
   on({"acFileClose", "acFileCloseAll", "acFilePrint", "acSearch", "acSearchNext", "acSearchPrevious",
       "acFileExportAsUFO", "acFileExportDesignspace"},
      s.F);
-  // 16. The tag entries carry the font's tag names, else the default names;
+  // The tag entries carry the font's tag names, else the default names;
   // they select in the overview only.
   {
     const TTagSettings* tags = manager != nullptr ? &manager->FontContainer().Tags() : nullptr;
@@ -367,7 +366,7 @@ void TMainFormQuillmark::RunMenuStates() {
     }
     on({"acEditSelectTaggedGlyphs0"}, s.Ov);
   }
-  // 17. The selection commands; the draw mode's marks.
+  // The selection commands; the draw mode's marks.
   ApplyEditStates(EditStates(s));
   on({"acEditClearSelection", "acEditInvertSelection"}, s.Ov || s.VG);
   on({"acEditSelectComposites"}, s.Ov);
@@ -376,7 +375,7 @@ void TMainFormQuillmark::RunMenuStates() {
   mark("acViewDrawModeColorCOLR", settings.GlyphDrawMode == TGlyphDrawMode::gdmColorCOLR);
   mark("acViewDrawModeColorSVG", settings.GlyphDrawMode == TGlyphDrawMode::gdmColorSVG);
   mark("acViewDrawModeMono", settings.GlyphDrawMode == TGlyphDrawMode::gdmMonochrome);
-  // 18. The edit and colour modes' marks.
+  // The edit and colour modes' marks.
   const bool outlineMode =
       s.VL && (g.Mode == TElementSelectionMode::smElement || g.Mode == TElementSelectionMode::smPoint);
   mark("acViewColorModeMono", outlineMode);
@@ -384,7 +383,7 @@ void TMainFormQuillmark::RunMenuStates() {
   mark("acViewColorModeSVG", s.VL && g.Mode == TElementSelectionMode::smColorSVG);
   mark("acViewModePoint", s.VL && g.Mode == TElementSelectionMode::smPoint);
   mark("acViewModeContour", s.VL && g.Mode == TElementSelectionMode::smElement);
-  // 19. The glyph commands.
+  // The glyph commands.
   TGlyphFrameCommands* commands = nullptr;
   std::optional<TGlyphFrameCommands> glyphCommands;
   if (s.VL) commands = &glyphCommands.emplace(*s.Glyph);
@@ -414,7 +413,7 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acGlyphInsertComponent"}, (s.Ov && s.n > 0 && s.Font->AllowAddCompositeGlyphMember()) || s.M);
   if (fSearch != nullptr) fSearch->btnSearchList->setEnabled(s.Ov);
   on({"acFontInsertCharacter", "acFontInsertGlyphs"}, s.Ov);
-  // 20. The view menu's mirrors of the tools; the modes; what needs a master.
+  // The view menu's mirrors of the tools; the modes; what needs a master.
   on({"acViewZoomIn"}, NamedButton("btnZoomIn").isEnabled());
   on({"acViewZoomOut"}, NamedButton("btnZoomOut").isEnabled());
   on({"acViewZoomReset"}, NamedButton("btnCenter").isEnabled());
@@ -428,7 +427,7 @@ void TMainFormQuillmark::RunMenuStates() {
   // One selected point turns and flips about itself: nothing moves.
   button({"btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight"}, s.NE && !(g.PointMode && g.Points == 1));
   button({"btnMSIKnife"}, s.NE);
-  // 21. The font's dialogs and tools.
+  // The font's dialogs and tools.
   on({"acFontOpenTypeDesigner", "acFontAnchorManager", "acFontUVS", "acFontTestTTFOTF", "acFontTestWOFF",
       "acFontInstall", "acToolsSortRecommended", "acToolsSortUnicode", "acToolsSortName", "acToolsSortGlyphType",
       "acToolsSortAlpha", "acToolsSortFromFile", "acFontValidate", "acFontProperties", "acToolsGlyphTransformer",
@@ -438,10 +437,12 @@ void TMainFormQuillmark::RunMenuStates() {
   const bool symbol = manager != nullptr && manager->FontContainer().IsSymbol();
   on({"acToolsConvertFontToUnicode"}, s.F && symbol);
   on({"acToolsConvertFontToSymbol"}, s.F && !symbol);
-  // 22. (The standard toolbar's buttons are its actions'.) The pen tool is marked while it draws.
-  NamedButton("btnNewContour").setChecked(s.Gl && mode == TGlyphMode::GM_UserDefinedContour);
-  // 23. (Cut, copy and paste: step 17's edit states.)
-  // 24. Undo and redo, with the names of their steps.
+  // (The standard toolbar's buttons are its actions'.) The pen tool is
+  // marked while it draws, its handles dragged and its points picked too.
+  NamedButton("btnNewContour")
+      .setChecked(s.Gl && mode > TGlyphMode::GM_UserDefinedContour_First && mode < TGlyphMode::GM_UserDefinedContour_Last);
+  // (Cut, copy and paste: the edit states above.)
+  // Undo and redo, with the names of their steps.
   {
     QAction& undo = NamedAction("acEditUndo");
     QAction& redo = NamedAction("acEditRedo");
@@ -459,7 +460,7 @@ void TMainFormQuillmark::RunMenuStates() {
     undo.setToolTip(undo.text().remove(QLatin1Char('&')));
     redo.setToolTip(redo.text().remove(QLatin1Char('&')));
   }
-  // 25. Order, alignment and distribution.
+  // Order, alignment and distribution.
   NamedButton("btnBringToFront").setEnabled(g.Front && (s.NE || s.CE));
   NamedButton("btnSendToBack").setEnabled(g.Back && (s.NE || s.CE));
   NamedButton("btnBringForward").setEnabled(g.Forward && (s.NE || s.CE));

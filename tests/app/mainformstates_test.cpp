@@ -44,6 +44,7 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "glyphtools/anchors/anchordatastore.h"
+#include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "panels/frames.anchormanager.h"
 
@@ -454,8 +455,8 @@ TEST_F(MainFormStateEdges, ADragStopsThePassAfterTheFirstSteps) {
   ASSERT_NE(first, nullptr);
   Form->fBeforeMenuStates = [first] { first->setText(QStringLiteral("before")); };
   Form->UpdateMenuItems();
-  EXPECT_TRUE(Marked(AppSettings().ThemeMode == 1 ? "acThemeLight" : "acThemeDark")) << "step 1 ran";
-  EXPECT_EQ(Marked("acViewRulers"), rulers) << "step 10 waits";
+  EXPECT_TRUE(Marked(AppSettings().ThemeMode == 1 ? "acThemeLight" : "acThemeDark")) << "the themes follow";
+  EXPECT_EQ(Marked("acViewRulers"), rulers) << "the display marks wait";
   EXPECT_EQ(Form->StatusText(0), QStringLiteral("before")) << "the status bar waits";
   Form->fBeforeMenuStates = nullptr;
   Mouse(QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::NoButton);
