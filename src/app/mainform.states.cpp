@@ -158,10 +158,13 @@ TMainFormQuillmark::TEditStates TMainFormQuillmark::EditStates(const TMenuState&
     e.Delete = aState.n > 0;
     e.SelectAll = true;
   } else if (aState.VG) {
+    // The clipboard waits while a tool is at work (the pen drawing, a drag):
+    // the window takes it only in its normal mode or while typing.
     TControllerGlyph& controller = aState.Glyph->ControllerGlyph();
-    e.Cut = controller.AllowCutToClipboard();
-    e.Copy = controller.AllowCopyToClipboard();
-    e.Paste = controller.AllowPasteOutlineFromClipboard() || controller.AllowPasteImageFromClipboard();
+    const bool free = aState.T || controller.InNormalMode();
+    e.Cut = free && controller.AllowCutToClipboard();
+    e.Copy = free && controller.AllowCopyToClipboard();
+    e.Paste = free && (controller.AllowPasteOutlineFromClipboard() || controller.AllowPasteImageFromClipboard());
     e.Delete = controller.CanDelete();
     e.SelectAll = true;
   }

@@ -9,6 +9,7 @@
 // from the same start: the font as it was opened (its undo steps taken back),
 // its glyph windows closed, the focus where the user works.
 #include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStatusBar>
@@ -110,6 +111,8 @@ class TSituationWindow : public ::testing::Test {
     qm::AppSettings().OnStartupShowWelcome = false;
     qm::AppSettings().FilesFromLastTime2.clear();
     qm::AppSettings().Recents().Clear();
+    // What the paste commands decide from: nothing, unless a test puts it there.
+    QApplication::clipboard()->clear();
   }
   void TearDown() override {
     if (Form) Form->CloseAllFontPanels(false, true);

@@ -407,7 +407,7 @@ struct MainFormStateEdges : qmtest::TSituationWindow {
 
 // Paste and Paste Special are decided again once the clipboard changes, when
 // the window is next idle, with no other refresh: empty, text and glyph data
-// in the overview, a glyph window and its text tool.
+// in the overview, a glyph window, its text tool and its pen.
 TEST_F(MainFormStateEdges, ThePasteCommandsFollowTheClipboard) {
   const struct {
     TSituation Where;
@@ -419,6 +419,8 @@ TEST_F(MainFormStateEdges, ThePasteCommandsFollowTheClipboard) {
       {TSituation::Contour0, "", false, false},     {TSituation::Contour0, "text", false, false},
       {TSituation::Contour0, "glyphs", true, false}, {TSituation::TextTool, "text", true, false},
       {TSituation::TextTool, "", false, false},
+      // The pen drawing a contour takes nothing from the clipboard.
+      {TSituation::PenContour, "glyphs", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(qmtest::SituationName(c.Where)) + " with " + (*c.Content ? c.Content : "nothing"));
