@@ -265,8 +265,11 @@ struct MainFormEffects : qmtest::TSituationWindow {
     // Exit last: it closes the window.
     names.removeAll(QStringLiteral("acFileExit"));
     names << QStringLiteral("acFileExit");
+    // Arranged again only after a command ran: a skipped one changed nothing.
+    bool ran = false;
     for (const QString& name : names) {
-      aArrange();
+      if (ran) aArrange();
+      ran = false;
       if (HasFatalFailure()) return silent;
       QAction* action = Form->Action(name);
       QToolButton* button = action == nullptr ? Form->ToolButton(name) : nullptr;
@@ -286,6 +289,7 @@ struct MainFormEffects : qmtest::TSituationWindow {
       const int undos = Manager() != nullptr ? Manager()->UndoRedoRepeat().UndoCount() : 0;
       const int messages = Messages.Seen.size() + gSaid.size();
       const int dialogs = Closer.Seen.size();
+      ran = true;
       if (action != nullptr)
         action->trigger();
       else
