@@ -1,7 +1,6 @@
 #pragma once
 // What the main window's command units share: the state of the focus
-// commit, the panels' frames, the zoom box, the tool buttons and the scope
-// each command needs to be enabled.
+// commit, the panels' frames, the zoom box and the tool buttons.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -34,13 +33,6 @@ class TVariationBox;
 // 2 anchor based, 3 repositioning, 4 composite data; any other automatic).
 TCompleteCompositesAction CompleteCompositesKind(int32_t aSetting);
 
-// Which active window a command needs.
-enum class TCommandScope : uint8_t {
-  csFont,      // any window of a font
-  csOverview,  // a font overview
-  csGlyph,     // a glyph window
-};
-
 struct TCommandState {
   // The field that had the focus at the last focus change, its font and
   // the document's change serial then.
@@ -67,14 +59,11 @@ struct TCommandState {
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
   bool TransformRefreshPending = false;
+  bool GlyphRefreshPending = false;
   QMenu* FillMenu = nullptr;
   QMenu* DrawModeMenu = nullptr;
   QMenu* SortMenu = nullptr;
   std::map<QString, QToolButton*> Buttons;
-  // Commands of the units by action or button name; the rest need a font.
-  std::map<QString, TCommandScope> Scopes;
-  // Run at the end of every state pass: checks and texts of the units.
-  std::vector<std::function<void()>> StatePasses;
   // The focused text field's selection signal, which re-runs the Cut and
   // Copy states.
   QMetaObject::Connection FieldSelectionWatch;

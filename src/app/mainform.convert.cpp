@@ -340,18 +340,6 @@ void TMainFormQuillmark::InstallConvertCommands() {
     }
     UpdateMenuAndToolWindows({TModelChange::mcAny});
   });
-  // Their marks follow the settings and the active project.
-  fOnMenuStates.push_back([this] {
-    TFrameFont* frame = ActiveFrame();
-    TTrueTypeFontManager* manager = frame ? frame->FontManager() : nullptr;
-    Action(QStringLiteral("acViewRulers"))->setChecked(AppSettings().ShowRulers);
-    Action(QStringLiteral("acViewScrollbars"))->setChecked(AppSettings().ShowScrollbars);
-    Action(QStringLiteral("acBackgroundSnapTo"))->setChecked(manager && manager->Project().BackgroundSnapTo());
-    Action(QStringLiteral("acViewPointsSnapTo"))->setChecked(manager && manager->Project().ElementsSnapTo());
-    const bool symbol = manager && manager->FontContainer().IsSymbol();
-    Action(QStringLiteral("acToolsConvertFontToUnicode"))->setEnabled(manager && symbol);
-    Action(QStringLiteral("acToolsConvertFontToSymbol"))->setEnabled(manager && !symbol);
-  });
 }
 
 }  // namespace qm

@@ -36,6 +36,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/bvcclipboardviewer.h"
 #include "app/dialogs.welcome.h"
 #include "app/dm.docklayout.h"
 #include "app/exportsettingsfrm.h"
@@ -236,6 +237,14 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
       fProgressBar->setValue(aProgress.PerMille());
     });
   setAcceptDrops(true);
+  // A change of the clipboard decides the paste commands again once the
+  // event loop is idle.
+  fClipboardViewer = new TbvcClipboardViewer(this);
+  fClipboardViewer->OnClipboardChanged = [this](TbvcClipboardViewer*) {
+    if (fCheckPasteFromClipboard) return;
+    fCheckPasteFromClipboard = true;
+    QTimer::singleShot(0, this, [this] { CheckPasteFromClipboard(); });
+  };
 
   fQueueTimer = new QTimer(this);
   fQueueTimer->setInterval(kQueueInterval);
@@ -1016,15 +1025,24 @@ void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
   fSelectionUpdateRequired = false;
   fSelectionUpdateChanges = {};
   ++fRefreshCount;
-  if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
-    ++fPanelRefreshCount;
-    if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
-    UpdatePanels(aChanges);
-  }
-  UpdateMenuItems();
-  if (fPreview) {
-    fPreview->UpdatePreviewPanel(aChanges);
-    fPreview->RequestPreviewUpdate(aChanges);
+  // A failing refresh ends with the program's error display; the event loop
+  // never sees it.
+  try {
+    fTabs->tabBar()->update();
+    // The panels first: the tracker they bring up to date is what the
+    // command states' panels read after them.
+    if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
+      ++fPanelRefreshCount;
+      if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
+      UpdatePanels(aChanges);
+    }
+    UpdateMenuItems();
+    if (fPreview) {
+      fPreview->UpdatePreviewPanel(aChanges);
+      fPreview->RequestPreviewUpdate(aChanges);
+    }
+  } catch (...) {
+    TExceptionHandler::HandleApplicationException(std::current_exception());
   }
 }
 
@@ -1253,99 +1271,6 @@ void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
     ShowError(QString::fromUtf8(e.what()));
   }
   panel->Frame().FontChanged();
-}
-
-void TMainFormQuillmark::UpdateMenuItems() {
-  TDockPanelFont* panel = ActiveDocumentPanel();
-  TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
-  // Commands that need no font; every other command with a handler needs one.
-  static const QStringList kWithoutFont = {
-      QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
-      QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"), QStringLiteral("acToolsExtractFromTTC"),
-      QStringLiteral("acFileReopenClear"), QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
-  for (QAction* action : fActions) {
-    const QString& name = action->objectName();
-    const QString& category = fActionCategory[name];
-    const bool handled = fHandlers.count(name) > 0;
-    if (!handled)
-      action->setEnabled(false);
-    else if (category == QLatin1String("Panels") || category == QLatin1String("Toolbars") || kWithoutFont.contains(name))
-      action->setEnabled(true);
-    else
-      action->setEnabled(manager != nullptr);
-  }
-  Action(QStringLiteral("acFileReopenClear"))->setEnabled(AppSettings().Recents().Fonts().Count() +
-                                                              AppSettings().Recents().Projects().Count() > 0);
-  // Only with a font overview whose category tree is not at its first width.
-  const TFrameFont* overview = ActiveWindow().Font;
-  Action(QStringLiteral("acWindowRestoreOverviewSplitter"))->setEnabled(overview != nullptr && !overview->SplitterRestored());
-  Action(QStringLiteral("acTabNext"))->setEnabled(fTabs->count() > 1);
-  Action(QStringLiteral("acTabPrevious"))->setEnabled(fTabs->count() > 1);
-  const std::pair<const char*, const char*> panels[] = {
-      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
-      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
-      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
-      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
-      {"acPanelsPalette", "dpPalette"}};
-  for (const auto& [action, dock] : panels)
-    Action(QString::fromLatin1(action))->setChecked(!fPanels[QString::fromLatin1(dock)]->isHidden());
-  const std::pair<const char*, const char*> toolbars[] = {
-      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
-      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
-      {"acToolbarsAlignment", "tbAlignment"}};
-  for (const auto& [action, bar] : toolbars)
-    Action(QString::fromLatin1(action))->setChecked(!fToolBars[QString::fromLatin1(bar)]->isHidden());
-  Action(QStringLiteral("acToolbarsStatusbar"))->setChecked(!statusBar()->isHidden());
-  Action(QStringLiteral("acToolbarsTabbar"))->setChecked(!fTabs->tabBar()->isHidden());
-  Action(QStringLiteral("acToolbarsLock"))->setChecked(AppSettings().LockToolbars);
-  MarkThemeActions();
-  QAction* undo = Action(QStringLiteral("acEditUndo"));
-  QAction* redo = Action(QStringLiteral("acEditRedo"));
-  const TbvcUndoRedoRepeatStreamer* store = manager ? &manager->UndoRedoRepeat() : nullptr;
-  undo->setEnabled(store && store->CanUndo());
-  redo->setEnabled(store && store->CanRedo());
-  undo->setText(store && store->CanUndo() ? QStringLiteral("&Undo %1").arg(store->GetCurrentUndoName())
-                                          : QStringLiteral("&Undo"));
-  redo->setText(store && store->CanRedo() ? QStringLiteral("&Redo %1").arg(store->GetCurrentRedoName())
-                                          : QStringLiteral("&Redo"));
-  undo->setToolTip(undo->text().remove(QLatin1Char('&')));
-  redo->setToolTip(redo->text().remove(QLatin1Char('&')));
-  for (const std::function<void()>& states : fOnMenuStates) states();
-  UpdateCommandStates();
-  UpdateStatusBar();
-  RefreshCaptions();
-}
-
-void TMainFormQuillmark::UpdateStatusBar() {
-  TDockPanelFont* panel = ActiveDocumentPanel();
-  TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
-  if (!manager) {
-    fStatus[0]->clear();
-    fStatus[1]->clear();
-    return;
-  }
-  // A glyph window: the cursor in font units, the glyph and its selection, the mode.
-  if (TFrameGlyph* glyph = ActiveWindow().Glyph; glyph != nullptr && glyph->ValidGlyph()) {
-    TControllerGlyph& controller = glyph->ControllerGlyph();
-    QString hint, info;
-    controller.GetStatus(hint, info);
-    ShowGlyphStatus(hint, info);
-    if (controller.InColorEditMode())
-      fStatus[2]->setText(GlyphStatusText(controller.SelectionMode() == TElementSelectionMode::smColorSVG
-                                              ? QStringLiteral("GlyphStatus.ColorModeSVG")
-                                              : QStringLiteral("GlyphStatus.ColorModeCOLR")));
-    else
-      fStatus[2]->setText(GlyphStatusText(controller.SelectionMode() == TElementSelectionMode::smPoint
-                                              ? QStringLiteral("GlyphStatus.PointMode")
-                                              : QStringLiteral("GlyphStatus.ContourMode")));
-    return;
-  }
-  const int glyphs = manager->FontContainer().Count();
-  const int selected = manager->SelectedGlyphList().Count();
-  fStatus[0]->setText(
-      CleanStatusText(glyphs == 1 ? QStringLiteral("%1 glyph").arg(glyphs) : QStringLiteral("%1 glyphs").arg(glyphs)));
-  fStatus[1]->setText(CleanStatusText(selected == 1 ? QStringLiteral("%1 item selected").arg(selected)
-                                                    : QStringLiteral("%1 items selected").arg(selected)));
 }
 
 void TMainFormQuillmark::ShowGlyphStatus(const QString& aHint, const QString& aInfo) {

@@ -14,7 +14,6 @@
 #include "app/mainform.h"
 #include "document/fontcontainer.h"
 #include "document/selectedglyphlist.h"
-#include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
@@ -119,9 +118,8 @@ class TFieldShortcutGuard : public QObject {
 };
 
 void TMainFormQuillmark::InstallEditCommands() {
-  auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
+  auto on = [this](const char* aName, std::function<void()> aRun) {
     InstallHandler(QString::fromLatin1(aName), std::move(aRun));
-    fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
   };
   // Cut and Copy go to a focused text field first, then to the active
   // window's selection.
@@ -137,14 +135,8 @@ void TMainFormQuillmark::InstallEditCommands() {
       aCut ? commands.CutSelection() : commands.CopySelection();
     }
   };
-  on("acEditCut", TCommandScope::csFont, [toClipboard] { toClipboard(true); });
-  on("acEditCopy", TCommandScope::csFont, [toClipboard] { toClipboard(false); });
-  fCmd->StatePasses.push_back([this] {
-    const TActiveWindow w = ActiveWindow();
-    if (w.Glyph != nullptr && !w.Glyph->OnTextToolChange)
-      w.Glyph->OnTextToolChange = [this](TFrameGlyph&) { TextToolChanged(); };
-    TextToolChanged();
-  });
+  on("acEditCut", [toClipboard] { toClipboard(true); });
+  on("acEditCopy", [toClipboard] { toClipboard(false); });
   // A field taking the focus, and a selection made in it, change what Cut
   // and Copy work on.
   auto* guard = new TFieldShortcutGuard(this);
@@ -158,7 +150,7 @@ void TMainFormQuillmark::InstallEditCommands() {
       fCmd->FieldSelectionWatch = connect(memo, &QPlainTextEdit::copyAvailable, this, [this] { TextToolChanged(); });
     TextToolChanged();
   });
-  on("acEditDelete", TCommandScope::csFont, [this] {
+  on("acEditDelete", [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;
     if (IsEditField(focused)) return SendDeleteKey(focused);
@@ -173,7 +165,7 @@ void TMainFormQuillmark::InstallEditCommands() {
                                           : QStringLiteral("Delete works on the outline while the glyph's canvas has "
                                                            "the focus: click into the canvas first."));
   });
-  on("acEditSelectAll", TCommandScope::csFont, [this] {
+  on("acEditSelectAll", [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;
     if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->selectAll();
@@ -191,25 +183,29 @@ void TMainFormQuillmark::InstallEditCommands() {
     if (SelectionSummary(w) == before) ShowCommandStatus(QStringLiteral("Select All: everything is selected already."));
     ModelChanged({TModelChange::mcGlyphSelection});
   });
-  on("acEditClearSelection", TCommandScope::csFont, [this] {
+  on("acEditClearSelection", [this] {
     const TActiveWindow w = ActiveWindow();
+    const QString before = SelectionSummary(w);
     if (w.Font != nullptr) {
       w.Font->Selection().DeselectSelection();
       w.Font->ShowManagerSelection();
     }
     if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().DeselectSelection();
+    if (SelectionSummary(w) == before) ShowCommandStatus(QStringLiteral("Clear Selection: nothing is selected."));
     ModelChanged({TModelChange::mcGlyphSelection});
   });
-  on("acEditInvertSelection", TCommandScope::csFont, [this] {
+  on("acEditInvertSelection", [this] {
     const TActiveWindow w = ActiveWindow();
+    const QString before = SelectionSummary(w);
     if (w.Font != nullptr) {
       w.Font->Selection().Invert();
       w.Font->ShowManagerSelection();
     }
     if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).InvertSelection();
+    if (SelectionSummary(w) == before) ShowCommandStatus(QStringLiteral("Invert Selection: there is nothing to select."));
     ModelChanged({TModelChange::mcGlyphSelection});
   });
-  on("acEditPaste", TCommandScope::csFont, [this] {
+  on("acEditPaste", [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;
     if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->paste();
@@ -218,10 +214,10 @@ void TMainFormQuillmark::InstallEditCommands() {
     if (w.Font != nullptr) FrameFontPaste();
     if (w.Glyph != nullptr) FrameGlyphPaste();
   });
-  on("acEditPasteSpecial", TCommandScope::csOverview, [this] {
+  on("acEditPasteSpecial", [this] {
     if (TFrameFont* font = ActiveWindow().Font) font->Selection().PasteSpecial();
   });
-  on("acEditSelectComposites", TCommandScope::csOverview, [this] {
+  on("acEditSelectComposites", [this] {
     if (TFrameFont* font = ActiveWindow().Font) {
       font->Selection().SelectComposites();
       font->ShowManagerSelection();
@@ -229,53 +225,19 @@ void TMainFormQuillmark::InstallEditCommands() {
     }
   });
   for (int tag = -1; tag < 5; ++tag)
-    on(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1).toLatin1().constData(), TCommandScope::csOverview,
-       [this, tag] {
-         if (TFrameFont* font = ActiveWindow().Font) {
-           font->Selection().SelectTaggedGlyphs(tag);
-           font->ShowManagerSelection();
-           ModelChanged({TModelChange::mcGlyphSelection});
-         }
-       });
-  // The tag entries carry the font's first five tag descriptions.
-  fCmd->StatePasses.push_back([this] {
-    const TActiveWindow w = ActiveWindow();
-    for (int tag = 0; tag < 5; ++tag) {
-      QAction* action = Action(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1));
-      TTagSettings* tags = w.Manager != nullptr ? &w.Manager->FontContainer().Tags() : nullptr;
-      const bool has = tags != nullptr && tags->ValidIndex(tag);
-      action->setText(has ? tags->Items(tag)->TagDescription() : QString());
-      action->setVisible(has || tags == nullptr);
-      if (!has) action->setEnabled(false);
-    }
-  });
-}
-
-void TMainFormQuillmark::TextToolChanged() {
-  if (!fCmd) return;
-  QAction* cut = Action(QStringLiteral("acEditCut"));
-  QAction* copy = Action(QStringLiteral("acEditCopy"));
-  if (cut == nullptr || copy == nullptr) return;
-  const TActiveWindow w = ActiveWindow();
-  bool canCut = false, canCopy = false;
-  QWidget* focused = QApplication::focusWidget();
-  if (w.Manager == nullptr) {
-    // Nothing to work on.
-  } else if (QLineEdit* edit = FocusedLineEdit(focused)) {
-    canCopy = edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal;
-    canCut = canCopy && !edit->isReadOnly();
-  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) {
-    canCopy = memo->textCursor().hasSelection();
-    canCut = canCopy && !memo->isReadOnly();
-  } else if (w.Font != nullptr) {
-    canCut = canCopy = w.Font->AllowCutAndCopyToClipboard();
-  } else if (w.Glyph != nullptr) {
-    TControllerGlyph& controller = w.Glyph->ControllerGlyph();
-    canCut = controller.AllowCutToClipboard();
-    canCopy = controller.AllowCopyToClipboard();
-  }
-  cut->setEnabled(canCut);
-  copy->setEnabled(canCopy);
+    on(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1).toLatin1().constData(), [this, tag] {
+      TFrameFont* font = ActiveWindow().Font;
+      if (font == nullptr) return;
+      font->Selection().SelectTaggedGlyphs(tag);
+      font->ShowManagerSelection();
+      if (font->Selection().Count() == 0)
+        ShowCommandStatus(tag < 0 ? QStringLiteral("No Tag: every glyph has a tag.")
+                                  : QStringLiteral("%1: no glyph has this tag.")
+                                        .arg(Action(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1))
+                                                 ->text()
+                                                 .remove(QLatin1Char('&'))));
+      ModelChanged({TModelChange::mcGlyphSelection});
+    });
 }
 
 void TMainFormQuillmark::FrameGlyphPaste() {

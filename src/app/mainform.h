@@ -36,6 +36,7 @@ class QToolBar;
 namespace qm {
 
 class TBaseLayer;
+class TbvcClipboardViewer;
 class TDesktopThemeWatcher;
 class TDockPanelFont;
 class TFontMaster;
@@ -44,6 +45,8 @@ class TVarInstance;
 class TVariationBox;
 class TFrameFont;
 class TFrameGlyph;
+class TGlyphFrameCommands;
+struct TMenuState;
 
 QM_DECLARE_EXCEPTION(EMainFormException, Exception)
 class TGlyphPropertiesFrame;
@@ -161,11 +164,20 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // The "New" command: the new font dialog, then the project it describes.
   bool NewProjectFromDialog();
 
-  // ---- actions and their states
+  // ---- actions and their states (mainform.states.cpp)
   QAction* Action(const QString& aName) const;
   const std::vector<QAction*>& Actions() const { return fActions; }
-  // One pass over every action: enabled, checked and text.
+  // One pass over every action and button, from the state of the active
+  // window: enabled, checked and text. Does nothing while it runs already; a
+  // step that fails shows its message in the status bar and ends the pass.
   void UpdateMenuItems();
+  // The state the pass decides from.
+  TMenuState MenuState() const;
+  // Run first in every pass (the tests make a step fail with it).
+  std::function<void()> fBeforeMenuStates;
+  // The clipboard changed: the paste commands are decided again at the next
+  // idle moment.
+  bool CheckPasteFromClipboardPending() const { return fCheckPasteFromClipboard; }
   // Every action's state as sorted lines "name|enabled|checked|text".
   QString DumpActionStates() const;
 
@@ -239,7 +251,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ShowZoomFactor(double aZoom);
   double ParseZoomFactor() const;
   void ResetToolButtons();
-  // Cut and Copy enabled as the focused text field or the active window allows.
+  // The edit commands enabled as the focused text field or the active window allows.
   void TextToolChanged();
   QComboBox& ZoomBox() const;
   QToolButton* ToolButton(const QString& aName) const;
@@ -438,7 +450,25 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void InstallMasterCommands();
   void InstallZoomCommands();
   void InstallToolCommands();
-  void UpdateCommandStates();
+  // What the edit commands can work on: a focused text field first, else
+  // the active window.
+  struct TEditStates {
+    bool Cut = false, Copy = false, Paste = false, PasteSpecial = false, Delete = false, SelectAll = false;
+    bool Field = false;
+  };
+  TEditStates EditStates(const TMenuState& aState) const;
+  void ApplyEditStates(const TEditStates& aStates);
+  void CheckPasteFromClipboard();
+  void RunMenuStates();
+  void RunOtherStates(const TMenuState& aState, TGlyphFrameCommands* aCommands);
+  // By name; a missing one raises (the pass shows it).
+  QAction& NamedAction(const char* aName) const;
+  QToolButton& NamedButton(const char* aName) const;
+  // The drawing toolbar's radio group and the zoom box, from the active window.
+  void MarkToolButtons(const TMenuState& aState);
+  void UpdateZoomBox(const TMenuState& aState);
+  // The glyph window's calls to the main window, set once.
+  void HookGlyphWindow(TFrameGlyph& aWindow);
   void ZoomFactorSelect();
   bool ZoomBoxKeyPress(QKeyEvent& aEvent);
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
@@ -476,6 +506,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   std::unique_ptr<TWidgetUIService> fUI;
   bool fSelectionUpdateRequired = false;
   TModelChanges fSelectionUpdateChanges;
+  bool fInUpdateMenuItems = false;
+  bool fCheckPasteFromClipboard = false;
+  TbvcClipboardViewer* fClipboardViewer = nullptr;
   int fRefreshCount = 0;
   int fPanelRefreshCount = 0;
   int fBusyDepth = 0;

@@ -203,21 +203,6 @@ void TMainFormQuillmark::InstallMasterCommands() {
   };
   InstallHandler(QStringLiteral("acLayerNext"), step(true));
   InstallHandler(QStringLiteral("acLayerPrevious"), step(false));
-  fCmd->Scopes[QStringLiteral("acLayerNext")] = TCommandScope::csFont;
-  fCmd->Scopes[QStringLiteral("acLayerPrevious")] = TCommandScope::csFont;
-  // Only with another layer to go to: a second master, or the way back to one.
-  fCmd->StatePasses.push_back([this] {
-    const TActiveWindow w = ActiveWindow();
-    if (w.Manager == nullptr) return;
-    const TFontMasters& masters = w.Manager->FontContainer().FontMasters();
-    const TBaseLayer* current = w.Glyph != nullptr && w.Glyph->ValidGlyph()
-                                    ? w.Glyph->ControllerGlyph().BaseLayerInstance().Layer()
-                                    : w.Manager->SelectedLayerInstance().Layer();
-    bool other = masters.Count() > 1 || dynamic_cast<const TFontMaster*>(current) == nullptr;
-    if (w.Glyph != nullptr && w.Glyph->ValidGlyph()) other = other || w.Glyph->GlyphContainer()->Layers().Count() > 1;
-    if (!other)
-      for (const char* name : {"acLayerNext", "acLayerPrevious"}) Action(QString::fromLatin1(name))->setEnabled(false);
-  });
 }
 
 }  // namespace qm

@@ -126,16 +126,14 @@ void TMainFormQuillmark::CreateOverviewMenus() {
                  QStringLiteral("Clear Background: there is no background to clear.")));
   InstallHandler(QStringLiteral("acBackgroundAddTo"), background(nullptr, &TControllerGlyph::AddToBackground,
                  QStringLiteral("Add to Background: nothing is selected to add to the background.")));
+  // The glyph window's glyph, or the overview's selected glyphs.
   InstallHandler(QStringLiteral("acToolsSaveSVG"), [this] {
-    if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
-      TBusyBracket busy(*this);
-      glyph->FrameGlyph().ControllerGlyph().SaveSVG();
-    }
-  });
-  fOnMenuStates.push_back([this] {
-    const bool glyphWindow = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget()) != nullptr;
-    Action(QStringLiteral("acBackgroundAddTo"))->setEnabled(glyphWindow);
-    Action(QStringLiteral("acToolsSaveSVG"))->setEnabled(glyphWindow);
+    TBusyBracket busy(*this);
+    const TActiveWindow w = ActiveWindow();
+    if (w.Glyph != nullptr)
+      w.Glyph->ControllerGlyph().SaveSVG();
+    else if (w.Font != nullptr)
+      w.Font->SaveSVG();
   });
 }
 

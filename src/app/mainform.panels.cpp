@@ -214,6 +214,9 @@ void TMainFormQuillmark::CreatePanelFrames() {
   fCmd->Anchors->setMinimumSize(1, 1);
   delete anchors->widget();
   anchors->setWidget(fCmd->Anchors);
+  // Its two display buttons are the View menu's, with their marks.
+  fCmd->Anchors->acAnchorsShow->setCheckable(true);
+  fCmd->Anchors->acAnchorsLock->setCheckable(true);
   fCmd->Anchors->OnShowAnchors = [this] { Action(QStringLiteral("acViewShowAnchors"))->trigger(); };
   fCmd->Anchors->OnLockAnchors = [this] { Action(QStringLiteral("acViewLockAnchors"))->trigger(); };
   // The layers tree scrolls on its own.
@@ -367,7 +370,12 @@ void TMainFormQuillmark::ShowGlyphProperties() {
 
 void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   if (!fCmd) return;
-  fCmd->UpdatingPanels = true;
+  // The panels' commits wait while they are filled, also when a fill fails.
+  struct TUpdating {
+    bool& Flag;
+    explicit TUpdating(bool& aFlag) : Flag(aFlag) { Flag = true; }
+    ~TUpdating() { Flag = false; }
+  } updating(fCmd->UpdatingPanels);
   const TActiveWindow window = ActiveWindow();
   // The tracker follows the current tab; a set of exactly the element
   // selection leaves what the panels cached valid.
@@ -407,7 +415,6 @@ void TMainFormQuillmark::UpdatePanels(TModelChanges aChanges) {
   UpdatePanelCaptions(window);
   UpdateAnchorsPanel(aChanges);
   UpdateTransformPanel();
-  fCmd->UpdatingPanels = false;
 }
 
 void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
@@ -492,21 +499,6 @@ void TMainFormQuillmark::UpdateTransformPanel() {
   } else {
     fCmd->Transform->UpdateTransformPanel(nullptr);
   }
-}
-
-void TMainFormQuillmark::UpdateCommandStates() {
-  if (!fCmd) return;
-  const TActiveWindow window = ActiveWindow();
-  for (const auto& [name, scope] : fCmd->Scopes) {
-    const bool on = window.Manager != nullptr &&
-                    (scope == TCommandScope::csFont || (scope == TCommandScope::csOverview && window.Font != nullptr) ||
-                     (scope == TCommandScope::csGlyph && window.Glyph != nullptr));
-    if (QAction* action = Action(name))
-      action->setEnabled(on && fHandlers.count(name) > 0);
-    else if (auto it = fCmd->Buttons.find(name); it != fCmd->Buttons.end())
-      it->second->setEnabled(on);
-  }
-  for (const auto& pass : fCmd->StatePasses) pass();
 }
 
 }  // namespace qm

@@ -80,10 +80,6 @@ void TMainFormQuillmark::InstallToolCommands() {
   // With aWhy, a run that changed nothing says so.
   auto on = [this](const char* aName, std::function<void(TFrameFont&)> aFont, std::function<void(TFrameGlyph&)> aGlyph,
                    const QString& aWhy = QString()) {
-    const TCommandScope scope = aFont && aGlyph ? TCommandScope::csFont
-                                : aFont         ? TCommandScope::csOverview
-                                                : TCommandScope::csGlyph;
-    fCmd->Scopes[QString::fromLatin1(aName)] = scope;
     InstallHandler(QString::fromLatin1(aName), [this, aFont, aGlyph, aWhy] {
       const TActiveWindow w = ActiveWindow();
       auto run = [&] {
@@ -101,8 +97,7 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphDecomposeComponents", [](F& f) { f.Selection().Decompose(); },
      [](G& g) { TGlyphFrameCommands(g).Decompose(); },
      QStringLiteral("Decompose Components: nothing to decompose; the selected glyphs have no components."));
-  // Enabled with any outline selected: it says when there was nothing to decompose.
-  fCmd->Scopes[QStringLiteral("acGlyphDecomposePathDecorations")] = TCommandScope::csFont;
+  // It says when there was nothing to decompose.
   InstallHandler(QStringLiteral("acGlyphDecomposePathDecorations"), [this] {
     const TActiveWindow w = ActiveWindow();
     RunOrSayWhy(
@@ -155,7 +150,8 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
-  on("acGlyphInsertComponent", {}, [](G& g) { TGlyphFrameCommands(g).AddCompositeGlyphMember(); });
+  on("acGlyphInsertComponent", [](F& f) { f.AddCompositeGlyphMember(); },
+     [](G& g) { TGlyphFrameCommands(g).AddCompositeGlyphMember(); });
   on("acGlyphCustomFormula", [](F& f) { f.Selection().CustomFormula(); }, [](G& g) { TGlyphFrameCommands(g).CustomFormula(); });
   on("acToolsImportImage",
      [this](F& f) {
@@ -166,35 +162,7 @@ void TMainFormQuillmark::InstallToolCommands() {
        TBusyBracket busy(*this);
        TGlyphFrameCommands(g).ImportImage();
      });
-  // In a glyph window these need something to act on: a contour, a masked
-  // or stroked path, points selected in point mode (the curve kinds and
-  // Insert Points), or one selected on-curve point and the decoration at it.
-  fCmd->StatePasses.push_back([this] {
-    TFrameGlyph* g = ActiveWindow().Glyph;
-    if (g == nullptr || !g->ValidGlyph()) return;
-    TGlyphFrameCommands commands(*g);
-    const TGlyphFrameCommands::TDecorationAtSelection at = commands.DecorationAtSelection();
-    const bool corner = at.Decoration != nullptr && at.Decoration->DecorationType == TPathDecorationType::pdCorner;
-    const bool contours = commands.HasContours();
-    const bool points = commands.HasSelectedPoints();
-    const std::pair<const char*, bool> needs[] = {
-        {"acGlyphConvertContoursCubic", contours},
-        {"acGlyphConvertContoursQuadratic", contours},
-        {"acGlyphCurveOn", points},
-        {"acGlyphCurveOff", points},
-        {"acGlyphInsertPoints", points},
-        {"acGlyphDecomposeMask", commands.HasMasks()},
-        {"acGlyphDecomposeStroke", commands.HasStrokes()},
-        {"acGlyphPathDecorationAddCorner", at.OnCurve && at.Master && at.Decoration == nullptr},
-        {"acGlyphPathDecorationAddCap", at.OnCurve && at.Master && at.Decoration == nullptr},
-        {"acGlyphPathDecorationRemove", at.Master && at.Decoration != nullptr},
-        {"acGlyphPathDecorationDecompose", at.Master && corner},
-        {"acGlyphPathDecorationGoToSource", at.Decoration != nullptr}};
-    for (const auto& [name, has] : needs)
-      if (QAction* action = Action(QString::fromLatin1(name)); action != nullptr && !has) action->setEnabled(false);
-  });
   InstallHandler(QStringLiteral("acGlyphRoundCorners"), [this] { RoundCorners(); });
-  fCmd->Scopes[QStringLiteral("acGlyphRoundCorners")] = TCommandScope::csFont;
   const std::pair<const char*, TCompleteCompositesAction> kinds[] = {
       {"acGlyphCompositesAuto", TCompleteCompositesAction::ccAuto},
       {"acGlyphCompositesAnchor", TCompleteCompositesAction::ccAnchorBased},
@@ -203,7 +171,6 @@ void TMainFormQuillmark::InstallToolCommands() {
   for (const auto& [name, entryKind] : kinds) {
     const auto kind = entryKind;
     InstallHandler(QString::fromLatin1(name), [this, kind] { CompleteComposites(kind); });
-    fCmd->Scopes[QString::fromLatin1(name)] = TCommandScope::csFont;
   }
 
   // The split button remembers the kind last chosen from its menu.
@@ -214,12 +181,19 @@ void TMainFormQuillmark::InstallToolCommands() {
   complete->setPopupMode(QToolButton::MenuButtonPopup);
   auto* completeMenu = new QMenu(complete);
   completeMenu->setObjectName(QStringLiteral("pmCompleteComposites"));
-  const std::pair<const char*, int32_t> items[] = {
-      {"&Auto", 1}, {"Anchor &Based", 2}, {"Anchor Based &Reposition", 3}, {"&Composite Data", 4}};
-  for (const auto& [caption, entrySetting] : items) {
+  // Each item is the kind of its command, with its hint; the one the
+  // setting names is marked, and the button takes its hint.
+  const std::pair<const char*, int32_t> items[] = {{"acGlyphCompositesAuto", 1},
+                                                   {"acGlyphCompositesAnchor", 2},
+                                                   {"acGlyphCompositesAnchorEx", 3},
+                                                   {"acGlyphCompositesCC", 4}};
+  for (const auto& [command, entrySetting] : items) {
     const int32_t setting = entrySetting;
-    QAction* item = completeMenu->addAction(QString::fromLatin1(caption));
+    const QAction* kind = Action(QString::fromLatin1(command));
+    QAction* item = completeMenu->addAction(kind->text());
     item->setObjectName(QStringLiteral("miCompleteComposites%1").arg(setting));
+    item->setStatusTip(kind->statusTip());
+    item->setCheckable(true);
     connect(item, &QAction::triggered, this, [this, setting] {
       AppSettings().CompleteCompositesAction = setting;
       CompleteComposites(CompleteCompositesKind(setting));
@@ -229,7 +203,6 @@ void TMainFormQuillmark::InstallToolCommands() {
   connect(complete, &QToolButton::clicked, this, [this] { CompleteComposites(CompleteCompositesKind(AppSettings().CompleteCompositesAction)); });
   glyphBar->addWidget(complete);
   fCmd->Buttons[complete->objectName()] = complete;
-  fCmd->Scopes[complete->objectName()] = TCommandScope::csFont;
 
   // Transform, order and alignment buttons of the glyph window.
   QToolBar* alignBar = fToolBars[QStringLiteral("tbAlignment")];
@@ -240,7 +213,6 @@ void TMainFormQuillmark::InstallToolCommands() {
     b->setToolTip(aCaption);
     aBar->addWidget(b);
     fCmd->Buttons[b->objectName()] = b;
-    fCmd->Scopes[b->objectName()] = TCommandScope::csGlyph;
     connect(b, &QToolButton::clicked, this, [this, aRun] {
       if (TFrameGlyph* g = ActiveWindow().Glyph; g != nullptr && fAvailable) aRun(*g);
     });

@@ -77,9 +77,8 @@ void TMainFormQuillmark::SetDrawModeToColorIfAvailable() {
 QMenu* TMainFormQuillmark::FillMenu() const { return fCmd->FillMenu; }
 
 void TMainFormQuillmark::InstallViewCommands() {
-  auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
+  auto on = [this](const char* aName, std::function<void()> aRun) {
     InstallHandler(QString::fromLatin1(aName), std::move(aRun));
-    fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
     Action(QString::fromLatin1(aName))->setCheckable(true);
   };
   auto project = [this]() -> TQuillmarkProject* {
@@ -110,7 +109,7 @@ void TMainFormQuillmark::InstallViewCommands() {
       {"acViewLockMetrics", [](TQuillmarkProject& p) { return p.Metrics().Locked(); },
        [](TQuillmarkProject& p, bool v) { p.Metrics().SetLocked(v); }, true}};
   for (const TFontToggle& t : fontToggles) {
-    on(t.Name, TCommandScope::csFont, [this, project, t] {
+    on(t.Name, [this, project, t] {
       TQuillmarkProject* p = project();
       if (p == nullptr) return;
       t.Set(*p, !t.Get(*p));
@@ -124,7 +123,6 @@ void TMainFormQuillmark::InstallViewCommands() {
     UpdateActiveGlyphForms();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
-  fCmd->Scopes[QStringLiteral("acToolsGuideLinesOptions")] = TCommandScope::csFont;
 
   // Program-wide: the settings, every font's glyph windows.
   const std::pair<const char*, bool TAppSettings::*> appToggles[] = {
@@ -134,7 +132,7 @@ void TMainFormQuillmark::InstallViewCommands() {
       {"acViewShowAnchors", &TAppSettings::ShowAnchors},
       {"acViewLockAnchors", &TAppSettings::LockAnchors}};
   for (const auto& [name, member] : appToggles) {
-    on(name, TCommandScope::csFont, [this, member = member] {
+    on(name, [this, member = member] {
       AppSettings().*member = !(AppSettings().*member);
       UpdateAllGlyphForms();
       UpdateMenuAndToolWindows({TModelChange::mcMenu});
@@ -142,8 +140,8 @@ void TMainFormQuillmark::InstallViewCommands() {
   }
 
   // The background layer's display: program-wide settings, shown with a font.
-  on("acBackgroundShow", TCommandScope::csFont, [this] { ToggleShowBackground(); });
-  on("acBackgroundNodesShow", TCommandScope::csFont, [this] { ToggleShowBackgroundNodes(); });
+  on("acBackgroundShow", [this] { ToggleShowBackground(); });
+  on("acBackgroundNodesShow", [this] { ToggleShowBackgroundNodes(); });
 
   // The draw mode, with its submenu.
   const std::pair<const char*, TGlyphDrawMode> modes[] = {
@@ -162,7 +160,7 @@ void TMainFormQuillmark::InstallViewCommands() {
     action->setCheckable(true);
     drawModes->addAction(action);
     fCmd->DrawModeMenu->addAction(action);
-    on(name, TCommandScope::csFont, [this, mode = mode] {
+    on(name, [this, mode = mode] {
       if (mode == TGlyphDrawMode::gdmColorIfAvailable) return SetDrawModeToColorIfAvailable();
       AppSettings().GlyphDrawMode = mode;
       RefreshAllWindows();
@@ -204,7 +202,7 @@ void TMainFormQuillmark::InstallViewCommands() {
     AppSettings().GlyphFillApplyAll = !AppSettings().GlyphFillApplyAll;
     fillChanged(true);
   });
-  on("acViewFillOutline", TCommandScope::csFont, [fillChanged] {
+  on("acViewFillOutline", [fillChanged] {
     AppSettings().FilledOutline = !AppSettings().FilledOutline;
     fillChanged(false);
   });
@@ -255,26 +253,6 @@ void TMainFormQuillmark::InstallViewCommands() {
           ->setChecked(column == current);
   });
 
-  // The checks follow the options.
-  fCmd->StatePasses.push_back([this, project, fontToggles = std::vector<TFontToggle>(std::begin(fontToggles),
-                                                                                      std::end(fontToggles))] {
-    TQuillmarkProject* p = project();
-    for (const TFontToggle& t : fontToggles) Action(QString::fromLatin1(t.Name))->setChecked(p != nullptr && t.Get(*p));
-    const TAppSettings& s = AppSettings();
-    Action(QStringLiteral("acViewShowConnections"))->setChecked(s.ShowConnectionsBetweenPoints);
-    Action(QStringLiteral("acViewShowContourDirection"))->setChecked(s.ShowContourDirection);
-    Action(QStringLiteral("acViewShowCurvatureComb"))->setChecked(s.ShowCurvatureComb);
-    Action(QStringLiteral("acViewShowAnchors"))->setChecked(s.ShowAnchors);
-    Action(QStringLiteral("acViewLockAnchors"))->setChecked(s.LockAnchors);
-    Action(QStringLiteral("acViewFillOutline"))->setChecked(s.FilledOutline);
-    Action(QStringLiteral("acBackgroundShow"))->setChecked(p != nullptr && s.ShowBackground);
-    Action(QStringLiteral("acBackgroundNodesShow"))->setChecked(p != nullptr && s.ShowBackgroundNodes);
-    const TGlyphDrawMode mode = s.GlyphDrawMode;
-    Action(QStringLiteral("acViewDrawModeColorAuto"))->setChecked(mode == TGlyphDrawMode::gdmColorIfAvailable);
-    Action(QStringLiteral("acViewDrawModeColorCOLR"))->setChecked(mode == TGlyphDrawMode::gdmColorCOLR);
-    Action(QStringLiteral("acViewDrawModeColorSVG"))->setChecked(mode == TGlyphDrawMode::gdmColorSVG);
-    Action(QStringLiteral("acViewDrawModeMono"))->setChecked(mode == TGlyphDrawMode::gdmMonochrome);
-  });
 }
 
 }  // namespace qm

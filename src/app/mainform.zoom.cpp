@@ -21,6 +21,7 @@
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "app/mainform.transform.h"
+#include "app/mainform.states.h"
 #include "app/mainform.zoom.h"
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
@@ -114,59 +115,113 @@ void TMainFormQuillmark::ZoomOut(bool aImmediate) {
   }
 }
 
-void TMainFormQuillmark::ResetToolButtons() {
-  TFrameGlyph* glyph = ActiveWindow().Glyph;
-  if (glyph == nullptr) return;
-  // The window tells every mode change: each tool's button is pressed
-  // exactly while the window is in that tool, whoever started it.
-  const TControllerGlyph& c = glyph->ControllerGlyph();
-  const TGlyphMode mode = c.GlyphMode();
+void TMainFormQuillmark::MarkToolButtons(const TMenuState& aState) {
+  // Each tool's button is pressed exactly while the active glyph window is
+  // in that tool, whoever started it; no button without one.
+  TControllerGlyph* c = aState.VL ? &aState.Glyph->ControllerGlyph() : nullptr;
+  const TGlyphMode mode = c != nullptr ? c->GlyphMode() : TGlyphMode::GM_DUMMY;
   auto in = [mode](std::initializer_list<TGlyphMode> aModes) { return std::find(aModes.begin(), aModes.end(), mode) != aModes.end(); };
   using M = TGlyphMode;
   const bool zooming = in({M::GM_ZoomInStart, M::GM_ZoomInStarted, M::GM_ZoomOutStarted});
   const bool newObject = in({M::GM_NewObjectStart, M::GM_NewObjectStarted});
   const std::pair<const char*, bool> pressed[] = {
-      {"btnZoomIn", zooming && c.InitialZoomMode() == TInitialZoomMode::IZM_ZoomIn},
-      {"btnZoomOut", zooming && c.InitialZoomMode() == TInitialZoomMode::IZM_ZoomOut},
+      {"btnZoomIn", zooming && c->InitialZoomMode() == TInitialZoomMode::IZM_ZoomIn},
+      {"btnZoomOut", zooming && c->InitialZoomMode() == TInitialZoomMode::IZM_ZoomOut},
       {"btnFreehand", in({M::GM_FreehandStart, M::GM_FreehandStarted})},
       {"btnHand", in({M::GM_HandStart, M::GM_HandStarted})},
       {"btnFreeDraw", in({M::GM_FreeDrawStart, M::GM_FreeDrawStarted, M::GM_FreeDrawRestart})},
-      {"btnNewRectangle", newObject && c.ObjectType() == TNewObjectType::Rectangle},
-      {"btnNewEllipse", newObject && c.ObjectType() == TNewObjectType::Ellipse},
+      {"btnNewRectangle", newObject && c->ObjectType() == TNewObjectType::Rectangle},
+      {"btnNewEllipse", newObject && c->ObjectType() == TNewObjectType::Ellipse},
       {"btnMeasure", in({M::GM_MeasureStart, M::GM_MeasureStarted})},
       {"btnSelection", mode == M::GM_None},
       {"btnMSIKnife", in({M::GM_KnifeStart, M::GM_KnifeStarted})},
       {"btnPaintBucket", mode == M::GM_PaintBucket}};
-  for (const auto& [name, down] : pressed)
-    if (QToolButton* b = ToolButton(QString::fromLatin1(name))) b->setChecked(down);
-  Action(QStringLiteral("acDrawingTextTool"))->setChecked(mode == M::GM_TextToolStarted);
+  for (const auto& [name, down] : pressed) NamedButton(name).setChecked(down);
+}
+
+void TMainFormQuillmark::ResetToolButtons() {
+  // The window reports every change of its mode: the buttons follow.
+  if (ActiveWindow().Glyph == nullptr) return;
   UpdateMenuAndToolWindows({TModelChange::mcMenu});
 }
 
+void TMainFormQuillmark::UpdateZoomBox(const TMenuState& aState) {
+  QComboBox& zoom = *fCmd->ZoomBox;
+  zoom.setEnabled(aState.Ov || aState.VL);
+  // The list is the window's kind's.
+  const bool forGlyph = aState.Gl;
+  if (zoom.count() == 0 || forGlyph != fCmd->ZoomBoxForGlyph) {
+    const QSignalBlocker block(&zoom);
+    zoom.clear();
+    zoom.addItems(forGlyph ? kGlyphZooms : kOverviewZooms);
+    fCmd->ZoomBoxForGlyph = forGlyph;
+  }
+  // The window's zoom, unless the user is typing one; nothing without one.
+  if (zoom.lineEdit()->hasFocus() && zoom.isEnabled()) return;
+  const QSignalBlocker block(&zoom);
+  if (aState.VL)
+    zoom.lineEdit()->setText(ZoomFactorText(aState.Glyph->ActualZoomFactor(), UserFormatSettings()));
+  else if (aState.Ov)
+    zoom.lineEdit()->setText(QString::number(aState.Font->Grid().FontZoomFactor()));
+  else
+    zoom.lineEdit()->clear();
+}
+
+void TMainFormQuillmark::HookGlyphWindow(TFrameGlyph& aWindow) {
+  // Another glyph in the window (its navigation, its text line): the menus
+  // and panels follow once the change is done.
+  TControllerGlyph& controller = aWindow.ControllerGlyph();
+  if (!controller.GlyphChanged)
+    controller.GlyphChanged = [this, window = QPointer<TFrameGlyph>(&aWindow)] {
+      if (fCmd->GlyphRefreshPending) return;
+      fCmd->GlyphRefreshPending = true;
+      QTimer::singleShot(0, this, [this, window] {
+        fCmd->GlyphRefreshPending = false;
+        if (window && fAvailable && ActiveWindow().Glyph == window) ModelChanged({TModelChange::mcGlyph});
+      });
+    };
+  if (!aWindow.OnTextToolChange) aWindow.OnTextToolChange = [this](TFrameGlyph&) { TextToolChanged(); };
+  if (!aWindow.ResetToolBar) aWindow.ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
+  if (!aWindow.GlyphPropertiesVisible) {
+    aWindow.GlyphPropertiesVisible = [this](TFrameGlyph&) { return GlyphPropertiesVisible(); };
+    aWindow.OnToggleGlyphProperties = [this](TFrameGlyph&) { ShowGlyphProperties(); };
+  }
+  // The window tells each change of its selection through its status texts:
+  // the Transform panel measures again once the burst is over.
+  if (!aWindow.UpdateStatusBar)
+    aWindow.UpdateStatusBar = [this](TFrameGlyph& aSender, const QString& aHint, const QString& aInfo, int32_t) {
+      if (ActiveWindow().Glyph == &aSender) ShowGlyphStatus(aHint, aInfo);
+      if (fCmd->TransformRefreshPending) return;
+      fCmd->TransformRefreshPending = true;
+      QTimer::singleShot(0, this, [this] {
+        fCmd->TransformRefreshPending = false;
+        // Never under the user's typing.
+        if (!fCmd->Transform->IsTransformBox(QApplication::focusWidget())) UpdateTransformPanel();
+      });
+    };
+}
+
 void TMainFormQuillmark::InstallZoomCommands() {
-  auto scoped = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
+  auto scoped = [this](const char* aName, std::function<void()> aRun) {
     InstallHandler(QString::fromLatin1(aName), std::move(aRun));
-    fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
   };
   QToolBar* drawing = fToolBars[QStringLiteral("tbDrawing")];
-  auto button = [this, drawing](const char* aName, const QString& aCaption, TCommandScope aScope,
-                                std::function<void(QToolButton*)> aClick) {
+  auto button = [this, drawing](const char* aName, const QString& aCaption, std::function<void(QToolButton*)> aClick) {
     auto* b = new QToolButton(drawing);
     b->setObjectName(QString::fromLatin1(aName));
     b->setText(aCaption);
     b->setToolTip(aCaption);
     drawing->addWidget(b);
     fCmd->Buttons[b->objectName()] = b;
-    fCmd->Scopes[b->objectName()] = aScope;
     if (aClick)
       connect(b, &QToolButton::clicked, this, [this, b, aClick] {
         if (fAvailable) aClick(b);
       });
     return b;
   };
-  scoped("acViewZoomIn", TCommandScope::csFont, [this] { ZoomIn(true); });
-  scoped("acViewZoomOut", TCommandScope::csFont, [this] { ZoomOut(true); });
-  scoped("acViewZoomReset", TCommandScope::csFont, [this] {
+  scoped("acViewZoomIn", [this] { ZoomIn(true); });
+  scoped("acViewZoomOut", [this] { ZoomOut(true); });
+  scoped("acViewZoomReset", [this] {
     const TActiveWindow w = ActiveWindow();
     if (w.Font != nullptr) {
       TGlyphListView& grid = w.Font->Grid();
@@ -177,7 +232,8 @@ void TMainFormQuillmark::InstallZoomCommands() {
       return;
     }
     if (w.Glyph == nullptr) return;
-    if (ToolButton(QStringLiteral("btnCenter"))->isChecked()) {
+    // The button shows the window's own centring: pressed, it ends it.
+    if (w.Glyph->ControllerGlyph().AutoCenterAndZoomGlyph()) {
       w.Glyph->SetAutoCenterAndZoomGlyph(false);
     } else {
       const auto view = std::tuple(w.Glyph->ActualZoomFactor(), w.Glyph->ScrollBarWidthPosition(),
@@ -189,7 +245,7 @@ void TMainFormQuillmark::InstallZoomCommands() {
     }
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
-  scoped("acViewZoomToSelection", TCommandScope::csGlyph, [this] {
+  scoped("acViewZoomToSelection", [this] {
     if (TFrameGlyph* glyph = ActiveWindow().Glyph) glyph->ControllerGlyph().ZoomToSelection(0.75);
   });
 
@@ -214,12 +270,13 @@ void TMainFormQuillmark::InstallZoomCommands() {
       {"btnFreeDraw", "Free Draw", [](TFrameGlyph& g) { g.ControllerGlyph().NewFreeDraw(); }},
       {"btnNewRectangle", "Rectangle", [](TFrameGlyph& g) { g.ControllerGlyph().StartNewRectangle(); }},
       {"btnNewEllipse", "Ellipse", [](TFrameGlyph& g) { g.ControllerGlyph().StartNewEllipse(); }}};
-  QToolButton* selection = button("btnSelection", QStringLiteral("Selection"), TCommandScope::csGlyph, {});
-  QToolButton* hand = button("btnHand", QStringLiteral("Hand"), TCommandScope::csGlyph, {});
+  QToolButton* selection = button("btnSelection", QStringLiteral("Selection"), {});
+  QToolButton* hand = button("btnHand", QStringLiteral("Hand"), {});
   for (QToolButton* b : {selection, hand}) b->setCheckable(true);
   for (const TModeButton& m : modes) {
-    QToolButton* b = button(m.Name, QString::fromLatin1(m.Caption), TCommandScope::csGlyph, {});
-    b->setCheckable(std::string_view(m.Name) != "btnNewContour");
+    QToolButton* b = button(m.Name, QString::fromLatin1(m.Caption), {});
+    // The pen tool too: marked while it draws a contour.
+    b->setCheckable(true);
     auto effect = m.Effect;
     // Clicking the pressed tool again changes nothing.
     connect(b, &QToolButton::clicked, this, [this, b, effect](bool) {
@@ -237,10 +294,10 @@ void TMainFormQuillmark::InstallZoomCommands() {
   }
   for (bool in : {true, false}) {
     QToolButton* b = button(in ? "btnZoomIn" : "btnZoomOut", in ? QStringLiteral("Zoom In") : QStringLiteral("Zoom Out"),
-                            TCommandScope::csFont, [this, in](QToolButton*) { in ? ZoomIn(false) : ZoomOut(false); });
+                            [this, in](QToolButton*) { in ? ZoomIn(false) : ZoomOut(false); });
     b->setCheckable(true);
   }
-  QToolButton* center = button("btnCenter", QStringLiteral("Zoom Reset"), TCommandScope::csFont, [this](QToolButton*) {
+  QToolButton* center = button("btnCenter", QStringLiteral("Zoom Reset"), [this](QToolButton*) {
     Action(QStringLiteral("acViewZoomReset"))->trigger();
   });
   center->setCheckable(true);
@@ -270,11 +327,11 @@ void TMainFormQuillmark::InstallZoomCommands() {
       if (aMenu) UpdateMenuAndToolWindows({TModelChange::mcMenu});
     };
   };
-  scoped("acViewModeContour", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smElement, true));
-  scoped("acViewModePoint", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smPoint, true));
-  scoped("acViewColorModeMono", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smElement, true));
-  scoped("acViewColorModeCOLR", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorCOLR, true));
-  scoped("acViewColorModeSVG", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorSVG, true));
+  scoped("acViewModeContour", selectionMode(TElementSelectionMode::smElement, true));
+  scoped("acViewModePoint", selectionMode(TElementSelectionMode::smPoint, true));
+  scoped("acViewColorModeMono", selectionMode(TElementSelectionMode::smElement, true));
+  scoped("acViewColorModeCOLR", selectionMode(TElementSelectionMode::smColorCOLR, true));
+  scoped("acViewColorModeSVG", selectionMode(TElementSelectionMode::smColorSVG, true));
   // The edit modes and the colour modes are each one choice: the one in
   // force is marked, and choosing it again keeps it.
   for (const std::vector<const char*>& choices :
@@ -288,41 +345,34 @@ void TMainFormQuillmark::InstallZoomCommands() {
       group->addAction(action);
     }
   }
-  fCmd->StatePasses.push_back([this] {
-    TFrameGlyph* glyph = ActiveWindow().Glyph;
-    const bool valid = glyph != nullptr && glyph->ValidGlyph();
-    const TElementSelectionMode mode = valid ? glyph->ControllerGlyph().SelectionMode() : TElementSelectionMode::smElement;
-    const bool color = mode == TElementSelectionMode::smColorCOLR || mode == TElementSelectionMode::smColorSVG;
-    Action(QStringLiteral("acViewModeContour"))->setChecked(valid && mode == TElementSelectionMode::smElement);
-    Action(QStringLiteral("acViewModePoint"))->setChecked(valid && mode == TElementSelectionMode::smPoint);
-    Action(QStringLiteral("acViewColorModeMono"))->setChecked(valid && !color);
-    Action(QStringLiteral("acViewColorModeCOLR"))->setChecked(valid && mode == TElementSelectionMode::smColorCOLR);
-    Action(QStringLiteral("acViewColorModeSVG"))->setChecked(valid && mode == TElementSelectionMode::smColorSVG);
-  });
-  button("btnContour", QStringLiteral("Contour Mode"), TCommandScope::csGlyph,
-         [this, f = selectionMode(TElementSelectionMode::smElement, false)](QToolButton*) {
-           TBusyBracket busy(*this);
-           f();
-         });
-  button("btnPoint", QStringLiteral("Point Mode"), TCommandScope::csGlyph,
-         [this, f = selectionMode(TElementSelectionMode::smPoint, false)](QToolButton*) {
-           TBusyBracket busy(*this);
-           f();
-         });
+  // Each is marked while its mode is in force: a click on the marked one keeps it.
+  for (const auto& [name, caption, mode] :
+       {std::tuple("btnContour", "Contour Mode", TElementSelectionMode::smElement),
+        std::tuple("btnPoint", "Point Mode", TElementSelectionMode::smPoint)}) {
+    QToolButton* b = button(name, QString::fromLatin1(caption), [this, f = selectionMode(mode, false)](QToolButton*) {
+      {
+        TBusyBracket busy(*this);
+        f();
+      }
+      UpdateMenuItems();
+    });
+    b->setCheckable(true);
+  }
   for (bool next : {false, true})
     button(next ? "btnNextGlyph" : "btnPreviousGlyph", next ? QStringLiteral("Next Glyph") : QStringLiteral("Previous Glyph"),
-           TCommandScope::csGlyph, [this, next](QToolButton*) {
+           [this, next](QToolButton*) {
              TFrameGlyph* glyph = ActiveWindow().Glyph;
              if (glyph == nullptr) return;
              TBusyBracket busy(*this);
              next ? glyph->ControllerGlyph().GlyphNext() : glyph->ControllerGlyph().GlyphPrevious();
            });
   Action(QStringLiteral("acDrawingTextTool"))->setCheckable(true);
-  scoped("acDrawingTextTool", TCommandScope::csGlyph, [this] {
+  scoped("acDrawingTextTool", [this] {
     TFrameGlyph* glyph = ActiveWindow().Glyph;
     if (glyph == nullptr) return;
+    // Typing at once: the key T's press only arms the tool until its release.
     TControllerGlyph& c = glyph->ControllerGlyph();
-    c.SetGlyphMode(c.GlyphMode() == TGlyphMode::GM_TextToolStarted ? TGlyphMode::GM_None : TGlyphMode::GM_TextToolStart);
+    c.SetGlyphMode(c.GlyphMode() == TGlyphMode::GM_TextToolStarted ? TGlyphMode::GM_None : TGlyphMode::GM_TextToolStarted);
     ResetToolButtons();
   });
 
@@ -337,44 +387,6 @@ void TMainFormQuillmark::InstallZoomCommands() {
   fCmd->ZoomBox = box;
   box->lineEdit()->installEventFilter(this);
   connect(box, &QComboBox::activated, this, [this](int) { ZoomFactorSelect(); });
-  fCmd->StatePasses.push_back([this] {
-    const TActiveWindow w = ActiveWindow();
-    QComboBox& zoom = *fCmd->ZoomBox;
-    zoom.setEnabled(w.Manager != nullptr);
-    const bool forGlyph = w.Glyph != nullptr;
-    if (zoom.count() == 0 || forGlyph != fCmd->ZoomBoxForGlyph) {
-      const QSignalBlocker block(&zoom);
-      zoom.clear();
-      zoom.addItems(forGlyph ? kGlyphZooms : kOverviewZooms);
-      fCmd->ZoomBoxForGlyph = forGlyph;
-    }
-    // The window's zoom, unless the user is typing one.
-    if (!zoom.lineEdit()->hasFocus()) {
-      const QSignalBlocker block(&zoom);
-      if (w.Glyph != nullptr)
-        zoom.lineEdit()->setText(ZoomFactorText(w.Glyph->ActualZoomFactor(), UserFormatSettings()));
-      else if (w.Font != nullptr)
-        zoom.lineEdit()->setText(QString::number(w.Font->Grid().FontZoomFactor()));
-    }
-    if (w.Glyph != nullptr && !w.Glyph->ResetToolBar) w.Glyph->ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
-    if (w.Glyph != nullptr && !w.Glyph->GlyphPropertiesVisible) {
-      w.Glyph->GlyphPropertiesVisible = [this](TFrameGlyph&) { return GlyphPropertiesVisible(); };
-      w.Glyph->OnToggleGlyphProperties = [this](TFrameGlyph&) { ShowGlyphProperties(); };
-    }
-    // The window tells each change of its selection through its status texts:
-    // the Transform panel measures again once the burst is over.
-    if (w.Glyph != nullptr && !w.Glyph->UpdateStatusBar)
-      w.Glyph->UpdateStatusBar = [this](TFrameGlyph& aSender, const QString& aHint, const QString& aInfo, int32_t) {
-        if (ActiveWindow().Glyph == &aSender) ShowGlyphStatus(aHint, aInfo);
-        if (fCmd->TransformRefreshPending) return;
-        fCmd->TransformRefreshPending = true;
-        QTimer::singleShot(0, this, [this] {
-          fCmd->TransformRefreshPending = false;
-          // Never under the user's typing.
-          if (!fCmd->Transform->IsTransformBox(QApplication::focusWidget())) UpdateTransformPanel();
-        });
-      };
-  });
 }
 
 void TMainFormQuillmark::ZoomFactorSelect() {

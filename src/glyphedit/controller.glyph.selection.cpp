@@ -315,6 +315,12 @@ void TControllerGlyph::SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLa
 void TControllerGlyph::RotateSelection(double aAngleDegrees) {
   TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
   if (layer == nullptr) return;
+  // Selected points turn about their own centre, the other points stay.
+  if (layer->SelectionMode() == TElementSelectionMode::smPoint && layer->Selection().PointSelection().Count() > 0) {
+    const TCoordinatePoint centre = layer->SelectionBoundingBoxes().Point().CenterPoint();
+    ApplyRotation(aAngleDegrees * std::numbers::pi / 180.0, centre);
+    return;
+  }
   BeginFontUpdate();
   if (layer->Selection().ElementSelection().Count() == 0) layer->Selection().SelectAllElements();
   const TCoordinatePoint centre = layer->SelectionBoundingBoxes().Elements().CenterPoint();

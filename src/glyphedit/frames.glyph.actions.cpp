@@ -172,6 +172,24 @@ bool TGlyphFrameCommands::HasContours() {
   return AnyMasterElement(fFrame, [](const TOutlineElement& e) { return e.AsPath() != nullptr; });
 }
 
+bool TGlyphFrameCommands::HasContoursToConvert(TBezierCurve aKind) {
+  return AnyMasterElement(fFrame, [aKind](const TOutlineElement& e) {
+    return e.AsPath() != nullptr && e.AsPath()->Contour().BezierCurve() != aKind;
+  });
+}
+
+bool TGlyphFrameCommands::HasFlattenables() {
+  if (AnyMasterElement(fFrame, [](const TOutlineElement& e) {
+        return e.AsComponent() != nullptr || e.Mask() || (e.AsPath() != nullptr && e.IsStroked());
+      }))
+    return true;
+  TGlyphContainer* glyph = fFrame.ValidGlyph() ? fFrame.GlyphContainer() : nullptr;
+  if (glyph == nullptr) return false;
+  for (TGlyphLayerNew* layer : GlyphMasterLayers(glyph))
+    if (!layer->PathDecorations().IsEmpty()) return true;
+  return false;
+}
+
 bool TGlyphFrameCommands::HasSelectedPoints() {
   TControllerGlyph& c = fFrame.ControllerGlyph();
   TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;

@@ -81,8 +81,13 @@ class TGlyphFrameCommands {
   // what Decompose Mask and Decompose Stroke work on.
   bool HasMasks();
   bool HasStrokes();
-  // A master layer holds a contour: what the curve commands work on.
+  // A master layer holds a contour: what the curve commands work on; of
+  // the other kind than aKind, what converting to aKind works on.
   bool HasContours();
+  bool HasContoursToConvert(TBezierCurve aKind);
+  // A master layer holds what Flatten Outlines bakes: a component, a
+  // decoration, a stroke or a mask.
+  bool HasFlattenables();
   // Points selected in point mode on a master layer with an outline, outside
   // the colour modes and the text tool: what Insert Points works on.
   bool HasSelectedPoints();

@@ -14,6 +14,7 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "geometry/geometry.composites.h"
 #include "glyphedit/controller.glyph.h"
+#include "glyphedit/controller.glyph.states.h"
 #include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.h"
 #include "glyphedit/glyphedit.paintermodes.h"
@@ -30,68 +31,6 @@ namespace {
 
 bool IsUserDefinedContourMode(TGlyphMode aMode) {
   return aMode >= TGlyphMode::GM_UserDefinedContour_First && aMode <= TGlyphMode::GM_UserDefinedContour_Last;
-}
-
-// The selection states a menu shows, from the active layer.
-struct TSelectionStates {
-  bool Master = false;
-  bool ElementMode = false, PointMode = false;
-  int32_t Elements = 0, ElementCount = 0, Points = 0;
-  bool OneComponent = false;
-  bool Front = false, Back = false, Forward = false, Backward = false;
-  bool Joinable = false, Splittable = false;
-  bool FirstIsMask = false, FirstIsStroked = false, AnyPath = false;
-  bool LayerHasMask = false, LayerHasStroke = false;
-};
-
-TSelectionStates StatesOf(TControllerGlyph& aController) {
-  TSelectionStates s;
-  TBaseGlyphLayer* layer = aController.ValidGlyph() ? aController.ActiveLayer() : nullptr;
-  if (layer == nullptr) return s;
-  s.Master = aController.ActiveLayerIsMaster();
-  if (!s.Master) return s;
-  const TElementSelectionMode mode = layer->SelectionMode();
-  s.ElementMode = mode == TElementSelectionMode::smElement;
-  s.PointMode = mode == TElementSelectionMode::smPoint;
-  TOutlineElements& elements = layer->Outline().Elements();
-  const TElementSelection& selected = layer->Selection().ElementSelection();
-  s.ElementCount = elements.Count();
-  for (int32_t i = 0; i < elements.Count(); ++i) {
-    TOutlineElement* e = elements.Items(i);
-    s.LayerHasMask |= e->Mask();
-    s.LayerHasStroke |= e->AsPath() != nullptr && e->IsStroked();
-  }
-  if (s.ElementMode) {
-    s.Elements = selected.Count();
-    if (s.Elements == 1 && elements.ValidIndex(selected[0].ElementIndex)) {
-      const int32_t i = selected[0].ElementIndex;
-      s.OneComponent = elements.Items(i)->AsComponent() != nullptr;
-      // Index 0 is the frontmost.
-      s.Front = s.Forward = i > 0;
-      s.Back = s.Backward = i < elements.Count() - 1;
-    } else if (s.Elements > 1 && s.Elements < elements.Count()) {
-      s.Front = s.Back = s.Forward = s.Backward = true;
-    }
-    bool first = true;
-    for (const TElementSelectionItem& item : selected) {
-      const int32_t i = item.ElementIndex;
-      if (!elements.ValidIndex(i)) continue;
-      TOutlineElement* e = elements.Items(i);
-      if (first) {
-        s.FirstIsMask = e->Mask();
-        s.FirstIsStroked = e->IsStroked();
-        first = false;
-      }
-      s.AnyPath |= e->AsPath() != nullptr;
-    }
-  }
-  if (s.PointMode) {
-    const TPointSelection& points = layer->Selection().PointSelection();
-    s.Points = points.Count();
-    s.Joinable = s.Points == 2 || s.Points == 4;
-    s.Splittable = s.Points == 2 && points[0].ElementIndex == points[1].ElementIndex;
-  }
-  return s;
 }
 
 }  // namespace
@@ -289,26 +228,28 @@ void TGlyphPopupMenus::BuildElements() {
 
 void TGlyphPopupMenus::ElementsPopup() {
   TControllerGlyph& c = fFrame.ControllerGlyph();
-  const TSelectionStates s = StatesOf(c);
+  const TGlyphWindowStates s = GlyphWindowStates(c);
   auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
   TGlyphContainer* glyph = c.ValidGlyph() ? c.GlyphContainer() : nullptr;
-  set("miContoursNew", s.Master);
+  // The menu opens outside the colour modes and the text tool: the layer's
+  // master state is the outline's.
+  set("miContoursNew", s.LayerIsMaster);
   set("miContoursColorize", glyph != nullptr && glyph->ColorGlyphs().IsEmpty());
   for (QAction* a : fElementModeItems) a->setVisible(s.ElementMode);
-  set("miContoursChangeDirection", s.Elements > 0);
-  set("miContoursSplitSelfintersecting", s.Master);
-  for (const char* n : {"miContoursJoinUnion", "miContoursJoinIntersection", "miContoursJoinExclusion"}) set(n, s.Master);
+  set("miContoursChangeDirection", s.ChangeDirection);
+  set("miContoursSplitSelfintersecting", s.LayerIsMaster);
+  for (const char* n : {"miContoursJoinUnion", "miContoursJoinIntersection", "miContoursJoinExclusion"})
+    set(n, s.LayerIsMaster);
   set("miOrderBringToFront", s.Front);
   set("miOrderSendToBack", s.Back);
   set("miOrderBringForward", s.Forward);
   set("miOrderSendBackward", s.Backward);
-  const int32_t count = s.ElementMode ? s.Elements : s.PointMode ? s.Points : 0;
   for (const char* n : {"miAlignLeft", "miAlignCenter", "miAlignRight", "miAlignTop", "miAlignMiddle", "miAlignBottom"})
-    set(n, count >= 2);
-  set("miDistributeHorizontally", count >= 3);
-  set("miDistributeVertically", count >= 3);
-  set("miConvertQuadratic", s.Master);
-  set("miConvertCubic", s.Master);
+    set(n, s.Align);
+  set("miDistributeHorizontally", s.Distribute);
+  set("miDistributeVertically", s.Distribute);
+  set("miConvertQuadratic", s.LayerIsMaster);
+  set("miConvertCubic", s.LayerIsMaster);
   set("miContoursMask", s.Elements > 0);
   Item(QStringLiteral("miContoursMask"))->setChecked(s.Elements > 0 && s.FirstIsMask);
   set("miContoursStroke", s.Elements > 0 && s.AnyPath);
@@ -323,16 +264,16 @@ void TGlyphPopupMenus::ElementsPopup() {
   set("acAddAnchor", c.AnchorDialogs != nullptr && c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
                          c.BaseLayerInstance().Layer()->IsMaster());
   set("miContoursAddBoundingGuidelines", s.Elements > 0 || s.Points > 0);
-  set("miContoursImportImage", s.Master);
+  set("miContoursImportImage", s.LayerIsMaster);
   for (QAction* a : fPointModeItems) a->setVisible(s.PointMode || (c.SelectionMode() == TElementSelectionMode::smPoint));
   set("miPointsAdd", s.Points >= 1);
   set("miPointsOnCurve", s.Points >= 1);
   set("miPointsOffCurve", s.Points >= 1);
-  set("miPointsExtendCorner", s.Master && c.CanExtendCorner());
+  set("miPointsExtendCorner", s.LayerIsMaster && c.CanExtendCorner());
   set("miPointsAddOverlap", s.Points >= 2);
-  set("miPointsSmoothCurve", s.Master && s.PointMode);
-  set("miPointsSmoothAndAlignCurve", s.Master && s.PointMode);
-  set("miPointsRoundCoordinates", s.Master && s.PointMode);
+  set("miPointsSmoothCurve", s.LayerIsMaster && s.PointMode);
+  set("miPointsSmoothAndAlignCurve", s.LayerIsMaster && s.PointMode);
+  set("miPointsRoundCoordinates", s.LayerIsMaster && s.PointMode);
   set("miPointsJoin", s.Joinable);
   set("miPointsSplit", s.Splittable);
   set("miPointsFirstPoint", s.Points >= 1 && c.CanSetFirstPoint());
@@ -341,9 +282,9 @@ void TGlyphPopupMenus::ElementsPopup() {
                    c.SelectionMode() == TElementSelectionMode::smElement);
   // Both need the glyph picker.
   const bool picker = c.FontManager().HasGlyphMemberPicker();
-  set("miGlyphsAdd", picker && s.Master);
+  set("miGlyphsAdd", picker && s.LayerIsMaster);
   set("miGlyphsReplace", picker && s.OneComponent);
-  set("acDecomposeComponents", s.Master);
+  set("acDecomposeComponents", s.LayerIsMaster);
   set("acTurnIntoComponent", s.Elements > 0);
   const bool autoAttach = glyph != nullptr && glyph->AutoAttach();
   Item(QStringLiteral("miAutoAttachEnable"))->setChecked(autoAttach);
@@ -442,13 +383,9 @@ void TGlyphPopupMenus::ColorPopup() {
   TGlyphContainer* glyph = c.ValidGlyph() ? c.GlyphContainer() : nullptr;
   TBaseGlyphLayer* layer = glyph != nullptr ? c.ActiveLayer() : nullptr;
   const bool hasColor = glyph != nullptr && !glyph->ColorGlyphs().IsEmpty();
-  bool front = false, back = false;
-  if (layer != nullptr && layer->Selection().ColorGlyphSelection().Count() == 1) {
-    const int32_t i = layer->Selection().ColorGlyphSelection()[0].ElementIndex;
-    // The last colour layer is the frontmost.
-    front = i < glyph->ColorGlyphs().Count() - 1;
-    back = i > 0;
-  }
+  // The menu opens in a colour mode: the states' order is the colour layers'.
+  const TGlyphWindowStates s = GlyphWindowStates(c);
+  const bool front = layer != nullptr && s.Front, back = layer != nullptr && s.Back;
   auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
   set("miColorOrderBringToFront", front);
   set("miColorOrderBringForward", front);

@@ -12,6 +12,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "fontmanager/truetypefontmanager.vectorimport.h"
+#include "fontmanager/truetypefontmanager.vectorwriters.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.uiservice.h"
@@ -209,6 +210,18 @@ void TFontOverViewFrmSelectionHelper::Paste() {
 void TFontOverViewFrmSelectionHelper::ImportImage() {
   if (Count() != 1) return;
   Run(QStringLiteral("Import Image"), [this] { TVectorImportCommands(fFontManager).ImportImage(); });
+}
+
+void TFontOverViewFrmSelectionHelper::AddCompositeGlyphMember() {
+  if (Count() == 0) return;
+  SyncNeeded();
+  fFontManager.ShowAddCompositeGlyphMember();
+}
+
+void TFontOverViewFrmSelectionHelper::SaveSVG() {
+  if (Count() == 0) return;
+  SyncNeeded();
+  TOutlineWriters(fFontManager).SaveSVG();
 }
 
 void TFontOverViewFrmSelectionHelper::CustomFormula() {

@@ -64,6 +64,10 @@ class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCo
   void PasteSpecial();
   // The open-image dialog for exactly one selected glyph; nothing otherwise.
   void ImportImage();
+  // The picker of components to add to the selected glyphs; nothing without one.
+  void AddCompositeGlyphMember();
+  // "Save as SVG": one selected glyph to a file, several to a folder.
+  void SaveSVG();
   // The selected glyphs rebuilt from a formula the user edits.
   void CustomFormula();
   void ClearBackground();

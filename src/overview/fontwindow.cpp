@@ -406,6 +406,26 @@ bool TFrameFont::AllowImportImage() const {
   return glyph && fGrid->LayerInstance().Layer() && glyph->Layers().FindByLayer(fGrid->LayerInstance().Layer());
 }
 
+bool TFrameFont::AllowAddCompositeGlyphMember() const {
+  const int count = fGrid->SelectedCount();
+  TBaseLayer* layer = fGrid->LayerInstance().Layer();
+  if (!fManager || count == 0 || layer == nullptr) return false;
+  if (count == 1) {
+    TGlyphContainer* glyph = SingleSelectedGlyph();
+    return glyph != nullptr && glyph->Layers().FindByLayer(layer) != nullptr;
+  }
+  TFontMaster* master = nullptr;
+  return fManager->FontContainer().FontMasters().FindByLayer(layer, master) && master != nullptr;
+}
+
+void TFrameFont::AddCompositeGlyphMember() {
+  if (fSelection) fSelection->AddCompositeGlyphMember();
+}
+
+void TFrameFont::SaveSVG() {
+  if (fSelection) fSelection->SaveSVG();
+}
+
 bool TFrameFont::IsFirstGlyph(int32_t aIndex) const {
   return fGrid->ItemCount() > 0 && fGrid->Item(0)->GlyphIndex() == aIndex;
 }

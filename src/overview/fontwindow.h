@@ -98,6 +98,13 @@ class TFrameFont : public TBVBaseFrame,
   bool AllowPasteFromClipboard() const;
   bool AllowPasteSpecialFromClipboard() const;
   bool AllowImportImage() const;
+  // A glyph selected, and a layer the components go to: the one glyph's at
+  // the grid's layer, or for several the grid's layer is a master.
+  bool AllowAddCompositeGlyphMember() const;
+  // The selection's commands of those names.
+  void AddCompositeGlyphMember();
+  void SaveSVG();
+  // Whether the grid's first (last) item shows glyph aIndex; false for an empty grid.
   bool IsFirstGlyph(int32_t aIndex) const;
   bool IsLastGlyph(int32_t aIndex) const;
   TGlyphContainer* BestSelectedGlyph() const;

@@ -32,6 +32,8 @@ struct TSavedAppSettings {
   qm::TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
   bool Anchors = s.ShowAnchors, Connections = s.ShowConnectionsBetweenPoints, Direction = s.ShowContourDirection;
   bool LockAnchors = s.LockAnchors, LockToolbars = s.LockToolbars;
+  bool Rulers = s.ShowRulers, Scrollbars = s.ShowScrollbars, Background = s.ShowBackground;
+  bool BackgroundNodes = s.ShowBackgroundNodes, StatusBar = s.ShowToolbarStatus;
   int32_t Theme = s.ThemeMode;
   ~TSavedAppSettings() {
     s.FactoryDefaults = FactoryDefaults;
@@ -51,6 +53,11 @@ struct TSavedAppSettings {
     s.ShowContourDirection = Direction;
     s.LockAnchors = LockAnchors;
     s.LockToolbars = LockToolbars;
+    s.ShowRulers = Rulers;
+    s.ShowScrollbars = Scrollbars;
+    s.ShowBackground = Background;
+    s.ShowBackgroundNodes = BackgroundNodes;
+    s.ShowToolbarStatus = StatusBar;
     s.ThemeMode = Theme;
   }
 };

@@ -434,8 +434,6 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
       {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"},
       {"acFileOpenInstalledFont", "1|0|Open &Installed Font\u2026"}, {"acFileExit", "1|0|E&xit"},
       {"acToolsOptions", "1|0|&Options\u2026"}, {"acToolsExtractFromTTC", "1|0|&Extract from Collection\u2026"},
-      {"acSearch", "1|0|" + form.Action("acSearch")->text()},
-      {"acFontProperties", "1|0|&Properties\u2026"},
       {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
       {"acPanelsVariations", "1|0|Va&riations"}, {"acPanelsGlyphProperties", "1|1|&Glyph Properties"},
       {"acPanelsTransformation", "1|1|&Transform"}, {"acPanelsValidation", "1|0|&Validation"},
@@ -462,70 +460,82 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, always)) << "no font: every document command disabled";
   EXPECT_EQ(form.Action("acEditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(form.Action("acEditRedo")->text(), QStringLiteral("&Redo"));
-  EXPECT_EQ(form.StatusText(0), QString());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(form.StatusText(i).trimmed(), QString()) << i;
   ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 0));
+  // Any window of a font: its dialogs, exports and tools; the overview's own
+  // commands; the glyph window's display options keep their marks, disabled.
   std::map<QString, QString> withFont = always;
-  for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acEditSelectAll",
-                           "acEditClearSelection", "acEditInvertSelection", "acFontTestTTFOTF", "acFontTestWOFF",
-                           "acFontInstall", "acFileReopenClear", "acToolsGridOptions", "acToolsMetricsOptions",
-                           "acFileExportSettings", "acFileSaveProjectAs", "acFileSaveAll", "acFileExportTTF",
-                           "acFileExportTTFAs", "acFileExportWoff", "acFileExportWoffAs", "acFileExportAllFormats",
-                           "acFileExportAllFontsTTF", "acFileExportAllFontsWoff", "acFileExportAllFontsAllFormats",
-                           "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs",
-                           "acBackgroundSnapTo", "acGlyphRecalculateAnchors", "acGlyphSetAnchors", "acSearchNext",
-                           "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
-                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsGlyphNamesEdit",
-                           "acToolsGlyphNamesSearchReplace", "acToolsTags", "acToolsGlyphTransformer", "acToolsSortAlpha",
-                           "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
-                           "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
-                           "acBackgroundClear", "acToolsExportGlyphProperties", "acFontAnchorManager",
-                           "acFontOpenTypeDesigner", "acFontUVS", "acFontInsertGlyphs", "acFontValidate",
-                           "acFontInformation", "acFontInsertCharacter", "acFilePrint", "acToolsAutoMetrics",
-                           "acToolsAutoKern"})
+  for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acFontTestTTFOTF",
+                           "acFontTestWOFF", "acFontInstall", "acFileReopenClear", "acToolsGridOptions",
+                           "acToolsMetricsOptions", "acToolsGuideLinesOptions", "acFileExportSettings",
+                           "acFileSaveProjectAs", "acFileExportTTF", "acFileExportTTFAs", "acFileExportWoff",
+                           "acFileExportWoffAs", "acFileExportAllFormats", "acFileExportAllFontsTTF",
+                           "acFileExportAllFontsWoff", "acFileExportAllFontsAllFormats", "acFileExportAsUFO",
+                           "acFileExportDesignspace", "acFileExportAsGlyphs", "acBackgroundSnapTo", "acSearch",
+                           "acSearchNext", "acSearchPrevious", "acToolsConvertFontToSymbol", "acToolsGlyphNamesClear",
+                           "acToolsGlyphNamesGenerate", "acToolsGlyphNamesEdit", "acToolsGlyphNamesSearchReplace",
+                           "acToolsTags", "acToolsGlyphTransformer", "acToolsSortAlpha", "acToolsSortFromFile",
+                           "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended", "acToolsSortUnicode",
+                           "acViewPointsSnapTo", "acToolsExportGlyphProperties", "acFontAnchorManager",
+                           "acFontOpenTypeDesigner", "acFontUVS", "acFontValidate", "acFontInformation",
+                           "acFontProperties", "acFilePrint", "acToolsAutoMetrics", "acToolsAutoKern",
+                           "acViewDrawModeColorCOLR", "acViewDrawModeColorSVG", "acViewDrawModeMono",
+                           "acEditSelectAll", "acEditClearSelection", "acEditInvertSelection",
+                           "acEditSelectComposites", "acEditSelectTaggedGlyphs0", "acEditSelectTaggedGlyphs1",
+                           "acEditSelectTaggedGlyphs2", "acEditSelectTaggedGlyphs3", "acEditSelectTaggedGlyphs4",
+                           "acEditSelectTaggedGlyphs5", "acFontInsertGlyphs", "acFontInsertCharacter", "acViewZoomIn",
+                           "acViewZoomOut", "acViewZoomReset"})
     withFont[name] = "1|0|" + form.Action(name)->text();
-  // A font overview: the commands of every window and of the overview, not those of a glyph window.
-  for (const char* name :
-       {"acEditCopy", "acEditCut", "acEditDelete", "acEditPasteSpecial", "acEditPaste", "acEditSelectComposites",
-        "acEditSelectTaggedGlyphs0", "acEditSelectTaggedGlyphs1", "acEditSelectTaggedGlyphs2",
-        "acEditSelectTaggedGlyphs3", "acEditSelectTaggedGlyphs4", "acEditSelectTaggedGlyphs5", "acGlyphClearGlyph",
-        "acGlyphCompositesAnchorEx", "acGlyphCompositesAnchor", "acGlyphCompositesAuto", "acGlyphCompositesCC",
-        "acGlyphCustomFormula",
-        "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphDecomposeComponents",
-        "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines", "acGlyphMSIContoursExclusion",
-        "acGlyphMSIContoursIntersect", "acGlyphMSIContoursMerge", "acGlyphOptimizeContours", "acGlyphRoundCorners",
-        "acToolsGuideLinesOptions", "acToolsImportImage", "acViewDrawModeColorCOLR",
-        "acViewDrawModeColorSVG", "acViewDrawModeMono", "acViewLockAnchors", "acViewLockGuidelines",
-        "acViewLockMetrics", "acViewShowCurvatureComb", "acViewShowGrid", "acViewSnapToGrid",
-        "acViewSnapToGuidelines", "acViewZoomIn", "acViewZoomOut", "acViewZoomReset"})
-    withFont[name] = "1|0|" + form.Action(name)->text();
-  for (const char* name : {"acViewDrawModeColorAuto", "acViewFillOutline", "acViewShowAnchors", "acViewShowConnections",
-                           "acViewShowContourDirection", "acViewShowGuidelines", "acViewShowMetrics"})
+  for (const char* name : {"acViewDrawModeColorAuto", "acViewFillOutline", "acToolsAutoUpdateMetrics"})
     withFont[name] = "1|1|" + form.Action(name)->text();
+  for (const char* name : {"acViewShowGuidelines", "acViewShowMetrics"}) withFont[name] = "0|1|" + form.Action(name)->text();
   withFont["acBackgroundShow"] = QStringLiteral("1|%1|Show Background").arg(AppSettings().ShowBackground ? 1 : 0);
   withFont["acBackgroundNodesShow"] =
       QStringLiteral("1|%1|Show Background Nodes").arg(AppSettings().ShowBackgroundNodes ? 1 : 0);
+  // With glyphs selected: the commands on them; Import Image with exactly one.
+  std::map<QString, QString> withSelection = withFont;
+  for (const char* name : {"acEditCopy", "acEditCut", "acEditDelete", "acBackgroundSetAs", "acBackgroundSwap",
+                           "acBackgroundClear", "acGlyphClearGlyph", "acGlyphCompositesAnchorEx",
+                           "acGlyphCompositesAnchor", "acGlyphCompositesAuto", "acGlyphCompositesCC",
+                           "acGlyphCustomFormula", "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic",
+                           "acGlyphDecomposeComponents", "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines",
+                           "acGlyphMSIContoursExclusion", "acGlyphMSIContoursIntersect", "acGlyphMSIContoursMerge",
+                           "acGlyphOptimizeContours", "acGlyphRoundCorners", "acGlyphSetAnchors",
+                           "acGlyphRecalculateAnchors", "acToolsSaveSVG", "acGlyphInsertComponent"})
+    withSelection[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
   const struct {
     std::vector<int> Selected;
     const char* Items;
-  } selections[] = {{{}, "0 items selected"}, {{1}, "1 item selected"}, {{1, 2}, "2 items selected"}};
+  } selections[] = {{{}, ""}, {{1}, "1 item selected"}, {{1, 2}, "2 items selected"}};
   for (const auto& s : selections) {
     m->SelectedGlyphList().Clear();
     for (int i : s.Selected) m->SelectedGlyphList().SetSelected(i, true);
+    frame.ShowManagerSelection();
     form.UpdateMenuItems();
-    EXPECT_EQ(form.StatusText(0), QStringLiteral("4 glyphs"));
+    // The overview: the glyph count in the third field, the selection in the second.
+    EXPECT_EQ(form.StatusText(0), QString());
     EXPECT_EQ(form.StatusText(1), QString::fromLatin1(s.Items));
-    EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, withFont)) << s.Items;
+    EXPECT_EQ(form.StatusText(2), QStringLiteral("4 glyphs"));
+    std::map<QString, QString> expected = s.Selected.empty() ? withFont : withSelection;
+    if (s.Selected.size() == 1) expected["acToolsImportImage"] = "1|0|" + form.Action("acToolsImportImage")->text();
+    EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, expected)) << s.Selected.size() << " selected";
   }
-  // Two fonts: the tab commands; an edit: undo with its step's name.
+  // Two fonts: the tab commands; an edit: undo with its step's name, Save All.
+  m->SelectedGlyphList().Clear();
+  frame.ShowManagerSelection();
   ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 1));
   const QStringList steps = Edit(1, 1);
   ASSERT_EQ(steps.size(), 1);
   EXPECT_TRUE(steps[0].endsWith(QStringLiteral("Layer State Change"))) << steps[0];
+  form.ActiveFontPanel()->Frame().Grid().ClearSelection();
+  form.UpdateMenuItems();
   std::map<QString, QString> twoFonts = withFont;
   twoFonts["acTabNext"] = "1|0|Next Tab";
   twoFonts["acTabPrevious"] = "1|0|Previous Tab";
   twoFonts["acEditUndo"] = "1|0|&Undo " + steps[0];
+  twoFonts["acFileSaveAll"] = "1|0|Sa&ve All";
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, twoFonts));
   EXPECT_EQ(form.Tabs().tabText(1), QStringLiteral("three.ttc*"));
 }
@@ -680,6 +690,8 @@ TEST_F(MainForm, FactoryDefaultsGiveTheDefaultPlacementAndTheDesignLayout) {
   QDockWidget* find = form.Panel(QStringLiteral("dpFind"));
   EXPECT_TRUE(find->isFloating());
   EXPECT_FALSE(find->isVisible());
+  // Find needs a font.
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
   form.Action(QStringLiteral("acSearch"))->trigger();
   EXPECT_TRUE(find->isVisible());
   EXPECT_EQ(find->geometry().topLeft(), QPoint(100, 200));

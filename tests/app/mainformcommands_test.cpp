@@ -83,9 +83,11 @@ TEST_F(MainFormCommands, ASecondHandlerForACommandFails) {
   } catch (const EMainFormException& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("The command acSearch has two handlers"));
   }
-  // Find, as it was installed: the panel shown, its query box focused and selected.
+  // Find, as it was installed: the panel shown, its query box focused and
+  // selected (Find needs a font).
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  NewFont();
   form.Search().cbSearchText->setEditText(QStringLiteral("query"));
   form.Action(QStringLiteral("acSearch"))->trigger();
   EXPECT_FALSE(replaced);

@@ -21,11 +21,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 
+#include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "app/mainformsituations.h"
 #include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -33,6 +38,8 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/classes.streams.h"
+#include "fontdata/tagsettings.h"
 #include "foundation/gui/dialogs.progress.h"
 #include "foundation/ravl.system.h"
 #include "glyphedit/controller.glyph.h"
@@ -84,14 +91,11 @@ QString ImageHash(const QImage& aImage) {
   return Hash(QByteArray(reinterpret_cast<const char*>(aImage.constBits()), aImage.sizeInBytes()));
 }
 
-struct MainFormEffects : ::testing::Test {
+struct MainFormEffects : qmtest::TSituationWindow {
+  using qmtest::TSituationWindow::Arrange;
   void SetUp() override {
     if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
+    qmtest::TSituationWindow::SetUp();
     // The desktop's opener writes down what it was given.
     OpenerLog = Folder.filePath(QStringLiteral("opened.txt"));
     const QString opener = Folder.filePath(QStringLiteral("opener"));
@@ -104,19 +108,8 @@ struct MainFormEffects : ::testing::Test {
     MakeForm();
   }
   void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
-    Saved.reset();
+    qmtest::TSituationWindow::TearDown();
     TSystemUtils::SetMessageHook(nullptr);
-  }
-  void MakeForm() {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->fTerminate = [] {};
-    Form->resize(1200, 850);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
   }
   TTrueTypeFontManager* Manager() const {
     TDockPanelFont* panel = Form->ActiveFontPanel();
@@ -134,6 +127,7 @@ struct MainFormEffects : ::testing::Test {
     if (!Form || !Form->isVisible()) MakeForm();
     if (Form->FontPanelCount() == 0) {
       ASSERT_TRUE(Form->OpenFontFile(kDejaVu, -1));
+      Open = kDejaVu;
       Steps = 0;
     }
     TTrueTypeFontManager& m = *Manager();
@@ -146,6 +140,7 @@ struct MainFormEffects : ::testing::Test {
     QApplication::processEvents();
     TGlyphContainer* glyph = Glyph(aGlyph);
     ASSERT_NE(glyph, nullptr) << aGlyph;
+    Window = nullptr;
     // The focus where the user works: the glyph's canvas or the grid.
     QWidget* work = &frame.Grid();
     if (aWindow) {
@@ -156,6 +151,7 @@ struct MainFormEffects : ::testing::Test {
       QApplication::processEvents();
       panel.FrameGlyph().ControllerGlyph().SelectAll();
       work = &panel.FrameGlyph().PaintBox();
+      Window = &panel.FrameGlyph();
     } else {
       frame.SelectGlyph(glyph->GlyphIndex());
     }
@@ -171,6 +167,14 @@ struct MainFormEffects : ::testing::Test {
     QApplication::processEvents();
     QStringList v;
     v << Form->DumpActionStates();
+    // The toolbars' own buttons: a mark is something to see too.
+    QStringList buttons;
+    for (QToolBar* bar : Form->findChildren<QToolBar*>())
+      for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (!b->objectName().isEmpty())
+          buttons << QStringLiteral("%1 %2 %3 %4").arg(b->objectName()).arg(b->isEnabled()).arg(b->isChecked()).arg(b->toolTip());
+    buttons.sort();
+    v << buttons;
     v << QStringLiteral("visible %1 title %2").arg(Form->isVisible()).arg(Form->windowTitle());
     for (int i = 0; i < 3; ++i) v << QStringLiteral("status %1: ").arg(i) + Form->StatusText(i);
     v << QStringLiteral("command status: ") + Form->CommandStatus();
@@ -218,27 +222,78 @@ struct MainFormEffects : ::testing::Test {
     }
     return v;
   }
+  // The whole font as its project block holds it.
+  QString Document() {
+    TTrueTypeFontManager* m = Manager();
+    if (m == nullptr) return {};
+    TMemoryStream stream;
+    m->FontContainer().SaveToProjectStreamEx(stream);
+    return Hash(stream.Bytes());
+  }
+  // The contours a selection command must leave as they are: those with
+  // nothing selected, each as its points.
+  QStringList Unselected() {
+    QStringList contours;
+    if (Window == nullptr || !Window->ValidGlyph() || Window->ControllerGlyph().ActiveLayer() == nullptr) return contours;
+    TBaseGlyphLayer& layer = *Window->ControllerGlyph().ActiveLayer();
+    TOutlineElements& elements = layer.Outline().Elements();
+    TGlyphLayerSelection& selection = layer.Selection();
+    for (int32_t e = 0; e < elements.Count(); ++e) {
+      bool chosen = selection.ElementSelection().SelectionExists(e);
+      for (const TPointSelectionItem& item : selection.PointSelection()) chosen |= item.ElementIndex == e;
+      if (chosen) continue;
+      QString text;
+      TTrueTypePoint* p = nullptr;
+      for (int32_t i = 0; elements.GetNode(e, i, p); ++i)
+        text += QStringLiteral("%1,%2,%3 ").arg(p->Coordinate.X).arg(p->Coordinate.Y).arg(p->OnCurve);
+      contours << text;
+    }
+    contours.sort();
+    return contours;
+  }
 
-  // The enabled, visible actions of the window that left nothing to see.
-  QStringList Silent(const char* aGlyph, bool aWindow) {
+  // The enabled commands (the actions and the toolbars' buttons) that left
+  // nothing to see, changed nothing with an undo step, or moved a contour
+  // their selection did not hold; each tried from aArrange's situation.
+  QStringList Silent(const std::function<void()>& aArrange) {
     QStringList silent;
-    Arrange(aGlyph, aWindow);
+    aArrange();
     QStringList names;
     for (QAction* action : Form->Actions()) names << action->objectName();
+    for (const auto& [name, button] : Form->CommandState().Buttons) names << name;
     names.sort();
     // Exit last: it closes the window.
     names.removeAll(QStringLiteral("acFileExit"));
     names << QStringLiteral("acFileExit");
+    // Arranged again only after a command ran: a skipped one changed nothing.
+    bool ran = false;
     for (const QString& name : names) {
-      Arrange(aGlyph, aWindow);
+      if (ran) aArrange();
+      ran = false;
+      if (HasFatalFailure()) return silent;
       QAction* action = Form->Action(name);
-      if (!action->isEnabled() || !action->isVisible()) continue;
-      // A choice already in effect: choosing it again keeps it, as radio items do.
-      if (action->isChecked() && action->actionGroup() != nullptr && action->actionGroup()->isExclusive()) continue;
+      QToolButton* button = action == nullptr ? Form->ToolButton(name) : nullptr;
+      if (action != nullptr) {
+        if (!action->isEnabled() || !action->isVisible()) continue;
+        // A choice already in effect: choosing it again keeps it, as radio items do.
+        if (action->isChecked() && action->actionGroup() != nullptr && action->actionGroup()->isExclusive()) continue;
+      } else if (button == nullptr || !button->isEnabled()) {
+        continue;
+      } else if (button->isCheckable() && button->isChecked()) {
+        // The tool in force: choosing it again keeps it.
+        continue;
+      }
       const QStringList before = View();
+      const QStringList unselected = Unselected();
+      const bool selection = Window != nullptr && Window->ControllerGlyph().HasSelection();
+      const int undos = Manager() != nullptr ? Manager()->UndoRedoRepeat().UndoCount() : 0;
       const int messages = Messages.Seen.size() + gSaid.size();
       const int dialogs = Closer.Seen.size();
-      action->trigger();
+      ran = true;
+      if (action != nullptr)
+        action->trigger();
+      else
+        button->click();
       // A started program or a message from another thread comes a little later.
       auto done = [&] {
         // A closed window goes once the event loop comes round.
@@ -246,15 +301,48 @@ struct MainFormEffects : ::testing::Test {
         return Messages.Seen.size() + gSaid.size() > messages || Closer.Seen.size() > dialogs || View() != before;
       };
       if (!qmtest::WaitUntil(done, 1500)) silent << name;
+      if (!Form->isVisible() || Manager() == nullptr) continue;
+      const QStringList unselectedAfter = Unselected();
+      // A new step must have changed the font: its undo gives another font back.
+      if (Manager()->UndoRedoRepeat().UndoCount() > undos) {
+        const QString after = Document();
+        Manager()->PerformUndo();
+        if (Document() == after && !kRefusalInTheCommands.contains(name))
+          silent << name + QStringLiteral(": an undo step that changes nothing");
+      }
+      // With a selection, a selection command leaves the rest as it was.
+      if (selection && unselectedAfter != unselected && kSelectionCommands.contains(name))
+        silent << name + QStringLiteral(": changed a contour it was not given");
     }
     return silent;
   }
+  QStringList Silent(const char* aGlyph, bool aWindow) {
+    return Silent([this, aGlyph, aWindow] { Arrange(aGlyph, aWindow); });
+  }
 
+  // Commands found to record a step that changes nothing when their input
+  // is already as they would make it (a sorted font, aligned contours, an
+  // optimal outline, a point that is smooth already): only their own run can
+  // tell, so no state can keep them from it; their refusal is being made in
+  // the commands themselves, and until then their empty steps are not
+  // counted here. Every other command's are.
+  const QStringList kRefusalInTheCommands = {
+      "acToolsSortRecommended", "acToolsSortUnicode", "acToolsSortName", "acToolsSortGlyphType",
+      "acToolsSortAlpha", "acToolsGlyphNamesGenerate", "acGlyphOptimizeContours", "acGlyphMSIContoursMerge",
+      "acGlyphMSIContoursIntersect", "acGlyphMSIContoursExclusion", "acGlyphConvertContoursCubic",
+      "acGlyphConvertContoursQuadratic", "btnAlignLeft", "btnAlignCenter", "btnAlignRight", "btnAlignTop",
+      "btnAlignMiddle", "btnAlignBottom", "btnDistributeHorizontally", "btnDistributeVertically", "btnFlip",
+      "btnMirror", "btnPointsForceG1", "btnPointsForceAlign", "btnPointsForceHarmonize", "btnPointsForceRound"};
+  // The commands that act on the selected contours or points only.
+  const QStringList kSelectionCommands = {
+      "acGlyphChangeDirection", "btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight", "btnAlignLeft",
+      "btnAlignCenter", "btnAlignRight", "btnAlignTop", "btnAlignMiddle", "btnAlignBottom",
+      "btnDistributeHorizontally", "btnDistributeVertically", "acGlyphCurveOn", "acGlyphCurveOff",
+      "acGlyphInsertPoints", "btnPointsForceG1", "btnPointsForceAlign", "btnPointsForceHarmonize",
+      "btnPointsForceRound", "acGlyphRoundCorners"};
   QTemporaryDir Folder;
   QString OpenerLog;
   std::unique_ptr<qmtest::ScopedEnv> Opener;
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
   qmtest::TMessages Messages;
   TDialogCloser Closer;
   int Steps = 0;
@@ -271,6 +359,24 @@ TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnASimpleGlyphDoesSomet
 TEST_F(MainFormEffects, EveryEnabledCommandOfAGlyphWindowOnACompositeDoesSomething) {
   EXPECT_EQ(Silent("Aacute", true), QStringList{});
 }
+
+// In every situation of the state table: whatever is enabled acts, or says why.
+struct MainFormEffectsIn : MainFormEffects, ::testing::WithParamInterface<qmtest::TSituation> {};
+
+TEST_P(MainFormEffectsIn, EveryEnabledCommandActsOnWhatItWasGivenOrSaysWhy) {
+  QString skip;
+  if (!Arrange(GetParam(), skip)) GTEST_SKIP() << skip.toStdString();
+  EXPECT_EQ(Silent([this] {
+              QString why;
+              ASSERT_TRUE(Arrange(GetParam(), why)) << why.toStdString();
+            }),
+            QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, MainFormEffectsIn, ::testing::ValuesIn(qmtest::kAllSituations),
+                         [](const ::testing::TestParamInfo<qmtest::TSituation>& aInfo) {
+                           return std::string(qmtest::SituationName(aInfo.param));
+                         });
 
 }  // namespace
 }  // namespace qm
@@ -400,11 +506,12 @@ TEST_F(MainFormEffects, CommandsWithNothingToActOnAreDisabledOrSayWhy) {
   EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphPathDecorationAddCap"))->isEnabled());
   EXPECT_FALSE(Form->Action(QStringLiteral("acGlyphPathDecorationRemove"))->isEnabled());
   // A composite of components alone has no contour to convert; a simple
-  // glyph has.
-  for (const auto& [glyph, enabled] : {std::pair{"Aacute", false}, std::pair{"a", true}}) {
+  // glyph of quadratic contours converts to cubic ones only.
+  for (const auto& [glyph, cubic, quadratic] :
+       {std::tuple{"Aacute", false, false}, std::tuple{"a", true, false}}) {
     Arrange(glyph, true);
-    for (const char* name : {"acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic"})
-      EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), enabled) << glyph << " " << name;
+    EXPECT_EQ(Form->Action(QStringLiteral("acGlyphConvertContoursCubic"))->isEnabled(), cubic) << glyph;
+    EXPECT_EQ(Form->Action(QStringLiteral("acGlyphConvertContoursQuadratic"))->isEnabled(), quadratic) << glyph;
   }
 }
 

@@ -452,6 +452,8 @@ TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
   Form->Action(QStringLiteral("acEditDelete"))->trigger();
   EXPECT_EQ(name->text(), QString()) << "one character of \"A\" deleted";
   QApplication::clipboard()->setText(QStringLiteral("Bee"));
+  // Paste follows the clipboard once the window is idle.
+  ASSERT_TRUE(qmtest::WaitUntil([this] { return Form->Action(QStringLiteral("acEditPaste"))->isEnabled(); }));
   Form->Action(QStringLiteral("acEditPaste"))->trigger();
   EXPECT_EQ(name->text(), QStringLiteral("Bee"));
   Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
@@ -534,6 +536,7 @@ TEST_F(MainCommands, AFailingCommandShowsItsErrorAndLeavesTheFontAsItWas) {
   shown.clear();
   TExceptionHandler::SetErrorBoxHook([](const QString& aMessage) { shown << aMessage; });
   const int undos = Undos(), glyphs = Font().Count();
+  ASSERT_TRUE(qmtest::WaitUntil([this] { return Form->Action(QStringLiteral("acEditPaste"))->isEnabled(); }));
   EXPECT_NO_THROW(Form->Action(QStringLiteral("acEditPaste"))->trigger());
   TExceptionHandler::SetErrorBoxHook(nullptr);
   ASSERT_EQ(shown.size(), 1);
@@ -549,7 +552,7 @@ TEST_F(MainCommands, TheSmallFontDialogsChangeTheFontThroughTheirCommands) {
   TFrameFont& frame = Form->ActiveFontPanel()->Frame();
   Form->UpdateMenuItems();
   for (const char* name : {"acFontInsertGlyphs", "acToolsTags", "acToolsGlyphNamesEdit",
-                           "acToolsGlyphNamesSearchReplace", "acEditPasteSpecial"})
+                           "acToolsGlyphNamesSearchReplace"})
     EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name;
   const int glyphs = Font().Count();
   int undos = Undos();
@@ -595,6 +598,8 @@ TEST_F(MainCommands, TheSmallFontDialogsChangeTheFontThroughTheirCommands) {
   Focus(&frame.Grid());
   Form->UpdateMenuItems();
   Form->Action(QStringLiteral("acEditCopy"))->trigger();
+  // Paste Special follows the clipboard once the window is idle.
+  ASSERT_TRUE(qmtest::WaitUntil([this] { return Form->Action(QStringLiteral("acEditPasteSpecial"))->isEnabled(); }));
   WhenModalShown([](QWidget* aModal) {
     auto* form = dynamic_cast<TPasteSpecialForm*>(aModal);
     ASSERT_NE(form, nullptr);
@@ -730,7 +735,9 @@ TEST_F(MainCommands, FillLevelsDrawModeAndWhatRepaints) {
   item("miFillNone")->trigger();
   emit fill.aboutToShow();
   EXPECT_TRUE(item("miFillNone")->isChecked());
-  // Snapping repaints nothing; locking does; each flips the project's option.
+  // Snapping repaints nothing; locking does; each flips the project's option
+  // (a glyph window's display options).
+  OpenGlyph(U'A');
   TQuillmarkProject& project = Manager().Project();
   const bool snap = project.GuideLines().SnapGuideLines(), lock = project.GuideLines().LockGuideLines();
   int repaints = form.CommandState().GlyphRepaints;
@@ -1017,12 +1024,11 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   TFrameGlyph& window = OpenGlyph(U'H');
   // Which window each kind of command needs.
   const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn",
-                        "acGlyphCustomFormula"};
+                        "acGlyphCustomFormula", "acGlyphInsertComponent"};
   // (The path decoration commands wait for something to decorate: with no
   // node selected and no decoration they are off in both.)
-  const char* glyphOnly[] = {"acGlyphChangeDirection", "acViewZoomToSelection", "acViewModePoint",
-                             "acGlyphInsertComponent"};
-  const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
+  const char* glyphOnly[] = {"acGlyphChangeDirection", "acViewZoomToSelection", "acViewModePoint"};
+  const char* overviewOnly[] = {"acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
   for (bool glyph : {true, false}) {
     for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;
     for (const char* name : glyphOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), glyph) << name;
@@ -1279,6 +1285,12 @@ TEST(AnchorsDock, ListsTheAnchorsOfTheGlyphSelectedInTheOverview) {
                      model.index(r, 3).data().toString());
   rows.sort();
   EXPECT_EQ(rows, oracle);
+  // Showing anchors is a glyph window's display option.
+  EXPECT_FALSE(panel.acAnchorsShow->isEnabled()) << "the overview";
+  IGlyphEditWindow* window = font.OpenGlyphEditWindow(a, form->ActiveFontPanel(), 0);
+  ASSERT_NE(window, nullptr);
+  form->Tabs().setCurrentWidget(window->Panel());
+  QApplication::processEvents();
   EXPECT_TRUE(panel.acAnchorsShow->isEnabled());
   const bool shown = AppSettings().ShowAnchors;
   panel.acAnchorsShow->trigger();
