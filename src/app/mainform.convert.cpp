@@ -253,10 +253,14 @@ void TMainFormQuillmark::InstallConvertCommands() {
     TFontCommands(aManager).ConvertToSymbol();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
-  on("acToolsGlyphNamesClear",
-     [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphListCommands(aManager).ClearGlyphNames(); });
-  on("acToolsGlyphNamesGenerate",
-     [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphListCommands(aManager).GenerateGlyphNames(); });
+  on("acToolsGlyphNamesClear", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
+    if (!TGlyphListCommands(aManager).ClearGlyphNames())
+      ShowCommandStatus(QStringLiteral("Clear Glyph Names: no glyph has a name to clear."));
+  });
+  on("acToolsGlyphNamesGenerate", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
+    if (!TGlyphListCommands(aManager).GenerateGlyphNames())
+      ShowCommandStatus(QStringLiteral("Generate Glyph Names: every glyph has the name it would get already."));
+  });
   on("acToolsGlyphNamesEdit", [this](TFrameFont&, TTrueTypeFontManager& aManager) {
     if (aManager.ShowGlyphNames(true)) UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
@@ -286,7 +290,10 @@ void TMainFormQuillmark::InstallConvertCommands() {
                                                         {"acToolsSortGlyphType", TGlyphSortBy::gsbGlyphType},
                                                         {"acToolsSortAlpha", TGlyphSortBy::gsbAlphanumeric}};
   for (const auto& [name, by] : sorts)
-    on(name, [by = by](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphSortCommands(aManager).SortGlyphs(by); });
+    on(name, [this, by = by](TFrameFont&, TTrueTypeFontManager& aManager) {
+      if (!TGlyphSortCommands(aManager).SortGlyphs(by))
+        ShowCommandStatus(QStringLiteral("Sort Glyphs: the glyphs are in that order already."));
+    });
   on("acToolsSortFromFile",
      [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphSortCommands(aManager).SortGlyphsFromFile(); });
   on("acToolsAutoUpdateMetrics", [this](TFrameFont&, TTrueTypeFontManager& aManager) {

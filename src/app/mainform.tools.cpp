@@ -206,15 +206,22 @@ void TMainFormQuillmark::InstallToolCommands() {
 
   // Transform, order and alignment buttons of the glyph window.
   QToolBar* alignBar = fToolBars[QStringLiteral("tbAlignment")];
-  auto button = [this](QToolBar* aBar, const char* aName, const QString& aCaption, std::function<void(G&)> aRun) {
+  // A selection already as the button would make it (aligned, symmetric,
+  // smooth) takes no step: the status bar says so.
+  auto button = [this](QToolBar* aBar, const char* aName, const QString& aCaption, std::function<void(G&)> aRun,
+                       const QString& aTitle = QString()) {
     auto* b = new QToolButton(aBar);
     b->setObjectName(QString::fromLatin1(aName));
     b->setText(aCaption);
     b->setToolTip(aCaption);
     aBar->addWidget(b);
     fCmd->Buttons[b->objectName()] = b;
-    connect(b, &QToolButton::clicked, this, [this, aRun] {
-      if (TFrameGlyph* g = ActiveWindow().Glyph; g != nullptr && fAvailable) aRun(*g);
+    const QString why = QStringLiteral("%1: nothing to change; the selection is as it would make it already.")
+                            .arg(aTitle.isEmpty() ? aCaption : aTitle);
+    connect(b, &QToolButton::clicked, this, [this, aRun, why] {
+      TFrameGlyph* g = ActiveWindow().Glyph;
+      if (g == nullptr || !fAvailable) return;
+      RunOrSayWhy([&] { aRun(*g); }, why);
     });
   };
   button(alignBar, "btnFlip", QStringLiteral("Flip"), [](G& g) { g.ControllerGlyph().TransformFlip(); });
@@ -246,17 +253,23 @@ void TMainFormQuillmark::InstallToolCommands() {
   }
   // The point tools.
   QToolBar* glyphTools = fToolBars[QStringLiteral("tbGlyph")];
-  const std::pair<const char*, const char*> forces[] = {
-      {"btnPointsForceAlign", "SA"}, {"btnPointsForceG1", "S"}, {"btnPointsForceHarmonize", "H"}, {"btnPointsForceRound", "R"}};
+  const std::tuple<const char*, const char*, const char*> forces[] = {
+      {"btnPointsForceAlign", "SA", "Force Smooth and Align"},
+      {"btnPointsForceG1", "S", "Force Smooth"},
+      {"btnPointsForceHarmonize", "H", "Harmonize"},
+      {"btnPointsForceRound", "R", "Round"}};
   const std::function<void(TGlyphFrameCommands&)> forceRuns[] = {
       [](TGlyphFrameCommands& c) { c.SelectedPointsForceAlign(); }, [](TGlyphFrameCommands& c) { c.SelectedPointsForceG1(); },
       [](TGlyphFrameCommands& c) { c.SelectedPointsHarmonize(); }, [](TGlyphFrameCommands& c) { c.SelectedPointsRound(); }};
   for (int i = 0; i < 4; ++i) {
     auto run = forceRuns[i];
-    button(glyphTools, forces[i].first, QString::fromLatin1(forces[i].second), [run](G& g) {
-      TGlyphFrameCommands commands(g);
-      run(commands);
-    });
+    button(
+        glyphTools, std::get<0>(forces[i]), QString::fromLatin1(std::get<1>(forces[i])),
+        [run](G& g) {
+          TGlyphFrameCommands commands(g);
+          run(commands);
+        },
+        QString::fromLatin1(std::get<2>(forces[i])));
   }
 }
 

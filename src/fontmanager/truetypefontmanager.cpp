@@ -42,6 +42,27 @@ void RunUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, const 
   aManager.EndUndoStep();
 }
 
+bool RunUndoStepIfChanged(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange,
+                          const std::function<bool()>& aChanged) {
+  aManager.UndoBeginUpdate(aCaption);
+  bool changed = true;
+  try {
+    aChange();
+    changed = aChanged();
+  } catch (...) {
+    aManager.EndUndoStep();
+    throw;
+  }
+  if (changed) {
+    aManager.EndUndoStep();
+    return true;
+  }
+  // Nothing to undo: the group goes, and the font keeps its saved state.
+  aManager.UndoRedoRepeat().UndoCancelUpdate();
+  aManager.FontContainer().EndUpdate();
+  return false;
+}
+
 // Forwards to the window's service; the requests that open a dialog are
 // refused while an undo group is open.
 class TTrueTypeFontManager::TGuardedUI : public IUIService {

@@ -482,21 +482,31 @@ void TGlyphListCommands::RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aMana
 
 // ---- whole-font names
 
-void TGlyphListCommands::WholeFontNames(const QString& aCaption, const std::function<void()>& aChange) {
-  RunUndoStep(fManager, aCaption, [&] {
-    TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
-    fManager.FontContainer().SaveGlyphNamesToStream(step);
-    aChange();
-    fManager.FontContainer().FontSettingsChanged();
-  });
+bool TGlyphListCommands::WholeFontNames(const QString& aCaption, const std::function<void()>& aChange) {
+  TFontContainer& font = fManager.FontContainer();
+  auto names = [&font] {
+    TMemoryStream stream;
+    font.SaveGlyphNamesToStream(stream);
+    return stream.Bytes();
+  };
+  const QByteArray before = names();
+  return RunUndoStepIfChanged(
+      fManager, aCaption,
+      [&] {
+        TMemoryStream& step = AddRewindingStep(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
+        step.WriteBuffer(before.constData(), before.size());
+        aChange();
+        font.FontSettingsChanged();
+      },
+      [&] { return names() != before; });
 }
 
-void TGlyphListCommands::ClearGlyphNames() {
-  WholeFontNames(QStringLiteral("Clear Glyph Names"), [this] { fManager.FontContainer().ClearGlyphNames(); });
+bool TGlyphListCommands::ClearGlyphNames() {
+  return WholeFontNames(QStringLiteral("Clear Glyph Names"), [this] { fManager.FontContainer().ClearGlyphNames(); });
 }
 
-void TGlyphListCommands::GenerateGlyphNames() {
-  WholeFontNames(QStringLiteral("Generate Glyph Names"), [this] { fManager.FontContainer().AutoNameGlyphs(); });
+bool TGlyphListCommands::GenerateGlyphNames() {
+  return WholeFontNames(QStringLiteral("Generate Glyph Names"), [this] { fManager.FontContainer().AutoNameGlyphs(); });
 }
 
 void TGlyphListCommands::WriteStepString(TStream& aStream, const QString& aText) {

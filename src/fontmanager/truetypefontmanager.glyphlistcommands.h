@@ -83,8 +83,9 @@ class TGlyphListCommands {
   void DeleteCodepoints(const TIntegerList& aCodepoints);
   void DeleteSelectedCharacters();
   void DeleteSelectedColorGlyphs(int32_t aGlyphIndex);
-  void ClearGlyphNames();
-  void GenerateGlyphNames();
+  // False when every name was as the command makes it already: no step.
+  bool ClearGlyphNames();
+  bool GenerateGlyphNames();
   // The replay of the listed glyph-name step: a glyph list, then per listed
   // glyph its name as a UInt16 big-endian byte count and UTF-16BE units.
   static void RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
@@ -108,7 +109,7 @@ class TGlyphListCommands {
                                           const TElementSelection& aSelection);
   static void RestoreDeletedColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void RestoreAllGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
-  void WholeFontNames(const QString& aCaption, const std::function<void()>& aChange);
+  bool WholeFontNames(const QString& aCaption, const std::function<void()>& aChange);
 
   TTrueTypeFontManager& fManager;
 };

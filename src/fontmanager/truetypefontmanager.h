@@ -352,5 +352,9 @@ TMemoryStream& AddReplayStep(TTrueTypeFontManager& aManager, void (*aReplay)(TTr
 // written before any change, so a change that raises leaves a closed group
 // whose item holds the state from before.
 void RunUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange);
+// The same, but a run after which aChanged says nothing changed leaves no
+// step and no modified mark; true when the step was kept.
+bool RunUndoStepIfChanged(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange,
+                          const std::function<bool()>& aChanged);
 
 }  // namespace qm

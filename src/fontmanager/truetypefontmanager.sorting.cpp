@@ -27,15 +27,11 @@ QByteArray Order(TFontContainer& aFont) {
 
 }  // namespace
 
-void TGlyphSortCommands::SortGlyphs(TGlyphSortBy aSorting) {
-  fManager.UndoBeginUpdate(kSortGlyphs);
-  try {
-    SortGlyphsStep(aSorting);
-  } catch (...) {
-    fManager.EndUndoStep();
-    throw;
-  }
-  fManager.EndUndoStep();
+bool TGlyphSortCommands::SortGlyphs(TGlyphSortBy aSorting) {
+  TFontContainer& font = fManager.FontContainer();
+  const QByteArray before = Order(font);
+  return RunUndoStepIfChanged(
+      fManager, kSortGlyphs, [&] { SortGlyphsStep(aSorting); }, [&] { return Order(font) != before; });
 }
 
 void TGlyphSortCommands::SortGlyphsStep(TGlyphSortBy aSortBy) {

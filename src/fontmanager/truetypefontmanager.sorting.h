@@ -17,7 +17,8 @@ class TGlyphSortCommands {
  public:
   explicit TGlyphSortCommands(TTrueTypeFontManager& aManager) : fManager(aManager) {}
 
-  void SortGlyphs(TGlyphSortBy aSorting);
+  // False when the glyphs were in that order already: no step is taken.
+  bool SortGlyphs(TGlyphSortBy aSorting);
   // Inside a group the caller opened.
   void SortGlyphsStep(TGlyphSortBy aSortBy);
   void SortGlyphsFromFile();

@@ -307,7 +307,7 @@ struct MainFormEffects : qmtest::TSituationWindow {
       if (Manager()->UndoRedoRepeat().UndoCount() > undos) {
         const QString after = Document();
         Manager()->PerformUndo();
-        if (Document() == after && !kRefusalInTheCommands.contains(name))
+        if (Document() == after)
           silent << name + QStringLiteral(": an undo step that changes nothing");
       }
       // With a selection, a selection command leaves the rest as it was.
@@ -320,19 +320,6 @@ struct MainFormEffects : qmtest::TSituationWindow {
     return Silent([this, aGlyph, aWindow] { Arrange(aGlyph, aWindow); });
   }
 
-  // Commands found to record a step that changes nothing when their input
-  // is already as they would make it (a sorted font, aligned contours, an
-  // optimal outline, a point that is smooth already): only their own run can
-  // tell, so no state can keep them from it; their refusal is being made in
-  // the commands themselves, and until then their empty steps are not
-  // counted here. Every other command's are.
-  const QStringList kRefusalInTheCommands = {
-      "acToolsSortRecommended", "acToolsSortUnicode", "acToolsSortName", "acToolsSortGlyphType",
-      "acToolsSortAlpha", "acToolsGlyphNamesGenerate", "acGlyphOptimizeContours", "acGlyphMSIContoursMerge",
-      "acGlyphMSIContoursIntersect", "acGlyphMSIContoursExclusion", "acGlyphConvertContoursCubic",
-      "acGlyphConvertContoursQuadratic", "btnAlignLeft", "btnAlignCenter", "btnAlignRight", "btnAlignTop",
-      "btnAlignMiddle", "btnAlignBottom", "btnDistributeHorizontally", "btnDistributeVertically", "btnFlip",
-      "btnMirror", "btnPointsForceG1", "btnPointsForceAlign", "btnPointsForceHarmonize", "btnPointsForceRound"};
   // The commands that act on the selected contours or points only.
   const QStringList kSelectionCommands = {
       "acGlyphChangeDirection", "btnFlip", "btnMirror", "btnRotateLeft", "btnRotateRight", "btnAlignLeft",

@@ -6,6 +6,7 @@
 #include "document/colorglyphs.h"
 #include "fontdata/characterunit.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.sorting.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.numbers.h"
 #include "document/selectedglyphlist.h"
@@ -169,8 +170,22 @@ TEST_F(GlyphListCommands, WholeFontNamesUndoToTheOldNames) {
   EXPECT_TRUE(h.Doc().Items(36)->Name().isEmpty());
   h.Manager.PerformUndo();
   EXPECT_EQ(h.Doc().Items(36)->Name(), QStringLiteral("A"));
+  h.Manager.PerformRedo();
   EXPECT_TRUE(Trip([&] { commands.GenerateGlyphNames(); }));
+  EXPECT_FALSE(h.Doc().Items(36)->Name().isEmpty());
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Generate Glyph Names"));
+}
+
+// Names and an order already as the command makes them: no step, which
+// would only mark the font as changed.
+TEST_F(GlyphListCommands, WholeFontNamesAndSortsThatChangeNothingTakeNoStep) {
+  Trip([&] { commands.GenerateGlyphNames(); });
+  EXPECT_FALSE(Trip([&] { EXPECT_FALSE(commands.GenerateGlyphNames()); }));
+  EXPECT_TRUE(Trip([&] { EXPECT_TRUE(commands.ClearGlyphNames()); }));
+  EXPECT_FALSE(Trip([&] { EXPECT_FALSE(commands.ClearGlyphNames()); }));
+  TGlyphSortCommands sort(h.Manager);
+  Trip([&] { sort.SortGlyphs(TGlyphSortBy::gsbCodepoint); });
+  EXPECT_FALSE(Trip([&] { EXPECT_FALSE(sort.SortGlyphs(TGlyphSortBy::gsbCodepoint)); }));
 }
 
 TEST_F(GlyphListCommands, MemberPlacementWithNothingToChangeRecordsNothing) {
