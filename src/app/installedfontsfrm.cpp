@@ -61,7 +61,7 @@ QFont PreviewFont(const TFontItem& aItem, int aSize, int aFormPPI) {
   if (aItem.Weight > 0) font.setWeight(QFont::Weight(std::clamp(aItem.Weight, 1, 1000)));
   font.setItalic(aItem.Italic);
   const int screen = ScreenPPI();
-  const int size = int(std::lround(double(aSize) * aFormPPI / std::max(1, screen)));
+  const int size = ScaleByScreenPPI(aSize, aFormPPI);
   font.setPixelSize(std::max(1, int(std::lround(double(size) * screen / 72.0))));
   return font;
 }

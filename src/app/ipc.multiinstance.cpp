@@ -200,7 +200,6 @@ void TMultiInstanceHandler::OnReadyRead(QLocalSocket* aSocket) {
   aSocket->flush();
   aSocket->disconnectFromServer();
   if (accepted) RaiseWindow();
-  emit HandOffReceived(arguments, accepted);
 }
 
 void TMultiInstanceHandler::RaiseWindow() {

@@ -68,10 +68,6 @@ class TMultiInstanceHandler : public QObject {
   // The listening socket's descriptor, -1 when not listening.
   qintptr ServerDescriptor() const;
 
- signals:
-  // Told after the handler took a hand-off (tests and status displays).
-  void HandOffReceived(const QStringList& aArguments, bool aAccepted);
-
  private:
   void StartServer();
   void OnNewConnection();

@@ -901,9 +901,7 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
   frame.fSetPreviewText = [this](const QString& aText, bool aAdd) { SetPreviewText(aText, aAdd); };
   InstallFontPanelHooks(frame);
-  frame.fOpenFontFiles = [this](const QStringList& aFileNames) {
-    for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
-  };
+  frame.fOpenFontFiles = [this](const QStringList& aFileNames) { QueueDraggedFontFiles(aFileNames); };
   const int index = fTabs->addTab(panel, frame.TabCaption());
   frame.Initialize();
   // The main window's Delete has the key and comes to the grid while it has the focus.

@@ -72,9 +72,7 @@ void TMainFormQuillmark::InstallExternalCommands() {
     form.Finalize();
     UpdateExternalsMenu();
   });
-  InstallHandler(QStringLiteral("acToolsLaunchLettercase"), [] {
-    TSystemUtils::LaunchExternal(TSystemUtils::GetLettercaseExeFileName(), QStringLiteral("Lettercase"));
-  });
+  InstallHandler(QStringLiteral("acToolsLaunchLettercase"), [] { TSystemUtils::LaunchLettercase(); });
   InstallHandler(QStringLiteral("acToolsLaunchFontsFolder"), [] { TSystemUtils::LaunchWindowsFontsFolder(); });
   InstallHandler(QStringLiteral("acToolsLaunchCharacterMap"), [] { TSystemUtils::LaunchCharMap(); });
   InstallHandler(QStringLiteral("acHelpContents"), [] {

@@ -39,12 +39,12 @@ const std::pair<const char*, TSortColumn> kSortItems[] = {
 
 void TMainFormQuillmark::UpdateActiveGlyphForms() {
   ++fCmd->GlyphRepaints;
-  if (TDockPanelFont* panel = ActiveWindow().Panel) panel->Frame().UpdateAllGlyphForms();
+  if (TDockPanelFont* panel = ActiveWindow().Panel) panel->Frame().InvalidateGlyphWindows();
 }
 
 void TMainFormQuillmark::UpdateAllGlyphForms() {
   ++fCmd->GlyphRepaints;
-  for (TDockPanelFont* panel : fFontPanels) panel->Frame().UpdateAllGlyphForms();
+  for (TDockPanelFont* panel : fFontPanels) panel->Frame().InvalidateGlyphWindows();
 }
 
 void TMainFormQuillmark::UpdateAllOverviewForms() {

@@ -367,8 +367,6 @@ class TOpenTypeDesignerForm : public TBVBaseForm {
   void PlaceEditArea();
   void UpdateView(bool aHasChanged);
   void UpdateCommonView(TActiveData& aEditor);
-  // The current editor page's own refresh.
-  void UpdatePageView();
   // The shown page's own part of the view update, with the edit area.
   void UpdatePage(TActiveData& aEditor);
   void RebuildMarkFilterCombo(TActiveData& aEditor);

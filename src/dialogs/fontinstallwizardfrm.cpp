@@ -24,7 +24,6 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.uiservice.h"
-#include "platform/folders.h"
 #include "platform/launcher.h"
 #include "variations/variations.instances.h"
 
@@ -158,8 +157,7 @@ void TFontInstallWizardForm::DetermineFontNames() {
 }
 
 void TFontInstallWizardForm::DetermineLocations() {
-  fInstallFontLocation =
-      platform::UserFontsFolder() + QLatin1Char('/') + TSystemUtils::GetValidFileName(fFontFilename);
+  fInstallFontLocation = TSystemUtils::FontsFolderPath(TSystemUtils::GetValidFileName(fFontFilename));
   fAlreadyInstalled = QFileInfo::exists(fInstallFontLocation);
 }
 

@@ -154,15 +154,6 @@ void TTextSamples::LoadFromStream(TStream& aStream) {
   checkIndex();
 }
 
-QString TTextSamples::TooLongString() const {
-  auto tooLong = [](const QString& aText) { return aText.size() > kMaxStringLength; };
-  if (tooLong(fCurrentTitle)) return fCurrentTitle;
-  if (tooLong(LinesText(fCurrentText))) return fCurrentTitle;
-  for (const auto& item : fItems)
-    if (tooLong(item->Title) || tooLong(LinesText(item->Text))) return item->Title;
-  return QString();
-}
-
 void TTextSamples::SaveToStream(TStream& aStream) const {
   auto check = [](const QString& aText, const QString& aTitle) {
     if (aText.size() > kMaxStringLength)

@@ -65,8 +65,6 @@ class TTextSamples {
   bool SaveToFile(const QString& aFileName, QString* aError = nullptr) const;
   // The text as lines (CR LF, LF or CR separate them).
   static QStringList SplitLines(const QString& aText);
-  // The first too-long string, empty when all fit.
-  QString TooLongString() const;
 
  private:
   std::vector<std::unique_ptr<TTextSample>> fItems;

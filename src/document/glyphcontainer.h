@@ -121,9 +121,6 @@ class TGlyphContainer final : public TGlyphCore {
   TGlyphScriptCache& ScriptCache() const { return fScriptCache; }
   // The name the glyph gets in an exported font (glyphcontainer.releasename.cpp).
   QString ReleaseName();
-  // From the main outline's components: "u" forms or their release names
-  // joined with "_", a "uni" run when shorter, ".alt" for a single one.
-  QString ReleaseNameFromComponents() const;
 
   const QString& SortName() const { return fRare ? fRare->SortName : NoText(); }
   void SetSortName(const QString& aValue);

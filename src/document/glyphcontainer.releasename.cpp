@@ -140,11 +140,6 @@ bool DirectReleaseName(TGlyphContainer& aGlyph, QString& aName) {
 
 }  // namespace
 
-QString TGlyphContainer::ReleaseNameFromComponents() const {
-  TReleaseNames names;
-  return NameFromComponents(*this, [&](TGlyphContainer& aComponent) { return names.Of(aComponent); });
-}
-
 QString TGlyphContainer::ReleaseName() { return TReleaseNames().Of(*this); }
 
 // A glyph named from its components needs their names first: the walk keeps

@@ -162,10 +162,6 @@ TGeneralCategory TOpenTypeFeatureBuilder::CategoryOf(TGlyphContainer* aGlyph) {
   return mapping ? mapping->GeneralCategory : TGeneralCategory::gcUnassigned;
 }
 
-TAbstractGSUBSimpleLookupSub* TOpenTypeFeatureBuilder::SimpleSub(TAbstractFeatureSetLookup* aLookup) {
-  return static_cast<TAbstractGSUBSimpleLookupSub*>(aLookup->SubTables().Items(0));
-}
-
 TAbstractContextBaseLookupSub* TOpenTypeFeatureBuilder::ContextSub(TAbstractFeatureSetLookup* aLookup) {
   return static_cast<TAbstractContextBaseLookupSub*>(aLookup->SubTables().Items(0));
 }

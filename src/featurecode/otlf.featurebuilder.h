@@ -104,7 +104,6 @@ class TOpenTypeFeatureBuilder : public TObjectEx {
   static const TUnicodeMapping* MappingOf(TGlyphContainer* aGlyph);
   static TGeneralCategory CategoryOf(TGlyphContainer* aGlyph);
   // The lookup's only subtable as a rule list.
-  static TAbstractGSUBSimpleLookupSub* SimpleSub(TAbstractFeatureSetLookup* aLookup);
   static TAbstractContextBaseLookupSub* ContextSub(TAbstractFeatureSetLookup* aLookup);
   void AddItem(TAbstractGSUBSimpleLookupSub* aSub, const TGlyphs& aInputs, const TGlyphs& aOutputs);
   void AddSingleItems(TAbstractGSUBSimpleLookupSub* aSub, const TGlyphs& aInputs, const TGlyphs& aOutputs);

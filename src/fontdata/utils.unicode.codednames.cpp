@@ -160,12 +160,6 @@ void TCodedNames::Free() {
   fCounts.reset();
 }
 
-size_t TCodedNames::ByteSize() const {
-  size_t size = fWords ? fWords->Bytes.capacity() + fWords->Starts.capacity() * sizeof(uint32_t) : 0;
-  for (const TGroup& group : fGroups) size += group.Size;
-  return size;
-}
-
 void TCodedNames::CountWords(QByteArrayView aName) {
   if (!fCounts || fCounts->Numbered) throw EListError(QStringLiteral("The character names are numbered already"));
   ForEachWord(ViewOf(aName), [&](std::string_view aWord, bool) { ++fCounts->Values[fCounts->Find(aWord, true)]; });

@@ -43,8 +43,6 @@ class TCodedNames {
   const char* Add(QByteArrayView aName);
   // Drops what the rounds needed; Add may no longer be called.
   void Finish();
-  // What the block holds: its pages and its words.
-  size_t ByteSize() const;
 
   // The name's UTF-8 bytes, spelled out from its coded form (a pointer that
   // Add gave, into a block that is still alive).

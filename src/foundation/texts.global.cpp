@@ -79,8 +79,6 @@ const bool cGlobalTextsRegistered = [] {
 
 void RegisterGlobalTexts() { GlobalTextTable().Register(); }
 
-void UnregisterGlobalTexts() { GlobalTextTable().Unregister(); }
-
 QString GlobalText(const char* aKey) { return GlobalTextTable().Text(QString::fromLatin1(aKey)); }
 
 QString GlobalCountText(const char* aKey, int64_t aCount) {

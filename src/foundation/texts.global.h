@@ -53,7 +53,6 @@ inline constexpr char ItemsSelected[] = "GlobalText.ItemsSelected";
 }  // namespace GlobalTexts
 
 void RegisterGlobalTexts();
-void UnregisterGlobalTexts();
 
 // The text of the current language, else the default.
 QString GlobalText(const char* aKey);

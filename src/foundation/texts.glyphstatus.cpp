@@ -71,8 +71,6 @@ TTextTable& GlyphStatusTextTable() {
 
 void RegisterGlyphStatusTexts() { GlyphStatusTextTable().Register(); }
 
-void UnregisterGlyphStatusTexts() { GlyphStatusTextTable().Unregister(); }
-
 QString GlyphStatusText(const QString& aKey) { return GlyphStatusTextTable().Text(aKey); }
 
 QString GlyphStatusCountText(const QString& aKey, int64_t aCount) {

@@ -8,7 +8,6 @@
 namespace qm {
 
 void RegisterGlyphStatusTexts();
-void UnregisterGlyphStatusTexts();
 
 // The text for a key in the current language (the default without a translation).
 QString GlyphStatusText(const QString& aKey);

@@ -33,6 +33,12 @@ QString LimitFileNameLength(const QString& aText, int aMax) {
   return aText.left(cut);
 }
 
+struct TPrefixRec {
+  QString fPrefix;
+  QString fPrefixShort;
+  uint64_t fFactor = 1;
+};
+
 const TPrefixRec kPrefixes[3][7] = {
     {{"", "", 1ull},
      {"k", "k", 1000ull},
@@ -143,12 +149,6 @@ QString FormatByteSize(int64_t aCount) {
 QString FormatKilobytes(int64_t aCount) {
   const int64_t kb = aCount <= 0 ? 0 : (aCount + 1023) / 1024;
   return Format(QStringLiteral("%.0n KB"), {static_cast<double>(kb)});
-}
-
-const TPrefixRec& UnitPrefix(int aSystem, int aIndex) {
-  if (aSystem < 0 || aSystem > 2) aSystem = 0;
-  if (aIndex < 0 || aIndex > 6) aIndex = 0;
-  return kPrefixes[aSystem][aIndex];
 }
 
 QString FormatWithUnitPrefix(uint64_t aValue, int aSystem, int aDecimals) {

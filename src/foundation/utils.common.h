@@ -26,15 +26,8 @@ QString FormatByteSize(int64_t aCount);
 // Kilobytes rounded up, with thousands separators: "1 KB", "2 KB".
 QString FormatKilobytes(int64_t aCount);
 
-struct TPrefixRec {
-  QString fPrefix;
-  QString fPrefixShort;
-  uint64_t fFactor = 1;
-};
-
 // System 0: decimal (k, M, ...); 1: binary (Ki, Mi, ...); 2: binary with decimal letters (K, M, ...).
 // The value with the largest fitting prefix followed by a blank; the caller appends the unit.
 QString FormatWithUnitPrefix(uint64_t aValue, int aSystem, int aDecimals);
-const TPrefixRec& UnitPrefix(int aSystem, int aIndex);
 
 }  // namespace qm

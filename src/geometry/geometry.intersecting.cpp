@@ -38,6 +38,17 @@ bool OnSegment(const TCoordinatePoint& p, const TLineDouble& aLine) {
   return LessOrSameValue(TIntersecting::DistancePointToLineEx(p, aLine), 1e-7);
 }
 
+// The control boxes of two curves, each grown by 1e-5, overlap.
+bool ControlBoxesOverlap(const TBezierQuadratic& a, const TBezierQuadratic& b) {
+  return TIntersecting::OverlappingBoundingBoxes(a, b);
+}
+bool ControlBoxesOverlap(const TBezierCubic& a, const TBezierCubic& b) {
+  return TIntersecting::OverlappingBoundingBoxesCubic(a, b);
+}
+bool ControlBoxesOverlap(const TBezierQuadratic& a, const TBezierCubic& b) {
+  return TIntersecting::OverlappingBoundingBoxesQuadraticCubic(a, b);
+}
+
 // Curve kinds behind one template of the recursive searches.
 struct QuadraticKind {
   using Curve = TBezierQuadratic;
@@ -138,9 +149,7 @@ void CurvesRecursive(const typename K1::Curve& C1, const typename K2::Curve& C2,
                      double b2, const TCoordinateList* aExcludes, TIntersectingBeziers& aResult, int aDepth,
                      int64_t& aBudget) {
   if (aDepth > kMaxSearchDepth || --aBudget < 0) return;
-  if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(K1::Box(C1), 1e-5),
-                                                   TIntersecting::BoundingBoxAddMargin(K2::Box(C2), 1e-5)))
-    return;
+  if (!ControlBoxesOverlap(C1, C2)) return;
   const bool f1 = K1::IsFlat(C1, b1 - a1);
   const bool f2 = K2::IsFlat(C2, b2 - a2);
   const double m1 = (a1 + b1) / 2;

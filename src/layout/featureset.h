@@ -289,7 +289,6 @@ class TOpenTypeFeatureSet : public TObjectEx, public TAnchorsOwner {
 
  private:
   void CopyFrom(TOpenTypeFeatureSet& aSource, bool aMerge);
-  void CopyRequiredFeatures(TOpenTypeFeatureSet& aSource);
   void SplitRegion(TOpenTypeFeatureVariation* aVariation, const TVariationAxis* aAxis, double aLo, double aHi);
 
   friend uint64_t LayoutEditSerial(const TOpenTypeFeatureSet*);

@@ -614,8 +614,7 @@ void TGPOSPairLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOp
 
 void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimizer) {
   BreakAllItems();
-  SortPairs();
-  DeleteMarkedItems();
+  RemoveDuplicatePairs();
   const int64_t start = aStream.Position();
   const auto [vf1, vf2] = ValueFormatsOf(*this);
   TOpenTypeCoverageTable coverage;
@@ -1074,8 +1073,7 @@ void TGPOSPairLookupSub::PrepareForFontSave() {
   // a later rule would move ahead of an earlier one, and two pairs that
   // share those glyphs would pass for one.
   if (fPairPosFormat1) BreakAllItems();
-  SortPairs();
-  DeleteMarkedItems();
+  RemoveDuplicatePairs();
 }
 
 int64_t TGPOSPairLookupSub::WrittenSize() { return WrittenSubTableSize(*this); }
@@ -1083,8 +1081,7 @@ int64_t TGPOSPairLookupSub::WrittenSize() { return WrittenSubTableSize(*this); }
 void TGPOSPairLookupSub::PrepareForSave() {
   if (fSaveFormat != TPairLookupSaveFormat::plsfClasses) {
     BreakAllItems();
-    SortPairs();
-    DeleteMarkedItems();
+    RemoveDuplicatePairs();
   }
   // The bound spares the full write of every subtable well within the limit.
   while (fItems->Count() > 0 && WrittenSizeBound() > kMaxSubTableSize && WrittenSize() > kMaxSubTableSize)

@@ -72,12 +72,6 @@ int AnchorBytesInto(const TOTGPOSAnchor& aAnchor, char (&aOut)[8]) {
 
 }  // namespace
 
-QByteArray tableoptimizer::AnchorBytes(const TOTGPOSAnchor& aAnchor) {
-  char bytes[8];
-  const int size = AnchorBytesInto(aAnchor, bytes);
-  return QByteArray(bytes, size);
-}
-
 // ---------------------------------------------------------------------------
 // Entries
 

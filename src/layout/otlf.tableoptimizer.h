@@ -61,9 +61,6 @@ inline constexpr uint16_t kPlaceholder16 = 0x7337;
 inline constexpr uint32_t kPlaceholder32 = 0x19730810;
 // The bytes of a VariationIndex table.
 QByteArray VariationIndexBytes(const TDeltaSetIndex& aIndex);
-// An Anchor table without variations: format 2 when the anchor names a
-// contour point, else format 1.
-QByteArray AnchorBytes(const TOTGPOSAnchor& aAnchor);
 }  // namespace tableoptimizer
 
 // What an overflow message names as the place of the entries stored while

@@ -58,11 +58,6 @@ QPainter& TDrawCanvas::Painter() {
 
 QColor ToQColor(TAlphaColor aColor) { return QColor::fromRgba(static_cast<QRgb>(aColor)); }
 
-QTransform ToQTransform(const TCM& aMatrix) {
-  // (x, y) -> (m0 x + m1 y + m2, m3 x + m4 y + m5)
-  return QTransform(aMatrix[0], aMatrix[3], aMatrix[1], aMatrix[4], aMatrix[2], aMatrix[5]);
-}
-
 float ScaledStrokeWidth(float aWidth, const TOutlinePositionScaleTransformData& aData) {
   if (aData.Scale < 0.25) return std::max(1.0f, static_cast<float>(aWidth * 4 * aData.Scale));
   return std::max(1.0f, aWidth);

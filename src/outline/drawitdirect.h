@@ -68,7 +68,6 @@ class TCanvasScene {
 };
 
 QColor ToQColor(TAlphaColor aColor);
-QTransform ToQTransform(const TCM& aMatrix);
 
 // A stroke width in pixels, never below 1; small renderings widen it.
 float ScaledStrokeWidth(float aWidth, const TOutlinePositionScaleTransformData& aData);

@@ -544,17 +544,11 @@ void ReadComponentRecord(IComponentFieldReader& aReader, uint16_t aFlags, uint16
   m.FlagsStated = true;
 }
 
-TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements) {
-  bool paths = false, components = false;
-  for (const TOutlineElement* e : aElements) {
-    if (e->ElementType() == TElementType::etPath)
-      paths = true;
-    else
-      components = true;
-  }
-  if (paths && components) return TGlyphRecordKind::gtHybrid;
-  if (components) return TGlyphRecordKind::gtComposite;
-  return paths ? TGlyphRecordKind::gtSimple : TGlyphRecordKind::gtEmpty;
+TGlyphRecordKind GlyphRecordKind(TOutlineElements& aElements) {
+  const bool paths = !aElements.OutlineContours().IsEmpty();
+  const bool members = !aElements.OutlineComponents().IsEmpty();
+  return paths ? (members ? TGlyphRecordKind::gtHybrid : TGlyphRecordKind::gtSimple)
+               : (members ? TGlyphRecordKind::gtComposite : TGlyphRecordKind::gtEmpty);
 }
 
 TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements) {
@@ -582,13 +576,7 @@ void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstruct
 
 void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
-  // GlyphRecordKind's answer from the list's views, which the writing reads
-  // anyway, where asking every element its type reached each element.
-  const bool paths = !aElements.OutlineContours().IsEmpty();
-  const bool members = !aElements.OutlineComponents().IsEmpty();
-  const TGlyphRecordKind kind = paths ? (members ? TGlyphRecordKind::gtHybrid : TGlyphRecordKind::gtSimple)
-                                      : (members ? TGlyphRecordKind::gtComposite : TGlyphRecordKind::gtEmpty);
-  switch (kind) {
+  switch (GlyphRecordKind(aElements)) {
     case TGlyphRecordKind::gtEmpty:
       return;
     case TGlyphRecordKind::gtHybrid:

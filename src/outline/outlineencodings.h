@@ -24,8 +24,9 @@ namespace outlineencoding {
 
 enum class TGlyphRecordKind : uint8_t { gtEmpty, gtSimple, gtComposite, gtHybrid };
 
-// Empty without elements, hybrid with both paths and components.
-TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements);
+// Empty without elements, hybrid with both paths and components; from the
+// list's views, which the writing reads anyway.
+TGlyphRecordKind GlyphRecordKind(TOutlineElements& aElements);
 
 // The box of every point of the list's paths (off-curve points included);
 // an empty rectangle without points.

@@ -9,20 +9,6 @@
 
 namespace qm {
 
-QString PathDecorationTypeName(TPathDecorationType aType) {
-  switch (aType) {
-    case TPathDecorationType::pdCorner:
-      return QStringLiteral("Corner");
-    case TPathDecorationType::pdCap:
-      return QStringLiteral("Cap");
-    case TPathDecorationType::pdSegment:
-      return QStringLiteral("Segment");
-    case TPathDecorationType::pdBrush:
-      break;
-  }
-  return QStringLiteral("Brush");
-}
-
 QString TPathDecoration::GlyphName() const { return Glyph ? Glyph->Name() : fGlyphName; }
 
 void TPathDecoration::Assign(const TPathDecoration& aSource) {

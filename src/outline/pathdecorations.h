@@ -20,9 +20,6 @@ class TFontCore;
 class TGlyphCore;
 class TOutlineElements;
 
-// "Corner", "Cap", "Segment", "Brush".
-QString PathDecorationTypeName(TPathDecorationType aType);
-
 class TPathDecoration : public TObjectEx {
   QM_OBJECTEX(TPathDecoration, Exception)
 

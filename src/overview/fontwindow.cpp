@@ -572,7 +572,7 @@ void TFrameFont::CloseChangedGlyphWindows() {
       window->CloseDockPanel();
 }
 
-void TFrameFont::RepaintGlyphWindows() { fWindowManager->InvalidateAll(); }
+void TFrameFont::RepaintGlyphWindows() { InvalidateGlyphWindows(); }
 
 TBaseLayerInstance* TFrameFont::DocumentLayerInstance() const { return &fManager->FontContainer().LayerInstance(); }
 
@@ -752,7 +752,7 @@ void TFrameFont::EditGlyph(IGlyphEditWindow* aFrom, TGlyphContainer* aGlyph) {
   fOpeningEditWindows = false;
 }
 
-void TFrameFont::UpdateAllGlyphForms() { fWindowManager->InvalidateAll(); }
+void TFrameFont::UpdateAllGlyphForms() { InvalidateGlyphWindows(); }
 
 void TFrameFont::DragFontFiles(const QStringList& aFileNames) {
   if (fOpenFontFiles) fOpenFontFiles(aFileNames);

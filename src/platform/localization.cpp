@@ -325,15 +325,6 @@ void TTextTable::Register() {
   fRegistered = true;
 }
 
-void TTextTable::Unregister() {
-  std::lock_guard<std::mutex> lock(fLock);
-  if (!fRegistered) return;
-  auto& m = TLocalizationManager::Instance();
-  for (const TSnippetRec& r : fPlain) m.UnregisterSnippet(r.Key);
-  for (const TNumberSnippetRec& r : fCounted) m.UnregisterSnippet(r.Key);
-  fRegistered = false;
-}
-
 QString TTextTable::Text(const QString& aKey) {
   Register();
   return TLocalizationManager::Instance().Text(aKey);

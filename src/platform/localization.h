@@ -135,7 +135,7 @@ class TLocalizationManager {
 };
 
 // A unit's table of translatable texts: registered with the manager once (on
-// first use, or at the unit's start-up), released at shut-down.
+// first use, or at the unit's start-up).
 class TTextTable {
  public:
   TTextTable(std::initializer_list<TSnippetRec> aPlain, std::initializer_list<TNumberSnippetRec> aCounted);
@@ -143,7 +143,6 @@ class TTextTable {
   static TNumberSnippetRec OneOther(const char* aKey, const char* aOne, const char* aOther);
 
   void Register();
-  void Unregister();
   QString Text(const QString& aKey);
   QString CountText(const QString& aKey, int64_t aCount);
 

@@ -229,12 +229,13 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TTraceObjec
   }
   MergeLigatureIds(aComponents);
   TGlyphPositioning* first = aComponents.Items(0);
-  TGlyphPositioning* glyph = InsertSubGlyph(IndexFrom(fItems, first, aIndex) + 1, aGlyphOutput, first);
+  const int32_t at = IndexFrom(fItems, first, aIndex) + 1;
+  TGlyphPositioning* glyph = InsertSubGlyph(at, aGlyphOutput, first);
   for (int32_t k = 0; k < count; ++k) {
     glyph->fActions.AddList(aComponents.Items(k)->fActions);
     aComponents.Items(k)->SetSmartCharDestination(glyph);
   }
-  if (!aIsMarkLigature) glyph->fLigatureIndex = fLigatureIndex;
+  if (!aIsMarkLigature) SetLigatureIndex(at);
   // The glyphs skipped between the components stay and now follow the ligature.
   for (int32_t k = count - 1; k >= 0; --k) {
     const int index = IndexFrom(fItems, aComponents.Items(k), aIndex);

@@ -48,16 +48,6 @@ std::vector<std::pair<QString, int>> SplitLines(const QString& aText) {
 
 }  // namespace
 
-QString WithCrLfLineBreaks(const QString& aText) {
-  QString result;
-  result.reserve(aText.size());
-  for (const auto& [line, kind] : SplitLines(aText)) {
-    result += line;
-    if (kind >= 0) result += QStringLiteral("\r\n");
-  }
-  return result;
-}
-
 TLineBreakMemo::TLineBreakMemo(QWidget* aParent) : QPlainTextEdit(aParent) {}
 
 void TLineBreakMemo::InsertRaw(const QString& aText) {

@@ -7,9 +7,6 @@
 
 namespace qm {
 
-// Every line break (CR, LF or CR LF) made CR LF.
-QString WithCrLfLineBreaks(const QString& aText);
-
 class TLineBreakMemo : public QPlainTextEdit {
  public:
   explicit TLineBreakMemo(QWidget* aParent = nullptr);

@@ -256,6 +256,19 @@ TEST(GPOSSingle, SortingKeepsTheEarlierOfTwoRulesForAGlyph) {
   EXPECT_EQ(DescribeAdjust(sub->Items()), L({"2:0,0,4,0", "3:0,0,4,0", "4:0,0,2,0", "9:0,0,1,0"}));
 }
 
+TEST(GPOSPair, RemovingDuplicatesKeepsTheEarliestRuleOfEachGlyphPairInGlyphOrder) {
+  TGPOSDocument doc;
+  auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+  doc.AddPair(sub, {V}, {A}, Advance(-10));
+  doc.AddPair(sub, {A}, {V}, Advance(-80));
+  doc.AddPair(sub, {A}, {V}, Advance(-70));
+  doc.AddPair(sub, {A}, {T}, Advance(-20));
+  doc.AddPair(sub, {A}, {V}, Advance(-60));
+  sub->RemoveDuplicatePairs();
+  EXPECT_EQ(DescribeAdjust(sub->Items()),
+            L({"1 4:0,0,-20,0/0,0,0,0", "1 5:0,0,-80,0/0,0,0,0", "5 1:0,0,-10,0/0,0,0,0"}));
+}
+
 TEST(GPOSSingle, Format2SplitsBehindTheSubtableWhenItCannotHoldTheRules) {
   // With all eight fields set, 4094 rules stay and 4095 split off the last.
   TGPOSDocument doc(4100, true);

@@ -357,8 +357,7 @@ void TFEAParser::ParseSTATBody() {
       const int32_t id = int32_t(ReadNameNumber());
       Expect(T::ttSemicolon);
       AddTableChange(QStringLiteral("STAT ElidedFallbackNameID %1").arg(id), [id](TFontContainer& aFont) {
-        if (TSingleNameList* list = aFont.GetSingleNameListByNameID(id))
-          aFont.StyleAttributes().ElidedFallbackNames.Assign(*list);
+        aFont.AssignNameValuesByID(aFont.StyleAttributes().ElidedFallbackNames, id);
       });
     } else if (word == QLatin1String("DesignAxis")) {
       Expect(T::ttIdentifier);

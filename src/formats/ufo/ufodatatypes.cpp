@@ -247,11 +247,6 @@ const TKeyDescFontInfo kKeys[] = {
 
 }  // namespace
 
-const TKeyDescFontInfo* FontInfoKeyTable(int& aCount) {
-  aCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
-  return kKeys;
-}
-
 TKeyFontInfo FontInfoKeyByName(const QString& aName) {
   for (const TKeyDescFontInfo& key : kKeys)
     if (aName == QLatin1String(key.Key)) return key.Value;

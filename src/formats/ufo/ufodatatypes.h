@@ -181,8 +181,6 @@ struct TKeyDescFontInfo {
   TKeyFontInfo Value;
 };
 
-// The 97 keys, in enumeration order.
-const TKeyDescFontInfo* FontInfoKeyTable(int& aCount);
 // Exact (case matters); kfi_unknown for a name outside the table.
 TKeyFontInfo FontInfoKeyByName(const QString& aName);
 // Empty for kfi_unknown.

@@ -653,10 +653,6 @@ QString TIconBook::IconName(int aIndex) const {
   return aIndex >= 0 && aIndex < IconCount() ? fData->Icons[aIndex].Name : QString();
 }
 
-QString TIconBook::MarkerName(int aIndex) const {
-  return aIndex >= 0 && aIndex < MarkerCount() ? fData->Markers[aIndex].Name : QString();
-}
-
 QPixmap TIconBook::DrawIcon(int aIndex, int aSize) const { return iconbook::Draw(*fData, fData->Icons, aIndex, aSize); }
 QPixmap TIconBook::DrawMarker(int aIndex, int aSize) const {
   return iconbook::Draw(*fData, fData->Markers, aIndex, aSize);

@@ -25,7 +25,6 @@ class TIconBook {
   int IconCount() const;
   int MarkerCount() const;
   QString IconName(int aIndex) const;
-  QString MarkerName(int aIndex) const;
   // A transparent square picture; a null pixmap for an unknown index or size.
   QPixmap DrawIcon(int aIndex, int aSize) const;
   QPixmap DrawMarker(int aIndex, int aSize) const;

@@ -38,8 +38,6 @@ namespace {
 struct TKind {
   TFeature Feature;
   const char* Name;
-  int Category;
-  bool ByWorker;
   std::unique_ptr<TBaseTransformFeature> (*Make)();
 };
 
@@ -49,42 +47,42 @@ std::unique_ptr<TBaseTransformFeature> Make() {
 }
 
 template <class T>
-constexpr TKind Kind(TFeature aFeature, int aCategory, bool aByWorker = false) {
-  return {aFeature, T::kName, aCategory, aByWorker, &Make<T>};
+constexpr TKind Kind(TFeature aFeature) {
+  return {aFeature, T::kName, &Make<T>};
 }
 
 using F = TFeature;
 const TKind kKinds[] = {
-    Kind<TTransformFeatureGlyphOverrideRangeByCodepoints>(F::fGlyphOverrideRangeByCodepoints, 1, true),
-    Kind<TTransformFeatureGlyphOverrideRangeByGlyphNames>(F::fGlyphOverrideRangeByGlyphNames, 1, true),
-    Kind<TTransformFeatureGlyphInsertGlyphs>(F::fGlyphInsertGlyphs, 1, true),
-    Kind<TTransformFeatureGlyphInsertCharacters>(F::fGlyphInsertCharacters, 1, true),
-    Kind<TTransformFeatureGlyphCompleteComposites>(F::fGlyphCompleteComposites, 1, true),
-    Kind<TTransformFeatureGlyphDecomposeComposites>(F::fGlyphDecomposeComposites, 1),
-    Kind<TTransformFeatureOutlinePosition>(F::fOutlinePosition, 2),
-    Kind<TTransformFeatureOutlineMove>(F::fOutlineMove, 2),
-    Kind<TTransformFeatureOutlineRotate>(F::fOutlineRotate, 2),
-    Kind<TTransformFeatureOutlineScale>(F::fOutlineScale, 2),
-    Kind<TTransformFeatureOutlineMirror>(F::fOutlineMirror, 2),
-    Kind<TTransformFeatureOutlineSkew>(F::fOutlineSkew, 2),
-    Kind<TTransformFeatureOutlineOnOffCurve>(F::fOutlineOnOffCurve, 2),
-    Kind<TTransformFeatureOutlineOptimize>(F::fOutlineOptimize, 2),
-    Kind<TTransformFeatureOutlineFixContourDirection>(F::fOutlineFixContourDirection, 2),
-    Kind<TTransformFeatureOutlineRound>(F::fOutlineRound, 2),
-    Kind<TTransformFeatureOutlineRoundCorners>(F::fOutlineRoundCorners, 2),
-    Kind<TTransformFeatureOutlineJoinContours>(F::fOutlineJoinContours, 2),
-    Kind<TTransformFeatureMetricsLeftSideBearing>(F::fMetricsLeftSideBearing, 3),
-    Kind<TTransformFeatureMetricsWidth>(F::fMetricsWidth, 3),
-    Kind<TTransformFeatureMetricsBearings>(F::fMetricsBearings, 3),
-    Kind<TTransformFeatureMetricsCenterGlyph>(F::fMetricsCenterGlyph, 3),
-    Kind<TTransformFeatureEffectsItalic>(F::fEffectsItalic, 4),
-    Kind<TTransformFeatureEffectsBold>(F::fEffectsBold, 4),
-    Kind<TTransformFeatureEffectsThin>(F::fEffectsThin, 4),
-    Kind<TTransformFeatureEffectsHollow>(F::fEffectsHollow, 4),
-    Kind<TTransformFeatureEffectsInverse>(F::fEffectsInverse, 4),
-    Kind<TTransformFeatureEffectsRandomMovePoints>(F::fEffectsRandomPointMovement, 4),
-    Kind<TTransformFeatureEffectsRandomOnOffCurve>(F::fEffectsRandomOnOffCurve, 4),
-    Kind<TTransformFeatureOtherComments>(F::fOtherComments, 5, true),
+    Kind<TTransformFeatureGlyphOverrideRangeByCodepoints>(F::fGlyphOverrideRangeByCodepoints),
+    Kind<TTransformFeatureGlyphOverrideRangeByGlyphNames>(F::fGlyphOverrideRangeByGlyphNames),
+    Kind<TTransformFeatureGlyphInsertGlyphs>(F::fGlyphInsertGlyphs),
+    Kind<TTransformFeatureGlyphInsertCharacters>(F::fGlyphInsertCharacters),
+    Kind<TTransformFeatureGlyphCompleteComposites>(F::fGlyphCompleteComposites),
+    Kind<TTransformFeatureGlyphDecomposeComposites>(F::fGlyphDecomposeComposites),
+    Kind<TTransformFeatureOutlinePosition>(F::fOutlinePosition),
+    Kind<TTransformFeatureOutlineMove>(F::fOutlineMove),
+    Kind<TTransformFeatureOutlineRotate>(F::fOutlineRotate),
+    Kind<TTransformFeatureOutlineScale>(F::fOutlineScale),
+    Kind<TTransformFeatureOutlineMirror>(F::fOutlineMirror),
+    Kind<TTransformFeatureOutlineSkew>(F::fOutlineSkew),
+    Kind<TTransformFeatureOutlineOnOffCurve>(F::fOutlineOnOffCurve),
+    Kind<TTransformFeatureOutlineOptimize>(F::fOutlineOptimize),
+    Kind<TTransformFeatureOutlineFixContourDirection>(F::fOutlineFixContourDirection),
+    Kind<TTransformFeatureOutlineRound>(F::fOutlineRound),
+    Kind<TTransformFeatureOutlineRoundCorners>(F::fOutlineRoundCorners),
+    Kind<TTransformFeatureOutlineJoinContours>(F::fOutlineJoinContours),
+    Kind<TTransformFeatureMetricsLeftSideBearing>(F::fMetricsLeftSideBearing),
+    Kind<TTransformFeatureMetricsWidth>(F::fMetricsWidth),
+    Kind<TTransformFeatureMetricsBearings>(F::fMetricsBearings),
+    Kind<TTransformFeatureMetricsCenterGlyph>(F::fMetricsCenterGlyph),
+    Kind<TTransformFeatureEffectsItalic>(F::fEffectsItalic),
+    Kind<TTransformFeatureEffectsBold>(F::fEffectsBold),
+    Kind<TTransformFeatureEffectsThin>(F::fEffectsThin),
+    Kind<TTransformFeatureEffectsHollow>(F::fEffectsHollow),
+    Kind<TTransformFeatureEffectsInverse>(F::fEffectsInverse),
+    Kind<TTransformFeatureEffectsRandomMovePoints>(F::fEffectsRandomPointMovement),
+    Kind<TTransformFeatureEffectsRandomOnOffCurve>(F::fEffectsRandomOnOffCurve),
+    Kind<TTransformFeatureOtherComments>(F::fOtherComments),
 };
 
 const TKind* FindKind(TFeature aFeature) {
@@ -109,16 +107,6 @@ std::unique_ptr<TBaseTransformFeature> CreateTransformFeature(const QString& aEl
 QString TransformFeatureElementName(TFeature aFeature) {
   const TKind* kind = FindKind(aFeature);
   return kind ? QString::fromLatin1(kind->Name) : QString();
-}
-
-int TransformFeatureCategory(TFeature aFeature) {
-  const TKind* kind = FindKind(aFeature);
-  return kind ? kind->Category : 0;
-}
-
-bool TransformFeatureRunByWorker(TFeature aFeature) {
-  const TKind* kind = FindKind(aFeature);
-  return kind && kind->ByWorker;
 }
 
 // ---------------------------------------------------------------------------

@@ -39,10 +39,6 @@ std::unique_ptr<TBaseTransformFeature> CreateTransformFeature(TFeature aFeature)
 std::unique_ptr<TBaseTransformFeature> CreateTransformFeature(const QString& aElementName);
 // The element name of a kind; empty for fNone.
 QString TransformFeatureElementName(TFeature aFeature);
-// 1 to 5: glyphs, outlines, metrics, effects, other; 0 for fNone.
-int TransformFeatureCategory(TFeature aFeature);
-// Whether the run handles the kind itself instead of performing it per glyph.
-bool TransformFeatureRunByWorker(TFeature aFeature);
 
 class TTransformProgram {
  public:

@@ -30,11 +30,6 @@ void TBvcPanel::SetBevelOuter(TPanelBevel aValue) {
   update();
 }
 
-void TBvcPanel::SetBevelInner(TPanelBevel aValue) {
-  fBevelInner = aValue;
-  update();
-}
-
 void TBvcPanel::SetBevelWidth(int aValue) {
   fBevelWidth = std::max(1, aValue);
   update();
@@ -52,11 +47,6 @@ void TBvcPanel::SetColor(const QColor& aValue) {
 
 void TBvcPanel::SetCaption(const QString& aValue) {
   fCaption = aValue;
-  update();
-}
-
-void TBvcPanel::SetAlignment(Qt::Alignment aValue) {
-  fAlignment = aValue;
   update();
 }
 

@@ -18,7 +18,6 @@ class TBvcPanel : public QWidget {
   TPanelBevel BevelOuter() const { return fBevelOuter; }
   void SetBevelOuter(TPanelBevel aValue);
   TPanelBevel BevelInner() const { return fBevelInner; }
-  void SetBevelInner(TPanelBevel aValue);
   int BevelWidth() const { return fBevelWidth; }
   void SetBevelWidth(int aValue);
   int BorderWidth() const { return fBorderWidth; }
@@ -28,7 +27,6 @@ class TBvcPanel : public QWidget {
   QString Caption() const { return fCaption; }
   void SetCaption(const QString& aValue);
   Qt::Alignment Alignment() const { return fAlignment; }
-  void SetAlignment(Qt::Alignment aValue);
 
   // Frame colours: the palette's light and dark roles.
   QColor HighlightColor() const;

@@ -186,8 +186,6 @@ void TGlyphListView::UpdateScrollBars() {
   bar->setSingleStep(std::max(1, fCellHeight / 3));
 }
 
-int TGlyphListView::ContentHeight() const { return fContentHeight; }
-
 int TGlyphListView::ScrollOffset() const { return verticalScrollBar()->value(); }
 
 void TGlyphListView::SetScrollOffset(int aValue) { verticalScrollBar()->setValue(aValue); }
@@ -218,14 +216,6 @@ int TGlyphListView::IndexInGroup(int aIndex) const {
 
 int TGlyphListView::GroupFirstItem(int aGroup) const {
   return aGroup >= 0 && aGroup < GroupCount() && fGroups[size_t(aGroup)].Count > 0 ? fGroups[size_t(aGroup)].First : -1;
-}
-
-int TGlyphListView::GroupItemCount(int aGroup) const {
-  return aGroup >= 0 && aGroup < GroupCount() ? fGroups[size_t(aGroup)].Count : 0;
-}
-
-QString TGlyphListView::GroupCaption(int aGroup) const {
-  return aGroup >= 0 && aGroup < GroupCount() ? fGroups[size_t(aGroup)].Caption : QString();
 }
 
 QRect TGlyphListView::ItemRect(int aIndex) const {

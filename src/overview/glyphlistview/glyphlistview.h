@@ -72,13 +72,10 @@ class TGlyphListView : public QAbstractScrollArea {
   int GroupOf(int aIndex) const;
   int IndexInGroup(int aIndex) const;
   int GroupFirstItem(int aGroup) const;
-  int GroupItemCount(int aGroup) const;
-  QString GroupCaption(int aGroup) const;
   int ColumnCount() const;
   // Item rectangles and header bands in device pixels of the whole content.
   QRect ItemRect(int aIndex) const;
   QRect GroupHeaderRect(int aGroup) const;
-  int ContentHeight() const;
   // The item at a point of the viewport (logical pixels), or -1.
   int GetItemAt(const QPoint& aPoint) const;
   // The same, and below a group header the first row under it.
