@@ -49,6 +49,7 @@ QString ProgramFolder() {
 QString ConfigHome() { return XdgHome("XDG_CONFIG_HOME", QStringLiteral(".config")); }
 QString DataHome() { return XdgHome("XDG_DATA_HOME", QStringLiteral(".local/share")); }
 QString StateHome() { return XdgHome("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+QString CacheHome() { return XdgHome("XDG_CACHE_HOME", QStringLiteral(".cache")); }
 
 QString RuntimeDir() {
   const QString value = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -16,6 +16,7 @@ namespace qm::platform {
 QString ConfigHome();
 QString DataHome();
 QString StateHome();
+QString CacheHome();
 // The user's runtime folder (private to the user); created when missing.
 QString RuntimeDir();
 QStringList ConfigDirs();
