@@ -226,9 +226,4 @@ double TFEAParser::ReadNumber() {
   return negative ? -value : value;
 }
 
-bool TFEAParser::StartsLikeNumber() const {
-  const QString text = Pivot()->Value();
-  return !text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0).isDigit());
-}
-
 }  // namespace qm

@@ -184,7 +184,6 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void SkipTaggedBlock(const QString& aTag);
   int32_t ReadIntegerInRange(int32_t aMin, int32_t aMax);
   double ReadNumber();
-  bool StartsLikeNumber() const;
 
   // ---- glyphs and classes (fea.parser.glyphs.cpp)
   QString ReadName();

@@ -1,13 +1,12 @@
 #include "glyphtools/validation/problemreportunit.h"
 
-#include <QFile>
-
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.tuples.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
+#include "foundation/utils.safefile.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/outlinecontours.compare.h"
 #include "outline/glyphlayer.h"
@@ -500,9 +499,11 @@ bool SaveValidationReport(const TRecurReportList& aRoot, const QString& aPath, Q
       bytes.append(static_cast<char>(c.unicode() >> 8));
     }
   }
-  QFile file(aPath);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-    aError = QStringLiteral("Cannot write \"%1\": %2").arg(aPath, file.errorString());
+  // A report replacing an older one is written whole or not at all.
+  try {
+    SaveFileSafely(aPath, [&bytes](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+  } catch (const std::exception& e) {
+    aError = QStringLiteral("Cannot write \"%1\": %2").arg(aPath, QString::fromUtf8(e.what()));
     return false;
   }
   return true;
