@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "app/mainform.h"
+#include "app/mainformfixture.h"
 #include "app/mainform.preview.h"
 #include "apptest.h"
 #include "document/fontcontainer.h"
@@ -35,20 +36,11 @@ struct GlyphWindowTextLine : ::testing::Test {
   void SetUp() override {
     if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     fSaved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    fForm = std::make_unique<TMainFormQuillmark>(QStringList{});
-    fForm->resize(1100, 800);
-    fForm->show();
-    fForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(fForm.get()));
-    ASSERT_TRUE(fForm->OpenFontFile(kDejaVu, -1));
-    QApplication::processEvents();
+    fForm = qmtest::ShowMainFormWithFont(kDejaVu);
+    ASSERT_NE(fForm, nullptr);
   }
   void TearDown() override {
-    if (fForm) fForm->CloseAllFontPanels(false, true);
-    fForm.reset();
+    qmtest::CloseMainForm(fForm);
     fSaved.reset();
   }
   TFontContainer& Font() const { return fForm->ActiveFontPanel()->Frame().FontManager()->FontContainer(); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/apptest.h"
+#include "app/mainformfixture.h"
 #include "app/mainform.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -45,22 +46,12 @@ using SM = TElementSelectionMode;
 struct MainFormNoop : ::testing::Test {
   void SetUp() override {
     Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
     if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->resize(1100, 800);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    ASSERT_TRUE(Form->OpenFontFile(kDejaVu, -1));
-    QApplication::processEvents();
+    Form = qmtest::ShowMainFormWithFont(kDejaVu);
+    ASSERT_NE(Form, nullptr);
   }
   void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
+    qmtest::CloseMainForm(Form);
     Saved.reset();
   }
   TFrameFont& FontFrame() const { return Form->ActiveFontPanel()->Frame(); }

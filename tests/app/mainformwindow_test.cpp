@@ -44,6 +44,7 @@
 #include "dialogs/tagsfrm.h"
 #include "document/globaldatamodulenon.h"
 #include "app/mainform.h"
+#include "app/mainformfixture.h"
 #include "app/mainform.transform.h"
 #include "app/mainform.zoom.h"
 #include "app/utils.arithmetic.h"
@@ -95,22 +96,12 @@ using qmtest::WhenModalShown;
 struct MainCommands : ::testing::Test {
   void SetUp() override {
     Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    AppSettings().FactoryDefaults = true;
-    AppSettings().OnStartupOpenFonts = false;
-    AppSettings().OnStartupShowWelcome = false;
-    AppSettings().FilesFromLastTime2.clear();
     if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
-    Form->resize(1100, 800);
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    ASSERT_TRUE(Form->OpenFontFile(kDejaVu, -1));
-    QApplication::processEvents();
+    Form = qmtest::ShowMainFormWithFont(kDejaVu);
+    ASSERT_NE(Form, nullptr);
   }
   void TearDown() override {
-    if (Form) Form->CloseAllFontPanels(false, true);
-    Form.reset();
+    qmtest::CloseMainForm(Form);
     Saved.reset();
   }
   TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }

@@ -1,0 +1,39 @@
+#pragma once
+// The main window as the window tests start it: factory defaults, no welcome
+// and no last session, shown and active, with one font open.
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+#include "app/mainform.h"
+#include "foundation/applicationsettings.h"
+
+namespace qmtest {
+
+// Empty when the window did not become active or the font did not open.
+// The caller keeps a TSavedAppSettings from before the call: the settings
+// changed here go back with it.
+inline std::unique_ptr<qm::TMainFormQuillmark> ShowMainFormWithFont(const QString& aFont) {
+  qm::TAppSettings& s = qm::AppSettings();
+  s.FactoryDefaults = true;
+  s.OnStartupOpenFonts = false;
+  s.OnStartupShowWelcome = false;
+  s.FilesFromLastTime2.clear();
+  auto form = std::make_unique<qm::TMainFormQuillmark>(QStringList{});
+  form->resize(1100, 800);
+  form->show();
+  form->activateWindow();
+  if (!QTest::qWaitForWindowActive(form.get()) || !form->OpenFontFile(aFont, -1)) return nullptr;
+  QApplication::processEvents();
+  return form;
+}
+
+// Closes every font without asking, then the window.
+inline void CloseMainForm(std::unique_ptr<qm::TMainFormQuillmark>& aForm) {
+  if (aForm) aForm->CloseAllFontPanels(false, true);
+  aForm.reset();
+}
+
+}  // namespace qmtest
