@@ -199,4 +199,22 @@ const std::vector<TActionRecord>& ActionTable() {
   return kTable;
 }
 
+const std::vector<TToggleSlot>& PanelToggles() {
+  static const std::vector<TToggleSlot> kPanels = {
+      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
+      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
+      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
+      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
+      {"acPanelsPalette", "dpPalette"}};
+  return kPanels;
+}
+
+const std::vector<TToggleSlot>& ToolbarToggles() {
+  static const std::vector<TToggleSlot> kToolbars = {
+      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"}, {"acToolbarsDrawing", "tbDrawing"},
+      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"}, {"acToolbarsGrid", "tbGrid"},
+      {"acToolbarsAlignment", "tbAlignment"}};
+  return kToolbars;
+}
+
 }  // namespace qm

@@ -23,4 +23,14 @@ struct TMenuSlot {
 
 const std::vector<TMenuSlot>& MenuLayout();
 
+// The View menu's toggles: an action's name and the object name of the panel
+// or toolbar it shows and hides.
+struct TToggleSlot {
+  const char* Action;
+  const char* Target;
+};
+
+const std::vector<TToggleSlot>& PanelToggles();
+const std::vector<TToggleSlot>& ToolbarToggles();
+
 }  // namespace qm

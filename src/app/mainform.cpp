@@ -600,22 +600,12 @@ void TMainFormQuillmark::InstallMainCommands() {
 
   // The checkable commands: panels show when hidden and close when shown
   // (Font Properties, above, always shows); toolbars show and hide.
-  const std::pair<const char*, const char*> panelActions[] = {
-      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
-      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
-      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
-      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
-      {"acPanelsPalette", "dpPalette"}};
-  for (const auto& [action, panel] : panelActions) {
+  for (const auto& [action, panel] : PanelToggles()) {
     QDockWidget* dock = fPanels[QString::fromLatin1(panel)];
     Action(QString::fromLatin1(action))->setCheckable(true);
     InstallHandler(QString::fromLatin1(action), [this, dock] { ShowOrClosePanel(dock, false); });
   }
-  const std::pair<const char*, const char*> toolbarActions[] = {
-      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
-      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
-      {"acToolbarsAlignment", "tbAlignment"}};
-  for (const auto& [action, bar] : toolbarActions) {
+  for (const auto& [action, bar] : ToolbarToggles()) {
     QToolBar* toolbar = fToolBars[QString::fromLatin1(bar)];
     Action(QString::fromLatin1(action))->setCheckable(true);
     InstallHandler(QString::fromLatin1(action), toggle([toolbar] { toolbar->setVisible(!toolbar->isVisible()); }));

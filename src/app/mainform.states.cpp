@@ -30,6 +30,8 @@
 #include "app/mainform.preview.h"
 #include "app/mainform.search.h"
 #include "app/mainform.states.h"
+
+#include "app/mainform.actions.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
@@ -518,21 +520,11 @@ void TMainFormQuillmark::RunOtherStates(const TMenuState& s, TGlyphFrameCommands
   on({"acWindowRestoreOverviewSplitter"}, s.Ov && !s.Font->SplitterRestored());
   on({"acTabNext", "acTabPrevious"}, fTabs->count() > 1);
   // The panels, the toolbars and the bars beside them: always, checked while shown.
-  const std::pair<const char*, const char*> panels[] = {
-      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
-      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
-      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
-      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
-      {"acPanelsPalette", "dpPalette"}};
-  for (const auto& [action, dock] : panels) {
+  for (const auto& [action, dock] : PanelToggles()) {
     NamedAction(action).setEnabled(true);
     NamedAction(action).setChecked(!fPanels[QString::fromLatin1(dock)]->isHidden());
   }
-  const std::pair<const char*, const char*> toolbars[] = {
-      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
-      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
-      {"acToolbarsAlignment", "tbAlignment"}};
-  for (const auto& [action, bar] : toolbars) {
+  for (const auto& [action, bar] : ToolbarToggles()) {
     NamedAction(action).setEnabled(true);
     NamedAction(action).setChecked(!fToolBars[QString::fromLatin1(bar)]->isHidden());
   }
