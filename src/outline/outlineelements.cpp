@@ -582,6 +582,15 @@ void TOutlineComponent::ExportToUFO(QStringList& aOutput) const {
   aOutput.append(Format(QStringLiteral("  <component base=\"%s\"%s/>"), {EscapeXml(name), attrs}, fs));
 }
 
+// A member glyph at one of its layers, as the walks below key what they keep.
+using TMemberAtLayer = std::pair<const IMemberGlyph*, const TBaseLayer*>;
+struct TMemberAtLayerHash {
+  size_t operator()(const TMemberAtLayer& aKey) const {
+    const auto a = reinterpret_cast<uintptr_t>(aKey.first), b = reinterpret_cast<uintptr_t>(aKey.second);
+    return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (a >> 7)));
+  }
+};
+
 namespace {
 
 // What one decomposition keeps of the members it decomposed: a member glyph
@@ -591,13 +600,8 @@ namespace {
 // in which nothing changes.
 class TDecomposedMembers {
  public:
-  using TKey = std::pair<const IMemberGlyph*, const TBaseLayer*>;
-  struct THash {
-    size_t operator()(const TKey& aKey) const {
-      const auto a = reinterpret_cast<uintptr_t>(aKey.first), b = reinterpret_cast<uintptr_t>(aKey.second);
-      return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (a >> 7)));
-    }
-  };
+  using TKey = TMemberAtLayer;
+  using THash = TMemberAtLayerHash;
   std::unordered_map<TKey, std::unique_ptr<TOutlineElements>, THash> Pieces;
 };
 
@@ -692,13 +696,8 @@ struct TMemberPointBox {
 
 class TMemberPointBoxes {
  public:
-  using TKey = std::pair<const IMemberGlyph*, const TBaseLayer*>;
-  struct THash {
-    size_t operator()(const TKey& aKey) const {
-      const auto a = reinterpret_cast<uintptr_t>(aKey.first), b = reinterpret_cast<uintptr_t>(aKey.second);
-      return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (a >> 7)));
-    }
-  };
+  using TKey = TMemberAtLayer;
+  using THash = TMemberAtLayerHash;
   std::unordered_map<TKey, TMemberPointBox, THash> Boxes;
 };
 
