@@ -199,13 +199,14 @@ TEST_F(MainFormNoop, ACommandWithNothingToActOnChangesNothingByAnyRoad) {
     // A dialog that opens (the image or formula a command asks for) is
     // counted and closed.
     int dialogs = 0;
-    qmtest::WhenModalShown(
+    QPointer<QTimer> watch = qmtest::WhenModalShown(
         [&dialogs](QWidget* aModal) {
           ++dialogs;
           aModal->close();
         },
         200);
     Trigger(QString::fromLatin1(c.Road), frame);
+    delete watch.data();
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(State(percent), percentBefore);
     EXPECT_EQ(State(space), spaceBefore);

@@ -106,20 +106,20 @@ int DistinctColors(const QImage& image, int limit) {
   return static_cast<int>(colors.size());
 }
 
-void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs) {
+QTimer* WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs) {
   auto* timer = new QTimer(qApp);
-  auto* clock = new QElapsedTimer();
-  clock->start();
+  QElapsedTimer clock;
+  clock.start();
   QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, action = std::move(action), timeoutMs] {
     QWidget* modal = QApplication::activeModalWidget();
     const bool ready = modal && modal->isVisible();
-    if (!ready && clock->elapsed() < timeoutMs) return;
+    if (!ready && clock.elapsed() < timeoutMs) return;
     timer->stop();
     timer->deleteLater();
-    delete clock;
     if (ready) action(modal);
   });
   timer->start(10);
+  return timer;
 }
 
 CloseModalOnExit::CloseModalOnExit() : fModal(QApplication::activeModalWidget()) {}

@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
@@ -63,7 +64,9 @@ int DistinctColors(const QImage& image, int limit = 16);
 // Runs `action` with the modal widget as soon as one is active (a dialog's
 // exec() blocks the test, so the test schedules its steps first). Gives up
 // after `timeoutMs`; answers nothing: the test checks what the action did.
-void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+// The watch is returned so a test whose action captures locals can end it
+// (delete it) before they go.
+QTimer* WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
 // Closes the dialog that is modal when it is made, if that dialog is still
 // shown when it goes: a failed check inside the steps a test schedules for a
 // dialog's exec() then ends the dialog, instead of leaving the test waiting.
