@@ -32,31 +32,21 @@ namespace {
 
 using qmtest::kDejaVu;
 
-struct GlyphWindowTextLine : ::testing::Test {
-  void SetUp() override {
-    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    fSaved = std::make_unique<qmtest::TSavedAppSettings>();
-    fForm = qmtest::ShowMainFormWithFont(kDejaVu);
-    ASSERT_NE(fForm, nullptr);
-  }
-  void TearDown() override {
-    qmtest::CloseMainForm(fForm);
-    fSaved.reset();
-  }
-  TFontContainer& Font() const { return fForm->ActiveFontPanel()->Frame().FontManager()->FontContainer(); }
+struct GlyphWindowTextLine : qmtest::TMainFormOnDejaVu {
+  TFontContainer& Font() const { return Form->ActiveFontPanel()->Frame().FontManager()->FontContainer(); }
   TFrameGlyph& OpenGlyph(TGlyphContainer* aGlyph) {
-    TFrameFont& frame = fForm->ActiveFontPanel()->Frame();
-    IGlyphEditWindow* window = frame.OpenGlyphEditWindow(aGlyph, fForm->ActiveFontPanel(), 0);
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    IGlyphEditWindow* window = frame.OpenGlyphEditWindow(aGlyph, Form->ActiveFontPanel(), 0);
     EXPECT_NE(window, nullptr);
     auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-    fForm->Tabs().setCurrentWidget(&panel);
+    Form->Tabs().setCurrentWidget(&panel);
     QApplication::processEvents();
     // Opening a window takes the activation away offscreen; give it back.
-    fForm->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(fForm.get()));
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     panel.FrameGlyph().PaintBox().setFocus();
     QApplication::processEvents();
-    fForm->UpdateMenuAndToolWindows({TModelChange::mcAny});
+    Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
     return panel.FrameGlyph();
   }
   static void Key(QWidget& aTarget, int aKey, Qt::KeyboardModifiers aMods, const QString& aText, bool aRelease = true) {
@@ -68,14 +58,12 @@ struct GlyphWindowTextLine : ::testing::Test {
   }
   // Runs a main-window command as its menu item does.
   void Run(const char* aName) {
-    fForm->UpdateMenuAndToolWindows({TModelChange::mcAny});
-    QAction* action = fForm->Action(QString::fromLatin1(aName));
+    Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+    QAction* action = Form->Action(QString::fromLatin1(aName));
     ASSERT_NE(action, nullptr) << aName;
     ASSERT_TRUE(action->isEnabled()) << aName;
     action->trigger();
   }
-  std::unique_ptr<qmtest::TSavedAppSettings> fSaved;
-  std::unique_ptr<TMainFormQuillmark> fForm;
 };
 
 TEST_F(GlyphWindowTextLine, AnUnencodedGlyphKeepsItsNameInTheLineThePreviewAndTheClipboard) {
@@ -94,11 +82,11 @@ TEST_F(GlyphWindowTextLine, AnUnencodedGlyphKeepsItsNameInTheLineThePreviewAndTh
   EXPECT_EQ(controller.SmartTextString(), named);
 
   // Shift+P appends the line to the preview, which shapes that glyph.
-  TPreviewPane& preview = fForm->Preview();
+  TPreviewPane& preview = Form->Preview();
   preview.edPreviewText->setEditText(QString());
   Key(window.PaintBox(), Qt::Key_P, Qt::ShiftModifier, QStringLiteral("P"));
   EXPECT_EQ(preview.edPreviewText->currentText(), named);
-  EXPECT_TRUE(fForm->Panel(QStringLiteral("dpPreview"))->isVisible());
+  EXPECT_TRUE(Form->Panel(QStringLiteral("dpPreview"))->isVisible());
   preview.fTypingTimer->stop();
   preview.UpdatePreview();
   EXPECT_EQ(preview.edPreviewOutput->text(), QStringLiteral("/dlLtcaron"));

@@ -2,11 +2,15 @@
 // The main window as the window tests start it: factory defaults, no welcome
 // and no last session, shown and active, with one font open.
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTest>
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
+#include "app/apptest.h"
 #include "app/mainform.h"
 #include "foundation/applicationsettings.h"
 
@@ -35,5 +39,21 @@ inline void CloseMainForm(std::unique_ptr<qm::TMainFormQuillmark>& aForm) {
   if (aForm) aForm->CloseAllFontPanels(false, true);
   aForm.reset();
 }
+
+// A test on the main window with DejaVu Sans open; skipped without the font.
+struct TMainFormOnDejaVu : ::testing::Test {
+  void SetUp() override {
+    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Saved = std::make_unique<TSavedAppSettings>();
+    Form = ShowMainFormWithFont(kDejaVu);
+    ASSERT_NE(Form, nullptr);
+  }
+  void TearDown() override {
+    CloseMainForm(Form);
+    Saved.reset();
+  }
+  std::unique_ptr<TSavedAppSettings> Saved;
+  std::unique_ptr<qm::TMainFormQuillmark> Form;
+};
 
 }  // namespace qmtest

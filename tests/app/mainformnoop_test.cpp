@@ -43,17 +43,7 @@ namespace {
 using qmtest::kDejaVu;
 using SM = TElementSelectionMode;
 
-struct MainFormNoop : ::testing::Test {
-  void SetUp() override {
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Form = qmtest::ShowMainFormWithFont(kDejaVu);
-    ASSERT_NE(Form, nullptr);
-  }
-  void TearDown() override {
-    qmtest::CloseMainForm(Form);
-    Saved.reset();
-  }
+struct MainFormNoop : qmtest::TMainFormOnDejaVu {
   TFrameFont& FontFrame() const { return Form->ActiveFontPanel()->Frame(); }
   TTrueTypeFontManager& Manager() const { return *FontFrame().FontManager(); }
   int Undos() const { return Manager().UndoRedoRepeat().UndoCount(); }
@@ -124,8 +114,6 @@ struct MainFormNoop : ::testing::Test {
     }
     QApplication::processEvents();
   }
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
 };
 
 TEST_F(MainFormNoop, ACommandWithNothingToActOnChangesNothingByAnyRoad) {

@@ -93,17 +93,7 @@ using qmtest::TMessages;
 using qmtest::WhenModalShown;
 
 // A form with DejaVu Sans open; glyph windows on request.
-struct MainCommands : ::testing::Test {
-  void SetUp() override {
-    Saved = std::make_unique<qmtest::TSavedAppSettings>();
-    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-    Form = qmtest::ShowMainFormWithFont(kDejaVu);
-    ASSERT_NE(Form, nullptr);
-  }
-  void TearDown() override {
-    qmtest::CloseMainForm(Form);
-    Saved.reset();
-  }
+struct MainCommands : qmtest::TMainFormOnDejaVu {
   TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
   TFontContainer& Font() const { return Manager().FontContainer(); }
   int Undos() const { return Manager().UndoRedoRepeat().UndoCount(); }
@@ -142,8 +132,6 @@ struct MainCommands : ::testing::Test {
   }
   TGlyphPropertiesFrame& Props() const { return Form->GlyphPropertiesFrame1(); }
   TTransformPanel& Transform() const { return Form->TransformPanel(); }
-  std::unique_ptr<qmtest::TSavedAppSettings> Saved;
-  std::unique_ptr<TMainFormQuillmark> Form;
 };
 
 // ---- the position boxes' calculator

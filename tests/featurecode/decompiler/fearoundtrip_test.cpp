@@ -277,6 +277,22 @@ std::string FirstDifference(const QString& aA, const QString& aB) {
 
 }  // namespace
 
+// DejaVu Sans opened, and a copy of its file without layout to compile onto.
+struct FeaCycles : ::testing::Test {
+  void SetUp() override {
+    if (!ImportCase(kSource, doc, source)) GTEST_SKIP() << kSource << " is not installed";
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
+    ASSERT_TRUE(dir.isValid());
+    stripped = StrippedCopy(source, dir);
+    ASSERT_TRUE(QFileInfo::exists(stripped)) << stripped.toStdString();
+  }
+  static constexpr const char* kSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  TFontContainer doc;
+  QString source;
+  QTemporaryDir dir;
+  QString stripped;
+};
+
 // DejaVu Sans written, compiled onto the font with its layout removed and
 // written again, three times: the texts from the first compile on are the
 // same (the mark classes of a subtable in the order its rules name them, a
@@ -285,16 +301,7 @@ std::string FirstDifference(const QString& aA, const QString& aB) {
 // systems that had it, also where its lookups come after others; every
 // feature shapes as in the source (hb-shape), in a language without aalt
 // too.
-TEST(FeaCycles, ACompiledFileWritesBackItsOwnText) {
-  const char* kSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  TFontContainer doc;
-  QString source;
-  if (!ImportCase(kSource, doc, source)) GTEST_SKIP() << kSource << " is not installed";
-  if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString stripped = StrippedCopy(source, dir);
-  ASSERT_TRUE(QFileInfo::exists(stripped)) << stripped.toStdString();
+TEST_F(FeaCycles, ACompiledFileWritesBackItsOwnText) {
   const QStringList facts = LanguageSystemFacts(doc.FeatureSet());
   ASSERT_TRUE(facts.contains(QStringLiteral("DFLT dflt: required \" RQD\""))) << facts.join(QLatin1Char('\n')).toStdString();
   // Each write a minute after the one before: the texts differ in nothing else.
@@ -380,16 +387,7 @@ QString ThroughAFontFile(const QString& aStripped, const QString& aText, const Q
 // classes once swapped), and the last font shapes as the source with the
 // default features (hb-shape; aalt, which the per-script features become
 // one of, is not among them).
-TEST(FeaCycles, AWrittenAndReopenedFontWritesBackItsOwnText) {
-  const char* kSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  TFontContainer doc;
-  QString source;
-  if (!ImportCase(kSource, doc, source)) GTEST_SKIP() << kSource << " is not installed";
-  if (!QFileInfo::exists(QStringLiteral("/usr/bin/hb-shape"))) GTEST_SKIP() << "hb-shape is not installed";
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString stripped = StrippedCopy(source, dir);
-  ASSERT_TRUE(QFileInfo::exists(stripped)) << stripped.toStdString();
+TEST_F(FeaCycles, AWrittenAndReopenedFontWritesBackItsOwnText) {
   TMinuteClock clock;
   QString warnings;
   QStringList texts{WriteFea(doc.FeatureSet(), clock.Clock(), &warnings)};
