@@ -29,15 +29,6 @@ bool HasOption(uint64_t aBits, TCompatibilityOption aOption) {
   return (aBits >> static_cast<unsigned>(aOption)) & 1u;
 }
 
-int MasterOrder(const TGlyphLayerNew* aLayer) {
-  const auto* master = dynamic_cast<const TGlyphLayerMaster*>(aLayer);
-  if (!master || !master->Master() || !master->Master()->Owner()) return -1;
-  const TFontMasters& masters = *master->Master()->Owner();
-  for (int i = 0; i < masters.Count(); ++i)
-    if (masters.Items(i) == master->Master()) return i;
-  return -1;
-}
-
 bool HasIssues(TGlyphLayerNew& aLayer) {
   return !aLayer.CompatibilityIssues().IsEmpty() || !aLayer.CompatibilityIssuesExtended().IsEmpty();
 }
@@ -105,7 +96,8 @@ void TGlyphEditPainter::DrawCompatibilityView(uint64_t aOptions) {
   bool glyphIssues = false;
   for (const auto& item : fGlyph->Layers())
     if (dynamic_cast<TGlyphLayerMaster*>(item.get()) && HasIssues(*item)) glyphIssues = true;
-  std::vector<TGlyphLayerNew*> layers{active};
+  TGlyphLayerList shown;
+  shown.push_back(active);
   for (const auto& item : fGlyph->Layers()) {
     auto* layer = dynamic_cast<TGlyphLayerMaster*>(item.get());
     if (!layer || layer == active || !layer->Master()) continue;
@@ -116,10 +108,13 @@ void TGlyphEditPainter::DrawCompatibilityView(uint64_t aOptions) {
       chosen = HasIssues(*layer) || (layer == defaultMaster && glyphIssues);
     else
       chosen = layer->Master()->Visible();
-    if (chosen) layers.push_back(layer);
+    if (chosen) shown.push_back(layer);
   }
-  std::stable_sort(layers.begin(), layers.end(),
-                   [](const TGlyphLayerNew* a, const TGlyphLayerNew* b) { return MasterOrder(a) < MasterOrder(b); });
+  // Side by side by their places in the design space, whatever the order of
+  // the font's master list.
+  shown.SortLogical();
+  std::vector<TGlyphLayerNew*> layers;
+  for (TBaseGlyphLayer* layer : shown) layers.push_back(static_cast<TGlyphLayerNew*>(layer));
   const int a = static_cast<int>(std::find(layers.begin(), layers.end(), active) - layers.begin());
   double width = 0;
   for (TGlyphLayerNew* layer : layers) {

@@ -122,6 +122,22 @@ TEST_F(PainterMastersTest, CompatibilityViewSideBySide) {
   EXPECT_TRUE(In('D', TPaintKind::Line).empty());
 }
 
+// The bold master stays right of the regular one when the font lists it
+// first: the view goes by the masters' places on the weight axis.
+TEST_F(PainterMastersTest, CompatibilityViewGoesByDesignSpaceNotByTheMasterList) {
+  Show("square");
+  SetCompatibility(Bits({TCompatibilityOption::copVisible, TCompatibilityOption::copOffset,
+                         TCompatibilityOption::copAllMasters}));
+  TFontMasters& masters = h.Doc().FontMasters();
+  if (masters.Items(0) == regular) masters.Exchange(0, 1);
+  ASSERT_EQ(masters.Items(0), bold);
+  Paint();
+  const double w = std::max(double(active->Metrics().ValueAW()), double(boldLayer->Metrics().ValueAW()));
+  auto strokes = In('D', TPaintKind::StrokePath);
+  ASSERT_FALSE(strokes.empty());
+  EXPECT_EQ(strokes[0].Bounds, BoldBounds(QPointF(std::max(w, 500.0), 300)));
+}
+
 TEST_F(PainterMastersTest, ConnectionsFollowTheSelection) {
   Show("square");
   SetCompatibility(Bits({TCompatibilityOption::copVisible, TCompatibilityOption::copAllMasters}));
