@@ -190,15 +190,6 @@ bool TGlyphFrameCommands::HasFlattenables() {
   return false;
 }
 
-bool TGlyphFrameCommands::HasSelectedPoints() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
-  if (layer == nullptr || !c.ActiveLayerIsMaster() || c.InColorEditMode() ||
-      c.GlyphMode() == TGlyphMode::GM_TextToolStarted || c.SelectionMode() != TElementSelectionMode::smPoint)
-    return false;
-  return !layer->Outline().IsEmpty() && layer->Selection().PointSelection().Count() > 0;
-}
-
 bool TGlyphFrameCommands::HasStrokes() {
   return AnyMasterElement(fFrame, [](const TOutlineElement& e) { return e.AsPath() != nullptr && e.IsStroked(); });
 }

@@ -88,9 +88,6 @@ class TGlyphFrameCommands {
   // A master layer holds what Flatten Outlines bakes: a component, a
   // decoration, a stroke or a mask.
   bool HasFlattenables();
-  // Points selected in point mode on a master layer with an outline, outside
-  // the colour modes and the text tool: what Insert Points works on.
-  bool HasSelectedPoints();
   bool CanCut();
   bool CanCopy();
   // The clipboard holds contours, glyphs or a picture the glyph can take.

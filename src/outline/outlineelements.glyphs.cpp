@@ -74,12 +74,6 @@ bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList) {
   return aGlyph->GlyphIndex() == own->GlyphIndex();
 }
 
-bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex) {
-  const TGlyphCore* glyph = AsGlyph(aGlyph);
-  TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
-  return main && main->UsesGlyph(aGlyphIndex);
-}
-
 bool ElementsUseGlyph(const TOutlineElements& aList, int aGlyphIndex) {
   // The members' lists, when none holds components, answer at once.
   bool deeper = false;

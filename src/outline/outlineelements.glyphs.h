@@ -28,9 +28,6 @@ IMemberGlyph* ValidGlyphAtIndex(const TOutlineElements& aList, int64_t aIndex);
 IMemberGlyph* GlyphByName(const TOutlineElements& aList, const QString& aName);
 // The glyph cannot be placed in the list: it is the list's own glyph or uses it.
 bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList);
-// The glyph's main outline uses the glyph of that index (through its own
-// components); false while the glyph has no main outline.
-bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex);
 // Some component of aList, or of the main outlines of their glyphs down the
 // members, names the glyph of that index; a member that leads back to a list
 // whose walk is open (a cycle) counts as use. Each list is walked once.
