@@ -112,8 +112,13 @@ void TActionOutlineGeneric::RunOperation(TGlyphLayerNew* aLayer) {
     case TActionType::atOutlineDecomposeComponents: {
       TElementSelection decomposed;
       aLayer->Decompose(fElementSelection, decomposed);
+      // What came out of the components is what the user goes on with.
+      TOutlineElements& elements = outline.Elements();
+      elements.ClearMarks();
+      for (const TElementSelectionItem& item : decomposed)
+        if (elements.ValidIndex(item.ElementIndex)) elements[item.ElementIndex]->MarkSelected();
       selection.ClearSelections();
-      outline.Elements().UpdateSelection(selection.ElementSelection());
+      elements.UpdateSelection(selection.ElementSelection());
       break;
     }
     case TActionType::atOutlineDecomposeMask: {

@@ -105,6 +105,31 @@ TEST_F(DecomposeActions, DecomposingTheActiveLayerLeavesTheOtherMastersAndClears
   EXPECT_TRUE(layer->Selection().ElementSelection().IsEmpty());
 }
 
+// The selected component's pieces come out selected, where it stood in the
+// order; the path that was not selected stays as it was and unselected.
+TEST_F(DecomposeActions, TheSelectedComponentsPiecesComeOutSelected) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerMaster* layer = RegularOnly([&](TOutlineElements& e) {
+    e.AddPath(Square(500, 0, 50));
+    e.AddComponent()->Component().SetGlyphAndIndex(square);
+  });
+  const int pieces = square->Layers().DefaultMaster()->Outline().Elements().Count();
+  ASSERT_GT(pieces, 0);
+  layer->Selection().ClearSelections();
+  layer->Selection().AddElementSelection(1);
+  auto action = h.Manager.CreateActionByType(TActionType::atOutlineDecomposeComponents, TSelectionTarget::stActiveLayer);
+  h.Manager.PerformSelectionAction(*action);
+  const TOutlineElements& e = layer->Outline().Elements();
+  ASSERT_EQ(e.Count(), 1 + pieces);
+  EXPECT_EQ(Points(e[0]->AsPath()->Contour()), Points(*Square(500, 0, 50)));
+  std::vector<int32_t> selected;
+  for (const TElementSelectionItem& item : layer->Selection().ElementSelection()) selected.push_back(item.ElementIndex);
+  std::vector<int32_t> expected;
+  for (int i = 1; i <= pieces; ++i) expected.push_back(i);
+  EXPECT_EQ(selected, expected);
+  for (int i = 0; i < e.Count(); ++i) EXPECT_EQ(e[i]->GetSelected(), i > 0) << i;
+}
+
 // ---- strokes
 
 TEST_F(DecomposeActions, OnlyTheSelectedStrokedPathIsExpandedInItsPlace) {
