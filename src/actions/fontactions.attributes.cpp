@@ -126,6 +126,8 @@ void TActionTagChange::UndoLayer(TGlyphLayerNew* aLayer, TStream& aStreamIn, TSt
 
 // ---- TActionGlyphTypeChange
 
+bool TActionGlyphTypeChange::IncludeGlyph(TGlyphContainer* aGlyph) { return aGlyph->OTType() != OpenTypeType; }
+
 bool TActionGlyphTypeChange::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   WriteUInt8(aStream, uint8_t(aGlyph->OTType()));
   aGlyph->SetOTType(OpenTypeType);

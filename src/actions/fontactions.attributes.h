@@ -30,6 +30,9 @@ class TActionTagChange : public TActionBase {
   // An index tag that every selected item already has is cleared instead.
   bool Toggle = false;
 
+  // A glyph that has the tag already keeps no record.
+  bool ChangeLiesInGlyph() const override { return true; }
+
   void Prepare() override;
   void PrepareGlyph(TGlyphContainer* aGlyph) override;
   void PrepareLayer(TGlyphLayerNew* aLayer) override;
@@ -52,6 +55,8 @@ class TActionGlyphTypeChange : public TActionBase {
 
   TGlyphOpenTypeType OpenTypeType = TGlyphOpenTypeType::gotAuto;
 
+  // A glyph of that class already is left out.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
 };

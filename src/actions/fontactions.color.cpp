@@ -92,6 +92,8 @@ void TActionGlyphDecolorize::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStream
 
 // ---- TActionGlyphCOLRtoSVG
 
+bool TActionGlyphCOLRtoSVG::IncludeGlyph(TGlyphContainer* aGlyph) { return !aGlyph->ColorGlyphs().IsEmpty(); }
+
 bool TActionGlyphCOLRtoSVG::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->ColorSVGDocumentToStreamEx(aStream);
   aGlyph->ConvertCOLRtoSVG(true, SingleLine, int32_t(fFontContainer->GlobalMetrics().fUnitsPerEm) / 32,
@@ -104,6 +106,8 @@ void TActionGlyphCOLRtoSVG::UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamI
 }
 
 // ---- TActionGlyphCOLRtoMono
+
+bool TActionGlyphCOLRtoMono::IncludeGlyph(TGlyphContainer* aGlyph) { return !aGlyph->ColorGlyphs().IsEmpty(); }
 
 bool TActionGlyphCOLRtoMono::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   aGlyph->Layers().SaveCompleteToStream(aStream);

@@ -43,6 +43,8 @@ class TActionGlyphCOLRtoSVG : public TActionBase {
   // Members drawn as strokes (open contours shown as lines).
   bool SingleLine = false;
 
+  // Only a glyph with colour layers has something to convert.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
 };
@@ -53,6 +55,7 @@ class TActionGlyphCOLRtoMono : public TActionBase {
  public:
   using TActionBase::TActionBase;
 
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
 };

@@ -20,6 +20,8 @@
 
 namespace qm {
 
+bool TActionGlyphAutoAttach::IncludeGlyph(TGlyphContainer* aGlyph) { return aGlyph->AutoAttach() != AutoAttach; }
+
 void TActionGlyphAutoAttach::ChangeGlyph(TGlyphContainer* aGlyph) { aGlyph->SetAutoAttach(AutoAttach); }
 
 // ---- turning elements into a component

@@ -30,6 +30,8 @@ class TActionGlyphAutoAttach : public TActionGlyphBase {
 
   bool AutoAttach = false;
 
+  // A glyph that attaches so already is left out.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   void ChangeGlyph(TGlyphContainer* aGlyph) override;
 };
 

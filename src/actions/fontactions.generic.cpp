@@ -109,13 +109,14 @@ void TActionOutlineGeneric::RunOperation(TGlyphLayerNew* aLayer) {
   TGlyphLayerSelection& selection = aLayer->Selection();
   const TAppSettings& settings = AppSettings();
   switch (fActionType) {
-    case TActionType::atOutlineDecomposeComponents: {
-      TElementSelection decomposed;
-      aLayer->Decompose(fElementSelection, decomposed);
-      selection.ClearSelections();
-      outline.Elements().UpdateSelection(selection.ElementSelection());
+    case TActionType::atOutlineDecomposeComponents:
+      // What came out of the components, marked selected, is what the user
+      // goes on with; with no component among them nothing changed.
+      if (outline.DecomposeSelectedComponents(fElementSelection)) {
+        selection.ClearSelections();
+        outline.Elements().UpdateSelection(selection.ElementSelection());
+      }
       break;
-    }
     case TActionType::atOutlineDecomposeMask: {
       const TOutlineElements& elements = outline.Elements();
       const bool hasMask = std::any_of(elements.begin(), elements.end(), [](const TOutlineElement* e) { return e->Mask(); });

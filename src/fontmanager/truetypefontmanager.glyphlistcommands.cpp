@@ -304,14 +304,25 @@ void TGlyphListCommands::ActionFontGlyphsFromStream(const QString& aName, TStrea
 // ---- export flags
 
 void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
+  TGlyphExportOptions options;
+  switch (aTag) {
+    case 0: options = {TGlyphExportOption::eoAll}; break;
+    case 1: options = {TGlyphExportOption::eoNone}; break;
+    case 2: options = {TGlyphExportOption::eoDesktop}; break;
+    case 3: options = {TGlyphExportOption::eoWeb}; break;
+    default: return;
+  }
   TFontContainer& font = fManager.FontContainer();
   TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  // A glyph included so already keeps no record; with none left, no step.
   std::vector<TGlyphContainer*> glyphs;
   for (int32_t i = 0; i < selected.Count(); ++i) {
     const int32_t index = selected.GetItems(i);
     if (CheckStepIndex(index)) return;
-    glyphs.push_back(StepGlyph(font, index, "Include in Exports"));
+    TGlyphContainer* glyph = StepGlyph(font, index, "Include in Exports");
+    if (glyph->ExportOptions().Bits() != options.Bits()) glyphs.push_back(glyph);
   }
+  if (glyphs.empty()) return;
   if (glyphs.size() > size_t(kMaxStepIndex)) {
     fManager.UI().ShowMessage(QStringLiteral("More than 65535 glyphs are selected, more than this operation can record."),
                               TMsgDlgType::mtError);
@@ -323,22 +334,7 @@ void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
     for (TGlyphContainer* glyph : glyphs) {
       WriteUInt16BE(step, uint16_t(glyph->GlyphIndex()));
       WriteUInt16BE(step, uint16_t(glyph->ExportOptions().Bits()));
-      switch (aTag) {
-        case 0:
-          glyph->SetExportOptions({TGlyphExportOption::eoAll});
-          break;
-        case 1:
-          glyph->SetExportOptions({TGlyphExportOption::eoNone});
-          break;
-        case 2:
-          glyph->SetExportOptions({TGlyphExportOption::eoDesktop});
-          break;
-        case 3:
-          glyph->SetExportOptions({TGlyphExportOption::eoWeb});
-          break;
-        default:
-          break;
-      }
+      glyph->SetExportOptions(options);
     }
   });
 }

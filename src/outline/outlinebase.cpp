@@ -564,6 +564,13 @@ void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSele
   fElements->Assign(temp);
 }
 
+bool TOutlineBase::DecomposeSelectedComponents(const TElementSelection& aSelection) {
+  if (!fElements->DecomposeSelectedComponents(aSelection)) return false;
+  fInstructions.reset();
+  Changed();
+  return true;
+}
+
 void TOutlineBase::Decompose() {
   TOutlineElements temp(this);
   fElements->Decompose(temp);

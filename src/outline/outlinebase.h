@@ -188,6 +188,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
                        TElementSelection& aSelectionOut);
   void Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut);
+  // The elements' one-level decomposition of the selected components; the
+  // instructions, written for the points as they were, go when one went.
+  bool DecomposeSelectedComponents(const TElementSelection& aSelection);
   void Decompose();
   void DecomposeHybrids();
   void FlattenComponents();

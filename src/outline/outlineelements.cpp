@@ -685,6 +685,48 @@ void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
   CopyPieces(pieces, aDest, fMask);
 }
 
+bool TOutlineElements::DecomposeSelectedComponents(const TElementSelection& aSelection) {
+  ClearMarks();
+  bool any = false;
+  // The copies go at the end, so the indexes of the selection stand.
+  const int count = Count();
+  for (const TElementSelectionItem& item : aSelection) {
+    if (item.ElementIndex < 0 || item.ElementIndex >= count) continue;
+    TOutlineElement* element = fItems[static_cast<size_t>(item.ElementIndex)];
+    const TOutlineComponent* component = element->AsComponent();
+    if (!component || element->Flags.Contains(TElementFlag::efMarkedForDeletion)) continue;
+    element->MarkForDeletion();
+    any = true;
+    const TCompositeMember& member = component->Component();
+    IMemberGlyph* glyph = member.Glyph();
+    if (!glyph) continue;
+    const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(GetBaseLayer());
+    if (!instance) continue;
+    std::unique_ptr<IMemberGlyph::TOutlineLayer> smart;
+    if (member.HasSmartCoordinates() && glyph->IsSmartComponent())
+      smart = glyph->SmartInstanceFromBase(*instance, member.SmartCoordinates());
+    const IMemberGlyph::TOutlineLayer& layer = smart ? *smart : *instance;
+    TOutlineElements pieces(fParent);
+    if (const auto* source = dynamic_cast<const TLayerInstance*>(&layer)) {
+      // One level: the glyph's own members stay members.
+      pieces.Assign(source->Layer().Outline().Elements());
+      pieces.TransMatrix(member.Matrix());
+      if (member.OppositeDirection) pieces.ChangeContourDirections();
+    } else {
+      // A glyph that is not the document's gives its contours.
+      TOutlineContours contours;
+      layer.ConvertToSimple(contours, member.Matrix(), member.OppositeDirection);
+      pieces.AddContours(contours);
+    }
+    if (component->Mask())
+      for (TOutlineElement* piece : pieces) piece->SetMask(true);
+    pieces.MarkAllSelected();
+    AddElements(pieces);
+  }
+  DeleteMarkedElements();
+  return any;
+}
+
 // The member boxes a scope keeps, by member glyph and layer: what the
 // glyph's instance there gives, worked out the first time it is asked for.
 struct TMemberPointBox {

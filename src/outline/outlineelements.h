@@ -524,6 +524,11 @@ class TOutlineElements : public TObjectEx {
   void Decompose(TOutlineElements& aDest) const;
   // The element's paths take its place in the list.
   void DecomposeElement(int aIndex);
+  // Each selected component gives way to its glyph's elements at this list's
+  // layer as they stand (the glyph's own components stay components), placed
+  // by the component, masks when it is one, appended selected at the end; the
+  // other elements' marks are cleared. True when a component went.
+  bool DecomposeSelectedComponents(const TElementSelection& aSelection);
 
   // Contour operations over all paths.
   void ChangeContourDirections();

@@ -166,8 +166,9 @@ void TFrameFont::CreateGlyphMenu() {
             [this, tag] { fSelection->IncludeExports(tag); });
   fTagMenu = SubMenu(m, "miGlyphTag", QStringLiteral("Ta&g"));
   fMenuItems[QStringLiteral("miGlyphTag")] = fTagMenu->menuAction();
+  // Clears the tags (an index tag of 255 would be no tag the others know).
   QAction* none = AddItem(fTagMenu, "miTagNone", QStringLiteral("(None)"),
-                          [this] { fSelection->Tag(kNoTag, true, TSelectionTarget::stGlyphs); });
+                          [this] { fSelection->Tag(-1, true, TSelectionTarget::stGlyphs); });
   none->setData(kNoTag);
   none->setCheckable(true);
   fTagMenu->addSeparator()->setObjectName(QStringLiteral("miTagSep"));

@@ -6,6 +6,7 @@
 #include "actions/fontactions.decompose.h"
 #include "actiontestlayers.h"
 #include "document/glyphcontainer.h"
+#include "outline/outlinebase.h"
 #include "outline/pathdecorations.h"
 
 using namespace qm;
@@ -103,6 +104,120 @@ TEST_F(DecomposeActions, DecomposingTheActiveLayerLeavesTheOtherMastersAndClears
   EXPECT_NE(bold->Outline().Elements()[0]->AsComponent(), nullptr);
   h.Manager.PerformUndo();
   EXPECT_TRUE(layer->Selection().ElementSelection().IsEmpty());
+}
+
+// The selected component's pieces come out selected, where it stood in the
+// order; the path that was not selected stays as it was and unselected.
+TEST_F(DecomposeActions, TheSelectedComponentsPiecesComeOutSelected) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerMaster* layer = RegularOnly([&](TOutlineElements& e) {
+    e.AddPath(Square(500, 0, 50));
+    e.AddComponent()->Component().SetGlyphAndIndex(square);
+  });
+  const int pieces = square->Layers().DefaultMaster()->Outline().Elements().Count();
+  ASSERT_GT(pieces, 0);
+  layer->Selection().ClearSelections();
+  layer->Selection().AddElementSelection(1);
+  auto action = h.Manager.CreateActionByType(TActionType::atOutlineDecomposeComponents, TSelectionTarget::stActiveLayer);
+  h.Manager.PerformSelectionAction(*action);
+  const TOutlineElements& e = layer->Outline().Elements();
+  ASSERT_EQ(e.Count(), 1 + pieces);
+  EXPECT_EQ(Points(e[0]->AsPath()->Contour()), Points(*Square(500, 0, 50)));
+  std::vector<int32_t> selected;
+  for (const TElementSelectionItem& item : layer->Selection().ElementSelection()) selected.push_back(item.ElementIndex);
+  std::vector<int32_t> expected;
+  for (int i = 1; i <= pieces; ++i) expected.push_back(i);
+  EXPECT_EQ(selected, expected);
+  for (int i = 0; i < e.Count(); ++i) EXPECT_EQ(e[i]->GetSelected(), i > 0) << i;
+}
+
+// One level down: the component's glyph gives its elements as they stand,
+// placed by the component, selected, after the element that was not chosen;
+// the glyph's own component stays one, its placement carried through.
+TEST_F(DecomposeActions, SelectedComponentsGiveTheirGlyphsElementsOneLevelDownAtTheEnd) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  // A glyph of a path and a component of square at (50, 100).
+  TGlyphLayerMaster* innerLayer = Layer([&](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    TCompositeMember& m = e.AddComponent()->Component();
+    m.SetGlyphAndIndex(square);
+    m.offsetX = 50;
+    m.offsetY = 100;
+  });
+  TGlyphContainer* inner = AsGlyphContainer(innerLayer->Glyph());
+  // Each element: its points, or its component's glyph and matrix; then its marks.
+  const auto describe = [](const TOutlineElement* aElement) {
+    QString out;
+    if (const TOutlinePath* path = aElement->AsPath()) {
+      out = Points(path->Contour());
+    } else {
+      const TCompositeMember& m = aElement->AsComponent()->Component();
+      const TCM t = m.Matrix();
+      out = QStringLiteral("component %1 %2,%3,%4,%5,%6,%7")
+                .arg(m.Glyph()->GlyphName())
+                .arg(t[0]).arg(t[1]).arg(t[2]).arg(t[3]).arg(t[4]).arg(t[5]);
+      if (m.OppositeDirection) out += QStringLiteral(" reversed");
+    }
+    if (aElement->Mask()) out += QStringLiteral(" mask");
+    return out;
+  };
+  const auto elements = [&](TGlyphContainer* aGlyph) {
+    QStringList out;
+    for (const TOutlineElement* e : aGlyph->Layers().DefaultMaster()->Outline().Elements()) out << describe(e);
+    return out;
+  };
+  const QString kept = Points(*Square(900, 0, 50));
+  struct Case {
+    const char* Name;
+    TGlyphContainer* Glyph;
+    TCM Matrix;
+    bool Mask, Opposite;
+    QStringList Expected;
+  };
+  const Case cases[] = {
+      {"a glyph with a component, scaled and moved", inner, {2, 0, 10, 0, 2, 20, 0, 0, 1}, false, false,
+       {kept, QStringLiteral("10,20 10,220 210,220 210,20"), QStringLiteral("component square 2,0,110,0,2,220")}},
+      {"a glyph of paths, moved and reversed", square, {1, 0, 10, 0, 1, 20, 0, 0, 1}, false, true,
+       {kept, QStringLiteral("60,20 560,20 560,520 60,520")}},
+      {"a mask component, reversed", inner, {1, 0, 0, 0, 1, 0, 0, 0, 1}, true, true,
+       {kept, QStringLiteral("0,0 100,0 100,100 0,100 mask"),
+        QStringLiteral("component square 1,0,50,0,1,100 reversed mask")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGlyphLayerMaster* layer = RegularOnly([&](TOutlineElements& e) {
+      TOutlineComponent* component = e.AddComponent();
+      component->Component().SetGlyphAndIndex(c.Glyph);
+      component->Component().SetMatrix(c.Matrix);
+      component->Component().OppositeDirection = c.Opposite;
+      component->SetMask(c.Mask);
+      e.AddPath(Square(900, 0, 50));
+      // Instructions written for the glyph as it was.
+      if (auto* outline = dynamic_cast<TOutlineBase*>(e.Parent()))
+        outline->InstructionStream().WriteBuffer("\xb0\x01", 2);
+    });
+    TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
+    ASSERT_TRUE(layer->Outline().HasHintingData());
+    const QStringList before = elements(glyph);
+    layer->Selection().ClearSelections();
+    layer->Selection().AddElementSelection(0);
+    auto action = h.Manager.CreateActionByType(TActionType::atOutlineDecomposeComponents, TSelectionTarget::stActiveLayer);
+    const int steps = h.Manager.UndoRedoRepeat().UndoCount();
+    h.Manager.PerformSelectionAction(*action);
+    ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), steps + 1);
+    EXPECT_EQ(elements(glyph), c.Expected);
+    layer = glyph->Layers().DefaultMaster();
+    std::vector<int32_t> selected;
+    for (int i = 1; i < c.Expected.size(); ++i) selected.push_back(i);
+    EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), selected);
+    EXPECT_FALSE(layer->Outline().HasHintingData());
+    // Undo brings the component and its instructions back, redo the pieces.
+    h.Manager.PerformUndo();
+    EXPECT_EQ(elements(glyph), before);
+    EXPECT_TRUE(glyph->Layers().DefaultMaster()->Outline().HasHintingData());
+    h.Manager.PerformRedo();
+    EXPECT_EQ(elements(glyph), c.Expected);
+  }
 }
 
 // ---- strokes

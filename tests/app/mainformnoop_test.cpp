@@ -90,7 +90,7 @@ struct MainFormNoop : qmtest::TMainFormOnDejaVu {
   // The command behind aRoad as the user reaches it, whatever state the
   // window shows it in: "btn…" a toolbar button, "ac…" the main window's
   // action, "menu:…" an item of the glyph window's menu, "key:…" keys on
-  // the canvas or the grid.
+  // the canvas or the grid, "omenu:…" an item of the overview's menu.
   void Trigger(const QString& aRoad, TFrameGlyph* aFrame) {
     if (aRoad.startsWith(QLatin1String("key:"))) {
       const QKeySequence keys(aRoad.mid(4));
@@ -105,6 +105,11 @@ struct MainFormNoop : qmtest::TMainFormOnDejaVu {
       QAction* action = Form->Action(aRoad);
       ASSERT_NE(action, nullptr) << aRoad;
       emit action->triggered(action->isChecked());
+    } else if (aRoad.startsWith(QLatin1String("omenu:"))) {
+      FontFrame().GlyphMenuPopup();
+      QAction* item = FontFrame().MenuItem(aRoad.mid(6));
+      ASSERT_NE(item, nullptr) << aRoad;
+      emit item->triggered(item->isChecked());
     } else {
       ASSERT_TRUE(aRoad.startsWith(QLatin1String("menu:"))) << aRoad;
       ASSERT_NE(aFrame, nullptr);
@@ -142,6 +147,10 @@ TEST_F(MainFormNoop, ACommandWithNothingToActOnChangesNothingByAnyRoad) {
       {"percent", SM::smPoint, "menu:miPointsSmoothCurve"},
       {"percent", SM::smPoint, "key:D"},
       {"percent", SM::smPoint, "key:A"},
+      // The glyph's tag, attachment and curve kind as the item would make them.
+      {"percent", SM::smElement, "menu:miTagNone"},
+      {"percent", SM::smElement, "menu:miAutoAttachDisable"},
+      {"percent", SM::smElement, "menu:miConvertQuadratic"},
       // A glyph without components.
       {"percent", SM::smElement, "acGlyphDecomposeComponents"},
       {"percent", SM::smElement, "menu:acDecomposeComponents"},
@@ -163,6 +172,18 @@ TEST_F(MainFormNoop, ACommandWithNothingToActOnChangesNothingByAnyRoad) {
       {"percent", SM::smElement, "acGlyphDecomposeComponents", 0},
       {"percent", SM::smElement, "acGlyphClearGlyph", 0},
       {"percent", SM::smElement, "acToolsImportImage", 2},
+      {"percent", SM::smElement, "omenu:miIncludeInExportsNone", 0},
+      {"percent", SM::smElement, "omenu:miTypeMark", 0},
+      {"percent", SM::smElement, "omenu:miTag0", 0},
+      // The overview's menu on a glyph as the item would make it, or
+      // without the colour it converts.
+      {"percent", SM::smElement, "omenu:miIncludeInExportsAll", 1},
+      {"percent", SM::smElement, "omenu:miTypeBase", 1},
+      {"percent", SM::smElement, "omenu:miGlyphAutoAttachDisable", 1},
+      {"percent", SM::smElement, "omenu:miTagNone", 1},
+      {"percent", SM::smElement, "omenu:miGlyphColrToSvg", 1},
+      {"percent", SM::smElement, "omenu:miGlyphColrToMonochrome", 1},
+      {"percent", SM::smElement, "omenu:miGlyphDecolorize", 1},
   };
   qmtest::TMessages messages;
   TGlyphContainer* percent = Glyph("percent");
@@ -181,6 +202,7 @@ TEST_F(MainFormNoop, ACommandWithNothingToActOnChangesNothingByAnyRoad) {
       frame = &OpenGlyph(Glyph(c.Glyph), c.Mode);
     } else {
       std::vector<TGlyphContainer*> selected;
+      if (c.Overview == 1) selected = {percent};
       if (c.Overview == 2) selected = {percent, ampersand};
       SelectInOverview(selected);
     }

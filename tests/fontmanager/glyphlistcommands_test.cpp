@@ -80,13 +80,18 @@ TEST_F(GlyphListCommands, ExportFlags) {
   TGlyphContainer* a = G("A");
   TGlyphContainer* b = G("B");
   h.Select({a->GlyphIndex(), b->GlyphIndex()});
-  // Tag 4 records the options as they are.
-  EXPECT_TRUE(Trip([&] { commands.ActionGlyphExportChange(4); }));
+  // Tag 4, and options the glyphs have already, change nothing: no step.
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphExportChange(4); }));
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphExportChange(0); }));
   EXPECT_EQ(a->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoAll});
   EXPECT_TRUE(Trip([&] { commands.ActionGlyphExportChange(3); }));
   EXPECT_EQ(a->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoWeb});
   EXPECT_EQ(b->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoWeb});
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Include in Exports"));
+  // Only the glyph that changes is recorded: undo gives A back its options.
+  qmtest::Edit(h.Doc(), [&] { b->SetExportOptions({TGlyphExportOption::eoDesktop}); });
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphExportChange(2); }));
+  EXPECT_EQ(a->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoDesktop});
 }
 
 TEST_F(GlyphListCommands, CompletingACategoryAddsWhatItMissesInOneNamedStep) {

@@ -238,3 +238,41 @@ TEST_F(Popups, ItemsWithoutTheirDialogAreDisabled) {
   F().Popups().Shown()->hide();
   C().AnchorDialogs = nullptr;
 }
+
+namespace {
+
+class PopupsOnDejaVu : public Popups {
+ protected:
+  bool OpenTestFont(QString& aSkip) override { return h.OpenDejaVuSans(aSkip); }
+};
+
+}  // namespace
+
+// Decompose Components on a composite's selected accent: the accent's
+// contours come out selected where it stood, the base letter stays a
+// component and unselected; one step.
+TEST_F(PopupsOnDejaVu, DecomposedComponentsComeOutSelected) {
+  Open("Aacute");
+  TOutlineElements& elements = Layer().Outline().Elements();
+  ASSERT_EQ(elements.Count(), 2);
+  ASSERT_NE(elements[0]->AsComponent(), nullptr);
+  ASSERT_NE(elements[1]->AsComponent(), nullptr);
+  auto* accent = dynamic_cast<TGlyphContainer*>(elements[1]->AsComponent()->Component().Glyph());
+  ASSERT_NE(accent, nullptr);
+  const int pieces = accent->Layers().DefaultMaster()->Outline().Elements().Count();
+  ASSERT_GT(pieces, 0);
+  SelectElements({1});
+  ASSERT_NE(Context(Pixel(600, 1600)), nullptr);
+  ASSERT_TRUE(Enabled("acDecomposeComponents"));
+  Item("acDecomposeComponents")->trigger();
+  F().Popups().Shown()->hide();
+  EXPECT_EQ(Undos(), 1);
+  TOutlineElements& after = Layer().Outline().Elements();
+  ASSERT_EQ(after.Count(), 1 + pieces);
+  EXPECT_NE(after[0]->AsComponent(), nullptr) << "the base letter";
+  std::vector<int32_t> selected;
+  for (const TElementSelectionItem& item : Sel().ElementSelection()) selected.push_back(item.ElementIndex);
+  std::vector<int32_t> expected;
+  for (int i = 1; i <= pieces; ++i) expected.push_back(i);
+  EXPECT_EQ(selected, expected);
+}

@@ -239,6 +239,31 @@ TEST(OutlineComponentDecomposition, ContourFormFollowsTheMember) {
   EXPECT_FALSE(c->IsInvalid());
 }
 
+// Only the chosen components go: a chosen path and an index past the end are
+// passed over, a member without a glyph goes without pieces, and a glyph that
+// gives only contours gives them as paths, placed and selected at the end.
+TEST(OutlineComponentDecomposition, SelectedComponentsOnly) {
+  auto glyph = SquareGlyph("sq", 3);
+  TOutlineElements list(nullptr);
+  TOutlineComponent* c = AddComponentOf(list, glyph.get(), 200, 0);
+  c->Component().xScale = 0.5;
+  c->SetMask(true);
+  list.AddPath(Quadratic(SquarePoints(500, 0, 600, 100)));
+  list.AddComponent();  // no glyph
+  TElementSelection selection;
+  for (int i : {0, 1, 2, 9}) selection.AddSelection(i);
+  EXPECT_TRUE(list.DecomposeSelectedComponents(selection));
+  ASSERT_EQ(list.Count(), 2);
+  ExpectSamePoints(PointsOf(list[0]->AsPath()->Contour()), SquarePoints(500, 0, 600, 100));
+  EXPECT_FALSE(list[0]->GetSelected());
+  ExpectSamePoints(PointsOf(list[1]->AsPath()->Contour()), SquarePoints(200, 0, 250, 100));
+  EXPECT_TRUE(list[1]->GetSelected());
+  EXPECT_TRUE(list[1]->Mask());
+  // Nothing left to decompose.
+  EXPECT_FALSE(list.DecomposeSelectedComponents(selection));
+  EXPECT_EQ(list.Count(), 2);
+}
+
 TEST(OutlineComponentDecomposition, GeometricQueriesSeeTheDecomposition) {
   auto big = SquareGlyph("big", 1, 100);
   TOutlineElements list(nullptr);

@@ -677,6 +677,31 @@ TEST_F(SmartInstances, TheSmartDeltaIsAddedToTheBase) {
   EXPECT_EQ(factory.Made, made + 1);
 }
 
+// Decomposing the selected smart member one level takes the instance at its
+// smart coordinates; a member of the same glyph without them takes the glyph
+// as drawn.
+TEST_F(SmartInstances, DecomposingTheSelectedMemberTakesItsInstance) {
+  TCompositeFont f;
+  TSmartFactoryScope factory;
+  TGlyphContainer* g = f.Smart("box", 520);
+  TGlyphLayerSmart* smart = AddSmartLayer(g, f.Master(0));
+  AddRect(smart->Outline().Elements(), 0, 0, 470 + 40, 700);
+  smart->Metrics().InitAW(500);
+  TGlyphContainer* user = f.AddGlyph(QStringLiteral("user"));
+  TOutlineElements& elements = f.Layer(user)->Outline().Elements();
+  AddComponent(elements, g)->Component().SetSmartCoordinates(Coordinates(1));
+  AddComponent(elements, g);
+  TElementSelection selection;
+  selection.AddSelection(0);
+  selection.AddSelection(1);
+  EXPECT_TRUE(f.Layer(user)->Outline().DecomposeSelectedComponents(selection));
+  ASSERT_EQ(elements.Count(), 2);
+  ASSERT_NE(elements[0]->AsPath(), nullptr);
+  ASSERT_NE(elements[1]->AsPath(), nullptr);
+  EXPECT_NEAR(elements[0]->AsPath()->Contour().CalculateFullBoundingBox().Right, 470 + 40, 1e-9);
+  EXPECT_NEAR(elements[1]->AsPath()->Contour().CalculateFullBoundingBox().Right, 470, 1e-9);
+}
+
 TEST_F(SmartInstances, BetweenMastersTheOtherDeltasBlendIn) {
   TCompositeFont f(2);
   TSmartFactoryScope factory;

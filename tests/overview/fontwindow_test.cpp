@@ -778,6 +778,19 @@ TEST_F(FontWindow, CtrlDigitTagsTheSelectionInOneStep) {
   EXPECT_EQ(Grid().Item(8)->RowData()->GlyphTagData(), 2);
 }
 
+// Tag > (None) clears the tag: the glyph is one Select Tagged > No Tag finds.
+TEST_F(FontWindow, TagNoneClearsTheTagSoNoTagSelectsTheGlyph) {
+  SelectItems({8});
+  QTest::keyClick(&Grid(), Qt::Key_3, Qt::ControlModifier);
+  ASSERT_EQ(Grid().Item(8)->RowData()->GlyphTagType(), TTagType::ttIndex);
+  const int undos = Undos();
+  Frame().MenuItem(QStringLiteral("miTagNone"))->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Grid().Item(8)->RowData()->GlyphTagType(), TTagType::ttNone);
+  Frame().Selection().SelectTaggedGlyphs(-1);
+  EXPECT_TRUE(Grid().IsSelected(8));
+}
+
 TEST_F(FontWindow, TheWindowsKeysOpenDeleteAndSendThePreviewText) {
   QStringList previews;
   Frame().fSetPreviewText = [&](const QString& aText, bool aAdd) { previews << aText + (aAdd ? "+" : ""); };
