@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
 
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
@@ -37,17 +40,18 @@ int TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers = 0;
 static_assert(sizeof(TOutlineBase) <= 240, "an outline fills one 240-byte slot");
 
 TOutlineBase::TOutlineBase(TBaseGlyphLayer* aParent)
-    : fElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
+    : fOwnElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
   HookElements();
 }
 
 TOutlineBase::~TOutlineBase() {
   fOnChange = nullptr;
-  fElements->SetOnChange(nullptr);
+  // A shared list is another outline's: it is not touched, not even here.
+  if (fOwnElements) fOwnElements->SetOnChange(nullptr);
 }
 
 void TOutlineBase::HookElements() {
-  fElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
+  fOwnElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
 }
 
 void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {
@@ -72,7 +76,77 @@ void TOutlineBase::Changed() {
 
 void TOutlineBase::Clear() {
   fInstructions.reset();
-  fElements->Clear();
+  if (SharesElements())
+    DropShared();
+  else
+    fOwnElements->Clear();
+}
+
+namespace {
+
+// The slot of a lock among a few, so copies of different outlines on
+// different threads seldom wait for each other.
+std::mutex& CopyLockOf(const void* aOutline) {
+  static std::mutex locks[64];
+  return locks[(reinterpret_cast<uintptr_t>(aOutline) / alignof(std::max_align_t)) % 64];
+}
+
+// What a copy (TOutlineElements::CloneFrom) gives back unchanged: paths
+// alone, without masks, strokes or flags, on points without flags (the copy
+// makes new points without flags, and strokes lose their miter limit).
+bool CopiesUnchanged(const TOutlineElements& aElements) {
+  for (const TOutlineElement* e : aElements) {
+    const TOutlinePath* path = e->AsPath();
+    if (!path || e->Mask() || e->IsStroked() || !e->Flags.IsEmpty()) return false;
+    for (const TTrueTypePoint* p : path->Contour())
+      if (!p->Flags.IsEmpty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TOutlineElements& TOutlineBase::Elements() const {
+  if (!fShared.load(std::memory_order_acquire)) return *fOwnElements;
+  return CopySharedElements();
+}
+
+TOutlineElements& TOutlineBase::CopySharedElements() const {
+  // Two threads can ask at once (a composite's member read while its own
+  // glyph is on another thread): one copies, the other then finds the copy.
+  const std::lock_guard<std::mutex> copying(CopyLockOf(this));
+  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
+  if (!shared) return *fOwnElements;
+  auto own = std::make_unique<TOutlineElements>(const_cast<TOutlineBase*>(this));
+  // Copied before it is hooked: the outline stays as it was, so it signals
+  // no change.
+  own->CloneFrom(*shared);
+  fOwnElements = std::move(own);
+  const_cast<TOutlineBase*>(this)->HookElements();
+  fShared.store(nullptr, std::memory_order_release);
+  return *fOwnElements;
+}
+
+void TOutlineBase::DropShared() {
+  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
+  if (!shared) return;
+  const bool any = !shared->IsEmpty();
+  fOwnElements = std::make_unique<TOutlineElements>(this);
+  HookElements();
+  fShared.store(nullptr, std::memory_order_release);
+  // As removing the elements from an own list signals.
+  if (any) Changed();
+}
+
+bool TOutlineBase::ShareElementsOf(const TOutlineBase& aSource) {
+  TOutlineElements& source = aSource.ReadList();
+  if (source.IsEmpty() || !CopiesUnchanged(source)) return false;
+  Clear();
+  fOwnElements.reset();
+  fShared.store(&source, std::memory_order_release);
+  // As the copy of the elements signals.
+  Changed();
+  return true;
 }
 
 TMemoryStream& TOutlineBase::InstructionStream() {
@@ -99,13 +173,15 @@ void TOutlineBase::DropEmptyInstructions() {
 
 void TOutlineBase::Assign(const TOutlineBase& aSource) {
   if (&aSource == this) return;
-  fElements->AssignUniversal(*aSource.fElements);
+  DropShared();
+  fOwnElements->AssignUniversal(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
   if (&aSource == this) return;
-  fElements->Assign(*aSource.fElements);
+  DropShared();
+  fOwnElements->Assign(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
@@ -125,7 +201,7 @@ double TOutlineBase::ItalicAngle() const {
 
 void TOutlineBase::CalcBoundingBoxes() {
   KeepFlattened();
-  const TBoundingRects rects = fElements->CalcBoundings(ItalicAngle());
+  const TBoundingRects rects = ReadList().CalcBoundings(ItalicAngle());
   fBoundingBoxPoint = rects.BoundingBoxPoint;
   fBoundingBoxInk = rects.BoundingBoxInk;
   fBoundingBoxOn = rects.BoundingBoxOn;
@@ -178,7 +254,7 @@ bool NeedsFlattening(TBaseGlyphLayer* aParent, const TOutlineElements& aElements
 void TOutlineBase::CalcFlattenedBoundingBoxes() {
   // A working copy, as the flattening itself makes them, is measured as it
   // stands: flattening it again could go on without end.
-  if (NeedsFlattening(fParent, *fElements) && !dynamic_cast<TGlyphLayerTemp*>(fParent)) {
+  if (NeedsFlattening(fParent, ReadList()) && !dynamic_cast<TGlyphLayerTemp*>(fParent)) {
     if (auto* layer = dynamic_cast<TGlyphLayerNew*>(fParent)) {
       if (std::unique_ptr<TGlyphLayerTemp> flat = layer->BuildFlattenedTemp()) {
         const TBoundingRects rects = flat->Outline().Elements().CalcBoundings(ItalicAngle());
@@ -205,7 +281,7 @@ TDoubleRect TOutlineBase::BoundingBox() {
 }
 TDoubleRect TOutlineBase::PointBoundingBox() {
   if (!LoadFlag(fBoundingBoxesOutdated) || !MayUpdateBoxes()) return fBoundingBoxPoint;
-  return fElements->CalcPointBounding();
+  return ReadList().CalcPointBounding();
 }
 TDoubleRect TOutlineBase::BoundingBoxInk() {
   UpdateBoundingBoxes();
@@ -237,11 +313,11 @@ TDoubleRect TOutlineBase::BoundingBoxRevSlantedFlattened() {
 }
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const {
-  return fElements->Items(aIndex)->VisualBoundingBox();
+  return ReadList().Items(aIndex)->VisualBoundingBox();
 }
 
 TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   CheckListIndex(Index, components.Count());
   TOutlineContours contours;
   components[Index]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
@@ -249,7 +325,7 @@ TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index) {
 }
 
 TDoubleRect TOutlineBase::GetSkewedBoundingBox(int TheMember, double TheAngle) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   CheckListIndex(TheMember, components.Count());
   TOutlineContours contours;
   components[TheMember]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
@@ -269,7 +345,7 @@ TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) {
 }
 
 bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int aIndex, int aCount, double aAngleX) {
-  return fElements->OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
+  return ReadList().OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
 }
 
 void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ayMax) {
@@ -285,16 +361,17 @@ void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ay
 // Counts and classification
 
 // Every element is a path or a component.
-int TOutlineBase::NumberOfContours() { return fElements->Count() - fElements->ComponentCount(); }
+int TOutlineBase::NumberOfContours() { return ReadList().Count() - ReadList().ComponentCount(); }
 
 int TOutlineBase::NumberOfPoints() {
-  const TOutlineContours& contours = fElements->OutlineContours();
+  // Counted on the paths themselves: the contour view is not made for it.
   int n = 0;
-  for (int i = 0; i < contours.Count(); ++i) n += contours[i].Count();
+  for (const TOutlineElement* e : ReadList())
+    if (const TOutlinePath* path = e->AsPath()) n += path->Contour().Count();
   return n;
 }
 
-int TOutlineBase::NumberOfComponentsElements() { return fElements->ComponentCount(); }
+int TOutlineBase::NumberOfComponentsElements() { return ReadList().ComponentCount(); }
 
 namespace {
 
@@ -322,7 +399,7 @@ class TWalkGuard {
 int TOutlineBase::CompositeCount(bool aPoints) {
   if (fWalking) return 0;
   TWalkGuard guard(fWalking);
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   int n = 0;
   for (int i = 0; i < components.Count(); ++i) {
     TOutlineBase* main = MainOutlineOfMember(*components[i]);
@@ -339,7 +416,7 @@ int TOutlineBase::NumberOfCompositeContours() { return CompositeCount(false); }
 int TOutlineBase::ComponentDepth() {
   if (fWalking) return 0;
   TWalkGuard guard(fWalking);
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   int depth = 0;
   for (int i = 0; i < components.Count(); ++i) {
     TOutlineBase* main = MainOutlineOfMember(*components[i]);
@@ -363,14 +440,15 @@ bool TOutlineBase::HasContours() {
   return t == TGlyphType::gtSimple || t == TGlyphType::gtHybrid;
 }
 
-bool TOutlineBase::HasComposites() { return fElements->HasComponents(); }
+bool TOutlineBase::HasComposites() { return ReadList().HasComponents(); }
 
 bool TOutlineBase::HasOutlines() {
   if (fWalking) return false;
   // A path answers whatever the members before it give.
-  if (fElements->Count() > fElements->ComponentCount()) return true;
+  const TOutlineElements& elements = ReadList();
+  if (elements.Count() > elements.ComponentCount()) return true;
   TWalkGuard guard(fWalking);
-  for (TOutlineElement* e : *fElements) {
+  for (TOutlineElement* e : elements) {
     if (e->AsPath()) return true;
     const TOutlineComponent* c = e->AsComponent();
     TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
@@ -416,7 +494,7 @@ bool TOutlineBase::UsesGlyph(int aGlyphIndex) {
     TOutlineStates& fState;
     ~TReset() { fState.Exclude(TOutlineState::osRecursiveCheck); }
   } reset{fState};
-  return fElements->UsesGlyph(aGlyphIndex);
+  return ReadList().UsesGlyph(aGlyphIndex);
 }
 
 bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBound) {
@@ -427,14 +505,14 @@ bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBou
     if (instance && instance->Layer().Outline().UsesGlyph(own->GlyphIndex())) return false;
     if (aBound ? !aBound->Fits(*own, *aGlyph) : !ComponentFitsBound(*own, *aGlyph)) return false;
   }
-  TOutlineComponent* component = fElements->AddComponent();
+  TOutlineComponent* component = Elements().AddComponent();
   component->Component().SetGlyphAndIndex(aGlyph);
   Changed();
   return true;
 }
 
 void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i)
     if (const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph()))
       CollectGlyphMasters(*glyph, aFontMasters);
@@ -442,7 +520,7 @@ void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
 
 bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) {
   bool result = false;
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
     const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (!glyph || (!aAllMembers && !glyph->HasState(TGlyphContainerState::gsDeletePending))) continue;
@@ -453,7 +531,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
 }
 
 bool TOutlineBase::HasComponentsMarkedForDeletion() {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
     const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
@@ -463,8 +541,9 @@ bool TOutlineBase::HasComponentsMarkedForDeletion() {
 
 void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
   TElementSelection selection;
-  for (int i = 0; i < fElements->Count(); ++i) {
-    const TOutlineComponent* c = fElements->Items(i)->AsComponent();
+  const TOutlineElements& elements = ReadList();
+  for (int i = 0; i < elements.Count(); ++i) {
+    const TOutlineComponent* c = elements.Items(i)->AsComponent();
     if (!c) continue;
     const TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) selection.AddSelection(i);
@@ -474,13 +553,15 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
 }
 
 bool TOutlineBase::HasMemberChanges() {
-  if (!fElements->HasMemberChanges()) return false;
+  // A shared list holds no components, whose changes these are.
+  if (SharesElements() || !fOwnElements->HasMemberChanges()) return false;
   Changed();
   return true;
 }
 
 void TOutlineBase::MoveGlyph(TGlyphCore* aGlyph, double aDiffX, double aDiffY) {
-  fElements->MoveGlyph(aGlyph, aDiffX, aDiffY);
+  if (!ReadList().HasComponents()) return;
+  Elements().MoveGlyph(aGlyph, aDiffX, aDiffY);
 }
 
 // ---------------------------------------------------------------------------
@@ -492,7 +573,7 @@ void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours) {
 
 void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection) {
   TOutlineElements temp(nullptr);
-  fElements->Decompose(temp);
+  ReadList().Decompose(temp);
   if (aOppositeDirection) temp.ChangeContourDirections();
   const TOutlineContours& contours = temp.OutlineContours();
   for (int i = 0; i < contours.Count(); ++i) {
@@ -505,8 +586,9 @@ void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM
 void TOutlineBase::ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
                                    TElementSelection& aSelectionOut) {
   aSelectionOut.Clear();
-  fElements->ForceValidIndexes();
-  for (TOutlineElement* e : *fElements) {
+  TOutlineElements& elements = Elements();
+  elements.ForceValidIndexes();
+  for (TOutlineElement* e : elements) {
     if (!aSelectionIn.SelectionExists(e->ElementIndex())) {
       aElements.AddElement(*e);
       continue;
@@ -522,14 +604,21 @@ void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSele
   TOutlineElements temp(this);
   ConvertToSimple(temp, aSelectionIn, aSelectionOut);
   Clear();
-  fElements->Assign(temp);
+  Elements().Assign(temp);
 }
 
 void TOutlineBase::Decompose() {
+  // Paths alone decompose into the same paths: a shared list stays shared.
+  if (SharesElements() && !ReadList().HasComponents()) {
+    fInstructions.reset();
+    Changed();
+    return;
+  }
   TOutlineElements temp(this);
-  fElements->Decompose(temp);
+  ReadList().Decompose(temp);
   fInstructions.reset();
-  fElements->Assign(temp);
+  DropShared();
+  fOwnElements->Assign(temp);
   Changed();
 }
 
@@ -540,22 +629,24 @@ void TOutlineBase::DecomposeHybrids() {
 void TOutlineBase::FlattenComponents() {
   if (NumberOfComponentDepth() < 2) return;
   auto flattened = std::make_unique<TOutlineElements>(this);
-  AddFlattened(*fElements, *flattened, MatrixIdentity());
-  fElements->SetOnChange(nullptr);
-  fElements = std::move(flattened);
+  AddFlattened(Elements(), *flattened, MatrixIdentity());
+  fOwnElements->SetOnChange(nullptr);
+  fOwnElements = std::move(flattened);
   HookElements();
   Changed();
 }
 
 void TOutlineBase::ForceSupportedComponents(bool aKeepEmptyMembers) {
-  if (fElements->ForceSupportedComponents(aKeepEmptyMembers)) RemoveHintingData();
+  // A list of paths has no component to drop or decompose.
+  if (!ReadList().HasComponents()) return;
+  if (Elements().ForceSupportedComponents(aKeepEmptyMembers)) RemoveHintingData();
 }
 
 // ---------------------------------------------------------------------------
 // Transformations
 
 void TOutlineBase::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup) {
-  fElements->TransMatrixFollowing(aMatrix, aLookup);
+  Elements().TransMatrixFollowing(aMatrix, aLookup);
   TransformLayerAnchors(aMatrix);
   Changed();
 }
@@ -588,7 +679,7 @@ void TOutlineBase::MoveOutline(double aDiffX, double aDiffY) {
 void TOutlineBase::ScaleOutline(double aScale) {
   TCM m = MatrixIdentity();
   MatrixScaleUniform(m, aScale);
-  fElements->TransMatrixEx(m);
+  Elements().TransMatrixEx(m);
   Changed();
 }
 
@@ -606,12 +697,12 @@ void TOutlineBase::DoTransformScalePerContour(double aScaleX, double aScaleY, TC
   TResizeRecord resize;
   resize.ScaleX = aScaleX;
   resize.ScaleY = aScaleY;
-  fElements->TransMatrixSolo(resize.Matrix(), aCornerKind);
+  Elements().TransMatrixSolo(resize.Matrix(), aCornerKind);
   Changed();
 }
 
 void TOutlineBase::ChangeThickness(int SizeX, int SizeY) {
-  fElements->ChangeThickness(SizeX, SizeY);
+  Elements().ChangeThickness(SizeX, SizeY);
   Changed();
 }
 
@@ -622,25 +713,25 @@ bool TOutlineBase::CheckContourDirection(TElementSelection& aContoursWrongDirect
                                          TElementSelection& aContoursOverlapping) {
   // On coordinates rounded to 3 decimals, so noise does not flip a verdict.
   TOutlineElements temp(this);
-  temp.Assign(*fElements);
+  temp.Assign(ReadList());
   temp.RoundCoordinatesEx(3);
   return temp.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
 }
 
 bool TOutlineBase::NeedsAddOnCurveExtremes(TCoordinateList* aOffCurveExtremePoints, bool aLocal) {
   const TDoubleRect box = BoundingBoxOn();
-  return fElements->InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, box);
+  return Elements().InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, box);
 }
 
 bool TOutlineBase::RemoveDuplicateElements() {
-  if (fElements->RemoveDuplicateContours()) return true;
-  return fElements->RemoveDuplicateComponents();
+  if (Elements().RemoveDuplicateContours()) return true;
+  return Elements().RemoveDuplicateComponents();
 }
 
 bool TOutlineBase::AddOnCurveExtremes(bool Local) {
   const TDoubleRect box = Local ? TDoubleRect{} : BoundingBoxOn();
   bool any = false;
-  for (TOutlineElement* e : *fElements)
+  for (TOutlineElement* e : Elements())
     if (TOutlinePath* p = e->AsPath())
       if (InsertOnCurveExtremePoints(p->Contour(), true, nullptr, Local, true, box)) any = true;
   if (any) Changed();
@@ -654,13 +745,13 @@ void TOutlineBase::AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thic
   outer->AddNewPoint(256, TheHeight, true);
   outer->AddNewPoint(256 + TheWidth, TheHeight, true);
   outer->AddNewPoint(256 + TheWidth, 0, true);
-  fElements->AddPath(std::move(outer));
+  Elements().AddPath(std::move(outer));
   auto inner = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   inner->AddNewPoint(256 + Thickness, Thickness, true);
   inner->AddNewPoint(256 + TheWidth - Thickness, Thickness, true);
   inner->AddNewPoint(256 + TheWidth - Thickness, TheHeight - Thickness, true);
   inner->AddNewPoint(256 + Thickness, TheHeight - Thickness, true);
-  fElements->AddPath(std::move(inner));
+  Elements().AddPath(std::move(inner));
 }
 
 // ---------------------------------------------------------------------------
@@ -704,23 +795,58 @@ bool Probe(const TOutlineElements& aElements, double aPos, TProbe aProbe, TCoord
 }  // namespace
 
 bool TOutlineBase::HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pMostLeft, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pMostLeft, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pMostRight, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pMostRight, aPoint);
 }
 bool TOutlineBase::HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pCenterLeft, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pCenterLeft, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aXPos, TProbe::pMostTop, aPoint);
+  return Probe(ReadList(), aXPos, TProbe::pMostTop, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aXPos, TProbe::pVertTopBot, aPoint);
+  return Probe(ReadList(), aXPos, TProbe::pVertTopBot, aPoint);
 }
 
 // ---------------------------------------------------------------------------
 // Hinting data
+
+void TOutlineBase::ForceFirstOnCurve() {
+  if (SharesElements()) {
+    // A shared list is copied only when a contour turns.
+    bool turns = false;
+    for (const TOutlineElement* e : ReadList())
+      if (const TOutlinePath* path = e->AsPath()) {
+        const TContour& c = path->Contour();
+        turns = turns || (c.Count() >= 2 && !c.Items(0)->OnCurve &&
+                          (c.Items(1)->OnCurve || (c.Count() > 2 && c.Items(2)->OnCurve)));
+      }
+    if (!turns) return;
+  }
+  Elements().ForceFirstOnCurve();
+}
+
+void TOutlineBase::ProcessElementsOutOfBounds() {
+  if (SharesElements()) {
+    // A shared list has no flags to clear: it is copied only when it loses
+    // an element.
+    bool any = false;
+    for (const TOutlineElement* e : ReadList()) any = any || e->OutOfBounds();
+    if (!any) return;
+  }
+  Elements().ProcessElementsOutOfBounds();
+}
+
+void TOutlineBase::DeleteSinglePointContours() {
+  if (SharesElements()) {
+    // A shared list is copied only when it loses a contour.
+    TElementSelection selection;
+    if (!ReadList().SelectContoursWithFewerPoints(selection, 2)) return;
+  }
+  Elements().DeleteSinglePointContours();
+}
 
 void TOutlineBase::RemoveHintingData() {
   fInstructions.reset();
@@ -740,7 +866,7 @@ namespace qm {
 
 void TOutlineBase::DrawOnBitmap(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
                                 const TOutlinePositionScaleTransformData& aData) const {
-  DrawElementsOnCanvas(aCanvas, *fElements, aOptions, aData);
+  DrawElementsOnCanvas(aCanvas, ReadList(), aOptions, aData);
 }
 
 }  // namespace qm
