@@ -106,11 +106,6 @@ bool CopiesUnchanged(const TOutlineElements& aElements) {
 
 }  // namespace
 
-TOutlineElements& TOutlineBase::Elements() const {
-  if (!fShared.load(std::memory_order_acquire)) return *fOwnElements;
-  return CopySharedElements();
-}
-
 TOutlineElements& TOutlineBase::CopySharedElements() const {
   // Two threads can ask at once (a composite's member read while its own
   // glyph is on another thread): one copies, the other then finds the copy.

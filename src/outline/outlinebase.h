@@ -9,6 +9,10 @@
 // The boxes are computed lazily, all four of a flavour in one pass, and not
 // while the owning glyph is loading; an outline without a layer never
 // recomputes them.
+//
+// An outline of the export's copy may read another outline's element list
+// (TCloneOutlines::coShare) until it changes it: readers of the outline's
+// own members and ElementsToRead() read that list, Elements() copies it.
 #include <QString>
 
 #include <atomic>
@@ -87,8 +91,12 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // Lets an empty instruction stream go, once a reader has filled it.
   void DropEmptyInstructions();
   // The elements, the outline's own: a list it reads from another outline
-  // (ShareFrom) is copied first, as CloneFrom copies it.
-  TOutlineElements& Elements() const;
+  // (CloneFrom with coShare) is copied first, as CloneFrom copies it.
+  TOutlineElements& Elements() const {
+    if (!fShared.load(std::memory_order_acquire)) [[likely]]
+      return *fOwnElements;
+    return CopySharedElements();
+  }
   // The elements to read, without copying a list the outline reads from
   // another: nothing may change through it (a path or point it hands out
   // may belong to that other outline).
