@@ -35,6 +35,7 @@
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
 #include "outline/fontcore.h"
+#include "outline/outlinebase.h"
 #include "shaping/shaping.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.glyphs.h"

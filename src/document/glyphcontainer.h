@@ -34,6 +34,7 @@
 #include "outline/basicexpression.h"
 #include "outline/glyphcore.h"
 #include "outline/glyphreflist.h"
+#include "outline/outlinebase.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 

@@ -109,13 +109,10 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
 
 void TOutlineBase::CloneFrom(const TOutlineBase& aSource, TCloneOutlines aOutlines) {
   if (&aSource == this) return;
-  if (aOutlines == TCloneOutlines::coShare && ShareElementsOf(aSource)) {
-    AssignInstructions(aSource);
-    if (fInstructions) fInstructions->SetPosition(fInstructions->Size());
-    return;
+  if (aOutlines != TCloneOutlines::coShare || !ShareElementsOf(aSource)) {
+    Clear();
+    Elements().CloneFrom(aSource.ReadList());
   }
-  Clear();
-  Elements().CloneFrom(aSource.ReadList());
   // As a block read from a stream: the position stands at its end.
   AssignInstructions(aSource);
   if (fInstructions) fInstructions->SetPosition(fInstructions->Size());

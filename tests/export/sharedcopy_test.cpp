@@ -46,7 +46,7 @@ QList<TExportSharingFont> SharingFonts() {
   return fonts;
 }
 
-void Import(TFontContainer& aDoc, TExportSharingFont& aFont) {
+void ImportSharingFont(TFontContainer& aDoc, TExportSharingFont& aFont) {
   TOpenTypeImporter importer(aDoc);
   importer.ImportFromFile(aFont.Path);
   aFont.IsCFF = importer.FontWasCFF();
@@ -70,7 +70,7 @@ TEST_F(ExportSharing, ACopyThatReadsTheDocumentWritesWhatAWholeCopyWrites) {
   for (TExportSharingFont font : SharingFonts()) {
     SCOPED_TRACE(font.Path.toStdString());
     TFontContainer doc;
-    Import(doc, font);
+    ImportSharingFont(doc, font);
     const QByteArray block = qmtest::FontBlockBytes(doc);
     for (const TExportVar form : {TExportVar::evVariable, TExportVar::evSingleInstance}) {
       if (form == TExportVar::evVariable && !doc.IsVariable()) continue;
@@ -96,7 +96,7 @@ TEST_F(ExportSharing, AVariableCFF2ExportKeepsNoSecondOutlineOfWhatItLeaves) {
     SCOPED_TRACE(fixture);
     TExportSharingFont font{qmtest::FixturePath(QString::fromLatin1(fixture))};
     TFontContainer doc;
-    Import(doc, font);
+    ImportSharingFont(doc, font);
     ASSERT_TRUE(doc.IsVariable());
     TCustomTTFExportOptions options;
     options.ExportAsCFF = true;
