@@ -484,6 +484,34 @@ TEST_F(ExportClone, CopiesAreFreedOnTheCollectorWhileTheSourceGoesOn) {
   EXPECT_EQ(base->Layers().DefaultMaster()->Outline().BoundingBox().Left, 20);
 }
 
+// An export that read its source's outlines hands its copy to the collector,
+// which may free it after the source went: freeing the copy (glyphs, layers,
+// outlines) reads nothing of the source. AddressSanitizer checks the reads,
+// ThreadSanitizer that the collector's thread shares nothing written.
+TEST_F(ExportClone, CopiesAreFreedAfterTheSourceTheyReadWithoutTouchingIt) {
+  const int read = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
+      [](TFontContainer& aDoc) {
+        for (const bool pinned : {false, true}) {
+          SCOPED_TRACE(pinned ? "pinned" : "in glyph order");
+          auto source = std::make_unique<TFontContainer>();
+          source->CloneFrom(aDoc);
+          auto copy = std::make_unique<TFontContainer>();
+          if (pinned) {
+            const TGlyphsCopiedPinned onThreads;
+            copy->CloneFrom(*source, TCloneOutlines::coShare);
+          } else {
+            copy->CloneFrom(*source, TCloneOutlines::coShare);
+          }
+          ASSERT_GT(SharedOutlines(*copy), 0);
+          source.reset();
+          TGarbageCollector::Collect(std::move(copy));
+          EXPECT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
+        }
+      });
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
 // The copy fills an element list in one go and signals once: views and
 // boxes asked for before the copy must follow it, also when a member that
 // names no glyph of the copy's font stops the copy part way.
