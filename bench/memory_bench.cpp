@@ -4,10 +4,11 @@
 // Serif and Noto Sans Regular, the first font of Noto Sans CJK Regular's
 // collection, two variable fonts from npm that scripts/setup.sh installs
 // (roboto-flex, thirteen axes, and recursive, five), decoded from their
-// WOFF2 files and exported as variable fonts, and a CFF2 variable font
-// (Source Sans 3 VF, from the npm package source-sans, which
-// scripts/setup.sh installs beside the benchmarks' other fonts), exported
-// as CFF2.
+// WOFF2 files and exported as variable fonts, and the two CFF2 variable
+// fonts of Source Sans 3 VF (upright and italic, from the npm package
+// source-sans, which scripts/setup.sh installs beside the benchmarks' other
+// fonts), exported as variable CFF2 fonts: the export copy's outlines and the
+// subroutine search are what such an export adds to the open.
 // Each side runs as a child process of its own (our side bench_child), in
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
@@ -57,6 +58,8 @@ const TFont kFonts[] = {
      "the npm package @fontsource-variable/recursive"},
     {"NotoSans-Regular", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "the Debian package fonts-noto-core"},
     {"SourceSans3VF-Upright (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Upright.otf",
+     "the npm package source-sans"},
+    {"SourceSans3VF-Italic (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Italic.otf",
      "the npm package source-sans"}};
 constexpr int kFontCount = int(sizeof(kFonts) / sizeof(kFonts[0]));
 

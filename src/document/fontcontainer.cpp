@@ -262,7 +262,7 @@ void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
   EndUpdate(true);
 }
 
-void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
+void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect, TCloneOutlines aOutlines) {
   // Each new glyph signals a dozen edits, and the deferred-freeing thread
   // moves the same count as it frees the last copy's glyphs: they move it
   // once, when the glyphs are all copied, before anything can read them.
@@ -275,7 +275,7 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   if (!aDirect || !(pinned || GlyphsCopiedInParallel()) || InParallelBody()) {
     for (int32_t i = 0; i < count; ++i)
       if (aDirect)
-        Items(i)->CloneFrom(*aSource.Items(i), false);
+        Items(i)->CloneFrom(*aSource.Items(i), false, aOutlines);
       else
         Items(i)->AssignQM14(*aSource.Items(i), false);
     return;
@@ -286,12 +286,12 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   // before any after it. A pinned run counts its chunks from its own start:
   // after such a glyph the later passes meet the glyphs on other threads,
   // which costs time, not correctness.
-  auto cloneRun = [this, &aSource, pinned](int32_t aBegin, int32_t aEnd) {
-    auto body = [this, &aSource, aBegin](int64_t aFirst, int64_t aLast) {
+  auto cloneRun = [this, &aSource, pinned, aOutlines](int32_t aBegin, int32_t aEnd) {
+    auto body = [this, &aSource, aBegin, aOutlines](int64_t aFirst, int64_t aLast) {
       const TGlyphEditsHeld held;
       for (int64_t i = aBegin + aFirst; i < aBegin + aLast; ++i) {
         const auto index = static_cast<int32_t>(i);
-        Items(index)->CloneFrom(*aSource.Items(index), false);
+        Items(index)->CloneFrom(*aSource.Items(index), false, aOutlines);
       }
     };
     if (pinned)
@@ -303,7 +303,7 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   for (int32_t i = 0; i < count; ++i) {
     if (CloneTouchesOnlyItself(*aSource.Items(i))) continue;
     cloneRun(begin, i);
-    Items(i)->CloneFrom(*aSource.Items(i), false);
+    Items(i)->CloneFrom(*aSource.Items(i), false, aOutlines);
     begin = i + 1;
   }
   cloneRun(begin, count);
@@ -332,7 +332,7 @@ void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {
   }
 }
 
-void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
+void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect, TCloneOutlines aOutlines) {
   fTags->Assign(*aSource.fTags);
   fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
   // The glyphs' anchor sets find their classes by the source's ids.
@@ -356,7 +356,7 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
     fFeatureSet->BeginUpdate();
     layout.emplace([this, &aSource] { CopyFeatureSetContent(*fFeatureSet, *aSource.fFeatureSet, false); });
   }
-  AssignGlyphs(aSource, aDirect);
+  AssignGlyphs(aSource, aDirect, aOutlines);
   fCharacters->Assign(*aSource.fCharacters);
   fUnknownTables->Assign(*aSource.fUnknownTables);
   fDroppedTables = aSource.fDroppedTables;
@@ -375,9 +375,11 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
 
 void TFontContainer::AssignQM14(TFontContainer& aSource) { AssignFrom(aSource, false); }
 
-void TFontContainer::CloneFrom(TFontContainer& aSource) { AssignFrom(aSource, true); }
+void TFontContainer::CloneFrom(TFontContainer& aSource, TCloneOutlines aOutlines) {
+  AssignFrom(aSource, true, aOutlines);
+}
 
-void TFontContainer::AssignFrom(TFontContainer& aSource, bool aDirect) {
+void TFontContainer::AssignFrom(TFontContainer& aSource, bool aDirect, TCloneOutlines aOutlines) {
   if (&aSource == this) return;
   BeginUpdate();
   try {
@@ -412,7 +414,7 @@ void TFontContainer::AssignFrom(TFontContainer& aSource, bool aDirect) {
       fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
     }
 
-    AssignFontContent(aSource, aDirect);
+    AssignFontContent(aSource, aDirect, aOutlines);
   } catch (...) {
     EndUpdate(false);
     throw;

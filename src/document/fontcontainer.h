@@ -36,6 +36,7 @@
 #include "foundation/lists.integerlist.h"
 #include "foundation/lists.probetable.h"
 #include "outline/fontcore.h"
+#include "outline/outlinebase.h"
 #include "shaping/shaping.font.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.glyphs.h"
@@ -137,8 +138,11 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void AssignQM14(TFontContainer& aSource);
   // The same copy with the glyphs' master and helper layers copied directly,
   // not through their stream forms: what the export's private copy uses.
-  // Its components also keep the TrueType flags the font stated.
-  void CloneFrom(TFontContainer& aSource);
+  // Its components also keep the TrueType flags the font stated. With
+  // coShare the masters' outlines read aSource's elements until the copy
+  // changes them (TOutlineBase::CloneFrom): aSource's outlines must then
+  // stand unchanged while the copy reads them.
+  void CloneFrom(TFontContainer& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   // Draw options for this font's glyphs at aCurrentPPI.
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
                               TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
@@ -638,13 +642,14 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // deleted-glyph list.
   void DiscardGlyphsFrom(int32_t aCount);
   // aDirect: the glyph layers without their stream forms (CloneFrom).
-  void AssignGlyphs(TFontContainer& aSource, bool aDirect);
+  void AssignGlyphs(TFontContainer& aSource, bool aDirect, TCloneOutlines aOutlines);
   void AssignSmartLayerAnchors(TFontContainer& aSource);
   // What a whole copy and a master imported into an empty document share:
   // tags, metrics, anchor classes, glyphs, characters, kept tables, gasp,
   // variation sequences, the feature set and the smart layers' anchors.
-  void AssignFontContent(TFontContainer& aSource, bool aDirect = false);
-  void AssignFrom(TFontContainer& aSource, bool aDirect);
+  void AssignFontContent(TFontContainer& aSource, bool aDirect = false,
+                         TCloneOutlines aOutlines = TCloneOutlines::coCopy);
+  void AssignFrom(TFontContainer& aSource, bool aDirect, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   // Cycles cleared and the nesting bound kept over what was loaded; the
   // message goes to the load messages.
   void BoundLoadedComponents();

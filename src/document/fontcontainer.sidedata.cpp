@@ -88,6 +88,12 @@ TOutlineElements* ElementsOf(TBaseGlyphLayer* aLayer) {
   return outline ? &outline->Elements() : nullptr;
 }
 
+// The same to write from: an outline that reads another's elements stays so.
+const TOutlineElements* ElementsToWriteOf(const TBaseGlyphLayer* aLayer) {
+  const TOutlineBase* outline = aLayer->Main().Outline();
+  return outline ? &outline->ElementsToRead() : nullptr;
+}
+
 // ---- writing ----------------------------------------------------------------
 
 // The instance list's placeholder, the index of its style entry.
@@ -401,7 +407,7 @@ void SaveGlyphElements(const TGlyphContainer& aGlyph, const std::function<void(T
   const double defaultMiter = TStrokeAttrs().MiterLimit;
   const std::vector<TBaseGlyphLayer*> layers = LayersOf(aGlyph);
   for (size_t l = 0; l < layers.size(); ++l) {
-    TOutlineElements* elements = ElementsOf(layers[l]);
+    const TOutlineElements* elements = ElementsToWriteOf(layers[l]);
     if (!elements) continue;
     for (int e = 0; e < elements->Count(); ++e) {
       const TOutlineElement* element = elements->Items(e);

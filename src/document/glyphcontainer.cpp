@@ -431,11 +431,12 @@ void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmart
   AssignFrom(aSource, aWithSmartAnchors, false);
 }
 
-void TGlyphContainer::CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors) {
-  AssignFrom(aSource, aWithSmartAnchors, true);
+void TGlyphContainer::CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, TCloneOutlines aOutlines) {
+  AssignFrom(aSource, aWithSmartAnchors, true, aOutlines);
 }
 
-void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect) {
+void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect,
+                                 TCloneOutlines aOutlines) {
   fLastChange = aSource.fLastChange;
   fName = aSource.fName;
   fNameChanged = true;
@@ -452,7 +453,7 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   // Components and masters travel by index and resolve to this document's
   // glyphs and masters.
   if (aDirect) {
-    fLayers->CloneMastersFrom(*aSource.fLayers);
+    fLayers->CloneMastersFrom(*aSource.fLayers, aOutlines);
     fLayers->CloneHelpersFrom(*aSource.fLayers);
   } else {
     {

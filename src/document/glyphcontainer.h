@@ -34,6 +34,7 @@
 #include "outline/basicexpression.h"
 #include "outline/glyphcore.h"
 #include "outline/glyphreflist.h"
+#include "outline/outlinebase.h"
 #include "variations/variations.glyphs.h"
 #include "variations/variations.locations.h"
 
@@ -117,7 +118,10 @@ class TGlyphContainer final : public TGlyphCore {
   void AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors);
   // The same copy with the master and helper layers copied directly, not
   // through their stream forms; the smart layers still go through theirs.
-  void CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors);
+  // With coShare the masters' outlines read aSource's elements until they
+  // change (TOutlineBase::CloneFrom).
+  void CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors,
+                 TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   TGlyphScriptCache& ScriptCache() const { return fScriptCache; }
   // The name the glyph gets in an exported font (glyphcontainer.releasename.cpp).
   QString ReleaseName();
@@ -331,7 +335,8 @@ class TGlyphContainer final : public TGlyphCore {
   friend class TCharacterContainer;
 
   // aDirect: the master and helper layers without their stream forms.
-  void AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect);
+  void AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect,
+                  TCloneOutlines aOutlines = TCloneOutlines::coCopy);
 
   // First, where they fill the core's tail.
   bool fHasValidationIssues = false;

@@ -437,7 +437,7 @@ void TGlyphContainer::SaveSmartCoordinatesToStream(TStream& aStream) const {
   for (int l = 0; l < fLayers->Count(); ++l) {
     TGlyphLayerNew* layer = fLayers->Items(l);
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
-    for (TOutlineElement* element : layer->Outline().Elements()) {
+    for (const TOutlineElement* element : layer->Outline().ElementsToRead()) {
       const TOutlineComponent* component = element->AsComponent();
       if (!component || !component->Component().HasSmartCoordinates()) continue;
       WriteUInt32(aStream, uint32_t(l));

@@ -62,11 +62,14 @@ class TOpenTypeExporter : public TObjectEx {
   static QStringList ReadTableOrderFile(const QString& aFileName, const QStringList& aFallback);
 
   // aOptions stays owned by the caller; the exporter normalises its ExportVar.
-  // The exporter reads aFontContainer on the thread it runs on.
+  // The exporter reads aFontContainer on the thread it runs on, and its copy
+  // reads the master outlines it has not changed from aFontContainer: the
+  // document stands unchanged until the export ends and FontCopy() is read.
   TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions);
   // The exporter owns its source, a Snapshot: an exporter that runs on
   // another thread never reads the document, which its own thread may edit
-  // and repaint (filling its caches) meanwhile.
+  // and repaint (filling its caches) meanwhile. Each output's copy reads the
+  // snapshot's master outlines it has not changed.
   TOpenTypeExporter(std::unique_ptr<TFontContainer> aSource, TAbstractTTFExportOptions& aOptions);
   ~TOpenTypeExporter() override;
 
@@ -95,7 +98,8 @@ class TOpenTypeExporter : public TObjectEx {
   const QStringList& WrittenFiles() const { return fWrittenFiles; }
   const QStringList& FeatureTags() const { return fFeatureTags; }
 
-  // The prepared copy of the last output (for inspection after a stream export).
+  // The prepared copy of the last output (for inspection after a stream
+  // export), which reads the outlines it kept from the exporter's source.
   TFontContainer& FontCopy() { return *fFontContainer; }
 
   // The assembly of a table set into aStream at its position: offset table,

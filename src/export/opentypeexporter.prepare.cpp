@@ -54,9 +54,13 @@ namespace {
 void CollectMemberMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aMasters,
                           std::unordered_set<const TGlyphContainer*>& aSeen) {
   for (const auto& layer : aGlyph.Layers()) {
-    const TOutlineComponents& components = layer->Outline().Elements().OutlineComponents();
-    for (int c = 0; c < components.Count(); ++c) {
-      const auto* member = dynamic_cast<const TGlyphContainer*>(components[c]->Glyph());
+    // Read from the elements: asking the member view would make the views
+    // of every layer, which the copy may read from the document.
+    const TOutlineElements& elements = layer->Outline().ElementsToRead();
+    if (!elements.HasComponents()) continue;
+    for (const TOutlineElement* element : elements) {
+      const TOutlineComponent* component = element->AsComponent();
+      const auto* member = component ? dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()) : nullptr;
       if (!member || !aSeen.insert(member).second) continue;
       CollectGlyphMasters(*member, aMasters);
       CollectMemberMasters(*member, aMasters, aSeen);
@@ -84,7 +88,9 @@ void GiveCompositesTheMastersOfTheirMembers(TFontContainer& aCopy) {
 
 // A copy is a whole document, and freeing it took about a fifth of an
 // export: it goes to the deferred-freeing thread. Nothing outside the copy
-// refers to it, and it shares with its source only implicitly shared data.
+// refers to it, and it shares with its source only implicitly shared data
+// and the master outlines' elements it reads, which its destructors never
+// touch.
 void FreeLater(std::unique_ptr<TFontContainer> aCopy) noexcept {
   if (!aCopy) return;
   try {
@@ -138,11 +144,11 @@ uint8_t TraitsOf(const TOutlineElements& aElements) {
 uint8_t TraitsOf(const TGlyphContainer& aGlyph) {
   uint8_t traits = 0;
   for (const auto& layer : aGlyph.Layers()) {
-    traits |= TraitsOf(layer->Outline().Elements());
+    traits |= TraitsOf(layer->Outline().ElementsToRead());
     if (const TPathDecorations* decorations = layer->GetPathDecorations(); decorations && !decorations->IsEmpty())
       traits |= otDecorations;
     if (const TBackgroundLayer* background = layer->BackgroundIfExists())
-      if (TraitsOf(background->Outline().Elements()) & otComponents) traits |= otComponents;
+      if (TraitsOf(background->Outline().ElementsToRead()) & otComponents) traits |= otComponents;
   }
   return traits;
 }
@@ -242,9 +248,9 @@ bool HasMemberAmong(const TOutlineElements& aElements, const std::unordered_set<
 // one of the glyphs.
 bool HasMemberAmong(const TGlyphContainer& aGlyph, const std::unordered_set<const IMemberGlyph*>& aGlyphs) {
   for (const auto& layer : aGlyph.Layers()) {
-    if (HasMemberAmong(layer->Outline().Elements(), aGlyphs)) return true;
+    if (HasMemberAmong(layer->Outline().ElementsToRead(), aGlyphs)) return true;
     if (const TBackgroundLayer* background = layer->BackgroundIfExists())
-      if (HasMemberAmong(background->Outline().Elements(), aGlyphs)) return true;
+      if (HasMemberAmong(background->Outline().ElementsToRead(), aGlyphs)) return true;
   }
   return false;
 }
@@ -260,8 +266,9 @@ void ForEachNamedGlyph(const TGlyphContainer& aGlyph, bool aMayHaveMembers, TVis
   };
   if (aMayHaveMembers)
     for (const auto& layer : aGlyph.Layers()) {
-      elements(layer->Outline().Elements());
-      if (const TBackgroundLayer* background = layer->BackgroundIfExists()) elements(background->Outline().Elements());
+      elements(layer->Outline().ElementsToRead());
+      if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+        elements(background->Outline().ElementsToRead());
     }
   for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
     if (layer.fGlyph) aVisit(layer.fGlyph);
@@ -271,7 +278,7 @@ void ForEachNamedGlyph(const TGlyphContainer& aGlyph, bool aMayHaveMembers, TVis
 bool HasMembers(TGlyphContainer& aGlyph) {
   const TOutlineBase* main = aGlyph.MainOutline();
   if (!main) return false;
-  for (const TOutlineElement* element : main->Elements())
+  for (const TOutlineElement* element : main->ElementsToRead())
     if (element->AsComponent()) return true;
   return false;
 }
@@ -306,6 +313,7 @@ std::unique_ptr<TFontContainer> TOpenTypeExporter::Snapshot(TFontContainer& aDoc
   // The caller waits for the snapshot, and the export thread reads it from
   // another core in any case: its glyphs are copied on several threads.
   const TGlyphsCopiedInParallel inParallel;
+  // A whole copy: the document may change while the snapshot exports.
   snapshot->CloneFrom(aDocument);
   return snapshot;
 }
@@ -334,8 +342,12 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
     // pinned at the copy's grain and find each glyph on the thread that
     // copied it. What the steps on this thread then wait for in other cores'
     // caches costs less than the copy gains.
+    //
+    // The copy reads the source's master outlines until it changes one: the
+    // source is a snapshot the exporter owns, or the caller's document,
+    // which does not change while the export reads it.
     const TGlyphsCopiedPinned pinned;
-    fFontContainer->CloneFrom(fFontContainerOrg);
+    fFontContainer->CloneFrom(fFontContainerOrg, TCloneOutlines::coShare);
   }
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));
   fKeptGlyphOrder.clear();
@@ -754,7 +766,7 @@ uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
     // else its default master's: that master is one of the layers, so a
     // selection on any layer counts.
     if (layer->OwnSelectionIfExists()) steps |= osOutOfBounds;
-    TOutlineElements& elements = layer->Outline().Elements();
+    const TOutlineElements& elements = layer->Outline().ElementsToRead();
     bool paths = false;
     bool components = false;
     for (const TOutlineElement* e : elements) {

@@ -162,7 +162,7 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth,
     if (!layer || !layer->Enabled() || !container) return false;
     const TGlyphLayerMaster* own = container->Layers().FindByLayer(layer);
     if (!own || !own->PathDecorations().IsEmpty()) return false;
-    if (!BoxReadsOnlyMemberLayers(own->Outline().Elements(), aDepth + 1, aFine)) return false;
+    if (!BoxReadsOnlyMemberLayers(own->Outline().ElementsToRead(), aDepth + 1, aFine)) return false;
   }
   int& deepest = aFine.try_emplace(&aElements, aDepth).first->second;
   deepest = std::max(deepest, aDepth);
@@ -215,7 +215,7 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
         // which only its own record reads, and reads its members' main
         // layers and advance widths, which nothing in the pass writes.
         const TGlyphLayerMaster* main = container.Layers().DefaultMaster();
-        if (main && main->Outline().Elements().HasComponents()) UpdateUseMyMetrics(container);
+        if (main && main->Outline().ElementsToRead().HasComponents()) UpdateUseMyMetrics(container);
       }
       TGlyphLayerMaster* layer = container.Layers().FindByMaster(aMaster);
       glyph.Layer = layer;
@@ -223,7 +223,7 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
       glyph.Advance = layer->Metrics().IntValueAW();
       if (!aWrite) continue;
       // The kind from the list's own count of its components.
-      TOutlineElements& elements = layer->Outline().Elements();
+      const TOutlineElements& elements = layer->Outline().ElementsToRead();
       const bool members = elements.HasComponents();
       const bool paths = elements.Count() > elements.ComponentCount();
       if (paths == members || (members && !BoxReadsOnlyMemberLayers(elements))) continue;

@@ -192,9 +192,9 @@ class TBaseGlyphLayer : public IVarGlyphLayer, public ILayerSelectionOwner {
   void Decompose();
   void DecomposeHybrids();
   void ProcessElementsOutOfBounds();
-  void ForceFirstOnCurve() { Outline().Elements().ForceFirstOnCurve(); }
+  void ForceFirstOnCurve() { Outline().ForceFirstOnCurve(); }
   void DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
-  void DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
+  void DeleteSinglePointContours() { Outline().DeleteSinglePointContours(); }
   void ResetComposites() { Outline().Elements().ResetComposites(); }
   void ForceSupportedComponents(bool aKeepEmptyMembers = false) {
     Outline().ForceSupportedComponents(aKeepEmptyMembers);
@@ -428,7 +428,7 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void LoadLayerRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale);
   // The layer record of aSource (a layer of another font with the same
   // masters and glyph order) as SaveToStreamQM14 and reading it back give it.
-  void CloneRecordFrom(TGlyphLayerNew& aSource);
+  void CloneRecordFrom(TGlyphLayerNew& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
 
   // Only layers an editor shows have handlers: made by the first.
   using TFreeNotifyList = std::vector<std::pair<const void*, TGlyphLayerFreeNotify>>;

@@ -158,7 +158,7 @@ void TGlyphLayerNew::SaveLayerRecord(TStream& aStream, bool aUniversal) {
     SaveEmptyOutlineRecord(aStream, aUniversal);
   }
   Metrics().SaveToStreamQM14(aStream);
-  fPathDecorations.SaveToStream(aStream, &Outline().Elements());
+  fPathDecorations.SaveToStream(aStream, &Outline().ElementsToRead());
 }
 
 void TGlyphLayerNew::LoadBackgroundRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale) {
@@ -221,7 +221,7 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
   fMain.SaveToUniversalStream(aStream);
   // Each part's tail lies before the next part's offset, where readers that
   // do not know it never look.
-  layersidedata::SaveTail(Outline().Elements(), nullptr, aStream);
+  layersidedata::SaveTail(Outline().ElementsToRead(), nullptr, aStream);
   if (Outline().HasComposites()) {
     note(2);
     TOutlineBase decomposed(this);
@@ -245,7 +245,7 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
   note(4);
   Metrics().SaveToUniversalStream(aStream);
   note(5);
-  fPathDecorations.SaveToStream(aStream, &Outline().Elements());
+  fPathDecorations.SaveToStream(aStream, &Outline().ElementsToRead());
 
   const int64_t end = aStream.Position();
   uint8_t patched[24];

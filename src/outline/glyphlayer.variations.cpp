@@ -20,19 +20,20 @@ namespace {
 // Only the glyph layers implement IVarGlyphLayer.
 const TBaseGlyphLayer& LayerOf(const IVarGlyphLayer& aLayer) { return static_cast<const TBaseGlyphLayer&>(aLayer); }
 
-std::vector<TOutlinePath*> PathsOf(const TBaseGlyphLayer& aLayer) {
-  std::vector<TOutlinePath*> paths;
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+// The paths and the members of a layer, to read.
+std::vector<const TOutlinePath*> PathsOf(const TBaseGlyphLayer& aLayer) {
+  std::vector<const TOutlinePath*> paths;
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int i = 0; i < elements.Count(); ++i)
-    if (TOutlinePath* path = elements[i]->AsPath()) paths.push_back(path);
+    if (const TOutlinePath* path = elements[i]->AsPath()) paths.push_back(path);
   return paths;
 }
 
-std::vector<TCompositeMember*> MembersOf(const TBaseGlyphLayer& aLayer) {
-  std::vector<TCompositeMember*> members;
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+std::vector<const TCompositeMember*> MembersOf(const TBaseGlyphLayer& aLayer) {
+  std::vector<const TCompositeMember*> members;
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int i = 0; i < elements.Count(); ++i)
-    if (TOutlineComponent* component = elements[i]->AsComponent()) members.push_back(&component->Component());
+    if (const TOutlineComponent* component = elements[i]->AsComponent()) members.push_back(&component->Component());
   return members;
 }
 
@@ -137,9 +138,9 @@ void TBaseGlyphLayer::AddMetricDeltas(double aHorOffset, double aAdvanceWidth, d
 void TBaseGlyphLayer::AppendDeltasAgainst(TTupleVariationHeader& aHeader, const IVarGlyphLayer& aRebuilt) const {
   const TBaseGlyphLayer& rebuiltLayer = LayerOf(aRebuilt);
   TDeltaList& deltas = aHeader.Deltas();
-  const std::vector<TOutlinePath*> rebuiltPaths = PathsOf(rebuiltLayer);
-  const std::vector<TOutlinePath*> targetPaths = PathsOf(*this);
-  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(rebuiltLayer);
+  const std::vector<const TOutlinePath*> rebuiltPaths = PathsOf(rebuiltLayer);
+  const std::vector<const TOutlinePath*> targetPaths = PathsOf(*this);
+  const std::vector<const TCompositeMember*> rebuiltMembers = MembersOf(rebuiltLayer);
   // One delta a point, a member and a phantom point: the list is made once,
   // not doubled while the font's headers are worked out side by side.
   int32_t count = int32_t(rebuiltMembers.size()) + 4;
@@ -154,7 +155,7 @@ void TBaseGlyphLayer::AppendDeltasAgainst(TTupleVariationHeader& aHeader, const 
       deltas.AddDelta(m.X - r.X, m.Y - r.Y);
     }
   }
-  const std::vector<TCompositeMember*> targetMembers = MembersOf(*this);
+  const std::vector<const TCompositeMember*> targetMembers = MembersOf(*this);
   for (size_t j = 0; j < rebuiltMembers.size(); ++j) {
     const TCompositeMember& r = *rebuiltMembers[j];
     const TCompositeMember& m = *ItemOf(targetMembers, j);
@@ -177,7 +178,7 @@ void TBaseGlyphLayer::AppendDeltasAgainst(TTupleVariationHeader& aHeader, const 
 
 bool TBaseGlyphLayer::SameVarStructure(const IVarGlyphLayer& aOther) const {
   const TBaseGlyphLayer& other = LayerOf(aOther);
-  const std::vector<TOutlinePath*> pathsA = PathsOf(*this), pathsB = PathsOf(other);
+  const std::vector<const TOutlinePath*> pathsA = PathsOf(*this), pathsB = PathsOf(other);
   if (pathsA.size() != pathsB.size() || MembersOf(*this).size() != MembersOf(other).size()) return false;
   for (size_t c = 0; c < pathsA.size(); ++c)
     if (pathsA[c]->Contour().Count() != pathsB[c]->Contour().Count()) return false;
@@ -187,7 +188,7 @@ bool TBaseGlyphLayer::SameVarStructure(const IVarGlyphLayer& aOther) const {
 int32_t TBaseGlyphLayer::VarAdvanceWidth() const { return Metrics().IntValueAW(); }
 
 void TBaseGlyphLayer::ReadReferenceOutline(TTupleReferenceOutline& aReference) const {
-  const TOutlineElements& elements = Outline().Elements();
+  const TOutlineElements& elements = Outline().ElementsToRead();
   for (int i = 0; i < elements.Count(); ++i) {
     const TOutlineElement* element = elements[i];
     if (const TOutlinePath* path = element->AsPath()) {

@@ -7,7 +7,8 @@
 // Components keep their placement and, unlike the stream forms, their
 // TrueType flags, which the export writes as the font stated them.
 // Decorations and the helpers' own anchor lists, which few glyphs have,
-// still go through their stream forms.
+// still go through their stream forms. The export's copy reads the master
+// layers' elements from the source where it can (TCloneOutlines::coShare).
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "outline/fontcore.h"
@@ -21,18 +22,18 @@ namespace qm {
 
 namespace {
 
-// The decorations of aSource as written against its elements, read back
-// against aElements.
-void CopyDecorations(const TPathDecorations& aSource, const TOutlineElements& aSourceElements,
-                     TPathDecorations& aTarget, TFontCore* aFont, const TOutlineElements& aElements) {
+// The decorations of aSource as written against its outline's elements,
+// read back against aOutline's (which are then its own).
+void CopyDecorations(const TPathDecorations& aSource, const TOutlineBase& aSourceOutline, TPathDecorations& aTarget,
+                     TFontCore* aFont, const TOutlineBase& aOutline) {
   if (aSource.IsEmpty()) {
     aTarget.Clear();
     return;
   }
   TMemoryStream stream;
-  aSource.SaveToStream(stream, &aSourceElements);
+  aSource.SaveToStream(stream, &aSourceOutline.ElementsToRead());
   stream.SetPosition(0);
-  aTarget.LoadFromStream(stream, aFont, &aElements, {}, TGlyphLayers::kLayerVersion);
+  aTarget.LoadFromStream(stream, aFont, &aOutline.Elements(), {}, TGlyphLayers::kLayerVersion);
 }
 
 // A stroke as the element's stream form keeps it: the miter limit is not
@@ -106,10 +107,12 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
   if (!fItems.empty()) Changed();
 }
 
-void TOutlineBase::CloneFrom(const TOutlineBase& aSource) {
+void TOutlineBase::CloneFrom(const TOutlineBase& aSource, TCloneOutlines aOutlines) {
   if (&aSource == this) return;
-  Clear();
-  fElements->CloneFrom(*aSource.fElements);
+  if (aOutlines != TCloneOutlines::coShare || !ShareElementsOf(aSource)) {
+    Clear();
+    Elements().CloneFrom(aSource.ReadList());
+  }
   // As a block read from a stream: the position stands at its end.
   AssignInstructions(aSource);
   if (fInstructions) fInstructions->SetPosition(fInstructions->Size());
@@ -129,9 +132,10 @@ void TOutlineMetrics::CloneFrom(const TOutlineMetrics& aSource) {
 // ---------------------------------------------------------------------------
 // One layer
 
-void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
+void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource, TCloneOutlines aOutlines) {
   fTagObject.Assign(aSource.fTagObject);
-  Outline().CloneFrom(aSource.Outline());
+  // Decorations name their nodes in the copy's own elements.
+  Outline().CloneFrom(aSource.Outline(), aSource.fPathDecorations.IsEmpty() ? aOutlines : TCloneOutlines::coCopy);
   ClearOwnSelection();
   const TBackgroundLayer* sourceBackground = aSource.BackgroundIfExists();
   if (fBackgroundLayer) {
@@ -143,7 +147,7 @@ void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
   } else if (sourceBackground && !dynamic_cast<TBackgroundLayer*>(this)) {
     // A background is made only when the source's draws something.
     TOutlineBase& outline = sourceBackground->Outline();
-    if (outline.Elements().Count() > 0 || outline.HasHintingData()) {
+    if (outline.ElementsToRead().Count() > 0 || outline.HasHintingData()) {
       auto background = std::make_unique<TBackgroundLayer>(fOwner, fMasterRef);
       background->Outline().CloneFrom(outline);
       background->ClearOwnSelection();
@@ -151,14 +155,13 @@ void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
     }
   }
   Metrics().CloneFrom(aSource.Metrics());
-  CopyDecorations(aSource.fPathDecorations, aSource.Outline().Elements(), fPathDecorations, Font(),
-                  Outline().Elements());
+  CopyDecorations(aSource.fPathDecorations, aSource.Outline(), fPathDecorations, Font(), Outline());
 }
 
 // ---------------------------------------------------------------------------
 // The layer list
 
-void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource) {
+void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource, TCloneOutlines aOutlines) {
   Clear();
   // The source's masters in their order, without a list of them: most
   // glyphs have one, and the list was an allocation for each.
@@ -169,7 +172,7 @@ void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource) {
   };
   size_t at = 0;
   while (TGlyphLayerNew* source = nextMaster(at))
-    AddMaster(MasterAtIndexChecked(MasterIndexOf(source->MasterRef())))->CloneRecordFrom(*source);
+    AddMaster(MasterAtIndexChecked(MasterIndexOf(source->MasterRef())))->CloneRecordFrom(*source, aOutlines);
   // The backgrounds' decorations, master by master.
   at = 0;
   TGlyphLayerNew* sourceMaster = nextMaster(at);
@@ -182,7 +185,7 @@ void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource) {
       continue;
     }
     TMemoryStream stream;
-    source->PathDecorations().SaveToStream(stream, &source->Outline().Elements());
+    source->PathDecorations().SaveToStream(stream, &source->Outline().ElementsToRead());
     stream.SetPosition(0);
     // An empty list needs no background to hold it.
     if (!layer->BackgroundIfExists() && PeekAnchorSetCount(stream) == 0) continue;

@@ -504,9 +504,9 @@ bool TGlyphLayers::ContainsScaledComponent() {
 
 bool TGlyphLayers::HasOpenContours() const {
   for (const auto& layer : fItems) {
-    if (layer->Outline().Elements().HasOpenContours()) return true;
+    if (layer->Outline().ElementsToRead().HasOpenContours()) return true;
     if (const TBackgroundLayer* background = layer->BackgroundIfExists())
-      if (background->Outline().Elements().HasOpenContours()) return true;
+      if (background->Outline().ElementsToRead().HasOpenContours()) return true;
   }
   return false;
 }

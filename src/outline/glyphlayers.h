@@ -137,8 +137,9 @@ class TGlyphLayers : public IVarGlyphLayers {
   // The master layers, and the helper layers, of a glyph of another font
   // with the same masters and glyph order, as writing and reading back the
   // master (helper) section gives them, without the stream; components
-  // keep their TrueType flags too.
-  void CloneMastersFrom(TGlyphLayers& aSource);
+  // keep their TrueType flags too. With coShare the masters' outlines read
+  // aSource's elements until they change (TOutlineBase::CloneFrom).
+  void CloneMastersFrom(TGlyphLayers& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   void CloneHelpersFrom(TGlyphLayers& aSource);
   // The layers of masters marked for deletion, with their positions.
   void SaveToUndoStreamMasters(TStream& aStream);

@@ -110,7 +110,7 @@ void TGlyphLayers::DecomposeHybrids() {
   bool any = false;
   for (int i = 0; i < Count(); ++i) {
     TBaseGlyphLayer* layer = Items(i);
-    if (!IsHybrid(layer->Outline().Elements())) continue;
+    if (!IsHybrid(layer->Outline().ElementsToRead())) continue;
     layer->DecomposeHybrids();
     any = true;
   }
@@ -199,7 +199,7 @@ void TGlyphLayers::DecomposeSmartComponents() {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
     // Read from the elements: asking the member view would make the list's
     // views, and the export asks this of every glyph of its copy.
-    for (const TOutlineElement* e : layer->Outline().Elements()) {
+    for (const TOutlineElement* e : layer->Outline().ElementsToRead()) {
       const TOutlineComponent* component = e->AsComponent();
       if (component && component->Component().HasSmartCoordinates()) {
         found = true;
@@ -219,7 +219,7 @@ void TGlyphLayers::ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTole
   // Mostly every path has the curve already (the export asks every glyph):
   // then there is nothing to convert, and the layers are not sorted.
   auto hasOtherCurve = [aBezierCurve](const TOutlineBase& aOutline) {
-    for (const TOutlineElement* e : aOutline.Elements())
+    for (const TOutlineElement* e : aOutline.ElementsToRead())
       if (const TOutlinePath* path = e->AsPath(); path && path->Contour().BezierCurve() != aBezierCurve) return true;
     return false;
   };

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,17 +44,18 @@ int TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers = 0;
 static_assert(sizeof(TOutlineBase) <= 240, "an outline fills one 240-byte slot");
 
 TOutlineBase::TOutlineBase(TBaseGlyphLayer* aParent)
-    : fElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
+    : fOwnElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
   HookElements();
 }
 
 TOutlineBase::~TOutlineBase() {
   fOnChange = nullptr;
-  fElements->SetOnChange(nullptr);
+  // A shared list is another outline's: it is not touched, not even here.
+  if (fOwnElements) fOwnElements->SetOnChange(nullptr);
 }
 
 void TOutlineBase::HookElements() {
-  fElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
+  fOwnElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
 }
 
 void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {
@@ -76,7 +80,72 @@ void TOutlineBase::Changed() {
 
 void TOutlineBase::Clear() {
   fInstructions.reset();
-  fElements->Clear();
+  if (SharesElements())
+    DropShared();
+  else
+    fOwnElements->Clear();
+}
+
+namespace {
+
+// The slot of a lock among a few, so copies of different outlines on
+// different threads seldom wait for each other.
+std::mutex& CopyLockOf(const void* aOutline) {
+  static std::mutex locks[64];
+  return locks[(reinterpret_cast<uintptr_t>(aOutline) / alignof(std::max_align_t)) % 64];
+}
+
+// What a copy (TOutlineElements::CloneFrom) gives back unchanged: paths
+// alone, without masks, strokes or flags, on points without flags (the copy
+// makes new points without flags, and strokes lose their miter limit).
+bool CopiesUnchanged(const TOutlineElements& aElements) {
+  for (const TOutlineElement* e : aElements) {
+    const TOutlinePath* path = e->AsPath();
+    if (!path || e->Mask() || e->IsStroked() || !e->Flags.IsEmpty()) return false;
+    for (const TTrueTypePoint* p : path->Contour())
+      if (!p->Flags.IsEmpty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TOutlineElements& TOutlineBase::CopySharedElements() const {
+  // Two threads can ask at once (a composite's member read while its own
+  // glyph is on another thread): one copies, the other then finds the copy.
+  const std::lock_guard<std::mutex> copying(CopyLockOf(this));
+  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
+  if (!shared) return *fOwnElements;
+  auto own = std::make_unique<TOutlineElements>(const_cast<TOutlineBase*>(this));
+  // Copied before it is hooked: the outline stays as it was, so it signals
+  // no change.
+  own->CloneFrom(*shared);
+  fOwnElements = std::move(own);
+  const_cast<TOutlineBase*>(this)->HookElements();
+  fShared.store(nullptr, std::memory_order_release);
+  return *fOwnElements;
+}
+
+void TOutlineBase::DropShared() {
+  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
+  if (!shared) return;
+  const bool any = !shared->IsEmpty();
+  fOwnElements = std::make_unique<TOutlineElements>(this);
+  HookElements();
+  fShared.store(nullptr, std::memory_order_release);
+  // As removing the elements from an own list signals.
+  if (any) Changed();
+}
+
+bool TOutlineBase::ShareElementsOf(const TOutlineBase& aSource) {
+  TOutlineElements& source = aSource.ReadList();
+  if (source.IsEmpty() || !CopiesUnchanged(source)) return false;
+  Clear();
+  fOwnElements.reset();
+  fShared.store(&source, std::memory_order_release);
+  // As the copy of the elements signals.
+  Changed();
+  return true;
 }
 
 TMemoryStream& TOutlineBase::InstructionStream() {
@@ -103,13 +172,15 @@ void TOutlineBase::DropEmptyInstructions() {
 
 void TOutlineBase::Assign(const TOutlineBase& aSource) {
   if (&aSource == this) return;
-  fElements->AssignUniversal(*aSource.fElements);
+  DropShared();
+  fOwnElements->AssignUniversal(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
   if (&aSource == this) return;
-  fElements->Assign(*aSource.fElements);
+  DropShared();
+  fOwnElements->Assign(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
@@ -129,7 +200,7 @@ double TOutlineBase::ItalicAngle() const {
 
 void TOutlineBase::CalcBoundingBoxes() {
   KeepFlattened();
-  const TBoundingRects rects = fElements->CalcBoundings(ItalicAngle());
+  const TBoundingRects rects = ReadList().CalcBoundings(ItalicAngle());
   fBoundingBoxPoint = rects.BoundingBoxPoint;
   fBoundingBoxInk = rects.BoundingBoxInk;
   fBoundingBoxOn = rects.BoundingBoxOn;
@@ -182,7 +253,7 @@ bool NeedsFlattening(TBaseGlyphLayer* aParent, const TOutlineElements& aElements
 void TOutlineBase::CalcFlattenedBoundingBoxes() {
   // A working copy, as the flattening itself makes them, is measured as it
   // stands: flattening it again could go on without end.
-  if (NeedsFlattening(fParent, *fElements) && !dynamic_cast<TGlyphLayerTemp*>(fParent)) {
+  if (NeedsFlattening(fParent, ReadList()) && !dynamic_cast<TGlyphLayerTemp*>(fParent)) {
     if (auto* layer = dynamic_cast<TGlyphLayerNew*>(fParent)) {
       if (std::unique_ptr<TGlyphLayerTemp> flat = layer->BuildFlattenedTemp()) {
         const TBoundingRects rects = flat->Outline().Elements().CalcBoundings(ItalicAngle());
@@ -209,7 +280,7 @@ TDoubleRect TOutlineBase::BoundingBox() {
 }
 TDoubleRect TOutlineBase::PointBoundingBox() {
   if (!LoadFlag(fBoundingBoxesOutdated) || !MayUpdateBoxes()) return fBoundingBoxPoint;
-  return fElements->CalcPointBounding();
+  return ReadList().CalcPointBounding();
 }
 TDoubleRect TOutlineBase::BoundingBoxInk() {
   UpdateBoundingBoxes();
@@ -241,11 +312,11 @@ TDoubleRect TOutlineBase::BoundingBoxRevSlantedFlattened() {
 }
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const {
-  return fElements->Items(aIndex)->VisualBoundingBox();
+  return ReadList().Items(aIndex)->VisualBoundingBox();
 }
 
 TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   CheckListIndex(Index, components.Count());
   TOutlineContours contours;
   components[Index]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
@@ -253,7 +324,7 @@ TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index) {
 }
 
 TDoubleRect TOutlineBase::GetSkewedBoundingBox(int TheMember, double TheAngle) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   CheckListIndex(TheMember, components.Count());
   TOutlineContours contours;
   components[TheMember]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
@@ -273,7 +344,7 @@ TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) {
 }
 
 bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int aIndex, int aCount, double aAngleX) {
-  return fElements->OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
+  return ReadList().OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
 }
 
 void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ayMax) {
@@ -289,16 +360,17 @@ void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ay
 // Counts and classification
 
 // Every element is a path or a component.
-int TOutlineBase::NumberOfContours() { return fElements->Count() - fElements->ComponentCount(); }
+int TOutlineBase::NumberOfContours() { return ReadList().Count() - ReadList().ComponentCount(); }
 
 int TOutlineBase::NumberOfPoints() {
-  const TOutlineContours& contours = fElements->OutlineContours();
+  // Counted on the paths themselves: the contour view is not made for it.
   int n = 0;
-  for (int i = 0; i < contours.Count(); ++i) n += contours[i].Count();
+  for (const TOutlineElement* e : ReadList())
+    if (const TOutlinePath* path = e->AsPath()) n += path->Contour().Count();
   return n;
 }
 
-int TOutlineBase::NumberOfComponentsElements() { return fElements->ComponentCount(); }
+int TOutlineBase::NumberOfComponentsElements() { return ReadList().ComponentCount(); }
 
 namespace {
 
@@ -315,12 +387,12 @@ TOutlineBase* MainOutlineOfMember(const TCompositeMember& aMember) {
 template <class Own, class Join>
 int64_t WalkMembers(TOutlineBase& aStart, Own aOwn, Join aJoin) {
   // The members' outlines, when none holds components, answer at once.
-  const TOutlineComponents& first = aStart.Elements().OutlineComponents();
+  const TOutlineComponents& first = aStart.ElementsToRead().OutlineComponents();
   int64_t value = 0;
   bool deeper = false;
   for (int i = 0; i < first.Count() && !deeper; ++i)
     if (TOutlineBase* main = MainOutlineOfMember(*first[i]); main && main != &aStart) {
-      deeper = main->Elements().HasComponents();
+      deeper = main->ElementsToRead().HasComponents();
       value = aJoin(value, aOwn(*main));
     }
   if (!deeper) return value;
@@ -334,7 +406,7 @@ int64_t WalkMembers(TOutlineBase& aStart, Own aOwn, Join aJoin) {
   std::vector<TStep> walk{{&aStart}};
   while (true) {
     TStep& step = walk.back();
-    const TOutlineComponents& components = step.Outline->Elements().OutlineComponents();
+    const TOutlineComponents& components = step.Outline->ElementsToRead().OutlineComponents();
     if (step.Next < components.Count()) {
       TOutlineBase* main = MainOutlineOfMember(*components[step.Next]);
       if (!main || open.contains(main)) {
@@ -397,12 +469,12 @@ bool TOutlineBase::HasContours() {
   return t == TGlyphType::gtSimple || t == TGlyphType::gtHybrid;
 }
 
-bool TOutlineBase::HasComposites() { return fElements->HasComponents(); }
+bool TOutlineBase::HasComposites() { return ReadList().HasComponents(); }
 
 bool TOutlineBase::HasOutlines() {
   // A path answers whatever the members before it give.
-  if (fElements->Count() > fElements->ComponentCount()) return true;
-  if (fElements->ComponentCount() == 0) return false;
+  if (ReadList().Count() > ReadList().ComponentCount()) return true;
+  if (ReadList().ComponentCount() == 0) return false;
   // The member outline at this outline's layer, or the glyph's main one.
   const auto memberOutline = [](const TOutlineBase& aUser, const TOutlineElement& aElement) -> TOutlineBase* {
     TGlyphCore* glyph = GlyphCoreOf(aElement.AsComponent()->Component().Glyph());
@@ -411,9 +483,9 @@ bool TOutlineBase::HasOutlines() {
     return glyph->MainOutline();
   };
   // Mostly the first member has a path of its own.
-  for (const TOutlineElement* e : *fElements)
+  for (const TOutlineElement* e : ReadList())
     if (const TOutlineBase* member = memberOutline(*this, *e); member && member != this &&
-        member->fElements->Count() > member->fElements->ComponentCount())
+        member->ReadList().Count() > member->ReadList().ComponentCount())
       return true;
   // Else a search down the members, each outline looked at once.
   std::vector<TOutlineBase*> pending{this};
@@ -421,7 +493,7 @@ bool TOutlineBase::HasOutlines() {
   while (!pending.empty()) {
     const TOutlineBase& outline = *pending.back();
     pending.pop_back();
-    const TOutlineElements& elements = *outline.fElements;
+    const TOutlineElements& elements = outline.ReadList();
     if (elements.Count() > elements.ComponentCount()) return true;
     for (const TOutlineElement* e : elements)
       if (TOutlineBase* member = memberOutline(outline, *e); member && seen.insert(member).second)
@@ -456,7 +528,7 @@ QString TOutlineBase::GetStatusGlyphInfoBasic() {
 // ---------------------------------------------------------------------------
 // Composite graph
 
-bool TOutlineBase::UsesGlyph(int aGlyphIndex) { return fElements->UsesGlyph(aGlyphIndex); }
+bool TOutlineBase::UsesGlyph(int aGlyphIndex) { return ReadList().UsesGlyph(aGlyphIndex); }
 
 bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBound) {
   TGlyphCore* own = Glyph();
@@ -466,14 +538,14 @@ bool TOutlineBase::AddGlyphMember(TGlyphCore* aGlyph, TComponentBoundCheck* aBou
     if (instance && instance->Layer().Outline().UsesGlyph(own->GlyphIndex())) return false;
     if (aBound ? !aBound->Fits(*own, *aGlyph) : !ComponentFitsBound(*own, *aGlyph)) return false;
   }
-  TOutlineComponent* component = fElements->AddComponent();
+  TOutlineComponent* component = Elements().AddComponent();
   component->Component().SetGlyphAndIndex(aGlyph);
   Changed();
   return true;
 }
 
 void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i)
     if (const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph()))
       CollectGlyphMasters(*glyph, aFontMasters);
@@ -481,7 +553,7 @@ void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
 
 bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) {
   bool result = false;
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
     const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (!glyph || (!aAllMembers && !glyph->HasState(TGlyphContainerState::gsDeletePending))) continue;
@@ -492,7 +564,7 @@ bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool 
 }
 
 bool TOutlineBase::HasComponentsMarkedForDeletion() {
-  const TOutlineComponents& components = fElements->OutlineComponents();
+  const TOutlineComponents& components = ReadList().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
     const TGlyphCore* glyph = GlyphCoreOf(components[i]->Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
@@ -502,8 +574,9 @@ bool TOutlineBase::HasComponentsMarkedForDeletion() {
 
 void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
   TElementSelection selection;
-  for (int i = 0; i < fElements->Count(); ++i) {
-    const TOutlineComponent* c = fElements->Items(i)->AsComponent();
+  const TOutlineElements& elements = ReadList();
+  for (int i = 0; i < elements.Count(); ++i) {
+    const TOutlineComponent* c = elements.Items(i)->AsComponent();
     if (!c) continue;
     const TGlyphCore* glyph = GlyphCoreOf(c->Component().Glyph());
     if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) selection.AddSelection(i);
@@ -513,13 +586,15 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
 }
 
 bool TOutlineBase::HasMemberChanges() {
-  if (!fElements->HasMemberChanges()) return false;
+  // A shared list holds no components, whose changes these are.
+  if (SharesElements() || !fOwnElements->HasMemberChanges()) return false;
   Changed();
   return true;
 }
 
 void TOutlineBase::MoveGlyph(TGlyphCore* aGlyph, double aDiffX, double aDiffY) {
-  fElements->MoveGlyph(aGlyph, aDiffX, aDiffY);
+  if (!ReadList().HasComponents()) return;
+  Elements().MoveGlyph(aGlyph, aDiffX, aDiffY);
 }
 
 // ---------------------------------------------------------------------------
@@ -531,7 +606,7 @@ void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours) {
 
 void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection) {
   TOutlineElements temp(nullptr);
-  fElements->Decompose(temp);
+  ReadList().Decompose(temp);
   if (aOppositeDirection) temp.ChangeContourDirections();
   const TOutlineContours& contours = temp.OutlineContours();
   for (int i = 0; i < contours.Count(); ++i) {
@@ -544,8 +619,9 @@ void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM
 void TOutlineBase::ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
                                    TElementSelection& aSelectionOut) {
   aSelectionOut.Clear();
-  fElements->ForceValidIndexes();
-  for (TOutlineElement* e : *fElements) {
+  TOutlineElements& elements = Elements();
+  elements.ForceValidIndexes();
+  for (TOutlineElement* e : elements) {
     if (!aSelectionIn.SelectionExists(e->ElementIndex())) {
       aElements.AddElement(*e);
       continue;
@@ -561,21 +637,28 @@ void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSele
   TOutlineElements temp(this);
   ConvertToSimple(temp, aSelectionIn, aSelectionOut);
   Clear();
-  fElements->Assign(temp);
+  Elements().Assign(temp);
 }
 
 bool TOutlineBase::DecomposeSelectedComponents(const TElementSelection& aSelection) {
-  if (!fElements->DecomposeSelectedComponents(aSelection)) return false;
+  if (!Elements().DecomposeSelectedComponents(aSelection)) return false;
   fInstructions.reset();
   Changed();
   return true;
 }
 
 void TOutlineBase::Decompose() {
+  // Paths alone decompose into the same paths: a shared list stays shared.
+  if (SharesElements() && !ReadList().HasComponents()) {
+    fInstructions.reset();
+    Changed();
+    return;
+  }
   TOutlineElements temp(this);
-  fElements->Decompose(temp);
+  ReadList().Decompose(temp);
   fInstructions.reset();
-  fElements->Assign(temp);
+  DropShared();
+  fOwnElements->Assign(temp);
   Changed();
 }
 
@@ -586,22 +669,24 @@ void TOutlineBase::DecomposeHybrids() {
 void TOutlineBase::FlattenComponents() {
   if (NumberOfComponentDepth() < 2) return;
   auto flattened = std::make_unique<TOutlineElements>(this);
-  AddFlattened(*fElements, *flattened, MatrixIdentity());
-  fElements->SetOnChange(nullptr);
-  fElements = std::move(flattened);
+  AddFlattened(Elements(), *flattened, MatrixIdentity());
+  fOwnElements->SetOnChange(nullptr);
+  fOwnElements = std::move(flattened);
   HookElements();
   Changed();
 }
 
 void TOutlineBase::ForceSupportedComponents(bool aKeepEmptyMembers) {
-  if (fElements->ForceSupportedComponents(aKeepEmptyMembers)) RemoveHintingData();
+  // A list of paths has no component to drop or decompose.
+  if (!ReadList().HasComponents()) return;
+  if (Elements().ForceSupportedComponents(aKeepEmptyMembers)) RemoveHintingData();
 }
 
 // ---------------------------------------------------------------------------
 // Transformations
 
 void TOutlineBase::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup) {
-  fElements->TransMatrixFollowing(aMatrix, aLookup);
+  Elements().TransMatrixFollowing(aMatrix, aLookup);
   TransformLayerAnchors(aMatrix);
   Changed();
 }
@@ -634,7 +719,7 @@ void TOutlineBase::MoveOutline(double aDiffX, double aDiffY) {
 void TOutlineBase::ScaleOutline(double aScale) {
   TCM m = MatrixIdentity();
   MatrixScaleUniform(m, aScale);
-  fElements->TransMatrixEx(m);
+  Elements().TransMatrixEx(m);
   Changed();
 }
 
@@ -652,12 +737,12 @@ void TOutlineBase::DoTransformScalePerContour(double aScaleX, double aScaleY, TC
   TResizeRecord resize;
   resize.ScaleX = aScaleX;
   resize.ScaleY = aScaleY;
-  fElements->TransMatrixSolo(resize.Matrix(), aCornerKind);
+  Elements().TransMatrixSolo(resize.Matrix(), aCornerKind);
   Changed();
 }
 
 void TOutlineBase::ChangeThickness(int SizeX, int SizeY) {
-  fElements->ChangeThickness(SizeX, SizeY);
+  Elements().ChangeThickness(SizeX, SizeY);
   Changed();
 }
 
@@ -668,25 +753,25 @@ bool TOutlineBase::CheckContourDirection(TElementSelection& aContoursWrongDirect
                                          TElementSelection& aContoursOverlapping) {
   // On coordinates rounded to 3 decimals, so noise does not flip a verdict.
   TOutlineElements temp(this);
-  temp.Assign(*fElements);
+  temp.Assign(ReadList());
   temp.RoundCoordinatesEx(3);
   return temp.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
 }
 
 bool TOutlineBase::NeedsAddOnCurveExtremes(TCoordinateList* aOffCurveExtremePoints, bool aLocal) {
   const TDoubleRect box = BoundingBoxOn();
-  return fElements->InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, box);
+  return Elements().InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, box);
 }
 
 bool TOutlineBase::RemoveDuplicateElements() {
-  if (fElements->RemoveDuplicateContours()) return true;
-  return fElements->RemoveDuplicateComponents();
+  if (Elements().RemoveDuplicateContours()) return true;
+  return Elements().RemoveDuplicateComponents();
 }
 
 bool TOutlineBase::AddOnCurveExtremes(bool Local) {
   const TDoubleRect box = Local ? TDoubleRect{} : BoundingBoxOn();
   bool any = false;
-  for (TOutlineElement* e : *fElements)
+  for (TOutlineElement* e : Elements())
     if (TOutlinePath* p = e->AsPath())
       if (InsertOnCurveExtremePoints(p->Contour(), true, nullptr, Local, true, box)) any = true;
   if (any) Changed();
@@ -700,13 +785,13 @@ void TOutlineBase::AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thic
   outer->AddNewPoint(256, TheHeight, true);
   outer->AddNewPoint(256 + TheWidth, TheHeight, true);
   outer->AddNewPoint(256 + TheWidth, 0, true);
-  fElements->AddPath(std::move(outer));
+  Elements().AddPath(std::move(outer));
   auto inner = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
   inner->AddNewPoint(256 + Thickness, Thickness, true);
   inner->AddNewPoint(256 + TheWidth - Thickness, Thickness, true);
   inner->AddNewPoint(256 + TheWidth - Thickness, TheHeight - Thickness, true);
   inner->AddNewPoint(256 + Thickness, TheHeight - Thickness, true);
-  fElements->AddPath(std::move(inner));
+  Elements().AddPath(std::move(inner));
 }
 
 // ---------------------------------------------------------------------------
@@ -750,23 +835,58 @@ bool Probe(const TOutlineElements& aElements, double aPos, TProbe aProbe, TCoord
 }  // namespace
 
 bool TOutlineBase::HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pMostLeft, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pMostLeft, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pMostRight, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pMostRight, aPoint);
 }
 bool TOutlineBase::HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aYPos, TProbe::pCenterLeft, aPoint);
+  return Probe(ReadList(), aYPos, TProbe::pCenterLeft, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aXPos, TProbe::pMostTop, aPoint);
+  return Probe(ReadList(), aXPos, TProbe::pMostTop, aPoint);
 }
 bool TOutlineBase::HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const {
-  return Probe(*fElements, aXPos, TProbe::pVertTopBot, aPoint);
+  return Probe(ReadList(), aXPos, TProbe::pVertTopBot, aPoint);
 }
 
 // ---------------------------------------------------------------------------
 // Hinting data
+
+void TOutlineBase::ForceFirstOnCurve() {
+  if (SharesElements()) {
+    // A shared list is copied only when a contour turns.
+    bool turns = false;
+    for (const TOutlineElement* e : ReadList())
+      if (const TOutlinePath* path = e->AsPath()) {
+        const TContour& c = path->Contour();
+        turns = turns || (c.Count() >= 2 && !c.Items(0)->OnCurve &&
+                          (c.Items(1)->OnCurve || (c.Count() > 2 && c.Items(2)->OnCurve)));
+      }
+    if (!turns) return;
+  }
+  Elements().ForceFirstOnCurve();
+}
+
+void TOutlineBase::ProcessElementsOutOfBounds() {
+  if (SharesElements()) {
+    // A shared list has no flags to clear: it is copied only when it loses
+    // an element.
+    bool any = false;
+    for (const TOutlineElement* e : ReadList()) any = any || e->OutOfBounds();
+    if (!any) return;
+  }
+  Elements().ProcessElementsOutOfBounds();
+}
+
+void TOutlineBase::DeleteSinglePointContours() {
+  if (SharesElements()) {
+    // A shared list is copied only when it loses a contour.
+    TElementSelection selection;
+    if (!ReadList().SelectContoursWithFewerPoints(selection, 2)) return;
+  }
+  Elements().DeleteSinglePointContours();
+}
 
 void TOutlineBase::RemoveHintingData() {
   fInstructions.reset();
@@ -786,7 +906,7 @@ namespace qm {
 
 void TOutlineBase::DrawOnBitmap(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
                                 const TOutlinePositionScaleTransformData& aData) const {
-  DrawElementsOnCanvas(aCanvas, *fElements, aOptions, aData);
+  DrawElementsOnCanvas(aCanvas, ReadList(), aOptions, aData);
 }
 
 }  // namespace qm

@@ -9,8 +9,13 @@
 // The boxes are computed lazily, all four of a flavour in one pass, and not
 // while the owning glyph is loading; an outline without a layer never
 // recomputes them.
+//
+// An outline of the export's copy may read another outline's element list
+// (TCloneOutlines::coShare) until it changes it: readers of the outline's
+// own members and ElementsToRead() read that list, Elements() copies it.
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,6 +59,11 @@ struct TOutlineValidationLimits {
 
 class TDrawCanvas;
 
+// How a copy of an outline takes its elements: copied, or read from the
+// source outline until the copy changes them (the export's private copy,
+// which changes few of the outlines it holds).
+enum class TCloneOutlines : uint8_t { coCopy, coShare };
+
 class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   QM_OBJECTEX(TOutlineBase, EOutlineBase)
 
@@ -80,7 +90,19 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   const TMemoryStream& Instructions() const;
   // Lets an empty instruction stream go, once a reader has filled it.
   void DropEmptyInstructions();
-  TOutlineElements& Elements() const { return *fElements; }
+  // The elements, the outline's own: a list it reads from another outline
+  // (CloneFrom with coShare) is copied first, as CloneFrom copies it.
+  TOutlineElements& Elements() const {
+    if (!fShared.load(std::memory_order_acquire)) [[likely]]
+      return *fOwnElements;
+    return CopySharedElements();
+  }
+  // The elements to read, without copying a list the outline reads from
+  // another: nothing may change through it (a path or point it hands out
+  // may belong to that other outline).
+  const TOutlineElements& ElementsToRead() const { return ReadList(); }
+  // Whether the elements are read from another outline.
+  bool SharesElements() const { return fShared.load(std::memory_order_acquire) != nullptr; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
   THasOverlap HasOverlap2() const { return fHasOverlap2; }
@@ -102,8 +124,12 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void CopyFromEx(const TOutlineBase& aSource);
   void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
   // The elements (TOutlineElements::CloneFrom) and the instructions, as the
-  // precise record read back gives them.
-  void CloneFrom(const TOutlineBase& aSource);
+  // precise record read back gives them. With coShare, elements that such a
+  // copy would give back unchanged (paths alone, neither masks nor strokes,
+  // no flags on them or their points) are read from aSource's list until
+  // Elements() is first asked: that list must stand unchanged, and outlive
+  // every read, until then.
+  void CloneFrom(const TOutlineBase& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   bool IsEmpty() { return GlyphType() == TGlyphType::gtEmpty; }
 
   // The element list drawn by the renderer; background layers, decorations
@@ -170,16 +196,22 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers);
   bool HasComponentsMarkedForDeletion();
   void DecomposeComponentsMarkedForDeletion();
-  TInterpolationIssues Compatible(TOutlineBase& aOutline) { return fElements->Compatible(*aOutline.fElements); }
+  TInterpolationIssues Compatible(TOutlineBase& aOutline) { return ReadList().Compatible(aOutline.ReadList()); }
   TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline) {
-    return fElements->CompatibleEx(*aOutline.fElements);
+    // The extended check writes its findings into both outlines' contours.
+    return Elements().CompatibleEx(aOutline.Elements());
   }
-  TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
-  bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+  TGlyphContainerStates HasChangingDependancy() const { return ReadList().HasChangingDependancy(); }
+  bool HasChangedDependancy() const { return ReadList().HasChangedDependancy(); }
   bool HasMemberChanges();
-  void InitCompositeConnections() { fElements->InitCompositeConnections(); }
-  void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
-  bool ContainsScaledComponent() { return fElements->ContainsScaledComponent(); }
+  // A shared list holds no components: nothing to connect or fix.
+  void InitCompositeConnections() {
+    if (!SharesElements()) Elements().InitCompositeConnections();
+  }
+  void FixAllNotAreXYValues() {
+    if (!SharesElements()) Elements().FixAllNotAreXYValues();
+  }
+  bool ContainsScaledComponent() { return ReadList().ContainsScaledComponent(); }
   void MoveGlyph(TGlyphCore* aGlyph, double aDiffX, double aDiffY);
 
   // ---- decomposition
@@ -194,6 +226,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void Decompose();
   void DecomposeHybrids();
   void FlattenComponents();
+  // Every contour starts on the curve; contours of one point go.
+  void ForceFirstOnCurve();
+  void DeleteSinglePointContours();
   void ForceSupportedComponents(bool aKeepEmptyMembers = false);
 
   // ---- transformations
@@ -208,67 +243,68 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
 
   // ---- checks and clean-up
   bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping);
-  bool CheckDuplicateKnots(TPointSelection& aSelection) { return fElements->CheckDuplicateKnots(aSelection); }
+  bool CheckDuplicateKnots(TPointSelection& aSelection) { return ReadList().CheckDuplicateKnots(aSelection); }
   bool CheckIntersectingElements(TElementSelection& aIntersectingElements, TElementSelection& aIntersectingComponents,
                                  TCoordinateList* aContoursPoints, TCoordinateList* aComponentsPoints) {
-    return fElements->CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
+    return Elements().CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
                                                 aComponentsPoints);
   }
   bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
                             bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
                             double aMaximumRedundantOnCurvePointDistance,
                             double aMaximumRedundantOffCurvePointDistance) {
-    return fElements->CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
+    return ReadList().CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
                                            aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
                                            aMaximumRedundantOffCurvePointDistance);
   }
-  bool CheckDuplicateContours(TElementSelection& aSelection) { return fElements->CheckDuplicateContours(aSelection); }
+  bool CheckDuplicateContours(TElementSelection& aSelection) { return ReadList().CheckDuplicateContours(aSelection); }
   bool CheckDuplicateCompositeGlyphs(TElementSelection& aSelection) {
-    return fElements->CheckDuplicateComponents(aSelection);
+    return ReadList().CheckDuplicateComponents(aSelection);
   }
-  bool CheckEmptyComposites(TElementSelection& aSelection) { return fElements->CheckEmptyComposites(aSelection); }
-  bool CheckScaledComponents(TElementSelection& aSelection) { return fElements->CheckScaledComponents(&aSelection); }
+  bool CheckEmptyComposites(TElementSelection& aSelection) { return ReadList().CheckEmptyComposites(aSelection); }
+  bool CheckScaledComponents(TElementSelection& aSelection) { return ReadList().CheckScaledComponents(&aSelection); }
   bool NeedsAddOnCurveExtremes(TCoordinateList* aOffCurveExtremePoints, bool aLocal);
   bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aSelection) {
-    return fElements->NeedsRemoveContoursWithOneAndTwoPoints(aSelection);
+    return ReadList().NeedsRemoveContoursWithOneAndTwoPoints(aSelection);
   }
   bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const {
-    return fElements->IntersectsWithContour(aContour, aIntersectingPoints);
+    return ReadList().IntersectsWithContour(aContour, aIntersectingPoints);
   }
-  void OptimizeContours(double aTolerance) { fElements->OptimizeContours(aTolerance); }
+  void OptimizeContours(double aTolerance) { Elements().OptimizeContours(aTolerance); }
   bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
                              double TheMaximumRedundantOnCurvePointDistance,
                              double TheMaximumRedundantOffCurvePointDistance) {
-    return fElements->RemoveRedundantPoints(AllowOnCurveDiagonals, AllowOffCurveDiagonals,
+    return Elements().RemoveRedundantPoints(AllowOnCurveDiagonals, AllowOffCurveDiagonals,
                                             TheMaximumRedundantOnCurvePointDistance,
                                             TheMaximumRedundantOffCurvePointDistance);
   }
-  bool RemoveDuplicateContours() { return fElements->RemoveDuplicateContours(); }
-  bool RemoveDuplicateComponents() { return fElements->RemoveDuplicateComponents(); }
-  bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
-  bool RemoveContoursWithOneAndTwoPoints() { return fElements->RemoveContoursWithOneAndTwoPoints(); }
-  bool FixDuplicateKnots() { return fElements->FixDuplicateKnots(); }
+  bool RemoveDuplicateContours() { return Elements().RemoveDuplicateContours(); }
+  bool RemoveDuplicateComponents() { return Elements().RemoveDuplicateComponents(); }
+  bool RemoveEmptyComponents() { return Elements().RemoveEmptyComponents(); }
+  bool RemoveContoursWithOneAndTwoPoints() { return Elements().RemoveContoursWithOneAndTwoPoints(); }
+  bool FixDuplicateKnots() { return Elements().FixDuplicateKnots(); }
   // Duplicate components only when no contour went.
   bool RemoveDuplicateElements();
-  bool CorrectContourDirections() { return fElements->CorrectContourDirections(0); }
-  void ProcessElementsOutOfBounds() { fElements->ProcessElementsOutOfBounds(); }
+  bool CorrectContourDirections() { return Elements().CorrectContourDirections(0); }
+  // Drops the elements beyond the 16-bit coordinates.
+  void ProcessElementsOutOfBounds();
   bool AddOnCurveExtremes(bool Local);
   void AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thickness);
 
   // ---- hit tests
   bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const {
-    return fElements->PointOnOutline(aPos, aMargin);
+    return ReadList().PointOnOutline(aPos, aMargin);
   }
   bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection) {
-    return fElements->PointsInRectangle(aRect, aSelection);
+    return Elements().PointsInRectangle(aRect, aSelection);
   }
   bool PointsInContour(const TContour& aContour, TPointSelection& aSelection) {
-    return fElements->PointsInContour(aContour, aSelection);
+    return Elements().PointsInContour(aContour, aSelection);
   }
   bool ElementsInContour(const TContour& aContour, TElementSelection& aSelection) {
-    return fElements->ElementsInContour(aContour, &aSelection, false);
+    return Elements().ElementsInContour(aContour, &aSelection, false);
   }
-  bool GlyphInContour(const TContour& aContour) { return fElements->ElementsInContour(aContour, nullptr, true); }
+  bool GlyphInContour(const TContour& aContour) { return Elements().ElementsInContour(aContour, nullptr, true); }
   bool HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const;
   bool HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const;
   bool HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const;
@@ -318,9 +354,26 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
 
   // The instructions of aSource's, at position 0, or none.
   void AssignInstructions(const TOutlineBase& aSource);
+  // The list read: the shared one while there is one, else the own one.
+  TOutlineElements& ReadList() const {
+    TOutlineElements* shared = fShared.load(std::memory_order_acquire);
+    return shared ? *shared : *fOwnElements;
+  }
+  // Elements() for a shared list: the copy made, now the own list.
+  TOutlineElements& CopySharedElements() const;
+  // An empty own list in place of a shared one, for a change that replaces
+  // every element.
+  void DropShared();
+  // Reads aSource's elements from now on, when a copy would give them back
+  // unchanged; false (nothing done) otherwise.
+  bool ShareElementsOf(const TOutlineBase& aSource);
   TNotifyEvent fOnChange;
   std::unique_ptr<TMemoryStream> fInstructions;  // null: none
-  std::unique_ptr<TOutlineElements> fElements;
+  // The own list; null while the outline reads another's (fShared), which it
+  // neither owns nor changes. Made on first use through Elements(), also
+  // from a reader that holds the outline const.
+  mutable std::unique_ptr<TOutlineElements> fOwnElements;
+  mutable std::atomic<TOutlineElements*> fShared{nullptr};
   TBaseGlyphLayer* fParent;
   TDoubleRect fBoundingBoxPoint{};
   TDoubleRect fBoundingBoxInk{};

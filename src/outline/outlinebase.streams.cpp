@@ -24,58 +24,58 @@ void TOutlineBase::SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aInc
   // the points themselves. An outline that would compute PointBoundingBox's
   // value leaves it to the record, which takes it from the points it writes.
   if (!fParent && fBoundingBoxesOutdated) {
-    const TDoubleRect box = outlineencoding::PointBoxOfPaths(*fElements);
-    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), box, aStream, aHasOverlap, aIncludeHinting);
+    const TDoubleRect box = outlineencoding::PointBoxOfPaths(ReadList());
+    outlineencoding::SaveGlyphRecord(ReadList(), Instructions(), box, aStream, aHasOverlap, aIncludeHinting);
   } else if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) {
-    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), fBoundingBoxPoint, aStream, aHasOverlap,
+    outlineencoding::SaveGlyphRecord(ReadList(), Instructions(), fBoundingBoxPoint, aStream, aHasOverlap,
                                      aIncludeHinting);
   } else {
-    outlineencoding::SaveGlyphRecord(*fElements, Instructions(), nullptr, aStream, aHasOverlap, aIncludeHinting);
+    outlineencoding::SaveGlyphRecord(ReadList(), Instructions(), nullptr, aStream, aHasOverlap, aIncludeHinting);
   }
 }
 
 void TOutlineBase::SaveToStreamWoffComposite(TStream& aStream) {
-  outlineencoding::SaveWoffCompositeRecords(*fElements, Instructions(), aStream);
+  outlineencoding::SaveWoffCompositeRecords(ReadList(), Instructions(), aStream);
 }
 
 void TOutlineBase::LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
   Clear();
   TDoubleRect box{};
-  outlineencoding::LoadGlyphRecord(*fElements, InstructionStream(), box, aStream, aGlyphId, StartPos, EndPos);
+  outlineencoding::LoadGlyphRecord(*fOwnElements, InstructionStream(), box, aStream, aGlyphId, StartPos, EndPos);
   DropEmptyInstructions();
   KeepFlattened();
   fBoundingBoxPoint = box;
 }
 
 void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
-  outlineencoding::SaveUniversalRecord(*fElements, Instructions(), aStream);
+  outlineencoding::SaveUniversalRecord(ReadList(), Instructions(), aStream);
 }
 
 void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
   Clear();
-  outlineencoding::LoadUniversalRecord(*fElements, InstructionStream(), aStream, aScale);
+  outlineencoding::LoadUniversalRecord(*fOwnElements, InstructionStream(), aStream, aScale);
   DropEmptyInstructions();
   Changed();
 }
 
 void TOutlineBase::PreciseSaveToStreamEx(TStream& aStream) const {
-  outlineencoding::SavePreciseRecord(*fElements, Instructions(), aStream);
+  outlineencoding::SavePreciseRecord(ReadList(), Instructions(), aStream);
 }
 
 void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadPreciseRecord(*fElements, InstructionStream(), aStream, static_cast<uint32_t>(aVersion), boxes);
+  outlineencoding::LoadPreciseRecord(*fOwnElements, InstructionStream(), aStream, static_cast<uint32_t>(aVersion), boxes);
   DropEmptyInstructions();
   StoreRecordBoxes(boxes);
   // Old composite records name their glyphs by index only.
-  if (aVersion <= 8 && fElements->OutlineComponents().Count() > 0) fElements->InitCompositeConnections();
+  if (aVersion <= 8 && fOwnElements->OutlineComponents().Count() > 0) fOwnElements->InitCompositeConnections();
 }
 
 void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadProjectRecord(*fElements, InstructionStream(), aStream, aVersion, boxes);
+  outlineencoding::LoadProjectRecord(*fOwnElements, InstructionStream(), aStream, aVersion, boxes);
   DropEmptyInstructions();
   StoreRecordBoxes(boxes);
 }

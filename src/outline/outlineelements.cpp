@@ -771,7 +771,7 @@ TMemberPointBox MemberGlyphBox(IMemberGlyph& aGlyph, const TBaseLayer* aLayer) {
   result.HasInstance = true;
   const auto* source = dynamic_cast<const TLayerInstance*>(instance.get());
   if (!source || !source->Layer().PathDecorations().IsEmpty()) return result;
-  result.Boxable = DecomposedPointBox(source->Layer().Outline().Elements(), result.Box, result.Any);
+  result.Boxable = DecomposedPointBox(source->Layer().Outline().ElementsToRead(), result.Box, result.Any);
   return result;
 }
 

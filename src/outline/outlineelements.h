@@ -354,11 +354,11 @@ class TOutlineElements : public TObjectEx {
   int LastLoadRejectedCount() const { return fLastLoadRejectedCount; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
-  // The views, rebuilt when invalid.
-  const TOutlineContours& OutlineContours();
-  const TOutlineComponents& OutlineComponents();
-  const TOutlineContours& GetOutlineContours() { return OutlineContours(); }
-  const TOutlineComponents& GetOutlineComponents() { return OutlineComponents(); }
+  // The views, rebuilt when invalid (a cache: also of a list held const).
+  const TOutlineContours& OutlineContours() const;
+  const TOutlineComponents& OutlineComponents() const;
+  const TOutlineContours& GetOutlineContours() const { return OutlineContours(); }
+  const TOutlineComponents& GetOutlineComponents() const { return OutlineComponents(); }
 
   // The glyph and layer of the owning outline; null for a free list.
   TGlyphCore* Glyph() const;
@@ -395,7 +395,7 @@ class TOutlineElements : public TObjectEx {
 
   // Views and change signal.
   void Changed();
-  void ValidateLists();
+  void ValidateLists() const;
 
   // Creating and inserting.
   TOutlinePath* AddPath(std::unique_ptr<TContour> aContour);
@@ -611,7 +611,7 @@ class TOutlineElements : public TObjectEx {
 
   TItemVector fItems;  // owned
   int fComponentCount = 0;  // of fItems
-  bool fListsValid = false;
+  mutable bool fListsValid = false;
   // The views: the paths' contours and the components, not owned. Made by
   // the first question that needs them and kept (callers keep references);
   // the boxes of a list of paths, asked of every glyph, need none.
@@ -619,7 +619,7 @@ class TOutlineElements : public TObjectEx {
     TOutlineContours Contours{false};
     TOutlineComponents Components;
   };
-  std::unique_ptr<TViews> fViews;
+  mutable std::unique_ptr<TViews> fViews;
   TNotifyEvent fOnChange;
   int fLastLoadRejectedCount = 0;
   TObjectEx* fParent;

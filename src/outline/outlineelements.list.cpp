@@ -115,7 +115,7 @@ void TOutlineElements::Changed() {
   if (fOnChange) fOnChange(this);
 }
 
-void TOutlineElements::ValidateLists() {
+void TOutlineElements::ValidateLists() const {
   if (LoadFlag(fListsValid)) return;
   const std::lock_guard<std::recursive_mutex> filling(OutlineCacheLock());
   if (fListsValid) return;
@@ -131,12 +131,12 @@ void TOutlineElements::ValidateLists() {
   StoreFlag(fListsValid, true);
 }
 
-const TOutlineContours& TOutlineElements::OutlineContours() {
+const TOutlineContours& TOutlineElements::OutlineContours() const {
   ValidateLists();
   return fViews->Contours;
 }
 
-const TOutlineComponents& TOutlineElements::OutlineComponents() {
+const TOutlineComponents& TOutlineElements::OutlineComponents() const {
   ValidateLists();
   return fViews->Components;
 }
@@ -484,6 +484,15 @@ TBoundingRects TOutlineElements::CalcBoundings(double aAngle) {
 }
 
 TInterpolationIssues TOutlineElements::Compatible(TOutlineElements& aElements) {
+  // Two lists of paths, as most are, compare without making their views:
+  // the export's copy compares lists it reads from the document. Empty
+  // member lists always agree.
+  if (fComponentCount == 0 && aElements.fComponentCount == 0) {
+    const bool oursMade = LoadFlag(fListsValid), theirsMade = LoadFlag(aElements.fListsValid);
+    const TOutlineContours ours = oursMade ? TOutlineContours(false) : PathContours();
+    const TOutlineContours theirs = theirsMade ? TOutlineContours(false) : aElements.PathContours();
+    return qm::Compatible(oursMade ? fViews->Contours : ours, theirsMade ? aElements.fViews->Contours : theirs);
+  }
   ValidateLists();
   aElements.ValidateLists();
   return qm::Compatible(fViews->Contours, aElements.fViews->Contours) +

@@ -1,6 +1,7 @@
 #include "tables/cff2.subroutines.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "tables/cff2.writing.h"
 
@@ -26,10 +27,56 @@ struct TGlyphReplacement {
   int32_t SubrIdx = 0;
 };
 
+// A candidate names its bytes where its first occurrence stands: the
+// charstrings keep their bytes until the calls are written. Its occurrences
+// are a run of one list shared by all candidates.
 struct TCandidate {
-  QByteArray Body;
-  std::vector<TSubrOcc> Occurrences;
   int64_t Saving = 0;
+  int32_t BodyGlyph = 0;
+  int32_t BodyStart = 0;
+  int32_t Len = 0;
+  uint32_t FirstOccurrence = 0;
+  uint32_t Occurrences = 0;
+};
+
+// The hashes seen, a bit each in two tables: seen once, and seen again. A
+// span whose hash was seen once has no equal; one whose bit of the second
+// table is set may have (two hashes can share a bit).
+class TRepeatedHashes {
+ public:
+  explicit TRepeatedHashes(size_t aSpans) {
+    while ((size_t(1) << fShift) < 8 * aSpans && fShift < 28) ++fShift;
+    fSeen.assign((size_t(1) << fShift) / 64 + 1, 0);
+    fAgain.assign(fSeen.size(), 0);
+  }
+  void Note(uint64_t aHash) {
+    const size_t bit = Bit(aHash);
+    uint64_t& seen = fSeen[bit / 64];
+    const uint64_t mask = uint64_t(1) << (bit % 64);
+    if (seen & mask) {
+      fAgain[bit / 64] |= mask;
+      ++fSeenAgain;
+    } else {
+      seen |= mask;
+    }
+  }
+  // The hashes noted whose bit was noted more than once: on each such bit
+  // every one but the first came again.
+  size_t RepeatedCount() const {
+    size_t bits = 0;
+    for (uint64_t word : fAgain) bits += size_t(std::popcount(word));
+    return fSeenAgain + bits;
+  }
+  bool Repeated(uint64_t aHash) const {
+    const size_t bit = Bit(aHash);
+    return (fAgain[bit / 64] >> (bit % 64)) & 1;
+  }
+
+ private:
+  size_t Bit(uint64_t aHash) const { return size_t((aHash * 0x9E3779B97F4A7C15ULL) >> (64 - fShift)); }
+  int fShift = 16;
+  size_t fSeenAgain = 0;
+  std::vector<uint64_t> fSeen, fAgain;
 };
 
 bool IsPathOperator(uint8_t aByte) {
@@ -93,18 +140,31 @@ std::vector<QByteArray> CFF2ExtractSubroutines(std::vector<QByteArray>& aCharStr
     boundaries[size_t(g)] = CFF2TokenBoundaries(aCharStrings[size_t(g)]);
     totalBoundaries += boundaries[size_t(g)].size();
   }
+  // Every span of 1 to 15 whole tokens and 4 bytes or more, with its hash.
+  auto forEachSpan = [&](auto&& aVisit) {
+    for (int32_t g = 0; g < glyphs; ++g) {
+      const std::vector<int32_t>& b = boundaries[size_t(g)];
+      const auto* data = reinterpret_cast<const uint8_t*>(aCharStrings[size_t(g)].constData());
+      for (size_t s = 0; s + 1 < b.size(); ++s)
+        for (size_t j = 1; j <= 15 && s + j < b.size(); ++j) {
+          const int32_t length = b[s + j] - b[s];
+          if (length >= 4) aVisit(HashOf(data + b[s], length), g, b[s], length);
+        }
+    }
+  };
+  // A span whose hash no other span has stands alone in its group, which
+  // gives no candidate: only the others are entered. The groups and their
+  // order stay, at a fraction of the room.
   std::vector<TSubSeqEntry> entries;
-  entries.reserve(15 * totalBoundaries + 1024);
-  for (int32_t g = 0; g < glyphs; ++g) {
-    const std::vector<int32_t>& b = boundaries[size_t(g)];
-    const auto* data = reinterpret_cast<const uint8_t*>(aCharStrings[size_t(g)].constData());
-    for (size_t s = 0; s + 1 < b.size(); ++s)
-      for (size_t j = 1; j <= 15 && s + j < b.size(); ++j) {
-        const int32_t length = b[s + j] - b[s];
-        if (length < 4) continue;
-        entries.push_back({HashOf(data + b[s], length), g, b[s], length});
-      }
+  {
+    TRepeatedHashes repeated(15 * totalBoundaries);
+    forEachSpan([&](uint64_t aHash, int32_t, int32_t, int32_t) { repeated.Note(aHash); });
+    entries.reserve(repeated.RepeatedCount());
+    forEachSpan([&](uint64_t aHash, int32_t aGlyph, int32_t aStart, int32_t aLength) {
+      if (repeated.Repeated(aHash)) entries.push_back({aHash, aGlyph, aStart, aLength});
+    });
   }
+  boundaries = {};
   if (entries.size() < 2) return {};
   std::sort(entries.begin(), entries.end(), [](const TSubSeqEntry& a, const TSubSeqEntry& b) {
     if (a.Hash != b.Hash) return a.Hash < b.Hash;
@@ -113,8 +173,9 @@ std::vector<QByteArray> CFF2ExtractSubroutines(std::vector<QByteArray>& aCharStr
     return a.StartPos < b.StartPos;
   });
 
-  auto bytesOf = [&](const TSubSeqEntry& e) { return aCharStrings[size_t(e.GlyphIdx)].constData() + e.StartPos; };
+  auto bytesAt = [&](int32_t aGlyph, int32_t aStart) { return aCharStrings[size_t(aGlyph)].constData() + aStart; };
   std::vector<TCandidate> candidates;
+  std::vector<TSubrOcc> occurrences;
   for (size_t groupStart = 0; groupStart < entries.size();) {
     size_t groupEnd = groupStart + 1;
     while (groupEnd < entries.size() && entries[groupEnd].Hash == entries[groupStart].Hash &&
@@ -123,26 +184,29 @@ std::vector<QByteArray> CFF2ExtractSubroutines(std::vector<QByteArray>& aCharStr
     if (groupEnd - groupStart >= 2) {
       for (size_t h = groupStart; h < groupEnd; ++h) {
         if (entries[h].GlyphIdx == -1) continue;
-        TCandidate candidate;
-        candidate.Occurrences.push_back({entries[h].GlyphIdx, entries[h].StartPos});
+        const size_t first = occurrences.size();
+        occurrences.push_back({entries[h].GlyphIdx, entries[h].StartPos});
         const int32_t length = entries[h].Len;
-        const char* head = bytesOf(entries[h]);
+        const char* head = bytesAt(entries[h].GlyphIdx, entries[h].StartPos);
         for (size_t o = h + 1; o < groupEnd; ++o) {
           if (entries[o].GlyphIdx == -1) continue;
-          if (std::equal(head, head + length, bytesOf(entries[o]))) {
-            candidate.Occurrences.push_back({entries[o].GlyphIdx, entries[o].StartPos});
+          if (std::equal(head, head + length, bytesAt(entries[o].GlyphIdx, entries[o].StartPos))) {
+            occurrences.push_back({entries[o].GlyphIdx, entries[o].StartPos});
             entries[o].GlyphIdx = -1;
           }
         }
-        candidate.Saving = SavingOf(int64_t(candidate.Occurrences.size()), length);
-        if (candidate.Occurrences.size() >= 2 && candidate.Saving > 0) {
-          candidate.Body = QByteArray(head, length);
-          candidates.push_back(std::move(candidate));
-        }
+        const size_t count = occurrences.size() - first;
+        const int64_t saving = SavingOf(int64_t(count), length);
+        if (count >= 2 && saving > 0)
+          candidates.push_back({saving, entries[h].GlyphIdx, entries[h].StartPos, length, uint32_t(first),
+                                uint32_t(count)});
+        else
+          occurrences.resize(first);
       }
     }
     groupStart = groupEnd;
   }
+  entries = {};
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const TCandidate& a, const TCandidate& b) { return a.Saving > b.Saving; });
 
@@ -152,35 +216,41 @@ std::vector<QByteArray> CFF2ExtractSubroutines(std::vector<QByteArray>& aCharStr
   for (size_t c = 0; c < candidates.size(); ++c) {
     TCandidate& candidate = candidates[c];
     if (candidate.Saving < 1) break;
-    const int32_t length = int32_t(candidate.Body.size());
-    std::vector<TSubrOcc> surviving;
-    for (const TSubrOcc& occ : candidate.Occurrences) {
+    const int32_t length = candidate.Len;
+    // The survivors are written over the front of the candidate's own run.
+    TSubrOcc* run = occurrences.data() + candidate.FirstOccurrence;
+    uint32_t surviving = 0;
+    for (uint32_t k = 0; k < candidate.Occurrences; ++k) {
+      const TSubrOcc occ = run[k];
       const std::vector<bool>& mask = masks[size_t(occ.GlyphIdx)];
       bool free = true;
       for (int32_t i = occ.StartPos; i < occ.StartPos + length && free; ++i) free = !mask[size_t(i)];
       // Occurrences come by glyph and start, so only the last survivor can overlap.
-      if (free && !surviving.empty() && surviving.back().GlyphIdx == occ.GlyphIdx &&
-          occ.StartPos < surviving.back().StartPos + length)
+      if (free && surviving > 0 && run[surviving - 1].GlyphIdx == occ.GlyphIdx &&
+          occ.StartPos < run[surviving - 1].StartPos + length)
         free = false;
-      if (free) surviving.push_back(occ);
+      if (free) run[surviving++] = occ;
     }
-    if (surviving.size() < 2 || SavingOf(int64_t(surviving.size()), length) <= 0) continue;
-    candidate.Occurrences = std::move(surviving);
+    if (surviving < 2 || SavingOf(int64_t(surviving), length) <= 0) continue;
+    candidate.Occurrences = surviving;
     chosen.push_back(int32_t(c));
-    for (const TSubrOcc& occ : candidate.Occurrences)
-      std::fill(masks[size_t(occ.GlyphIdx)].begin() + occ.StartPos,
-                masks[size_t(occ.GlyphIdx)].begin() + occ.StartPos + length, true);
+    for (uint32_t k = 0; k < surviving; ++k)
+      std::fill(masks[size_t(run[k].GlyphIdx)].begin() + run[k].StartPos,
+                masks[size_t(run[k].GlyphIdx)].begin() + run[k].StartPos + length, true);
   }
   if (chosen.empty()) return {};
 
   const int32_t bias = CFF2SubrBias(int32_t(chosen.size()));
+  // The bodies are taken before any charstring is rewritten.
   std::vector<QByteArray> subroutines;
+  subroutines.reserve(chosen.size());
   auto replacements = std::vector<std::vector<TGlyphReplacement>>(size_t(glyphs));
   for (size_t i = 0; i < chosen.size(); ++i) {
     const TCandidate& candidate = candidates[size_t(chosen[i])];
-    subroutines.push_back(candidate.Body);
-    for (const TSubrOcc& occ : candidate.Occurrences)
-      replacements[size_t(occ.GlyphIdx)].push_back({occ.StartPos, int32_t(candidate.Body.size()), int32_t(i)});
+    subroutines.emplace_back(bytesAt(candidate.BodyGlyph, candidate.BodyStart), candidate.Len);
+    const TSubrOcc* run = occurrences.data() + candidate.FirstOccurrence;
+    for (uint32_t k = 0; k < candidate.Occurrences; ++k)
+      replacements[size_t(run[k].GlyphIdx)].push_back({run[k].StartPos, candidate.Len, int32_t(i)});
   }
   for (int32_t g = 0; g < glyphs; ++g) {
     std::vector<TGlyphReplacement>& list = replacements[size_t(g)];

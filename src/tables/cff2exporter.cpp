@@ -284,9 +284,9 @@ QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, bool& aBlen
   int32_t number = 0;
   // Components have no place in a charstring. The export decomposes them
   // first; a layer that still holds one is drawn decomposed, without variations.
-  for (const TOutlineElement* element : layer->Outline().Elements())
+  for (const TOutlineElement* element : layer->Outline().ElementsToRead())
     if (!element->AsPath()) return StaticCharString(aGlyph);
-  for (const TOutlineElement* element : layer->Outline().Elements()) {
+  for (const TOutlineElement* element : layer->Outline().ElementsToRead()) {
     const TOutlinePath* path = element->AsPath();
     const TContour& contour = path->Contour();
     std::vector<TBlendPoint> points;

@@ -69,8 +69,8 @@ void LoadGlyphVariations(TStream& aStream, TFontContainer& aFont, TGlyphVariatio
 // How a master layer's outline differs from the default master's: the
 // contours or their points counted, else what the compatibility check says.
 QString HowOutlinesDiffer(TGlyphLayerNew& aLayer, TGlyphLayerNew& aDefault) {
-  const TOutlineContours& ours = aLayer.Outline().Elements().OutlineContours();
-  const TOutlineContours& theirs = aDefault.Outline().Elements().OutlineContours();
+  const TOutlineContours& ours = aLayer.Outline().ElementsToRead().OutlineContours();
+  const TOutlineContours& theirs = aDefault.Outline().ElementsToRead().OutlineContours();
   if (ours.Count() != theirs.Count())
     return QStringLiteral("%1 contours, the default master %2").arg(ours.Count()).arg(theirs.Count());
   for (int i = 0; i < ours.Count(); ++i)

@@ -5,6 +5,8 @@
 // exist), on real fonts, the variable fixture and a small document with what
 // real fonts seldom have. The direct copy also keeps the TrueType flags of
 // the components, which the export writes and the stream forms leave out.
+// A copy that reads its source's master outlines (TCloneOutlines::coShare)
+// holds what the direct copy holds, before and after it copies them.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -66,7 +68,8 @@ void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QStrin
   aLines << aWhere + QStringLiteral(" instructions %1 at %2")
                          .arg(QString::fromLatin1(outline.InstructionStream().Bytes().toHex()))
                          .arg(outline.InstructionStream().Position());
-  for (const TOutlineElement* e : outline.Elements()) {
+  // Read as they stand: an outline that reads another's elements stays so.
+  for (const TOutlineElement* e : outline.ElementsToRead()) {
     const TStrokeAttrs& s = e->StrokeAttrs();
     QString line = QStringLiteral("  mask %1 stroke %2 %3 %4 %5 %6 %7 miter %8 flags %9")
                        .arg(e->Mask())
@@ -173,10 +176,11 @@ bool SharesNodes(TFontContainer& aSource, TFontContainer& aCopy) {
 
 // aGot holds what aExpected holds: the same FONT block (as aBlockOf leaves
 // it), the same layers (with the members' TrueType flags when
-// aWithFlags), and no node of aSource.
+// aWithFlags), and, unless it reads aSource's outlines (aReadsSource), no
+// node of aSource.
 template <class TBlockOf>
 void ExpectSameCopy(TFontContainer& aSource, TFontContainer& aExpected, TFontContainer& aGot, TBlockOf aBlockOf,
-                    bool aWithFlags = true) {
+                    bool aWithFlags = true, bool aReadsSource = false) {
   const QByteArray expected = aBlockOf(qmtest::FontBlockBytes(aExpected));
   const QByteArray block = aBlockOf(qmtest::FontBlockBytes(aGot));
   ASSERT_EQ(block.size(), expected.size());
@@ -185,7 +189,9 @@ void ExpectSameCopy(TFontContainer& aSource, TFontContainer& aExpected, TFontCon
   const QStringList got = Dump(aGot, aWithFlags);
   ASSERT_EQ(got.size(), want.size());
   for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
-  EXPECT_FALSE(SharesNodes(aSource, aGot));
+  if (!aReadsSource) {
+    EXPECT_FALSE(SharesNodes(aSource, aGot));
+  }
 }
 
 void ExpectSameCopies(TFontContainer& aSource) {
@@ -261,6 +267,42 @@ QStringList LayoutReferences(TFontContainer& aDoc) {
       }
   }
   return lines;
+}
+
+// The master outlines of aDoc that read another document's elements.
+int SharedOutlines(TFontContainer& aDoc) {
+  int shared = 0;
+  for (TGlyphContainer* glyph : aDoc)
+    for (const auto& layer : glyph->Layers()) shared += layer->Outline().SharesElements();
+  return shared;
+}
+
+// A copy that reads aSource's master outlines, in glyph order and on several
+// threads, against the direct copy: the same FONT block and layers while it
+// reads them, and after it copied every one; aSource stays as it was.
+void ExpectSharedLikeWhole(TFontContainer& aSource) {
+  const QByteArray before = qmtest::FontBlockBytes(aSource);
+  TFontContainer whole;
+  whole.CloneFrom(aSource);
+  for (const bool pinned : {false, true}) {
+    SCOPED_TRACE(pinned ? "pinned" : "in glyph order");
+    TFontContainer shared;
+    if (pinned) {
+      const TGlyphsCopiedPinned onThreads;
+      shared.CloneFrom(aSource, TCloneOutlines::coShare);
+    } else {
+      shared.CloneFrom(aSource, TCloneOutlines::coShare);
+    }
+    const int sharing = SharedOutlines(shared);
+    EXPECT_GT(sharing, 0);
+    ExpectSameCopy(aSource, whole, shared, WithoutIds, true, true);
+    EXPECT_EQ(SharedOutlines(shared), sharing) << "reading copied outlines";
+    for (TGlyphContainer* glyph : shared)
+      for (const auto& layer : glyph->Layers()) layer->Outline().Elements();
+    EXPECT_EQ(SharedOutlines(shared), 0);
+    ExpectSameCopy(aSource, whole, shared, WithoutIds);
+  }
+  EXPECT_TRUE(qmtest::FontBlockBytes(aSource) == before) << "the copies changed their source";
 }
 
 class ExportClone : public qmtest::WithReferenceData {};
@@ -442,6 +484,34 @@ TEST_F(ExportClone, CopiesAreFreedOnTheCollectorWhileTheSourceGoesOn) {
   EXPECT_EQ(base->Layers().DefaultMaster()->Outline().BoundingBox().Left, 20);
 }
 
+// An export that read its source's outlines hands its copy to the collector,
+// which may free it after the source went: freeing the copy (glyphs, layers,
+// outlines) reads nothing of the source. AddressSanitizer checks the reads,
+// ThreadSanitizer that the collector's thread shares nothing written.
+TEST_F(ExportClone, CopiesAreFreedAfterTheSourceTheyReadWithoutTouchingIt) {
+  const int read = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
+      [](TFontContainer& aDoc) {
+        for (const bool pinned : {false, true}) {
+          SCOPED_TRACE(pinned ? "pinned" : "in glyph order");
+          auto source = std::make_unique<TFontContainer>();
+          source->CloneFrom(aDoc);
+          auto copy = std::make_unique<TFontContainer>();
+          if (pinned) {
+            const TGlyphsCopiedPinned onThreads;
+            copy->CloneFrom(*source, TCloneOutlines::coShare);
+          } else {
+            copy->CloneFrom(*source, TCloneOutlines::coShare);
+          }
+          ASSERT_GT(SharedOutlines(*copy), 0);
+          source.reset();
+          TGarbageCollector::Collect(std::move(copy));
+          EXPECT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
+        }
+      });
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
 // The copy fills an element list in one go and signals once: views and
 // boxes asked for before the copy must follow it, also when a member that
 // names no glyph of the copy's font stops the copy part way.
@@ -521,6 +591,14 @@ TEST_F(ExportClone, ParallelCopiesOfRealFontsEqualCopiesInGlyphOrder) {
                                                 });
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
   if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads: the copies ran in glyph order";
+}
+
+// Run under ThreadSanitizer too: the pinned copy shares on several threads.
+TEST_F(ExportClone, ParallelCopiesThatReadTheSourceHoldWhatAWholeCopyHolds) {
+  const int read = qmtest::ForEachInstalledFont({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                                 "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"},
+                                                [](TFontContainer& aDoc) { ExpectSharedLikeWhole(aDoc); });
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
 
 // Glyphs whose copy reads other glyphs of the copy (a decoration takes the

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <atomic>
+#include <future>
+#include <memory>
 #include <thread>
 
 #include "document/fontcontainer.h"
@@ -24,6 +30,7 @@
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.vfdefinitions.h"
 
 using namespace qm;
 
@@ -292,4 +299,88 @@ TEST(ParallelExport, EditsWhileASnapshotExportsNeverReachItsBytes) {
         }
       });
   if (exported == 0) GTEST_SKIP() << "no font installed";
+}
+
+namespace {
+
+// The files of aFolder by name.
+QMap<QString, QByteArray> FilesIn(const QString& aFolder) {
+  QMap<QString, QByteArray> files;
+  for (const QString& name : QDir(aFolder).entryList(QDir::Files)) {
+    QFile file(QDir(aFolder).filePath(name));
+    if (file.open(QIODevice::ReadOnly)) files.insert(name, file.readAll());
+  }
+  return files;
+}
+
+}  // namespace
+
+// A snapshot that writes several variable fonts makes a copy for each, and
+// each copy reads the snapshot's master outlines it leaves unchanged. While
+// the first output is written the document's thread edits every outline
+// (through the outline and the point pointers an editor keeps) and then
+// closes the document: the files are those written before the edits, as the
+// copies read the snapshot, never the document, and nothing they read is
+// freed (the sanitizers run this suite).
+TEST(ParallelExport, EditsAndACloseWhileCopiesReadTheSnapshotNeverReachTheirFiles) {
+  AppSettings().FontExportForceNotdef = true;
+  auto doc = std::make_unique<TFontContainer>();
+  TOpenTypeImporter importer(*doc);
+  importer.ImportFromFile(qmtest::FixturePath(QStringLiteral("variable/cff2composite.otf")));
+  ASSERT_TRUE(doc->IsVariable());
+  for (const char* name : {"One", "Two"}) {
+    auto definition = std::make_unique<TVFVariableFont>();
+    definition->SetName(QString::fromLatin1(name));
+    doc->VariableFonts().Add(std::move(definition));
+  }
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = true;
+  options.ExportVar = TExportVar::evVariable;
+  QTemporaryDir before;
+  TOpenTypeExporter(TOpenTypeExporter::Snapshot(*doc), options).ExportToFolder(before.path());
+  const QMap<QString, QByteArray> expected = FilesIn(before.path());
+  ASSERT_EQ(expected.size(), 2);
+
+  TOpenTypeExporter exporter(TOpenTypeExporter::Snapshot(*doc), options);
+  std::atomic<bool> held{false};
+  std::promise<void> reached, closed;
+  std::shared_future<void> goOn = closed.get_future().share();
+  // The first step after the first copy is made waits for the close.
+  exporter.OnProgress = [&](void*, const QString& aActivity, int32_t, bool) {
+    if (aActivity == QStringLiteral("Preparing font for export...") || held.exchange(true)) return;
+    reached.set_value();
+    goOn.wait();
+  };
+  QTemporaryDir during;
+  QString error;
+  std::thread side([&] {
+    try {
+      exporter.ExportToFolder(during.path());
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    if (!held.exchange(true)) reached.set_value();
+  });
+  reached.get_future().wait();
+  doc->BeginUpdate();
+  for (TGlyphContainer* glyph : *doc)
+    for (const auto& layer : glyph->Layers()) {
+      TOutlineBase& outline = layer->Outline();
+      outline.MoveOutline(3, -2);
+      for (const TOutlineElement* e : outline.Elements())
+        if (const TOutlinePath* path = e->AsPath())
+          for (TTrueTypePoint* point : path->Contour()) point->Coordinate.X += 1;
+      outline.BoundingBox();
+    }
+  doc->EndUpdate();
+  doc.reset();
+  closed.set_value();
+  side.join();
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(FilesIn(during.path()), expected);
+  // What the test guards was there: the last copy still reads the snapshot.
+  int shared = 0;
+  for (const TGlyphContainer* glyph : exporter.FontCopy())
+    for (const auto& layer : glyph->Layers()) shared += layer->Outline().SharesElements();
+  EXPECT_GT(shared, 0);
 }

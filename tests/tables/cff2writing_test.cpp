@@ -214,3 +214,30 @@ TEST(CFF2Subroutines, OverlappingOccurrencesAndTheLeadingVsindex) {
   EXPECT_TRUE(CFF2ExtractSubroutines(charStrings).empty());
   EXPECT_EQ(charStrings[1], Token({3, 4}, 5));
 }
+
+TEST(CFF2Subroutines, ALaterCandidateKeepsOnlyTheBytesLeftFree) {
+  const QByteArray a = Token({200, 300, 400, 5}, 8);
+  const QByteArray b = Token({500, 600, 700, 5}, 8);
+  // Three glyphs draw a then b, more draw b alone: a-and-b saves most and
+  // takes those three glyphs whole; b keeps the glyphs it has alone (a call
+  // when there are two of them, none for one), and a, left without a free
+  // occurrence, is dropped.
+  struct Case {
+    const char* Name;
+    int BAlone;
+    size_t Subroutines;
+  };
+  for (const Case& c : {Case{"b alone twice", 2, 2}, Case{"b alone once", 1, 1}}) {
+    std::vector<QByteArray> charStrings(3, a + b);
+    for (int i = 0; i < c.BAlone; ++i) charStrings.push_back(b);
+    const std::vector<QByteArray> subrs = CFF2ExtractSubroutines(charStrings);
+    ASSERT_EQ(subrs.size(), c.Subroutines) << c.Name;
+    EXPECT_EQ(subrs[0], a + b) << c.Name;
+    for (int g = 0; g < 3; ++g) EXPECT_EQ(charStrings[size_t(g)], Bytes({32, 10})) << c.Name;
+    if (c.Subroutines == 2) {
+      EXPECT_EQ(subrs[1], b) << c.Name;
+    }
+    for (size_t g = 3; g < charStrings.size(); ++g)
+      EXPECT_EQ(charStrings[g], c.Subroutines == 2 ? Bytes({33, 10}) : b) << c.Name;
+  }
+}
