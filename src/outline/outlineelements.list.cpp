@@ -193,8 +193,14 @@ TOutlineElement* TOutlineElements::AddElement(const TOutlineElement& aElement) {
   if (const TOutlinePath* path = aElement.AsPath()) {
     copy = AppendPathCopy(path->Contour());
   } else if (const TOutlineComponent* source = aElement.AsComponent()) {
-    const IMemberGlyph* sourceGlyph = source->Component().Glyph();
-    IMemberGlyph* glyph = sourceGlyph ? outlineglyphs::GlyphByName(*this, sourceGlyph->GlyphName()) : nullptr;
+    IMemberGlyph* sourceGlyph = source->Component().Glyph();
+    // A member of this font stays bound to its glyph; one of another font is
+    // found by name here (an unnamed or twice-named glyph would bind wrong).
+    const bool ownFont = sourceGlyph && aElement.Parent() && outlineglyphs::SameFont(*this, *aElement.Parent()) &&
+                         outlineglyphs::ValidGlyphAtIndex(*this, sourceGlyph->GlyphIndex()) == sourceGlyph;
+    IMemberGlyph* glyph = ownFont ? sourceGlyph
+                          : sourceGlyph ? outlineglyphs::GlyphByName(*this, sourceGlyph->GlyphName())
+                                        : nullptr;
     if (!glyph || outlineglyphs::UsesListGlyph(glyph, *this)) return nullptr;
     TOutlineComponent* component = AddComponent();
     component->Component().Assign(source->Component());

@@ -220,6 +220,41 @@ TEST_F(DecomposeActions, SelectedComponentsGiveTheirGlyphsElementsOneLevelDownAt
   }
 }
 
+// The member a decomposed glyph brings along stays bound to its own glyph,
+// also when that glyph has no name or shares its name with another.
+TEST_F(DecomposeActions, ABroughtAlongMemberKeepsItsGlyphWhateverItsName) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  ASSERT_NE(square, nullptr);
+  TGlyphContainer* first = h.Doc().Items(0);
+  ASSERT_NE(first, square);
+  const QString name = square->GlyphName();
+  for (const QString& rename : {QString(), first->GlyphName()}) {
+    SCOPED_TRACE(rename.toStdString());
+    h.Doc().BeginUpdate();
+    square->SetName(rename);
+    h.Doc().EndUpdate();
+    TGlyphLayerMaster* innerLayer = Layer([&](TOutlineElements& e) {
+      e.AddComponent()->Component().SetGlyphAndIndex(square);
+      e.AddPath(Square(0, 0, 100));
+    });
+    TGlyphLayerMaster* layer = RegularOnly([&](TOutlineElements& e) {
+      e.AddComponent()->Component().SetGlyphAndIndex(AsGlyphContainer(innerLayer->Glyph()));
+    });
+    TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
+    layer->Selection().ClearSelections();
+    layer->Selection().AddElementSelection(0);
+    auto action = h.Manager.CreateActionByType(TActionType::atOutlineDecomposeComponents, TSelectionTarget::stActiveLayer);
+    h.Manager.PerformSelectionAction(*action);
+    const TOutlineElements& elements = glyph->Layers().DefaultMaster()->Outline().Elements();
+    ASSERT_EQ(elements.Count(), 2);
+    ASSERT_NE(elements[0]->AsComponent(), nullptr);
+    EXPECT_EQ(elements[0]->AsComponent()->Component().Glyph(), static_cast<IMemberGlyph*>(square));
+  }
+  h.Doc().BeginUpdate();
+  square->SetName(name);
+  h.Doc().EndUpdate();
+}
+
 // ---- strokes
 
 TEST_F(DecomposeActions, OnlyTheSelectedStrokedPathIsExpandedInItsPlace) {
