@@ -485,6 +485,35 @@ TEST_F(MainFormEffects, RestoreOverviewSplitterBringsTheCategoryTreeBack) {
 namespace qm {
 namespace {
 
+// The why of a context menu item that changed nothing reaches the main
+// window's status bar, from a glyph window and from the overview alike.
+TEST_F(MainFormEffects, ContextMenuItemsThatChangeNothingSayWhyInTheStatusBar) {
+  const struct {
+    bool Window;
+    const char* Item;
+    const char* Status;
+  } cases[] = {
+      {true, "miTagNone", "Tag: nothing to change; the glyph is tagged so already."},
+      {true, "miContoursSplitSelfintersecting",
+       "Split Self Intersecting: nothing to split; no selected contour crosses itself."},
+      {false, "miTagNone", "Tag: nothing to change; the selected glyphs have no tag."},
+      {false, "miGlyphDecolorize", "Decolorize: nothing to remove; the selected glyphs have no colour."},
+      {false, "miEditCompositesNewAnchor",
+       "Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can place them."},
+  };
+  for (const auto& c : cases) {
+    Arrange("a", c.Window);
+    const int steps = Manager()->UndoRedoRepeat().UndoCount();
+    QAction* item = MenuItem(QString::fromLatin1(c.Item));
+    ASSERT_NE(item, nullptr) << c.Item;
+    ASSERT_TRUE(item->isEnabled()) << c.Item;
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->CommandStatus(), QString::fromUtf8(c.Status)) << c.Item;
+    EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), steps) << c.Item;
+  }
+}
+
 // The commands found silent before: on a simple glyph with its outline
 // selected, those with nothing to act on are disabled; those the state pass
 // keeps enabled say in the status bar why they did nothing.
