@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <vector>
+
 #include "document/smarttext.h"
 #include "fontdata/tagsettings.h"
 #include "frameharness.h"
