@@ -324,6 +324,8 @@ TEST_F(PopupsOnDejaVu, ItemsThatChangeNothingSayWhy) {
   } cases[] = {
       {"miContoursSplitSelfintersecting",
        "Split Self Intersecting: nothing to split; no selected contour crosses itself."},
+      // Hinted dots that meet nowhere: the glyph keeps its outline and its instructions.
+      {"miContoursJoinUnion", "Union: nothing changed; the selected contours do not overlap."},
       {"miContoursJoinIntersection", "Intersection: nothing changed; the selected contours do not overlap."},
       {"miAlignCenter", "Align Center: nothing to change; the selection is as it would make it already."},
       {"miAlignTop", {}},
