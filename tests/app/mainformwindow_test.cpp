@@ -58,6 +58,7 @@
 #include "foundation/applicationsettings.h"
 #include "panels/frames.anchormanager.h"
 #include "foundation/utils.clipboardformats.h"
+#include "geometry/contourbuilder.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
@@ -76,6 +77,7 @@
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "platform/widgets/messagedialog.h"
+#include "support/documentedit.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -1013,6 +1015,12 @@ TEST_F(MainCommands, CustomFormulaRebuildsTheSelectedGlyphAsOneUndoItem) {
 
 TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Two overlapping squares in two glyphs: the overview unites both.
+  for (char32_t c : {U'A', U'B'})
+    qmtest::Edit(Manager().FontContainer(), [&] {
+      TOutlineElements& elements = Glyph(c)->Layers().DefaultMaster()->Outline().Elements();
+      elements.AddPath(qmtest::Quadratic(qmtest::SquarePoints(0, 0, 100, 100)));
+      elements.AddPath(qmtest::Quadratic(qmtest::SquarePoints(50, 50, 150, 150)));
+    });
   TFrameFont& frame = Form->ActiveFontPanel()->Frame();
   TSelectedGlyphList& list = Manager().SelectedGlyphList();
   list.Clear();
