@@ -208,8 +208,10 @@ void TGlyphPopupMenus::BuildElements() {
   m->addSeparator();
   fPointModeItems = {
       Add(m, "miPointsAdd", QStringLiteral("&Add Points"), [&cmd] { cmd.AddSelectedPoints(); }),
-      Add(m, "miPointsOnCurve", QStringLiteral("&On Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(1); }),
-      Add(m, "miPointsOffCurve", QStringLiteral("O&ff Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(0); }),
+      Add(m, "miPointsOnCurve", QStringLiteral("&On Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(1); },
+          already(QStringLiteral("On Curve"))),
+      Add(m, "miPointsOffCurve", QStringLiteral("O&ff Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(0); },
+          already(QStringLiteral("Off Curve"))),
       Add(m, "miPointsExtendCorner", QStringLiteral("&Extend Corner"), [&cmd] { cmd.ExtendCorner(); }),
       Add(m, "miPointsAddOverlap", QStringLiteral("Add Overlap"), [&cmd] { cmd.AddOverlap(); }),
       Add(m, "miPointsSmoothCurve", QStringLiteral("&Smooth Curves"), [&cmd] { cmd.SelectedPointsForceG1(); },

@@ -345,4 +345,24 @@ TEST_F(PopupsOnDejaVu, ItemsThatChangeNothingSayWhy) {
     EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
     EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
   }
+  // The curve kind of a corner of the lower dot, every point on the curve.
+  const struct {
+    const char* Item;
+    QString Why;
+  } points[] = {
+      {"miPointsOnCurve", "On Curve: nothing to change; the selection is as it would make it already."},
+      {"miPointsOffCurve", {}},
+      {"miPointsOffCurve", "Off Curve: nothing to change; the selection is as it would make it already."},
+      {"miPointsOnCurve", {}},
+  };
+  for (const auto& c : points) {
+    SelectPoints({{0, 1}});
+    F().Popups().ElementsPopup();
+    ASSERT_TRUE(Enabled(c.Item)) << c.Item;
+    said.clear();
+    const int undos = Undos();
+    Item(c.Item)->trigger();
+    EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
+    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
+  }
 }
