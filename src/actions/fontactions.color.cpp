@@ -61,6 +61,12 @@ void ExchangeSVG(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOu
 
 // ---- TActionGlyphColorize
 
+bool TActionGlyphColorize::IncludeGlyph(TGlyphContainer* aGlyph) {
+  const TColorGlyphs& layers = aGlyph->ColorGlyphs();
+  return aGlyph->HasColorSVG() || layers.Count() != 1 || layers.Items(0).fGlyph != aGlyph ||
+         layers.Items(0).fPaletteEntryIndex != fFontContainer->ColorPaletteEntryIndex();
+}
+
 bool TActionGlyphColorize::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
   SaveColorData(aGlyph, aStream);
   aGlyph->ColorSVGDocumentToStreamEx(aStream);

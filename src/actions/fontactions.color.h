@@ -19,6 +19,8 @@ class TActionGlyphColorize : public TActionBase {
  public:
   using TActionBase::TActionBase;
 
+  // A glyph that is its own one colour layer in the chosen colour is left out.
+  bool IncludeGlyph(TGlyphContainer* aGlyph) override;
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void UndoGlyph(TGlyphContainer* aGlyph, TStream& aStreamIn, TStream& aStreamOut) override;
 };

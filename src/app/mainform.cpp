@@ -996,6 +996,9 @@ void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {
 }
 
 void TMainFormQuillmark::ModelChanged(TModelChanges aChanges) {
+  // What the panels show is out of date from the request on, also while a
+  // selection's refresh waits; the element selection alone leaves it valid.
+  if (aChanges != TModelChanges{TModelChange::mcElementSelection}) TActiveFormInfo::Instance().Invalidate();
   if (aChanges == TModelChanges{TModelChange::mcGlyphSelection}) {
     fSelectionUpdateChanges += aChanges;
     if (!fSelectionUpdateRequired) {

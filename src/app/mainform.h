@@ -261,7 +261,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void RoundCorners();
   QString StatusText(int aPanel) const;
   // What a command did, or why it did nothing, over the status bar for a while.
-  void ShowCommandStatus(const QString& aText);
+  void ShowCommandStatus(const QString& aText) override;
   QString CommandStatus() const;
   // Runs a command on the active font; when it changed nothing and put no
   // word of its own in the status bar, aWhy says why there.

@@ -38,25 +38,7 @@ TCompleteCompositesAction CompleteCompositesKind(int32_t aSetting) {
 
 void TMainFormQuillmark::CompleteComposites(TCompleteCompositesAction aKind) {
   const TActiveWindow w = ActiveWindow();
-  QString why;
-  switch (aKind) {
-    case TCompleteCompositesAction::ccAnchorBased:
-      why = QStringLiteral("Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can "
-                           "place them.");
-      break;
-    case TCompleteCompositesAction::ccAnchorBasedReposition:
-      why = QStringLiteral("Anchor Based Reposition: nothing to build; no selected glyph is a composite whose parts' "
-                           "anchors can place them.");
-      break;
-    case TCompleteCompositesAction::ccCompositeData:
-      why = QStringLiteral("Composite Data: nothing to build; the composite data defines no selected glyph that "
-                           "needs building.");
-      break;
-    default:
-      why = QStringLiteral("Complete Composites: nothing to build; no selected glyph is a composite that the anchors "
-                           "or the composite data can make.");
-      break;
-  }
+  const QString why = CompleteCompositesWhy(aKind);
   if (w.Font != nullptr) return RunOrSayWhy([&] { w.Font->Selection().CompleteComposites(aKind); }, why);
   if (w.Glyph == nullptr || !w.Glyph->ValidGlyph()) return;
   // The edited glyph alone.

@@ -182,6 +182,8 @@ void TMainFormQuillmark::HookGlyphWindow(TFrameGlyph& aWindow) {
     };
   if (!aWindow.OnTextToolChange) aWindow.OnTextToolChange = [this](TFrameGlyph&) { TextToolChanged(); };
   if (!aWindow.ResetToolBar) aWindow.ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
+  if (!aWindow.OnCommandStatus)
+    aWindow.OnCommandStatus = [this](TFrameGlyph&, const QString& aWhy) { ShowCommandStatus(aWhy); };
   if (!aWindow.GlyphPropertiesVisible) {
     aWindow.GlyphPropertiesVisible = [this](TFrameGlyph&) { return GlyphPropertiesVisible(); };
     aWindow.OnToggleGlyphProperties = [this](TFrameGlyph&) { ShowGlyphProperties(); };

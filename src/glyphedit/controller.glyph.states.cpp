@@ -46,6 +46,7 @@ TGlyphWindowStates GlyphWindowStates(TControllerGlyph& aController) {
     s.LayerHasMask |= e->Mask();
     s.LayerHasStroke |= e->AsPath() != nullptr && e->IsStroked();
     s.LayerHasComponent |= e->AsComponent() != nullptr;
+    s.LayerHasPath |= e->AsPath() != nullptr;
   }
   if (s.ElementMode) {
     const TElementSelection& selected = selection.ElementSelection();
@@ -78,8 +79,10 @@ TGlyphWindowStates GlyphWindowStates(TControllerGlyph& aController) {
         first = false;
       }
       s.AnyPath |= e->AsPath() != nullptr;
+      s.ComponentToDecompose |= e->AsComponent() != nullptr;
     }
   }
+  if (!s.ElementMode || s.Elements == 0) s.ComponentToDecompose = s.LayerHasComponent;
   if (auto* master = dynamic_cast<TGlyphLayerNew*>(layer); master != nullptr && master->BackgroundIfExists() != nullptr)
     s.HasBackground = !master->BackgroundIfExists()->Outline().IsEmpty();
   if (s.PointMode) {

@@ -47,7 +47,9 @@ struct TGlyphWindowStates {
   bool Joinable = false, Splittable = false;
   bool FirstIsMask = false, FirstIsStroked = false, AnyPath = false;
   bool LayerHasMask = false, LayerHasStroke = false;
-  bool LayerHasComponent = false;
+  bool LayerHasComponent = false, LayerHasPath = false;
+  // A component among the selected elements (any, with none selected).
+  bool ComponentToDecompose = false;
   // Of the selected points: one off the curve, one on it.
   bool OffCurveSelected = false, OnCurveSelected = false;
   // The master layer's background holds an outline.

@@ -344,22 +344,40 @@ int32_t TGlyphFrameCommands::SingleSelectedComponentGlyph() {
   return glyph != nullptr ? glyph->GlyphIndex() : -1;
 }
 
-void TGlyphFrameCommands::UsedBy() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
+namespace {
+
+// The selected components' glyphs, or the window's glyph when none is selected.
+void FillUsedBySelection(TFrameGlyph& aFrame, TSelectedGlyphList& aSelection) {
+  TControllerGlyph& c = aFrame.ControllerGlyph();
   TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
   if (layer == nullptr) return;
-  TSelectedGlyphList selection;
   TOutlineElements& elements = layer->Outline().Elements();
   for (const TElementSelectionItem& item : layer->Selection().ElementSelection()) {
-    const int32_t index = item.ElementIndex;
     TOutlineComponent* component = nullptr;
-    if (!elements.ElementAsComponent(index, component)) continue;
+    if (!elements.ElementAsComponent(item.ElementIndex, component)) continue;
     if (auto* glyph = dynamic_cast<TGlyphContainer*>(component->Component().Glyph()))
-      selection.SetSelected(glyph->GlyphIndex(), true);
+      aSelection.SetSelected(glyph->GlyphIndex(), true);
   }
-  if (selection.Count() == 0) selection.SetSelected(fFrame.GlyphIndex(), true);
+  if (aSelection.Count() == 0) aSelection.SetSelected(aFrame.GlyphIndex(), true);
+}
+
+}  // namespace
+
+void TGlyphFrameCommands::UsedBy() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (!c.ValidGlyph() || c.ActiveLayer() == nullptr) return;
+  TSelectedGlyphList selection;
+  FillUsedBySelection(fFrame, selection);
   const int32_t chosen = ShowUsedBy(fFrame.FontManager(), selection);
   if (chosen >= 0) c.JumpToGlyph(chosen);
+}
+
+bool TGlyphFrameCommands::HasUsers() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (!c.ValidGlyph() || c.ActiveLayer() == nullptr) return false;
+  TSelectedGlyphList selection;
+  FillUsedBySelection(fFrame, selection);
+  return !UsingGlyphs(fFrame.FontManager(), selection).empty();
 }
 
 void TGlyphFrameCommands::TurnIntoComponent() {

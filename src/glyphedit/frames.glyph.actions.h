@@ -113,6 +113,8 @@ class TGlyphFrameCommands {
   void EditSVG();
   void Find(const QString& aText, TSearchFields aFields, TSearchFlags aFlags, TSearchPerformAction aAction);
   void UsedBy();
+  // Some glyph uses the selected components, or the glyph when none is selected.
+  bool HasUsers();
   void TurnIntoComponent();
   void AddAnchorAt(const TCoordinatePoint& aPosition);
   void AddComponentsToText();

@@ -100,6 +100,9 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions, public 
   // it shows.
   std::function<void(TFrameGlyph&)> OnToggleGlyphProperties;
   std::function<bool(TFrameGlyph&)> GlyphPropertiesVisible;
+  // What a command of the window's own menus has to say, mostly why it
+  // changed nothing: the main window shows it where it says so for its own.
+  std::function<void(TFrameGlyph&, const QString& aText)> OnCommandStatus;
 
   // ---- opening
   // The tab strip of the main window; the frame's tab is inserted after

@@ -4,13 +4,18 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <utility>
+
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/guidelinesettings.h"
+#include "document/quillmarkproject.h"
 #include "document/smarttext.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "geometry/geometry.composites.h"
 #include "glyphedit/controller.glyph.h"
@@ -49,20 +54,30 @@ TGlyphPopupMenus::~TGlyphPopupMenus() {
 
 QAction* TGlyphPopupMenus::Item(const QString& aName) const { return fItems.value(aName, nullptr); }
 
-void TGlyphPopupMenus::Run(const std::function<void()>& aRun) {
+void TGlyphPopupMenus::Run(const std::function<void()>& aRun, const QString& aWhy) {
+  // The store keeps a bounded number of steps: the newest step's group
+  // tells a new step at the bound too.
+  auto state = [this] {
+    TbvcUndoRedoRepeatStreamer& store = fFrame.FontManager().UndoRedoRepeat();
+    if (!store.CanUndo()) return std::pair<int32_t, const void*>(0, nullptr);
+    return std::pair<int32_t, const void*>(store.UndoCount(), &store.LastUndoGroup());
+  };
   // A command's failure is reported and never crosses the event loop.
   try {
+    const auto before = state();
     aRun();
+    if (!aWhy.isEmpty() && state() == before && fFrame.OnCommandStatus) fFrame.OnCommandStatus(fFrame, aWhy);
   } catch (...) {
     TExceptionHandler::HandleCurrentException();
   }
 }
 
-QAction* TGlyphPopupMenus::Add(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun) {
+QAction* TGlyphPopupMenus::Add(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun,
+                               const QString& aWhy) {
   QAction* action = aMenu->addAction(aCaption);
   action->setObjectName(QString::fromLatin1(aName));
   if (aRun)
-    connect(action, &QAction::triggered, this, [this, aRun] { Run(aRun); });
+    connect(action, &QAction::triggered, this, [this, aRun, aWhy] { Run(aRun, aWhy); });
   else
     fUnwired.push_back(action);
   fItems.insert(action->objectName(), action);
@@ -92,14 +107,22 @@ void TGlyphPopupMenus::BuildElements() {
   fElementModeItems.push_back(
       Add(m, "miContoursChangeDirection", QStringLiteral("Chang&e Direction"), [&cmd] { cmd.ChangeSelectedContoursDirection(); }));
   fElementModeItems.push_back(Add(m, "miContoursSplitSelfintersecting", QStringLiteral("&Split Self Intersecting"),
-                                  [&cmd] { cmd.SplitSelfIntersecting(); }));
+                                  [&cmd] { cmd.SplitSelfIntersecting(); },
+                                  QStringLiteral("Split Self Intersecting: nothing to split; no selected contour "
+                                                 "crosses itself.")));
   QMenu* join = Sub(m, "miContoursJoin", QStringLiteral("&Join Contours"));
   fElementModeItems.push_back(join->menuAction());
-  Add(join, "miContoursJoinUnion", QStringLiteral("&Union"), [&cmd] { cmd.ContoursOperation(0); })
+  // As the Glyph menu's Merge, Intersect and Exclusion say it.
+  auto apart = [](const char* aOperation) {
+    return QStringLiteral("%1: nothing changed; the selected contours do not overlap.").arg(QLatin1String(aOperation));
+  };
+  Add(join, "miContoursJoinUnion", QStringLiteral("&Union"), [&cmd] { cmd.ContoursOperation(0); }, apart("Union"))
       ->setStatusTip(QStringLiteral("Get union of contours"));
-  Add(join, "miContoursJoinIntersection", QStringLiteral("&Intersection"), [&cmd] { cmd.ContoursOperation(1); })
+  Add(join, "miContoursJoinIntersection", QStringLiteral("&Intersection"), [&cmd] { cmd.ContoursOperation(1); },
+      apart("Intersection"))
       ->setStatusTip(QStringLiteral("Get intersection of contours"));
-  Add(join, "miContoursJoinExclusion", QStringLiteral("&Exclusion"), [&cmd] { cmd.ContoursOperation(2); })
+  Add(join, "miContoursJoinExclusion", QStringLiteral("&Exclusion"), [&cmd] { cmd.ContoursOperation(2); },
+      apart("Exclusion"))
       ->setStatusTip(QStringLiteral("Get exclusion of contours"));
   QMenu* order = Sub(m, "miContoursOrder", QStringLiteral("&Order"));
   fElementModeItems.push_back(order->menuAction());
@@ -112,16 +135,21 @@ void TGlyphPopupMenus::BuildElements() {
       {"miAlignLeft", "Align &Left"},  {"miAlignCenter", "Align &Center"}, {"miAlignRight", "Align &Right"},
       {"miAlignTop", "Align &Top"},    {"miAlignMiddle", "Align &Middle"}, {"miAlignBottom", "Align &Bottom"}};
   const char* kAlignHints[] = {"Align left", "Align center", "Align right", "Align top", "Align middle", "Align bottom"};
+  // As the alignment toolbar's buttons say it.
+  auto already = [](const QString& aCaption) {
+    return QStringLiteral("%1: nothing to change; the selection is as it would make it already.")
+        .arg(QString(aCaption).remove(QLatin1Char('&')));
+  };
   for (int i = 0; i < 6; ++i)
     Add(align, kAlign[i].first, QString::fromLatin1(kAlign[i].second),
-        [&cmd, i] { cmd.ActionAlign(static_cast<TAlignAction>(i)); })
+        [&cmd, i] { cmd.ActionAlign(static_cast<TAlignAction>(i)); }, already(QString::fromLatin1(kAlign[i].second)))
         ->setStatusTip(QString::fromLatin1(kAlignHints[i]));
   align->addSeparator();
   Add(align, "miDistributeHorizontally", QStringLiteral("Distribute &Horizontally"),
-      [&cmd] { cmd.ActionDistribute(TDistributeAction::daHorizontally); })
+      [&cmd] { cmd.ActionDistribute(TDistributeAction::daHorizontally); }, already(QStringLiteral("Distribute Horizontally")))
       ->setStatusTip(QStringLiteral("Distribute horizontally"));
   Add(align, "miDistributeVertically", QStringLiteral("Distribute &Vertically"),
-      [&cmd] { cmd.ActionDistribute(TDistributeAction::daVertically); })
+      [&cmd] { cmd.ActionDistribute(TDistributeAction::daVertically); }, already(QStringLiteral("Distribute Vertically")))
       ->setStatusTip(QStringLiteral("Distribute vertically"));
   QMenu* convert = Sub(m, "miContoursConvert", QStringLiteral("Con&vert"));
   Add(convert, "miConvertQuadratic", QStringLiteral("Convert to &Quadratic (TrueType based Outlines)"),
@@ -146,7 +174,8 @@ void TGlyphPopupMenus::BuildElements() {
   Add(m, "acAddAnchor", QStringLiteral("Add A&nchor..."), [this, &cmd] { cmd.AddAnchorAt(fPopupPositionInUnits); })
       ->setStatusTip(QStringLiteral("Add an anchor at the current position"));
   fTagMenu = Sub(m, "miContoursGlyphTag", QStringLiteral("T&ag"));
-  QAction* none = Add(fTagMenu, "miTagNone", QStringLiteral("(None)"), [&cmd] { cmd.GlyphTag(-1); });
+  const QString tagged = QStringLiteral("Tag: nothing to change; the glyph is tagged so already.");
+  QAction* none = Add(fTagMenu, "miTagNone", QStringLiteral("(None)"), [&cmd] { cmd.GlyphTag(-1); }, tagged);
   none->setData(-1);
   none->setCheckable(true);
   QAction* before = fTagMenu->addSeparator();
@@ -161,27 +190,36 @@ void TGlyphPopupMenus::BuildElements() {
     item->setShortcut(QKeySequence(QStringLiteral("CTRL+") + QString::number(tag + 1)));
     // The window runs Ctrl+1..5 while it has the focus.
     item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(item, &QAction::triggered, this, [this, tag] { Run([this, tag] { fCommands->GlyphTag(tag); }); });
+    connect(item, &QAction::triggered, this, [this, tag, tagged] { Run([this, tag] { fCommands->GlyphTag(tag); }, tagged); });
     fTagMenu->insertAction(before, item);
     fFrame.addAction(item);
     fTagItems.push_back(item);
     fItems.insert(item->objectName(), item);
   }
   connect(fTagMenu, &QMenu::aboutToShow, this, [this] { TagPopup(); });
-  Add(m, "miContoursAddBoundingGuidelines", QStringLiteral("Add Bounding &Guidelines"),
-      [&cmd] { cmd.AddBoundingGuidelines(); });
+  Add(m, "miContoursAddBoundingGuidelines", QStringLiteral("Add Bounding &Guidelines"), [this, &cmd, &c] {
+    cmd.AddBoundingGuidelines();
+    // Added to the project's guidelines, which the window may be hiding.
+    if (!c.FontManager().Project().GuideLines().ShowGuideLines() && fFrame.OnCommandStatus)
+      fFrame.OnCommandStatus(fFrame, QStringLiteral("Add Bounding Guidelines: the guidelines are hidden; View > Show "
+                                                    "Guidelines shows them."));
+  });
   Add(m, "miContoursImportImage", QStringLiteral("&Import Image..."), [&cmd] { cmd.ImportImage(); });
   m->addSeparator();
   fPointModeItems = {
       Add(m, "miPointsAdd", QStringLiteral("&Add Points"), [&cmd] { cmd.AddSelectedPoints(); }),
-      Add(m, "miPointsOnCurve", QStringLiteral("&On Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(1); }),
-      Add(m, "miPointsOffCurve", QStringLiteral("O&ff Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(0); }),
+      Add(m, "miPointsOnCurve", QStringLiteral("&On Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(1); },
+          already(QStringLiteral("On Curve"))),
+      Add(m, "miPointsOffCurve", QStringLiteral("O&ff Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(0); },
+          already(QStringLiteral("Off Curve"))),
       Add(m, "miPointsExtendCorner", QStringLiteral("&Extend Corner"), [&cmd] { cmd.ExtendCorner(); }),
       Add(m, "miPointsAddOverlap", QStringLiteral("Add Overlap"), [&cmd] { cmd.AddOverlap(); }),
-      Add(m, "miPointsSmoothCurve", QStringLiteral("&Smooth Curves"), [&cmd] { cmd.SelectedPointsForceG1(); }),
+      Add(m, "miPointsSmoothCurve", QStringLiteral("&Smooth Curves"), [&cmd] { cmd.SelectedPointsForceG1(); },
+          already(QStringLiteral("Force Smooth"))),
       Add(m, "miPointsSmoothAndAlignCurve", QStringLiteral("Smooth and Align Cur&ves"),
-          [&cmd] { cmd.SelectedPointsForceAlign(); }),
-      Add(m, "miPointsRoundCoordinates", QStringLiteral("Round &XY Coordinates"), [&cmd] { cmd.SelectedPointsRound(); }),
+          [&cmd] { cmd.SelectedPointsForceAlign(); }, already(QStringLiteral("Force Smooth and Align"))),
+      Add(m, "miPointsRoundCoordinates", QStringLiteral("Round &XY Coordinates"), [&cmd] { cmd.SelectedPointsRound(); },
+          already(QStringLiteral("Round"))),
       Add(m, "miPointsJoin", QStringLiteral("&Join Contours"), [&cmd] { cmd.JoinPoints(); }),
       Add(m, "miPointsSplit", QStringLiteral("Sp&lit Contour"), [&cmd] { cmd.SplitPoints(); }),
       Add(m, "miPointsFirstPoint", QStringLiteral("First Point"), [&cmd] { cmd.SetFirstPoint(); })};
@@ -201,8 +239,11 @@ void TGlyphPopupMenus::BuildElements() {
   Add(m, "acDecomposeComponents", QStringLiteral("Decompose Components"), [&cmd] { cmd.DecomposeComponents(); });
   Add(m, "acTurnIntoComponent", QStringLiteral("Turn into Component..."), [&cmd] { cmd.TurnIntoComponent(); });
   QMenu* attach = Sub(m, "miGlyphsAutoAttach", QStringLiteral("A&uto Attach"));
-  Add(attach, "miAutoAttachEnable", QStringLiteral("&Enable"), [&cmd] { cmd.AutoAttach(true); })->setCheckable(true);
-  Add(attach, "miAutoAttachDisable", QStringLiteral("&Disable"), [&cmd] { cmd.AutoAttach(false); })->setCheckable(true);
+  const QString attached = QStringLiteral("Auto Attach: nothing to change; the glyph attaches so already.");
+  Add(attach, "miAutoAttachEnable", QStringLiteral("&Enable"), [&cmd] { cmd.AutoAttach(true); }, attached)
+      ->setCheckable(true);
+  Add(attach, "miAutoAttachDisable", QStringLiteral("&Disable"), [&cmd] { cmd.AutoAttach(false); }, attached)
+      ->setCheckable(true);
   fPlacementMenu = Sub(m, "miGlyphsPlacement", QStringLiteral("&Placement"));
   fPlacementMenu->menuAction()->setStatusTip(QStringLiteral("Placement mode is used when Auto Attach is enabled"));
   Add(fPlacementMenu, "miPlacementAutomatic", QStringLiteral("&Automatic"),
@@ -248,8 +289,12 @@ void TGlyphPopupMenus::ElementsPopup() {
     set(n, s.Align);
   set("miDistributeHorizontally", s.Distribute);
   set("miDistributeVertically", s.Distribute);
-  set("miConvertQuadratic", s.LayerIsMaster);
-  set("miConvertCubic", s.LayerIsMaster);
+  // As the Glyph menu's: contours of the other kind to convert.
+  set("miConvertQuadratic", s.LayerIsMaster && fCommands->HasContoursToConvert(TBezierCurve::bcQuadraticTTF));
+  set("miConvertCubic", s.LayerIsMaster && fCommands->HasContoursToConvert(TBezierCurve::bcCubicCFF));
+  set("miContoursToggleOpenContour", s.LayerIsMaster && s.LayerHasPath);
+  // As the overview's: a glyph that uses the glyph, or its selected components.
+  set("miContoursUsedBy", fCommands->HasUsers());
   set("miContoursMask", s.Elements > 0);
   Item(QStringLiteral("miContoursMask"))->setChecked(s.Elements > 0 && s.FirstIsMask);
   set("miContoursStroke", s.Elements > 0 && s.AnyPath);
@@ -284,11 +329,12 @@ void TGlyphPopupMenus::ElementsPopup() {
   const bool picker = c.FontManager().HasGlyphMemberPicker();
   set("miGlyphsAdd", picker && s.LayerIsMaster);
   set("miGlyphsReplace", picker && s.OneComponent);
-  set("acDecomposeComponents", s.LayerIsMaster);
+  set("acDecomposeComponents", s.LayerIsMaster && s.ComponentToDecompose);
   set("acTurnIntoComponent", s.Elements > 0);
   const bool autoAttach = glyph != nullptr && glyph->AutoAttach();
   Item(QStringLiteral("miAutoAttachEnable"))->setChecked(autoAttach);
   Item(QStringLiteral("miAutoAttachDisable"))->setChecked(glyph != nullptr && !autoAttach);
+  set("miGlyphsAddMembersToComp", s.LayerHasComponent);
   set("miGlyphsOpenInNewWindow1", s.OneComponent);
   set("miGlyphsOpenInNewWindow2", s.OneComponent);
   Item(QStringLiteral("miContoursGlyphProperties"))

@@ -48,13 +48,15 @@ class TGlyphPopupMenus : public QObject {
   void TagPopup();
 
  private:
-  QAction* Add(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun);
+  // With aWhy, a run that took no step says it through the frame.
+  QAction* Add(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun,
+               const QString& aWhy = QString());
   QMenu* Sub(QMenu* aMenu, const char* aName, const QString& aCaption);
   void BuildElements();
   void BuildColor();
   void BuildArtwork();
   void BuildTextTool();
-  void Run(const std::function<void()>& aRun);
+  void Run(const std::function<void()>& aRun, const QString& aWhy = QString());
   // Items whose command is not there yet stay disabled.
   void DisableUnwired();
 

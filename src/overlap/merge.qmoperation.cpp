@@ -32,6 +32,28 @@ void AddPathsOfKind(const std::vector<TOutlinePath*>& aPaths, TBezierCurve aKind
     if (p->Contour().BezierCurve() == aKind) aUsed.insert(p);
 }
 
+// The rebuilt contours are the used paths' as they stand, point for point
+// and in their order (a zero and a minus zero alike): the operation met
+// nothing to join or cut, and the outline is best left as it is.
+bool SameAsUsed(const TOutlineElements& aElements, const std::set<TOutlinePath*>& aUsed,
+                const TOutlineContours& aResult) {
+  int next = 0;
+  for (int i = 0; i < aElements.Count(); ++i) {
+    TOutlinePath* path = nullptr;
+    if (!aElements.ElementAsPath(i, path) || path == nullptr || aUsed.count(path) == 0) continue;
+    if (next >= aResult.Count()) return false;
+    const TContour& was = path->Contour();
+    const TContour& is = aResult.Items(next++);
+    if (was.Count() != is.Count() || was.Closed() != is.Closed() || was.BezierCurve() != is.BezierCurve()) return false;
+    for (int p = 0; p < was.Count(); ++p) {
+      const TTrueTypePoint& a = *was.Items(p);
+      const TTrueTypePoint& b = *is.Items(p);
+      if (a.Coordinate.X != b.Coordinate.X || a.Coordinate.Y != b.Coordinate.Y || a.OnCurve != b.OnCurve) return false;
+    }
+  }
+  return next == aResult.Count();
+}
+
 }  // namespace
 
 void ApplyMergeOperation(TOutlineElements& aElements, const TElementSelection& aSelection, TMSIOperation aOperation,
@@ -81,6 +103,8 @@ void ApplyMergeOperation(TOutlineElements& aElements, const TElementSelection& a
       result.AddContours(MergeContoursToOutline(snapshot->RebuiltContours, kind, implied));
   }
   if (result.IsEmpty()) return;
+  // Contours of one kind (none converted above) that came back as they were.
+  if (!(anyQuadratic && anyCubic) && SameAsUsed(aElements, used, result)) return;
 
   for (int i = aElements.Count() - 1; i >= 0; --i) {
     TOutlinePath* path = nullptr;

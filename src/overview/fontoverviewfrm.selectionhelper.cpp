@@ -251,6 +251,23 @@ void TFontOverViewFrmSelectionHelper::ColrToSvg() {
   Run(QStringLiteral("Convert COLR to SVG"), [this] { TGlyphCommands(fFontManager).ActionGlyphCOLRtoSVG(); });
 }
 
+QString CompleteCompositesWhy(TCompleteCompositesAction aAction) {
+  switch (aAction) {
+    case TCompleteCompositesAction::ccAnchorBased:
+      return QStringLiteral("Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can "
+                            "place them.");
+    case TCompleteCompositesAction::ccAnchorBasedReposition:
+      return QStringLiteral("Anchor Based Reposition: nothing to build; no selected glyph is a composite whose parts' "
+                            "anchors can place them.");
+    case TCompleteCompositesAction::ccCompositeData:
+      return QStringLiteral("Composite Data: nothing to build; the composite data defines no selected glyph that "
+                            "needs building.");
+    default:
+      return QStringLiteral("Complete Composites: nothing to build; no selected glyph is a composite that the anchors "
+                            "or the composite data can make.");
+  }
+}
+
 void TFontOverViewFrmSelectionHelper::CompleteComposites(TCompleteCompositesAction aAction) {
   Run(QStringLiteral("Complete Composites"), [this, aAction] { TGlyphCommands(fFontManager).CompleteComposites(aAction); });
 }

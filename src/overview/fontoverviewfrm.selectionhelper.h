@@ -22,6 +22,9 @@ class TGlyphListView;
 class TTrueTypeFontManager;
 enum class TRoundCornerScope : uint8_t;
 
+// Why Complete Composites of that kind built nothing, as the status bar says it.
+QString CompleteCompositesWhy(TCompleteCompositesAction aAction);
+
 class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCommands {
   QM_OBJECTEX(TFontOverViewFrmSelectionHelper, Exception)
 

@@ -260,7 +260,11 @@ class TFrameFont : public TBVBaseFrame,
   void ShowError(const QString& aText);
   // Runs a command of the menu or a key: nothing of it leaves into the event loop.
   void Guarded(const std::function<void()>& aCommand);
-  QAction* AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun);
+  // Why a command of the menu changed nothing, in the main window's status bar.
+  void SayWhy(const QString& aWhy);
+  // With aWhy, a run that took no step says it in the main window.
+  QAction* AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun,
+                   const QString& aWhy = QString());
 
   std::unique_ptr<TTrueTypeFontManager> fManager;
   IMainWindowCalls* fMainWindow = nullptr;

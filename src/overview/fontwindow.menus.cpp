@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <utility>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
@@ -19,6 +21,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.usedby.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
@@ -43,12 +46,33 @@ QMenu* SubMenu(QMenu* aParent, const char* aName, const QString& aCaption) {
 
 }  // namespace
 
-QAction* TFrameFont::AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun) {
+void TFrameFont::SayWhy(const QString& aWhy) {
+  if (fMainWindow) fMainWindow->ShowCommandStatus(aWhy);
+}
+
+QAction* TFrameFont::AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun,
+                             const QString& aWhy) {
   QAction* action = aMenu->addAction(aCaption);
   action->setObjectName(QString::fromLatin1(aName));
-  if (aRun)
+  if (aRun && !aWhy.isEmpty()) {
+    connect(action, &QAction::triggered, this, [this, aRun, aWhy] {
+      // The store keeps a bounded number of steps: the newest step's group
+      // tells a new step at the bound too.
+      auto state = [this] {
+        if (!fManager || !fManager->UndoRedoRepeat().CanUndo()) return std::pair<int32_t, const void*>(0, nullptr);
+        TbvcUndoRedoRepeatStreamer& store = fManager->UndoRedoRepeat();
+        return std::pair<int32_t, const void*>(store.UndoCount(), &store.LastUndoGroup());
+      };
+      // A command that failed has said so: no word after it.
+      Guarded([&] {
+        const auto before = state();
+        aRun();
+        if (state() == before) SayWhy(aWhy);
+      });
+    });
+  } else if (aRun) {
     connect(action, &QAction::triggered, this, [this, aRun] { Guarded(aRun); });
-  else
+  } else
     action->setEnabled(false);
   fMenuItems[action->objectName()] = action;
   return action;
@@ -78,7 +102,8 @@ void TFrameFont::CreateGlyphMenu() {
       fSelection->Paste();
   });
   AddItem(m, "miGlyphDelete", QStringLiteral("&Delete"), [this] { fSelection->Delete(); });
-  AddItem(m, "miCharacterDelete", QStringLiteral("&Remove Code-point(s)"), [this] { fSelection->CharacterDelete(); });
+  AddItem(m, "miCharacterDelete", QStringLiteral("&Remove Code-point(s)"), [this] { fSelection->CharacterDelete(); },
+          QStringLiteral("Remove Code-point(s): nothing to remove; the selected glyphs have no code points."));
   m->addSeparator();
   QMenu* color = SubMenu(m, "miGlyphColor", QStringLiteral("C&olor"));
   fMenuItems[QStringLiteral("miGlyphColor")] = color->menuAction();
@@ -86,20 +111,30 @@ void TFrameFont::CreateGlyphMenu() {
     if (fMainWindow && TGlyphDrawMode(AppSettings().GlyphDrawMode) == TGlyphDrawMode::gdmMonochrome)
       fMainWindow->SetDrawModeToColorIfAvailable();
   };
-  AddItem(color, "miGlyphColorize", QStringLiteral("&Colorize to Selected Color"), [this, toColor] {
-    fSelection->Colorize();
-    toColor();
-  });
-  AddItem(color, "miGlyphColrToMonochrome", QStringLiteral("Convert COLR to Monochrome"), [this] { fSelection->ColrToMono(); });
-  AddItem(color, "miGlyphColrToSvg", QStringLiteral("Convert COLR to SVG"), [this, toColor] {
-    fSelection->ColrToSvg();
-    toColor();
-  });
-  AddItem(color, "miGlyphDecolorize", QStringLiteral("&Decolorize"), [this] {
-    fSelection->Decolorize();
-    if (fMainWindow && TGlyphDrawMode(AppSettings().GlyphDrawMode) == TGlyphDrawMode::gdmColorCOLR)
-      fMainWindow->SetDrawModeToColorIfAvailable();
-  });
+  AddItem(
+      color, "miGlyphColorize", QStringLiteral("&Colorize to Selected Color"),
+      [this, toColor] {
+        fSelection->Colorize();
+        toColor();
+      },
+      QStringLiteral("Colorize to Selected Color: nothing to change; the selected glyphs are in that colour already."));
+  AddItem(color, "miGlyphColrToMonochrome", QStringLiteral("Convert COLR to Monochrome"), [this] { fSelection->ColrToMono(); },
+          QStringLiteral("Convert COLR to Monochrome: nothing to convert; the selected glyphs have no colour layers."));
+  AddItem(
+      color, "miGlyphColrToSvg", QStringLiteral("Convert COLR to SVG"),
+      [this, toColor] {
+        fSelection->ColrToSvg();
+        toColor();
+      },
+      QStringLiteral("Convert COLR to SVG: nothing to convert; the selected glyphs have no colour layers."));
+  AddItem(
+      color, "miGlyphDecolorize", QStringLiteral("&Decolorize"),
+      [this] {
+        fSelection->Decolorize();
+        if (fMainWindow && TGlyphDrawMode(AppSettings().GlyphDrawMode) == TGlyphDrawMode::gdmColorCOLR)
+          fMainWindow->SetDrawModeToColorIfAvailable();
+      },
+      QStringLiteral("Decolorize: nothing to remove; the selected glyphs have no colour."));
   QMenu* composites = SubMenu(m, "miGlyphCompleteComposites", QStringLiteral("Co&mplete Composites"));
   fMenuItems[QStringLiteral("miGlyphCompleteComposites")] = composites->menuAction();
   const struct {
@@ -119,13 +154,17 @@ void TFrameFont::CreateGlyphMenu() {
        TCompleteCompositesAction::ccCompositeData}};
   for (const auto& c : kComposites) {
     const TCompleteCompositesAction action = c.Action;
-    AddItem(composites, c.Name, QString::fromLatin1(c.Caption), [this, action] { fSelection->CompleteComposites(action); })
+    AddItem(composites, c.Name, QString::fromLatin1(c.Caption), [this, action] { fSelection->CompleteComposites(action); },
+            CompleteCompositesWhy(action))
         ->setStatusTip(QString::fromLatin1(c.Hint));
   }
   QMenu* attach = SubMenu(m, "miGlyphAutoAttach", QStringLiteral("A&uto Attach"));
   fMenuItems[QStringLiteral("miGlyphAutoAttach")] = attach->menuAction();
-  AddItem(attach, "miGlyphAutoAttachEnable", QStringLiteral("&Enable"), [this] { fSelection->CompositesAutoAttach(true); });
-  AddItem(attach, "miGlyphAutoAttachDisable", QStringLiteral("&Disable"), [this] { fSelection->CompositesAutoAttach(false); });
+  const QString attached = QStringLiteral("Auto Attach: nothing to change; the selected glyphs attach so already.");
+  AddItem(attach, "miGlyphAutoAttachEnable", QStringLiteral("&Enable"), [this] { fSelection->CompositesAutoAttach(true); },
+          attached);
+  AddItem(attach, "miGlyphAutoAttachDisable", QStringLiteral("&Disable"),
+          [this] { fSelection->CompositesAutoAttach(false); }, attached);
   AddItem(m, "miGlyphUsedBy", QStringLiteral("Used B&y..."), [this] {
     SyncNeeded();
     const int32_t chosen = ShowUsedBy(*fManager, fManager->SelectedGlyphList());
@@ -163,12 +202,14 @@ void TFrameFont::CreateGlyphMenu() {
                                                           {"miIncludeInExportsWeb", "&Web"}};
   for (int tag = 0; tag < 4; ++tag)
     AddItem(exports, kExports[tag].first, QString::fromLatin1(kExports[tag].second),
-            [this, tag] { fSelection->IncludeExports(tag); });
+            [this, tag] { fSelection->IncludeExports(tag); },
+            QStringLiteral("Include in Exports: nothing to change; the selected glyphs are included so already."));
   fTagMenu = SubMenu(m, "miGlyphTag", QStringLiteral("Ta&g"));
   fMenuItems[QStringLiteral("miGlyphTag")] = fTagMenu->menuAction();
   // Clears the tags (an index tag of 255 would be no tag the others know).
   QAction* none = AddItem(fTagMenu, "miTagNone", QStringLiteral("(None)"),
-                          [this] { fSelection->Tag(-1, true, TSelectionTarget::stGlyphs); });
+                          [this] { fSelection->Tag(-1, true, TSelectionTarget::stGlyphs); },
+                          QStringLiteral("Tag: nothing to change; the selected glyphs have no tag."));
   none->setData(kNoTag);
   none->setCheckable(true);
   fTagMenu->addSeparator()->setObjectName(QStringLiteral("miTagSep"));
@@ -185,7 +226,12 @@ void TFrameFont::CreateGlyphMenu() {
   custom->setStatusTip(QStringLiteral("Set a custom color"));
   connect(fTagMenu, &QMenu::aboutToShow, this, [this] { TagMenuPopup(); });
   m->addSeparator();
-  AddItem(m, "miGlyphSelectAll", QStringLiteral("&Select All"), [this] { fSelection->SelectAll(); });
+  AddItem(m, "miGlyphSelectAll", QStringLiteral("&Select All"), [this] {
+    // As the Edit menu's says it.
+    const int before = fGrid->SelectedCount();
+    fSelection->SelectAll();
+    if (fGrid->SelectedCount() == before) SayWhy(QStringLiteral("Select All: everything is selected already."));
+  });
   AddItem(m, "miGlyphClearSelection", QStringLiteral("C&lear Selection"), [this] { fSelection->DeselectSelection(); });
   AddItem(m, "miGlyphImportImage", QStringLiteral("&Import Image..."), [this] { fSelection->ImportImage(); });
   QMenu* type = SubMenu(m, "miGlyphType", QStringLiteral("OT Class"));
@@ -193,10 +239,13 @@ void TFrameFont::CreateGlyphMenu() {
   const std::pair<const char*, const char*> kTypes[] = {{"miTypeUnassigned", "&Unassigned"}, {"miTypeBase", "&Base"},
                                                         {"miTypeLigature", "&Ligature"},     {"miTypeMark", "&Mark"},
                                                         {"miTypeComponent", "&Component"}};
-  AddItem(type, "miTypeAutomatic", QStringLiteral("&Automatic"), [this] { fSelection->SetType(TGlyphOpenTypeType::gotAuto); });
+  const QString classed = QStringLiteral("OT Class: nothing to change; the selected glyphs are of that class already.");
+  AddItem(type, "miTypeAutomatic", QStringLiteral("&Automatic"), [this] { fSelection->SetType(TGlyphOpenTypeType::gotAuto); },
+          classed);
   for (int tag = 0; tag < 5; ++tag) {
     const auto kind = TGlyphOpenTypeType(tag);
-    AddItem(type, kTypes[tag].first, QString::fromLatin1(kTypes[tag].second), [this, kind] { fSelection->SetType(kind); });
+    AddItem(type, kTypes[tag].first, QString::fromLatin1(kTypes[tag].second), [this, kind] { fSelection->SetType(kind); },
+            classed);
   }
   m->addSeparator();
   QAction* properties = AddItem(m, "miGlyphProperties", QStringLiteral("Glyp&h Properties"), [this] {
@@ -256,13 +305,15 @@ void TFrameFont::CreateWindowActions() {
 
 void TFrameFont::GlyphMenuPopup() {
   const bool any = fManager && fGrid->SelectedCount() > 0;
-  for (const char* name :
-       {"miGlyphEdit", "miGlyphCut", "miGlyphCopy", "miGlyphDelete", "miCharacterDelete", "miGlyphCompleteComposites"})
+  // The items on the selected glyphs, the submenus among them too: without
+  // a selection they have nothing to act on.
+  for (const char* name : {"miGlyphEdit", "miGlyphCut", "miGlyphCopy", "miGlyphDelete", "miCharacterDelete",
+                           "miGlyphCompleteComposites", "miGlyphColor", "miGlyphAutoAttach", "miIncludeInExports",
+                           "miGlyphTag", "miGlyphType", "miGlyphClearSelection"})
     MenuItem(QString::fromLatin1(name))->setEnabled(any);
   MenuItem(QStringLiteral("miGlyphPaste"))->setEnabled(AllowPasteFromClipboard());
   MenuItem(QStringLiteral("miGlyphImportImage"))->setEnabled(fManager && AllowImportImage());
   MenuItem(QStringLiteral("miGlyphSelectAll"))->setEnabled(fManager != nullptr);
-  MenuItem(QStringLiteral("miGlyphClearSelection"))->setEnabled(fManager != nullptr);
   MenuItem(QStringLiteral("miGlyphProperties"))->setChecked(fMainWindow && fMainWindow->GlyphPropertiesVisible());
   bool used = false;
   if (any) {

@@ -48,6 +48,9 @@ class IMainWindowCalls {
   }
   // The paste into the active font window.
   virtual void FrameFontPaste() {}
+  // What a font window's command did, or why it did nothing, where the main
+  // window says it for its own commands.
+  virtual void ShowCommandStatus(const QString& aText) { (void)aText; }
   // From monochrome (or COLR only) to colour where the glyph has it.
   virtual void SetDrawModeToColorIfAvailable() {}
   virtual bool GlyphPropertiesVisible() const { return false; }

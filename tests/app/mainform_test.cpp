@@ -54,6 +54,7 @@
 #include "foundation/gui/forms.placement.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
+#include "uicommon/activeforminfo.h"
 
 namespace qm {
 namespace {
@@ -814,17 +815,26 @@ TEST_F(MainForm, SelectionRequestsWaitForIdleAndMenuRequestsRefreshNoPanel) {
   TMainFormQuillmark& form = Make();
   QApplication::processEvents();
   const int refreshes = form.RefreshCount(), panels = form.PanelRefreshCount();
+  TActiveFormInfo& tracker = TActiveFormInfo::Instance();
+  const int counter = tracker.Counter();
   form.ModelChanged({TModelChange::mcGlyphSelection});
   form.ModelChanged({TModelChange::mcGlyphSelection});
   EXPECT_EQ(form.RefreshCount(), refreshes) << "nothing before idle";
+  EXPECT_GT(tracker.Counter(), counter) << "what the panels show is out of date at once";
   QApplication::processEvents();
   EXPECT_EQ(form.RefreshCount(), refreshes + 1);
   EXPECT_EQ(form.PanelRefreshCount(), panels + 1);
+  // The element selection alone leaves what the panels hold valid.
+  const int held = tracker.Counter();
+  form.ModelChanged({TModelChange::mcElementSelection});
+  EXPECT_EQ(tracker.Counter(), held);
+  EXPECT_EQ(form.PanelRefreshCount(), panels + 2) << "at once";
   form.ModelChanged({TModelChange::mcMenu});
-  EXPECT_EQ(form.RefreshCount(), refreshes + 2);
-  EXPECT_EQ(form.PanelRefreshCount(), panels + 1);
-  form.ModelChanged({TModelChange::mcGlyph, TModelChange::mcMaster});
+  EXPECT_GT(tracker.Counter(), held);
+  EXPECT_EQ(form.RefreshCount(), refreshes + 3);
   EXPECT_EQ(form.PanelRefreshCount(), panels + 2);
+  form.ModelChanged({TModelChange::mcGlyph, TModelChange::mcMaster});
+  EXPECT_EQ(form.PanelRefreshCount(), panels + 3);
   EXPECT_EQ(ModelChangesText({TModelChange::mcGlyph, TModelChange::mcMaster}), QStringLiteral("{mcGlyph, mcMaster}"));
   const struct {
     QString In, Out;

@@ -1,8 +1,8 @@
 // Every command the main window leaves enabled does its work or says why it
 // did nothing: walked over the font overview and over glyph windows on a
-// simple glyph and on a composite, each enabled action leaves something one
-// can see: an undo step, a dialog, a message, a started program, or a view
-// that changed.
+// simple glyph and on a composite, each enabled action, button and item of
+// the window's context menu leaves something one can see: an undo step, a
+// dialog, a message, a started program, or a view that changed.
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSplitter>
@@ -44,6 +45,8 @@
 #include "foundation/ravl.system.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/frames.glyph.popups.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
@@ -198,6 +201,9 @@ struct MainFormEffects : qmtest::TSituationWindow {
     }
     QWidget* focus = QApplication::focusWidget();
     v << QStringLiteral("focus ") + (focus != nullptr ? focus->objectName() : QString());
+    // The context menu as it would open now: a choice shows as its mark.
+    for (QAction* item : MenuItems())
+      v << QStringLiteral("menu %1 %2 %3 %4").arg(item->objectName()).arg(item->isEnabled()).arg(item->isChecked()).arg(item->text());
     v << QStringLiteral("opened ") + QString::fromUtf8(qmtest::ReadFile(OpenerLog));
     if (TTrueTypeFontManager* m = Manager()) {
       const TbvcUndoRedoRepeatStreamer& undo = m->UndoRedoRepeat();
@@ -261,6 +267,7 @@ struct MainFormEffects : qmtest::TSituationWindow {
     QStringList names;
     for (QAction* action : Form->Actions()) names << action->objectName();
     for (const auto& [name, button] : Form->CommandState().Buttons) names << name;
+    for (QAction* item : MenuItems()) names << QStringLiteral("menu:") + item->objectName();
     names.sort();
     // Exit last: it closes the window.
     names.removeAll(QStringLiteral("acFileExit"));
@@ -271,12 +278,15 @@ struct MainFormEffects : qmtest::TSituationWindow {
       if (ran) aArrange();
       ran = false;
       if (HasFatalFailure()) return silent;
-      QAction* action = Form->Action(name);
+      QAction* action = name.startsWith(QLatin1String("menu:")) ? MenuItem(name.mid(5)) : Form->Action(name);
       QToolButton* button = action == nullptr ? Form->ToolButton(name) : nullptr;
+      if (action == nullptr && button == nullptr) continue;
       if (action != nullptr) {
         if (!action->isEnabled() || !action->isVisible()) continue;
         // A choice already in effect: choosing it again keeps it, as radio items do.
         if (action->isChecked() && action->actionGroup() != nullptr && action->actionGroup()->isExclusive()) continue;
+        // ... and so do the menu's marked items.
+        if (action->isChecked() && name.startsWith(QLatin1String("menu:"))) continue;
       } else if (button == nullptr || !button->isEnabled()) {
         continue;
       } else if (button->isCheckable() && button->isChecked()) {
@@ -315,6 +325,46 @@ struct MainFormEffects : qmtest::TSituationWindow {
         silent << name + QStringLiteral(": changed a contour it was not given");
     }
     return silent;
+  }
+  // The context menu the active window opens (none while a tool draws), its
+  // states as it fills them on opening.
+  QMenu* ContextMenu() {
+    if (auto* panel = dynamic_cast<TDockPanelGlyph*>(Form->Tabs().currentWidget())) {
+      TFrameGlyph& g = panel->FrameGlyph();
+      TControllerGlyph& c = g.ControllerGlyph();
+      if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) return &g.Popups().TextTool();
+      if (!c.ValidGlyph() || !c.ValidLayer()) return nullptr;
+      if (!c.InNormalMode() || IsFreeDrawMode(c.GlyphMode())) return nullptr;
+      if (c.ArtworkContextActive()) return &g.Popups().Artwork();
+      if (c.InColorEditMode()) return &g.Popups().Color();
+      return &g.Popups().Elements();
+    }
+    if (TDockPanelFont* font = Form->ActiveFontPanel(); font != nullptr && Form->Tabs().currentWidget() == font) {
+      font->Frame().GlyphMenuPopup();
+      return font->Frame().GlyphMenu();
+    }
+    return nullptr;
+  }
+  static void Collect(QMenu* aMenu, QList<QAction*>& aItems) {
+    emit aMenu->aboutToShow();
+    for (QAction* a : aMenu->actions()) {
+      if (a->isSeparator()) continue;
+      if (a->menu() != nullptr) {
+        if (a->isEnabled() && a->isVisible()) Collect(a->menu(), aItems);
+        continue;
+      }
+      if (!a->objectName().isEmpty()) aItems << a;
+    }
+  }
+  QList<QAction*> MenuItems() {
+    QList<QAction*> items;
+    if (QMenu* menu = ContextMenu()) Collect(menu, items);
+    return items;
+  }
+  QAction* MenuItem(const QString& aName) {
+    for (QAction* a : MenuItems())
+      if (a->objectName() == aName) return a;
+    return nullptr;
   }
   QStringList Silent(const char* aGlyph, bool aWindow) {
     return Silent([this, aGlyph, aWindow] { Arrange(aGlyph, aWindow); });
@@ -434,6 +484,35 @@ TEST_F(MainFormEffects, RestoreOverviewSplitterBringsTheCategoryTreeBack) {
 }  // namespace qm
 namespace qm {
 namespace {
+
+// The why of a context menu item that changed nothing reaches the main
+// window's status bar, from a glyph window and from the overview alike.
+TEST_F(MainFormEffects, ContextMenuItemsThatChangeNothingSayWhyInTheStatusBar) {
+  const struct {
+    bool Window;
+    const char* Item;
+    const char* Status;
+  } cases[] = {
+      {true, "miTagNone", "Tag: nothing to change; the glyph is tagged so already."},
+      {true, "miContoursSplitSelfintersecting",
+       "Split Self Intersecting: nothing to split; no selected contour crosses itself."},
+      {false, "miTagNone", "Tag: nothing to change; the selected glyphs have no tag."},
+      {false, "miGlyphDecolorize", "Decolorize: nothing to remove; the selected glyphs have no colour."},
+      {false, "miEditCompositesNewAnchor",
+       "Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can place them."},
+  };
+  for (const auto& c : cases) {
+    Arrange("a", c.Window);
+    const int steps = Manager()->UndoRedoRepeat().UndoCount();
+    QAction* item = MenuItem(QString::fromLatin1(c.Item));
+    ASSERT_NE(item, nullptr) << c.Item;
+    ASSERT_TRUE(item->isEnabled()) << c.Item;
+    item->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Form->CommandStatus(), QString::fromUtf8(c.Status)) << c.Item;
+    EXPECT_EQ(Manager()->UndoRedoRepeat().UndoCount(), steps) << c.Item;
+  }
+}
 
 // The commands found silent before: on a simple glyph with its outline
 // selected, those with nothing to act on are disabled; those the state pass

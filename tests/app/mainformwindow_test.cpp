@@ -59,6 +59,7 @@
 #include "foundation/applicationsettings.h"
 #include "panels/frames.anchormanager.h"
 #include "foundation/utils.clipboardformats.h"
+#include "geometry/contourbuilder.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
@@ -77,6 +78,7 @@
 #include "panels/frames.validation.h"
 #include "panels/glyphpropertiesframe.h"
 #include "platform/widgets/messagedialog.h"
+#include "support/documentedit.h"
 #include "support/messagerecorder.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -992,6 +994,12 @@ TEST_F(MainCommands, CustomFormulaRebuildsTheSelectedGlyphAsOneUndoItem) {
 
 TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   // Two overlapping squares in two glyphs: the overview unites both.
+  for (char32_t c : {U'A', U'B'})
+    qmtest::Edit(Manager().FontContainer(), [&] {
+      TOutlineElements& elements = Glyph(c)->Layers().DefaultMaster()->Outline().Elements();
+      elements.AddPath(qmtest::Quadratic(qmtest::SquarePoints(0, 0, 100, 100)));
+      elements.AddPath(qmtest::Quadratic(qmtest::SquarePoints(50, 50, 150, 150)));
+    });
   TFrameFont& frame = Form->ActiveFontPanel()->Frame();
   TSelectedGlyphList& list = Manager().SelectedGlyphList();
   list.Clear();

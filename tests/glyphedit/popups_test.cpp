@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <vector>
+
 #include "document/smarttext.h"
 #include "fontdata/tagsettings.h"
 #include "frameharness.h"
@@ -275,4 +277,92 @@ TEST_F(PopupsOnDejaVu, DecomposedComponentsComeOutSelected) {
   std::vector<int32_t> expected;
   for (int i = 1; i <= pieces; ++i) expected.push_back(i);
   EXPECT_EQ(selected, expected);
+}
+
+// Items with nothing to act on in the glyph are disabled when the menu
+// opens: a composite of components has no contour to convert or toggle, a
+// simple glyph no component to decompose or add to the text; Used By needs
+// a glyph that uses the glyph, or its selected component.
+TEST_F(PopupsOnDejaVu, ItemsWithNothingToActOnAreDisabled) {
+  const char* kItems[] = {"miConvertQuadratic", "miConvertCubic",           "miContoursToggleOpenContour",
+                          "acDecomposeComponents", "miGlyphsAddMembersToComp", "miContoursUsedBy"};
+  const struct {
+    const char* Glyph;
+    std::initializer_list<int> Selected;
+    std::vector<bool> Enabled;  // as kItems
+  } cases[] = {
+      // Quadratic contours; nothing uses the at sign.
+      {"at", {}, {false, true, true, false, false, false}},
+      {"at", {0}, {false, true, true, false, false, false}},
+      // "A" is a component of "Aacute", "Aacute" of nothing.
+      {"Aacute", {}, {false, false, false, true, true, false}},
+      {"Aacute", {0}, {false, false, false, true, true, true}},
+      {"Aacute", {1}, {false, false, false, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    Open(c.Glyph);
+    SelectElements(c.Selected);
+    ASSERT_NE(Context(Pixel(600, 700)), nullptr) << c.Glyph;
+    std::vector<bool> enabled;
+    for (const char* name : kItems) enabled.push_back(Enabled(name));
+    EXPECT_EQ(enabled, c.Enabled) << c.Glyph << " with " << c.Selected.size() << " selected";
+    F().Popups().Shown()->hide();
+  }
+}
+
+// An item that finds nothing to change takes no step and says why through
+// the window's status hook; the same item that changes the glyph says
+// nothing. In order, on one glyph: the two dots of the colon.
+TEST_F(PopupsOnDejaVu, ItemsThatChangeNothingSayWhy) {
+  Open("colon");
+  QStringList said;
+  F().OnCommandStatus = [&said](TFrameGlyph&, const QString& aText) { said << aText; };
+  ASSERT_EQ(Layer().Outline().Elements().Count(), 2);
+  const struct {
+    const char* Item;
+    QString Why;  // empty: the item acts
+  } cases[] = {
+      {"miContoursSplitSelfintersecting",
+       "Split Self Intersecting: nothing to split; no selected contour crosses itself."},
+      // Hinted dots that meet nowhere: the glyph keeps its outline and its instructions.
+      {"miContoursJoinUnion", "Union: nothing changed; the selected contours do not overlap."},
+      {"miContoursJoinIntersection", "Intersection: nothing changed; the selected contours do not overlap."},
+      {"miAlignCenter", "Align Center: nothing to change; the selection is as it would make it already."},
+      {"miAlignTop", {}},
+      {"miAlignTop", "Align Top: nothing to change; the selection is as it would make it already."},
+      {"miTagNone", "Tag: nothing to change; the glyph is tagged so already."},
+      {"miTag0", {}},
+      {"miAutoAttachDisable", "Auto Attach: nothing to change; the glyph attaches so already."},
+      {"miAutoAttachEnable", {}},
+  };
+  for (const auto& c : cases) {
+    SelectElements({0, 1});
+    F().Popups().ElementsPopup();
+    ASSERT_TRUE(Enabled(c.Item)) << c.Item;
+    said.clear();
+    const int undos = Undos();
+    Item(c.Item)->trigger();
+    EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
+    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
+  }
+  // The curve kind of a corner of the lower dot, every point on the curve.
+  const struct {
+    const char* Item;
+    QString Why;
+  } points[] = {
+      {"miPointsOnCurve", "On Curve: nothing to change; the selection is as it would make it already."},
+      {"miPointsOffCurve", {}},
+      {"miPointsOffCurve", "Off Curve: nothing to change; the selection is as it would make it already."},
+      {"miPointsOnCurve", {}},
+  };
+  for (const auto& c : points) {
+    SelectPoints({{0, 1}});
+    F().Popups().ElementsPopup();
+    ASSERT_TRUE(Enabled(c.Item)) << c.Item;
+    said.clear();
+    const int undos = Undos();
+    Item(c.Item)->trigger();
+    EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
+    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
+  }
 }

@@ -116,6 +116,29 @@ TEST(ApplyMergeOperation, DisjointIntersectionAndEmptySubjectChangeNothing) {
   EXPECT_EQ(list.Count(), 2);
 }
 
+// A union of contours that meet nowhere gives them back point for point:
+// the elements are left as they were, the same objects in their order, so
+// the edit changes nothing of the glyph (nor of its hints).
+TEST(ApplyMergeOperation, AUnionOfContoursThatMeetNowhereLeavesThem) {
+  TOutlineElements list(nullptr);
+  TOutlinePath* first = AddQ(list, SquarePoints(0, 0, 10, 10));
+  TOutlinePath* third = AddQ(list, SquarePoints(100, 0, 110, 10));
+  TOutlinePath* second = AddQ(list, SquarePoints(50, 0, 60, 10));
+  ApplyMergeOperation(list, Select({0, 2}), TMSIOperation::opUnion, 0);
+  ASSERT_EQ(list.Count(), 3);
+  std::vector<TOutlinePath*> after(3, nullptr);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(list.ElementAsPath(i, after[static_cast<size_t>(i)]));
+  EXPECT_EQ(after, (std::vector<TOutlinePath*>{first, third, second}));
+  // Two of them overlapping: rebuilt, after the one not selected.
+  AddQ(list, SquarePoints(55, 5, 70, 20));
+  ApplyMergeOperation(list, Select({2, 3}), TMSIOperation::opUnion, 0);
+  ASSERT_EQ(list.Count(), 3);
+  TOutlinePath* p = nullptr;
+  ASSERT_TRUE(list.ElementAsPath(2, p));
+  EXPECT_EQ(qmtest::OnCurveRing(p->Contour()).size(), 8u);
+  EXPECT_NEAR(FormatArea(p->Contour()), 100 + 225 - 25, 1e-9);
+}
+
 TEST(ApplyMergeOperation, MixedKindsBecomeCubic) {
   TOutlineElements list(nullptr);
   AddQ(list, SquarePoints(0, 0, 20, 20));

@@ -147,6 +147,8 @@ class TFakeMainWindow : public IMainWindowCalls {
   }
   TFrameFont* Active = nullptr;
   void FontWindowActivated(TFrameFont* aFrame) override { Activated << aFrame; }
+  void ShowCommandStatus(const QString& aText) override { Statuses << aText; }
+  QStringList Statuses;
   QList<TFrameFont*> Activated;
   void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) override {
     Queries << aQuery + (aCaseSensitive ? QStringLiteral(" (case)") : QString());
@@ -708,17 +710,17 @@ TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
       {"miGlyphPaste", "&Paste", false, false},
       {"miGlyphDelete", "&Delete", false, true},
       {"miCharacterDelete", "&Remove Code-point(s)", false, true},
-      {"miGlyphColor", "C&olor", true, true},
+      {"miGlyphColor", "C&olor", false, true},
       {"miGlyphCompleteComposites", "Co&mplete Composites", false, true},
-      {"miGlyphAutoAttach", "A&uto Attach", true, true},
+      {"miGlyphAutoAttach", "A&uto Attach", false, true},
       {"miGlyphUsedBy", "Used B&y...", false, true},
       {"miGlyphCaption", "Captio&ns", true, true},
-      {"miIncludeInExports", "Include in E&xports", true, true},
-      {"miGlyphTag", "Ta&g", true, true},
+      {"miIncludeInExports", "Include in E&xports", false, true},
+      {"miGlyphTag", "Ta&g", false, true},
       {"miGlyphSelectAll", "&Select All", true, true},
-      {"miGlyphClearSelection", "C&lear Selection", true, true},
+      {"miGlyphClearSelection", "C&lear Selection", false, true},
       {"miGlyphImportImage", "&Import Image...", false, true},
-      {"miGlyphType", "OT Class", true, true},
+      {"miGlyphType", "OT Class", false, true},
       {"miGlyphProperties", "Glyp&h Properties", true, true},
       {"miEditCompositesNewAnchorEx", "Anchor Based &Reposition", true, true},
       {"miIncludeInExportsOpenType", "&Desktop", true, true},
@@ -748,6 +750,71 @@ TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
   Frame().SelectGlyph(period->GlyphIndex());
   Frame().GlyphMenuPopup();
   EXPECT_FALSE(Frame().MenuItem(QStringLiteral("miGlyphUsedBy"))->isEnabled());
+}
+
+// An item with nothing to act on in the selected glyph takes no step and
+// says why in the main window's status bar; the same item that changes the
+// glyph takes one step and says nothing. In order, on one font.
+TEST_F(FontWindow, ContextMenuItemsWithNothingToActOnSayWhyAndTakeNoStep) {
+  const QString colourLayers = QStringLiteral("nothing to convert; the selected glyphs have no colour layers.");
+  const struct {
+    const char* Glyph;
+    const char* Item;
+    QString Why;  // empty: the item acts
+  } cases[] = {
+      {"a", "miGlyphColrToMonochrome", "Convert COLR to Monochrome: " + colourLayers},
+      {"a", "miGlyphColrToSvg", "Convert COLR to SVG: " + colourLayers},
+      {"a", "miGlyphDecolorize", "Decolorize: nothing to remove; the selected glyphs have no colour."},
+      {"a", "miGlyphColorize", {}},
+      {"a", "miGlyphColorize",
+       "Colorize to Selected Color: nothing to change; the selected glyphs are in that colour already."},
+      {"a", "miGlyphDecolorize", {}},
+      {"a", "miGlyphAutoAttachDisable", "Auto Attach: nothing to change; the selected glyphs attach so already."},
+      {"a", "miGlyphAutoAttachEnable", {}},
+      {"a", "miIncludeInExportsAll",
+       "Include in Exports: nothing to change; the selected glyphs are included so already."},
+      {"a", "miIncludeInExportsWeb", {}},
+      {"a", "miTagNone", "Tag: nothing to change; the selected glyphs have no tag."},
+      {"a", "miTag0", {}},
+      {"a", "miTagNone", {}},
+      {"a", "miTypeBase", "OT Class: nothing to change; the selected glyphs are of that class already."},
+      {"a", "miTypeMark", {}},
+      {"a", "miEditCompositesNewAnchor",
+       "Anchor Based: nothing to build; no selected glyph is a composite whose parts' anchors can place them."},
+      {"a", "miEditCompositesNewCC",
+       "Composite Data: nothing to build; the composite data defines no selected glyph that needs building."},
+      // A glyph the character map does not reach.
+      {"Dieresis", "miCharacterDelete",
+       "Remove Code-point(s): nothing to remove; the selected glyphs have no code points."},
+      {"a", "miCharacterDelete", {}},
+  };
+  for (const auto& c : cases) {
+    TGlyphContainer* glyph = nullptr;
+    ASSERT_TRUE(Font().GlyphByName(QString::fromLatin1(c.Glyph), glyph)) << c.Glyph;
+    Frame().SelectGlyph(glyph->GlyphIndex());
+    Frame().GlyphMenuPopup();
+    QAction* item = Frame().MenuItem(QString::fromLatin1(c.Item));
+    ASSERT_NE(item, nullptr) << c.Item;
+    ASSERT_TRUE(item->isEnabled()) << c.Item;
+    Main.Statuses.clear();
+    const int undos = Undos();
+    item->trigger();
+    EXPECT_EQ(Main.Statuses, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Glyph << " " << c.Item;
+    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Glyph << " " << c.Item;
+  }
+  // Select All with everything selected selects nothing more.
+  Frame().Selection().SelectAll();
+  const int selected = Grid().SelectedCount();
+  ASSERT_EQ(selected, Grid().ItemCount());
+  Main.Statuses.clear();
+  Frame().GlyphMenuPopup();
+  Frame().MenuItem(QStringLiteral("miGlyphSelectAll"))->trigger();
+  EXPECT_EQ(Main.Statuses, QStringList{QStringLiteral("Select All: everything is selected already.")});
+  SelectItems({3});
+  Main.Statuses.clear();
+  Frame().MenuItem(QStringLiteral("miGlyphSelectAll"))->trigger();
+  EXPECT_EQ(Grid().SelectedCount(), selected);
+  EXPECT_EQ(Main.Statuses, QStringList{});
 }
 
 TEST_F(FontWindow, TagItemsShowTheDescriptionsLiterallyAndCheckTheSingleGlyphsTag) {
