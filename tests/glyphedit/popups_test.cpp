@@ -335,15 +335,19 @@ TEST_F(PopupsOnDejaVu, ItemsThatChangeNothingSayWhy) {
       {"miAutoAttachDisable", "Auto Attach: nothing to change; the glyph attaches so already."},
       {"miAutoAttachEnable", {}},
   };
-  for (const auto& c : cases) {
-    SelectElements({0, 1});
+  // A step and no word, or no step and the why.
+  const auto run = [&](const char* aItem, const QString& aWhy) {
     F().Popups().ElementsPopup();
-    ASSERT_TRUE(Enabled(c.Item)) << c.Item;
+    ASSERT_TRUE(Enabled(aItem)) << aItem;
     said.clear();
     const int undos = Undos();
-    Item(c.Item)->trigger();
-    EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
-    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
+    Item(aItem)->trigger();
+    EXPECT_EQ(said, aWhy.isEmpty() ? QStringList{} : QStringList{aWhy}) << aItem;
+    EXPECT_EQ(Undos(), undos + (aWhy.isEmpty() ? 1 : 0)) << aItem;
+  };
+  for (const auto& c : cases) {
+    SelectElements({0, 1});
+    run(c.Item, c.Why);
   }
   // The curve kind of a corner of the lower dot, every point on the curve.
   const struct {
@@ -357,12 +361,6 @@ TEST_F(PopupsOnDejaVu, ItemsThatChangeNothingSayWhy) {
   };
   for (const auto& c : points) {
     SelectPoints({{0, 1}});
-    F().Popups().ElementsPopup();
-    ASSERT_TRUE(Enabled(c.Item)) << c.Item;
-    said.clear();
-    const int undos = Undos();
-    Item(c.Item)->trigger();
-    EXPECT_EQ(said, c.Why.isEmpty() ? QStringList{} : QStringList{c.Why}) << c.Item;
-    EXPECT_EQ(Undos(), undos + (c.Why.isEmpty() ? 1 : 0)) << c.Item;
+    run(c.Item, c.Why);
   }
 }
