@@ -262,7 +262,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QString StatusText(int aPanel) const;
   // What a command did, or why it did nothing, over the status bar for a while.
   void ShowCommandStatus(const QString& aText) override;
-  QString CommandStatus() const;
+  QString CommandStatus() const override;
   // Runs a command on the active font; when it changed nothing and put no
   // word of its own in the status bar, aWhy says why there.
   void RunOrSayWhy(const std::function<void()>& aRun, const QString& aWhy);

@@ -66,8 +66,9 @@ QAction* TFrameFont::AddItem(QMenu* aMenu, const char* aName, const QString& aCa
       // A command that failed has said so: no word after it.
       Guarded([&] {
         const auto before = state();
+        const QString shown = fMainWindow ? fMainWindow->CommandStatus() : QString();
         aRun();
-        if (state() == before) SayWhy(aWhy);
+        if (state() == before && (!fMainWindow || fMainWindow->CommandStatus() == shown)) SayWhy(aWhy);
       });
     });
   } else if (aRun) {

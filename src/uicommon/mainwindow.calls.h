@@ -51,6 +51,9 @@ class IMainWindowCalls {
   // What a font window's command did, or why it did nothing, where the main
   // window says it for its own commands.
   virtual void ShowCommandStatus(const QString& aText) { (void)aText; }
+  // What the status bar says now: a command that said something of its own
+  // gets no why after it.
+  virtual QString CommandStatus() const { return QString(); }
   // From monochrome (or COLR only) to colour where the glyph has it.
   virtual void SetDrawModeToColorIfAvailable() {}
   virtual bool GlyphPropertiesVisible() const { return false; }

@@ -148,6 +148,7 @@ class TFakeMainWindow : public IMainWindowCalls {
   TFrameFont* Active = nullptr;
   void FontWindowActivated(TFrameFont* aFrame) override { Activated << aFrame; }
   void ShowCommandStatus(const QString& aText) override { Statuses << aText; }
+  QString CommandStatus() const override { return Statuses.isEmpty() ? QString() : Statuses.last(); }
   QStringList Statuses;
   QList<TFrameFont*> Activated;
   void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) override {
