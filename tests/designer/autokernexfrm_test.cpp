@@ -309,9 +309,7 @@ TEST_F(AutoKernWizard, TheWindowNeitherPaintsNorRunsItsTimersWhileTheKerningRuns
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   // Outside the run it paints and ticks.
   window.update();
-  QTest::qWait(40);
-  ASSERT_GT(window.Paints, 0);
-  ASSERT_GT(ticks, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Paints > 0 && ticks > 0; }));
 
   TGPOSPairLookup* lookup = static_cast<TGPOSPairLookup*>(H.Doc().FeatureSet().AddLookup(lookuptype::PairAdjustment));
   lookup->AddSubTable();
@@ -329,7 +327,12 @@ TEST_F(AutoKernWizard, TheWindowNeitherPaintsNorRunsItsTimersWhileTheKerningRuns
     EXPECT_TRUE(H.Doc().IsUpdating());
     const int paints = window.Paints, before = ticks;
     window.update();
-    QTest::qWait(40);
+    // A timer started here ticks a few times: the stopped one would have too.
+    QTimer witness;
+    int witnessed = 0;
+    QObject::connect(&witness, &QTimer::timeout, [&] { ++witnessed; });
+    witness.start(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return witnessed >= 4; }));
     paintsDuring = window.Paints - paints;
     ticksDuring = ticks - before;
   };
