@@ -106,7 +106,9 @@ std::unique_ptr<TContour> MergeContourToOutline(const merge::TContour& aContour,
   auto result = std::make_unique<TContour>(aKind);
   const bool quadratic = aKind == TBezierCurve::bcQuadraticTTF;
   const double ySign = quadratic ? -1.0 : 1.0;
-  auto add = [&](const TMergePoint& p, bool on) { result->AddNewPointDouble(p.X, ySign * p.Y, on); };
+  // Adding zero turns a minus zero (a flipped 0) into 0: the outline stores
+  // and compares its coordinates as written.
+  auto add = [&](const TMergePoint& p, bool on) { result->AddNewPointDouble(p.X + 0.0, ySign * p.Y + 0.0, on); };
   for (const TCurveSegment& s : aContour.Segments()) {
     add(s.P0, true);
     if (s.Kind == merge::TSegmentKind::skQuadratic) {

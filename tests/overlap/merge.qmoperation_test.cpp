@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geometry/contourbuilder.h"
 #include "overlap/merge.model.h"
 #include "overlap/merge.qmadapter.h"
@@ -137,6 +139,26 @@ TEST(ApplyMergeOperation, AUnionOfContoursThatMeetNowhereLeavesThem) {
   ASSERT_TRUE(list.ElementAsPath(2, p));
   EXPECT_EQ(qmtest::OnCurveRing(p->Contour()).size(), 8u);
   EXPECT_NEAR(FormatArea(p->Contour()), 100 + 225 - 25, 1e-9);
+}
+
+// The rebuilt contour's zeros are zeros: a minus zero is another value in
+// what the outline stores, so an undo step or a save would see a change.
+TEST(ApplyMergeOperation, ARebuiltContourHasNoMinusZeros) {
+  TOutlineElements list(nullptr);
+  AddQ(list, SquarePoints(0, 0, 20, 20));
+  AddQ(list, SquarePoints(10, 10, 30, 30));
+  ApplyMergeOperation(list, Select({0, 1}), TMSIOperation::opUnion, 0);
+  ASSERT_EQ(list.Count(), 1);
+  TOutlinePath* p = nullptr;
+  ASSERT_TRUE(list.ElementAsPath(0, p));
+  int zeros = 0;
+  for (int i = 0; i < p->Contour().Count(); ++i)
+    for (const double v : {p->Contour()[i]->Coordinate.X, p->Contour()[i]->Coordinate.Y})
+      if (v == 0) {
+        ++zeros;
+        EXPECT_FALSE(std::signbit(v)) << "point " << i;
+      }
+  EXPECT_GT(zeros, 0);
 }
 
 TEST(ApplyMergeOperation, MixedKindsBecomeCubic) {
