@@ -304,7 +304,7 @@ void RoomBelow(const TFontCore& aFont, const std::vector<bool>& aMayCut, std::ve
     const size_t g = size_t(*it);
     OutlinesOf(*aFont.Items(*it), outlines);
     for (const auto& [outline, background] : outlines) {
-      const TOutlineElements& elements = outline->Elements();
+      const TOutlineElements& elements = outline->ElementsToRead();
       if (!elements.HasComponents()) continue;
       int64_t drawn = OwnPoints(elements);
       references.clear();
@@ -401,7 +401,7 @@ TBelow Below(const TGlyphCore& aGlyph) {
       walk.pop_back();
       continue;
     }
-    const TOutlineElements& elements = frame.Outlines[frame.Outline].Outline->Elements();
+    const TOutlineElements& elements = frame.Outlines[frame.Outline].Outline->ElementsToRead();
     if (!frame.Started) {
       frame.OutlinePoints = OwnPoints(elements);
       frame.Started = true;
@@ -459,7 +459,7 @@ int LevelsAbove(const TGlyphCore& aGlyph) {
   for (int32_t g = 0; g < count; ++g) {
     OutlinesOf(*font->Items(g), outlines);
     for (const auto& [outline, background] : outlines) {
-      const TOutlineElements& elements = outline->Elements();
+      const TOutlineElements& elements = outline->ElementsToRead();
       if (!elements.HasComponents()) continue;
       for (const TOutlineElement* e : elements)
         if (const TGlyphCore* member = MemberOf(e))
@@ -584,7 +584,7 @@ bool TComponentBoundCheck::PointsFit(const TGlyphCore& aGlyph, const TPointsNow&
     OutlinesOf(*fFont.Items(g), outlines);
     int64_t anyTimes = 0;
     for (const auto& [outline, background] : outlines) {
-      const TOutlineElements& elements = outline->Elements();
+      const TOutlineElements& elements = outline->ElementsToRead();
       if (!elements.HasComponents()) continue;
       int64_t drawn = 0;
       for (const TOutlineElement* e : elements)
