@@ -15,6 +15,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using namespace qmtest;
