@@ -35,19 +35,11 @@ using qmtest::kDejaVu;
 struct GlyphWindowTextLine : qmtest::TMainFormOnDejaVu {
   TFontContainer& Font() const { return Form->ActiveFontPanel()->Frame().FontManager()->FontContainer(); }
   TFrameGlyph& OpenGlyph(TGlyphContainer* aGlyph) {
-    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-    IGlyphEditWindow* window = frame.OpenGlyphEditWindow(aGlyph, Form->ActiveFontPanel(), 0);
-    EXPECT_NE(window, nullptr);
-    auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-    Form->Tabs().setCurrentWidget(&panel);
-    QApplication::processEvents();
-    // Opening a window takes the activation away offscreen; give it back.
-    Form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    panel.FrameGlyph().PaintBox().setFocus();
+    TFrameGlyph& frame = ShowGlyphWindow(aGlyph);
+    frame.PaintBox().setFocus();
     QApplication::processEvents();
     Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
-    return panel.FrameGlyph();
+    return frame;
   }
   static void Key(QWidget& aTarget, int aKey, Qt::KeyboardModifiers aMods, const QString& aText, bool aRelease = true) {
     QKeyEvent press(QEvent::KeyPress, aKey, aMods, aText);

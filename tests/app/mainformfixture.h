@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -13,6 +14,9 @@
 #include "app/apptest.h"
 #include "app/mainform.h"
 #include "foundation/applicationsettings.h"
+#include "glyphedit/frames.glyph.h"
+#include "overview/fontwindow.h"
+#include "uicommon/glypheditwindow.h"
 
 namespace qmtest {
 
@@ -51,6 +55,19 @@ struct TMainFormOnDejaVu : ::testing::Test {
   void TearDown() override {
     CloseMainForm(Form);
     Saved.reset();
+  }
+  // A glyph window on aGlyph opened as the current tab, the main window
+  // active again (opening one takes the activation away offscreen).
+  qm::TFrameGlyph& ShowGlyphWindow(qm::TGlyphContainer* aGlyph) {
+    qm::IGlyphEditWindow* window =
+        Form->ActiveFontPanel()->Frame().OpenGlyphEditWindow(aGlyph, Form->ActiveFontPanel(), 0);
+    EXPECT_NE(window, nullptr);
+    auto& panel = dynamic_cast<qm::TDockPanelGlyph&>(*window->Panel());
+    Form->Tabs().setCurrentWidget(&panel);
+    QApplication::processEvents();
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    return panel.FrameGlyph();
   }
   std::unique_ptr<TSavedAppSettings> Saved;
   std::unique_ptr<qm::TMainFormQuillmark> Form;

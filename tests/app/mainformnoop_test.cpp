@@ -61,14 +61,7 @@ struct MainFormNoop : qmtest::TMainFormOnDejaVu {
   }
   // A glyph window on aGlyph in aMode with nothing selected, the canvas focused.
   TFrameGlyph& OpenGlyph(TGlyphContainer* aGlyph, SM aMode) {
-    IGlyphEditWindow* window = FontFrame().OpenGlyphEditWindow(aGlyph, Form->ActiveFontPanel(), 0);
-    EXPECT_NE(window, nullptr);
-    auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-    Form->Tabs().setCurrentWidget(&panel);
-    QApplication::processEvents();
-    Form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    TFrameGlyph& frame = panel.FrameGlyph();
+    TFrameGlyph& frame = ShowGlyphWindow(aGlyph);
     frame.ControllerGlyph().SetSelectionMode(aMode);
     frame.ControllerGlyph().ActiveLayer()->Selection().ClearSelections();
     frame.PaintBox().setFocus(Qt::OtherFocusReason);

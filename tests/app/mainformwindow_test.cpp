@@ -104,18 +104,10 @@ struct MainCommands : qmtest::TMainFormOnDejaVu {
   }
   // A glyph window for the character, its contours selected.
   TFrameGlyph& OpenGlyph(char32_t aCodePoint, bool aSelectAll = true) {
-    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
-    IGlyphEditWindow* window = frame.OpenGlyphEditWindow(Glyph(aCodePoint), Form->ActiveFontPanel(), 0);
-    EXPECT_NE(window, nullptr);
-    auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
-    Form->Tabs().setCurrentWidget(&panel);
-    QApplication::processEvents();
-    // Opening a window takes the activation away offscreen; give it back.
-    Form->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    if (aSelectAll) panel.FrameGlyph().ControllerGlyph().SelectAll();
+    TFrameGlyph& window = ShowGlyphWindow(Glyph(aCodePoint));
+    if (aSelectAll) window.ControllerGlyph().SelectAll();
     Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
-    return panel.FrameGlyph();
+    return window;
   }
   void Focus(QWidget* aWidget) {
     if (QApplication::activeWindow() != Form.get()) {
