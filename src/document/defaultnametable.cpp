@@ -1,7 +1,6 @@
 #include "document/defaultnametable.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -43,15 +43,6 @@ uint64_t LoadWord64(const unsigned char* aAt) {
 
 }  // namespace
 
-struct TDefaultNameTable::TMapping {
-  void* Address;
-  size_t Size;
-  TMapping(void* aAddress, size_t aSize) : Address(aAddress), Size(aSize) {}
-  TMapping(const TMapping&) = delete;
-  TMapping& operator=(const TMapping&) = delete;
-  ~TMapping() { ::munmap(Address, Size); }
-};
-
 TDefaultNameTable::TDefaultNameTable() = default;
 TDefaultNameTable::~TDefaultNameTable() = default;
 
@@ -59,8 +50,7 @@ TDefaultNameTable::TDefaultNameTable(TDefaultNameTable&& aOther) noexcept { *thi
 
 TDefaultNameTable& TDefaultNameTable::operator=(TDefaultNameTable&& aOther) noexcept {
   if (this == &aOther) return *this;
-  // A block of our own keeps its address when the array moves.
-  fMapping = std::move(aOther.fMapping);
+  // The block keeps its address when the array moves.
   fOwned = std::move(aOther.fOwned);
   fData = std::exchange(aOther.fData, nullptr);
   fSize = std::exchange(aOther.fSize, 0);
@@ -116,25 +106,31 @@ TDefaultNameTable TDefaultNameTable::FromBytes(QByteArray aBytes, uint64_t aKey)
 }
 
 TDefaultNameTable TDefaultNameTable::Read(const QString& aFileName, uint64_t aKey) {
+  // Only a regular file counts: a pipe or a device in its place must not
+  // hold the start, so the open does not wait and the type is checked
+  // before a byte is read.
   const QByteArray path = QFile::encodeName(aFileName);
-  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return TDefaultNameTable();
   struct stat st {};
-  void* at = MAP_FAILED;
+  QByteArray bytes;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= off_t(TableSizeOf(0)) &&
-      uint64_t(st.st_size) <= TableSizeOf(cMaxEntries))
-    at = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      uint64_t(st.st_size) <= TableSizeOf(cMaxEntries)) {
+    // The table is checked and then used from this copy, so another
+    // program changing or cutting the file later changes no answer.
+    bytes.resize(qsizetype(st.st_size));
+    size_t done = 0;
+    while (done < size_t(bytes.size())) {
+      const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size()) - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += size_t(got);
+    }
+    if (done != size_t(bytes.size())) bytes.clear();
+  }
   ::close(fd);
-  if (at == MAP_FAILED) return TDefaultNameTable();
-  TDefaultNameTable table;
-  table.fMapping = std::make_unique<TMapping>(at, size_t(st.st_size));
-  table.fData = static_cast<const unsigned char*>(at);
-  table.fSize = size_t(st.st_size);
-  if (!table.Check(aKey)) return TDefaultNameTable();
-  // The check read every page; the pages go back to the page cache and
-  // come again as the names asked reach them.
-  ::madvise(at, size_t(st.st_size), MADV_DONTNEED);
-  return table;
+  if (bytes.isEmpty()) return TDefaultNameTable();
+  return FromBytes(std::move(bytes), aKey);
 }
 
 TDefaultNameTable TDefaultNameTable::Make(const TUnicodeNames& aNames, uint64_t aKey) {

@@ -7,8 +7,10 @@
 // few hundred names.
 //
 // The table is also the content of the file it is kept in between runs
-// (the per-user cache folder's "defaultnames.cache"), read back mapped, so
-// that a start need not work out tens of thousands of names again. A file
+// (the per-user cache folder's "defaultnames.cache"), read back into memory
+// (8 bytes a name), so that a start need not work out tens of thousands of
+// names again. Only a regular file is read, and the answers come from the
+// copy that was checked, whatever happens to the file afterwards. A file
 // counts only when it is whole and undamaged (its size, order and a
 // checksum over every byte) and was made for the same key: the caller's
 // digest of the program's build and of the reference data the rules read.
@@ -26,7 +28,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace qm {
 
@@ -74,13 +75,11 @@ class TDefaultNameTable {
   static uint32_t NameHash(QStringView aName);
 
  private:
-  struct TMapping;
   bool Check(uint64_t aKey);
   uint64_t PairAt(uint32_t aAt) const;
   uint32_t FirstOfHash(uint32_t aHash) const;
 
-  // What holds the bytes: the file's mapping or a block of our own.
-  std::unique_ptr<TMapping> fMapping;
+  // The table's bytes, read or made: never the file itself.
   QByteArray fOwned;
   const unsigned char* fData = nullptr;
   size_t fSize = 0;

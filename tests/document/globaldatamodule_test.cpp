@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -370,6 +377,71 @@ TEST_F(DataModuleTest, ADamagedDefaultNamesCacheIsMadeAgain) {
       EXPECT_EQ(module.DefaultNamesReport().Table, TDefaultNamesTable::dntMade);
     }
     EXPECT_TRUE(FileBytes(NamesCache()) == good) << "written anew";
+  }
+}
+
+// A pipe in the cache's place must not hold the start: it is no table, the
+// table is made, and the safe save puts a file where the pipe was.
+TEST_F(DataModuleTest, APipeInTheDefaultNamesCachesPlaceDoesNotHoldTheStart) {
+  QDir().mkpath(QFileInfo(NamesCache()).absolutePath());
+  const QByteArray path = QFile::encodeName(NamesCache());
+  ASSERT_EQ(::mkfifo(path.constData(), 0600), 0);
+  auto started = std::async(std::launch::async, [] {
+    TdmGlobalNon module;
+    module.InitFontData();
+    const bool answers = DefaultGlyphNames->GetUnicodeValueBasic(QStringLiteral("Alpha-grek")) == 0x391;
+    return std::make_pair(answers, module.DefaultNamesReport().Table);
+  });
+  if (started.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+    // Frees the start held in its open, so the test can end.
+    const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    FAIL() << "the start waits on the pipe";
+  }
+  const auto [answers, table] = started.get();
+  EXPECT_TRUE(answers);
+  EXPECT_EQ(table, TDefaultNamesTable::dntMade);
+  EXPECT_TRUE(QFileInfo(NamesCache()).isFile());
+  EXPECT_GT(FileBytes(NamesCache()).size(), 100000);
+}
+
+// The answers come from the table as it was checked: another program cutting
+// the file or writing other bytes into it while the module lives changes
+// none of them.
+TEST_F(DataModuleTest, ADefaultNamesCacheChangedAfterTheStartChangesNoAnswer) {
+  {
+    TdmGlobalNon module;
+    module.InitFontData();
+  }
+  const QByteArray good = FileBytes(NamesCache());
+  ASSERT_GT(good.size(), 100000);
+  const auto changes = {std::make_pair("cut to nothing", QByteArray()),
+                        std::make_pair("rewritten at its size", QByteArray(good.size(), '\x5a'))};
+  for (const auto& [what, bytes] : changes) {
+    SCOPED_TRACE(what);
+    WriteFile(NamesCache(), good);
+    TdmGlobalNon module;
+    module.InitFontData();
+    ASSERT_EQ(module.DefaultNamesReport().Table, TDefaultNamesTable::dntRead);
+    ASSERT_FALSE(DefaultGlyphNames->IsFilled());
+    QStringList names;
+    for (int i = 0; i < UnicodeNames->Count() && names.size() < 400; i += 97)
+      if (QString name = DefaultGlyphNameOfMapping(UnicodeNames->Items(i)); !name.isEmpty()) names << name;
+    {
+      // In place, as another program would: the same file, not a new one.
+      QFile file(NamesCache());
+      ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(file.resize(0));
+      ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    int wrong = 0;
+    for (const QString& name : names) {
+      const int32_t codepoint = DefaultGlyphNames->GetUnicodeValueBasic(name);
+      if ((codepoint < 0 || DefaultGlyphNameOfCodepoint(codepoint) != name) && ++wrong < 5)
+        ADD_FAILURE() << name.toStdString() << ": " << codepoint;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(DefaultGlyphNames->IsFilled()) << "answered from the table";
   }
 }
 
