@@ -1,6 +1,9 @@
 // One generic outline operation over every glyph of DejaVu Sans (more than
 // 5000, hinted, so the step also takes and gives back their instructions),
 // run through the font manager: the perform, the undo and the redo apart.
+// Decompose Components changes every composite, so the run takes a step for
+// undo and redo to replay; an operation that changed nothing would take
+// none, and the benchmark stops when that happens.
 #include <benchmark/benchmark.h>
 
 #include "benchtools.h"
@@ -39,16 +42,20 @@ TTrueTypeFontManager* Manager() {
   return manager.get();
 }
 
-void Perform(TTrueTypeFontManager& aManager) {
-  aManager.PerformActionByType(TActionType::atOutlineValidationCorrectContourDirections, TSelectionTarget::stGlyphs,
-                               QString());
+// Whether the run took its undo step.
+bool Perform(TTrueTypeFontManager& aManager) {
+  const int32_t before = aManager.UndoRedoRepeat().UndoCount();
+  aManager.PerformActionByType(TActionType::atOutlineDecomposeComponents, TSelectionTarget::stGlyphs, QString());
+  return aManager.UndoRedoRepeat().UndoCount() > before;
 }
+
+const QString kNoStep = QStringLiteral("the operation took no undo step");
 
 void BM_GenericOperationPerform(benchmark::State& state) {
   TTrueTypeFontManager* manager = Manager();
   if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
-    Perform(*manager);
+    if (!Perform(*manager)) return qmbench::Fail(state, kNoStep);
     state.PauseTiming();
     manager->PerformUndo();
     manager->UndoRedoRepeat().Clear();
@@ -63,7 +70,7 @@ void BM_GenericOperationUndo(benchmark::State& state) {
   if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
     state.PauseTiming();
-    Perform(*manager);
+    if (!Perform(*manager)) return qmbench::Fail(state, kNoStep);
     state.ResumeTiming();
     manager->PerformUndo();
     state.PauseTiming();
@@ -78,7 +85,7 @@ void BM_GenericOperationRedo(benchmark::State& state) {
   if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
     state.PauseTiming();
-    Perform(*manager);
+    if (!Perform(*manager)) return qmbench::Fail(state, kNoStep);
     manager->PerformUndo();
     state.ResumeTiming();
     manager->PerformRedo();
