@@ -21,16 +21,21 @@ cycle is printed with an include or link for every step. No include in src/,
 tests/, bench/ or fuzz/ climbs out of a folder ("../").
 
 Checks every include of src/ that names a header below src/, in quotes or
-in angle brackets (and those of tests/, which may include the folder they
-test and anything below it), the Qt Widgets headers named in angle
-brackets, and every library each folder's CMakeLists.txt links: its
-qm_library DEPS and each target_link_libraries name. Prints every offence
-with its place and exits 1 on any.
+in angle brackets, its path normalised (and those of tests/, which may
+include the folder they test and anything below it), the Qt Widgets headers
+named in angle brackets, and every library each target of src/ links
+directly, as CMake makes the build: the tree is configured in a scratch
+folder and its link graph (--graphviz) and code model (the file API) read,
+so a link spelled through a variable, a quoted name or a property counts.
+Prints every offence with its place and exits 1 on any.
 """
 import glob
+import json
 import os
 import re
+import subprocess
 import sys
+import tempfile
 
 RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
 # Lowest first. variations comes before outline: layers are kept per master, axis and location, which are
@@ -63,8 +68,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 def src_header(m, src_root):
     """The header below src/ an include names, in quotes or in angle brackets (src/ is on every include
     path, so both find it), or None for a header of the including folder or from outside the tree."""
-    name = m.group(2)
-    return name if os.path.isfile(os.path.join(src_root, name)) else None
+    name = os.path.normpath(m.group(2)).replace(os.sep, "/")
+    return name if not name.startswith("../") and os.path.isfile(os.path.join(src_root, name)) else None
 
 
 def folder_of(rel):
@@ -124,11 +129,12 @@ def check_file(path, folder, src_root, widgets, out):
                 continue
             kind, name = m.groups()
             where = f"{os.path.relpath(path)}:{no}"
-            if not src_header(m, src_root):
+            header = src_header(m, src_root)
+            if not header:
                 if kind == "<" and (name.startswith("QtWidgets") or name in widgets) and not may_use_widgets(folder):
                     out.append(f"{where}: {folder}/ includes Qt Widgets <{name}>")
                 continue  # from outside the tree, or a header of the including folder named relative to it
-            target = folder_of(name)
+            target = folder_of(header)
             if rank(target) is None:
                 continue
             spelled = f"<{name}>" if kind == "<" else f'"{name}"'
@@ -144,66 +150,93 @@ def check_file(path, folder, src_root, widgets, out):
                            f"(UI_ORDER, UI_BESIDE); reach it through an interface {folder}/ declares")
 
 
-# The words of target_link_libraries that are not libraries.
-LINK_KEYWORDS = {"PRIVATE", "PUBLIC", "INTERFACE", "LINK_PRIVATE", "LINK_PUBLIC", "LINK_INTERFACE_LIBRARIES",
-                 "debug", "optimized", "general"}
+# Read from the build CMake generates, not from the CMake text: a link spelled through a variable, a quoted
+# name or a property is still a link.
+GRAPH_OPTIONS = "set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n"
+NODE = re.compile(r'^\s*"(node\d+)"\s*\[\s*label\s*=\s*"([^"]*)"')
+EDGE = re.compile(r'^\s*"(node\d+)"\s*->\s*"(node\d+)"')
 
 
-def cmake_code(path):
-    """A CMakeLists.txt without its comments (from a '#' outside a quoted argument to the line's end)."""
-    with open(path, encoding="utf-8") as fh:
-        lines = fh.read().splitlines()
-    code = []
-    for line in lines:
-        quoted = escaped = False
-        for i, c in enumerate(line):
-            if escaped:
-                escaped = False
-            elif c == "\\":
-                escaped = True
-            elif c == '"':
-                quoted = not quoted
-            elif c == "#" and not quoted:
-                line = line[:i]
-                break
-        code.append(line)
-    return "\n".join(code)
+class LinkGraph:
+    """What CMake builds from src/: each target's folder below src/ (targets) and the names each links
+    directly (links, target -> [names]), read from a configure of the tree in a scratch folder."""
+
+    def __init__(self, targets, links):
+        self.targets, self.links = targets, links
+
+    @staticmethod
+    def configure(root):
+        with tempfile.TemporaryDirectory() as build:
+            query = os.path.join(build, ".cmake", "api", "v1", "query")
+            os.makedirs(query)
+            open(os.path.join(query, "codemodel-v2"), "w").close()
+            with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w") as fh:
+                fh.write(GRAPH_OPTIONS)
+            dot = os.path.join(build, "links.dot")
+            done = subprocess.run(["cmake", "-S", root, "-B", build, "-G", "Ninja", f"--graphviz={dot}",
+                                   "-DQM_BUILD_TESTS=OFF", "-DQM_BUILD_BENCH=OFF"],
+                                  capture_output=True, text=True)
+            if done.returncode != 0:
+                raise SystemExit(f"tier check: the tree does not configure, so its links cannot be read:\n"
+                                 f"{done.stdout}{done.stderr}")
+            return LinkGraph(LinkGraph._folders(build, root), LinkGraph._edges(dot))
+
+    @staticmethod
+    def _folders(build, root):
+        """Each target made below src/ -> its folder below src/ (the file API's codemodel)."""
+        reply = os.path.join(build, ".cmake", "api", "v1", "reply")
+        index = max(glob.glob(os.path.join(reply, "codemodel-v2-*.json")))
+        with open(index, encoding="utf-8") as fh:
+            model = json.load(fh)
+        folders = {}
+        for target in model["configurations"][0]["targets"]:
+            with open(os.path.join(reply, target["jsonFile"]), encoding="utf-8") as fh:
+                source = json.load(fh)["paths"]["source"].replace(os.sep, "/")
+            if source.startswith("src/"):
+                folders[target["name"]] = source[len("src/"):]
+        return folders
+
+    @staticmethod
+    def _edges(dot):
+        names, links = {}, {}
+        with open(dot, encoding="utf-8") as fh:
+            lines = fh.read().splitlines()
+        for line in lines:
+            m = NODE.match(line)
+            if m:
+                names[m.group(1)] = m.group(2)
+        for line in lines:
+            m = EDGE.match(line)
+            if m and m.group(1) in names and m.group(2) in names:
+                links.setdefault(names[m.group(1)], []).append(names[m.group(2)])
+        return links
 
 
-def cmake_links(code):
-    """The library a folder's CMakeLists.txt makes (qm_library; None without one) and every name its
-    calls link, as (target, name): the library's DEPS, and each target_link_libraries beside it."""
-    links = []
-    m = re.search(r"qm_library\(\s*(\S+)\s+DEPS([^)]*)\)", code)
-    library = m.group(1) if m else None
-    if m:
-        links += [(library, name) for name in m.group(2).split()]
-    for call in re.finditer(r"\btarget_link_libraries\(([^)]*)\)", code):
-        words = call.group(1).split()
-        for word in words[1:]:
-            if "$<" in word:  # a generator expression: the name after its condition
-                word = word.rstrip(">").rsplit(":", 1)[-1]
-            if word and word not in LINK_KEYWORDS and not word.startswith("$"):
-                links.append((words[0], word))
-    return library, links
-
-
-def check_cmake(path, folder, out):
-    code = cmake_code(path)
-    if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", code) and not may_use_widgets(folder):
-        out.append(f"{os.path.relpath(path)}: {folder}/ links Qt Widgets or a widget half")
-    for name, dep in cmake_links(code)[1]:
-        target = dep.split("_")[0]  # formats_ufo -> formats
-        sub = dep.replace("_", "/", 1)  # overview_categories -> overview/categories
-        if ui_folder(sub):
-            target = sub
-        if rank(target) is not None and rank(target) > rank(folder):
-            out.append(f"{os.path.relpath(path)}: {name} links {dep} of the higher {target.split('/')[0]}/")
-        elif runs_up(folder, target):
-            out.append(f"{os.path.relpath(path)}: {name} links {dep}, later in the model's order (MODEL)")
-        elif ui_runs_up(folder, target):
-            out.append(f"{os.path.relpath(path)}: {name} links {dep}, later in the user interface's order "
-                       f"(UI_ORDER, UI_BESIDE)")
+def check_links(graph, src_root, out):
+    """Every direct link of every target below src/: up a tier, up the model's or the UI's order, or of Qt
+    Widgets or a widget half from a plain folder."""
+    for name in sorted(graph.targets):
+        lib = graph.targets[name]
+        folder = folder_of(lib + "/x")
+        if rank(folder) is None:
+            continue
+        where = os.path.relpath(os.path.join(src_root, lib, "CMakeLists.txt"))
+        for dep in graph.links.get(name, []):
+            if dep.startswith("Qt6::Widgets") or (dep in graph.targets and
+                                                  folder_of(graph.targets[dep] + "/x") in WIDGET_HALVES):
+                if not may_use_widgets(folder):
+                    out.append(f"{where}: {name} links Qt Widgets or a widget half ({dep})")
+                continue
+            if dep not in graph.targets:
+                continue  # from outside the tree
+            target = folder_of(graph.targets[dep] + "/x")
+            if rank(target) is not None and rank(target) > rank(folder):
+                out.append(f"{where}: {name} links {dep} of the higher {target.split('/')[0]}/")
+            elif runs_up(folder, target):
+                out.append(f"{where}: {name} links {dep}, later in the model's order (MODEL)")
+            elif ui_runs_up(folder, target):
+                out.append(f"{where}: {name} links {dep}, later in the user interface's order "
+                           f"(UI_ORDER, UI_BESIDE)")
 
 
 def library_of(rel, libraries):
@@ -281,9 +314,10 @@ def check_cycles(src_root, out):
             with open(path, encoding="utf-8", errors="replace") as fh:
                 for no, line in enumerate(fh, 1):
                     m = INCLUDE.match(line)
-                    if not m or not src_header(m, src_root):
+                    header = m and src_header(m, src_root)
+                    if not header:
                         continue
-                    b = library_of(m.group(2), libraries)
+                    b = library_of(header, libraries)
                     if a and b and a != b:
                         where = f"{os.path.relpath(path)}:{no} \"{m.group(2)}\""
                         edges.setdefault((a, b), where)
@@ -294,25 +328,22 @@ def check_cycles(src_root, out):
                   "top folders include each other (a folder's sub-libraries count as the folder):", out)
 
 
-def check_link_cycles(src_root, out):
-    """Every cycle of links (DEPS and target_link_libraries) made only between the libraries of one top
-    folder of src/. Links between folders keep to the model's and the UI's orders; inside one model folder
-    only this check sees them."""
-    targets, deps = {}, {}  # library name -> folder; folder -> (its CMakeLists.txt, the names it links)
-    for lib in libraries_of(src_root):
-        path = os.path.join(src_root, lib, "CMakeLists.txt")
-        library, links = cmake_links(cmake_code(path))
-        if library:
-            targets[library] = lib
-            deps[lib] = (path, [name for target, name in links if target == library])
+def check_link_cycles(graph, src_root, out):
+    """Every cycle of direct links made only between the libraries of one top folder of src/. Links
+    between folders keep to the model's and the UI's orders; inside one model folder only this check sees
+    them."""
+    libraries = libraries_of(src_root)
     edges = {}
-    for lib, (path, names) in deps.items():
-        for name in names:
-            dep = targets.get(name)
-            if dep and dep != lib and dep.split("/")[0] == lib.split("/")[0]:
-                edges[(lib, dep)] = f"{os.path.relpath(path)} links {name}"
-    for top in sorted({lib.split("/")[0] for lib in deps}):
-        inside = {lib for lib in deps if lib.split("/")[0] == top}
+    for name, lib in graph.targets.items():
+        if lib not in libraries:
+            continue
+        for dep in graph.links.get(name, []):
+            other = graph.targets.get(dep)
+            if other in libraries and other != lib and other.split("/")[0] == lib.split("/")[0]:
+                edges[(lib, other)] = f"{os.path.relpath(os.path.join(src_root, lib, 'CMakeLists.txt'))} links {dep}"
+    inside_all = {lib for lib in graph.targets.values() if lib in libraries}
+    for top in sorted({lib.split("/")[0] for lib in inside_all}):
+        inside = {lib for lib in inside_all if lib.split("/")[0] == top}
         report_cycles(inside, {e: w for e, w in edges.items() if e[0] in inside},
                       f"the libraries of {top}/ link each other:", out)
 
@@ -351,14 +382,14 @@ def main():
                 continue
             for f in files:
                 path = os.path.join(dirpath, f)
-                if f == "CMakeLists.txt" and not is_test:
-                    check_cmake(path, folder, out)
-                elif f.endswith((".h", ".cpp")) and not is_test:
+                if f.endswith((".h", ".cpp")) and not is_test:
                     check_file(path, folder, src_root, widgets, out)
                 elif f.endswith((".h", ".cpp")):
                     check_test(path, folder, src_root, out)
+    graph = LinkGraph.configure(root)
+    check_links(graph, src_root, out)
     check_cycles(src_root, out)
-    check_link_cycles(src_root, out)
+    check_link_cycles(graph, src_root, out)
     check_relative_includes(root, out)
     for line in out:
         print(line)
@@ -376,9 +407,10 @@ def check_test(path, folder, src_root, out):
     with open(path, encoding="utf-8", errors="replace") as fh:
         for no, line in enumerate(fh, 1):
             m = INCLUDE.match(line)
-            if not m or not src_header(m, src_root):
+            header = m and src_header(m, src_root)
+            if not header:
                 continue
-            target = folder_of(m.group(2))
+            target = folder_of(header)
             if rank(target) is not None and rank(target) > rank(folder):
                 out.append(f"{os.path.relpath(path)}:{no}: a test of {folder}/ includes \"{m.group(2)}\" "
                            f"of the higher {target}/")

@@ -14,7 +14,28 @@ CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_tiers.py
 
 # Three user-interface folders and a model folder that keep to their orders. The comment names a link
 # up the order that nothing makes.
+# What the check reads of the links is what CMake makes of them, so the tiny tree configures: a library of
+# each folder from a stand-in source, and Qt's widgets as a name to link.
+ROOT = """cmake_minimum_required(VERSION 3.25)
+project(tiny LANGUAGES CXX)
+add_library(Qt6::Widgets INTERFACE IMPORTED)
+add_library(Qt6::Core INTERFACE IMPORTED)
+function(qm_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(WRITE "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp" "")
+  add_library(${target} STATIC "${CMAKE_CURRENT_BINARY_DIR}/${target}.cpp")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+file(GLOB folders LIST_DIRECTORIES true "${CMAKE_SOURCE_DIR}/src/*")
+foreach(folder IN LISTS folders)
+  if(EXISTS "${folder}/CMakeLists.txt")
+    add_subdirectory("${folder}")
+  endif()
+endforeach()
+"""
+
 CLEAN = {
+    "CMakeLists.txt": ROOT,
     "src/uicommon/CMakeLists.txt": "qm_library(uicommon DEPS Qt6::Widgets)\n",
     "src/uicommon/shared.h": "#pragma once\n",
     "src/glyphedit/CMakeLists.txt": "qm_library(glyphedit DEPS uicommon Qt6::Widgets)\n",
@@ -62,6 +83,25 @@ class TierCheck(unittest.TestCase):
             ("a model library linking the user interface", "src/tables/CMakeLists.txt",
              "qm_library(tables DEPS Qt6::Core)\ntarget_link_libraries(tables PUBLIC dialogs)\n",
              "src/tables/CMakeLists.txt: tables links dialogs of the higher dialogs/"),
+            ("a model library linking Qt Widgets", "src/tables/CMakeLists.txt",
+             "qm_library(tables DEPS Qt6::Core Qt6::Widgets)\n",
+             "src/tables/CMakeLists.txt: tables links Qt Widgets or a widget half (Qt6::Widgets)"),
+            # The forms a reading of the text would let through.
+            ("an include spelled from the current folder", "src/uicommon/shared.h",
+             '#pragma once\n#include "./glyphedit/frames.glyph.h"\n',
+             "src/uicommon/shared.h:2: uicommon/ includes \"./glyphedit/frames.glyph.h\" of glyphedit/, "
+             "later in the user interface's order"),
+            ("a quoted library name", "src/uicommon/CMakeLists.txt",
+             'qm_library(uicommon DEPS Qt6::Widgets)\ntarget_link_libraries(uicommon PRIVATE "glyphedit")\n',
+             "src/uicommon/CMakeLists.txt: uicommon links glyphedit, later in the user interface's order"),
+            ("a library named through a variable", "src/uicommon/CMakeLists.txt",
+             "qm_library(uicommon DEPS Qt6::Widgets)\nset(_up glyphedit)\n"
+             "target_link_libraries(uicommon PRIVATE ${_up})\n",
+             "src/uicommon/CMakeLists.txt: uicommon links glyphedit, later in the user interface's order"),
+            ("a link set as a property", "src/uicommon/CMakeLists.txt",
+             "qm_library(uicommon DEPS Qt6::Widgets)\n"
+             "set_property(TARGET uicommon APPEND PROPERTY LINK_LIBRARIES glyphedit)\n",
+             "src/uicommon/CMakeLists.txt: uicommon links glyphedit, later in the user interface's order"),
         ]
         for what, rel, text, offence in cases:
             with self.subTest(what):
