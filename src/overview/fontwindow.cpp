@@ -80,6 +80,7 @@ TFrameFont::TFrameFont(QWidget* aParent) : TBVBaseFrame(aParent) {
   });
   fTree->OnCategoryChange = [this](TFrameCategory*, TAbstractCategory* aCategory) { ShowCategory(aCategory); };
   fTree->DragFontFiles = [this](QObject*, const QStringList& aFileNames) { DragFontFiles(aFileNames); };
+  fTree->OnCategoryFailure = [this](TFrameCategory*, const QStringList& aFailures) { CategoryFailures(aFailures); };
   fTree->OnCategoryPopupInit = [this](TFrameCategory*, TAbstractCategory* aCategory, TCategoryPopupAction aAction,
                                       bool& aEnabled) { CategoryPopupInit(aCategory, aAction, aEnabled); };
   fTree->OnCategoryPopupClick = [this](TFrameCategory*, TAbstractCategory* aCategory, TCategoryPopupAction aAction) {
@@ -115,6 +116,7 @@ TFrameFont::~TFrameFont() {
   fTree->OnCategoryChange = nullptr;
   fTree->OnCategoryPopupInit = nullptr;
   fTree->OnCategoryPopupClick = nullptr;
+  fTree->OnCategoryFailure = nullptr;
   fGrid->OnSelectionsChanged = nullptr;
   fGrid->OnItemFocusChanged = nullptr;
   fGrid->SetResultSet(nullptr);
@@ -517,6 +519,20 @@ bool TFrameFont::CheckFormClose(bool aForce) {
 
 void TFrameFont::ShowError(const QString& aText) {
   LocalizedMessageDlg(aText, TMsgDlgType::mtError, Buttons({TMsgDlgBtn::mbOK}), 0);
+}
+
+void TFrameFont::CategoryFailures(const QStringList& aFailures) {
+  // A category that keeps failing fails in every pass: each failure is told
+  // once in the window's life.
+  QStringList fresh;
+  for (const QString& failure : aFailures)
+    if (!fCategoryFailuresShown.contains(failure)) {
+      fCategoryFailuresShown.insert(failure);
+      fresh << failure;
+    }
+  if (!fresh.isEmpty())
+    ShowError(QStringLiteral("These categories could not be updated and show their earlier counts:\n\n") +
+              fresh.join(QLatin1Char('\n')));
 }
 
 void TFrameFont::Guarded(const std::function<void()>& aCommand) {

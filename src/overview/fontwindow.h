@@ -7,6 +7,7 @@
 // glyph edit windows of the font and asks to save a modified font when it
 // closes. The main window is reached through IMainWindowCalls.
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -258,6 +259,7 @@ class TFrameFont : public TBVBaseFrame,
   void SplitterMoved();
   void ImportIntoCells(const QStringList& aFiles, const QPoint& aViewportPos, bool& aImported);
   void ShowError(const QString& aText);
+  void CategoryFailures(const QStringList& aFailures);
   // Runs a command of the menu or a key: nothing of it leaves into the event loop.
   void Guarded(const std::function<void()>& aCommand);
   // Why a command of the menu changed nothing, in the main window's status bar.
@@ -284,6 +286,7 @@ class TFrameFont : public TBVBaseFrame,
   bool fShowingSelection = false;
   int fRefreshScrollOffset = 0;
   QString fCaption;
+  QSet<QString> fCategoryFailuresShown;
 
   QMenu* fGlyphMenu = nullptr;
   QMenu* fTagMenu = nullptr;

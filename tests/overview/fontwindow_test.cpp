@@ -1034,3 +1034,22 @@ TEST(FontWindowPicture, AtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
   ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("FontWindowPicture.TheWholeWindowOverNotoSans")));
 }
+
+// A category whose count raises is told in an error box, once however many
+// passes meet it.
+TEST_F(FontWindow, ACategoryWhoseCountRaisesIsToldOnce) {
+  class TRaising : public TExecutableCategory {
+   public:
+    using TExecutableCategory::TExecutableCategory;
+    QString Name() const override { return QStringLiteral("Raising"); }
+    void Calculate(TFontContainer&) override { throw EListError(QStringLiteral("cannot count")); }
+  };
+  TCategoryManager& manager = Frame().CategoryTree().CategoryManager();
+  TAbstractCategory::CreateChild<TRaising>(manager.RootItem());
+  TMessages messages;
+  Frame().RecalculateCategories(true);
+  Frame().RecalculateCategories(true);
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_EQ(messages.Seen[0],
+            QStringLiteral("These categories could not be updated and show their earlier counts:\n\nRaising: cannot count"));
+}

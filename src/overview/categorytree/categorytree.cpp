@@ -431,6 +431,23 @@ class TCategoryPassThread final : public TProgressThreadEx {
 }  // namespace
 
 void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI) {
+  // A count may raise on the worker's thread: the failures wait for the
+  // pass's end to be told.
+  std::mutex guard;
+  QStringList failures;
+  fCatMgr->OnFailure = [&](TAbstractCategory* aCategory, const QString& aMessage) {
+    const std::lock_guard<std::mutex> lock(guard);
+    failures << aCategory->Name() + QStringLiteral(": ") + aMessage;
+  };
+  struct TDisconnect {
+    TCategoryManager& Manager;
+    ~TDisconnect() { Manager.OnFailure = nullptr; }
+  } disconnect{*fCatMgr};
+  RecalculatePass(aFontContainer, aFull, aUI);
+  if (!failures.isEmpty() && OnCategoryFailure) OnCategoryFailure(this, failures);
+}
+
+void TFrameCategory::RecalculatePass(TFontContainer& aFontContainer, bool aFull, IUIService* aUI) {
   bool rest = false;
   if (aUI && aFontContainer.Count() >= kLongPassGlyphs) {
     // Here while the pass is quick; a category counted here keeps its

@@ -99,7 +99,8 @@ class TFrameCategory : public TBVBaseFrame {
   // kLongPassGlyphs glyphs or more that is still going after kMomentMs goes
   // on from where it is, on a worker behind the progress dialog, which can
   // cancel it between categories: the categories it did not reach keep
-  // their counts. So an edit's quick pass never shows the dialog.
+  // their counts. So an edit's quick pass never shows the dialog. The
+  // categories whose count raised go to OnCategoryFailure at the end.
   void RecalculateCategories(TFontContainer& aFontContainer, bool aFull, IUIService* aUI = nullptr);
   static constexpr int32_t kLongPassGlyphs = 16384;
   static constexpr int64_t kMomentMs = 500;
@@ -130,6 +131,10 @@ class TFrameCategory : public TBVBaseFrame {
   std::function<void(TFrameCategory*, TAbstractCategory*, TCategoryPopupAction, bool& aEnabled)> OnCategoryPopupInit;
   std::function<void(TFrameCategory*, TAbstractCategory*, TCategoryPopupAction)> OnCategoryPopupClick;
   std::function<void(QObject* aSender, const QStringList& aFileNames)> DragFontFiles;
+  // After a recalculation pass, on the main thread: each category whose
+  // count raised, as "name: message" lines. The category keeps its old
+  // counts and is counted again in the next pass.
+  std::function<void(TFrameCategory* aSender, const QStringList& aFailures)> OnCategoryFailure;
 
   // ciiNone is image 199 of the icon list, every other value 159 + its ordinal.
   static int ImageIndexOf(TCategoryImageIndex aIndex);
@@ -148,6 +153,7 @@ class TFrameCategory : public TBVBaseFrame {
   QAction* PopupAction(TCategoryPopupAction aAction) const;
 
  private:
+  void RecalculatePass(TFontContainer& aFontContainer, bool aFull, IUIService* aUI);
   void BuildTreeView();
   void UpdateTreeVisibility();
   void StoreColCat();

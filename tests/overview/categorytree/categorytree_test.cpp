@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProcess>
+#include <QThread>
 #include <QSplitter>
 #include <QUrl>
 
@@ -84,6 +85,18 @@ class TCancellingUI : public qmtest::TRecordingUIService {
     aThread.WaitFor();
     return ActionStatusFromThreadState(aThread);
   }
+};
+
+// A category whose count raises while Raise is set.
+class TRaisingCategory : public TExecutableCategory {
+ public:
+  using TExecutableCategory::TExecutableCategory;
+  QString Name() const override { return QStringLiteral("Raising"); }
+  void Calculate(TFontContainer& aFont) override {
+    if (Raise) throw EListError(QStringLiteral("cannot count"));
+    TExecutableCategory::Calculate(aFont);
+  }
+  bool Raise = true;
 };
 
 }  // namespace
@@ -489,4 +502,42 @@ TEST_F(CategoryTree, ALongPassRunsBehindTheProgressDialogAndACancelKeepsTheCount
   frame.RecalculateCategories(small, true, &quiet);
   EXPECT_TRUE(quiet.Log.isEmpty());
   EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QStringLiteral("1"));
+}
+
+// A count that raises is told once the pass is over, on the main thread,
+// whether the pass ran here or behind the progress dialog; the category
+// keeps its count and the others are counted.
+TEST_F(CategoryTree, ACategoryWhoseCountRaisesIsToldAfterThePass) {
+  for (const bool worker : {false, true}) {
+    SCOPED_TRACE(worker ? "behind the dialog" : "on this thread");
+    if (worker) {
+      doc.BeginUpdate();
+      while (doc.Count() < TFrameCategory::kLongPassGlyphs) doc.AddGlyph()->SetName(QStringLiteral("x%1").arg(doc.Count()));
+      doc.EndUpdate();
+    }
+    TFrameCategory frame;
+    frame.Initialize();
+    TCategoryManager& manager = frame.CategoryManager();
+    auto* raising = TAbstractCategory::CreateChild<TRaisingCategory>(manager.RootItem());
+    if (worker) frame.Clock = [t = int64_t(0)]() mutable { return t += TFrameCategory::kMomentMs + 1; };
+    std::vector<QStringList> told;
+    bool onMainThread = true;
+    frame.OnCategoryFailure = [&](TFrameCategory*, const QStringList& aFailures) {
+      onMainThread = onMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+      told.push_back(aFailures);
+    };
+    qmtest::TRecordingUIService ui;
+    frame.RecalculateCategories(doc, true, &ui);
+    EXPECT_EQ(ui.Log.isEmpty(), !worker);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], QStringList{QStringLiteral("Raising: cannot count")});
+    EXPECT_TRUE(onMainThread);
+    EXPECT_EQ(raising->Count(), 0);
+    EXPECT_EQ(Find(frame, QStringLiteral("Glyphs"))->DisplayProgress(), QString::number(doc.Count()));
+    EXPECT_FALSE(manager.OnFailure) << "no handler is left behind";
+
+    raising->Raise = false;
+    frame.RecalculateCategories(doc, true, &ui);
+    EXPECT_EQ(told.size(), 1u) << "a count that succeeds tells nothing";
+  }
 }
