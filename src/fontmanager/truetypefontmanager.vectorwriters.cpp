@@ -241,12 +241,13 @@ void TOutlineWriters::SaveLayerAsSVG(TMemoryStream& aStream, TBaseGlyphLayer* aL
     case TPreferredBezierCurve::pbcCubicCFF: SetAllBezierCurves(contours, TBezierCurve::bcCubicCFF, 1); break;
     default: break;
   }
-  // The fill follows the direction as drawn (y up): clockwise contours are
-  // ink, the others counters. Flipping y for the SVG reverses what the
-  // direction test would say of the written points.
-  std::vector<bool> clockwise;
-  for (int c = 0; c < contours.Count(); ++c)
-    clockwise.push_back(ContourDirection(contours[c]) == TContourDirection::cdClockwise);
+  // The fill follows the direction as drawn (y up): a contour that runs the
+  // way of its curve kind's ink (clockwise for quadratic contours,
+  // counter-clockwise for cubic ones) is ink, the others counters. Flipping
+  // y for the SVG reverses what the direction test would say of the written
+  // points, so it is asked first.
+  std::vector<bool> ink;
+  for (int c = 0; c < contours.Count(); ++c) ink.push_back(CommonDirection(contours[c]));
   const double s = Scale();
   const TDoubleRect b = contours.CalculateContourVisualBoundings();
   TransformPoints(contours, s, fPlacement.OriginX, -s, b.Top + b.Bottom + fPlacement.OriginY);
@@ -262,7 +263,7 @@ void TOutlineWriters::SaveLayerAsSVG(TMemoryStream& aStream, TBaseGlyphLayer* aL
     const TContour& contour = contours[c];
     lines << QStringLiteral("<path id=\"path%1\" fill=\"#%2\" fill-rule=\"evenodd\" stroke=\"none\" %3 />")
                  .arg(c)
-                 .arg(clockwise[size_t(c)] ? QStringLiteral("000000") : QStringLiteral("cccccc"))
+                 .arg(ink[size_t(c)] ? QStringLiteral("000000") : QStringLiteral("cccccc"))
                  .arg(SVGPathData(contour, 1));
   }
   lines << QStringLiteral("</svg>");

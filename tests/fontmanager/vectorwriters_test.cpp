@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.vectorwriters.h"
@@ -147,6 +149,36 @@ TEST(VectorWriters, SVGFillsByDirectionAndPlacement) {
   EXPECT_EQ(lines[5], QStringLiteral("<path id=\"path1\" fill=\"#cccccc\" fill-rule=\"evenodd\" stroke=\"none\" "
                                      "d=\"M 10,40 L 30,40 L 30,10 L 10,10 Z\" />"));
   EXPECT_EQ(lines[6], QStringLiteral("</svg>"));
+}
+
+// Ink is black and counters grey for both curve kinds, however the writer
+// is asked to convert them: a cubic outline runs the other way round.
+TEST(VectorWriters, SVGFillsInkAndCountersOfEitherCurveKind) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  const auto ring = [](TBezierCurve aCurve, bool aOuter) {
+    std::vector<std::tuple<double, double, bool>> points =
+        aOuter ? std::vector<std::tuple<double, double, bool>>{{0, 0, true}, {0, 500, true}, {400, 500, true}, {400, 0, true}}
+               : std::vector<std::tuple<double, double, bool>>{{100, 100, true}, {300, 100, true}, {300, 400, true}, {100, 400, true}};
+    // Quadratic ink runs clockwise, cubic ink counter-clockwise.
+    if (aCurve == TBezierCurve::bcCubicCFF) std::reverse(points.begin(), points.end());
+    return TPoints{points, true, aCurve};
+  };
+  for (const TBezierCurve curve : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF})
+    for (const TPreferredBezierCurve format :
+         {TPreferredBezierCurve::pbcAsIsQuadratic, TPreferredBezierCurve::pbcQuadraticTTF, TPreferredBezierCurve::pbcCubicCFF}) {
+      SCOPED_TRACE(testing::Message() << (curve == TBezierCurve::bcCubicCFF ? "cubic" : "quadratic") << ", written as "
+                                      << int(format));
+      TGlyphLayerNew* layer = LayerOf(h, 1000, {ring(curve, true), ring(curve, false)});
+      TOutlineWriters writers(h.Manager, {100, 0, 0, format});
+      TMemoryStream stream;
+      writers.SaveLayerAsSVG(stream, layer, true);
+      const QStringList lines = Text(stream).split(QStringLiteral("\r\n"));
+      ASSERT_GE(lines.size(), 6);
+      EXPECT_TRUE(lines[4].startsWith(QStringLiteral("<path id=\"path0\" fill=\"#000000\""))) << lines[4].toStdString();
+      EXPECT_TRUE(lines[5].startsWith(QStringLiteral("<path id=\"path1\" fill=\"#cccccc\""))) << lines[5].toStdString();
+    }
 }
 
 TEST(VectorWriters, SaveAsSVGWritesOneFilePerGlyph) {
