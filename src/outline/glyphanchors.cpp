@@ -864,10 +864,9 @@ void TGlyphAnchors::SaveToUniversalStreamInstance(TStream& aStream, const TGlyph
     WriteBoolean(aStream, cursive);
     if (!cursive) WriteUnicodeString(aStream, s->AnchorClass ? s->AnchorClass->Name() : QString());
     WriteBoolean(aStream, s->Mark);
-    if (const TVarAnchorLayerPrimary* primary = layer ? s->AnchorsLayers().FindByLayer(layer) : nullptr)
-      primary->SaveToUniversalStream(aStream);
-    else
-      WriteUInt32(aStream, 0);
+    // The layer's own anchors, or those interpolated from the masters at a
+    // location between them.
+    InstanceNeededEx(*s, layer)->Layer().SaveToUniversalStream(aStream);
   }
 }
 

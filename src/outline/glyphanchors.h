@@ -374,9 +374,9 @@ class TGlyphAnchors : public TObjectEx {
   // One glyph with every master layer keyed by its design-space location.
   void SaveToUniversalStream(TStream& aStream, const TGlyphCore* aGlyph) const;
   void LoadFromUniversalStream(TStream& aStream, TGlyphCore* aGlyph, double aScale);
-  // One glyph's anchors at one layer, without locations. A set without a
-  // layer there writes an empty record (anchors between masters are not
-  // interpolated here).
+  // One glyph's anchors at one layer (null: the default master), without
+  // locations: the layer's own, or interpolated from the masters where the
+  // layer lies between them.
   void SaveToUniversalStreamInstance(TStream& aStream, const TGlyphCore* aGlyph,
                                      const TBaseLayer* aBaseLayer) const;
   // Replaces the glyph's anchors of aBaseLayer; other masters' stay.

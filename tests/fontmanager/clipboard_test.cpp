@@ -22,11 +22,13 @@
 #include "foundation/utils.clipboardformats.h"
 #include "geometry/outlinecontours.h"
 #include "outline/componentdepth.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 namespace {
@@ -108,6 +110,50 @@ TEST(ClipboardExchange, ContoursBetweenTwoManagersDecomposeWhatTheTargetLacks) {
   SelectOne(source, y);
   TClipboardCommands(source.Manager).PasteSelectedContours();
   EXPECT_EQ(PathTexts(yElements, yBefore), (QStringList{expected[0], QStringLiteral("component")}));
+}
+
+// A glyph copied where the layer lies between two masters carries the
+// anchors at that location, as it carries the outline there: a plain paste
+// into a static font gives both.
+TEST(ClipboardExchange, AGlyphCopiedBetweenMastersBringsItsInterpolatedAnchors) {
+  TSystemClipboardHarness source;
+  TSystemClipboardHarness target;
+  QString skip;
+  if (!source.OpenTwoMasters(skip) || !target.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* square = source.Glyph(QStringLiteral("square"));
+  TFontMasters& masters = source.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  TGlyphAnchors& anchors = source.Doc().FeatureSet().Anchors();
+  TAnchorClass* top = source.Doc().FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  source.Doc().BeginUpdate();
+  for (int m = 0; m < 2; ++m) {
+    TOTGPOSAnchor* anchor = anchors.ForceAnchor(square, top, false, 0, masters.Items(m));
+    anchor->XCoord = int16_t(100 + 200 * m);
+    anchor->YCoord = int16_t(500 + 100 * m);
+  }
+  source.Doc().EndUpdate();
+  SelectOne(source, square);
+  source.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
+  const std::unique_ptr<TVarAnchorLayerInstance> between =
+      anchors.InstanceNeededEx(square, top, false, source.Manager.SelectedLayerInstance().Layer());
+  ASSERT_EQ(between->Anchors().Count(), 1);
+  const TOTGPOSAnchor expected = *between->Anchors().Item(0);
+  EXPECT_EQ(expected.XCoord, 200);
+  EXPECT_EQ(expected.YCoord, 550);
+  TClipboardCommands(source.Manager).CopySelectedGlyphs();
+
+  TGlyphContainer* x = target.Glyph(QStringLiteral("x"));
+  SelectOne(target, x);
+  TClipboardCommands(target.Manager).PasteSelectedGlyphs(false);
+  TAnchorClass* pastedTop = target.Doc().FeatureSet().AnchorClasses().FindClass(QStringLiteral("top"));
+  ASSERT_NE(pastedTop, nullptr);
+  const TOTGPOSAnchor* pasted = target.Doc().FeatureSet().Anchors().FindAnchor(
+      x, pastedTop, false, 0, target.Doc().FontMasters().DefaultMaster());
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(pasted));
+  // Scaled to the target's units per em, as the outline is.
+  const double scale = double(target.Doc().GlobalMetrics().fUnitsPerEm) / source.Doc().GlobalMetrics().fUnitsPerEm;
+  EXPECT_EQ(pasted->XCoord, RoundToInt(expected.XCoord * scale));
+  EXPECT_EQ(pasted->YCoord, RoundToInt(expected.YCoord * scale));
 }
 
 TEST(ClipboardExchange, AComponentThatWouldMakeAGlyphUseItselfArrivesDecomposed) {
