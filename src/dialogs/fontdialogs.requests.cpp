@@ -60,8 +60,8 @@ void TFontDialogsRequests::InstallFont(TQuillmarkProject& aProject, IUIService& 
   wizard.exec();
 }
 
-int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
-  TUsedByForm form(QApplication::activeWindow(), aUsers);
+int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer* aLayer) {
+  TUsedByForm form(QApplication::activeWindow(), aUsers, aLayer);
   return RunUsedBy(form) ? form.Chosen() : -1;
 }
 

@@ -31,7 +31,7 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
-  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
+  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer* aLayer) override;
   bool SelectCompositeGlyphMembers(TFontContainer& aFont, TBaseLayer* aLayer, TOpenContours aOpenContours,
                                    TGlyphMemberFormStyle aStyle, const TGlyphContainerList& aHidden,
                                    const QString& aNameFilter, TSelectedGlyphList& aGlyphs) override;

@@ -30,7 +30,7 @@ constexpr int kGlyphRole = Qt::UserRole + 1;
 // Draws a row: the glyph in the first column, its index and its name in the others.
 class TUsedByDelegate : public QStyledItemDelegate {
  public:
-  explicit TUsedByDelegate(QListWidget* aList) : QStyledItemDelegate(aList), fList(aList) {}
+  TUsedByDelegate(QListWidget* aList, const TBaseLayer* aLayer) : QStyledItemDelegate(aList), fList(aList), fLayer(aLayer) {}
   QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
     return {QStyledItemDelegate::sizeHint(aOption, aIndex).width(),
             ScaleByPPI(TUsedByForm::kRowHeight, FormPPI(fList))};
@@ -60,19 +60,22 @@ class TUsedByDelegate : public QStyledItemDelegate {
       const int at = row.left() + ScaleByPPI(x, ppi);
       aPainter->drawLine(at, row.top(), at, row.bottom());
     }
-    DrawPicture(*aPainter, *glyph, QRect(row.left(), row.top(), ScaleByPPI(TUsedByForm::kFirstLine, ppi), row.height()),
+    DrawPicture(*aPainter, *glyph, fLayer, QRect(row.left(), row.top(), ScaleByPPI(TUsedByForm::kFirstLine, ppi), row.height()),
                 text);
     aPainter->restore();
   }
 
  private:
-  static void DrawPicture(QPainter& aPainter, TGlyphContainer& aGlyph, const QRect& aBox, const QColor& aColor) {
+  static void DrawPicture(QPainter& aPainter, TGlyphContainer& aGlyph, const TBaseLayer* aLayer, const QRect& aBox,
+                          const QColor& aColor) {
     TFontContainer* font = aGlyph.FontContainer();
-    TGlyphLayerMaster* layer = aGlyph.Layers().DefaultMaster();
     const int em = font ? font->GlobalMetrics().fUnitsPerEm : 0;
-    if (!layer || em <= 0) return;
+    if (em <= 0 || !aGlyph.Layers().DefaultMaster()) return;
+    // The glyph at the dialog's layer: its own there, or interpolated.
+    const std::unique_ptr<TLayerInstance> instance = aGlyph.Layers().InstanceNeededEx(aLayer);
+    if (!instance) return;
     QPainterPath closed, open;
-    layer->Outline().Elements().AddToPath(closed, open, TOutlineDrawOptions{}, MatrixIdentity());
+    instance->Layer().Outline().Elements().AddToPath(closed, open, TOutlineDrawOptions{}, MatrixIdentity());
     closed.addPath(open);
     if (closed.isEmpty()) return;
     const double scale = 0.7 * aBox.height() / em;
@@ -86,19 +89,20 @@ class TUsedByDelegate : public QStyledItemDelegate {
   }
 
   QListWidget* fList;
+  const TBaseLayer* fLayer;
 };
 
 }  // namespace
 
-TUsedByForm::TUsedByForm(QWidget* aOwner, const std::vector<TGlyphContainer*>& aUsers)
-    : TBVBaseForm(aOwner), fUsers(aUsers) {
+TUsedByForm::TUsedByForm(QWidget* aOwner, const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer* aLayer)
+    : TBVBaseForm(aOwner), fUsers(aUsers), fLayer(aLayer) {
   setObjectName(QStringLiteral("UsedByForm"));
   setWindowTitle(QStringLiteral("Used By"));
   resize(360, 420);
   auto* layout = new QVBoxLayout(this);
   lbGlyphs = new QListWidget(this);
   lbGlyphs->setObjectName(QStringLiteral("lbGlyphs"));
-  lbGlyphs->setItemDelegate(new TUsedByDelegate(lbGlyphs));
+  lbGlyphs->setItemDelegate(new TUsedByDelegate(lbGlyphs, fLayer));
   lbGlyphs->setUniformItemSizes(true);
   for (TGlyphContainer* glyph : fUsers) {
     // The text is what screen readers say; the row is drawn by the delegate.

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace qm {
 
+class TBaseLayer;
 class TGlyphContainer;
 
 class TUsedByForm : public TBVBaseForm {
@@ -27,13 +28,15 @@ class TUsedByForm : public TBVBaseForm {
   static constexpr int kFirstLine = 60;
   static constexpr int kSecondLine = 140;
 
-  TUsedByForm(QWidget* aOwner, const std::vector<TGlyphContainer*>& aUsers);
+  // Each glyph drawn at aLayer (null: the default master).
+  TUsedByForm(QWidget* aOwner, const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer* aLayer = nullptr);
   QListWidget* List() const { return lbGlyphs; }
   // The position of the row chosen, -1 when none.
   int Chosen() const;
   // The glyph index of the row chosen, -1 for none.
   int NewSelectedGlyph = -1;
   const std::vector<TGlyphContainer*>& Users() const { return fUsers; }
+  const TBaseLayer* Layer() const { return fLayer; }
   // aName without as many characters at its end as it takes to fit aWidth
   // (at least aMinWidth) in aMetrics.
   static QString FitName(const QString& aName, const QFontMetrics& aMetrics, int aWidth, int aMinWidth);
@@ -47,6 +50,7 @@ class TUsedByForm : public TBVBaseForm {
   void RowChanged(int aRow);
 
   std::vector<TGlyphContainer*> fUsers;
+  const TBaseLayer* fLayer;
 };
 
 }  // namespace qm

@@ -58,10 +58,12 @@ class IFontManagerDialogs {
   virtual void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) = 0;
   // The installation wizard for the project, modal; it does the installing.
   virtual void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) = 0;
-  // The "Used By" list of the glyphs that use the selection, modal; the
-  // position in aUsers of the one the user chose, -1 when cancelled.
-  virtual int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
+  // The "Used By" list of the glyphs that use the selection, modal, each
+  // drawn at aLayer (null: the default master); the position in aUsers of
+  // the one the user chose, -1 when cancelled.
+  virtual int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer* aLayer) {
     (void)aUsers;
+    (void)aLayer;
     return -1;
   }
   // The glyph picker on aFont at aLayer for the purpose aStyle, modal, the

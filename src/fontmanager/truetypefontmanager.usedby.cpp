@@ -29,7 +29,8 @@ int32_t ShowUsedBy(TTrueTypeFontManager& aManager, const TSelectedGlyphList& aSe
   const std::vector<TGlyphContainer*> users = UsingGlyphs(aManager, aSelection);
   auto* dialogs = dynamic_cast<IFontManagerDialogs*>(aManager.GivenUIService());
   if (users.empty() || !dialogs) return -1;
-  const int32_t chosen = dialogs->ShowUsedBy(users);
+  // Drawn at the layer the document shows.
+  const int32_t chosen = dialogs->ShowUsedBy(users, aManager.SelectedLayerInstance().Layer());
   return chosen >= 0 && chosen < int32_t(users.size()) ? users[size_t(chosen)]->GlyphIndex() : -1;
 }
 

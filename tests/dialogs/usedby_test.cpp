@@ -17,6 +17,8 @@
 #include "support/imagecompare.h"
 #include "support/layoutfacts.h"
 #include "support/testsupport.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -121,6 +123,38 @@ TEST(UsedBy, ClicksDoubleClicksCancelAndEscapeDecideTheAnswer) {
     QTest::mouseDClick(aForm.List()->viewport(), Qt::LeftButton, {}, RowCentre(aForm, 3));
   };
   EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), users[3]->GlyphIndex());
+}
+
+// The rows show each glyph at the layer the document shows, not at its
+// default master: a composite of a glyph that grows from Regular to Bold is
+// drawn larger at Bold.
+TEST(UsedBy, TheRowsAreDrawnAtTheDocumentsLayer) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  TWorkedUsedByService service;
+  h.Manager.SetUIService(&service);
+  h.Select({h.Glyph(QStringLiteral("square"))->GlyphIndex()});
+  TFontMasters& masters = h.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  TFontMaster* other = masters.Items(0) == masters.DefaultMaster() ? masters.Items(1) : masters.Items(0);
+  std::vector<QImage> rows;
+  for (TFontMaster* master : {masters.DefaultMaster(), other}) {
+    h.Manager.SelectedLayerInstance().SetLayer(master);
+    service.Work = [&](TUsedByForm& aForm) {
+      EXPECT_EQ(aForm.Layer(), master);
+      ASSERT_GT(aForm.List()->count(), 0);
+      const QRect row = aForm.List()->visualItemRect(aForm.List()->item(0));
+      // The picture's column alone: the row's selection and text are alike.
+      rows.push_back(aForm.List()->viewport()->grab(QRect(row.left(), row.top(), ScaleByPPI(TUsedByForm::kFirstLine,
+                                                                                            FormPPI(aForm.List())),
+                                                          row.height())).toImage());
+      aForm.btnCancel->click();
+    };
+    EXPECT_EQ(ShowUsedBy(h.Manager, h.Manager.SelectedGlyphList()), -1);
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(rows[0], rows[1]) << "drawn at the default master both times";
 }
 
 TEST(UsedBy, ALongNameIsCutAtItsEndToFit) {

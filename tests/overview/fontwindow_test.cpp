@@ -112,7 +112,7 @@ class TRecordingDialogs : public qmtest::TSystemClipboardUI {
   bool RegisterTemporaryFont(const QString&, bool) override { return false; }
   void ShowTestForm(const QString&, const QString&, bool) override {}
   void InstallFont(TQuillmarkProject&, IUIService&) override {}
-  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override {
+  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers, const TBaseLayer*) override {
     for (TGlyphContainer* glyph : aUsers) UsedBy << glyph->Name();
     return UsedByAnswer;
   }
