@@ -8,14 +8,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "document/fontcontainer.h"
+#include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.buttonrow.h"
+#include "foundation/gui/forms.imagelists.h"
+#include "foundation/gui/icons.drawing.h"
+#include "foundation/utils.numbers.h"
 #include "platform/localization.h"
 #include "variations/variations.axes.h"
 
@@ -25,32 +30,24 @@ namespace {
 
 using I = TVFSubsetInclude;
 
-// "0.#####" with the user's decimal separator.
-QString NumberText(double aValue) {
-  QString text = QLocale().toString(aValue, 'f', 5);
-  const QChar point = QLocale().decimalPoint().at(0);
-  if (text.contains(point)) {
-    while (text.endsWith(QLatin1Char('0'))) text.chop(1);
-    if (text.endsWith(point)) text.chop(1);
-  }
-  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
-}
+// "0.#####" with the user's decimal separator and no grouping, read back
+// with the user's settings.
+QString NumberText(double aValue) { return FloatToStrLocal(aValue, true); }
 
-bool ReadNumber(const QString& aText, double& aValue) {
-  bool ok = false;
-  aValue = QLocale().toDouble(aText.trimmed(), &ok);
-  return ok;
-}
+bool ReadNumber(const QString& aText, double& aValue) { return TryStrToFloatLocal(aText, aValue); }
 
 QString Text(const char* aKey, const char* aDefault) {
   return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey), QString::fromUtf8(aDefault));
 }
 
-QToolButton* NewAction(QWidget* aParent, QHBoxLayout* aBar, const char* aName, const char* aCaption, const char* aHint) {
+QToolButton* NewAction(QWidget* aParent, QHBoxLayout* aBar, const char* aName, const char* aCaption, const char* aHint,
+                       TIconIndex aIcon) {
   auto* button = new QToolButton(aParent);
   button->setObjectName(QString::fromLatin1(aName));
   button->setText(QString::fromUtf8(aCaption));
   button->setToolTip(QString::fromUtf8(aHint));
+  // The picture comes from the shared list of the form's scale (ReinitDPIAwareness).
+  SetImageIndex(button, int(aIcon));
   aBar->addWidget(button);
   return button;
 }
@@ -99,10 +96,10 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
   SetupFormFontAndColor(this);
 
   auto* members = new QHBoxLayout();
-  acAdd = NewAction(this, members, "acAdd", "Add...", "Add variable font");
-  acDelete = NewAction(this, members, "acDelete", "Delete", "Delete the selected variable font");
-  acMoveUp = NewAction(this, members, "acMoveUp", "Move &Up", "Move the selected variable font up");
-  acMoveDown = NewAction(this, members, "acMoveDown", "Move &Down", "Move the selected variable font down");
+  acAdd = NewAction(this, members, "acAdd", "Add...", "Add variable font", iiAdd);
+  acDelete = NewAction(this, members, "acDelete", "Delete", "Delete the selected variable font", iiRemove);
+  acMoveUp = NewAction(this, members, "acMoveUp", "Move &Up", "Move the selected variable font up", iiMoveUp);
+  acMoveDown = NewAction(this, members, "acMoveDown", "Move &Down", "Move the selected variable font down", iiMoveDown);
   members->addStretch();
   vstVariableFonts = NewTree(this, "vstVariableFonts", true);
   edVFName = new QLineEdit(this);
@@ -115,10 +112,10 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
   fontForm->addRow(QStringLiteral("File Name"), edVFFileName);
 
   auto* subsets = new QHBoxLayout();
-  acSubsetsAdd = NewAction(this, subsets, "acSubsetsAdd", "Add...", "Add subset");
-  acSubsetsDelete = NewAction(this, subsets, "acSubsetsDelete", "Delete", "Delete the selected subset");
-  acSubsetsMoveUp = NewAction(this, subsets, "acSubsetsMoveUp", "Move &Up", "Move the selected subset up");
-  acSubsetsMoveDown = NewAction(this, subsets, "acSubsetsMoveDown", "Move &Down", "Move the selected subset down");
+  acSubsetsAdd = NewAction(this, subsets, "acSubsetsAdd", "Add...", "Add subset", iiAdd);
+  acSubsetsDelete = NewAction(this, subsets, "acSubsetsDelete", "Delete", "Delete the selected subset", iiRemove);
+  acSubsetsMoveUp = NewAction(this, subsets, "acSubsetsMoveUp", "Move &Up", "Move the selected subset up", iiMoveUp);
+  acSubsetsMoveDown = NewAction(this, subsets, "acSubsetsMoveDown", "Move &Down", "Move the selected subset down", iiMoveDown);
   subsets->addStretch();
   vstSubsets = NewTree(this, "vstSubsets", true);
   cbAxis = new QComboBox(this);
@@ -162,6 +159,7 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
   layout->addLayout(columns, 1);
   layout->addWidget(buttons);
   resize(ScaleByPPI(720, FormPPI(this)), ScaleByPPI(420, FormPPI(this)));
+  ReinitDPIAwareness();
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(acAdd, &QToolButton::clicked, this, [this] { acAddExecute(); });
@@ -201,6 +199,21 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
 }
 
 TSubsetsForm::~TSubsetsForm() = default;
+
+void TSubsetsForm::ReinitDPIAwareness() {
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(this)), true);
+  for (QToolButton* button : {acAdd, acDelete, acMoveUp, acMoveDown, acSubsetsAdd, acSubsetsDelete, acSubsetsMoveUp,
+                              acSubsetsMoveDown})
+    SetImageList(button, icons);
+}
+
+void TSubsetsForm::showEvent(QShowEvent* aEvent) {
+  TBVBaseForm::showEvent(aEvent);
+  // A move to a screen of another density takes the icons of its size.
+  if (QWindow* window = windowHandle())
+    connect(window, &QWindow::screenChanged, this, &TSubsetsForm::ReinitDPIAwareness, Qt::UniqueConnection);
+  ReinitDPIAwareness();
+}
 
 void TSubsetsForm::Initialize(TFontContainer& aFontContainer) {
   fFontContainer = &aFontContainer;
@@ -262,6 +275,7 @@ void TSubsetsForm::UpdateVariableFontControls(bool aForce) {
     edVFName->setText(current ? current->Name() : QString());
     edVFFileName->setText(current ? current->FileName() : QString());
     FillSubsets(current && current->Count() > 0 ? 0 : -1);
+    vstSubsets->setEnabled(current);
   }
   acSubsetsAdd->setEnabled(fSelectedVariableFont);
   acDelete->setEnabled(!rows.empty());

@@ -63,7 +63,12 @@ class TSubsetsForm : public TBVBaseForm {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnHelp = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* aEvent) override;
+
  private:
+  // The toolbar buttons take the shared icons of the form's scale.
+  void ReinitDPIAwareness();
   void UpdateVariableFontControls(bool aForce);
   void UpdateSubsetControls(bool aForce);
   void FillVariableFonts(int aSelect);

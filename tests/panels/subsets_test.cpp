@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -10,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "document/fontcontainer.h"
+#include "foundation/gui/forms.imagelists.h"
+#include "foundation/gui/icons.drawing.h"
+#include "foundation/utils.format.h"
 #include "panels/subsetsfrm.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
@@ -121,6 +125,45 @@ TEST_F(SubsetsDialogTest, AddDeleteMoveAndSeveralSelected) {
   EXPECT_EQ(result[0]->Name(), QStringLiteral("Second"));
   qmtest::WhenModalShown([](QWidget* aModal) { qobject_cast<TSubsetsForm*>(aModal)->btnCancel->click(); });
   EXPECT_FALSE(ExecuteSubsetsForm(nullptr, doc, result));
+}
+
+// Numbers follow the user's format settings without grouping, whatever the
+// toolkit's default locale groups by; the toolbar buttons carry their icons;
+// with two definitions selected the subsets list is off as well as empty.
+TEST_F(SubsetsDialogTest, NumbersIconsAndTwoDefinitionsSelected) {
+  const QLocale old;
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  doc.VariableFonts()[0]->FindSubset(QStringLiteral("Weight"))->SetUserMaximum(1000.25);
+  {
+    TSubsetsForm form;
+    form.Initialize(doc);
+    const QChar point = UserFormatSettings().DecimalSeparator;
+    const QString max = QStringLiteral("1000") + point + QStringLiteral("25");
+    EXPECT_EQ(Column(form.vstSubsets, 1), QStringList{QStringLiteral("min=100 default=400 max=") + max});
+    EXPECT_EQ(form.edAxisValueMax->text(), max);
+    form.edAxisValueMax->setText(QStringLiteral("1234") + point + QStringLiteral("5"));
+    EXPECT_DOUBLE_EQ(form.VariableFonts()[0]->FindSubset(QStringLiteral("Weight"))->UserMaximum(), 1234.5);
+
+    const struct {
+      QToolButton* Button;
+      TIconIndex Icon;
+    } buttons[] = {{form.acAdd, iiAdd},         {form.acDelete, iiRemove},        {form.acMoveUp, iiMoveUp},
+                   {form.acMoveDown, iiMoveDown}, {form.acSubsetsAdd, iiAdd},       {form.acSubsetsDelete, iiRemove},
+                   {form.acSubsetsMoveUp, iiMoveUp}, {form.acSubsetsMoveDown, iiMoveDown}};
+    for (const auto& b : buttons) {
+      SCOPED_TRACE(b.Button->objectName().toStdString());
+      EXPECT_EQ(ImageIndexOf(b.Button), int(b.Icon));
+      ASSERT_NE(ImageListOf(b.Button), nullptr);
+      EXPECT_FALSE(b.Button->icon().isNull());
+    }
+
+    form.vstVariableFonts->topLevelItem(1)->setSelected(true);
+    EXPECT_EQ(form.vstSubsets->topLevelItemCount(), 0);
+    EXPECT_FALSE(form.vstSubsets->isEnabled());
+    form.vstVariableFonts->topLevelItem(1)->setSelected(false);
+    EXPECT_TRUE(form.vstSubsets->isEnabled());
+  }
+  QLocale::setDefault(old);
 }
 
 }  // namespace
