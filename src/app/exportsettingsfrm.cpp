@@ -284,8 +284,8 @@ void TExportSettingsForm::Initialize(TExportSettingsFormStyle aStyle) {
     case TExportSettingsFormStyle::esfsExportFont:
     case TExportSettingsFormStyle::esfsExportWebfont: {
       const bool web = aStyle == TExportSettingsFormStyle::esfsExportWebfont;
-      pcTabs->tabBar()->hide();
       pcTabs->setCurrentIndex(web ? WebPage : DesktopPage);
+      SetAllTabsVisible(pcTabs, false);
       // The other page cannot be reached without its tab.
       pcTabs->setTabEnabled(web ? DesktopPage : WebPage, false);
       SetCaption(web ? QStringLiteral("Export as Web Font (woff/woff2)") : QStringLiteral("Export as Desktop Font (ttf/otf)"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include "foundation/gui/utils.dialogs.h"
@@ -39,7 +40,12 @@ bool SelectFolder(QString& aPath, const QString& aTitle) {
 
 void SetAllTabsVisible(QTabWidget* aPageControl, bool aVisible) {
   if (!aPageControl) return;
+  // The page shown stays, though the bar moves its current tab away from a
+  // tab it hides; with no tab to show, the bar takes no room either.
+  const int current = aPageControl->currentIndex();
   for (int i = 0; i < aPageControl->count(); ++i) aPageControl->setTabVisible(i, aVisible);
+  aPageControl->tabBar()->setVisible(aVisible);
+  if (current >= 0) aPageControl->setCurrentIndex(current);
 }
 
 }  // namespace qm

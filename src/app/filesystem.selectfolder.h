@@ -30,7 +30,8 @@ class TSelectFolderEx {
 // Cancel answers false and leaves aPath.
 bool SelectFolder(QString& aPath, const QString& aTitle);
 
-// Shows or hides every page's tab.
+// Shows or hides every page's tab (and the tab bar with them), keeping the
+// page shown.
 void SetAllTabsVisible(QTabWidget* aPageControl, bool aVisible);
 
 }  // namespace qm

@@ -236,6 +236,8 @@ TEST_F(ExportSettingsTest, AFailedPathCheckAndCancelLeaveTheSettingsAsTheyWere) 
   EXPECT_EQ(web.windowTitle(), QStringLiteral("Export as Web Font (woff/woff2)"));
   EXPECT_EQ(web.btnOk->text(), QStringLiteral("Export"));
   EXPECT_TRUE(web.pcTabs->tabBar()->isHidden());
+  EXPECT_FALSE(web.pcTabs->isTabVisible(TForm::DesktopPage));
+  EXPECT_FALSE(web.pcTabs->isTabVisible(TForm::WebPage));
   EXPECT_EQ(web.pcTabs->currentIndex(), TForm::WebPage);
   // A path in an existing folder passes; settings accept an empty path.
   web.Web.edOutputPath->setText(dir.filePath(QStringLiteral("font.woff2")));

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,10 +151,15 @@ TEST(SmallControlsTest, SelectFolderRefusesAFolderThatIsGone) {
 TEST(SmallControlsTest, TabsAllShownOrHiddenAndMousePressesVetoed) {
   QTabWidget tabs;
   for (int i = 0; i < 3; ++i) tabs.addTab(new QWidget, QString::number(i));
+  tabs.setCurrentIndex(1);
   SetAllTabsVisible(&tabs, false);
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(tabs.isTabVisible(i));
+  EXPECT_TRUE(tabs.tabBar()->isHidden());
+  EXPECT_EQ(tabs.currentIndex(), 1) << "the page shown stays";
   SetAllTabsVisible(&tabs, true);
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(tabs.isTabVisible(i));
+  EXPECT_FALSE(tabs.tabBar()->isHidden());
+  EXPECT_EQ(tabs.currentIndex(), 1);
 
   TAdvancedVirtualDrawTree tree;
   QStandardItemModel model;
