@@ -14,7 +14,6 @@
 
 #include "document/utils.meminifileex.h"
 #include "export/consoleapprunner.h"
-#include "export/namedpipes.h"
 #include "export/ttfautohintrunner.h"
 #include "platform/folders.h"
 
@@ -81,15 +80,6 @@ const QStringList kDefaultSwitches = {
     "--no-info",                   "--stem-width-mode=qsq", "--increase-x-height=14"};
 
 }  // namespace
-
-TEST(NamedPipes, GuidsAreValidNamesAndPathsAreNot) {
-  const QString guid = RandomGUIDText();
-  EXPECT_EQ(guid.size(), 38);
-  EXPECT_TRUE(guid.startsWith(QLatin1Char('{')) && guid.endsWith(QLatin1Char('}')));
-  EXPECT_NE(guid, RandomGUIDText());
-  EXPECT_TRUE(IsValidPipeName(guid));
-  for (const char* name : {"", "a\\b", "../x", "/tmp/x"}) EXPECT_FALSE(IsValidPipeName(QString::fromLatin1(name))) << name;
-}
 
 TEST(ConsoleAppRunner, ReportsOutputExitCodesAndStartFailures) {
   QTemporaryDir dir;

@@ -125,43 +125,4 @@ QByteArray InflateRange(const QByteArray& aData, int64_t aStart, int64_t aCount,
   return out;
 }
 
-namespace {
-
-void DecodeAscii85Group(const QByteArray& aGroup, QByteArray& aOut) {
-  if (aGroup == "z") {
-    aOut.append(4, '\0');
-    return;
-  }
-  if (aGroup.size() < 2) return;
-  const int pad = 5 - int(aGroup.size());
-  uint64_t value = 0;
-  for (int k = 0; k < 5; ++k) {
-    const uint8_t c = k < aGroup.size() ? uint8_t(aGroup[k]) : uint8_t('u');
-    if (c < 33 || c > 117) return;
-    value = value * 85 + (c - 33);
-  }
-  if (value > 0xFFFFFFFFull) return;
-  for (int k = 0; k < 4 - pad; ++k) aOut.append(char((value >> (24 - 8 * k)) & 0xFF));
-}
-
-}  // namespace
-
-QByteArray DecodeAscii85(const QByteArray& aData) {
-  QByteArray out;
-  const qsizetype end = aData.indexOf("~>");
-  if (end <= 0) return out;
-  QByteArray group;
-  for (qsizetype i = 0; i < end; ++i) {
-    const char c = aData[i];
-    if (c == '\r' || c == '\n') continue;
-    group.append(c);
-    if (group.size() == 5 || group == "z") {
-      DecodeAscii85Group(group, out);
-      group.clear();
-    }
-  }
-  DecodeAscii85Group(group, out);
-  return out;
-}
-
 }  // namespace qm

@@ -37,8 +37,4 @@ int64_t FindInStream(const QByteArray& aData, int64_t aStart, const QByteArray& 
 // and output beyond aCap raise EArtworkError.
 QByteArray InflateRange(const QByteArray& aData, int64_t aStart, int64_t aCount, int64_t aCap = kArtworkInflateCap);
 
-// ASCII85 up to the first "~>"; nothing without one. CR and LF are ignored;
-// a group with a byte outside "!".."u" or a value past 32 bits gives nothing.
-QByteArray DecodeAscii85(const QByteArray& aData);
-
 }  // namespace qm

@@ -126,23 +126,6 @@ TEST(ArtworkBytesTest, Scanners) {
   EXPECT_EQ(FindInStream(text, 0, "zz", true), -1);
 }
 
-TEST(ArtworkBytesTest, Ascii85) {
-  struct TCase {
-    const char* fIn;
-    QByteArray fOut;
-  };
-  const TCase cases[] = {
-      {"z~>", QByteArray(4, '\0')},
-      {"87cURD]i,\"Ebo80~>", QByteArray("Hello World!")},
-      {"87cUR\nD]i,\"Ebo80~>", QByteArray("Hello World!")},
-      {"87cURD]i,\"Ebo80", QByteArray()},
-      {"~>", QByteArray()},
-      {"87 UR~>", QByteArray()},
-      {"9jqo^~>", QByteArray("Man ")},
-      {"9jqo~>", QByteArray("Man")},
-  };
-  for (const TCase& c : cases) EXPECT_EQ(DecodeAscii85(QByteArray(c.fIn)), c.fOut) << c.fIn;
-}
 
 TEST(ArtworkBytesTest, InflateRange) {
   const QByteArray data = QByteArray("head") + Deflate("payload") + QByteArray("tail");
