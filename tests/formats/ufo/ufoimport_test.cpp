@@ -953,6 +953,12 @@ TEST_F(UfoImport, AUfoWithoutScriptSizesExportsWorkedOutAdditionalMetrics) {
   };
   const TCase cases[] = {
       {"noscriptsizes", "", true, "700 650 150 700 650 450 50 250"},
+      // Sizes of 0 are worked out all the same; the offset stated beside them stays.
+      {"zeroscriptsizes",
+       "<key>openTypeOS2SubscriptXSize</key><integer>0</integer>"
+       "<key>openTypeOS2SuperscriptXSize</key><integer>0</integer>"
+       "<key>openTypeOS2SubscriptYOffset</key><integer>99</integer>",
+       true, "700 650 99 700 650 450 50 250"},
       {"scriptsizes",
        "<key>openTypeOS2SubscriptXSize</key><integer>600</integer>"
        "<key>openTypeOS2SubscriptYSize</key><integer>550</integer>"
