@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/additionalmetrics.h"
 #include "document/characterlist.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.events.h"
@@ -183,8 +184,9 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   int32_t CalcxHeightAverage(const TBaseLayer* aLayer);
   // Sub- and superscript, strikeout and underline values of the primary
   // masters (the list up to the first other one); the measured subscript
-  // offset is stored positive below the baseline, as OS/2 wants it.
-  void AutoCalcAdditionalMetrics();
+  // offset is stored positive below the baseline, as OS/2 wants it. The
+  // fields in aKeep stay as they are.
+  void AutoCalcAdditionalMetrics(TAdditionalMetrics aKeep = {});
   // The caret offset of an italic primary master from the glyph's slanted bearings.
   void CalcCaretOffset(TFontMaster* aMaster, TGlyphContainer* aGlyph);
   // From the glyph of U+0049, when the default master has no offset yet.

@@ -179,11 +179,13 @@ int32_t TFontContainer::CalcxHeightAverage(const TBaseLayer* aLayer) {
   return HeightAverage(*this, aLayer, "acegmnopqrsuvwxyz", 0.5);
 }
 
-void TFontContainer::AutoCalcAdditionalMetrics() {
+void TFontContainer::AutoCalcAdditionalMetrics(TAdditionalMetrics aKeep) {
   const int32_t upm = fGlobalMetrics->fUnitsPerEm;
   for (int m = 0; m < fFontMasters->Count(); ++m) {
     TFontMaster* master = fFontMasters->Items(m);
     if (!master->IsPrimary()) break;
+    int32_t kept[EnumCount<TAdditionalMetric>] = {};
+    for (const TAdditionalMetric a : aKeep) kept[Ord(a)] = AdditionalMetricField(master->Metrics(), a);
     const double theta = master->MetricsEx().ItalicAngle * M_PI / 180.0;
     int32_t subOffset, supOffset;
     double xScale, yScale;
@@ -241,6 +243,7 @@ void TFontContainer::AutoCalcAdditionalMetrics() {
       v.StrikeoutSize = RoundToInt(Height(box));
       v.StrikeoutPosition = RoundToInt(box.Bottom);
     }
+    for (const TAdditionalMetric a : aKeep) AdditionalMetricField(v, a) = kept[Ord(a)];
   }
 }
 

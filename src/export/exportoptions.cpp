@@ -99,6 +99,16 @@ TIniFileTTFExportOptions::TIniFileTTFExportOptions(const TMemIniFile& aSettings,
   if (aSettings.ReadBool(shared, exportsettings::AutoFamilyNames(), true))
     AutoCalcs.Include(TExportAutoCalc::eacFamilyNames);
   if (aSettings.ReadBool(shared, exportsettings::AutoMetrics(), false)) AutoCalcs.Include(TExportAutoCalc::eacMetrics);
+  KeptAdditionalMetrics =
+      AdditionalMetricsFromText(aSettings.ReadString(shared, exportsettings::AutoMetricsKept(), QString()));
+}
+
+void WriteAutoMetricsOption(TMemIniFile& aSettings, bool aUpdate, TAdditionalMetrics aKeep) {
+  const QString shared = exportsettings::SharedSection();
+  aSettings.DeleteKey(shared, exportsettings::AutoMetricsKept());
+  if (aUpdate && !aKeep.IsEmpty())
+    aSettings.WriteString(shared, exportsettings::AutoMetricsKept(), AdditionalMetricsText(aKeep));
+  aSettings.WriteBool(shared, exportsettings::AutoMetrics(), aUpdate);
 }
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "document/additionalmetrics.h"
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/fontoptions.h"
 
@@ -41,6 +42,8 @@ class TAbstractTTFExportOptions {
   QString FileName;
   QString FontFamily;
   TExportAutoCalcs AutoCalcs;
+  // The additional metrics eacMetrics leaves as they are.
+  TAdditionalMetrics KeptAdditionalMetrics;
   TGlyphExportOption ExportOption = TGlyphExportOption::eoAll;
   TOpenContours OpenContours = TOpenContours::ocExclude;
   bool ExcludeLegacyFontData = false;
@@ -68,5 +71,10 @@ class TIniFileTTFExportOptions : public TAbstractTTFExportOptions {
   // aSection: "options.ttf" (desktop) or "options.woff" (web).
   TIniFileTTFExportOptions(const TMemIniFile& aSettings, const QString& aSection);
 };
+
+// Ticks or clears "Update additional metrics on export" in a project's export
+// settings. aKeep: the values the update leaves as they are, which an import
+// gives for those its source stated; a user's tick or untick gives none.
+void WriteAutoMetricsOption(TMemIniFile& aSettings, bool aUpdate, TAdditionalMetrics aKeep = {});
 
 }  // namespace qm

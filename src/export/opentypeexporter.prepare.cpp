@@ -741,7 +741,8 @@ void TOpenTypeExporter::PrepareFont() {
         glyph->Layers().InvalidateInstance();
     if (fOptions.ContourAction == TContourAction::conRemoveOverlap) RemoveOverlaps();
     if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacCharRanges)) AutoCalcCharRanges(copy);
-    if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacMetrics)) copy.AutoCalcAdditionalMetrics();
+    if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacMetrics))
+      copy.AutoCalcAdditionalMetrics(fOptions.KeptAdditionalMetrics);
     if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacModified))
       copy.GlobalMetrics().fModified = DateTimeToLongDateTime(LocalToUTCDateTime(NowDateTime()));
     if (!fOptions.FontFamily.isEmpty()) copy.SetFontTestName(fOptions.FontFamily);

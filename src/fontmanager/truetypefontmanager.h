@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "actions/fontactions.h"
+#include "document/additionalmetrics.h"
 #include "document/fontcontainer.properties.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
@@ -186,8 +187,9 @@ class TTrueTypeFontManager : public TObjectEx {
   // A cubic font of 1000 units per em with standard metrics.
   void ForceFont(TBezierCurve aConvertTo);
   // A UFO or designspace whose default master has no subscript and no
-  // superscript size: its export works out the additional metrics.
-  void InitAutoMetricsOption();
+  // superscript size: its export works out the additional metrics, all but
+  // aStated, those the source gave.
+  void InitAutoMetricsOption(TAdditionalMetrics aStated = {});
   void SetAllBezierCurves(TBezierCurve aBezierCurve);
   void BeginUpdate();
   void EndUpdate();

@@ -15,6 +15,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/tableunknown.h"
+#include "export/exportoptions.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "formats/glyphs/glyphs.compiler.h"
@@ -315,7 +316,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) 
     TUFOImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading UFO"));
     if (status.IsSuccess()) {
-      InitAutoMetricsOption();
+      InitAutoMetricsOption(thread.StatedAdditionalMetrics());
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
     }
   }
@@ -329,7 +330,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
     TDesignSpaceImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
     if (status.IsSuccess()) {
-      InitAutoMetricsOption();
+      InitAutoMetricsOption(thread.StatedAdditionalMetrics());
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
     }
   }
@@ -385,13 +386,16 @@ TActionStatus TTrueTypeFontManager::ImportFontFromWoff(const QString& aFilename)
   return LoadFontFromStreamEx(stream);
 }
 
-void TTrueTypeFontManager::InitAutoMetricsOption() {
+void TTrueTypeFontManager::InitAutoMetricsOption(TAdditionalMetrics aStated) {
   TFontMaster* master = fFontContainer->FontMasters().DefaultMaster();
   if (!master) return;
   TMemIniFileEx& settings = fProject->ExportSettings();
   settings.BeginUpdate();
+  // The script sizes, left out or 0, are worked out on export; every other
+  // value the source stated (its underline, its strikeout) stays its own.
   if (master->Metrics().SubscriptXSize == 0 && master->Metrics().SuperscriptXSize == 0)
-    settings.WriteBool(exportsettings::SharedSection(), exportsettings::AutoMetrics(), true);
+    WriteAutoMetricsOption(settings, true,
+                           aStated - TAdditionalMetric::amSubscriptXSize - TAdditionalMetric::amSuperscriptXSize);
   settings.EndUpdateNoNotify();
 }
 

@@ -64,6 +64,10 @@ inline QString AutoCharRanges() { return QStringLiteral("autocharranges"); }
 inline QString AutoExtendedNames() { return QStringLiteral("autocalcnaming"); }
 inline QString AutoFamilyNames() { return QStringLiteral("autocalcnaming2"); }
 inline QString AutoMetrics() { return QStringLiteral("autometrics"); }
+// Beside "autometrics" when an import ticked it: the MVAR tags of the values
+// its source stated, which that update leaves as they are. A tick of the
+// user's drops it, so the update works out every value again.
+inline QString AutoMetricsKept() { return QStringLiteral("autometricskept"); }
 
 // "outlinefmt"
 constexpr int32_t kOutlineTrueType = 0;

@@ -26,6 +26,7 @@
 #include "document/fontcontainer.properties.h"
 #include "document/gaspranges.h"
 #include "document/quillmarkproject.h"
+#include "export/exportoptions.h"
 #include "fontdata/combinedproperties.h"
 #include "fontdata/fontdata.conversions.h"
 #include "fontdata/fontdata.records.h"
@@ -131,8 +132,13 @@ void TFontPropertiesFrame::BuildMastersPage() {
   cbAutoUpdateAdditionalMetrics = new QCheckBox(QStringLiteral("Update additional metrics on export"), additional);
   cbAutoUpdateAdditionalMetrics->setObjectName(QStringLiteral("cbAutoUpdateAdditionalMetrics"));
   additionalLayout->addWidget(cbAutoUpdateAdditionalMetrics);
-  connect(cbAutoUpdateAdditionalMetrics, &QCheckBox::clicked, this,
-          [this] { ExportOptionClicked(cbAutoUpdateAdditionalMetrics, exportsettings::AutoMetrics()); });
+  connect(cbAutoUpdateAdditionalMetrics, &QCheckBox::clicked, this, [this] {
+    TQuillmarkProject* project = GetProject();
+    if (IsUpdatingUI() || project == nullptr) return;
+    // The user's own choice: ticked, every value is worked out again, also
+    // those an import kept as its source stated them.
+    WriteAutoMetricsOption(project->ExportSettings(), cbAutoUpdateAdditionalMetrics->isChecked());
+  });
   auto toolbarSection = [this, page](const char* aName, const char* aCaption, const char* aHint, QToolBar*& aBar,
                                      const char* aBarName) {
     QWidget* content =

@@ -140,6 +140,48 @@ TEST_F(CalculatedMetrics, UnderscoreBelowTheBaselineAndAnyEmDash) {
   EXPECT_EQ(Master().Metrics().StrikeoutPosition, 60);
 }
 
+// The fields asked to be kept come back as they were; the others are worked
+// out as ever, in every primary master. Their text form names MVAR tags.
+TEST_F(CalculatedMetrics, KeptAdditionalMetricsStayAsTheyWere) {
+  Master().Metrics().xHeight = 500;
+  Add("underscore", 0x5F, 0, -160, 500, -110);
+  Add("emdash", 0x2014, 0, 240, 1000, 300);
+  TVariationAxis* weight = doc.AddVariationAxis(0, false);
+  weight->AxisTag = TTag("wght");
+  weight->minValue = 400;
+  weight->defaultValue = 400;
+  weight->maxValue = 700;
+  TFontMaster* bold = doc.FontMasters().AddMaster();
+  bold->SetCoordinates(TVarCoordinates{700});
+  doc.AxesChanged();
+  ASSERT_TRUE(bold->IsPrimary());
+  using A = TAdditionalMetric;
+  const TAdditionalMetrics keep{A::amStrikeoutPosition, A::amUnderlineThickness, A::amUnderlinePosition,
+                                A::amSuperscriptYOffset};
+  for (TFontMaster* master : {&Master(), bold})
+    for (int i = 0; i < EnumCount<A>; ++i) AdditionalMetricField(master->Metrics(), A(i)) = -7;
+  doc.AutoCalcAdditionalMetrics(keep);
+  for (TFontMaster* master : {&Master(), bold}) {
+    const TVariationMetrics& m = master->Metrics();
+    EXPECT_EQ(m.UnderlinePosition, -7);
+    EXPECT_EQ(m.UnderlineThickness, -7);
+    EXPECT_EQ(m.StrikeoutPosition, -7);
+    EXPECT_EQ(m.SuperscriptYOffset, -7);
+    EXPECT_EQ(m.StrikeoutSize, 60);  // the em dash's, not kept
+    EXPECT_EQ(m.SubscriptXSize, 700);
+    EXPECT_EQ(m.SuperscriptXSize, 700);
+    EXPECT_EQ(m.SubscriptYOffset, 150);
+  }
+  doc.AutoCalcAdditionalMetrics();
+  EXPECT_EQ(Master().Metrics().UnderlinePosition, -110);
+  EXPECT_EQ(Master().Metrics().StrikeoutPosition, 300);
+
+  EXPECT_EQ(AdditionalMetricsText(keep), QStringLiteral("spyo stro unds undo"));
+  EXPECT_EQ(AdditionalMetricsFromText(QStringLiteral(" undo  stro spyo unds ")), keep);
+  EXPECT_EQ(AdditionalMetricsFromText(QStringLiteral("UNDO hasc undo,stro")), TAdditionalMetrics{});
+  EXPECT_EQ(AdditionalMetricsFromText(AdditionalMetricsText(TAdditionalMetrics::Full())), TAdditionalMetrics::Full());
+}
+
 TEST_F(CalculatedMetrics, SafeLineSizes) {
   TVariationMetricsInterpolated m{TVarTuple()};
   m.WinAscent = 80;

@@ -33,6 +33,9 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
+#include "export/exportoptions.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
@@ -455,6 +458,32 @@ TEST_F(FontPropertiesTest, NowStoresTheCurrentSecondOnce) {
   EXPECT_EQ(Metrics().fModified, int64_t(3856345766));
   Panel->btnFontModifiedNow->click();
   EXPECT_EQ(Undos(), before + 1) << "the same second";
+}
+
+// "Update additional metrics on export" as an import ticks it keeps the
+// values its source stated; the user's untick and tick drop them, so that
+// the export works out every value again.
+TEST_F(FontPropertiesTest, TheUsersTickOfTheMetricsUpdateDropsWhatAnImportKept) {
+  TMemIniFileEx& settings = Manager().Project().ExportSettings();
+  using A = TAdditionalMetric;
+  const TAdditionalMetrics stated{A::amUnderlinePosition, A::amUnderlineThickness};
+  WriteAutoMetricsOption(settings, true, stated);
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  QCheckBox* box = Panel->cbAutoUpdateAdditionalMetrics;
+  ASSERT_TRUE(box->isEnabled());
+  EXPECT_TRUE(box->isChecked());
+  const auto options = [&] { return TIniFileTTFExportOptions(settings, QStringLiteral("options.ttf")); };
+  EXPECT_TRUE(options().AutoCalcs.Contains(TExportAutoCalc::eacMetrics));
+  EXPECT_EQ(options().KeptAdditionalMetrics, stated);
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    box->click();
+    EXPECT_EQ(box->isChecked(), ticked);
+    EXPECT_EQ(options().AutoCalcs.Contains(TExportAutoCalc::eacMetrics), ticked);
+    EXPECT_TRUE(options().KeptAdditionalMetrics.IsEmpty());
+    EXPECT_FALSE(settings.ValueExists(QStringLiteral("options"), QStringLiteral("autometricskept")));
+  }
 }
 
 TEST_F(FontPropertiesTest, ALongLicenceSurvivesARefillAndACommit) {

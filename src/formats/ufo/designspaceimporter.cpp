@@ -363,6 +363,8 @@ void TDesignSpaceImporter::ImportSource(const QDomElement& aSource, const TVarCo
     // An aborted source is not merged: it may lack glyphs the others have.
     if (CheckAbort()) return;
     fPreferredBezierCurve = importer.PreferredBezierCurve();
+    const TAdditionalMetrics stated = importer.StatedAdditionalMetrics();
+    fStatedAdditionalMetrics = fSourcesProcessed == 0 ? stated : fStatedAdditionalMetrics * stated;
   }
   if (TFontMaster* master = source.FontMasters().DefaultMaster()) {
     QString name = aSource.attribute(QStringLiteral("stylename"));
@@ -569,6 +571,7 @@ void TDesignSpaceImporterThread::ExecuteWork() {
   }
   fWarnings = fImporter->Warnings();
   fFontWasCFF = fImporter->PreferredBezierCurve() == TBezierCurve::bcCubicCFF;
+  fStatedAdditionalMetrics = fImporter->StatedAdditionalMetrics();
 }
 
 }  // namespace qm

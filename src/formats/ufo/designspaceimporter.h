@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "document/additionalmetrics.h"
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/otspec.features.h"
@@ -44,6 +45,8 @@ class TDesignSpaceImporter : public TBaseXML {
   TBezierCurve PreferredBezierCurve() const { return fPreferredBezierCurve; }
   // The sources' warnings, each after the source's file name.
   const QStringList& Warnings() const { return fWarnings; }
+  // The additional metrics every merged source's font info gave.
+  TAdditionalMetrics StatedAdditionalMetrics() const { return fStatedAdditionalMetrics; }
 
   // Used by the lib readers.
   TFontContainer* FontContainer() const { return fFontContainer; }
@@ -78,6 +81,7 @@ class TDesignSpaceImporter : public TBaseXML {
   TBezierCurve fPreferredBezierCurve = TBezierCurve::bcCubicCFF;
   TOpenTypeFeatureTagRec fRulesFeature = FeatureTag("rvrn");
   QStringList fWarnings;
+  TAdditionalMetrics fStatedAdditionalMetrics;
   // The location labels by name, for instances that name one.
   QHash<QString, QDomElement> fLocationLabels;
 };
@@ -92,6 +96,7 @@ class TDesignSpaceImporterThread : public TProgressThreadEx {
   // After the thread ended.
   bool FontWasCFF() const { return fFontWasCFF; }
   QStringList Warnings() const { return fWarnings; }
+  TAdditionalMetrics StatedAdditionalMetrics() const { return fStatedAdditionalMetrics; }
 
  protected:
   void ExecuteWork() override;
@@ -101,6 +106,7 @@ class TDesignSpaceImporterThread : public TProgressThreadEx {
   std::unique_ptr<TDesignSpaceImporter> fImporter;
   bool fFontWasCFF = false;
   QStringList fWarnings;
+  TAdditionalMetrics fStatedAdditionalMetrics;
 };
 
 }  // namespace qm

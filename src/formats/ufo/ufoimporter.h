@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/additionalmetrics.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "formats/ufo/ufodatatypes.h"
@@ -213,6 +214,8 @@ class TUFOImporter : public TBaseXML {
   const QStringList& Warnings() const { return fWarnings; }
   void Warn(const QString& aText) { fWarnings << aText; }
   bool FontWasCFF() const { return fFontWasCFF; }
+  // The additional metrics the font info gave, after the import.
+  TAdditionalMetrics StatedAdditionalMetrics() const;
   TBezierCurve PreferredBezierCurve() const { return fOutlines.PreferredBezierCurve; }
   // Fixes the curve kind for contours without curves.
   void SetPreferredBezierCurve(TBezierCurve aValue) {

@@ -459,6 +459,29 @@ void TUFOImporter::ApplyFontInfoFallbacks() {
   }
 }
 
+TAdditionalMetrics TUFOImporter::StatedAdditionalMetrics() const {
+  using K = TKeyFontInfo;
+  using A = TAdditionalMetric;
+  static constexpr std::pair<K, A> kKeys[] = {
+      {K::kfi_openTypeOS2SubscriptXSize, A::amSubscriptXSize},
+      {K::kfi_openTypeOS2SubscriptYSize, A::amSubscriptYSize},
+      {K::kfi_openTypeOS2SubscriptXOffset, A::amSubscriptXOffset},
+      {K::kfi_openTypeOS2SubscriptYOffset, A::amSubscriptYOffset},
+      {K::kfi_openTypeOS2SuperscriptXSize, A::amSuperscriptXSize},
+      {K::kfi_openTypeOS2SuperscriptYSize, A::amSuperscriptYSize},
+      {K::kfi_openTypeOS2SuperscriptXOffset, A::amSuperscriptXOffset},
+      {K::kfi_openTypeOS2SuperscriptYOffset, A::amSuperscriptYOffset},
+      {K::kfi_openTypeOS2StrikeoutSize, A::amStrikeoutSize},
+      {K::kfi_openTypeOS2StrikeoutPosition, A::amStrikeoutPosition},
+      {K::kfi_postscriptUnderlineThickness, A::amUnderlineThickness},
+      {K::kfi_postscriptUnderlinePosition, A::amUnderlinePosition},
+  };
+  TAdditionalMetrics result;
+  for (const auto& [key, metric] : kKeys)
+    if (fProcessedKeys.test(size_t(Ord(key)))) result.Include(metric);
+  return result;
+}
+
 void TUFOImporter::ApplyStyleFlags() {
   // The selection key gives the other bits, or none; the style map (from the
   // style name when the UFO has none) the italic, bold and regular bits and

@@ -29,6 +29,7 @@ void TUFOImporterThread::ExecuteWork() {
   }
   fWarnings = fImporter->Warnings();
   fFontWasCFF = fImporter->FontWasCFF();
+  fStatedAdditionalMetrics = fImporter->StatedAdditionalMetrics();
 }
 
 }  // namespace qm

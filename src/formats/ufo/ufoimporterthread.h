@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "document/additionalmetrics.h"
 #include "foundation/threading.progressthread.h"
 
 namespace qm {
@@ -24,6 +25,7 @@ class TUFOImporterThread : public TProgressThreadEx {
 
   // After the thread ended.
   bool FontWasCFF() const { return fFontWasCFF; }
+  TAdditionalMetrics StatedAdditionalMetrics() const { return fStatedAdditionalMetrics; }
   // The importer's warnings (features.fea messages among them), one per line.
   QStringList Warnings() const { return fWarnings; }
 
@@ -35,6 +37,7 @@ class TUFOImporterThread : public TProgressThreadEx {
   QString fFolder;
   std::unique_ptr<TUFOImporter> fImporter;
   bool fFontWasCFF = false;
+  TAdditionalMetrics fStatedAdditionalMetrics;
   QStringList fWarnings;
 };
 

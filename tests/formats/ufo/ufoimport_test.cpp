@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -952,6 +953,12 @@ TEST_F(UfoImport, AUfoWithoutScriptSizesExportsWorkedOutAdditionalMetrics) {
   };
   const TCase cases[] = {
       {"noscriptsizes", "", true, "700 650 150 700 650 450 50 250"},
+      // Sizes of 0 are worked out all the same; the offset stated beside them stays.
+      {"zeroscriptsizes",
+       "<key>openTypeOS2SubscriptXSize</key><integer>0</integer>"
+       "<key>openTypeOS2SuperscriptXSize</key><integer>0</integer>"
+       "<key>openTypeOS2SubscriptYOffset</key><integer>99</integer>",
+       true, "700 650 99 700 650 450 50 250"},
       {"scriptsizes",
        "<key>openTypeOS2SubscriptXSize</key><integer>600</integer>"
        "<key>openTypeOS2SubscriptYSize</key><integer>550</integer>"
@@ -1191,6 +1198,7 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
       {"Defaults", naming},
       {"BoldItalic", naming},
       {"Selection", naming},
+      {"StatedLines", {"underline", "strikeout"}},
       {"HeadFlags", {"headFlags"}},
       {"Vertical", {"vertical"}},
       {"HalfVertical", {"vertical"}},
@@ -1262,6 +1270,121 @@ TEST_F(UfoImport, PeerCasesBuildAsUfo2ftBuildsThem) {
     // The arrays its source gave.
     if (blues) sameThroughUfoLib2("f.info.postscriptBlueValues or [], f.info.postscriptOtherBlues or []");
   }
+}
+
+// A UFO that states its underline and strikeout but no script sizes opens,
+// through the font manager, with the update of the additional metrics
+// ticked: its export works out the sub- and superscript values and writes
+// the lines the source states, as ufo2ft does, also after the project is
+// saved and opened again. A tick of the user's works every value out again,
+// the lines from the underscore and the em dash.
+TEST_F(UfoImport, TheImportsMetricsUpdateKeepsTheLinesTheSourceStates) {
+  QString skip;
+  const QString folder = PeerCaseFolder(skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  const QJsonObject oracle = ReadJson(folder + QStringLiteral("/StatedLines.json"));
+  // One fact as JSON text, which a failure shows.
+  const auto fact = [](const QJsonObject& aFacts, const char* aName) {
+    return QJsonDocument(aFacts.value(QLatin1String(aName)).toArray()).toJson(QJsonDocument::Compact).toStdString();
+  };
+  ASSERT_EQ(fact(oracle, "underline"), "[-200,20]");
+  ASSERT_EQ(fact(oracle, "strikeout"), "[280,30]");
+  // Worked out without digits: 0.7 and 0.65 em, offsets of 0.15 and 0.45 em.
+  const std::string workedOutScripts = "[700,650,0,150,700,650,0,450]";
+  const auto exported = [](TTrueTypeFontManager& aManager, const char* aName) {
+    const QString path = qmtest::TestOutputPath(QString::fromLatin1(aName) + QStringLiteral(".ttf"));
+    QFile::remove(path);
+    TIniFileTTFExportOptions options(aManager.Project().ExportSettings(), QStringLiteral("options.ttf"));
+    TOpenTypeExporter(aManager.FontContainer(), options).ExportToFile(path);
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kPython, {qmtest::FixturePath(QStringLiteral("ufo/ufo_peer_facts.py")), path},
+                                 &output),
+              0)
+        << output.toStdString();
+    return QJsonDocument::fromJson(output.trimmed().split(QLatin1Char('\n')).last().toUtf8()).object();
+  };
+  const QString shared = QStringLiteral("options");
+  const QString project = qmtest::TestOutputPath(QStringLiteral("StatedLines.qmp"));
+  QFile::remove(project);
+  {
+    qmtest::TRecordingUIService ui;
+    TTrueTypeFontManager manager;
+    manager.SetUIService(&ui);
+    ASSERT_TRUE(manager.LoadFontFromFileEx(folder + QStringLiteral("/StatedLines.ufo")).IsSuccess());
+    const TMemIniFileEx& settings = manager.Project().ExportSettings();
+    EXPECT_TRUE(settings.ReadBool(shared, QStringLiteral("autometrics"), false));
+    EXPECT_EQ(settings.ReadString(shared, QStringLiteral("autometricskept"), QString()),
+              QStringLiteral("strs stro unds undo"));
+    const QJsonObject facts = exported(manager, "StatedLines-imported");
+    EXPECT_EQ(fact(facts, "underline"), fact(oracle, "underline"));
+    EXPECT_EQ(fact(facts, "strikeout"), fact(oracle, "strikeout"));
+    EXPECT_EQ(fact(facts, "scripts"), workedOutScripts);
+    manager.Project().SetFileName(project);
+    ASSERT_TRUE(manager.SaveFontToProject(false));
+  }
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager reopened;
+  reopened.SetUIService(&ui);
+  ASSERT_TRUE(reopened.LoadFontFromFileEx(project).IsSuccess());
+  QJsonObject facts = exported(reopened, "StatedLines-reopened");
+  EXPECT_EQ(fact(facts, "underline"), fact(oracle, "underline"));
+  EXPECT_EQ(fact(facts, "strikeout"), fact(oracle, "strikeout"));
+  EXPECT_EQ(fact(facts, "scripts"), workedOutScripts);
+  // Unticked and ticked again, as the option's box writes it.
+  TMemIniFileEx& settings = reopened.Project().ExportSettings();
+  WriteAutoMetricsOption(settings, false);
+  EXPECT_FALSE(TIniFileTTFExportOptions(settings, QStringLiteral("options.ttf"))
+                   .AutoCalcs.Contains(TExportAutoCalc::eacMetrics));
+  WriteAutoMetricsOption(settings, true);
+  EXPECT_FALSE(settings.ValueExists(shared, QStringLiteral("autometricskept")));
+  facts = exported(reopened, "StatedLines-ticked");
+  EXPECT_EQ(fact(facts, "underline"), "[-110,50]");
+  EXPECT_EQ(fact(facts, "strikeout"), "[300,60]");
+  EXPECT_EQ(fact(facts, "scripts"), workedOutScripts);
+}
+
+// A designspace keeps, on the update its import ticks, the values every
+// source states: a value one source leaves out is worked out in all.
+TEST_F(UfoImport, ADesignspaceKeepsTheValuesEverySourceStates) {
+  const QString lines = QStringLiteral(
+      "<key>postscriptUnderlinePosition</key><integer>-200</integer>"
+      "<key>postscriptUnderlineThickness</key><integer>20</integer>");
+  const QString strikeout = QStringLiteral("<key>openTypeOS2StrikeoutSize</key><integer>30</integer>");
+  const struct {
+    const char* Name;
+    QString Info;
+  } sources[] = {{"LinesRegular", lines + strikeout}, {"LinesBold", lines}};
+  QStringList folders;
+  for (const auto& source : sources) {
+    TUfoWriter writer(QString::fromLatin1(source.Name));
+    writer.Plain().FontInfo(
+        QStringLiteral("<key>familyName</key><string>Lines</string><key>unitsPerEm</key><integer>1000</integer>"
+                       "<key>xHeight</key><integer>500</integer>") +
+        source.Info);
+    folders << QFileInfo(writer.Folder()).fileName();
+  }
+  const QString designspace = qmtest::TestOutputPath(QStringLiteral("Lines.designspace"));
+  qmtest::WriteFile(designspace,
+                    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<designspace format=\"4.1\"><axes>"
+                                   "<axis tag=\"wght\" name=\"Weight\" minimum=\"400\" maximum=\"700\" "
+                                   "default=\"400\"/></axes><sources>"
+                                   "<source filename=\"%1\" name=\"Regular\" stylename=\"Regular\">"
+                                   "<location><dimension name=\"Weight\" xvalue=\"400\"/></location></source>"
+                                   "<source filename=\"%2\" name=\"Bold\" stylename=\"Bold\">"
+                                   "<location><dimension name=\"Weight\" xvalue=\"700\"/></location></source>"
+                                   "</sources></designspace>\n")
+                        .arg(folders[0], folders[1])
+                        .toUtf8());
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  const TActionStatus status = manager.LoadFontFromFileEx(designspace);
+  ASSERT_TRUE(status.IsSuccess()) << status.fInfo.toStdString();
+  ASSERT_EQ(manager.FontContainer().FontMasters().Count(), 2);
+  const TMemIniFileEx& settings = manager.Project().ExportSettings();
+  EXPECT_TRUE(settings.ReadBool(QStringLiteral("options"), QStringLiteral("autometrics"), false));
+  EXPECT_EQ(settings.ReadString(QStringLiteral("options"), QStringLiteral("autometricskept"), QString()),
+            QStringLiteral("unds undo"));
 }
 
 // A chain of 100,000 glyphs, each a component of the next, listed so that
