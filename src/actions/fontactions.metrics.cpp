@@ -139,36 +139,6 @@ void TActionFontBaseMetrics::LoadLayerMetrics(TStream& aStream, TGlyphLayerNew* 
   ApplyLayerMetrics(aLayer, ReadLayerMetrics(aStream, aProperty));
 }
 
-TGlyphContainerStates TActionFontBaseMetrics::DependencyStates(TGlyphContainer* aGlyph) const {
-  TGlyphContainerStates states;
-  std::vector<TGlyphContainer*> pending{aGlyph};
-  std::vector<char> seen(size_t(fFontContainer->Count()), 0);
-  if (aGlyph->GlyphIndex() >= 0 && size_t(aGlyph->GlyphIndex()) < seen.size()) seen[size_t(aGlyph->GlyphIndex())] = 1;
-  while (!pending.empty()) {
-    TGlyphContainer* glyph = pending.back();
-    pending.pop_back();
-    for (const auto& layer : glyph->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
-      if (!elements.HasComponents()) continue;
-      for (int e = 0; e < elements.Count(); ++e) {
-        const TOutlineComponent* component = elements[e]->AsComponent();
-        if (!component || !component->Component().Glyph()) continue;
-        const int index = component->Component().Glyph()->GlyphIndex();
-        if (index < 0 || size_t(index) >= seen.size()) continue;
-        TGlyphContainer* member = fFontContainer->Items(index);
-        // Components reach the glyph itself only in a cycle, which never
-        // settles: its own state counts then.
-        if (member == aGlyph) states += aGlyph->States();
-        if (seen[size_t(index)]) continue;
-        seen[size_t(index)] = 1;
-        states += member->States();
-        pending.push_back(member);
-      }
-    }
-  }
-  return states;
-}
-
 void TActionFontBaseMetrics::ClearChanging() {
   // A glyph whose chain never settled keeps no stale state that would hold
   // back its composites in a later run.
@@ -236,7 +206,7 @@ void TActionFontBaseMetrics::PerformSelectionMetrics(TStream& aStream) {
       for (TEntry& entry : entries) {
         TGlyphContainer* glyph = entry.Glyph;
         if (!glyph->States().Contains(GS::gsChanging)) continue;
-        const TGlyphContainerStates dependencies = DependencyStates(glyph);
+        const TGlyphContainerStates dependencies = glyph->Layers().HasChangingDependancy();
         if (dependencies.Contains(GS::gsChanging)) continue;
         const bool componentsChanged = dependencies.Contains(GS::gsChanged);
         const int64_t recordStart = aStream.Position();
@@ -328,7 +298,7 @@ void TActionFontBaseMetrics::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
       CheckedMetricsGlyph(*fFontContainer, fSelectedGlyphList->GetItems(i), name)->MarkChanging();
   try {
     for (const TRecord& record : records) {
-      const bool componentsChanged = DependencyStates(record.Glyph).Contains(GS::gsChanged);
+      const bool componentsChanged = record.Glyph->Layers().HasChangingDependancy().Contains(GS::gsChanged);
       for (size_t i = 0; i < record.Layers.size(); ++i) {
         if (componentsChanged) record.Layers[i]->Outline().Changed();
         ApplyLayerMetrics(record.Layers[i], record.Saved[i]);

@@ -61,9 +61,6 @@ class TActionFontBaseMetrics : public TActionBase {
   // The layers a glyph's record covers; the layer position (-1 across
   // layers or when there is none).
   int ChangedLayers(TGlyphContainer* aGlyph, std::vector<TGlyphLayerNew*>& aLayers) const;
-  // The states of the glyphs the glyph's layers use as components, followed
-  // through their own components (each glyph once).
-  TGlyphContainerStates DependencyStates(TGlyphContainer* aGlyph) const;
   void ClearChanging();
 };
 

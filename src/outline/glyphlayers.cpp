@@ -8,6 +8,7 @@
 #include "outline/fontcore.h"
 #include "outline/glyphcore.h"
 #include "outline/glyphedits.h"
+#include "outline/outlineelements.glyphs.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masterrefs.h"
@@ -518,9 +519,9 @@ bool TGlyphLayers::HasChangedDependancy() const {
 }
 
 TGlyphContainerStates TGlyphLayers::HasChangingDependancy() const {
-  TGlyphContainerStates states;
-  for (const auto& layer : fItems) states += layer->Outline().HasChangingDependancy();
-  return states;
+  std::vector<const TOutlineElements*> lists;
+  for (const auto& layer : fItems) lists.push_back(&layer->Outline().ElementsToRead());
+  return outlineglyphs::ChangingDependencyStates(std::move(lists));
 }
 
 bool TGlyphLayers::HasComponentsMarkedForDeletion() {

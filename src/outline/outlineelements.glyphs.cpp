@@ -6,11 +6,14 @@
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "fontdata/fontdata.text.h"
 #include "outline/fontcore.h"
 #include "outline/glyphcore.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
 #include "outline/glyphnaming.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -136,6 +139,24 @@ bool HasChangedDependancy(IMemberGlyph* aGlyph) {
 bool HasMemberChanges(IMemberGlyph* aGlyph) {
   TGlyphCore* glyph = AsGlyph(aGlyph);
   return glyph && glyph->HasMemberChanges();
+}
+
+TGlyphContainerStates ChangingDependencyStates(std::vector<const TOutlineElements*> aLists) {
+  TGlyphContainerStates states;
+  std::unordered_set<const TGlyphCore*> seen;
+  while (!aLists.empty()) {
+    const TOutlineElements* list = aLists.back();
+    aLists.pop_back();
+    if (list->ComponentCount() == 0) continue;
+    for (const TOutlineElement* e : *list) {
+      const TOutlineComponent* c = e->AsComponent();
+      const TGlyphCore* glyph = c ? GlyphCoreOf(c->Component().Glyph()) : nullptr;
+      if (!glyph || !seen.insert(glyph).second) continue;
+      states += glyph->States();
+      for (const auto& layer : glyph->Layers()) aLists.push_back(&layer->Outline().ElementsToRead());
+    }
+  }
+  return states;
 }
 
 TGlyphContainerStates GlyphStates(IMemberGlyph* aGlyph) {

@@ -4,6 +4,7 @@
 // only this unit knows the document's glyph and font classes.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "fontdata/fontdata.types.h"
 #include "geometry/geometry.composites.h"
@@ -37,6 +38,10 @@ bool MainOutlineIsEmpty(IMemberGlyph* aGlyph);
 bool HasChangedDependancy(IMemberGlyph* aGlyph);
 bool HasMemberChanges(IMemberGlyph* aGlyph);
 TGlyphContainerStates GlyphStates(IMemberGlyph* aGlyph);
+// The states of every glyph the lists use as a component, followed down
+// through those glyphs' layers, each glyph once per call: shared members are
+// met once and a cycle of components ends.
+TGlyphContainerStates ChangingDependencyStates(std::vector<const TOutlineElements*> aLists);
 // The glyph's flags hold gfUsedBy.
 bool IsMarkedUsedBy(IMemberGlyph* aGlyph);
 int32_t PreferredCodePoint(IMemberGlyph* aGlyph);

@@ -678,11 +678,7 @@ bool TOutlineElements::HasChangedDependancy() const {
 }
 
 TGlyphContainerStates TOutlineElements::HasChangingDependancy() const {
-  TGlyphContainerStates states;
-  if (fComponentCount == 0) return states;
-  for (const TOutlineElement* e : fItems)
-    if (const TOutlineComponent* c = e->AsComponent()) states += outlineglyphs::GlyphStates(c->Component().Glyph());
-  return states;
+  return outlineglyphs::ChangingDependencyStates({this});
 }
 
 bool TOutlineElements::HasMemberChanges() {

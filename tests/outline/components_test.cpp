@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.direction.h"
+#include "outline/layertesthelpers.h"
 #include "outline/outlinetesthelpers.h"
 #include "support/testsupport.h"
 #include "variations/variations.accessors.h"
@@ -173,6 +175,41 @@ TEST(OutlineComponents, LookupsAndNamesFromComponents) {
   EXPECT_TRUE(outline.Elements.HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
   font.Font.EndUpdate();
   EXPECT_FALSE(ligature.Elements.ContainsMarkedComponent());
+}
+
+// The states a glyph's components bring, followed down the members, each
+// glyph once: forty levels of doubled members answer at once (walked member by
+// member they would be met 2^40 times), and a cycle of components ends.
+TEST(OutlineComponents, ChangingDependenciesFollowTheMembersOnce) {
+  TLayerFont f;
+  std::vector<TGlyphContainer*> levels{f.AddGlyph(QStringLiteral("l0"))};
+  TGlyphContainer* c1 = f.AddGlyph(QStringLiteral("c1"));
+  TGlyphContainer* c2 = f.AddGlyph(QStringLiteral("c2"));
+  for (int i = 1; i < 40; ++i) levels.push_back(f.AddGlyph(QStringLiteral("l%1").arg(i)));
+  f.Font.BeginUpdate();
+  f.Layer(levels.front());
+  for (size_t i = 1; i < levels.size(); ++i) {
+    TOutlineElements& elements = f.Layer(levels[i])->Outline().Elements();
+    AddComponent(elements, levels[i - 1]);
+    AddComponent(elements, levels[i - 1], 100, 0);
+  }
+  AddComponent(f.Layer(c1)->Outline().Elements(), c2);
+  AddComponent(f.Layer(c2)->Outline().Elements(), c1);
+  f.Font.EndUpdate();
+
+  f.Font.BeginUpdate();
+  levels.front()->MarkChanging();
+  c1->MarkChanging();
+  EXPECT_TRUE(levels.back()->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  EXPECT_TRUE(levels[1]->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  EXPECT_FALSE(levels.front()->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  // In a cycle a glyph's own state comes back to it through its members.
+  EXPECT_TRUE(c2->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  EXPECT_TRUE(c1->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  levels.front()->MarkChanged();
+  EXPECT_TRUE(levels.back()->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanged));
+  EXPECT_FALSE(levels.back()->Layers().HasChangingDependancy().Contains(TGlyphContainerState::gsChanging));
+  f.Font.EndUpdate();
 }
 
 TEST(OutlineComponentUfo, AttributesOnlyWhereTheyDiffer) {
