@@ -49,11 +49,11 @@ QString ReadText(const QString& aPath) {
 }
 
 // The document with its own glyph names, its layout replaced by the compile.
-QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages) {
+QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages, const QString& aFont = kNoto) {
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(kNoto);
+  importer.ImportFromFile(aFont);
   TOpenTypeCompiler compiler(&doc.FeatureSet());
   compiler.SetFEAPath(aFeaFile);
   compiler.SetFontContainer(&doc);
@@ -198,6 +198,75 @@ TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
   ASSERT_TRUE(theirs.contains(QStringLiteral("d d.sc e"))) << theirs.toStdString();
   EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {sets, ours}).toStdString(), theirs.toStdString())
       << messages;
+}
+
+namespace {
+
+const QString kInlineDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/inline");
+
+// Every string of one to four of the letters, one a line.
+QByteArray ShortStrings(const QByteArray& aLetters) {
+  QByteArrayList strings{QByteArray()};
+  QByteArray text;
+  for (int length = 1; length <= 4; ++length) {
+    QByteArrayList longer;
+    for (const QByteArray& s : strings)
+      for (const char c : aLetters) longer << s + c;
+    for (const QByteArray& s : longer) text += s + '\n';
+    strings = longer;
+  }
+  return text;
+}
+
+}  // namespace
+
+// In-line replacements whose inputs overlap those of the in-line rules
+// before them: our build shapes every short string as feaLib's does.
+TEST(FeaPeer, OverlappingInlineReplacementsShapeAsFeaLibBuilds) {
+  const QString font = kInlineDir + QStringLiteral("/letters.ttf");
+  ASSERT_TRUE(QFileInfo::exists(font)) << "the committed fixture is missing";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray strings = ShortStrings("abcdefghxyz");
+  // Strings whose shaping feaLib's build gives, as it gives them.
+  const struct {
+    const char* File;
+    std::vector<std::pair<const char*, const char*>> Shaped;
+  } cases[] = {
+      {"overlap.fea", {{"ay", "[d|y]"}, {"cy", "[d|y]"}, {"ax", "[b|x]"}}},
+      {"overlap_wide.fea", {{"af", "[e|f]"}, {"ae", "[f|e]"}, {"be", "[d|e]"}, {"cf", "[e|f]"}, {"ac", "[d|c]"}}},
+      {"overlap_same.fea", {{"cy", "[b|y]"}, {"acz", "[b|z]"}, {"ax", "[b|x]"}}},
+  };
+  const QStringList shape{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                          QStringLiteral("--features=test"), QStringLiteral("--text-file=/dev/stdin")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString fea = kInlineDir + QLatin1Char('/') + QLatin1String(c.File);
+    std::string messages;
+    const QByteArray built = CompileAndExport(fea, messages, font);
+    ASSERT_FALSE(built.isEmpty()) << messages;
+    const QString ours = dir.filePath(QLatin1String(c.File) + QStringLiteral(".ours.ttf"));
+    qmtest::WriteFile(ours, built);
+    const QString peer = dir.filePath(QLatin1String(c.File) + QStringLiteral(".fealib.ttf"));
+    RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, font, fea, peer});
+    ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
+    for (const auto& [text, shaped] : c.Shaped)
+      EXPECT_EQ(RunPeer(QStringLiteral("hb-shape"), shape + QStringList{peer}, text).trimmed(), QLatin1String(shaped))
+          << text;
+    const QString theirs = RunPeer(QStringLiteral("hb-shape"), shape + QStringList{peer}, strings);
+    ASSERT_EQ(theirs.count(QLatin1Char('[')), strings.count('\n')) << theirs.left(200).toStdString();
+    const QStringList expected = theirs.split(QLatin1Char('\n'));
+    const QStringList actual =
+        RunPeer(QStringLiteral("hb-shape"), shape + QStringList{ours}, strings).split(QLatin1Char('\n'));
+    ASSERT_EQ(actual.size(), expected.size());
+    const QList<QByteArray> lines = strings.split('\n');
+    int differ = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+      if (actual[i] != expected[i] && ++differ <= 3)
+        ADD_FAILURE() << lines[i].toStdString() << ": " << actual[i].toStdString() << ", feaLib "
+                      << expected[i].toStdString();
+    EXPECT_EQ(differ, 0) << "strings shaped otherwise than feaLib's build\n" << messages;
+  }
 }
 
 namespace {
