@@ -324,6 +324,65 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
       << messages;
 }
 
+// Variable values compiled into the two-master fixture, the feature file
+// written of them and read back: the text compiles, and the font built of it
+// has the values of the first build at every location fontTools looks at.
+// The compile adds a master for the value at 650; in the last two cases the
+// other masters have no names.
+TEST(FeaPeer, WrittenVariableValuesReadBack) {
+  const QString oracle = kVariableDir + QStringLiteral("/variable_oracle.py");
+  const QString fixture = kVariableDir + QStringLiteral("/two_masters.ttf");
+  ASSERT_TRUE(QFileInfo::exists(fixture)) << "the committed fixture is missing";
+  const QString variable = ReadText(kVariableDir + QStringLiteral("/variable.fea"));
+  const std::vector<const char*> kerning{"wght=400 latn kern pair A V 0 0 -80 0", "wght=650 latn kern pair A V 0 0 -90 0",
+                                         "wght=900 latn kern pair A V 0 0 -120 0"};
+  const struct {
+    QString Source;
+    bool Unnamed;
+    std::vector<const char*> Signs;  // lines of the values
+  } cases[] = {
+      {variable, false, kerning},
+      {variable, true, kerning},
+      {QStringLiteral("feature kern { pos A V (wght=400:-80 wght=900:-120); } kern;"), true,
+       {"wght=400 DFLT kern pair A V 0 0 -80 0", "wght=650 DFLT kern pair A V 0 0 -100 0",
+        "wght=900 DFLT kern pair A V 0 0 -120 0"}},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source.left(40).toStdString() + (c.Unnamed ? " unnamed" : ""));
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(fixture);
+    ASSERT_EQ(doc.FontMasters().Count(), 2) << "the fixture reads as two masters";
+    if (c.Unnamed)
+      for (int i = 0; i < doc.FontMasters().Count(); ++i) doc.FontMasters().Items(i)->SetName(QString());
+    const auto build = [&](const QString& aSource, const QString& aFile) {
+      TOpenTypeCompiler compiler(&doc.FeatureSet());
+      compiler.SetFontContainer(&doc);
+      std::string messages;
+      compiler.Output().SetOnMessage(
+          [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+            messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+          });
+      std::unique_ptr<TOpenTypeFeatureSet> result;
+      compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aSource, result);
+      EXPECT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages << aSource.toStdString();
+      if (compiler.Status() != TCompileStatus::csSucceeded || !result) return QString();
+      compiler.TakeDocumentChanges().Apply(doc);
+      const QString path = dir.filePath(aFile);
+      qmtest::WriteFile(path, qmtest::ExportWithFeatureSet(doc, *result));
+      return RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), path});
+    };
+    const QString first = build(c.Source, QStringLiteral("first.ttf"));
+    for (const char* sign : c.Signs) EXPECT_TRUE(first.contains(QLatin1String(sign))) << sign << "\n" << first.toStdString();
+    const QString written = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                                     QStringLiteral("Test"), QString());
+    EXPECT_EQ(build(written, QStringLiteral("again.ttf")).toStdString(), first.toStdString());
+  }
+}
+
 // Files whose GPOS hb-shape cannot tell apart: the flattened GPOS equals
 // feaLib's build of the file. Cursive rules with one anchor only, across
 // subtable statements; features of ignore rules alone, which are chained
