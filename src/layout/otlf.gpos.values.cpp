@@ -77,19 +77,24 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers& aSource) {
   TFontMasters* masters = Masters();
   TFontMasters* sourceMasters = aSource.Masters();
   if (!masters) return;
-  if (aSource.fFeatureSet == fFeatureSet) {
-    for (const auto& source : aSource.fItems) {
-      TFontMaster* found = nullptr;
-      if (masters->FindByLayer(source.Master, found)) ForceMaster(found)->Value().Assign(source.Value());
-    }
-  } else if (masters->Count() == 1 && sourceMasters && sourceMasters->Count() == 1 && aSource.Count() == 1) {
+  const bool sameSet = aSource.fFeatureSet == fFeatureSet;
+  if (!sameSet && masters->Count() == 1 && sourceMasters && sourceMasters->Count() == 1 && aSource.Count() == 1) {
     ForceMaster(masters->DefaultMaster())->Value().Assign(std::as_const(aSource.fItems).Front().Value());
-  } else {
-    for (const auto& source : aSource.fItems) {
-      TFontMaster* found = nullptr;
-      if (source.Master && masters->FindByName(source.Master->Name(), found))
-        ForceMaster(found)->Value().Assign(source.Value());
+    return;
+  }
+  for (const auto& source : aSource.fItems) {
+    // A master of this font is itself (another set of the font shares its
+    // masters, named or not); a copy of the font has its masters at the same
+    // places; another font's master is the one of its name.
+    TFontMaster* found = nullptr;
+    if (!masters->FindByLayer(source.Master, found) && !sameSet && source.Master) {
+      const int index = sourceMasters ? sourceMasters->IndexOf(source.Master) : -1;
+      if (index >= 0 && index < masters->Count() && masters->Items(index)->Name() == source.Master->Name())
+        found = masters->Items(index);
+      else
+        masters->FindByName(source.Master->Name(), found);
     }
+    if (found) ForceMaster(found)->Value().Assign(source.Value());
   }
 }
 

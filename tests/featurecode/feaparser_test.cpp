@@ -132,9 +132,10 @@ TEST(FeaParser, ReplacementsOfTheWrongShapeAreRefused) {
 }
 
 // A contextual rule's inline substitution joins the inline lookup before it
-// unless that lookup has a rule for its input already: the same rule is
-// taken as it is, another output (or a longer input) starts a new lookup.
-// The rules per inline lookup, in order.
+// unless that lookup has a rule for a glyph of its input already: the same
+// rule (taking in all of the input, with its output) is taken as it is,
+// anything else starts a new lookup, also a rule that gives the same output
+// for only some of the glyphs. The rules per inline lookup, in order.
 TEST(FeaParser, InlineSubstitutionsShareALookupUntilTheyConflict) {
   using TLookups = std::vector<std::vector<std::string>>;
   const struct {
@@ -146,9 +147,13 @@ TEST(FeaParser, InlineSubstitutionsShareALookupUntilTheyConflict) {
       {"sub x a' by b; sub y a' by c;", {{"a -> b"}, {"a -> c"}}},
       {"sub x a' by b; sub x c' by d; sub y c' by d; sub z a' by e;", {{"a -> b", "c -> d"}, {"a -> e"}}},
       {"sub x [a b]' by c; sub y a' by c;", {{"[a b] -> c"}}},
-      {"sub x a' by c; sub y [a b]' by c;", {{"a -> c", "[a b] -> c"}}},
+      {"sub x a' by c; sub y [a b]' by c;", {{"a -> c"}, {"[a b] -> c"}}},
+      {"sub x a' by b; sub y [a c]' by d;", {{"a -> b"}, {"[a c] -> d"}}},
       {"sub x [a b]' by c; sub y [b d]' by c; sub z d' by c; sub z b' by e;",
-       {{"[a b] -> c", "[b d] -> c"}, {"b -> e"}}},
+       {{"[a b] -> c"}, {"[b d] -> c"}, {"b -> e"}}},
+      {"sub x a' by b; sub y a' c' by b;", {{"a -> b"}, {"a c -> b"}}},
+      {"sub x a' b' by c; sub y a' [b d]' by c;", {{"a b -> c"}, {"a [b d] -> c"}}},
+      {"sub x a' [b d]' by c; sub y a' b' by c;", {{"a [b d] -> c"}}},
       {"sub x a' by b c; sub y a' by b;", {{"a -> b c"}, {"a -> b"}}},
       {"sub x a' b' by c; sub y a' b' by c; sub z a' b' by d;", {{"a b -> c"}, {"a b -> d"}}},
       {"sub x a' by c; sub y a' b' by d;", {{"a -> c"}, {"a b -> d"}}},

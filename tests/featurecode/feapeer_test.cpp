@@ -49,11 +49,11 @@ QString ReadText(const QString& aPath) {
 }
 
 // The document with its own glyph names, its layout replaced by the compile.
-QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages) {
+QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages, const QString& aFont = kNoto) {
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(kNoto);
+  importer.ImportFromFile(aFont);
   TOpenTypeCompiler compiler(&doc.FeatureSet());
   compiler.SetFEAPath(aFeaFile);
   compiler.SetFontContainer(&doc);
@@ -202,6 +202,75 @@ TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
 
 namespace {
 
+const QString kInlineDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/inline");
+
+// Every string of one to four of the letters, one a line.
+QByteArray ShortStrings(const QByteArray& aLetters) {
+  QByteArrayList strings{QByteArray()};
+  QByteArray text;
+  for (int length = 1; length <= 4; ++length) {
+    QByteArrayList longer;
+    for (const QByteArray& s : strings)
+      for (const char c : aLetters) longer << s + c;
+    for (const QByteArray& s : longer) text += s + '\n';
+    strings = longer;
+  }
+  return text;
+}
+
+}  // namespace
+
+// In-line replacements whose inputs overlap those of the in-line rules
+// before them: our build shapes every short string as feaLib's does.
+TEST(FeaPeer, OverlappingInlineReplacementsShapeAsFeaLibBuilds) {
+  const QString font = kInlineDir + QStringLiteral("/letters.ttf");
+  ASSERT_TRUE(QFileInfo::exists(font)) << "the committed fixture is missing";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QByteArray strings = ShortStrings("abcdefghxyz");
+  // Strings whose shaping feaLib's build gives, as it gives them.
+  const struct {
+    const char* File;
+    std::vector<std::pair<const char*, const char*>> Shaped;
+  } cases[] = {
+      {"overlap.fea", {{"ay", "[d|y]"}, {"cy", "[d|y]"}, {"ax", "[b|x]"}}},
+      {"overlap_wide.fea", {{"af", "[e|f]"}, {"ae", "[f|e]"}, {"be", "[d|e]"}, {"cf", "[e|f]"}, {"ac", "[d|c]"}}},
+      {"overlap_same.fea", {{"cy", "[b|y]"}, {"acz", "[b|z]"}, {"ax", "[b|x]"}}},
+  };
+  const QStringList shape{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                          QStringLiteral("--features=test"), QStringLiteral("--text-file=/dev/stdin")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QString fea = kInlineDir + QLatin1Char('/') + QLatin1String(c.File);
+    std::string messages;
+    const QByteArray built = CompileAndExport(fea, messages, font);
+    ASSERT_FALSE(built.isEmpty()) << messages;
+    const QString ours = dir.filePath(QLatin1String(c.File) + QStringLiteral(".ours.ttf"));
+    qmtest::WriteFile(ours, built);
+    const QString peer = dir.filePath(QLatin1String(c.File) + QStringLiteral(".fealib.ttf"));
+    RunPeer(QStringLiteral("/usr/bin/python3"), {kFlatten, font, fea, peer});
+    ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
+    for (const auto& [text, shaped] : c.Shaped)
+      EXPECT_EQ(RunPeer(QStringLiteral("hb-shape"), shape + QStringList{peer}, text).trimmed(), QLatin1String(shaped))
+          << text;
+    const QString theirs = RunPeer(QStringLiteral("hb-shape"), shape + QStringList{peer}, strings);
+    ASSERT_EQ(theirs.count(QLatin1Char('[')), strings.count('\n')) << theirs.left(200).toStdString();
+    const QStringList expected = theirs.split(QLatin1Char('\n'));
+    const QStringList actual =
+        RunPeer(QStringLiteral("hb-shape"), shape + QStringList{ours}, strings).split(QLatin1Char('\n'));
+    ASSERT_EQ(actual.size(), expected.size());
+    const QList<QByteArray> lines = strings.split('\n');
+    int differ = 0;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+      if (actual[i] != expected[i] && ++differ <= 3)
+        ADD_FAILURE() << lines[i].toStdString() << ": " << actual[i].toStdString() << ", feaLib "
+                      << expected[i].toStdString();
+    EXPECT_EQ(differ, 0) << "strings shaped otherwise than feaLib's build\n" << messages;
+  }
+}
+
+namespace {
+
 const QString kVariableDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/variable");
 
 }  // namespace
@@ -253,6 +322,65 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
   EXPECT_EQ(RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), ours}).toStdString(),
             theirs.toStdString())
       << messages;
+}
+
+// Variable values compiled into the two-master fixture, the feature file
+// written of them and read back: the text compiles, and the font built of it
+// has the values of the first build at every location fontTools looks at.
+// The compile adds a master for the value at 650; in the last two cases the
+// other masters have no names.
+TEST(FeaPeer, WrittenVariableValuesReadBack) {
+  const QString oracle = kVariableDir + QStringLiteral("/variable_oracle.py");
+  const QString fixture = kVariableDir + QStringLiteral("/two_masters.ttf");
+  ASSERT_TRUE(QFileInfo::exists(fixture)) << "the committed fixture is missing";
+  const QString variable = ReadText(kVariableDir + QStringLiteral("/variable.fea"));
+  const std::vector<const char*> kerning{"wght=400 latn kern pair A V 0 0 -80 0", "wght=650 latn kern pair A V 0 0 -90 0",
+                                         "wght=900 latn kern pair A V 0 0 -120 0"};
+  const struct {
+    QString Source;
+    bool Unnamed;
+    std::vector<const char*> Signs;  // lines of the values
+  } cases[] = {
+      {variable, false, kerning},
+      {variable, true, kerning},
+      {QStringLiteral("feature kern { pos A V (wght=400:-80 wght=900:-120); } kern;"), true,
+       {"wght=400 DFLT kern pair A V 0 0 -80 0", "wght=650 DFLT kern pair A V 0 0 -100 0",
+        "wght=900 DFLT kern pair A V 0 0 -120 0"}},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source.left(40).toStdString() + (c.Unnamed ? " unnamed" : ""));
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(fixture);
+    ASSERT_EQ(doc.FontMasters().Count(), 2) << "the fixture reads as two masters";
+    if (c.Unnamed)
+      for (int i = 0; i < doc.FontMasters().Count(); ++i) doc.FontMasters().Items(i)->SetName(QString());
+    const auto build = [&](const QString& aSource, const QString& aFile) {
+      TOpenTypeCompiler compiler(&doc.FeatureSet());
+      compiler.SetFontContainer(&doc);
+      std::string messages;
+      compiler.Output().SetOnMessage(
+          [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+            messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+          });
+      std::unique_ptr<TOpenTypeFeatureSet> result;
+      compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, aSource, result);
+      EXPECT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages << aSource.toStdString();
+      if (compiler.Status() != TCompileStatus::csSucceeded || !result) return QString();
+      compiler.TakeDocumentChanges().Apply(doc);
+      const QString path = dir.filePath(aFile);
+      qmtest::WriteFile(path, qmtest::ExportWithFeatureSet(doc, *result));
+      return RunPeer(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), path});
+    };
+    const QString first = build(c.Source, QStringLiteral("first.ttf"));
+    for (const char* sign : c.Signs) EXPECT_TRUE(first.contains(QLatin1String(sign))) << sign << "\n" << first.toStdString();
+    const QString written = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                                     QStringLiteral("Test"), QString());
+    EXPECT_EQ(build(written, QStringLiteral("again.ttf")).toStdString(), first.toStdString());
+  }
 }
 
 // Files whose GPOS hb-shape cannot tell apart: the flattened GPOS equals

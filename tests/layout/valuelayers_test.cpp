@@ -153,6 +153,40 @@ TEST(GPOSValueLayers, AssignMatchesMastersByNameAcrossFonts) {
   EXPECT_FALSE(same.Matches(layers));
 }
 
+// Masters without names of their own (or sharing one) keep their values:
+// another set of the same font refers to the same masters, a copy of the
+// font has them at the same places.
+TEST(GPOSValueLayers, AssignKeepsUnnamedMastersApart) {
+  TVariationModel source;
+  TFontMaster* bold = source.Add(QString());
+  TFontMaster* black = source.Add(QString());
+  source.Default()->SetName(QString());
+  TGPOSValueLayers layers(&source.Set);
+  SetValue(layers, source.Default(), Value(1, 0, 0, 0));
+  SetValue(layers, bold, Value(2, 0, 0, 0));
+  SetValue(layers, black, Value(3, 0, 0, 0));
+
+  TOpenTypeFeatureSet other(nullptr);
+  other.SetVariationModel(&source.Masters, &source.Store);
+  TGPOSValueLayers shared(&other);
+  shared.Assign(layers);
+  TVariationModel copy;
+  copy.Default()->SetName(QString());
+  copy.Add(QString());
+  copy.Add(QString());
+  TGPOSValueLayers copied(&copy.Set);
+  copied.Assign(layers);
+  for (const auto& [assigned, masters] :
+       {std::pair{&shared, &source.Masters}, std::pair{&copied, &copy.Masters}}) {
+    ASSERT_EQ(assigned->Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(assigned->FindByLayer(masters->Items(i)), nullptr);
+      EXPECT_EQ(assigned->FindByLayer(masters->Items(i))->Value().XPlacement, i + 1);
+    }
+  }
+}
+
 TEST(GPOSValueLayers, ReadValueRecordInAPlainFont) {
   TVariationModel model;
   TGPOSValueLayers layers(&model.Set);

@@ -464,6 +464,9 @@ void TFEADecompiler::AddMasterLocation(TFontMaster* aMaster) {
   for (QChar c : aMaster->Name())
     if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
       letters += c;
+  // A name of no letters ("700", a script of its own) would leave the
+  // location without a name the reader takes.
+  if (letters.isEmpty()) letters = QStringLiteral("Master") + QString::number(font->FontMasters().IndexOf(aMaster) + 1);
   fLocations.AddLocation(fLocations.ForceUnique(letters), parts.join(QStringLiteral(", ")), aMaster);
 }
 

@@ -242,47 +242,43 @@ int32_t TActiveLookupData::HasSimpleInputConflict(const TGSUBSimpleItem* aItem) 
   const TAbstractGSUBSimpleLookupSub* sub = LookupSimple();
   if (!sub) return 0;
   const TGlyphClassReferenceList& input = aItem->Input();
-  // A rule answers when its first class takes in the input's first class.
+  // A rule answers when its first class shares a glyph with the input's
+  // first class: a rule that takes in only part of a class still answers
+  // for those glyphs, so the rest of the class cannot join its lookup.
   if (input.Count() == 0 || !input.Items(0)) return 0;
   const TGlyphClass* first = input.Items(0);
-  // The rest of the rule as the scan from the front compares it.
+  // The rest of the rule as the scan from the front compares it. The same
+  // rule is there only when it takes in every glyph of the input at every
+  // place, for an input of its length, with the same output: a rule of the
+  // same output for only some of them would drop the others.
   const auto verdict = [&](const TGSUBSimpleItem* aRule) {
     const TGlyphClassReferenceList& existing = aRule->Input();
+    bool takesIn = existing.Items(0)->Contains(first);
     int32_t count = 1;
     while (count < existing.Count() && existing.Items(count) && input.Items(count) &&
-           existing.Items(count)->Contains(input.Items(count)))
+           existing.Items(count)->OverlapsWith(input.Items(count))) {
+      takesIn = takesIn && existing.Items(count)->Contains(input.Items(count));
       ++count;
-    if (count < existing.Count()) return 1;
-    return aRule->Output().Matches(aItem->Output()) ? 2 : 1;
-  };
-  const auto fits = [&](const TGSUBSimpleItem* aRule) {
-    const TGlyphClassReferenceList& existing = aRule->Input();
-    return existing.Count() <= input.Count() && existing.Count() > 0 && existing.Items(0);
-  };
-  if (first->GlyphCount() == 0) {
-    // An empty class is in every class.
-    for (const TGSUBSimpleItem* item : sub->Items())
-      if (fits(item)) return verdict(item);
-    return 0;
-  }
-  const TFirstInputIndex& index = FirstInputs(sub);
-  const auto rulesOf = [&](const TGlyphCore* aGlyph) -> const std::vector<int32_t>* {
-    const auto found = index.Rules.find(aGlyph);
-    return found == index.Rules.end() ? nullptr : &found->second;
-  };
-  const std::vector<int32_t>* candidates = rulesOf(first->Glyph(0));
-  if (!candidates) return 0;
-  for (const int32_t rule : *candidates) {
-    const TGSUBSimpleItem* item = sub->Items().Items(rule);
-    if (!fits(item)) continue;
-    bool takesIn = true;
-    for (int32_t g = 1; g < first->GlyphCount() && takesIn; ++g) {
-      const std::vector<int32_t>* rules = rulesOf(first->Glyph(g));
-      takesIn = rules && std::binary_search(rules->begin(), rules->end(), rule);
     }
-    if (takesIn) return verdict(item);
+    if (count < existing.Count()) return 1;
+    return takesIn && existing.Count() == input.Count() && aRule->Output().Matches(aItem->Output()) ? 2 : 1;
+  };
+  const TFirstInputIndex& index = FirstInputs(sub);
+  // The first rule, in order, that is not longer than the input and shares
+  // a glyph of the first class.
+  int32_t found = -1;
+  for (const TGlyphCore* glyph : first->Glyphs()) {
+    const auto rules = index.Rules.find(glyph);
+    if (rules == index.Rules.end()) continue;
+    for (const int32_t rule : rules->second) {
+      if (found >= 0 && rule >= found) break;
+      if (sub->Items().Items(rule)->Input().Count() <= input.Count()) {
+        found = rule;
+        break;
+      }
+    }
   }
-  return 0;
+  return found < 0 ? 0 : verdict(sub->Items().Items(found));
 }
 
 bool TActiveLookupData::IsLookupContextGPOS() const {

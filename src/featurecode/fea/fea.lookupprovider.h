@@ -105,11 +105,12 @@ class TActiveLookupData {
   TAbstractContextBaseLookupSub* LookupContext() const;
   TGSUBRevChainingContextLookupSub* LookupReverseContext() const;
   // Against the simple subtable's first rule, not longer than aItem, whose
-  // first input class takes in aItem's: 0 there is none, 1 a conflict (a
-  // later class of its input does not take in aItem's, or its output is
-  // another), 2 the same rule is there already. The rules are indexed by
+  // first input class shares a glyph with aItem's: 0 there is none, 1 a
+  // conflict (a later class of its input shares none with aItem's, or it is
+  // not the same rule), 2 the same rule is there already (of aItem's length,
+  // taking in aItem's classes, with its output). The rules are indexed by
   // the glyphs of their first input class as they come, so a check looks
-  // only at the rules that share aItem's first glyph.
+  // only at the rules that share a glyph of aItem's first class.
   int32_t HasSimpleInputConflict(const TGSUBSimpleItem* aItem);
   bool IsLookupContextGPOS() const;
   bool IsLookupContextGSUB() const;

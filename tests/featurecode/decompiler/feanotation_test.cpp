@@ -321,6 +321,46 @@ TEST(FeaNotation, LocationLinesOnlyWhereAValueNamesALocation) {
   }
 }
 
+// Masters whose names have no letter a location name could be made of: each
+// location still gets a name of its own that the reader takes, and the text
+// reads back to the same values.
+TEST(FeaNotation, EveryMasterLocationGetsAName) {
+  const struct {
+    std::array<const char*, 3> Masters;  // at 400 (the default), 700 and 900
+    const char* Lines;
+  } cases[] = {
+      {{"Regular", "700", "900"},
+       "locationDef wght=400d @Regular; # Default|locationDef wght=700d @Master2;|locationDef wght=900d @Master3;"},
+      {{"", "", ""},
+       "locationDef wght=400d @Master1; # Default|locationDef wght=700d @Master2;|locationDef wght=900d @Master3;"},
+      {{"\u592A\u5B57", "Bold", "Bold"},
+       "locationDef wght=400d @Master1; # Default|locationDef wght=700d @Bold;|locationDef wght=900d @Bold1;"},
+      {{"Master", "", "Master 1"},
+       "locationDef wght=400d @Master; # Default|locationDef wght=700d @Master2;|locationDef wght=900d @Master1;"},
+  };
+  const QString source = QStringLiteral(
+      "markClass acutecomb <anchor 0 500> @top;\n"
+      "feature kern { pos A B (-50 wght=700d:-70 wght=900d:-90); } kern;\n"
+      "feature mark { pos base a <anchor 250 (450 wght=700d:520 wght=900d:560)> mark @top; } mark;");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Lines);
+    TFeaFont f;
+    MakeVariable(f.Font);
+    f.Font.VariationAxes().Items(0)->maxValue = 900;
+    TFontMaster* heavy = f.Font.FontMasters().AddMaster(TVarTuple({1}));
+    heavy->SetCoordinates(TVarCoordinates({900}));
+    f.Font.FontMasters().RebuildIds();
+    for (int32_t i = 0; i < 3; ++i) f.Font.FontMasters().Items(i)->SetName(QString::fromUtf8(c.Masters[size_t(i)]));
+    const QString text = Rewritten(f, source);
+    QStringList lines;
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+      if (line.startsWith(QStringLiteral("locationDef "))) lines << line;
+    EXPECT_EQ(lines.join(QLatin1Char('|')).toStdString(), c.Lines) << text.toStdString();
+    // Read back, the text is written again as it was.
+    EXPECT_EQ(Rewritten(f, text), text);
+  }
+}
+
 TEST(FeaNotation, Statements) {
   struct TCase {
     const char* Source;
