@@ -32,15 +32,18 @@ const TSAPlacementRules* TActionFontSetAnchors::UsedRules() const {
   return TSAAnchorDataStore::Rules();
 }
 
+bool TActionFontSetAnchors::HasLayerToWrite(const TBaseLayer* aShown, bool aEditAcrossLayers) {
+  // Edits kept to one layer write that master's anchors only; an in-between
+  // location is no master's.
+  return aEditAcrossLayers || (aShown != nullptr && aShown->IsMaster());
+}
+
 bool TActionFontSetAnchors::Perform() {
   fScopeMaster = nullptr;
   if (!fSelectedGlyphList || fSelectedGlyphList->Count() == 0) return false;
-  // Edits kept to one layer write that master's anchors only; an in-between
-  // location is no master's, so there is nothing to write there.
-  if (!fEditAcrossLayers) {
-    TBaseLayer* layer = fSelectedLayerInstance ? fSelectedLayerInstance->Layer() : nullptr;
-    if (!fFontContainer || !fFontContainer->FontMasters().FindByLayer(layer, fScopeMaster)) return false;
-  }
+  TBaseLayer* layer = fSelectedLayerInstance ? fSelectedLayerInstance->Layer() : nullptr;
+  if (!HasLayerToWrite(layer, fEditAcrossLayers)) return false;
+  if (!fEditAcrossLayers && !fFontContainer->FontMasters().FindByLayer(layer, fScopeMaster)) return false;
   const TSAAnchorData* data = UsedData();
   if (!data || !data->Loaded()) {
     QString why = Data ? QString() : TSAAnchorDataStore::LastError();

@@ -15,6 +15,7 @@ namespace qm {
 
 class TSAAnchorData;
 class TSAPlacementRules;
+class TBaseLayer;
 class TFontMaster;
 
 class TActionFontSetAnchors : public TActionBase {
@@ -41,6 +42,9 @@ class TActionFontSetAnchors : public TActionBase {
   void PerformFont(TStream& aStream) override;
   void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
 
+  // Whether a run has a master to write: every master with Edit Across
+  // Layers on, else the one shown (none at an in-between location).
+  static bool HasLayerToWrite(const TBaseLayer* aShown, bool aEditAcrossLayers);
   // The master written when Edit Across Layers is off (the edited layer's),
   // set by Perform; null: every master.
   TFontMaster* ScopeMaster() const { return fScopeMaster; }

@@ -157,7 +157,8 @@ TEST_F(Popups, AddBoundingGuidelinesTakesTheSelectedAnchorWhenThePointsGiveNone)
   TOpenTypeFeatureSet& set = h.Doc().FeatureSet();
   TAnchorClass* top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
   qmtest::Edit(h.Doc(), [&] {
-    TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(C().GlyphContainer(), top, false, 0, h.Doc().FontMasters().DefaultMaster());
+    TOTGPOSAnchor* anchor =
+        set.Anchors().ForceAnchor(C().GlyphContainer(), top, false, 0, h.Doc().FontMasters().DefaultMaster());
     anchor->IsNULL = false;
     anchor->XCoord = 300;
     anchor->YCoord = 700;

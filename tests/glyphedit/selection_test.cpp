@@ -177,7 +177,8 @@ TEST(GuidelinesFromSelection, OneSelectedAnchorGivesItsLinesWhenThePointsGiveNon
   // "v x x; h y y; d n", the values sorted.
   auto lines = [&g] {
     QStringList v, hz;
-    for (int i = 0; i < g.GuidelinesVertical().Count(); ++i) v << QString::number(g.GuidelinesVertical().Get(i)->XValue());
+    for (int i = 0; i < g.GuidelinesVertical().Count(); ++i)
+      v << QString::number(g.GuidelinesVertical().Get(i)->XValue());
     for (int i = 0; i < g.GuidelinesHorizontal().Count(); ++i)
       hz << QString::number(g.GuidelinesHorizontal().Get(i)->YValue());
     v.sort();
