@@ -32,15 +32,18 @@ const TSAPlacementRules* TActionFontSetAnchors::UsedRules() const {
   return TSAAnchorDataStore::Rules();
 }
 
-TFontMaster* TActionFontSetAnchors::ScopeMaster() const {
-  if (fEditAcrossLayers || !fSelectedLayerInstance || !fFontContainer) return nullptr;
-  TFontMaster* master = nullptr;
-  if (fFontContainer->FontMasters().FindByLayer(fSelectedLayerInstance->Layer(), master)) return master;
-  return nullptr;
+bool TActionFontSetAnchors::HasLayerToWrite(const TBaseLayer* aShown, bool aEditAcrossLayers) {
+  // Edits kept to one layer write that master's anchors only; an in-between
+  // location is no master's.
+  return aEditAcrossLayers || (aShown != nullptr && aShown->IsMaster());
 }
 
 bool TActionFontSetAnchors::Perform() {
+  fScopeMaster = nullptr;
   if (!fSelectedGlyphList || fSelectedGlyphList->Count() == 0) return false;
+  TBaseLayer* layer = fSelectedLayerInstance ? fSelectedLayerInstance->Layer() : nullptr;
+  if (!HasLayerToWrite(layer, fEditAcrossLayers)) return false;
+  if (!fEditAcrossLayers && !fFontContainer->FontMasters().FindByLayer(layer, fScopeMaster)) return false;
   const TSAAnchorData* data = UsedData();
   if (!data || !data->Loaded()) {
     QString why = Data ? QString() : TSAAnchorDataStore::LastError();
@@ -68,7 +71,7 @@ void TActionFontSetAnchors::PerformFont(TStream& aStream) {
   Trace.clear();
   TSAWriteCounts counts;
   try {
-    TSAFontWriter::Run(fFontContainer, glyphs, UsedData(), UsedRules(), Mode, &Report, counts, &Trace, ScopeMaster());
+    TSAFontWriter::Run(fFontContainer, glyphs, UsedData(), UsedRules(), Mode, &Report, counts, &Trace, fScopeMaster);
   } catch (...) {
     // Classes made by the run go again, the anchors come back as they were.
     record.SetPosition(4);

@@ -1,10 +1,11 @@
 #pragma once
 // Set Anchors and Recalculate Anchors: the anchor writer run over the
 // selected glyphs, on every master or only the edited one when Edit Across
-// Layers is off, as one undo step. The step's record is the anchor record
-// of the composite edits (the class counts, the classes to make again and
-// the font's glyph anchors in project form); the run's report, with its
-// summary line, and its trace stay with the action.
+// Layers is off (then refused away from a master), as one undo step. The
+// step's record is the anchor record of the composite edits (the class
+// counts, the classes to make again and the font's glyph anchors in project
+// form); the run's report, with its summary line, and its trace stay with
+// the action.
 #include <QStringList>
 
 #include "actions/fontactions.h"
@@ -14,6 +15,7 @@ namespace qm {
 
 class TSAAnchorData;
 class TSAPlacementRules;
+class TBaseLayer;
 class TFontMaster;
 
 class TActionFontSetAnchors : public TActionBase {
@@ -31,18 +33,24 @@ class TActionFontSetAnchors : public TActionBase {
   QStringList Trace;
 
   QString GetName() const override;
-  // No glyph selected, or no anchor data: no step (the latter with a
-  // message saying why).
+  // No step when no glyph is selected, when Edit Across Layers is off and
+  // the selected layer is no master's, or without anchor data (the last
+  // with a message saying why).
   bool Perform() override;
   // A failure inside the run puts the anchors and classes back before it
   // goes on, so the document is never left half written.
   void PerformFont(TStream& aStream) override;
   void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
 
-  // The master written when Edit Across Layers is off: the edited layer's.
-  TFontMaster* ScopeMaster() const;
+  // Whether a run has a master to write: every master with Edit Across
+  // Layers on, else the one shown (none at an in-between location).
+  static bool HasLayerToWrite(const TBaseLayer* aShown, bool aEditAcrossLayers);
+  // The master written when Edit Across Layers is off (the edited layer's),
+  // set by Perform; null: every master.
+  TFontMaster* ScopeMaster() const { return fScopeMaster; }
 
  private:
+  TFontMaster* fScopeMaster = nullptr;  // not owned
   const TSAAnchorData* UsedData() const;
   const TSAPlacementRules* UsedRules() const;
 };

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/mainform.h"
+#include "actions/fontactions.setanchors.h"
 #include <QLineEdit>
 #include <QToolButton>
 #include "panels/glyphpropertiesframe.h"
@@ -40,6 +41,7 @@
 #include "glyphtools/anchors/anchorplanner.h"
 #include "glyphtools/anchors/placementrules.h"
 #include "outline/outlineissues.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
 #include "platform/folders.h"
 #include "variations/variations.layers.h"
@@ -150,10 +152,17 @@ void TMainFormQuillmark::RunSetAnchors(bool aRecalculate) {
                    TMsgDlgType::mtError);
     return;
   }
-  if (!AppSettings().EditAcrossLayers && !dynamic_cast<TFontMaster*>(manager.SelectedLayerInstance().Layer())) {
-    ui.ShowMessage(QStringLiteral("Set Anchors: Edit Across Layers is off, so anchors are written to the master being "
-                                  "edited. Select a master first, or enable Edit Across Layers to update all masters."),
-                   TMsgDlgType::mtInformation);
+  // A glyph window's glyph at the layer it shows; the overview's glyphs at
+  // the font's location.
+  const TActiveWindow w = ActiveWindow();
+  if (w.Glyph != nullptr)
+    w.Glyph->SyncNeeded();
+  else if (w.Font != nullptr)
+    w.Font->Selection().SyncNeeded();
+  const TBaseLayer* shown = manager.SelectedLayerInstance().Layer();
+  if (!TActionFontSetAnchors::HasLayerToWrite(shown, AppSettings().EditAcrossLayers)) {
+    ShowCommandStatus(QStringLiteral("Set Anchors: Edit Across Layers is off, so anchors go to the master shown, and "
+                                     "this location is no master's. Show a master, or turn Edit Across Layers on."));
     return;
   }
   const QString mode = aRecalculate ? QStringLiteral("Recalculate Anchors (reset the listed anchors; anything else untouched)")

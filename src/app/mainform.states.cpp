@@ -25,6 +25,7 @@
 #include <exception>
 #include <optional>
 
+#include "actions/fontactions.setanchors.h"
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
 #include "app/mainform.preview.h"
@@ -412,7 +413,11 @@ void TMainFormQuillmark::RunMenuStates() {
   on({"acGlyphCompositesAuto", "acGlyphCompositesAnchor", "acGlyphCompositesAnchorEx", "acGlyphCompositesCC",
       "acGlyphCustomFormula"},
      s.S || s.M);
-  on({"acGlyphSetAnchors", "acGlyphRecalculateAnchors"}, (s.S || s.M) && TSAAnchorDataStore::Loaded());
+  // The overview's glyphs are written at the font's location.
+  const bool anchorsOverview =
+      s.S && TActionFontSetAnchors::HasLayerToWrite(s.Font->FontManager()->FontContainer().LayerInstance().Layer(),
+                                                    AppSettings().EditAcrossLayers);
+  on({"acGlyphSetAnchors", "acGlyphRecalculateAnchors"}, (anchorsOverview || s.M) && TSAAnchorDataStore::Loaded());
   on({"acToolsImportImage"}, (s.Ov && s.n == 1 && s.Font->AllowImportImage()) || s.M);
   on({"acToolsSaveSVG"}, s.S || s.VL);
   on({"acGlyphInsertComponent"}, (s.Ov && s.n > 0 && s.Font->AllowAddCompositeGlyphMember()) || s.M);

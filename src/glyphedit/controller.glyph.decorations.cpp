@@ -250,6 +250,19 @@ bool TControllerGlyph::AnchorsInRectangleEx(TBaseGlyphLayer* aLayer, TDoubleRect
   return found;
 }
 
+bool TControllerGlyph::SelectedAnchorPosition(TPoint& aAt) {
+  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
+  if (layer == nullptr) return false;
+  const TAnchorSelection& selection = fGlyphContainer->Layers().AnchorSelection();
+  if (selection.Count() != 1) return false;
+  const TAnchorSelectionItem item = selection[0];
+  const TEffectiveAnchors anchors(Font().FeatureSet().Anchors(), fGlyphContainer, layer, nullptr);
+  const TEffectiveAnchor* anchor = anchors.Find(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+  if (anchor == nullptr) return false;
+  aAt = {anchor->X, anchor->Y};
+  return true;
+}
+
 void TControllerGlyph::UpdateAnchorPosition(int32_t aX, int32_t aY) {
   if (!ValidGlyph() || fGlyphContainer->Layers().AnchorSelection().Count() != 1) return;
   auto* layer = dynamic_cast<TGlyphLayerNew*>(ActiveLayer());

@@ -222,6 +222,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void ToggleSelectionInLasso(TBaseGlyphLayer& aLayer);
   void EndLassoMove();
   static TPoint RectCenterPixel(const TRect& aRect);
+  // G: guidelines through the selected points, the element box, or the one
+  // selected anchor when the points give none.
   void GuidelinesFromSelection();
   TContour& FreehandContour() { return *fFreehandContour; }
   // The contour the pen tool draws; always there, emptied by NewUserDefinedContour.
@@ -521,6 +523,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void UpdateContextInfo();
   TOTGPOSAnchor* EditableAnchorForActiveLayer(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex);
   bool AnchorsInRectangleEx(TBaseGlyphLayer* aLayer, TDoubleRect aRect, TAnchorSelection* aAnchors);
+  // Where the one selected anchor lies on the active layer (placed there,
+  // inherited or interpolated); false unless exactly one is selected.
+  bool SelectedAnchorPosition(TPoint& aAt);
   void UpdateAnchorPosition(int32_t aX, int32_t aY);
   void MoveHelperLayerAnchors(int32_t aDiffX, int32_t aDiffY);
   void DeleteSelectedAnchors();

@@ -567,12 +567,17 @@ void TControllerGlyph::GuidelinesFromSelection() {
     g.GuidelinesHorizontal().Force(box.Bottom);
     added = true;
   }
+  // Nothing from the points: the one selected anchor's lines.
+  if (TPoint at; !added && SelectedAnchorPosition(at)) {
+    g.GuidelinesVertical().Force(at.X);
+    g.GuidelinesHorizontal().Force(at.Y);
+    added = true;
+  }
   g.GuidelinesDiagonal().EndUpdate();
   g.GuidelinesVertical().EndUpdate();
   g.GuidelinesHorizontal().EndUpdate();
   g.EndUpdate();
-  // One selected anchor gives its lines when nothing else did; anchors reach
-  // the editor with the anchor commands.
+  // Guidelines are the project's: every window of the font shows them.
   if (added && fControllerFontActions != nullptr) fControllerFontActions->UpdateAllGlyphForms();
 }
 

@@ -276,7 +276,8 @@ void TGlyphPopupMenus::ElementsPopup() {
   // master state is the outline's.
   set("miContoursNew", s.LayerIsMaster);
   set("miContoursColorize", glyph != nullptr && glyph->ColorGlyphs().IsEmpty());
-  for (QAction* a : fElementModeItems) a->setVisible(s.ElementMode);
+  // The mode's items show on any layer; away from a master they are disabled.
+  for (QAction* a : fElementModeItems) a->setVisible(s.Mode == TElementSelectionMode::smElement);
   set("miContoursChangeDirection", s.ChangeDirection);
   set("miContoursSplitSelfintersecting", s.LayerIsMaster);
   for (const char* n : {"miContoursJoinUnion", "miContoursJoinIntersection", "miContoursJoinExclusion"})
@@ -308,9 +309,14 @@ void TGlyphPopupMenus::ElementsPopup() {
   // Only with the anchor dialog installed: without it the command would do nothing.
   set("acAddAnchor", c.AnchorDialogs != nullptr && c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
                          c.BaseLayerInstance().Layer()->IsMaster());
-  set("miContoursAddBoundingGuidelines", s.Elements > 0 || s.Points > 0);
+  // As G adds them: the selected elements' box, the lines of one or two
+  // points, else those of the one selected anchor.
+  TPoint anchorAt;
+  set("miContoursAddBoundingGuidelines",
+      s.Elements > 0 || s.Points == 1 || s.Points == 2 ||
+          (s.LayerIsMaster && s.Mode != TElementSelectionMode::smElement && c.SelectedAnchorPosition(anchorAt)));
   set("miContoursImportImage", s.LayerIsMaster);
-  for (QAction* a : fPointModeItems) a->setVisible(s.PointMode || (c.SelectionMode() == TElementSelectionMode::smPoint));
+  for (QAction* a : fPointModeItems) a->setVisible(s.Mode == TElementSelectionMode::smPoint);
   set("miPointsAdd", s.Points >= 1);
   set("miPointsOnCurve", s.Points >= 1);
   set("miPointsOffCurve", s.Points >= 1);

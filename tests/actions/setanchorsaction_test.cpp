@@ -100,6 +100,46 @@ TEST_F(SetAnchorsAction, EditAcrossLayersOffWritesTheEditedMasterOnly) {
   EXPECT_TRUE(action.Trace.filter(QStringLiteral("\t") + h.Doc().FontMasters()[0]->Name() + u'\t').isEmpty());
 }
 
+// Kept to one layer, Set Anchors writes the edited master or nothing: at an
+// in-between location it takes no step, writes no anchor and leaves the
+// font unmodified (and says nothing); on a master the other stays bare.
+TEST_F(SetAnchorsAction, EditAcrossLayersOffWritesTheShownMasterOrNothing) {
+  TFontMasters& masters = h.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  qm::AppSettings().EditAcrossLayers = false;
+  const struct {
+    TFontMaster* Shown;  // null: halfway between the two
+    TFontMaster* Written;
+  } cases[] = {{nullptr, nullptr}, {masters[0], masters[0]}, {masters[1], masters[1]}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Shown ? c.Shown->Name().toStdString() : std::string("in between"));
+    if (c.Shown)
+      h.Manager.SelectedLayerInstance().SetLayer(c.Shown);
+    else
+      h.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
+    h.Manager.UndoRedoRepeat().ClearModifiedProperty();
+    h.UI.Log.clear();
+    const QByteArray before = h.FontBytes();
+    const int32_t undos = h.Manager.UndoRedoRepeat().UndoCount();
+    TActionFontSetAnchors action(&h.Doc(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
+    action.Data = &fData;
+    h.Manager.PerformSelectionAction(action);
+    EXPECT_EQ(action.ScopeMaster(), c.Written);
+    for (int32_t m = 0; m < masters.Count(); ++m)
+      EXPECT_EQ(Top(masters[m]) != nullptr, masters[m] == c.Written) << masters[m]->Name().toStdString();
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos + (c.Written ? 1 : 0));
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().Modified(), c.Written != nullptr);
+    if (!c.Written) {
+      EXPECT_TRUE(before == h.FontBytes()) << TActionHarness::Difference(before, h.FontBytes());
+      EXPECT_TRUE(h.UI.Log.isEmpty()) << h.UI.Log.join(u'\n').toStdString();
+      EXPECT_TRUE(action.Report.isEmpty());
+    } else {
+      h.Manager.PerformUndo();
+      EXPECT_TRUE(before == h.FontBytes()) << TActionHarness::Difference(before, h.FontBytes());
+    }
+  }
+}
+
 TEST_F(SetAnchorsAction, WithoutAnchorDataNothingIsRecorded) {
   TSAAnchorData empty;
   TActionFontSetAnchors action(&h.Doc(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);

@@ -44,6 +44,9 @@
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 #include "glyphtools/anchors/anchordatastore.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "panels/frames.anchormanager.h"
@@ -404,6 +407,78 @@ struct MainFormStateEdges : qmtest::TSituationWindow {
     QApplication::sendEvent(&canvas, &e);
   }
 };
+
+// Set Anchors kept to one layer writes the overview's glyphs at the font's
+// location and a glyph window's glyph at the layer the window shows: it is
+// disabled where that is no master's, and run anyway (its key before a
+// refresh) it says why and takes no step. A window on a master writes that
+// master alone, even while the overview stands between the masters.
+TEST_F(MainFormStateEdges, SetAnchorsIsThereWhereItHasAMasterToWrite) {
+  if (!TSAAnchorDataStore::Loaded()) GTEST_SKIP() << TSAAnchorDataStore::LastError().toStdString();
+  const struct {
+    bool Window;   // else the overview
+    bool Between;  // the window (or the overview) shown halfway; the other at the default master
+    bool Across;
+    bool Enabled;
+  } cases[] = {{false, false, false, true}, {false, true, false, false}, {false, true, true, true},
+               {true, false, false, true},  {true, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2, across %3")
+                     .arg(c.Window ? "window" : "overview", c.Between ? "halfway" : "at a master")
+                     .arg(c.Across)
+                     .toStdString());
+    Arranged(TSituation::NonMaster);
+    AppSettings().EditAcrossLayers = c.Across;
+    TFontMasters& masters = Manager().FontContainer().FontMasters();
+    TGlyphContainer* square = Glyph("square");
+    const bool windowBetween = c.Window ? c.Between : !c.Between;
+    if (windowBetween)
+      Window->UpdateTupleEx(TVarTuple{0.5});
+    else
+      Window->UpdateLayer(masters.DefaultMaster());
+    if (windowBetween)
+      Frame().UpdateLayer(masters.DefaultMaster());
+    else
+      Frame().UpdateTupleEx(TVarTuple{0.5});
+    if (!c.Window) {
+      Frame().CloseAllGlyphWindows();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+      QApplication::processEvents();
+      Frame().SelectGlyph(square->GlyphIndex());
+      Frame().Grid().setFocus(Qt::OtherFocusReason);
+    }
+    Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+    EXPECT_EQ(On("acGlyphSetAnchors"), c.Enabled);
+    EXPECT_EQ(On("acGlyphRecalculateAnchors"), c.Enabled);
+    if (!c.Enabled) {
+      Form->RunSetAnchors(false);
+      EXPECT_TRUE(Form->CommandStatus().startsWith(QStringLiteral("Set Anchors: Edit Across Layers is off")))
+          << Form->CommandStatus().toStdString();
+      EXPECT_EQ(Undos(), 0);
+      EXPECT_FALSE(Manager().UndoRedoRepeat().Modified());
+      continue;
+    }
+    Form->Action(QStringLiteral("acGlyphSetAnchors"))->trigger();
+    // What ran: the shown glyph, at the shown master when kept to one layer.
+    ASSERT_EQ(Manager().SelectedGlyphList().Count(), 1);
+    EXPECT_EQ(Manager().SelectedGlyphList().GetItems(0), square->GlyphIndex());
+    if (!c.Across) {
+      EXPECT_EQ(Undos(), 1) << Form->CommandStatus().toStdString();
+      TOpenTypeFeatureSet& set = Manager().FontContainer().FeatureSet();
+      for (int m = 0; m < masters.Count(); ++m) {
+        int written = 0;
+        for (int i = 0; i < set.AnchorClasses().Count(); ++i)
+          for (const bool mark : {false, true})
+            written += TOTGPOSAnchor::IsValid(
+                           set.Anchors().FindAnchor(square, set.AnchorClasses().Items(i), mark, 0, masters.Items(m)))
+                           ? 1
+                           : 0;
+        EXPECT_EQ(written > 0, masters.Items(m) == masters.DefaultMaster()) << masters.Items(m)->Name().toStdString();
+      }
+    }
+  }
+}
 
 // Paste and Paste Special are decided again once the clipboard changes, when
 // the window is next idle, with no other refresh: empty, text and glyph data

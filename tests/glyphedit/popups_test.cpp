@@ -5,12 +5,18 @@
 
 #include <vector>
 
+#include "document/guidelinesettings.h"
+#include "document/quillmarkproject.h"
 #include "document/smarttext.h"
 #include "fontdata/tagsettings.h"
 #include "frameharness.h"
 #include "glyphedit/frames.glyph.actions.h"
 #include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "glyphedit/frames.glyph.popups.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/documentedit.h"
 #include "variations/variations.layers.h"
 
 using namespace qm;
@@ -143,6 +149,50 @@ TEST_F(Popups, JoinAndSplitFollowThePointSelection) {
   EXPECT_FALSE(Enabled("miContoursCut"));
 }
 
+// Add Bounding Guidelines is there when it adds lines, as G does them: one
+// or two points give theirs, else the one selected anchor its own; three
+// points alone give none.
+TEST_F(Popups, AddBoundingGuidelinesTakesTheSelectedAnchorWhenThePointsGiveNone) {
+  Open("square");
+  TOpenTypeFeatureSet& set = h.Doc().FeatureSet();
+  TAnchorClass* top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+  qmtest::Edit(h.Doc(), [&] {
+    TOTGPOSAnchor* anchor =
+        set.Anchors().ForceAnchor(C().GlyphContainer(), top, false, 0, h.Doc().FontMasters().DefaultMaster());
+    anchor->IsNULL = false;
+    anchor->XCoord = 300;
+    anchor->YCoord = 700;
+  });
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  const struct {
+    std::initializer_list<std::pair<int, int>> Points;
+    bool Anchor;
+    int X, Y;  // the lines added; 0 for none (the item disabled)
+  } cases[] = {{{}, false, 0, 0},
+               {{}, true, 300, 700},
+               {{{0, 0}, {0, 1}, {0, 2}}, false, 0, 0},
+               {{{0, 0}, {0, 1}, {0, 2}}, true, 300, 700},
+               {{{0, 2}}, true, 600, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 points, anchor %2").arg(c.Points.size()).arg(c.Anchor).toStdString());
+    g.Clear();
+    qmtest::Edit(h.Doc(), [&] {
+      SelectPoints(c.Points);
+      TAnchorSelection& anchors = C().GlyphContainer()->Layers().AnchorSelection();
+      anchors.Clear();
+      if (c.Anchor) anchors.AddSelection(top->Id, false, 0);
+    });
+    F().Popups().ElementsPopup();
+    ASSERT_EQ(Enabled("miContoursAddBoundingGuidelines"), c.X != 0);
+    if (c.X == 0) continue;
+    Item("miContoursAddBoundingGuidelines")->trigger();
+    EXPECT_EQ(g.GuidelinesVertical().Count(), 1);
+    EXPECT_EQ(g.GuidelinesHorizontal().Count(), 1);
+    EXPECT_NE(g.GuidelinesVertical().Find(c.X), nullptr);
+    EXPECT_NE(g.GuidelinesHorizontal().Find(c.Y), nullptr);
+  }
+}
+
 TEST_F(Popups, ThreeTagsCaptionThreeItemsAndCtrlTwoAppliesTheSecond) {
   TTagSettings& tags = h.Doc().Tags();
   tags.Clear();
@@ -177,35 +227,75 @@ TEST_F(Popups, TheTextToolHasItsOwnMenu) {
   EXPECT_EQ(C().SmartText().Count(), count + 1);
 }
 
-TEST(PopupsInterpolated, PointItemsShowButAreDisabledAwayFromAMaster) {
-  qmtest::TActionHarness h;
-  QString skip;
-  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
-  QTabWidget tabs;
-  QWidget* parent = new QWidget();
-  tabs.addTab(parent, QStringLiteral("font"));
-  auto panel = std::make_unique<TDockPanelGlyph>(parent, h.Manager);
-  TFrameGlyph& frame = panel->FrameGlyph();
-  frame.UpdateLayer(h.Doc().FontMasters().DefaultMaster());
-  frame.SetGlyphContainer(h.Glyph(QStringLiteral("square")));
-  frame.Initialize(&tabs, parent, 0);
-  tabs.show();
-  QApplication::processEvents();
-  TControllerGlyph& c = frame.ControllerGlyph();
-  frame.UpdateTupleEx(TVarTuple{0.5});
-  ASSERT_NE(c.ActiveLayer(), nullptr);
-  ASSERT_FALSE(c.ActiveLayerIsMaster());
-  c.SetSelectionMode(TElementSelectionMode::smPoint);
-  c.ActiveLayer()->Selection().AddPointSelection(0, 0);
-  frame.Popups().ElementsPopup();
+namespace {
+
+// The same window on the two-master document.
+class PopupsInterpolated : public Popups {
+ protected:
+  bool OpenTestFont(QString& aSkip) override { return h.OpenTwoMasters(aSkip); }
+};
+
+}  // namespace
+
+TEST_F(PopupsInterpolated, PointItemsShowButAreDisabledAwayFromAMaster) {
+  Open("square");
+  F().UpdateTupleEx(TVarTuple{0.5});
+  ASSERT_NE(C().ActiveLayer(), nullptr);
+  ASSERT_FALSE(C().ActiveLayerIsMaster());
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  C().ActiveLayer()->Selection().AddPointSelection(0, 0);
+  F().Popups().ElementsPopup();
   for (const char* name : {"miPointsAdd", "miPointsOnCurve", "miPointsOffCurve", "miPointsExtendCorner",
                            "miPointsAddOverlap", "miPointsSmoothCurve", "miPointsSmoothAndAlignCurve",
                            "miPointsRoundCoordinates", "miPointsJoin", "miPointsSplit", "miPointsFirstPoint"}) {
-    QAction* item = frame.Popups().Item(QString::fromLatin1(name));
+    QAction* item = Item(name);
     EXPECT_TRUE(item->isVisible()) << name;
     EXPECT_FALSE(item->isEnabled()) << name;
   }
-  EXPECT_FALSE(frame.Popups().Item(QStringLiteral("miContoursNew"))->isEnabled());
+  EXPECT_FALSE(Enabled("miContoursNew"));
+}
+
+// Right-clicked in element mode with the contour selected: the element
+// mode's items show at a master and halfway between, and there every one is
+// disabled; the point mode's stay hidden.
+TEST_F(PopupsInterpolated, ElementItemsShowButAreDisabledAwayFromAMaster) {
+  Open("square");
+  const struct {
+    const char* Item;
+    bool AtMaster;  // enabled at the master (one path, no mask, not stroked)
+  } items[] = {{"miContoursChangeDirection", true},
+               {"miContoursSplitSelfintersecting", true},
+               {"miContoursJoinUnion", true},
+               {"miContoursJoinIntersection", true},
+               {"miContoursJoinExclusion", true},
+               {"miOrderBringToFront", false},
+               {"miOrderSendToBack", false},
+               {"miContoursMask", true},
+               {"miContoursStroke", true},
+               {"miContoursDecomposeMask", false},
+               {"miContoursDecomposeStroke", false}};
+  const char* const shown[] = {"miContoursChangeDirection", "miContoursSplitSelfintersecting", "miContoursJoin",
+                               "miContoursOrder", "miContoursMask", "miContoursStroke", "miContoursDecomposeMask",
+                               "miContoursDecomposeStroke"};
+  for (const bool between : {false, true}) {
+    SCOPED_TRACE(between ? "halfway" : "at the default master");
+    if (between)
+      F().UpdateTupleEx(TVarTuple{0.5});
+    else
+      F().UpdateLayer(h.Doc().FontMasters().DefaultMaster());
+    ASSERT_NE(C().ActiveLayer(), nullptr);
+    ASSERT_EQ(C().ActiveLayerIsMaster(), !between);
+    C().SetSelectionMode(TElementSelectionMode::smElement);
+    C().ActiveLayer()->Selection().ClearSelections();
+    C().ActiveLayer()->Selection().AddElementSelection(0);
+    QMenu* menu = Context(Pixel(350, 250));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->objectName(), QStringLiteral("pmElements"));
+    for (const char* name : shown) EXPECT_TRUE(Item(name)->isVisible()) << name;
+    for (const auto& i : items) EXPECT_EQ(Enabled(i.Item), i.AtMaster && !between) << i.Item;
+    EXPECT_FALSE(Item("miPointsAdd")->isVisible());
+    menu->hide();
+  }
 }
 
 namespace {

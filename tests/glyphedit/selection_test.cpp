@@ -2,9 +2,13 @@
 // the status texts.
 #include "document/guidelinesettings.h"
 #include "editorharness.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphstatustexts.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "support/documentedit.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -138,6 +142,96 @@ TEST_F(EditorTest, GuidelinesFromTheSelection) {
   C().GuidelinesFromSelection();
   EXPECT_NE(g.GuidelinesHorizontal().Find(0), nullptr);
   EXPECT_EQ(g.GuidelinesVertical().Count(), 2);  // 100 and 600 were there: not twice
+}
+
+// G on "square" of the two-master document with anchors: the lines of the
+// one selected anchor only when the points give none (no point, three), the
+// points' or the element box's otherwise; the anchor where the shown layer
+// has it.
+TEST(GuidelinesFromSelection, OneSelectedAnchorGivesItsLinesWhenThePointsGiveNone) {
+  using SM = TElementSelectionMode;
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  qmtest::TGlyphWindow w(h.Manager);
+  TControllerGlyph& c = w.Controller;
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  w.Show(square);
+  // "top" on both masters, at x 200 and 300; "bottom" on the default one.
+  TOpenTypeFeatureSet& set = h.Doc().FeatureSet();
+  TAnchorClass* top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+  TAnchorClass* bottom = set.AnchorClasses().CreateClass(QStringLiteral("bottom"));
+  TFontMasters& masters = h.Doc().FontMasters();
+  qmtest::Edit(h.Doc(), [&] {
+    auto place = [&](TAnchorClass* aClass, TFontMaster* aMaster, int aX, int aY) {
+      TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(square, aClass, false, 0, aMaster);
+      anchor->IsNULL = false;
+      anchor->XCoord = int16_t(aX);
+      anchor->YCoord = int16_t(aY);
+    };
+    for (int i = 0; i < masters.Count(); ++i)
+      place(top, masters.Items(i), masters.Items(i) == masters.DefaultMaster() ? 200 : 300, 700);
+    place(bottom, masters.DefaultMaster(), 350, -100);
+  });
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  // "v x x; h y y; d n", the values sorted.
+  auto lines = [&g] {
+    QStringList v, hz;
+    for (int i = 0; i < g.GuidelinesVertical().Count(); ++i)
+      v << QString::number(g.GuidelinesVertical().Get(i)->XValue());
+    for (int i = 0; i < g.GuidelinesHorizontal().Count(); ++i)
+      hz << QString::number(g.GuidelinesHorizontal().Get(i)->YValue());
+    v.sort();
+    hz.sort();
+    return QStringLiteral("v %1; h %2; d %3").arg(v.join(u' '), hz.join(u' ')).arg(g.GuidelinesDiagonal().Count());
+  };
+  const struct {
+    const char* What;
+    SM Mode;
+    std::vector<std::pair<int, int>> Points;  // or element 0, in element mode
+    std::vector<TAnchorClass*> Anchors;
+    bool Between;  // shown halfway between the masters
+    const char* Lines;
+  } cases[] = {
+      {"no point, one anchor", SM::smPoint, {}, {top}, false, "v 200; h 700; d 0"},
+      {"three points, one anchor", SM::smPoint, {{0, 0}, {0, 1}, {0, 2}}, {top}, false, "v 200; h 700; d 0"},
+      {"three points, no anchor", SM::smPoint, {{0, 0}, {0, 1}, {0, 2}}, {}, false, "v ; h ; d 0"},
+      {"no point, two anchors", SM::smPoint, {}, {top, bottom}, false, "v ; h ; d 0"},
+      {"one point and an anchor", SM::smPoint, {{0, 2}}, {top}, false, "v 550; h 500; d 0"},
+      {"two points on a vertical and an anchor", SM::smPoint, {{0, 0}, {0, 1}}, {top}, false, "v 50; h ; d 0"},
+      {"two points on a diagonal and an anchor", SM::smPoint, {{0, 0}, {0, 2}}, {top}, false, "v ; h ; d 1"},
+      {"element mode and an anchor", SM::smElement, {}, {bottom}, false, "v 50 550; h 0 500; d 0"},
+      {"in between: the anchor interpolated", SM::smPoint, {}, {top}, true, "v 250; h 700; d 0"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.What);
+    if (k.Between)
+      c.BaseLayerInstance().SetInstance(TVarTuple{0.5});
+    else
+      c.BaseLayerInstance().SetLayer(masters.DefaultMaster());
+    ASSERT_NE(c.ActiveLayer(), nullptr);
+    g.Clear();
+    c.SetSelectionMode(k.Mode);
+    TGlyphLayerSelection& selection = c.ActiveLayer()->Selection();
+    qmtest::Edit(h.Doc(), [&] {
+      selection.ClearSelections();
+      if (k.Mode == SM::smElement) selection.AddElementSelection(0);
+      for (auto [e, p] : k.Points) selection.AddPointSelection(e, p);
+      square->Layers().AnchorSelection().Clear();
+      for (TAnchorClass* a : k.Anchors) square->Layers().AnchorSelection().AddSelection(a->Id, false, 0);
+    });
+    const int refreshes = w.FontWindow.UpdateAllCount;
+    int key = Qt::Key_G;
+    c.FormKeyDown(key, QStringLiteral("g"), {});
+    EXPECT_EQ(key, 0);
+    key = Qt::Key_G;
+    c.FormKeyUp(key, QStringLiteral("g"), {});
+    EXPECT_EQ(lines(), QString::fromLatin1(k.Lines));
+    // Every window of the font is told when lines were added.
+    const bool added =
+        g.GuidelinesVertical().Count() + g.GuidelinesHorizontal().Count() + g.GuidelinesDiagonal().Count() > 0;
+    EXPECT_EQ(w.FontWindow.UpdateAllCount - refreshes, added ? 1 : 0);
+  }
 }
 
 TEST_F(EditorTest, StatusTexts) {
