@@ -2,6 +2,7 @@
 // The glyph edit windows a font window opened, in opening order (not
 // owned: each lives in its dock panel), so that the font window can repaint
 // them all and close them all before its font manager goes.
+#include <cstddef>
 #include <vector>
 
 namespace qm {
