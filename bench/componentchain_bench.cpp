@@ -264,8 +264,9 @@ void BM_DoublingAsAProcess(benchmark::State& aState) {
     const qmbench::TChildRun run = qmbench::RunMeasured(program, arguments, peak);
     if (!run.Ok || peak < 0)
       return qmbench::Fail(aState, QStringLiteral("%1 failed or gave no peak").arg(QLatin1String(row.Label)));
-    // The 42 glyphs take hundreds of kilobytes; without them a font is a few hundred bytes.
-    if (QLatin1String(row.Label) != QLatin1String("open") && QFileInfo(out).size() < 100000)
+    // The CFF2 fonts' 42 glyphs take hundreds of kilobytes; a font written
+    // without them (none mapped, all left out as unused) a few hundred bytes.
+    if (row.Source > 0 && QFileInfo(out).size() < 100000)
       return qmbench::Fail(aState, QStringLiteral("%1 left the glyphs out").arg(QLatin1String(row.Label)));
     peaks.push_back(peak);
     times.push_back(run.Seconds);
