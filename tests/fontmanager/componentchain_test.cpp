@@ -413,13 +413,13 @@ TEST_F(ComponentChainRoads, ADoublingChainIsCutWhereAGlyphWouldDrawPastWhatTrueT
 // two masters, both cut at 49,152 points a glyph, exported as CFF2 through
 // File > Export. Nearly every span of their charstrings recurs, and the
 // subroutine search once listed every such span with its place, fifteen a
-// token: over a gigabyte, and std::bad_alloc under a 4 GB address limit.
-// Its room now grows with the charstrings alone. The export runs in a child
-// of this program that may map kRoom past what it had mapped before the
-// open (the point store reserves its range at the start, and two malloc
-// arenas keep glibc's reservations a thread out of the count); the old
-// search needed more than twice that. The font written passes OTS, calls
-// subroutines and draws both masters whole.
+// token: near a gigabyte, and std::bad_alloc under a 4 GB address limit.
+// Its room now grows with the charstrings alone. The open and the export
+// run in a child of this program that may map kRoom past what it had
+// mapped before them (the point store reserves its range at the start, and
+// two malloc arenas keep glibc's reservations a thread out of the count):
+// they map about 300 MB, the old search alone more than kRoom. The font
+// written passes OTS, calls subroutines and draws both masters whole.
 TEST_F(ComponentChainRoads, TheVariableDoublingChainExportsAsCFF2WithinItsRoom) {
   constexpr int64_t kRoom = int64_t(768) << 20;
   const QString childSource = qEnvironmentVariable("QM_DOUBLING_SOURCE");
