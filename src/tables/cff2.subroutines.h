@@ -2,7 +2,8 @@
 // Local subroutines of CFF2 charstrings: byte runs of whole path tokens that
 // recur are moved into subroutines and replaced by calls, the most saving
 // first. Subroutines never call others; a leading vsindex stays in its
-// charstring.
+// charstring. The search holds a few integers a token and one record a
+// recurring run worth a call, however often the runs recur.
 #include <QByteArray>
 #include <cstdint>
 #include <vector>

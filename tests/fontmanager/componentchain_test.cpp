@@ -10,10 +10,16 @@
 // ufoLib2, glyphsLib), at test time but for the two committed fonts.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -38,6 +44,29 @@ using namespace qm;
 namespace {
 
 const QString kScript = QStringLiteral("make_component_chain.py");
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Lets this process map aBytes more address space than it has mapped now.
+bool LimitAddressSpaceGrowth(int64_t aBytes) {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return false;
+  const int64_t mapped = statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_AS, &limit);
+  limit.rlim_cur = rlim_t(mapped + aBytes);
+  return mapped > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
 
 // The bound's words for a chain of aLinks cut every 65 glyphs from g0 up.
 QString CutMessage(int aLinks) {
@@ -377,5 +406,78 @@ TEST_F(ComponentChainRoads, ADoublingChainIsCutWhereAGlyphWouldDrawPastWhatTrueT
     ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, exported}, &output), 0)
         << output.toStdString();
     EXPECT_EQ(output.trimmed(), cff ? QStringLiteral("24576 []") : QStringLiteral("49152 ['g39']"));
+  }
+}
+
+// The doubling chain as a variable font of one axis and as a designspace of
+// two masters, both cut at 49,152 points a glyph, exported as CFF2 through
+// File > Export. Nearly every span of their charstrings recurs, and the
+// subroutine search once listed every such span with its place, fifteen a
+// token: near a gigabyte, and std::bad_alloc under a 4 GB address limit.
+// Its room now grows with the charstrings alone. The open and the export
+// run in a child of this program that may map kRoom past what it had
+// mapped before them (the point store reserves its range at the start, and
+// two malloc arenas keep glibc's reservations a thread out of the count):
+// they map about 300 MB, the old search alone more than kRoom. The font
+// written passes OTS, calls subroutines and draws both masters whole.
+TEST_F(ComponentChainRoads, TheVariableDoublingChainExportsAsCFF2WithinItsRoom) {
+  constexpr int64_t kRoom = int64_t(768) << 20;
+  const QString childSource = qEnvironmentVariable("QM_DOUBLING_SOURCE");
+  if (!childSource.isEmpty()) {
+    // Sanitizers map their own shadow and quarantine: no limit there.
+    if (!kSanitized) {
+      ASSERT_TRUE(LimitAddressSpaceGrowth(kRoom));
+    }
+    ASSERT_TRUE(manager.LoadFontFromFileEx(childSource).IsSuccess());
+    ASSERT_TRUE(ExportTo(qEnvironmentVariable("QM_DOUBLING_OUT"), true, 2)) << ui.Log.join(u'\n').toStdString();
+    return;
+  }
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is not installed";
+  QString skip;
+  const QString designspace = Made(QStringLiteral("doubling-designspace"), QStringLiteral("doubling.designspace"), 40, skip);
+  if (designspace.isEmpty()) GTEST_SKIP() << skip.toStdString();
+  const QString self = QStringLiteral("ComponentChainRoads.") +
+                       QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  for (const QString& source : {qmtest::FixturePath(QStringLiteral("componentchain/doubling40var.ttf")), designspace}) {
+    SCOPED_TRACE(source.toStdString());
+    const QString exported = dir.filePath(QStringLiteral("doubling.otf"));
+    QFile::remove(exported);
+    QProcess child;
+    QProcessEnvironment environment = qmtest::ChildTestEnvironment();
+    environment.insert(QStringLiteral("QM_DOUBLING_SOURCE"), source);
+    environment.insert(QStringLiteral("QM_DOUBLING_OUT"), exported);
+    environment.insert(QStringLiteral("MALLOC_ARENA_MAX"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + self});
+    ASSERT_TRUE(child.waitForFinished(300000)) << "the export did not finish";
+    const QByteArray output = child.readAll();
+    ASSERT_TRUE(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                output.contains("[  PASSED  ] 1 test"))
+        << output.right(3000).constData();
+    QString result;
+    EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {exported, dir.filePath(QStringLiteral("sanitized"))}, &result), 0)
+        << result.toStdString();
+    // g40 at both ends of the axis: its points, and the top of its
+    // triangles (raised by 50 in the second master).
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "from fontTools.pens.boundsPen import BoundsPen\n"
+        "from fontTools.pens.recordingPen import RecordingPen\n"
+        "from fontTools.ttLib import TTFont\n"
+        "f = TTFont(sys.argv[1])\n"
+        "subrs = len(f['CFF2'].cff.topDictIndex[0].FDArray[0].Private.Subrs)\n"
+        "drawn = []\n"
+        "for weight in (400, 700):\n"
+        "    glyphs = f.getGlyphSet(location={'wght': weight})\n"
+        "    pen = RecordingPen()\n"
+        "    glyphs['g40'].draw(pen)\n"
+        "    bounds = BoundsPen(None)\n"
+        "    pen.replay(bounds)\n"
+        "    drawn.append('%d %d' % (sum(len(args) for op, args in pen.value), bounds.bounds[3]))\n"
+        "print(subrs > 0, ', '.join(drawn))\n");
+    ASSERT_EQ(qmtest::RunProgram(qmtest::kPython, {QStringLiteral("-c"), script, exported}, &result), 0)
+        << result.toStdString();
+    EXPECT_EQ(result.trimmed(), QStringLiteral("True 49152 100, 49152 150"));
   }
 }

@@ -2,6 +2,10 @@
 // hand-made charstrings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 #include "tables/cff2.subroutines.h"
 #include "tables/cff2.writing.h"
 
@@ -23,6 +27,79 @@ QByteArray Token(std::initializer_list<int32_t> aValues, int aOperator) {
   for (int32_t v : aValues) CFF2WriteCharStringInteger(out, v);
   out.append(char(aOperator));
   return out;
+}
+
+// The extraction written plainly, to hold the real one to: every span of 1
+// to 15 whole tokens and 4 bytes or more gathered by its bytes; the runs
+// worth a call taken the most saving first (equal savings by hash, length
+// and first occurrence), each keeping the occurrences no chosen run touched.
+std::vector<QByteArray> PlainExtraction(std::vector<QByteArray>& aCharStrings) {
+  using TPlace = std::pair<int, int>;  // glyph, start
+  std::map<QByteArray, std::vector<TPlace>> spans;
+  for (int g = 0; g < int(aCharStrings.size()); ++g) {
+    const std::vector<int32_t> b = CFF2TokenBoundaries(aCharStrings[size_t(g)]);
+    for (size_t s = 0; s < b.size(); ++s)
+      for (size_t j = 1; j <= 15 && s + j < b.size(); ++j)
+        if (b[s + j] - b[s] >= 4) spans[aCharStrings[size_t(g)].mid(b[s], b[s + j] - b[s])].push_back({g, b[s]});
+  }
+  struct TRun {
+    int64_t Saving;
+    uint64_t Hash;
+    QByteArray Bytes;
+    std::vector<TPlace> Places;
+  };
+  const auto saving = [](int64_t aCount, int64_t aLength) { return (aCount - 1) * aLength - 3 * aCount; };
+  std::vector<TRun> runs;
+  for (const auto& [bytes, places] : spans) {
+    if (places.size() < 2 || saving(int64_t(places.size()), bytes.size()) <= 0) continue;
+    uint64_t hash = uint64_t(bytes.size());
+    for (const char c : bytes) hash = (hash * 2654435761ULL) ^ uint8_t(c);
+    runs.push_back({saving(int64_t(places.size()), bytes.size()), hash, bytes, places});
+  }
+  std::sort(runs.begin(), runs.end(), [](const TRun& a, const TRun& b) {
+    if (a.Saving != b.Saving) return a.Saving > b.Saving;
+    if (a.Hash != b.Hash) return a.Hash < b.Hash;
+    if (a.Bytes.size() != b.Bytes.size()) return a.Bytes.size() < b.Bytes.size();
+    return a.Places.front() < b.Places.front();
+  });
+  std::vector<std::vector<bool>> taken;
+  for (const QByteArray& c : aCharStrings) taken.emplace_back(size_t(c.size()), false);
+  std::vector<TRun> chosen;
+  for (TRun& run : runs) {
+    const int length = int(run.Bytes.size());
+    std::vector<TPlace> kept;
+    for (const TPlace& p : run.Places) {
+      const auto& mask = taken[size_t(p.first)];
+      if (std::any_of(mask.begin() + p.second, mask.begin() + p.second + length, [](bool t) { return t; })) continue;
+      if (!kept.empty() && kept.back().first == p.first && p.second < kept.back().second + length) continue;
+      kept.push_back(p);
+    }
+    if (kept.size() < 2 || saving(int64_t(kept.size()), length) <= 0) continue;
+    for (const TPlace& p : kept)
+      std::fill(taken[size_t(p.first)].begin() + p.second, taken[size_t(p.first)].begin() + p.second + length, true);
+    run.Places = kept;
+    chosen.push_back(run);
+  }
+  std::map<TPlace, std::pair<int, int>> calls;  // place: length, subroutine
+  std::vector<QByteArray> subroutines;
+  for (const TRun& run : chosen) {
+    for (const TPlace& p : run.Places) calls[p] = {int(run.Bytes.size()), int(subroutines.size())};
+    subroutines.push_back(run.Bytes);
+  }
+  const int bias = CFF2SubrBias(int32_t(subroutines.size()));
+  std::vector<QByteArray> rebuilt(aCharStrings.size());
+  std::vector<int> at(aCharStrings.size(), 0);
+  for (const auto& [place, call] : calls) {
+    const QByteArray& source = aCharStrings[size_t(place.first)];
+    QByteArray& out = rebuilt[size_t(place.first)];
+    out += source.mid(at[size_t(place.first)], place.second - at[size_t(place.first)]);
+    CFF2WriteCharStringIntegerUnchecked(out, call.second - bias);
+    out.append(char(10));
+    at[size_t(place.first)] = place.second + call.first;
+  }
+  for (size_t g = 0; g < aCharStrings.size(); ++g)
+    aCharStrings[g] = rebuilt[g] + aCharStrings[g].mid(at[g]);
+  return subroutines;
 }
 
 }  // namespace
@@ -239,5 +316,52 @@ TEST(CFF2Subroutines, ALaterCandidateKeepsOnlyTheBytesLeftFree) {
     }
     for (size_t g = 3; g < charStrings.size(); ++g)
       EXPECT_EQ(charStrings[g], c.Subroutines == 2 ? Bytes({33, 10}) : b) << c.Name;
+  }
+}
+
+// Charstrings of a few tokens drawn at random (a fixed seed), so that runs
+// recur within and across glyphs, past 15 tokens, overlapping, at equal
+// savings, after a leading vsindex and in whole copied glyphs: the search
+// chooses and writes what the plain extraction does.
+TEST(CFF2Subroutines, TheSearchMatchesThePlainExtraction) {
+  struct Case {
+    const char* Name;
+    int Tokens;  // in the font's alphabet
+    int MostPerGlyph;
+    int Fonts;
+  };
+  const Case cases[] = {{"two tokens, long glyphs", 2, 300, 20},
+                        {"a dozen tokens", 12, 60, 60},
+                        {"one token", 1, 100, 10}};
+  std::mt19937 random(159);
+  const int operators[] = {5, 6, 7, 8, 4, 21, 22, 24, 30, 31};
+  for (const Case& c : cases) {
+    int withSubroutines = 0;
+    for (int font = 0; font < c.Fonts; ++font) {
+      std::vector<QByteArray> alphabet;
+      for (int t = 0; t < c.Tokens; ++t) {
+        QByteArray token;
+        for (int k = int(random() % 5); k > 0; --k) CFF2WriteCharStringInteger(token, int(random() % 2000) - 1000);
+        // Now and then a blend, which joins the path operator after it.
+        if (random() % 4 == 0) token += Token({int(random() % 3), 1}, 16);
+        token.append(char(operators[random() % 10]));
+        alphabet.push_back(token);
+      }
+      std::vector<QByteArray> charStrings;
+      for (int g = int(1 + random() % 30); g > 0; --g) {
+        QByteArray charString;
+        if (random() % 4 == 0) charString = Token({int(random() % 3)}, 15);
+        for (int k = int(random() % uint32_t(c.MostPerGlyph)); k > 0; --k) charString += alphabet[random() % alphabet.size()];
+        if (!charStrings.empty() && random() % 5 == 0) charString = charStrings[random() % charStrings.size()];
+        charStrings.push_back(charString);
+      }
+      std::vector<QByteArray> plain = charStrings;
+      const std::vector<QByteArray> expected = PlainExtraction(plain);
+      const std::vector<QByteArray> subrs = CFF2ExtractSubroutines(charStrings);
+      ASSERT_EQ(subrs, expected) << c.Name << ", font " << font;
+      ASSERT_EQ(charStrings, plain) << c.Name << ", font " << font;
+      if (!subrs.empty()) ++withSubroutines;
+    }
+    EXPECT_GT(withSubroutines, c.Fonts / 2) << c.Name;
   }
 }
