@@ -24,6 +24,7 @@
 #include "outline/outlineelements.h"
 #include "painterharness.h"
 #include "shiftstates.h"
+#include "support/documentedit.h"
 #include "variations/variations.masters.h"
 
 namespace qmtest {
