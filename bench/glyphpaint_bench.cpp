@@ -94,10 +94,10 @@ void BM_DragRepaint(benchmark::State& state) {
     state.ResumeTiming();
     for (int step = 1; step <= kSteps; ++step) {
       c.MouseMove(held, x + 10 + step, y - 5 - step / 2);
-      std::unique_ptr<TGlyphLayerTemp> moving = c.PreparePainter(w->Painter);
+      const TPaintPreview preview = c.PreparePainter(w->Painter);
       QImage frame = Cached ? w->Painter.PaintImageCached(kCanvas, 1.0) : w->Painter.PaintImage(kCanvas, 1.0);
       benchmark::DoNotOptimize(frame.constBits());
-      w->Painter.fMovingLayer = nullptr;
+      w->Painter.ForgetPreview();
     }
     state.PauseTiming();
     c.CancelGesture();  // the document stays as it was for the next round

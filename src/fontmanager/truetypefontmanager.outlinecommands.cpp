@@ -358,14 +358,7 @@ void TOutlineCommands::GlyphMoveSelectedElements(double aDiffX, double aDiffY) {
   const bool anchorsSelected = !selection.AnchorSelection().IsEmpty();
   if (elements.IsEmpty() && !anchorsSelected) return;
   if (layer->Glyph() && layer->Glyph()->AutoAttach() && !elements.IsEmpty()) {
-    const TOutlineElements& outline = layer->Outline().Elements();
-    for (const TElementSelectionItem& item : elements) {
-      if (item.ElementIndex < 0 || item.ElementIndex >= outline.Count()) continue;
-      if (const TOutlineComponent* component = outline[item.ElementIndex]->AsComponent()) {
-        if (component->Component().EngineOwnsX()) aDiffX = 0;
-        if (component->Component().EngineOwnsY()) aDiffY = 0;
-      }
-    }
+    LockEngineOwnedAxes(layer->Glyph(), layer->Outline().Elements(), elements, aDiffX, aDiffY);
     if (aDiffX == 0 && aDiffY == 0) return;
   }
   TCM matrix = MatrixIdentity();
@@ -373,6 +366,18 @@ void TOutlineCommands::GlyphMoveSelectedElements(double aDiffX, double aDiffY) {
   const QString caption =
       elements.IsEmpty() && anchorsSelected ? QStringLiteral("Move Anchors") : QStringLiteral("Move Selection");
   ActionOutlineTransformElements(caption, matrix);
+}
+
+void TOutlineCommands::LockEngineOwnedAxes(const TGlyphCore* aGlyph, const TOutlineElements& aElements,
+                                           const TElementSelection& aSelection, double& aDiffX, double& aDiffY) {
+  if (!aGlyph || !aGlyph->AutoAttach()) return;
+  for (const TElementSelectionItem& item : aSelection) {
+    if (item.ElementIndex < 0 || item.ElementIndex >= aElements.Count()) continue;
+    if (const TOutlineComponent* component = aElements[item.ElementIndex]->AsComponent()) {
+      if (component->Component().EngineOwnsX()) aDiffX = 0;
+      if (component->Component().EngineOwnsY()) aDiffY = 0;
+    }
+  }
 }
 
 void TOutlineCommands::ApplyPointPosition(bool aUpdateX, bool aUpdateY, bool aUpdateCurve, double aValueX,

@@ -27,6 +27,7 @@
 namespace qm {
 
 class TGlyphContainer;
+class TGlyphCore;
 class TGlyphLayerNew;
 class TMemoryStream;
 class TOutlineContours;
@@ -123,6 +124,12 @@ class TOutlineCommands {
   void GlyphTransformSelectedElements(const QString& aTitle, const TCM& aMatrix);
   void GlyphTransformSelectedPoints(const QString& aTitle, const TCM& aMatrix);
   void GlyphMoveSelectedElements(double aDiffX, double aDiffY);
+  // Of a move of aSelection by (aDiffX, aDiffY) in a glyph whose components
+  // attach automatically: an axis the layout engine places for a selected
+  // component is 0 for every element. The glyph editor's drag preview asks
+  // the same.
+  static void LockEngineOwnedAxes(const TGlyphCore* aGlyph, const TOutlineElements& aElements,
+                                  const TElementSelection& aSelection, double& aDiffX, double& aDiffY);
   void ApplyPointPosition(bool aUpdateX, bool aUpdateY, bool aUpdateCurve, double aValueX, double aValueY,
                           bool aOnCurve);
   void ActionOutlineAddContours(const QString& aUndoRedoText, const TOutlineContours& aOutlineContours,

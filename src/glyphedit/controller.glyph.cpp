@@ -362,16 +362,16 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aMode) {
         fControllerGlyphActions != nullptr)
       fControllerGlyphActions->RefreshGlyph();
     if (aMode == TGlyphMode::GM_TextToolStarted) {
+      // Kept while typing: the line stays where it stands now.
+      UpdateCurrentOffset();
       RestartCaret();
     } else if (old == TGlyphMode::GM_TextToolStarted) {
       StopCaret();
       // The typed selection ends, and the glyph under the text cursor becomes
-      // the edited one.
+      // the edited one, the line staying where it was typed.
       if (fSmartText) fSmartText->SetSelCount(0);
-      if (fSmartText && fSmartText->CurrentChar() && fSmartText->CurrentChar()->IsCharacter()) {
-        UpdateCurrentOffset();
+      if (fSmartText && fSmartText->CurrentChar() && fSmartText->CurrentChar()->IsCharacter())
         SwitchToCurrentTextChar(fCurrentOffsetUnits);
-      }
     }
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->GlyphModeChanged(old, aMode);
     EndFontUpdate();

@@ -36,6 +36,7 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerMaster;
 class TGlyphLayerNew;
+class TGlyphLayerSelection;
 class TGlyphLayerTemp;
 class TGlyphSelectionHelper;
 class TGuideLineSettings;
@@ -67,6 +68,18 @@ namespace qm {
 struct TSnapLineItem {
   TLineDouble Line;
   TGuideType Kind = TGuideType::gtHorizontal;
+};
+
+// What the preview of one frame lends the painter: the dragged copy of the
+// layer and the selection a rubber band or a lasso would leave. Both are the
+// frame's, freed once it is painted.
+struct TPaintPreview {
+  TPaintPreview();
+  TPaintPreview(TPaintPreview&&) noexcept;
+  TPaintPreview& operator=(TPaintPreview&&) noexcept;
+  ~TPaintPreview();
+  std::unique_ptr<TGlyphLayerTemp> MovingLayer;
+  std::unique_ptr<TGlyphLayerSelection> Selection;
 };
 
 // The first and last mouse positions of a gesture.
@@ -218,8 +231,10 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool FindGuidelineAt(int32_t aX, int32_t aY);
   void ResetGuidelineHit();
   bool GuidelineAt(TShiftState aShift, int32_t aX, int32_t aY);
-  void SelectInSlantedRectangle(TBaseGlyphLayer& aLayer);
-  void ToggleSelectionInLasso(TBaseGlyphLayer& aLayer);
+  // The drag's band (slanted by the drag's slant) becomes the lasso, then
+  // what it holds is toggled in aSelection, a selection of aLayer.
+  void SelectInSlantedRectangle(TBaseGlyphLayer& aLayer, TGlyphLayerSelection& aSelection);
+  void ToggleSelectionInLasso(TBaseGlyphLayer& aLayer, TGlyphLayerSelection& aSelection);
   void EndLassoMove();
   static TPoint RectCenterPixel(const TRect& aRect);
   // G: guidelines through the selected points, the element box, or the one
@@ -231,16 +246,28 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
 
   // ---- preview: a throw-away copy of the active layer with the gesture applied
   std::unique_ptr<TGlyphLayerTemp> MakeMovingLayer();
+  // The gesture's frame: its end snapped as the release will snap it, and the
+  // dragged copy for the drags that move the outline (none for the others).
   std::unique_ptr<TGlyphLayerTemp> PreviewLayer();
+  // The selection a rubber band or a lasso would leave, on a copy of the
+  // active layer's; none in other modes and for colour layers, whose
+  // selection is the glyph's own.
+  std::unique_ptr<TGlyphLayerSelection> PreviewSelection();
+  // The selected elements of aLayer, the dragged copy, moved by the drag; an
+  // axis the layout engine places for a selected component stays put.
+  void PreviewMoveElements(TGlyphLayerTemp& aLayer);
+  void PreviewMovePoints(TGlyphLayerTemp& aLayer);
+  // The handle transform being dragged, on the copy's selection.
+  void PreviewTransform(TGlyphLayerTemp& aLayer);
   // One frame: the active layer brought up to date, the gesture previewed on
   // a copy, the painter given the controller's state and painted onto
   // aSurface (device pixels at aPPI). False, and nothing painted, while the
   // controller is not available.
   bool PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight,
                      int32_t aPPI);
-  // The painter given the state of one frame; the moving copy it points to
-  // is the caller's until the frame is painted.
-  std::unique_ptr<TGlyphLayerTemp> PreparePainter(TGlyphEditPainter& aPainter);
+  // The painter given the state of one frame; the preview it points to is
+  // the caller's until the frame is painted.
+  TPaintPreview PreparePainter(TGlyphEditPainter& aPainter);
 
   // ---- selection modes, queries and commands
   TElementSelectionMode SelectionMode();
@@ -325,7 +352,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   // Where the edited glyph starts in the line (font units from its origin).
   const TCoordinatePoint& CurrentOffsetUnits() const { return fCurrentOffsetUnits; }
   void UpdateCurrentOffset();
-  void SwitchToCurrentTextChar(const TCoordinatePoint& aOldOffset);
+  // By value: the offset it is given is often the one it recomputes.
+  void SwitchToCurrentTextChar(TCoordinatePoint aOldOffset);
   // A real character of the line other than the edited one under the pixel;
   // with aActivate it becomes the edited glyph.
   bool TextGlyphAt(int32_t aX, int32_t aY, bool aActivate);
@@ -351,6 +379,15 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   // The move options of the point move.
   int32_t SnapMovedPoints();
   void SnapGuidelineDrag();
+  // A side bearing or a diagonal guideline follows the cursor: no candidate
+  // is offered and nothing constrained.
+  void ChooseLineDragEnd();
+  // The dragged anchor's new place (the drag's end) pulled onto guidelines,
+  // outline points and grid lines; Shift keeps it to 45-degree steps.
+  void SnapAnchorDrag();
+  // The measure line's end pulled onto guidelines and outline points; the
+  // grid is left out.
+  void SnapMeasureEnd();
 
   // ---- pen tool
   void ApplyNewUserDefinedContour();
@@ -623,6 +660,14 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool SnapAltHeld() const;
   bool SnapShiftHeld() const;
   void SnapBoxToLines(const TDoubleRect& aBox, const std::vector<TSnapLineItem>& aLines);
+  // The drag's end back at the cursor with no candidate: every frame snaps
+  // from where the mouse is, as the release does, not from the last frame's
+  // snapped end.
+  void RestartSnapAtCursor();
+  // The corners of the drag's band, slanted by its slant, as the lasso.
+  void SlantedRectangleToLasso();
+  // Where the edited glyph starts in aRun (font units from its origin).
+  static TCoordinatePoint CurrentOffsetIn(const TGlyphRun& aRun);
   void FreeLayerInstance();
   // The layer is resolved again at its next read.
   void LayerStale();

@@ -14,6 +14,7 @@
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "geometry/outlinecontours.h"
 #include "geometry/outlinecontours.hittest.h"
 #include "layout/featureset.h"
@@ -256,7 +257,10 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
       case M::GM_MeasureStart:
         if (!left) break;
         ClearMeasureInk();
-        SnapDragStart(aX, aY);
+        fDragData.MoveTo(fCursorPositionInUnits);
+        SnapMeasureEnd();
+        fDragData.SnapStart(fDragData.PointEndUnits());
+        fDragData.SetEndPoint(fDragData.PointEndUnits());
         SetGlyphMode(M::GM_MeasureStarted);
         if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
         break;
@@ -1082,6 +1086,58 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::MakeMovingLayer() {
   return temp;
 }
 
+void TControllerGlyph::PreviewMoveElements(TGlyphLayerTemp& aLayer) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  // The final snapping of the drag, as the release snaps it.
+  if (fGlyphMode == M::GM_MoveAnchorStarted)
+    SnapAnchorDrag();
+  else
+    SnapElementsBox();
+  const TElementSelection& selection = layer->Selection().ElementSelection();
+  double dx = fDragData.DiffUnits().X, dy = fDragData.DiffUnits().Y;
+  if (ValidGlyph())
+    TOutlineCommands::LockEngineOwnedAxes(fGlyphContainer, aLayer.Outline().Elements(), selection, dx, dy);
+  if (dx != fDragData.DiffUnits().X || dy != fDragData.DiffUnits().Y) {
+    // The selected anchors, drawn at the drag's offset, keep the locked axis too.
+    const TCoordinatePoint start = fDragData.PointStartUnits(), end = fDragData.PointEndUnits();
+    fDragData.SetEndPoint({dx == 0 ? start.X : end.X, dy == 0 ? start.Y : end.Y});
+  }
+  TCM m = MatrixIdentity();
+  MatrixTranslate(m, dx, dy);
+  for (const TElementSelectionItem& item : selection)
+    if (aLayer.Outline().Elements().ValidIndex(item.ElementIndex))
+      aLayer.Outline().Elements().Items(item.ElementIndex)->TransMatrix(m);
+}
+
+void TControllerGlyph::PreviewMovePoints(TGlyphLayerTemp& aLayer) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  const TPointActions actions = TPointActions::FromBits(static_cast<uint32_t>(SnapMovedPoints()));
+  aLayer.Outline().Elements().DoMovePoints(layer->Selection().PointSelection(), fDragData.DiffUnits().X,
+                                           fDragData.DiffUnits().Y, actions, 0, nullptr);
+}
+
+void TControllerGlyph::PreviewTransform(TGlyphLayerTemp& aLayer) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  TOutlineElements& elements = aLayer.Outline().Elements();
+  if (layer->SelectionMode() == TElementSelectionMode::smElement) {
+    TCM m = fResizeRecord.Matrix();
+    if (layer->ContourSelectionMode() != TContourSelectionMode::csmResize)
+      m = IsEdge(fActiveWorkingPoint) ? fSkewRecord.Matrix() : fRotateRecord.Matrix();
+    for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
+      if (elements.ValidIndex(item.ElementIndex)) elements.Items(item.ElementIndex)->TransMatrix(m);
+  } else if (layer->SelectionMode() == TElementSelectionMode::smPoint &&
+             layer->PointSelectionMode() == TPointSelectionMode::psmResize) {
+    const TCM m = fResizeRecord.Matrix();
+    for (const TPointSelectionItem& item : layer->Selection().PointSelection()) {
+      TTrueTypePoint* node = nullptr;
+      if (elements.GetNode(item, node)) node->TransMatrix(m);
+    }
+  }
+}
+
 std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
   if (!fAvailable) return nullptr;
   UpdateActiveLayer();
@@ -1089,24 +1145,21 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
   if (layer == nullptr) return nullptr;
   std::unique_ptr<TGlyphLayerTemp> moving;
   switch (fGlyphMode) {
+    case M::GM_MoveBearingLeftStarted:
+    case M::GM_MoveBearingRightStarted:
+    case M::GM_MoveGuidelineDiagonalStarted:
+      RestartSnapAtCursor();
+      ChooseLineDragEnd();
+      break;
     case M::GM_MovePointsStarted:
+      RestartSnapAtCursor();
       moving = MakeMovingLayer();
-      if (moving) {
-        const TPointActions actions = TPointActions::FromBits(static_cast<uint32_t>(SnapMovedPoints()));
-        moving->Outline().Elements().DoMovePoints(layer->Selection().PointSelection(), fDragData.DiffUnits().X,
-                                                  fDragData.DiffUnits().Y, actions, 0, nullptr);
-      }
+      if (moving) PreviewMovePoints(*moving);
       break;
     case M::GM_MoveElementsStarted:
+      RestartSnapAtCursor();
       moving = MakeMovingLayer();
-      if (moving) {
-        SnapElementsBox();
-        TCM m = MatrixIdentity();
-        MatrixTranslate(m, fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
-        for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
-          if (moving->Outline().Elements().ValidIndex(item.ElementIndex))
-            moving->Outline().Elements().Items(item.ElementIndex)->TransMatrix(m);
-      }
+      if (moving) PreviewMoveElements(*moving);
       break;
     case M::GM_OutlineSelectedStarted:
       moving = MakeMovingLayer();
@@ -1116,38 +1169,44 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
             PixelsToUnits(fDragDist));
       break;
     case M::GM_PointWorkingPointStarted:
-    case M::GM_ContourWorkingPointStarted: {
+    case M::GM_ContourWorkingPointStarted:
       moving = MakeMovingLayer();
-      if (!moving) break;
-      TCM m = fResizeRecord.Matrix();
-      if (layer->SelectionMode() == TElementSelectionMode::smElement) {
-        if (layer->ContourSelectionMode() != TContourSelectionMode::csmResize)
-          m = IsEdge(fActiveWorkingPoint) ? fSkewRecord.Matrix() : fRotateRecord.Matrix();
-        for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
-          if (moving->Outline().Elements().ValidIndex(item.ElementIndex))
-            moving->Outline().Elements().Items(item.ElementIndex)->TransMatrix(m);
-      } else if (layer->PointSelectionMode() == TPointSelectionMode::psmResize) {
-        for (const TPointSelectionItem& item : layer->Selection().PointSelection()) {
-          TTrueTypePoint* node = nullptr;
-          if (moving->Outline().Elements().GetNode(item, node)) node->Coordinate = TransformCoordinateAffine(m, node->Coordinate);
-        }
-      }
+      if (moving) PreviewTransform(*moving);
       break;
-    }
     case M::GM_GuidelineHorizontalStarted:
     case M::GM_MoveGuidelineHorizontalStarted:
     case M::GM_GuidelineVerticalStarted:
     case M::GM_MoveGuidelineVerticalStarted:
+      RestartSnapAtCursor();
       SnapGuidelineDrag();
       break;
     case M::GM_MeasureStart:
     case M::GM_MeasureStarted:
+      RestartSnapAtCursor();
+      SnapMeasureEnd();
+      break;
     case M::GM_KnifeStarted:
+      RestartSnapAtCursor();
       SnapDragEnd();
       break;
     case M::GM_NewObjectStarted:
+      RestartSnapAtCursor();
       SnapDragEnd();
       fNewObjectContour = BuildObjectContour();
+      break;
+    case M::GM_MoveAnchorStarted:
+      RestartSnapAtCursor();
+      // A helper layer's anchors move alone; a master's with the selected
+      // elements, as the release moves them.
+      if (dynamic_cast<TGlyphLayerDesignHelper*>(fAuxiliaryLayer) != nullptr) {
+        SnapAnchorDrag();
+        break;
+      }
+      moving = MakeMovingLayer();
+      if (moving)
+        PreviewMoveElements(*moving);  // its snapping is the anchor's
+      else
+        SnapAnchorDrag();
       break;
     case M::GM_None:
       fDragData.ResetAll();
@@ -1156,6 +1215,26 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
       break;
   }
   return moving;
+}
+
+std::unique_ptr<TGlyphLayerSelection> TControllerGlyph::PreviewSelection() {
+  const bool band = fGlyphMode == M::GM_RectangleSelectionStarted;
+  if (!band && fGlyphMode != M::GM_FreehandStarted) return nullptr;
+  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
+  if (layer == nullptr) return nullptr;
+  // The band is shown in every selection mode.
+  if (band) SlantedRectangleToLasso();
+  if (InColorEditMode()) return nullptr;
+  auto selection = std::make_unique<TGlyphLayerSelection>(layer);
+  selection->Assign(layer->Selection());
+  // As the release: a band without Shift starts from nothing; the lasso's
+  // press has already cleared what it does not add to.
+  if (band && !SnapShiftHeld()) {
+    selection->ClearElementSelection();
+    selection->ClearPointSelection();
+  }
+  ToggleSelectionInLasso(*layer, *selection);
+  return selection;
 }
 
 }  // namespace qm

@@ -89,7 +89,7 @@ class TMouseStates::TRubberBand final : public TState {
     if (aUp.Layer != nullptr) {
       if (!aUp.Shift.Contains(TShiftStateFlag::ssShift) && !c.InColorEditMode())
         c.ClearAnchorElementPointSelections(*aUp.Layer);
-      c.SelectInSlantedRectangle(*aUp.Layer);
+      c.SelectInSlantedRectangle(*aUp.Layer, aUp.Layer->Selection());
     }
     Refresh(c);
     c.SetGlyphMode(M::GM_None);
@@ -160,7 +160,7 @@ class TMouseStates::TBearingDrag final : public TState {
   static void Commit(TControllerGlyph& c) {
     TBaseGlyphLayer* layer = c.ActiveLayer();
     if (layer == nullptr) return;
-    c.fDragData.CalculateBestEndPoint(false, false);
+    c.ChooseLineDragEnd();
     const double diffX = c.fDragData.DiffUnits().X;
     const TOutlineMetrics& metrics = layer->Metrics();
     switch (c.fGlyphMode) {
@@ -314,7 +314,7 @@ class TMouseStates::TGuidelineDrag : public TState {
  protected:
   // A turned or diagonal guideline keeps the cursor as it is (Shift chose
   // the turn).
-  virtual void SnapEnd(TControllerGlyph& c) const { c.fDragData.CalculateBestEndPoint(false, false); }
+  virtual void SnapEnd(TControllerGlyph& c) const { c.ChooseLineDragEnd(); }
   virtual void Commit(TControllerGlyph& c, TGuideLineSettings& g, bool aCtrl, bool aInside) const = 0;
 };
 
@@ -388,7 +388,7 @@ class TMouseStates::TLasso final : public TState {
  public:
   explicit TLasso(bool aDrawn) : fDrawn(aDrawn) {}
   void Up(TControllerGlyph& c, const TRelease& aUp) const override {
-    if (fDrawn && aUp.Layer != nullptr) c.ToggleSelectionInLasso(*aUp.Layer);
+    if (fDrawn && aUp.Layer != nullptr) c.ToggleSelectionInLasso(*aUp.Layer, aUp.Layer->Selection());
     Refresh(c);
     if (fDrawn) c.SetGlyphMode(M::GM_FreehandStart);
   }
@@ -410,10 +410,10 @@ class TMouseStates::TMeasure final : public TState {
 class TMouseStates::TKnife final : public TState {
  public:
   void Up(TControllerGlyph& c, const TRelease& aUp) const override {
-    const TCoordinatePoint start = c.fDragData.PointStartUnits();
-    const TCoordinatePoint end = c.fDragData.PointEndUnits();
     try {
-      if (aUp.Layer != nullptr) c.fSelection.KnifeOperation(start, end);
+      // The cut runs where the line was shown: snapped as every frame snaps it.
+      c.SnapDragEnd();
+      if (aUp.Layer != nullptr) c.fSelection.KnifeOperation(c.fDragData.PointStartUnits(), c.fDragData.PointEndUnits());
     } catch (const std::exception& e) {
       if (c.fControllerGlyphActions != nullptr)
         c.fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(e.what()), QString(), 0);
@@ -438,7 +438,7 @@ class TMouseStates::TAnchorMove final : public TState {
   void Up(TControllerGlyph& c, const TRelease& aUp) const override {
     if (aUp.Layer != nullptr) {
       TDragData& drag = c.fDragData;
-      drag.CalculateBestEndPoint(aUp.Shift.Contains(TShiftStateFlag::ssShift), true);
+      c.SnapAnchorDrag();
       if (dynamic_cast<TGlyphLayerDesignHelper*>(c.fAuxiliaryLayer) != nullptr)
         c.MoveHelperLayerAnchors(RoundToInt(drag.DiffUnits().X), RoundToInt(drag.DiffUnits().Y));
       else

@@ -10,6 +10,7 @@
 #include "glyphtools/deform/deformoutline.h"
 #include "shaping/shaping.glyphrun.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "overlap/pathdecorationdecomposerv2.h"
@@ -17,7 +18,12 @@
 
 namespace qm {
 
-std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPainter& aPainter) {
+TPaintPreview::TPaintPreview() = default;
+TPaintPreview::TPaintPreview(TPaintPreview&&) noexcept = default;
+TPaintPreview& TPaintPreview::operator=(TPaintPreview&&) noexcept = default;
+TPaintPreview::~TPaintPreview() = default;
+
+TPaintPreview TControllerGlyph::PreparePainter(TGlyphEditPainter& aPainter) {
   // The hover and the press test against what the last frame showed.
   DecorationHitContours.clear();
   if (const TDecorationHitContoursV2* hits = aPainter.DecorationHitContours()) {
@@ -31,7 +37,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   }
   UpdateActiveLayer();
   fNewObjectContour.reset();
-  std::unique_ptr<TGlyphLayerTemp> moving = PreviewLayer();
+  TPaintPreview preview;
+  preview.MovingLayer = PreviewLayer();
+  preview.Selection = PreviewSelection();
   UpdateMeasureLabels();
   if (fControllerGlyphActions) fControllerGlyphActions->UpdateStatus();
   TBaseGlyphLayer* active = ValidGlyph() ? ActiveLayer() : nullptr;
@@ -39,8 +47,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fLayer = fBaseLayerInstance->Layer();
   aPainter.fActiveMetrics = ActiveMetrics();
   aPainter.fActiveLayer = active;
-  aPainter.fMovingLayer = moving.get();
-  aPainter.fSelection = nullptr;
+  aPainter.fMovingLayer = preview.MovingLayer.get();
+  aPainter.fSelection = preview.Selection.get();
+  aPainter.fFreehandContour = fFreehandContour.get();
   aPainter.fGlyphMode = fGlyphMode;
   aPainter.fScaleFactor = ZoomFactor();
   aPainter.fScrollPos = fControllerGlyphActions ? fControllerGlyphActions->GetScrollPosition() : TCoordinatePoint();
@@ -54,6 +63,11 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fFreeDrawLayer = &fFreeDrawLayer;
   fTextRun = LayoutTextLine();
   aPainter.fTextRun = fTextRun.get();
+  // Where the edited glyph stands in the line, kept while the text tool
+  // runs: the line then stays put under the caret, and leaving the tool
+  // scrolls by the difference to the glyph taken.
+  if (fGlyphMode != TGlyphMode::GM_TextToolStarted) fCurrentOffsetUnits = CurrentOffsetIn(*fTextRun);
+  aPainter.fCurrentOffsetUnits = fCurrentOffsetUnits;
   aPainter.fCaretHide = !fCaretVisible;
   aPainter.fShowAll = fGlyphMode != TGlyphMode::GM_HandStart && fGlyphMode != TGlyphMode::GM_HandStarted &&
                       fCanvasHideMode == TCanvasHideMode::hmNone;
@@ -80,16 +94,21 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   // Every frame the window paints comes through here: the context panel
   // follows what it shows.
   UpdateContextInfo();
-  return moving;
+  return preview;
 }
 
 bool TControllerGlyph::PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSurface& aSurface, int32_t aWidth,
                                      int32_t aHeight, int32_t aPPI) {
   if (!fAvailable) return false;
-  // The moving copy lives for this frame only.
-  std::unique_ptr<TGlyphLayerTemp> moving = PreparePainter(aPainter);
-  aPainter.Paint(aSurface, aWidth, aHeight, aPPI);
-  aPainter.fMovingLayer = nullptr;
+  // The preview lives for this frame only.
+  const TPaintPreview preview = PreparePainter(aPainter);
+  try {
+    aPainter.Paint(aSurface, aWidth, aHeight, aPPI);
+  } catch (...) {
+    aPainter.ForgetPreview();
+    throw;
+  }
+  aPainter.ForgetPreview();
   return true;
 }
 

@@ -472,7 +472,12 @@ bool TControllerGlyph::GuidelineAt(TShiftState aShift, int32_t aX, int32_t aY) {
   return true;
 }
 
-void TControllerGlyph::SelectInSlantedRectangle(TBaseGlyphLayer& aLayer) {
+void TControllerGlyph::SelectInSlantedRectangle(TBaseGlyphLayer& aLayer, TGlyphLayerSelection& aSelection) {
+  SlantedRectangleToLasso();
+  ToggleSelectionInLasso(aLayer, aSelection);
+}
+
+void TControllerGlyph::SlantedRectangleToLasso() {
   const TCoordinatePoint s = fDragData.PointStartUnits();
   const TCoordinatePoint e = fDragData.PointEndUnits();
   const double w = fDragData.SlantWidth();
@@ -488,28 +493,27 @@ void TControllerGlyph::SelectInSlantedRectangle(TBaseGlyphLayer& aLayer) {
     fFreehandContour->AddNewCoordinatePoint(e, true);
     fFreehandContour->AddNewCoordinatePoint({e.X - w, e.Y}, true);
   }
-  ToggleSelectionInLasso(aLayer);
 }
 
-void TControllerGlyph::ToggleSelectionInLasso(TBaseGlyphLayer& aLayer) {
-  TGlyphLayerSelection& selection = aLayer.Selection();
+void TControllerGlyph::ToggleSelectionInLasso(TBaseGlyphLayer& aLayer, TGlyphLayerSelection& aSelection) {
   const TElementSelectionMode mode = aLayer.SelectionMode();
   if (InColorEditMode()) {
-    selection.ClearColorGlyphSelection();
+    aSelection.ClearColorGlyphSelection();
     if (mode == TElementSelectionMode::smColorCOLR) {
       TElementSelection inside;
       if (aLayer.ColorGlyphInContour(*fFreehandContour, &inside))
-        for (const TElementSelectionItem& item : inside) selection.ColorGlyphSelection().ToggleSelection(item.ElementIndex);
+        for (const TElementSelectionItem& item : inside)
+          aSelection.ColorGlyphSelection().ToggleSelection(item.ElementIndex);
     }
   } else if (mode == TElementSelectionMode::smElement) {
     TElementSelection inside;
     if (aLayer.Outline().ElementsInContour(*fFreehandContour, inside))
-      for (const TElementSelectionItem& item : inside) selection.ElementSelection().ToggleSelection(item.ElementIndex);
+      for (const TElementSelectionItem& item : inside) aSelection.ElementSelection().ToggleSelection(item.ElementIndex);
   } else if (mode == TElementSelectionMode::smPoint) {
     TPointSelection inside;
     if (aLayer.Outline().PointsInContour(*fFreehandContour, inside))
       for (const TPointSelectionItem& item : inside)
-        selection.PointSelection().ToggleSelection(item.ElementIndex, item.PointIndex);
+        aSelection.PointSelection().ToggleSelection(item.ElementIndex, item.PointIndex);
   }
 }
 

@@ -244,6 +244,26 @@ void TControllerGlyph::SnapDragEnd() {
   ChooseEndPoint();
 }
 
+void TControllerGlyph::ChooseLineDragEnd() { fDragData.CalculateBestEndPoint(false, false); }
+
+void TControllerGlyph::SnapAnchorDrag() {
+  SnapToGuidelines();
+  SnapToOutlinePoints();
+  SnapToGridLines();
+  fDragData.CalculateBestEndPoint(SnapShiftHeld(), true);
+}
+
+void TControllerGlyph::SnapMeasureEnd() {
+  SnapToGuidelines();
+  SnapToOutlinePoints();
+  ChooseEndPoint();
+}
+
+void TControllerGlyph::RestartSnapAtCursor() {
+  fDragData.SetEndPoint(fCursorPositionInUnits);
+  fDragData.ClearSnaps();
+}
+
 void TControllerGlyph::SnapDragStart(int32_t aX, int32_t aY) {
   fDragData.MoveTo(CanvasToUnits(aX, aY));
   SnapDragEnd();

@@ -91,14 +91,16 @@ std::unique_ptr<TGlyphRun> TControllerGlyph::LayoutTextLine() {
   return run;
 }
 
-void TControllerGlyph::UpdateCurrentOffset() {
-  fCurrentOffsetUnits = {};
-  std::unique_ptr<TGlyphRun> run = LayoutTextLine();
-  if (TGlyphPositioning* current = run->GetCurrent())
-    fCurrentOffsetUnits = {current->fLeft - run->Origin().X, run->Origin().Y - current->fBase};
+TCoordinatePoint TControllerGlyph::CurrentOffsetIn(const TGlyphRun& aRun) {
+  // The run's y runs downwards.
+  if (const TGlyphPositioning* current = aRun.GetCurrent())
+    return {current->fLeft - aRun.Origin().X, aRun.Origin().Y - current->fBase};
+  return {};
 }
 
-void TControllerGlyph::SwitchToCurrentTextChar(const TCoordinatePoint& aOldOffset) {
+void TControllerGlyph::UpdateCurrentOffset() { fCurrentOffsetUnits = CurrentOffsetIn(*LayoutTextLine()); }
+
+void TControllerGlyph::SwitchToCurrentTextChar(TCoordinatePoint aOldOffset) {
   UpdateCurrentOffset();
   TFontContainer& font = Font();
   TGlyphContainer* glyph = nullptr;

@@ -577,13 +577,13 @@ void TFrameGlyph::PaintBox1Paint(QPainter& aPainter) {
       aPainter.fillRect(fPaintBox->rect(), QColor::fromRgba(background));
       return;
     }
-    std::unique_ptr<TGlyphLayerTemp> moving = fControllerGlyph->PreparePainter(*fGlyphEditPainter);
+    const TPaintPreview preview = fControllerGlyph->PreparePainter(*fGlyphEditPainter);
     // The painter works in device pixels.
     fGlyphEditPainter->fScaleFactor = fActualZoomFactor * ratio;
     fGlyphEditPainter->fMouseCanvasPos = {static_cast<int32_t>(std::lround(fGlyphEditPainter->fMouseCanvasPos.X * ratio)),
                                           static_cast<int32_t>(std::lround(fGlyphEditPainter->fMouseCanvasPos.Y * ratio))};
     QImage image = fGlyphEditPainter->PaintImageCached(fPaintBox->size(), ratio);
-    fGlyphEditPainter->fMovingLayer = nullptr;
+    fGlyphEditPainter->ForgetPreview();
     // The controller reads the ruler in the canvas's logical pixels.
     fGlyphEditPainter->fRulerSize = RulerThickness(AppSettings().ShowRulers, CurrentPPI());
     if (image.isNull()) {
@@ -596,7 +596,7 @@ void TFrameGlyph::PaintBox1Paint(QPainter& aPainter) {
   } catch (...) {
     // A failing paint is reported once and never leaves the handler; the
     // next paint tries again.
-    fGlyphEditPainter->fMovingLayer = nullptr;
+    fGlyphEditPainter->ForgetPreview();
     fGlyphEditPainter->InvalidateStaticLayers();
     ++fFailedPaints;
     TExceptionHandler::HandleCurrentException();

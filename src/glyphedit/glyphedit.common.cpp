@@ -107,6 +107,8 @@ void TDragData::ResetAll() {
 void TDragData::StartFrom(const TCoordinatePoint& aPointUnits) {
   fPointStartUnits = aPointUnits;
   fPointEndUnits = aPointUnits;
+  // A new gesture has moved nothing yet, whatever the last one moved.
+  UpdateDiff();
   ResetAll();
 }
 

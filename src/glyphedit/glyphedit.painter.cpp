@@ -1141,7 +1141,10 @@ bool TGlyphEditPainter::InsideCanvas(QPointF aPoint) const {
 
 void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce, const TPointSelection* aSelection) {
   if (IsColorSelection() || !fActiveLayer) return;
-  if (!aForce && aLayer.SelectionMode() != TElementSelectionMode::smPoint) return;
+  // The dragged copy is shown in the mode of the layer it copies: its own
+  // selection is another layer's.
+  TBaseGlyphLayer& modeOf = &aLayer == fMovingLayer ? *fActiveLayer : aLayer;
+  if (!aForce && modeOf.SelectionMode() != TElementSelectionMode::smPoint) return;
   const TAppSettings& settings = AppSettings();
   const TOutlineElements& elements = aLayer.Outline().Elements();
   for (int e = 0; e < elements.Count(); ++e) {
@@ -1578,13 +1581,27 @@ const TGlyphPositioning* CurrentOf(const TGlyphRun& aRun) {
 
 }  // namespace
 
+QPointF TGlyphEditPainter::RunToCanvas(double aLeft, double aBase) const {
+  // Outside the text tool the edited glyph's positioning stands at the
+  // origin. While typing the line keeps the place it had when the tool
+  // started (the kept offset), so it does not slide as the caret moves.
+  double left0 = 0, base0 = 0;
+  if (IsTextToolActive()) {
+    left0 = fTextRun->Origin().X + fCurrentOffsetUnits.X;
+    base0 = fTextRun->Origin().Y - fCurrentOffsetUnits.Y;
+  } else if (const TGlyphPositioning* current = CurrentOf(*fTextRun)) {
+    left0 = current->fLeft;
+    base0 = current->fBase;
+  }
+  return {fOrigin.x() + (aLeft - left0) * fScaleFactor, fOrigin.y() + (aBase - base0) * fScaleFactor};
+}
+
 // The neighbours of the edited glyph in its line, each drawn at its place
 // relative to the edited glyph's origin; in the text tool the edited glyph
 // too, and placeholders in orange.
 void TGlyphEditPainter::DrawGlyphRun(TOutlineDrawOptions aOptions) {
   if (fTextRun == nullptr) return;
   const TGlyphPositioning* current = CurrentOf(*fTextRun);
-  const double left0 = current ? current->fLeft : 0, base0 = current ? current->fBase : 0;
   const bool typing = IsTextToolActive();
   const TAppSettings& settings = AppSettings();
   if (settings.GlyphFillApplyAll) {
@@ -1607,18 +1624,17 @@ void TGlyphEditPainter::DrawGlyphRun(TOutlineDrawOptions aOptions) {
         options.FillColor = p->IsPlaceholder() ? 0xFFFF6600u : p->IsSelected() ? fColorTextSelected : fColorText;
         options.FillOutline = true;
       }
-      fOrigin = QPointF(origin.x() + (p->fLeft - left0) * fScaleFactor, origin.y() + (p->fBase - base0) * fScaleFactor);
+      fOrigin = RunToCanvas(p->fLeft, p->fBase);
       DrawGlyphLayer(*p->Layer(), options, true);
+      fOrigin = origin;
     }
   }
-  fOrigin = origin;
 }
 
 // The caret of the text tool, leaning with the font's italic angle.
 void TGlyphEditPainter::DrawCaret() {
   if (!IsTextToolActive() || fCaretHide || fTextRun == nullptr || fActiveMetrics == nullptr) return;
   const TGlyphPositioning* current = CurrentOf(*fTextRun);
-  const double left0 = current ? current->fLeft : 0, base0 = current ? current->fBase : 0;
   // After the last glyph when none is current.
   double caretX = 0, caretY = 0;
   bool found = false;
@@ -1636,8 +1652,9 @@ void TGlyphEditPainter::DrawCaret() {
       caretY = p->IsNewLine() ? p->fBase + p->fLineHeight : p->fBase;
     }
   }
-  const double cx = fOrigin.x() + (caretX - left0) * fScaleFactor + std::nearbyint(fScaleFactor * fActiveMetrics->CaretOffset);
-  const double cy = fOrigin.y() + (caretY - base0) * fScaleFactor;
+  const QPointF caret = RunToCanvas(caretX, caretY);
+  const double cx = caret.x() + std::nearbyint(fScaleFactor * fActiveMetrics->CaretOffset);
+  const double cy = caret.y();
   const double top = cy - std::nearbyint(fScaleFactor * fActiveMetrics->WinAscent);
   const double bottom = cy - std::nearbyint(fScaleFactor * fActiveMetrics->WinDescent);
   const double lean = std::tan(fItalicAngle * std::numbers::pi / 180);

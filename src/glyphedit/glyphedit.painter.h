@@ -124,6 +124,12 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   // The placement data the anchor cloud consults; none: the font's own marks.
   const TSAAnchorData* fAnchorData = nullptr;
 
+  // The frame's preview (the moving copy and the preview selection) is
+  // freed: the painter no longer points at it.
+  void ForgetPreview() {
+    fMovingLayer = nullptr;
+    fSelection = nullptr;
+  }
   // One frame on aSurface of aWidth x aHeight device pixels at aPPI.
   void Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI);
   // A frame for a widget of aLogical size at aDevicePixelRatio: an ARGB32
@@ -266,6 +272,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawFreeDraw();
   void DrawGlyphRun(TOutlineDrawOptions aOptions);
   void DrawCaret();
+  // A point of the text line (font units, y down) on the canvas.
+  QPointF RunToCanvas(double aLeft, double aBase) const;
   bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);

@@ -225,13 +225,13 @@ TEST_F(PainterDragTest, DraggedFramesEqualTheFullPaintAndTheCommittedLayer) {
     for (int step = 1; step <= 3; ++step) {
       MoveTo(x - 20 * step, y - 10 * step);
       ASSERT_EQ(C().GlyphMode(), TGlyphMode::GM_MovePointsStarted) << c.Name;
-      std::unique_ptr<TGlyphLayerTemp> moving = C().PreparePainter(P);
+      const TPaintPreview preview = C().PreparePainter(P);
       ASSERT_NE(P.fMovingLayer, nullptr) << c.Name;
       for (double ratio : {1.0, 1.5})
         EXPECT_TRUE(SameWithin(P.PaintImageCached(QSize(700, 600), ratio), P.PaintImage(QSize(700, 600), ratio), 3))
             << c.Name << " step " << step << " at " << ratio;
       dragged = LayerFill();
-      P.fMovingLayer = nullptr;
+      P.ForgetPreview();
     }
     EXPECT_NE(dragged, before) << c.Name;
     Release(x - 60, y - 30);

@@ -1,7 +1,9 @@
 // The text line around the edited glyph, on the real window: neighbours by
 // the text cursor with the line kept still, placeholders, the text tool's
 // typing, its caret and its placeholder colour.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
@@ -153,4 +155,35 @@ TEST_F(TextLine, AClickOnANeighbourEditsItAndAPlaceholderIsNotTaken) {
   // A, before B, is found.
   EXPECT_TRUE(C().TextGlyphAt(Pixel(-600, 100).x(), Pixel(-600, 100).y(), false));
   EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+}
+
+// While typing, the line stays where the text tool found it as the caret moves
+// along it; leaving the tool makes the glyph under the caret the edited one,
+// and the view scrolls so that the line does not move then either.
+TEST_F(TextLine, TheLineStaysPutWhileTypingAndWhenTheToolIsLeft) {
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB"
+  Text().SetCurrent(0);
+  // The left edges of the glyphs' fills on screen, wherever the pass.
+  auto lefts = [&] {
+    std::vector<double> out;
+    for (const TPaintRecord& r : Record().OfKind(TPaintKind::FillPath))
+      if (r.Section == 'B' || r.Section == 'C') out.push_back(r.Bounds.left());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  };
+  const std::vector<double> resting = lefts();
+  ASSERT_EQ(resting.size(), 2u);  // A edited, B beside it
+  KeyDown(Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+  KeyUp(Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+  ASSERT_EQ(C().GlyphMode(), M::GM_TextToolStarted);
+  EXPECT_EQ(lefts(), resting);
+  Key(Qt::Key_Right);  // the caret onto B
+  ASSERT_EQ(Text().Current(), 1);
+  EXPECT_EQ(lefts(), resting);
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+  EXPECT_EQ(lefts(), resting);
 }
