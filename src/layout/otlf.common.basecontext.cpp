@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "fontdata/fontdata.streams.h"
@@ -606,6 +607,41 @@ void TContextRuleList::SortByClass() {
       if (ka != kb) return ka < kb;
     }
     return a->Id234() < b->Id234();
+  });
+}
+
+void TContextRuleList::GroupByFirstClass() {
+  NumberRules();
+  const TGlyphClass* class0 = fFeatureSet->GlyphClasses().Class0();
+  // Per rule its group: 0 without input, 1 for class 0, then one for each
+  // first class in the order the classes first come.
+  std::vector<const TGlyphClass*> firsts;
+  std::unordered_map<const TGlyphClass*, int32_t> known;
+  std::vector<int32_t> groups(fItems.size());
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    const TContextRule* rule = fItems[i];
+    if (rule->Input().Count() == 0) continue;
+    const TGlyphClass* first = rule->Input().Items(0);
+    if (first == class0) {
+      groups[i] = 1;
+      continue;
+    }
+    auto found = known.find(first);
+    if (found == known.end()) {
+      int32_t group = -1;
+      for (size_t g = 0; g < firsts.size() && group < 0; ++g)
+        if (firsts[g] && first && firsts[g]->Matches(first)) group = int32_t(g);
+      if (group < 0) {
+        group = int32_t(firsts.size());
+        firsts.push_back(first);
+      }
+      found = known.emplace(first, group + 2).first;
+    }
+    groups[i] = found->second;
+  }
+  Sort([&groups](const TContextRule* a, const TContextRule* b) {
+    const int32_t ga = groups[size_t(a->Id234())], gb = groups[size_t(b->Id234())];
+    return ga != gb ? ga < gb : a->Id234() < b->Id234();
   });
 }
 

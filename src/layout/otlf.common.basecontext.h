@@ -158,6 +158,11 @@ class TContextRuleList : public TFeatureSetObjectList<TContextRule> {
   // Rules without input first, then those starting with class 0, then by
   // the first input glyph; ties by position.
   void SortByClass();
+  // As SortByClass, but the rules of one first input class (the same
+  // glyphs) stand together where the first of them stood, in their order:
+  // the order a class-based subtable's rule sets are read back in, when its
+  // classes are numbered as they come.
+  void GroupByFirstClass();
 
  protected:
   // The subtables' first-glyph indexes follow the rules.

@@ -451,7 +451,12 @@ void TAbstractChainedContextLookupSub::FillFormat2Helper(TChainedContextFormat2H
 }
 
 void TAbstractChainedContextLookupSub::WriteFormat2(TStream& aStream, TTableOptimizer& aOptimizer) {
-  fRules->SortByClass();
+  // The rule sets are read back in the order of their class values, given
+  // here as the rules name the classes: the rules read back stand as
+  // written, but for those of one first class, which come together. Only
+  // rules of one first class can meet the same glyph, so nothing shapes
+  // otherwise, and a subtable read back is written the same way again.
+  fRules->GroupByFirstClass();
   WriteUInt16BE(aStream, 2);
   TChainedContextFormat2Helper helper;
   FillFormat2Helper(helper);

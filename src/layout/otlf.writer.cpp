@@ -360,8 +360,9 @@ void TOpenTypeFeatureSetWriter::SaveLookupFlags(TLookup& aLookup) {
   TAbstractFeatureSetLookup* lookup = aLookup.Lookup();
   lookup->UpdateFlags();
   // The mark attachment type is never written: a filter class always
-  // travels as a mark filtering set.
-  WriteUInt16BE(fLookupStream, uint16_t(lookup->Flags() & 0x00FF));
+  // travels as a mark filtering set, when it is written at all.
+  const uint16_t flags = uint16_t(lookup->Flags() & 0x00FF);
+  WriteUInt16BE(fLookupStream, aLookup.FilterSet() ? flags : uint16_t(flags & ~0x0010));
 }
 
 void TOpenTypeFeatureSetWriter::SaveLookup(TLookup& aLookup, TTableOptimizer& aOptimizer) {
@@ -403,7 +404,7 @@ void TOpenTypeFeatureSetWriter::SaveLookup(TLookup& aLookup, TTableOptimizer& aO
         throw FontException(QStringLiteral("Lookup Size Mismatch!"));
     }
   }
-  if (TGlyphClass* filter = lookup->FilterClass())
+  if (TGlyphClass* filter = aLookup.FilterSet())
     WriteUInt16BE(fLookupStream, Word(lookup->FeatureSet()->FilterClasses().AddUnique(filter)));
 }
 

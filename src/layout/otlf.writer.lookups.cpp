@@ -32,8 +32,10 @@ uint16_t OpenTypeLookupTypeOf(const TAbstractFeatureSetLookup* aLookup) {
   return LookupTypeToOpenType(aLookup->GetInternalLookupType());
 }
 
-int32_t TLookup::HeaderSize() const {
-  return 6 + 2 * fLookup->SubTables().Count() + (fLookup->FilterClass() ? 2 : 0);
+int32_t TLookup::HeaderSize() const { return 6 + 2 * fLookup->SubTables().Count() + (FilterSet() ? 2 : 0); }
+
+TGlyphClass* TLookup::FilterSet() const {
+  return fLookup->SubTables().Count() > 0 ? fLookup->FilterClass() : nullptr;
 }
 
 bool TLookupObjectList::MustExtend(const TAbstractFeatureSetLookup* aLookup) { return aLookup->IsUnknown(); }

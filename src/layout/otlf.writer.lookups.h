@@ -20,6 +20,7 @@ namespace qm {
 
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
+class TGlyphClass;
 class TOpenTypeFeatureSet;
 class TTableOptimizer;
 
@@ -65,6 +66,10 @@ class TLookup {
   int64_t Saving() const { return fSize + fOptiSize - 8 * int64_t(Count()); }
   // 6 + 2 per subtable + 2 with a mark filtering set.
   int32_t HeaderSize() const;
+  // The lookup's filter class, written as a mark filtering set; none for a
+  // lookup without subtables, which runs nothing: a reader leaves such a
+  // lookup out, and the sets are numbered as the lookups it keeps name them.
+  TGlyphClass* FilterSet() const;
   // What the subtables' store calls left to the packer, in the plan's own
   // packer (null for duplicates): the writer takes the entries over where
   // it would make the same calls again.

@@ -664,22 +664,35 @@ void TFEADecompiler::AddGlobal(TAbstractFeatureSetLookup* aLookup,
 
 bool TFEADecompiler::KeepsLookupOrder(std::set<const TAbstractFeatureSetLookup*>& aStandalone) {
   // The order in which the file defines the lookups, per table, must be
-  // the set's: the standalone ones come first, then the features' own.
-  int32_t last[2] = {-1, -1};
+  // the set's: the standalone ones come first, then the features' own. A
+  // lookup that a feature's own one calls is defined before it in any case:
+  // it gives no reason to make its caller standalone, which would not move
+  // the two apart and would change the text once it is read back.
+  std::vector<const TAbstractFeatureSetLookup*> standalone[2];
   for (const TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
-    if (aStandalone.count(lookup)) last[lookup->IsGPOS()] = std::max(last[lookup->IsGPOS()], LookupId(lookup));
+    if (aStandalone.count(lookup)) standalone[lookup->IsGPOS()].push_back(lookup);
+  int32_t placed[2] = {-1, -1};
   bool kept = true;
   for (const auto& usage : fFeaturesAll) {
     if (usage->Feature == FeatureTag("aalt")) continue;
     auto walk = [&](const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
       for (TAbstractFeatureSetLookup* lookup : aLookups) {
         if (aStandalone.count(lookup)) continue;
-        int32_t& table = last[lookup->IsGPOS()];
-        if (LookupId(lookup) < table) {
+        const bool gpos = lookup->IsGPOS();
+        int32_t last = placed[gpos];
+        std::vector<TAbstractFeatureSetLookup*> called;
+        UsedLookups(lookup, called);
+        // The last standalone one of the table it does not call.
+        for (auto it = standalone[gpos].rbegin(); it != standalone[gpos].rend(); ++it)
+          if (!Holds(called, *it)) {
+            last = std::max(last, LookupId(*it));
+            break;
+          }
+        if (LookupId(lookup) < last) {
           AddGlobal(lookup, aStandalone);
           kept = false;
         } else {
-          table = LookupId(lookup);
+          placed[gpos] = LookupId(lookup);
         }
       }
     };

@@ -29,6 +29,8 @@ class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGlyphContainer;
 class TGlyphCore;
+class TGPOSPair;
+class TGPOSPairLookupSub;
 class TGPOSValueLayers;
 class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureVariation;
@@ -221,6 +223,12 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   bool IsGlobal(const TAbstractFeatureSetLookup* aLookup) const { return fGlobalSet.count(aLookup) > 0; }
   // lookups
   void WriteLookupFlag(TAbstractFeatureSetLookup* aLookup);
+  // The subtable at aIndex holds glyph pairs only, and so does the one before.
+  bool ContinuesGlyphPairs(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) const;
+  // The glyph-pair subtables from aIndex on, one after another, when there
+  // are two or more; empty otherwise.
+  std::vector<TGPOSPairLookupSub*> GlyphPairRun(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) const;
+  void WritePair(const TGPOSPairLookupSub& aSub, const TGPOSPair& aPair);
   void WriteContextRule(const QString& aKeyword, TAbstractFeatureSetLookupSub* aSub, TContextRule* aRule);
   // The class at aIndex; class 0 as the glyphs aClassDef, its side's ClassDef, leaves out.
   QString ContextClassText(const TGlyphClassReferenceList& aList, int32_t aIndex, const TClassDefGlyphs& aClassDef);

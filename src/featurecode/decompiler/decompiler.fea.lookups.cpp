@@ -84,7 +84,11 @@ void TFEADecompiler::BeginLookup(TAbstractFeatureSetLookup* aLookup) {
   fClassPairWritten = false;
   fLookupMarks.clear();
   if (fInline != TLookupExposure::leInlineSingle) {
+    // A block inside a feature starts without flags in our reader, and with
+    // the feature's flags in feaLib's: after flags it says its own, none too.
+    const bool carried = fInline == TLookupExposure::leInlineMultiple && (fActiveFlags != 0 || fActiveFilterClass);
     ResetLookupFlags();
+    if (carried) fActiveFlags = 0xFFFF;
     AddLine(QStringLiteral("lookup %1 { # %2 lookup type %3")
                 .arg(LookupName(aLookup), aLookup->IsGPOS() ? QStringLiteral("GPOS") : QStringLiteral("GSUB"),
                      aLookup->LookupTypeDescription()));
@@ -122,8 +126,11 @@ void TFEADecompiler::EndLookup(TAbstractFeatureSetLookup* aLookup) {
 void TFEADecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,
                                    int32_t aIndex) {
   // Glyph pairs make a subtable of their own ahead of the class pairs, and
-  // a break before the first class pair would split that pair off.
-  if (aLookup->GetInternalLookupType() == 2 && aIndex > 0 && fClassPairWritten) AddLine(QStringLiteral("subtable;"));
+  // a break before the first class pair would split that pair off. A
+  // glyph-pair subtable after another was written with it.
+  if (aLookup->GetInternalLookupType() == 2 && aIndex > 0 && fClassPairWritten &&
+      !ContinuesGlyphPairs(aLookup, aIndex))
+    AddLine(QStringLiteral("subtable;"));
 }
 
 void TFEADecompiler::WriteLookupFlag(TAbstractFeatureSetLookup* aLookup) {
@@ -166,35 +173,99 @@ void TFEADecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int3
   }
 }
 
-void TFEADecompiler::DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
-  auto* sub = static_cast<TGPOSPairLookupSub*>(aSub);
-  for (TGPOSPair* pair : sub->Items()) {
-    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
-    const bool glyphs = pair->ClassFirst()->IsSingleClass() && pair->ClassSecond()->IsSingleClass();
-    if (!glyphs && !sub->PairPosFormat1()) fClassPairWritten = true;
-    BeginLine();
-    if (sub->PairPosFormat1() && !glyphs) AddText(QLatin1StringView("enum "));
-    AddText(QLatin1StringView("pos "));
-    AddText(ClassReference(pair->ClassFirst(), false));
-    AddText(QLatin1Char(' '));
-    // The second value counts when any master has one.
-    bool secondEmpty = true;
-    for (int32_t i = 0; i < pair->LayersSecond().Count(); ++i)
-      secondEmpty = secondEmpty && pair->LayersSecond().Items(i)->Value().Empty();
-    if (secondEmpty) {
-      AddText(ClassReference(pair->ClassSecond(), false));
-      AddText(QLatin1Char(' '));
-      AddText(ValueRecordText(pair->LayersFirst()));
-    } else {
-      AddText(ValueRecordText(pair->LayersFirst()));
-      AddText(QLatin1Char(' '));
-      AddText(ClassReference(pair->ClassSecond(), false));
-      AddText(QLatin1Char(' '));
-      AddText(ValueRecordText(pair->LayersSecond()));
-    }
-    AddText(QLatin1Char(';'));
-    EndLine();
+namespace {
+
+// A subtable of glyph pairs only, one glyph on either side: the pairs the
+// compiler files as glyph pairs.
+TGPOSPairLookupSub* GlyphPairSub(TAbstractFeatureSetLookupSub* aSub) {
+  auto* sub = dynamic_cast<TGPOSPairLookupSub*>(aSub);
+  if (!sub) return nullptr;
+  for (const TGPOSPair* pair : sub->Items())
+    if (pair->ClassFirst() && pair->ClassSecond() &&
+        !(pair->ClassFirst()->IsSingleClass() && pair->ClassSecond()->IsSingleClass()))
+      return nullptr;
+  return sub;
+}
+
+}  // namespace
+
+bool TFEADecompiler::ContinuesGlyphPairs(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) const {
+  const TFeatureSetLookupSubList& subs = aLookup->SubTables();
+  return aIndex > 0 && GlyphPairSub(subs.Items(aIndex)) && GlyphPairSub(subs.Items(aIndex - 1));
+}
+
+std::vector<TGPOSPairLookupSub*> TFEADecompiler::GlyphPairRun(TAbstractFeatureSetLookup* aLookup,
+                                                              int32_t aIndex) const {
+  const TFeatureSetLookupSubList& subs = aLookup->SubTables();
+  std::vector<TGPOSPairLookupSub*> run;
+  for (int32_t i = aIndex; i < subs.Count(); ++i) {
+    TGPOSPairLookupSub* sub = GlyphPairSub(subs.Items(i));
+    if (!sub) break;
+    run.push_back(sub);
   }
+  if (run.size() < 2) run.clear();
+  return run;
+}
+
+void TFEADecompiler::WritePair(const TGPOSPairLookupSub& aSub, const TGPOSPair& aPair) {
+  const bool glyphs = aPair.ClassFirst()->IsSingleClass() && aPair.ClassSecond()->IsSingleClass();
+  if (!glyphs && !aSub.PairPosFormat1()) fClassPairWritten = true;
+  BeginLine();
+  if (aSub.PairPosFormat1() && !glyphs) AddText(QLatin1StringView("enum "));
+  AddText(QLatin1StringView("pos "));
+  AddText(ClassReference(aPair.ClassFirst(), false));
+  AddText(QLatin1Char(' '));
+  // The second value counts when any master has one.
+  bool secondEmpty = true;
+  for (int32_t i = 0; i < aPair.LayersSecond().Count(); ++i)
+    secondEmpty = secondEmpty && aPair.LayersSecond().Items(i)->Value().Empty();
+  if (secondEmpty) {
+    AddText(ClassReference(aPair.ClassSecond(), false));
+    AddText(QLatin1Char(' '));
+    AddText(ValueRecordText(aPair.LayersFirst()));
+  } else {
+    AddText(ValueRecordText(aPair.LayersFirst()));
+    AddText(QLatin1Char(' '));
+    AddText(ClassReference(aPair.ClassSecond(), false));
+    AddText(QLatin1Char(' '));
+    AddText(ValueRecordText(aPair.LayersSecond()));
+  }
+  AddText(QLatin1Char(';'));
+  EndLine();
+}
+
+void TFEADecompiler::DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) {
+  auto* sub = static_cast<TGPOSPairLookupSub*>(aSub);
+  TAbstractFeatureSetLookup* lookup = sub->Parent();
+  // Written with the first glyph-pair subtable of its run.
+  if (ContinuesGlyphPairs(lookup, aIndex)) return;
+  const std::vector<TGPOSPairLookupSub*> run = GlyphPairRun(lookup, aIndex);
+  if (run.empty()) {
+    for (TGPOSPair* pair : sub->Items())
+      if (pair->ClassFirst() && pair->ClassSecond()) WritePair(*sub, *pair);
+    return;
+  }
+  // The compiler files every glyph pair of a lookup in one subtable (one per
+  // value formats), and a font holds its pairs by glyph: glyph-pair
+  // subtables one after another are written as one, by glyph, the first
+  // subtable's pair where two hold the same one, which is the pair a shaper
+  // meets first.
+  struct TWritten {
+    int32_t First, Second;
+    const TGPOSPairLookupSub* Sub;
+    const TGPOSPair* Pair;
+  };
+  std::vector<TWritten> pairs;
+  for (const TGPOSPairLookupSub* s : run)
+    for (const TGPOSPair* pair : s->Items())
+      if (pair->ClassFirst() && pair->ClassSecond())
+        pairs.push_back({pair->ClassFirst()->PrimaryGlyphIndex(), pair->ClassSecond()->PrimaryGlyphIndex(), s, pair});
+  std::stable_sort(pairs.begin(), pairs.end(), [](const TWritten& a, const TWritten& b) {
+    return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+  });
+  for (size_t i = 0; i < pairs.size(); ++i)
+    if (i == 0 || pairs[i].First != pairs[i - 1].First || pairs[i].Second != pairs[i - 1].Second)
+      WritePair(*pairs[i].Sub, *pairs[i].Pair);
 }
 
 void TFEADecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
@@ -459,7 +530,17 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
       AddText(QLatin1StringView(" mark @"));
       AddText(def->Name);
     }
-    if (!open) continue;
+    if (!open) {
+      // A base without anchors stays covered, as the font has it (a font
+      // without the marks of its anchors' classes).
+      BeginLine();
+      AddText(QLatin1StringView("pos "));
+      AddText(kind);
+      AddText(QLatin1Char(' '));
+      AddText(GlyphName(g));
+      AddText(QLatin1StringView(" <anchor NULL> mark @"));
+      AddText(own.front()->Name);
+    }
     AddText(QLatin1Char(';'));
     EndLine();
   }

@@ -1,17 +1,20 @@
 // Real fonts written as feature files: feaLib builds each text into the
 // font with its GSUB, GPOS and GDEF removed, and a fontTools flattening of
 // the rebuild must equal the source font's. Writing leaves the feature set's
-// project stream as it was.
+// project stream as it was. A text compiled, written as a font file, opened
+// and written again settles: from the second text on the texts are the same.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <iostream>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -25,6 +28,8 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
+#include "support/fontfiles.h"
+#include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
@@ -377,6 +382,22 @@ QString ThroughAFontFile(const QString& aStripped, const QString& aText, const Q
   return WriteFea(reopened.FeatureSet(), aClock);
 }
 
+// The writer's clock stopped at 2027-01-02 02:54 UTC: texts written with it
+// differ only where they moved.
+TDecompilerClock StoppedClock() {
+  return [] { return QDateTime(QDate(2027, 1, 2), QTime(2, 54), QTimeZone::utc()); };
+}
+
+// aText and the texts of three cycles through font files in aDir, each
+// compiled onto aFont (a font without layout).
+QStringList ThreeCycles(const QString& aFont, const QString& aText, const QTemporaryDir& aDir) {
+  QStringList texts{aText};
+  for (int cycle = 1; cycle <= 3; ++cycle)
+    texts << ThroughAFontFile(aFont, texts.back(), aDir.filePath(QStringLiteral("cycle%1.ttf").arg(cycle)),
+                              StoppedClock());
+  return texts;
+}
+
 }  // namespace
 
 // DejaVu Sans written, compiled onto the font with its layout removed,
@@ -404,6 +425,213 @@ TEST_F(FeaCycles, AWrittenAndReopenedFontWritesBackItsOwnText) {
                 .trimmed()
                 .toStdString(),
             "OK");
+}
+
+// Noto Sans Thai's ccmp (the font cut to its glyphs, without layout) as the
+// writer once wrote it, compiled onto the font, written as a font file,
+// opened and written again, three times: from the second text on the texts
+// are the same, the chaining lookup's rules (ten, in three subtables) and
+// the classes they name in one order and numbered alike each time; and the
+// last font's layout is the one feaLib builds from the first text.
+TEST(FeaSettles, AChainingLookupKeepsItsRulesAndClassNumbersThroughFontFiles) {
+  const QString font = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/cycles/thai_ccmp.ttf");
+  QFile source(QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/cycles/thai_ccmp.fea"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList texts = ThreeCycles(font, QString::fromUtf8(source.readAll()), dir);
+  // The rule that moved between the second and the third text.
+  ASSERT_TRUE(texts[1].contains(QStringLiteral(" @CG__uni0331' lookup SingleSubstitution1;"))) << texts[1].toStdString();
+  EXPECT_EQ(FirstDifference(texts[1], texts[2]), "");
+  EXPECT_EQ(FirstDifference(texts[2], texts[3]), "");
+  EXPECT_EQ(RunPython({kFlatten, dir.filePath(QStringLiteral("cycle3.ttf")), source.fileName(),
+                       dir.filePath(QStringLiteral("fealib.ttf"))})
+                .trimmed()
+                .toStdString(),
+            "OK");
+}
+
+namespace {
+
+struct TFontFileCase {
+  const char* Name;
+  const char* Text;
+};
+void PrintTo(const TFontFileCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
+
+class FeaSettlesThroughFontFiles : public ::testing::TestWithParam<TFontFileCase> {};
+
+}  // namespace
+
+// Feature text compiled onto a font without layout, written as a font file,
+// opened and written again, three times: the second and the third text are
+// the same. What the font file holds that the text did not say (the pairs
+// of two subtables by glyph, a base whose marks left the font, a mark
+// filtering set of a lookup that lost its rules) is written the way it
+// compiles back.
+TEST_P(FeaSettlesThroughFontFiles, TheSecondAndTheThirdTextAreTheSame) {
+  const QString font = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/cycles/thai_ccmp.ttf");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList texts = ThreeCycles(font, QString::fromUtf8(GetParam().Text), dir);
+  EXPECT_EQ(FirstDifference(texts[2], texts[3]), "") << texts[2].toStdString();
+  EXPECT_EQ(FirstDifference(texts[1], texts[2]), "") << texts[1].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeaSettlesThroughFontFiles,
+    ::testing::Values(
+        // A class pair of one-glyph classes is written as glyph pairs, in a
+        // second subtable.
+        TFontFileCase{"GlyphPairsOfTwoSubtables",
+                      "languagesystem DFLT dflt;\n@ONE = [uni0E0C]; @TWO = [uni0E0E];\n"
+                      "feature kern { pos uni0E1D uni0E0E -10; pos @ONE @TWO -20; } kern;"},
+        // The export leaves out the mark of @narrow, which nothing reaches.
+        TFontFileCase{"BaseWhoseMarksLeftTheFont",
+                      "languagesystem DFLT dflt;\n"
+                      "markClass uni0E31 <anchor -89 536> @top;\n"
+                      "markClass uni0E31.narrow <anchor -226 536> @narrow;\n"
+                      "feature mark { pos base uni0E1D <anchor 300 600> mark @top;\n"
+                      "pos base uni0E1B <anchor 200 500> mark @narrow; } mark;"},
+        // The compiler drops a substitution of a glyph by itself: the
+        // lookup calling it has no rules left, and a font file read leaves
+        // it out.
+        TFontFileCase{"FilteringSetOfALookupWithoutRules",
+                      "languagesystem DFLT dflt;\n"
+                      "@F1 = [uni0E31 uni0E34]; @F2 = [uni0E38 uni0E39];\n"
+                      "lookup Same { lookupflag UseMarkFilteringSet @F1; sub uni0E31 by uni0E31; } Same;\n"
+                      "lookup Ctx { lookupflag UseMarkFilteringSet @F1; sub uni0E1D uni0E31' lookup Same; } Ctx;\n"
+                      "lookup Other { lookupflag UseMarkFilteringSet @F2; sub uni0E38 by uni0E38.small; } Other;\n"
+                      "feature ccmp { lookup Ctx; lookup Other; } ccmp;"}),
+    [](const ::testing::TestParamInfo<TFontFileCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+namespace {
+
+struct TSettleCase {
+  const char* Name;
+  const char* Text;
+  // The lookups the written file defines before its features, by name.
+  QStringList Standalone;
+};
+void PrintTo(const TSettleCase& aCase, std::ostream* aOut) { *aOut << aCase.Name; }
+
+class FeaSettlesInPlace : public ::testing::TestWithParam<TSettleCase> {};
+
+QStringList StandaloneLookups(const QString& aText) {
+  static const QRegularExpression block(QStringLiteral("^lookup (\\S+) \\{"), QRegularExpression::MultilineOption);
+  QStringList names;
+  for (auto it = block.globalMatch(aText); it.hasNext();) names << it.next().captured(1);
+  return names;
+}
+
+}  // namespace
+
+// Feature text compiled onto a font without layout and written, twice: the
+// second write gives the first one's text, the same lookups standalone
+// under the same names.
+TEST_P(FeaSettlesInPlace, ASecondWriteGivesTheFirstText) {
+  QStringList texts{QString::fromUtf8(GetParam().Text)};
+  for (int write = 1; write <= 2; ++write) {
+    SCOPED_TRACE(write);
+    TFontContainer doc;
+    QString path;
+    ASSERT_TRUE(ImportCase("@FIXTURES@/fea/cycles/thai_ccmp.ttf", doc, path));
+    TOpenTypeCompiler compiler(&doc.FeatureSet());
+    compiler.SetFontContainer(&doc);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, texts.back(), result);
+    ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << texts.back().toStdString();
+    doc.BeginUpdate();
+    compiler.TakeDocumentChanges().Apply(doc);
+    doc.FeatureSet().AssignQM14(*result);
+    doc.EndUpdate();
+    texts << WriteFea(doc.FeatureSet(), StoppedClock());
+    EXPECT_EQ(StandaloneLookups(texts.back()), GetParam().Standalone) << texts.back().toStdString();
+  }
+  EXPECT_EQ(FirstDifference(texts[1], texts[2]), "") << texts[1].toStdString() << texts[2].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FeaSettlesInPlace,
+    ::testing::Values(
+        // The lookup a rule's inline substitution makes comes after the
+        // rule's lookup, but a file defines it first in any case: the rule's
+        // lookup stays in its feature.
+        TSettleCase{"InlineDeletion",
+                    "languagesystem DFLT dflt; feature test { sub uni0E0C uni0E0E uni0E1D' by NULL; } test;",
+                    {QStringLiteral("MultipleSubstitution1")}},
+        // A feature's own lookup before one used at two places stands alone,
+        // so that the file keeps the order.
+        TSettleCase{"OwnLookupBeforeASharedOne",
+                    "languagesystem DFLT dflt;\n"
+                    "feature ss01 { sub uni0E0E by uni0E0E.short; } ss01;\n"
+                    "lookup Shared { sub uni0E2C by uni0E2C.short; } Shared;\n"
+                    "feature ss02 { lookup Shared; } ss02;\n"
+                    "feature ss03 { lookup Shared; } ss03;",
+                    {QStringLiteral("SingleSubstitution1"), QStringLiteral("Shared")}}),
+    [](const ::testing::TestParamInfo<TSettleCase>& aInfo) { return std::string(aInfo.param.Name); });
+
+// Every installed font, run before a release: ctest -L fontsweep. Its text
+// written, compiled onto the font without layout, exported, opened and
+// written again, twice: the two texts are the same, so every later cycle
+// (the same text compiled onto the same font) gives it again. Fonts without
+// layout are counted apart. Each font's result is printed as it comes; the
+// list goes to fontsweep-feacycles-<shard>.txt in the output folder, with
+// the two texts of a font whose text moved.
+TEST(FeaCyclesSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "python3 is missing";
+  const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
+  ASSERT_FALSE(shard.Fonts.isEmpty());
+  const TDecompilerClock clock = StoppedClock();
+  QStringList report, failed;
+  QMap<QString, int> byCategory;
+  for (const QString& path : shard.Fonts) {
+    QString verdict;
+    {
+      TFontContainer doc;
+      QString shown;
+      ImportCase(qPrintable(path), doc, shown);
+      if (doc.FeatureSet().Lookups().Count() == 0) {
+        ++byCategory[QStringLiteral("no layout")];
+        verdict = QStringLiteral("no layout");
+      } else {
+        QTemporaryDir dir;
+        const QString stripped = StrippedCopy(path, dir);
+        const QString first = WriteFea(doc.FeatureSet(), clock);
+        const QString second = ThroughAFontFile(stripped, first, dir.filePath(QStringLiteral("cycle1.ttf")), clock);
+        const QString third = ThroughAFontFile(stripped, second, dir.filePath(QStringLiteral("cycle2.ttf")), clock);
+        if (second.startsWith(u'<') || third.startsWith(u'<')) {
+          ++byCategory[QStringLiteral("a cycle failed")];
+          verdict = QStringLiteral("FAILED\n  ") + (second.startsWith(u'<') ? second : third).left(1200);
+        } else if (second != third) {
+          const QStringList a = second.split(QStringLiteral("\r\n")), b = third.split(QStringLiteral("\r\n"));
+          int differing = 0;
+          for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) differing += a.value(i) != b.value(i);
+          ++byCategory[QStringLiteral("the text moved")];
+          verdict = QStringLiteral("MOVED, %1 lines\n  ").arg(differing) +
+                    QString::fromStdString(FirstDifference(second, third));
+          // Both texts kept in the test output folder, to be compared whole.
+          for (const auto& [text, suffix] : {std::pair{&second, "1"}, std::pair{&third, "2"}}) {
+            QFile kept(qmtest::OutputPath(QFileInfo(path).completeBaseName() + QStringLiteral(".cycle%1.fea").arg(QLatin1String(suffix))));
+            if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate)) kept.write(text->toUtf8());
+          }
+        } else {
+          verdict = QStringLiteral("ok");
+        }
+      }
+    }
+    report << path + QStringLiteral(": ") + verdict;
+    std::cout << "[sweep] " << report.last().toStdString() << std::endl;
+    if (verdict != QStringLiteral("ok") && verdict != QStringLiteral("no layout")) failed << path;
+  }
+  qmtest::WriteSweepReport(report,
+                           QStringLiteral("%1 fonts, %2 settled, %3 did not")
+                               .arg(shard.Fonts.size())
+                               .arg(shard.Fonts.size() - failed.size())
+                               .arg(failed.size()),
+                           byCategory, QStringLiteral("fontsweep-feacycles-%1.txt").arg(shard.Index));
+  EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {
