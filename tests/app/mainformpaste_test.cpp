@@ -37,6 +37,7 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "support/testsupport.h"
 
 namespace qm {

@@ -642,7 +642,9 @@ TEST_F(MainFormStateEdges, TheMenuMirrorsDoWhatTheirButtonsDo) {
     EXPECT_TRUE(Window->LastFrame() == drawn) << "what the tool holds stays";
     EXPECT_EQ(Form->CommandStatus(), QString::fromLatin1(tool.Why));
     EXPECT_TRUE(Marked(tool.Button));
-    if (std::string(tool.Item) == "acGlyphInsertContour") EXPECT_TRUE(Marked(tool.Item));
+    if (std::string(tool.Item) == "acGlyphInsertContour") {
+      EXPECT_TRUE(Marked(tool.Item));
+    }
     Controller().SetGlyphMode(TGlyphMode::GM_None);
   }
 }
