@@ -11,6 +11,7 @@
 
 #include "app/datamodule.resources.h"
 #include "foundation/ravl.system.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -60,7 +61,7 @@ TRichViewDialog::TRichViewDialog(QWidget* aOwner) : TBVBaseForm(aOwner) {
   imgHeader->setPixmap(TResourceModule::HeaderPicture(QSize(ScaleByPPI(560, ppi), ScaleByPPI(120, ppi)),
                                                       devicePixelRatioF()));
   inner->addWidget(imgHeader);
-  rvContent = new QTextBrowser(pnlBackground);
+  rvContent = new TTextBrowserBox(pnlBackground);
   rvContent->setObjectName(QStringLiteral("rvContent"));
   rvContent->setOpenLinks(false);
   rvContent->setOpenExternalLinks(false);

@@ -48,6 +48,7 @@
 #include "app/newtruetypefontfrm.h"
 #include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
+#include "app/toolpaneldock.h"
 #include "app/mainform.actions.h"
 #include "app/mainform.preview.h"
 #include "app/mainform.commands.h"
@@ -290,8 +291,11 @@ TMainFormQuillmark::~TMainFormQuillmark() {
 
 void TMainFormQuillmark::CreateDocks() {
   for (const auto& [name, caption] : kPanels) {
-    auto* dock = new QDockWidget(QString::fromLatin1(caption), this);
+    auto* dock = new TToolPanelDock(QString::fromLatin1(caption), this);
     dock->setObjectName(QString::fromLatin1(name));
+    // No field commit and no queued file while a panel is dragged.
+    dock->OnStartDock = [this] { BeginBusy(); };
+    dock->OnEndDock = [this] { EndBusy(); };
     auto* frame = new QLabel(QString::fromLatin1(caption), dock);
     frame->setAlignment(Qt::AlignCenter);
     dock->setWidget(frame);

@@ -112,6 +112,9 @@ const std::vector<TMenuSlot>& MenuLayout() {
       {"miView", "acViewZoomReset"},
       {"miView", "acViewZoomToSelection"},
       {"miView", "-"},
+      {"miView", "acViewNavigationPrevious"},
+      {"miView", "acViewNavigationNext"},
+      {"miView", "-"},
       {"miView", "miViewEditMode"},
       {"miView", "miViewDrawMode"},
       {"miView", "miViewOutlineFill"},
@@ -151,6 +154,8 @@ const std::vector<TMenuSlot>& MenuLayout() {
       {"miViewLock", "acViewLockAnchors"},
 
       {"miGlyph", "acGlyphClearGlyph"},
+      {"miGlyph", "acGlyphInsertContour"},
+      {"miGlyph", "acGlyphInsertFreeDraw"},
       {"miGlyph", "acGlyphInsertPoints"},
       {"miGlyph", "acGlyphCurveOn"},
       {"miGlyph", "acGlyphCurveOff"},

@@ -96,7 +96,7 @@ class TPreviewPane::TPaintBox : public QWidget {
   TPreviewPane& fPane;
 };
 
-TPreviewTextBox::TPreviewTextBox(QWidget* aParent) : QPlainTextEdit(aParent) {
+TPreviewTextBox::TPreviewTextBox(QWidget* aParent) : TPlainTextBox(aParent) {
   setTabChangesFocus(true);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -124,9 +124,9 @@ int TPreviewTextBox::TwoLinesHeight() const {
   return 2 * fontMetrics().lineSpacing() + int(std::ceil(2 * document()->documentMargin())) + margins;
 }
 
-QSize TPreviewTextBox::sizeHint() const { return {QPlainTextEdit::sizeHint().width(), TwoLinesHeight()}; }
+QSize TPreviewTextBox::sizeHint() const { return {TPlainTextBox::sizeHint().width(), TwoLinesHeight()}; }
 
-QSize TPreviewTextBox::minimumSizeHint() const { return {QPlainTextEdit::minimumSizeHint().width(), TwoLinesHeight()}; }
+QSize TPreviewTextBox::minimumSizeHint() const { return {TPlainTextBox::minimumSizeHint().width(), TwoLinesHeight()}; }
 
 TPreviewPane::TPreviewPane(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("pnlPreview"));

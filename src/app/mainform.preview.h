@@ -5,7 +5,6 @@
 // after a short pause; a repaint without a change of text, settings or font
 // draws the last picture again.
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QStringList>
 #include <QWidget>
 
@@ -17,6 +16,7 @@
 #include "fontdata/otspec.features.h"
 #include "foundation/gui/utils.controls.h"
 #include "layout/featureset.selection.h"
+#include "platform/widgets/textboxes.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -45,7 +45,7 @@ int LimitFeatureListWidth(int aWidth, int aPPI);
 // The preview's text: the pane's width and at least two lines, a line break
 // a line of the preview; the stored preview texts are offered in its menu
 // button. Keeps the names of the box it replaced (currentText, setEditText).
-class TPreviewTextBox : public QPlainTextEdit {
+class TPreviewTextBox : public TPlainTextBox {
  public:
   explicit TPreviewTextBox(QWidget* aParent);
   QString currentText() const { return toPlainText(); }

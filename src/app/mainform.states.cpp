@@ -346,6 +346,8 @@ void TMainFormQuillmark::RunMenuStates() {
     const bool last = s.VL && w.Panel != nullptr && w.Panel->Frame().IsLastGlyph(index);
     NamedButton("btnPreviousGlyph").setEnabled(!s.Ov && s.VG && !first);
     NamedButton("btnNextGlyph").setEnabled(!s.Ov && s.VG && !last);
+    on({"acViewNavigationPrevious"}, NamedButton("btnPreviousGlyph").isEnabled());
+    on({"acViewNavigationNext"}, NamedButton("btnNextGlyph").isEnabled());
   }
   if (!s.Ov && !s.VL) on({"acViewFillOutline"}, false);
   fCmd->FillMenu->menuAction()->setEnabled(s.Ov || s.VL);
@@ -432,6 +434,7 @@ void TMainFormQuillmark::RunMenuStates() {
   button({"btnCompleteComposites"}, s.S || s.M);
   for (QAction* item : NamedButton("btnCompleteComposites").menu()->actions()) item->setEnabled(s.S || s.M);
   on({"acGlyphChangeDirection"}, s.NE && g.ChangeDirection);
+  on({"acGlyphInsertFreeDraw", "acGlyphInsertContour"}, s.M);
   button({"btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse"}, s.M);
   on({"acGlyphInsertPoints"}, s.NE && g.CurvePoints);
   // One selected point turns and flips about itself: nothing moves.
@@ -447,10 +450,11 @@ void TMainFormQuillmark::RunMenuStates() {
   const bool symbol = manager != nullptr && manager->FontContainer().IsSymbol();
   on({"acToolsConvertFontToUnicode"}, s.F && symbol);
   on({"acToolsConvertFontToSymbol"}, s.F && !symbol);
-  // (The standard toolbar's buttons are its actions'.) The pen tool is
-  // marked while it draws, its handles dragged and its points picked too.
-  NamedButton("btnNewContour")
-      .setChecked(s.Gl && mode > TGlyphMode::GM_UserDefinedContour_First && mode < TGlyphMode::GM_UserDefinedContour_Last);
+  // (The standard toolbar's buttons are its actions'.) The pen tool and its
+  // menu item are marked while it draws, its handles dragged and its points
+  // picked too.
+  NamedButton("btnNewContour").setChecked(s.Gl && IsPenToolMode(mode));
+  mark("acGlyphInsertContour", s.Gl && IsPenToolMode(mode));
   // (Cut, copy and paste: the edit states above.)
   // Undo and redo, with the names of their steps.
   {

@@ -26,6 +26,7 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 
@@ -360,14 +361,44 @@ void TMainFormQuillmark::InstallZoomCommands() {
     });
     b->setCheckable(true);
   }
-  for (bool next : {false, true})
+  // Previous and Next Glyph: the buttons and their View menu items.
+  auto neighbour = [this](bool aNext) {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr) return;
+    TBusyBracket busy(*this);
+    aNext ? glyph->ControllerGlyph().GlyphNext() : glyph->ControllerGlyph().GlyphPrevious();
+  };
+  for (bool next : {false, true}) {
     button(next ? "btnNextGlyph" : "btnPreviousGlyph", next ? QStringLiteral("Next Glyph") : QStringLiteral("Previous Glyph"),
-           [this, next](QToolButton*) {
-             TFrameGlyph* glyph = ActiveWindow().Glyph;
-             if (glyph == nullptr) return;
-             TBusyBracket busy(*this);
-             next ? glyph->ControllerGlyph().GlyphNext() : glyph->ControllerGlyph().GlyphPrevious();
-           });
+           [neighbour, next](QToolButton*) { neighbour(next); });
+    scoped(next ? "acViewNavigationNext" : "acViewNavigationPrevious", [neighbour, next] { neighbour(next); });
+  }
+  // The Glyph menu's pen and free drawing start what their buttons start.
+  // Chosen while that tool is at work, they leave what it holds (a
+  // contour half drawn, strokes not yet turned into contours) and say so.
+  const struct {
+    const char* Action;
+    const char* Button;
+    bool (*AtWork)(TGlyphMode);
+    const char* Why;
+  } menuTools[] = {
+      {"acGlyphInsertContour", "btnNewContour", IsPenToolMode, "Insert Contour: a contour is being drawn already."},
+      {"acGlyphInsertFreeDraw", "btnFreeDraw", IsFreeDrawMode, "Free Draw Contours: free drawing is under way already."}};
+  for (const auto& tool : menuTools) {
+    QToolButton* b = ToolButton(QString::fromLatin1(tool.Button));
+    scoped(tool.Action, [this, b, tool] {
+      TFrameGlyph* glyph = ActiveWindow().Glyph;
+      if (glyph == nullptr) return;
+      if (tool.AtWork(glyph->ControllerGlyph().GlyphMode())) {
+        ShowCommandStatus(QString::fromLatin1(tool.Why));
+        UpdateMenuAndToolWindows({TModelChange::mcMenu});
+        return;
+      }
+      b->setChecked(false);
+      b->click();
+    });
+  }
+  Action(QStringLiteral("acGlyphInsertContour"))->setCheckable(true);
   Action(QStringLiteral("acDrawingTextTool"))->setCheckable(true);
   scoped("acDrawingTextTool", [this] {
     TFrameGlyph* glyph = ActiveWindow().Glyph;

@@ -34,6 +34,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "platform/localization.h"
+#include "platform/widgets/textboxes.h"
 #include "uicommon/advanced.combobox.h"
 
 namespace qm {
@@ -49,7 +50,7 @@ TOptionsForm::TNamingEditor& NamingEditor() {
 bool RunNamingEditor(QWidget* aOwner, const QString& aCaption, QString& aText) {
   QDialog dialog(aOwner);
   dialog.setWindowTitle(aCaption);
-  auto* memo = new QPlainTextEdit(aText, &dialog);
+  auto* memo = new TPlainTextBox(aText, &dialog);
   memo->setObjectName(QStringLiteral("Memo1"));
   auto* layout = new QVBoxLayout(&dialog);
   layout->addWidget(memo);

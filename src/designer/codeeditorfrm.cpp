@@ -112,7 +112,7 @@ void EnableLookupCodeEditorAction(QAction* aAction, const TAbstractFeatureSetLoo
   aAction->setStatusTip(hint);
 }
 
-TCodeEdit::TCodeEdit(QWidget* aOwner) : QPlainTextEdit(aOwner), fGutterFont(QStringLiteral("Courier New")) {
+TCodeEdit::TCodeEdit(QWidget* aOwner) : TPlainTextBox(aOwner), fGutterFont(QStringLiteral("Courier New")) {
   fGutter = new TCodeGutter(this);
   fGutter->setObjectName(QStringLiteral("mmoSourceGutter"));
   connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { UpdateGutterWidth(); });
@@ -161,7 +161,7 @@ void TCodeEdit::UpdateGutter(const QRect& aRect, int aDy) {
 }
 
 void TCodeEdit::resizeEvent(QResizeEvent* aEvent) {
-  QPlainTextEdit::resizeEvent(aEvent);
+  TPlainTextBox::resizeEvent(aEvent);
   const QRect area = contentsRect();
   fGutter->setGeometry(QRect(area.left(), area.top(), GutterWidth(), area.height()));
 }
@@ -189,7 +189,7 @@ void TCodeEdit::wheelEvent(QWheelEvent* aEvent) {
     aEvent->accept();
     return;
   }
-  QPlainTextEdit::wheelEvent(aEvent);
+  TPlainTextBox::wheelEvent(aEvent);
 }
 
 void TCodeEdit::keyPressEvent(QKeyEvent* aEvent) {
@@ -213,7 +213,7 @@ void TCodeEdit::keyPressEvent(QKeyEvent* aEvent) {
     if (OnCompletionRequest) OnCompletionRequest();
     return;
   }
-  QPlainTextEdit::keyPressEvent(aEvent);
+  TPlainTextBox::keyPressEvent(aEvent);
   if (aEvent->text() == QLatin1String(".") && OnCompletionRequest) OnCompletionRequest();
 }
 

@@ -12,8 +12,6 @@
 //
 // Search state (options, texts, histories) is shared by every editor window
 // for the life of the process and is not stored.
-#include <QPlainTextEdit>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "featurecode/otlf.compiler.h"
 #include "foundation/gui/forms.bvbase.h"
 #include "layout/featureset.h"
+#include "platform/widgets/textboxes.h"
 
 class QAction;
 class QComboBox;
@@ -47,7 +46,7 @@ class TTrueTypeFontManager;
 
 // The source control: a plain text edit with a line-number gutter; Ctrl with
 // the wheel goes to OnCtrlWheel instead of scrolling.
-class TCodeEdit : public QPlainTextEdit {
+class TCodeEdit : public TPlainTextBox {
   Q_OBJECT
  public:
   explicit TCodeEdit(QWidget* aOwner);

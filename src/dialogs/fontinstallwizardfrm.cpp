@@ -25,6 +25,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.uiservice.h"
 #include "platform/launcher.h"
+#include "platform/widgets/textboxes.h"
 #include "variations/variations.instances.h"
 
 namespace qm {
@@ -51,7 +52,7 @@ TFontInstallWizardForm::TFontInstallWizardForm(QWidget* aOwner, TQuillmarkProjec
   auto* progress = new QWidget(this);
   lblProgress3 = new QLabel(progress);
   ProgressBar1 = new QProgressBar(progress);
-  mmoError = new QPlainTextEdit(progress);
+  mmoError = new TPlainTextBox(progress);
   mmoError->setReadOnly(true);
   auto* progressLayout = new QVBoxLayout(progress);
   progressLayout->addWidget(lblProgress3);
@@ -59,7 +60,7 @@ TFontInstallWizardForm::TFontInstallWizardForm(QWidget* aOwner, TQuillmarkProjec
   progressLayout->addWidget(ProgressBar1);
   progressLayout->addWidget(mmoError);
   auto* finished = new QWidget(this);
-  mmoFinished = new QPlainTextEdit(finished);
+  mmoFinished = new TPlainTextBox(finished);
   mmoFinished->setReadOnly(true);
   lblEnjoy = new QLabel(QStringLiteral("Enjoy!"), finished);
   auto* finishedLayout = new QVBoxLayout(finished);

@@ -16,6 +16,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.numbers.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -97,7 +98,7 @@ TFontPropertiesForm::TFontPropertiesForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
   btnDelete->setEnabled(false);
   tableRow->addWidget(btnDelete, 0, Qt::AlignTop);
   tablesLayout->addLayout(tableRow, 1);
-  MemoHex = new QPlainTextEdit(tables);
+  MemoHex = new TPlainTextBox(tables);
   MemoHex->setObjectName(QStringLiteral("MemoHex"));
   MemoHex->setReadOnly(true);
   MemoHex->setLineWrapMode(QPlainTextEdit::NoWrap);

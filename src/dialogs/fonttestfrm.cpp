@@ -21,6 +21,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.format.h"
 #include "platform/folders.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -46,7 +47,7 @@ TFontTestForm::TFontTestForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   tbPrintPreview->addWidget(spacer);
   btnFontTestPrint = tool(QStringLiteral("Print..."), false);
   btnFontTestClose = tool(QStringLiteral("Close"), false);
-  mmFontTest = new QPlainTextEdit(this);
+  mmFontTest = new TPlainTextBox(this);
   mmFontTest->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   mmFontTest->setContextMenuPolicy(Qt::CustomContextMenu);
   lblFontColorWarning = new QLabel(this);

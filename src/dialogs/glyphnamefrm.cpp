@@ -32,6 +32,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "platform/localization.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -197,7 +198,7 @@ TGlyphNameForm::TGlyphNameForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   pnlFreeEdit = new QWidget(this);
   auto* free = new QVBoxLayout(pnlFreeEdit);
   free->setContentsMargins(0, 0, 0, 0);
-  mmFreeText = new QPlainTextEdit(pnlFreeEdit);
+  mmFreeText = new TPlainTextBox(pnlFreeEdit);
   mmFreeText->setObjectName(QStringLiteral("mmFreeText"));
   mmFreeText->setLineWrapMode(QPlainTextEdit::NoWrap);
   free->addWidget(mmFreeText);

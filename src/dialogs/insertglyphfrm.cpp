@@ -31,6 +31,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
 #include "platform/localization.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -85,7 +86,7 @@ TFormInsertGlyphs::TFormInsertGlyphs(QWidget* aOwner) : TBVBaseForm(aOwner) {
   btnNameInsertGlyphsNamesCheck = new QPushButton(QStringLiteral("Validate"), tsName);
   cbNameRanges = new QCheckBox(QStringLiteral("Ranges"), tsName);
   cbNameRanges->setChecked(true);
-  mmGlyphNames = new QPlainTextEdit(tsName);
+  mmGlyphNames = new TPlainTextBox(tsName);
   mmGlyphNames->setObjectName(QStringLiteral("mmGlyphNames"));
   mmGlyphNames->setLineWrapMode(QPlainTextEdit::NoWrap);
   lblNameInfo = new QLabel(QStringLiteral("For glyph name completion, press CTRL + Space bar"), tsName);

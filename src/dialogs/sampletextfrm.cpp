@@ -12,6 +12,7 @@
 
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.ansi.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -22,7 +23,7 @@ TSampleTextForm::TSampleTextForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   vtTextSamples->setSelectionMode(QAbstractItemView::SingleSelection);
   edTextSampleTitle = new QLineEdit(this);
   edTextSampleTitle->setMaxLength(100);
-  mmTextSample = new QPlainTextEdit(this);
+  mmTextSample = new TPlainTextBox(this);
   mmTextSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   btnAdd = new QPushButton(QStringLiteral("&Add"), this);
   btnDelete = new QPushButton(QStringLiteral("&Delete"), this);

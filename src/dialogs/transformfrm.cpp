@@ -35,6 +35,7 @@
 #include "glyphtools/transform/transformsteps.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -405,7 +406,7 @@ void TTransformForm::BuildPages() {
 
   s = page(TFeature::fGlyphOverrideRangeByGlyphNames, "tsGlyphOverrideRangeByGlyphNames");
   f = form(s);
-  mmGlyphOverrideRangeGlyphNames = new QPlainTextEdit(s);
+  mmGlyphOverrideRangeGlyphNames = new TPlainTextBox(s);
   mmGlyphOverrideRangeGlyphNames->setObjectName(QStringLiteral("mmGlyphOverrideRangeGlyphNames"));
   f->addRow(QStringLiteral("Glyph names:"), mmGlyphOverrideRangeGlyphNames);
   btnGlyphOverrideRangeGlyphNamesCheck = new QPushButton(QStringLiteral("Check"), s);
@@ -413,7 +414,7 @@ void TTransformForm::BuildPages() {
 
   s = page(TFeature::fGlyphInsertGlyphs, "tsGlyphInsertGlyphs");
   f = form(s);
-  mmGlyphInsertGlyphsNames = new QPlainTextEdit(s);
+  mmGlyphInsertGlyphsNames = new TPlainTextBox(s);
   mmGlyphInsertGlyphsNames->setObjectName(QStringLiteral("mmGlyphInsertGlyphsNames"));
   f->addRow(QStringLiteral("Glyph names:"), mmGlyphInsertGlyphsNames);
   cbGlyphInsertGlyphsRanges = Check(s, "cbGlyphInsertGlyphsRanges", QStringLiteral("Ranges"));
@@ -615,7 +616,7 @@ void TTransformForm::BuildPages() {
 
   s = page(TFeature::fOtherComments, "tsOtherComments");
   auto* comments = new QVBoxLayout(s);
-  mmOtherCommentsContent = new QPlainTextEdit(s);
+  mmOtherCommentsContent = new TPlainTextBox(s);
   mmOtherCommentsContent->setObjectName(QStringLiteral("mmOtherCommentsContent"));
   comments->addWidget(mmOtherCommentsContent);
 

@@ -42,6 +42,7 @@
 #include "panels/frames.fontproperties.parts.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
+#include "platform/widgets/textboxes.h"
 #include "uicommon/activeforminfo.h"
 #include "uicommon/combineddisplay.h"
 #include "variations/variations.masters.h"
@@ -156,7 +157,7 @@ void TFontPropertiesFrame::BuildMastersPage() {
   QWidget* note = AddSection(page, QStringLiteral("MastersNote"), QStringLiteral("Note"), QStringLiteral("Show or hide note"))
                       .Content;
   auto* noteLayout = new QVBoxLayout(note);
-  mmMasterNote = new QPlainTextEdit(note);
+  mmMasterNote = new TPlainTextBox(note);
   mmMasterNote->setObjectName(QStringLiteral("mmMasterNote"));
   mmMasterNote->setFixedHeight(100);
   noteLayout->addWidget(mmMasterNote);

@@ -30,6 +30,7 @@
 #include "outline/outlinemetrics.h"
 #include "panels/addcharactertoglyphindexmappingfrm.h"
 #include "platform/localization.h"
+#include "platform/widgets/textboxes.h"
 #include "uicommon/activeforminfo.h"
 #include "uicommon/colordialog.h"
 
@@ -172,7 +173,7 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   cbTagLayer = new QComboBox(this);
   cbTagLayer->setObjectName(QStringLiteral("cbTagLayer"));
   btnTagColor = NewButton(this, "btnTagColor", QStringLiteral("…"), "Custom tag color");
-  mmGlyphNote = new QPlainTextEdit(this);
+  mmGlyphNote = new TPlainTextBox(this);
   mmGlyphNote->setObjectName(QStringLiteral("mmGlyphNote"));
   mmGlyphNote->setTabChangesFocus(true);
   mmGlyphNote->setMaximumHeight(80);

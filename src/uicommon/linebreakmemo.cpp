@@ -48,7 +48,7 @@ std::vector<std::pair<QString, int>> SplitLines(const QString& aText) {
 
 }  // namespace
 
-TLineBreakMemo::TLineBreakMemo(QWidget* aParent) : QPlainTextEdit(aParent) {}
+TLineBreakMemo::TLineBreakMemo(QWidget* aParent) : TPlainTextBox(aParent) {}
 
 void TLineBreakMemo::InsertRaw(const QString& aText) {
   QTextCursor cursor = textCursor();
@@ -96,7 +96,7 @@ void TLineBreakMemo::FixLineBreaks() {
 }
 
 void TLineBreakMemo::insertFromMimeData(const QMimeData* aSource) {
-  if (aSource == nullptr || !aSource->hasText() || isReadOnly()) return;
+  if (!HasPasteContent(aSource) || !aSource->hasText() || isReadOnly()) return;
   InsertRaw(aSource->text());
 }
 

@@ -3,11 +3,11 @@
 // CR): Qt's text box keeps only paragraphs, so the break of each line is
 // stored with it. Text typed with Enter ends its line with CR LF; pasted
 // text keeps its own breaks.
-#include <QPlainTextEdit>
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
-class TLineBreakMemo : public QPlainTextEdit {
+class TLineBreakMemo : public TPlainTextBox {
  public:
   explicit TLineBreakMemo(QWidget* aParent = nullptr);
 

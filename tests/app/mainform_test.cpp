@@ -342,7 +342,7 @@ TEST_F(MainForm, TabsCloseOnceAndClosingAllStopsAtARefusal) {
 
 TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
   TMainFormQuillmark& form = Make();
-  ASSERT_EQ(form.Actions().size(), 189u);
+  ASSERT_EQ(form.Actions().size(), 193u);
   const struct {
     const char* Name;
     const char* Category;
@@ -359,6 +359,9 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
       {"acViewZoomIn", "View", "", "Ctrl+="},
       {"acViewZoomOut", "View", "", "Ctrl+-"},
       {"acGlyphClearGlyph", "Glyph", "", "Ctrl+Del"},
+      {"acViewNavigationPrevious", "View", "&Previous Glyph", ""},
+      {"acGlyphInsertContour", "Glyph", "Insert C&ontour", ""},
+      {"acGlyphInsertFreeDraw", "Glyph", "&Free Draw Contours\u2026", ""},
       {"acFontProperties", "Font", "&Properties\u2026", "Alt+Return, Alt+Enter"},
       {"acFontTestTTFOTF", "Font", "Test &Desktop Font (ttf/otf)", "F5"},
       {"acBackgroundSwap", "Background", "", "Ctrl+M"},
@@ -406,7 +409,7 @@ TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
   }
   // The window's own, the validation panel's eleven, the anchors panel's six
   // and the layers panel's twenty-five.
-  EXPECT_EQ(ownActions, 189 + 11 + 6 + 25);
+  EXPECT_EQ(ownActions, 193 + 11 + 6 + 25);
   // The tool panels and toolbars by their names; Find floats.
   for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
                            "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})

@@ -97,6 +97,56 @@ TEST_F(MainFormPanels, FontPropertiesFloatsWideEnoughForItsPages) {
   EXPECT_EQ(dock->geometry(), QRect(100, 80, std::min(content, 700), 504));
 }
 
+// A tool panel dragged by its title keeps the window busy from the start of
+// the drag to the drop, whichever of the nine it is: a press and a move
+// shorter than a drag's distance are no drag. A file queued during the drag
+// waits for the drop and opens then.
+TEST_F(MainFormPanels, ADraggedPanelHoldsQueuedFilesUntilItIsDropped) {
+  const char* const panels[] = {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
+                                "dpValidation",     "dpPalette", "dpPreview",    "dpTransform"};
+  const QString second = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+  ASSERT_TRUE(QFileInfo::exists(second));
+  for (const char* name : panels) {
+    SCOPED_TRACE(name);
+    QDockWidget* dock = Form->Panel(QString::fromLatin1(name));
+    Form->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(false);
+    dock->show();
+    dock->raise();
+    QApplication::processEvents();
+    ASSERT_TRUE(dock->isVisible());
+    ASSERT_FALSE(dock->isFloating());
+    const QPoint title(dock->width() / 2, dock->widget()->geometry().top() / 2);
+    ASSERT_GT(title.y(), 0) << "a title above the content";
+    QTest::mousePress(dock, Qt::LeftButton, {}, title);
+    QTest::mouseMove(dock, title + QPoint(-2, 0));
+    EXPECT_FALSE(Form->IsBusy()) << "not yet a drag";
+    for (int step = 1; step <= 6; ++step) QTest::mouseMove(dock, title + QPoint(-12 * step, 3 * step));
+    EXPECT_TRUE(Form->IsBusy()) << "dragged";
+    EXPECT_FALSE(Form->CanOpenQueuedFiles());
+    const bool queueing = QString::fromLatin1(name) == QLatin1String("dpPreview");
+    if (queueing) {
+      Form->QueueFile({second, -1, {}});
+      Form->ProcessQueue();
+      EXPECT_EQ(Form->Queue().size(), 1u) << "the file waits while the panel moves";
+      EXPECT_EQ(Form->FontPanelCount(), 1);
+    }
+    QTest::mouseRelease(QWidget::mouseGrabber() != nullptr ? QWidget::mouseGrabber() : dock, Qt::LeftButton, {},
+                        title + QPoint(-72, 18));
+    EXPECT_FALSE(Form->IsBusy()) << "dropped";
+    if (queueing) {
+      EXPECT_TRUE(qmtest::WaitUntil([this] { return Form->FontPanelCount() == 2; }, 20000)) << "opened after the drop";
+      EXPECT_TRUE(Form->Queue().empty());
+    }
+    // A click on the title is no drag.
+    Form->addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(false);
+    QApplication::processEvents();
+    QTest::mouseClick(dock, Qt::LeftButton, {}, title);
+    EXPECT_FALSE(Form->IsBusy()) << "clicked";
+  }
+}
+
 // The active-window record is the process's: a main window that goes takes
 // its windows out of it, and the next main window's panels follow that
 // window's own font and glyph windows.

@@ -126,7 +126,8 @@ const TNames kGlyphWindow = kFont + kZoomAndFill +
                                    "btnFreehand",      "btnMeasure",         "acDrawingTextTool", "acViewShowGrid",
                                    "acViewShowGuidelines", "acViewLockGuidelines", "acViewShowAnchors",
                                    "acViewLockAnchors", "acAnchorsShow",     "acAnchorsLock",     "acViewShowMetrics",
-                                   "acViewLockMetrics", "btnPreviousGlyph",  "btnNextGlyph",      "acViewModePoint",
+                                   "acViewLockMetrics", "btnPreviousGlyph",  "btnNextGlyph",
+                                   "acViewNavigationPrevious", "acViewNavigationNext", "acViewModePoint",
                                    "acViewModeContour", "acViewColorModeMono", "acViewColorModeCOLR",
                                    "acViewColorModeSVG", "acToolsSaveSVG",
                                    // The glyph window is a second tab.
@@ -136,7 +137,8 @@ const TNames kOutlineView = {"acViewSnapToGrid", "acViewSnapToGuidelines", "acVi
                              "acViewShowCurvatureComb", "acViewShowContourDirection"};
 // ... on a master layer (its outline empty or not).
 const TNames kMaster = kCompose + TNames{"acBackgroundClear", "acToolsImportImage", "acGlyphInsertComponent",
-                                         "btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse"};
+                                         "btnFreeDraw", "btnNewContour", "btnNewRectangle", "btnNewEllipse",
+                                         "acGlyphInsertContour", "acGlyphInsertFreeDraw"};
 // ... what an outline (or a background) gives the background.
 const TNames kBackground = {"acBackgroundSetAs", "acBackgroundSwap"};
 // ... with an outline of quadratic contours (a glyph window converts them
@@ -315,7 +317,9 @@ struct MainFormStates : qmtest::TSituationWindow, ::testing::WithParamInterface<
         return {glyphWindow, SettingMarks(true) + (contourMarks - TNames{"btnSelection"}) + TNames{"acDrawingTextTool"},
                 contourMode};
       // Drawing keeps its own steps: undo and redo wait (there are none here anyway).
-      case S::PenContour: return {contours, SettingMarks(true) + contourMarks + TNames{"btnNewContour"}, contourMode};
+      case S::PenContour:
+        return {contours, SettingMarks(true) + contourMarks + TNames{"btnNewContour", "acGlyphInsertContour"},
+                contourMode};
       case S::FreeDraw: return {contours, SettingMarks(true) + contourMarks + TNames{"btnFreeDraw"}, contourMode};
       case S::EmptyGlyph: return {glyphWindow + kMaster + anchors, SettingMarks(true) + tools + contourMarks, contourMode};
       // Away from a master: the outline is an interpolation; two masters to step between.
@@ -614,6 +618,110 @@ TEST_F(MainFormStateEdges, PreviousAndNextStopAtTheEndsOfTheOverviewsOrder) {
   QApplication::processEvents();
   EXPECT_NE(Window->GlyphIndex(), last);
   EXPECT_TRUE(On("btnNextGlyph")) << "one before the last";
+}
+
+// The View menu's Previous and Next Glyph and the Glyph menu's Insert Contour
+// and Free Draw Contours take their buttons' states: at the ends of the
+// overview's order, in the overview, without a font, away from a master,
+// typing, and while the pen draws (both pen items marked).
+TEST_F(MainFormStateEdges, TheMenuMirrorsFollowTheirButtons) {
+  const struct {
+    TSituation Where;
+    bool Previous, Next, Insert, Pen;
+  } cases[] = {
+      {TSituation::NoFont, false, false, false, false},    {TSituation::Overview0, false, false, false, false},
+      {TSituation::Overview1, false, false, false, false}, {TSituation::FirstGlyph, false, true, true, false},
+      {TSituation::LastGlyph, true, false, true, false},   {TSituation::Contour0, true, true, true, false},
+      {TSituation::EmptyGlyph, true, true, true, false},   {TSituation::TextTool, true, true, false, false},
+      {TSituation::PenContour, true, true, true, true},    {TSituation::FreeDraw, true, true, true, false},
+      {TSituation::NonMaster, true, true, false, false},   {TSituation::ColorCOLR, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qmtest::SituationName(c.Where));
+    QString skip;
+    if (!Arrange(c.Where, skip)) {
+      ADD_FAILURE() << skip.toStdString();
+      continue;
+    }
+    EXPECT_EQ(On("acViewNavigationPrevious"), c.Previous);
+    EXPECT_EQ(On("btnPreviousGlyph"), c.Previous);
+    EXPECT_EQ(On("acViewNavigationNext"), c.Next);
+    EXPECT_EQ(On("btnNextGlyph"), c.Next);
+    for (const char* name : {"acGlyphInsertContour", "btnNewContour", "acGlyphInsertFreeDraw", "btnFreeDraw"})
+      EXPECT_EQ(On(name), c.Insert) << name;
+    EXPECT_EQ(Marked("acGlyphInsertContour"), c.Pen);
+    EXPECT_EQ(Marked("btnNewContour"), c.Pen);
+  }
+}
+
+// Each menu item does what its button does: the same neighbour in the
+// overview's order, the same tool started. Chosen again while its tool is at
+// work, a drawing item keeps the tool and what it holds, and says so.
+TEST_F(MainFormStateEdges, TheMenuMirrorsDoWhatTheirButtonsDo) {
+  const struct {
+    TSituation Where;
+    const char* Item;
+    const char* Button;
+  } steps[] = {{TSituation::LastGlyph, "acViewNavigationPrevious", "btnPreviousGlyph"},
+               {TSituation::FirstGlyph, "acViewNavigationNext", "btnNextGlyph"},
+               {TSituation::Contour1, "acViewNavigationNext", "btnNextGlyph"},
+               {TSituation::Contour1, "acViewNavigationPrevious", "btnPreviousGlyph"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(qmtest::SituationName(step.Where)) + " " + step.Item);
+    int32_t shown[2] = {-1, -1};
+    for (int way = 0; way < 2; ++way) {
+      Arranged(step.Where);
+      const int32_t before = Window->GlyphIndex();
+      if (way == 0)
+        Form->Action(QString::fromLatin1(step.Item))->trigger();
+      else
+        Form->ToolButton(QString::fromLatin1(step.Button))->click();
+      QApplication::processEvents();
+      shown[way] = Window->GlyphIndex();
+      EXPECT_NE(shown[way], before);
+      EXPECT_FALSE(Form->IsBusy());
+    }
+    EXPECT_EQ(shown[0], shown[1]) << "the menu item and the button show the same glyph";
+  }
+
+  const struct {
+    const char* Item;
+    const char* Button;
+    TGlyphMode Mode;
+    const char* Why;
+  } tools[] = {{"acGlyphInsertContour", "btnNewContour", TGlyphMode::GM_UserDefinedContour,
+                "Insert Contour: a contour is being drawn already."},
+               {"acGlyphInsertFreeDraw", "btnFreeDraw", TGlyphMode::GM_FreeDrawStart,
+                "Free Draw Contours: free drawing is under way already."}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.Item);
+    Arranged(TSituation::Contour1);
+    Form->Action(QString::fromLatin1(tool.Item))->trigger();
+    EXPECT_EQ(Controller().GlyphMode(), tool.Mode);
+    EXPECT_TRUE(Marked(tool.Button));
+    EXPECT_FALSE(Marked("btnSelection"));
+    // The tool at work: half a contour, or a stroke drawn by hand.
+    const QPoint at = Pixel(TCoordinatePoint{300, 300});
+    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, at + QPoint(30, 10), Qt::LeftButton);
+    Mouse(QEvent::MouseMove, at + QPoint(60, 30), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, at + QPoint(60, 30), Qt::NoButton);
+    Form->UpdateMenuItems();
+    const TGlyphMode working = Controller().GlyphMode();
+    Window->PaintBox().repaint();
+    const QImage drawn = Window->LastFrame();
+    Form->Action(QString::fromLatin1(tool.Item))->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Controller().GlyphMode(), working);
+    Window->PaintBox().repaint();
+    EXPECT_TRUE(Window->LastFrame() == drawn) << "what the tool holds stays";
+    EXPECT_EQ(Form->CommandStatus(), QString::fromLatin1(tool.Why));
+    EXPECT_TRUE(Marked(tool.Button));
+    if (std::string(tool.Item) == "acGlyphInsertContour") {
+      EXPECT_TRUE(Marked(tool.Item));
+    }
+    Controller().SetGlyphMode(TGlyphMode::GM_None);
+  }
 }
 
 // Undo and redo wait while a contour is drawn with the pen or free hand,

@@ -17,6 +17,7 @@
 #include "foundation/threading.threadlist.h"
 #include "foundation/utils.format.h"
 #include "platform/localization.h"
+#include "platform/widgets/textboxes.h"
 
 namespace qm {
 
@@ -46,7 +47,7 @@ TProgressDialog::TProgressDialog(QWidget* aOwner, TApplicationProgress* aProgres
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
-  memError = new QPlainTextEdit(this);
+  memError = new TPlainTextBox(this);
   memError->setObjectName(QStringLiteral("memError"));
   memError->setReadOnly(true);
   memError->hide();
