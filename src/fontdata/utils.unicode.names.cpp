@@ -246,21 +246,6 @@ QByteArray Utf8Of(const QByteArray& aBytes) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// TCanonicals
-
-const TCanonical* TCanonicals::ByCodePoint(int32_t aCodepoint) const {
-  for (const TCanonical& c : fItems)
-    if (c.fUnicodeValue == aCodepoint) return &c;
-  return nullptr;
-}
-
-const TCanonical* TCanonicals::Find(int32_t aFirst, int32_t aSecond) const {
-  for (const TCanonical& c : fItems)
-    if (c.fDecompositionMapping1 == aFirst && c.fDecompositionMapping2 == aSecond) return &c;
-  return nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // TUnicodeNames
 
 void TUnicodeNames::LoadFromFile(const QString& aFileName) {
@@ -353,12 +338,6 @@ void ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems,
   if (aItems.capacity() - aItems.size() > aItems.size() / 8) aItems.shrink_to_fit();
 }
 
-void AddCanonicals(const std::vector<TUnicodeMapping>& aItems, TCanonicals& aCanonicals) {
-  for (const TUnicodeMapping& m : aItems)
-    if (m.DecompositionType == TDecompositionType::dtCanonical)
-      aCanonicals.Add({m.UnicodeValue, m.DecompositionMapping1, m.DecompositionMapping2});
-}
-
 }  // namespace
 
 namespace {
@@ -383,9 +362,6 @@ void TUnicodeNames::LoadFromUtf8(QByteArrayView aText) {
   const TCodePointTableLoads::TLoad load(gNameLoads);
   ReadLines([&](auto aVisit) { ForEachLine(aText, aVisit); }, fItems, fNames, fSourceDigest);
   SortByUnicodeCodePoint();
-  // A second load replaces the canonicals too, rather than appending a copy.
-  fCanonicals.Clear();
-  AddCanonicals(fItems, fCanonicals);
 }
 
 void TUnicodeNames::LoadFromStream(TStream& aStream) {
@@ -404,8 +380,6 @@ void TUnicodeNames::LoadFromStream(TStream& aStream) {
       },
       fItems, fNames, fSourceDigest);
   SortByUnicodeCodePoint();
-  fCanonicals.Clear();
-  AddCanonicals(fItems, fCanonicals);
 }
 
 void TUnicodeNames::SortByUnicodeCodePoint() {

@@ -1,8 +1,10 @@
 #pragma once
 // The program's copy of UnicodeData.txt: one TUnicodeMapping per character,
-// looked up by code point from everywhere in the program, the canonical
-// two-code-point decompositions for composition during shaping, and the
-// mark-reordering routines the shaping engine applies to a cluster.
+// looked up by code point from everywhere in the program, and the
+// mark-reordering routines the shaping engine applies to a cluster. The shaper
+// composes and decomposes through its own normaliser tables
+// (shaping/shaping.normalizer.ucd), which keep Unicode's composition
+// exclusions; UnicodeData.txt does not carry them.
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -19,29 +21,6 @@ namespace qm {
 
 class TStream;
 
-struct TCanonical {
-  int32_t fUnicodeValue = 0;
-  int32_t fDecompositionMapping1 = 0;
-  int32_t fDecompositionMapping2 = 0;  // -1 for a single-code-point decomposition
-};
-
-// In ascending code-point order.
-class TCanonicals {
- public:
-  void Clear() { fItems.clear(); }
-  void Add(const TCanonical& aCanonical) { fItems.push_back(aCanonical); }
-  int Count() const { return static_cast<int>(fItems.size()); }
-  const TCanonical& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
-  // The first entry with that code point, or null.
-  const TCanonical* ByCodePoint(int32_t aCodepoint) const;
-  // The first entry (the lowest composed code point) decomposing into the
-  // two code points, or null. Composition exclusions are not consulted.
-  const TCanonical* Find(int32_t aFirst, int32_t aSecond) const;
-
- private:
-  std::vector<TCanonical> fItems;
-};
-
 class TUnicodeNames {
  public:
   TUnicodeNames() = default;
@@ -53,14 +32,13 @@ class TUnicodeNames {
   void LoadFromFile(const QString& aFileName);
   // Byte-order mark, else the system code page.
   void LoadFromStream(TStream& aStream);
-  // Replaces the list and the canonicals; bad lines are skipped.
+  // Replaces the list; bad lines are skipped.
   void LoadFromStrings(const QStringList& aLines);
   // The same from the file's lines in UTF-8 (ended by CR, LF or CR LF).
   void LoadFromUtf8(QByteArrayView aText);
 
   int Count() const { return static_cast<int>(fItems.size()); }
   const TUnicodeMapping& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
-  const TCanonicals& Canonicals() const { return fCanonicals; }
   // A digest of the lines of the last load (TContentDigest), so that what was
   // worked out from the list can be known again; 0 before any load.
   uint64_t SourceDigest() const { return fSourceDigest; }
@@ -82,7 +60,6 @@ class TUnicodeNames {
 
   std::vector<TUnicodeMapping> fItems;
   TCodedNames fNames;  // every mapping's name
-  TCanonicals fCanonicals;
   uint64_t fSourceDigest = 0;
 };
 

@@ -205,7 +205,7 @@ TEST(UnicodeNames, NamesFollowTheirMappingsInEveryEncoding) {
     EXPECT_EQ(e->DecompositionMapping2, 0x301) << c.Label;
     EXPECT_EQ(e->UppercaseMapping, 0xC9) << c.Label;
     EXPECT_EQ(names.GetUnicodeCodePointInfo(0x301)->CanonicalCombiningClass, 230) << c.Label;
-    EXPECT_EQ(names.Canonicals().Find(0x65, 0x301)->fUnicodeValue, 0xE9) << c.Label;
+    EXPECT_EQ(e->DecompositionType, TDecompositionType::dtCanonical) << c.Label;
   }
 }
 
@@ -243,18 +243,20 @@ TEST(UnicodeNames, AnswersFollowEveryLoadAndEveryList) {
   }
 }
 
-TEST(UnicodeNames, CanonicalsAreFoundAndNotDuplicatedByASecondLoad) {
+TEST(UnicodeNames, CanonicalDecompositionsAreReplacedNotDuplicatedByASecondLoad) {
   TUnicodeNames names;
   names.LoadFromStrings(cLines);
   names.LoadFromStrings(cLines);
-  ASSERT_EQ(names.Canonicals().Count(), 2);
-  const TCanonical* c = names.Canonicals().Find(0x41, 0x30A);
-  ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c->fUnicodeValue, 0xC5);
-  const TCanonical* angstrom = names.Canonicals().ByCodePoint(0x212B);
+  ASSERT_EQ(names.Count(), 11);
+  int canonical = 0;
+  for (int i = 0; i < names.Count(); ++i)
+    if (names.Items(i).DecompositionType == TDecompositionType::dtCanonical) ++canonical;
+  EXPECT_EQ(canonical, 2);
+  const TUnicodeMapping* angstrom = names.GetUnicodeCodePointInfo(0x212B);
   ASSERT_NE(angstrom, nullptr);
-  EXPECT_EQ(angstrom->fDecompositionMapping2, -1);
-  EXPECT_EQ(names.Canonicals().Find(0x41, 0x301), nullptr);
+  EXPECT_EQ(angstrom->DecompositionType, TDecompositionType::dtCanonical);
+  EXPECT_EQ(angstrom->DecompositionMapping1, 0xC5);
+  EXPECT_EQ(angstrom->DecompositionMapping2, -1);  // a singleton
 }
 
 TEST(UnicodeNames, DescriptionsAndCategories) {
@@ -399,7 +401,6 @@ TEST(UnicodeNames, AStreamReadInBlocksGivesTheMappingsOfTheWholeText) {
     EXPECT_EQ(Fields(streamed), Fields(whole)) << c.Label;
     EXPECT_EQ(streamed.GetUnicode(0xC5), QStringLiteral("LATIN CAPITAL LETTER A WITH RING ABOVE")) << c.Label;
     EXPECT_EQ(streamed.GetUnicode(0x10FFFD), QStringLiteral("<Plane 16 Private Use, Last>")) << c.Label;
-    EXPECT_EQ(streamed.Canonicals().Count(), whole.Canonicals().Count()) << c.Label;
   }
 }
 
@@ -417,7 +418,6 @@ TEST(UnicodeNames, AStreamThatFailsLeavesTheListAsItWas) {
     EXPECT_THROW(names.LoadFromStream(stream), EReadError) << passes;
     EXPECT_EQ(Fields(names), before) << passes;
     EXPECT_EQ(names.GetUnicode(0x41), QStringLiteral("LATIN CAPITAL LETTER A")) << passes;
-    EXPECT_EQ(names.Canonicals().Count(), 2) << passes;
   }
 }
 
@@ -425,7 +425,7 @@ TEST(UnicodeNames, RealFileLoads) {
   TUnicodeNames names;
   names.LoadFromFile(DataFile(QStringLiteral("UnicodeData.txt")));
   EXPECT_GT(names.Count(), 30000);
-  EXPECT_GT(names.Canonicals().Count(), 2000);
+  EXPECT_EQ(names.GetUnicodeCodePointInfo(0xC5)->DecompositionMapping2, 0x30A);
   EXPECT_EQ(names.GetUnicode(0x20AC), QStringLiteral("EURO SIGN"));
   EXPECT_EQ(names.GetUnicodeCodePointInfo(0x1F600)->GeneralCategory, TGeneralCategory::gcOtherSymbol);
   EXPECT_EQ(names.GetUnicode(0x4E00), QStringLiteral("<CJK Ideograph, First>"));
