@@ -435,6 +435,12 @@ void TFrameLayers::SyncGlyphWindow() {
   if (HasGlyphWindow()) TrackedGlyphWindow()->SyncNeeded();
 }
 
+void TFrameLayers::ReselectGlyph() {
+  if (!HasGlyphWindow()) return;
+  TControllerGlyph& controller = TrackedGlyphWindow()->ControllerGlyph();
+  controller.SelectGlyph(controller.GlyphContainer());
+}
+
 TFrameLayers::~TFrameLayers() {
   // The view must not reach the nodes while the model goes.
   vstMasters->setModel(nullptr);

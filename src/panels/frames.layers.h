@@ -158,6 +158,7 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   void ImportFromBackground(const QImage& aImage, int aX, int aY) override;
   void EditSVG() override;
   void SyncGlyphWindow() override;
+  void ReselectGlyph() override;
 
  private:
   void TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected);
