@@ -19,6 +19,7 @@
 
 #include "dialogs/sampletextfrm.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.placement.h"
 #include "foundation/utils.format.h"
 #include "platform/folders.h"
 #include "platform/widgets/textboxes.h"
@@ -98,6 +99,18 @@ TFontTestForm::TFontTestForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   installEventFilter(this);
   mmFontTest->viewport()->installEventFilter(this);
   OnRunSampleEditor = [](TSampleTextForm& aForm) { return aForm.exec() == QDialog::Accepted; };
+}
+
+TFontTestForm::~TFontTestForm() {
+  if (fPlacementRestored) SaveFormPosition(this, QString::fromLatin1(kPositionKey), true);
+}
+
+void TFontTestForm::showEvent(QShowEvent* aEvent) {
+  if (!fPlacementRestored) {
+    RestoreFormPosition(this, QString::fromLatin1(kPositionKey), true);
+    fPlacementRestored = true;
+  }
+  TBVBaseForm::showEvent(aEvent);
 }
 
 QString TFontTestForm::TextSamplesFileName() { return platform::SettingsFolder() + QStringLiteral("/TextSamples.dat"); }

@@ -25,6 +25,10 @@ class TFontTestForm : public TBVBaseForm {
   Q_OBJECT
  public:
   explicit TFontTestForm(QWidget* aOwner = nullptr);
+  // Stores the placement the window was shown with.
+  ~TFontTestForm() override;
+  // Its placement under the windows' positions.
+  static constexpr const char* kPositionKey = "Test Window";
 
   QString TheFontName;
   bool ShowColorWarning = false;
@@ -68,6 +72,8 @@ class TFontTestForm : public TBVBaseForm {
 
  protected:
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  // The stored placement, before the window first appears.
+  void showEvent(QShowEvent* aEvent) override;
 
  private:
   void MemoChanged();
@@ -76,6 +82,7 @@ class TFontTestForm : public TBVBaseForm {
   void PrintSampleText();
   TTextSamples fTextSamples;
   bool fUpdating = false;
+  bool fPlacementRestored = false;
 };
 
 }  // namespace qm

@@ -12,9 +12,17 @@
 
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.ansi.h"
+#include "platform/localization.h"
 #include "platform/widgets/textboxes.h"
 
 namespace qm {
+
+namespace {
+
+const bool cSampleTextTexts =
+    RegisterSnippets({{QStringLiteral("SampleText.NewTitle"), QStringLiteral("New sample text")}});
+
+}  // namespace
 
 TSampleTextForm::TSampleTextForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setWindowTitle(QStringLiteral("Text Samples"));
@@ -135,9 +143,12 @@ void TSampleTextForm::UpdateMoveButtons() {
 }
 
 void TSampleTextForm::AddSample() {
-  TheTextSamples.Add(QStringLiteral("New sample text"), {});
+  (void)cSampleTextTexts;
+  const QString title =
+      TLocalizationManager::Instance().Text(QStringLiteral("SampleText.NewTitle"), QStringLiteral("New sample text"));
+  TheTextSamples.Add(title, {});
   fUpdating = true;
-  vtTextSamples->addItem(QStringLiteral("New sample text"));
+  vtTextSamples->addItem(title);
   fUpdating = false;
   Select(TheTextSamples.Count() - 1);
 }

@@ -374,7 +374,8 @@ void TFontPropertiesFrame::UpdateInstancesSelection(int aMode) {
   cbHex->setChecked(fDisplayAsHex);
   ShowPanose(c.fPanose);
   ShowFamilyClass(c.fFamilyClass);
-  const bool variable = font != nullptr && font->VariationAxes().Count() > 0;
+  // A global axis alone makes no design space to put an instance in.
+  const bool variable = font != nullptr && font->IsVariable();
   const int count = font != nullptr ? font->VarInstances().Count() : 0;
   acInstancesAdd->setEnabled(font != nullptr && (variable || count == 0));
   acInstancesDelete->setEnabled(font != nullptr && (variable ? selectedCount > 0 : count > 1));

@@ -414,7 +414,8 @@ void TFontPropertiesFrame::UpdateMastersSelection(int aMode) {
   if (readOnly) mmMasterNote->setEnabled(false);
   FillAlignmentList();
   FillStemList();
-  const bool variable = font != nullptr && font->VariationAxes().Count() > 0;
+  // A global axis alone makes no design space to put a master in.
+  const bool variable = font != nullptr && font->IsVariable();
   btnMastersAdd->setEnabled(font != nullptr && (variable || font->FontMasters().Count() == 0));
   acMastersDelete->setEnabled(master != nullptr ? !master->IsDefault() : selectedCount > 0);
   acMastersSetAsDefault->setEnabled(master != nullptr && !master->IsDefault() && master->IsPrimary());

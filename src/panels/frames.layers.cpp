@@ -41,6 +41,7 @@
 #include "uicommon/activeforminfo.h"
 #include "uicommon/colordialog.h"
 #include "panels/palettepicker.h"
+#include "platform/localization.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -434,6 +435,12 @@ void TFrameLayers::SyncGlyphWindow() {
   if (HasGlyphWindow()) TrackedGlyphWindow()->SyncNeeded();
 }
 
+void TFrameLayers::ReselectGlyph() {
+  if (!HasGlyphWindow()) return;
+  TControllerGlyph& controller = TrackedGlyphWindow()->ControllerGlyph();
+  controller.SelectGlyph(controller.GlyphContainer());
+}
+
 TFrameLayers::~TFrameLayers() {
   // The view must not reach the nodes while the model goes.
   vstMasters->setModel(nullptr);
@@ -532,7 +539,8 @@ QString TFrameLayers::NameText(const TLayerNode& aNode) const {
     const TFontContainer* font = fModel->FontContainer();
     if (font != nullptr && const_cast<TFontContainer*>(font)->FontMasters().Count() > 1 &&
         master->FontMaster()->IsDefault())
-      text += QStringLiteral(" ") + tr("(default)");
+      text += QStringLiteral(" ") +
+              TLocalizationManager::Instance().Text(QStringLiteral("Layers.Default"), QStringLiteral("(default)"));
     return text;
   }
   if (const auto* member = dynamic_cast<const TLayerNodeColorGlyph*>(&aNode)) return member->GlyphName();
@@ -892,6 +900,7 @@ bool TFrameLayers::MouseToggle(const QModelIndex& aIndex) {
     case 3:
       if (actions.Contains(TLayerNodeAction::lnaToggleLock)) {
         node->SetLocked(!node->Locked());
+        if (auto* master = dynamic_cast<TLayerNodeMaster*>(node)) master->FontMaster()->SetLocked(node->Locked());
         if (auto* helper = dynamic_cast<TLayerNodeHelperLayer*>(node))
           helper->HelperLayer()->SetLayerLocked(node->Locked());
         if (auto* item = dynamic_cast<TReferenceArtworkItem*>(node->DataObject());
@@ -1040,6 +1049,7 @@ void TFrameLayers::DrawThumbnail(QPainter& aPainter, const TLayerNode& aNode, co
       case TLayerNodeKind::lnkContour:
       case TLayerNodeKind::lnkComponent: DrawElementThumbnail(aPainter, aNode, aSquare, aBackground); break;
       case TLayerNodeKind::lnkColorGroup: DrawColorGroupThumbnail(aPainter, aSquare); break;
+      case TLayerNodeKind::lnkSVG: DrawSVGThumbnail(aPainter, aSquare); break;
       default: break;
     }
   } catch (const std::exception&) {
@@ -1073,17 +1083,28 @@ void TFrameLayers::DrawLayerThumbnail(QPainter& aPainter, TGlyphLayerNew& aLayer
   aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
 }
 
+const TFontPalette* TFrameLayers::ThumbnailPalette() const {
+  TFontContainer& font = *fModel->FontContainer();
+  if (font.Palettes().Count() == 0) return nullptr;
+  const int index = font.ColorPaletteIndex();
+  return font.Palettes().Items(index >= 0 && index < font.Palettes().Count() ? index : 0);
+}
+
+// The square of a colour thumbnail: the palette's background, opaque.
+QImage TFrameLayers::ColorThumbnailSquare(int aSize) const {
+  const TFontPalette* palette = ThumbnailPalette();
+  QImage square(aSize, aSize, QImage::Format_ARGB32_Premultiplied);
+  square.fill(QColor::fromRgba(palette ? (palette->BackgroundColor() | 0xFF000000u) : 0xFFFFFFFFu));
+  return square;
+}
+
 void TFrameLayers::DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare) {
   TFontContainer& font = *fModel->FontContainer();
   const int s = aSquare.height() - 2;
   const int upm = font.GlobalMetrics().fUnitsPerEm;
   TFontMaster* master = font.FontMasters().DefaultMaster();
   if (upm < 1 || master == nullptr || fGlyph->ColorGlyphs().IsEmpty()) return;
-  const TFontPalette* palette = nullptr;
-  if (font.Palettes().Count() > 0) {
-    const int index = font.ColorPaletteIndex();
-    palette = font.Palettes().Items(index >= 0 && index < font.Palettes().Count() ? index : 0);
-  }
+  const TFontPalette* palette = ThumbnailPalette();
   // The members' default-master layers, framed on the union of their boxes.
   std::vector<std::pair<TGlyphLayerMaster*, int32_t>> layers;
   TDoubleRect box{};
@@ -1105,8 +1126,7 @@ void TFrameLayers::DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSqu
   }
   if (!any) return;
   const double scale = s * 0.7 / upm;
-  QImage square(s, s, QImage::Format_ARGB32_Premultiplied);
-  square.fill(QColor::fromRgba(palette ? (palette->BackgroundColor() | 0xFF000000u) : 0xFFFFFFFFu));
+  QImage square = ColorThumbnailSquare(s);
   QPainter over(&square);
   for (const auto& [layer, entry] : layers) {
     TOutlineDrawOptions o;
@@ -1127,6 +1147,36 @@ void TFrameLayers::DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSqu
     over.drawImage(0, 0, member);
   }
   over.end();
+  aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
+}
+
+// The glyph's SVG document as the SVG colour mode draws it, framed on the
+// default master's outline, or on its advance when that is empty.
+void TFrameLayers::DrawSVGThumbnail(QPainter& aPainter, const QRect& aSquare) {
+  TFontContainer& font = *fModel->FontContainer();
+  const int s = aSquare.height() - 2;
+  const int upm = font.GlobalMetrics().fUnitsPerEm;
+  TFontMaster* master = font.FontMasters().DefaultMaster();
+  TGlyphLayerMaster* layer = master != nullptr ? fGlyph->Layers().FindByMaster(master) : nullptr;
+  if (upm < 1 || layer == nullptr || !fGlyph->HasColorSVG()) return;
+  double left = 0, right = layer->Metrics().IntValueAW();
+  if (!layer->Outline().Elements().IsEmpty()) {
+    const TDoubleRect box = layer->Outline().BoundingBox();
+    left = box.Left;
+    right = box.Right;
+  }
+  TOutlineDrawOptions o;
+  ThumbnailOptions(o);
+  o.GlyphDrawMode = TGlyphDrawMode::gdmColorSVG;
+  o.FillOutline = true;
+  o.DrawLine = false;
+  const double scale = s * 0.7 / upm;
+  TOutlinePositionScaleTransformData d;
+  d.Layer = layer->BaseLayer();
+  d.Scale = scale;
+  d.Origin = TPointF{float(s / 2.0 - scale * (left + right) / 2), float(0.7 * s)};
+  QImage square = ColorThumbnailSquare(s);
+  layer->DrawAlpha(square, o, d);
   aPainter.drawImage(QPoint(aSquare.left(), aSquare.top() + 1), square);
 }
 

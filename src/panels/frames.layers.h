@@ -9,6 +9,7 @@
 // an undo step, and mark it modified. Main thread only.
 #include <QAbstractItemModel>
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QTreeView>
 
@@ -157,6 +158,7 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   void ImportFromBackground(const QImage& aImage, int aX, int aY) override;
   void EditSVG() override;
   void SyncGlyphWindow() override;
+  void ReselectGlyph() override;
 
  private:
   void TreeSelectionChanged(const QItemSelection& aSelected, const QItemSelection& aDeselected);
@@ -172,6 +174,9 @@ class TFrameLayers : public TBVBaseFrame, public TLayersPanelHost {
   void ThumbnailOptions(TOutlineDrawOptions& aOptions) const;
   QColor TintColor() const;
   void DrawColorGroupThumbnail(QPainter& aPainter, const QRect& aSquare);
+  void DrawSVGThumbnail(QPainter& aPainter, const QRect& aSquare);
+  const TFontPalette* ThumbnailPalette() const;
+  QImage ColorThumbnailSquare(int aSize) const;
   void DrawArtworkThumbnail(QPainter& aPainter, const TLayerNode& aNode, const QRect& aSquare);
   QColor InkColor() const;
 

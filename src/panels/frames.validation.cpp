@@ -24,6 +24,7 @@
 #include "outline/outlineissues.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
+#include "platform/localization.h"
 #include "uicommon/activeforminfo.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -31,6 +32,18 @@
 namespace qm {
 
 namespace {
+
+const bool cValidationTexts = RegisterSnippets({
+    {QStringLiteral("Panels.ValidationAuto"), QStringLiteral("Auto Validation")},
+    {QStringLiteral("Panels.ValidationManual"), QStringLiteral("Manual Validation")},
+    {QStringLiteral("Panels.ValidationSkipped"), QStringLiteral("Validation Skipped (too complex)")},
+    {QStringLiteral("Validation.NotValidated"), QStringLiteral("Click Auto or Refresh.")},
+    {QStringLiteral("Validation.NoProblems"), QStringLiteral("No problems detected.")},
+});
+
+QString ValidationText(const char* aKey, const char* aEnglish) {
+  return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey), QString::fromLatin1(aEnglish));
+}
 
 const TRecurReportList* NodeOf(const QTreeWidgetItem* aItem) {
   return aItem != nullptr ? reinterpret_cast<const TRecurReportList*>(aItem->data(0, Qt::UserRole).value<quintptr>())
@@ -79,6 +92,7 @@ int GlyphCount(TTrueTypeFontManager* aManager) {
 }  // namespace
 
 TFrameValidation::TFrameValidation(QWidget* aOwner) : TBVBaseFrame(aOwner), fProblemReport(std::make_unique<TRecurReportList>()) {
+  (void)cValidationTexts;
   setObjectName(QStringLiteral("FrameValidation"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +152,7 @@ TFrameValidation::TFrameValidation(QWidget* aOwner) : TBVBaseFrame(aOwner), fPro
   });
   connect(acRefresh, &QAction::triggered, this, [this] {
     if (fGlyph != nullptr) {
-      SetCaption(QStringLiteral("Manual Validation"));
+      SetCaption(ValidationText("Panels.ValidationManual", "Manual Validation"));
       BuildReport();
     } else {
       ClearReport();
@@ -230,8 +244,8 @@ QString TFrameValidation::PanelCaption() const {
 
 QString TFrameValidation::EmptyTreeText() const {
   if (fLayer == nullptr) return QString();
-  if (!fValidated) return QStringLiteral("Click Auto or Refresh.");
-  if (fProblemReport->Count() == 0) return QStringLiteral("No problems detected.");
+  if (!fValidated) return ValidationText("Validation.NotValidated", "Click Auto or Refresh.");
+  if (fProblemReport->Count() == 0) return ValidationText("Validation.NoProblems", "No problems detected.");
   return QString();
 }
 
@@ -255,10 +269,10 @@ void TFrameValidation::UpdateActions() {
   } else if (mutating) {
     acRefresh->setEnabled(false);
   } else if (!fLayer->Outline().AllowValidation()) {
-    SetCaption(QStringLiteral("Validation Skipped (too complex)"));
+    SetCaption(ValidationText("Panels.ValidationSkipped", "Validation Skipped (too complex)"));
     acRefresh->setEnabled(true);
   } else if (realTime) {
-    SetCaption(QStringLiteral("Auto Validation"));
+    SetCaption(ValidationText("Panels.ValidationAuto", "Auto Validation"));
     BuildReport();
     // A helper layer sits on a master too, but the fixes are for masters.
     if (fLayer->IsMaster() && fLayer->LayerKind() == TGlyphLayerKind::glkMaster) {
@@ -272,7 +286,7 @@ void TFrameValidation::UpdateActions() {
       acCorrectContourDirection->setEnabled(!issues.ContoursWrongDirection().IsEmpty());
     }
   } else {
-    SetCaption(QStringLiteral("Manual Validation"));
+    SetCaption(ValidationText("Panels.ValidationManual", "Manual Validation"));
   }
   // The fixes run on the manager's selection, so they need a manager.
   if (fSelectionCount >= 2 && fFontManager != nullptr && !mutating)

@@ -539,8 +539,13 @@ bool TLayersPanelCommands::CanAddColorMember() const {
 
 void TLayersPanelCommands::AddColorMember() {
   if (!CanAddColorMember()) return;
-  fState.FontManager->ShowAddColorGlyphMember(fState.FontManager->SelectedLayerInstance(), Glyph()->GlyphIndex());
+  const int32_t index = Glyph()->GlyphIndex();
+  const int before = Glyph()->ColorGlyphs().Count();
+  fState.FontManager->ShowAddColorGlyphMember(fState.FontManager->SelectedLayerInstance(), index);
+  TFontContainer& font = fState.FontManager->FontContainer();
+  const bool added = font.ValidGlyphId(index) && font.Items(index)->ColorGlyphs().Count() > before;
   Rebuilt();
+  if (added) fHost.ReselectGlyph();
 }
 
 void TLayersPanelCommands::AddHelperLayer() {

@@ -59,6 +59,9 @@ class TLayersPanelHost {
   virtual void EditAcrossLayersChanged() {}
   virtual void EditSVG() {}
   virtual void SyncGlyphWindow() {}
+  // The glyph window takes its glyph again, and with it the selection mode
+  // its colour members ask for.
+  virtual void ReselectGlyph() {}
 };
 
 // What the panel hands over before asking.

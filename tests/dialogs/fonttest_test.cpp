@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <optional>
@@ -32,6 +33,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
@@ -137,6 +139,30 @@ TEST(FontTestWindow, SizeSamplesAndStatusLine) {
   EXPECT_EQ(saved.ItemIndex(), 7);
   QFile::remove(TFontTestForm::TextSamplesFileName());
   AppSettings().FontTestUnderline = false;
+}
+
+// The window opens where it was left.
+TEST(FontTestWindow, ThePlacementIsStoredUnderTestWindow) {
+  const QString key = QStringLiteral("Software\\Brightvale\\Quillmark\\16.0\\Position\\Test Window");
+  QString kept;
+  const bool had = ReadRegistryString(key, QStringLiteral("Position"), kept);
+  {
+    TFontTestForm form;
+    form.TheFontName = QStringLiteral("Test Family10001");
+    form.Initialize();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.setGeometry(QRect(30, 40, 520, 360));
+  }
+  QString stored;
+  ASSERT_TRUE(ReadRegistryString(key, QStringLiteral("Position"), stored));
+  TFontTestForm next;
+  next.TheFontName = QStringLiteral("Test Family10001");
+  next.Initialize();
+  next.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+  EXPECT_EQ(next.size(), QSize(520, 360)) << stored.toStdString();
+  if (had) WriteRegistryString(key, QStringLiteral("Position"), kept);
 }
 
 TEST(FontTestWindow, ColourWarning) {

@@ -678,6 +678,10 @@ TEST_F(FontWidePanel, AStaticOneMasterFontOffersNoMasterToAdd) {
   EXPECT_FALSE(Panel->acMastersSetAsDefault->isEnabled());
   EXPECT_EQ(Panel->MasterMetricBox(TUniversalFontProperty::ufpMasterTypoAscender)->text(),
             QString::number(Doc().FontMasters().DefaultMaster()->Metrics().TypoAscender));
+  // A global axis does not make the font variable.
+  Doc().VariationAxes().AddVariationAxis()->axisUsed = false;
+  Refresh();
+  EXPECT_FALSE(Panel->btnMastersAdd->isEnabled());
 }
 
 TEST_F(FontWidePanel, AStaticFontKeepsItsOneInstance) {
@@ -685,6 +689,11 @@ TEST_F(FontWidePanel, AStaticFontKeepsItsOneInstance) {
   ASSERT_EQ(instances.Count(), 1);
   EXPECT_FALSE(Panel->acInstancesAdd->isEnabled()) << "it has its instance";
   EXPECT_FALSE(Panel->acInstancesDelete->isEnabled()) << "the only one";
+  EXPECT_FALSE(Panel->acInstancesGenerate->isEnabled());
+  // A global axis does not make the font variable.
+  Doc().VariationAxes().AddVariationAxis()->axisUsed = false;
+  Refresh();
+  EXPECT_FALSE(Panel->acInstancesAdd->isEnabled());
   EXPECT_FALSE(Panel->acInstancesGenerate->isEnabled());
   instances.AddInstance();
   Refresh();

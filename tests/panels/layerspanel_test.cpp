@@ -606,6 +606,33 @@ TEST_F(LayersPanel, TheEyeHidesAMasterAtOnceWithoutAnUndoStepAndTheLockOfAContou
   EXPECT_EQ(Repaints, 1);
 }
 
+// The eye and the lock of a master row are the master's own switches: the
+// glyph window reads them, and the rebuilt tree shows them again.
+TEST_F(LayersPanel, TheEyeAndTheLockOfAMasterAreWrittenToTheMaster) {
+  struct Case {
+    const char* Name;
+    int Column;
+    bool (TFontMaster::*Read)() const;
+    bool (TLayerNode::*Shown)() const;
+  };
+  const Case cases[] = {
+      {"eye", 2, &TFontMaster::Visible, &TLayerNode::Visible},
+      {"lock", 3, &TBaseLayer::Locked, &TLayerNode::Locked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool before = (Bold->*c.Read)();
+    Click(Row(QStringLiteral("Bold"), {}, c.Column));
+    EXPECT_EQ((Bold->*c.Read)(), !before);
+    Tracker().Invalidate();
+    Panel->SetData(&Tracker());
+    EXPECT_EQ((Panel->ItemModel().NodeOf(Row(QStringLiteral("Bold")))->*c.Shown)(), !before);
+    Click(Row(QStringLiteral("Bold"), {}, c.Column));
+    EXPECT_EQ((Bold->*c.Read)(), before);
+  }
+  EXPECT_EQ(Manager().UndoRedoRepeat().UndoCount(), 0);
+}
+
 TEST_F(LayersPanel, TheColourSwatchTakesTheChosenColourOpaqueOnlyOnOk) {
   const TAlphaColor before = Bold->Color();
   Panel->ChooseColor = [](QColor& aColor) {
@@ -954,6 +981,37 @@ class LayersPanelSVG : public LayersPanelColor {
   }
   TGlyphContainer* Glyph = nullptr;
 };
+
+// The SVG row's thumbnail is the document as the SVG colour mode draws it.
+TEST_F(LayersPanelSVG, TheSVGRowShowsTheDocumentAsItsThumbnail) {
+  auto redPixels = [this] {
+    const QImage image = Tree().viewport()->grab().toImage();
+    const qreal dpr = image.devicePixelRatio();
+    QModelIndex row;
+    for (int i = 0; i < Panel->Model().FlatCount(); ++i)
+      if (Panel->Model().NodeAtFlatIndex(i)->Kind() == TLayerNodeKind::lnkSVG)
+        row = Panel->ItemModel().IndexOf(Panel->Model().NodeAtFlatIndex(i));
+    const QRect cell = Tree().visualRect(row);
+    int red = 0;
+    for (int y = cell.top(); y < cell.top() + cell.height(); ++y)
+      for (int x = cell.left(); x < cell.left() + cell.height(); ++x) {
+        const QRgb p = image.pixel(int(x * dpr), int(y * dpr));
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ++red;
+      }
+    return red;
+  };
+  // The empty document draws nothing red.
+  EXPECT_EQ(redPixels(), 0);
+  Doc().BeginUpdate();
+  Glyph->ColorSVGDocument().SetBytes(
+      QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><rect x=\"0\" y=\"-700\" width=\"600\" "
+                 "height=\"700\" fill=\"#ff0000\"/></svg>"));
+  Doc().EndUpdate();
+  Tracker().Invalidate();
+  Panel->SetData(&Tracker());
+  QApplication::processEvents();
+  EXPECT_GT(redPixels(), 40);
+}
 
 // "Edit SVG..." is the glyph window's own dialog on the SVG text: a changed
 // text is one step.

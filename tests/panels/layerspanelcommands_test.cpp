@@ -65,6 +65,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
   }
   QImage ClipboardImage() const override { return Clipboard; }
   void ShowError(const QString& aMessage) override { Errors << aMessage; }
+  void ReselectGlyph() override { ++Reselects; }
   void ImportFromBackground(const QImage& aImage, int aX, int aY) override {
     ++Traces;
     Traced = aImage;
@@ -73,6 +74,7 @@ class TRecordingLayersHost : public TLayersPanelHost {
 
   int Rebuilds = 0;
   int ColourPushes = 0;
+  int Reselects = 0;
   std::function<void()> OnRebuild;
   bool GlyphWindow = true;
   TBaseGlyphLayer* Active = nullptr;
@@ -384,12 +386,15 @@ TEST_F(LayerPanelCommands, AddColorMemberAddsThePickedGlyphAsOneStep) {
   EXPECT_EQ(picker.Asked, 1);
   EXPECT_EQ(UndoCount(), 0);
   EXPECT_EQ(DocumentBytes(), before);
+  EXPECT_EQ(host.Reselects, 0);
   picker.Pick = h.Glyph(QStringLiteral("tall"))->GlyphIndex();
   FocusRow(TLayerNodeKind::lnkMaster);  // the rebuild after the question dropped the old row
   commands.AddColorMember();
   EXPECT_EQ(picker.Asked, 2);
   ASSERT_EQ(h.Doc().Items(index)->ColorGlyphs().Count(), 1);
   EXPECT_EQ(UndoCount(), 1);
+  // The glyph window takes the glyph again, and so its colour mode.
+  EXPECT_EQ(host.Reselects, 1);
   h.Manager.PerformUndo();
   EXPECT_EQ(DocumentBytes(), before);
   h.Manager.SetUIService(&h.UI);
