@@ -30,9 +30,10 @@ TOpenTypeFeatureSplitter::TOpenTypeFeatureSplitter(TOpenTypeFeatureSet* aFeature
 
 TOpenTypeFeatureSplitter::~TOpenTypeFeatureSplitter() = default;
 
-void* TOpenTypeFeatureSplitter::Counterpart(TOpenTypeFeatureSet* aPart, const void* aSource) const {
-  auto it = fSplitHelper.find({aPart, aSource});
-  return it == fSplitHelper.end() ? nullptr : it->second;
+TAbstractFeatureSetObject* TOpenTypeFeatureSplitter::Counterpart(TOpenTypeFeatureSet* aPart,
+                                                                  const TAbstractFeatureSetObject* aSource) const {
+  TAbstractFeatureSetObject* dest = nullptr;
+  return fSplitHelper.Find(aPart, aSource, dest) ? dest : nullptr;
 }
 
 TOpenTypeFeature* TOpenTypeFeatureSplitter::GetFeature(TOpenTypeFeatureSet* aPart, TOpenTypeFeature* aSource,
@@ -42,7 +43,7 @@ TOpenTypeFeature* TOpenTypeFeatureSplitter::GetFeature(TOpenTypeFeatureSet* aPar
                                                                 : aPart->AddFeature(aSource->Tag());
   feature->SetName(aSource->Name());
   feature->FeatureParams().SetBytes(aSource->FeatureParams().Bytes());
-  fSplitHelper[{aPart, aSource}] = feature;
+  fSplitHelper.Add(aPart, aSource, feature);
   return feature;
 }
 
@@ -68,11 +69,11 @@ void TOpenTypeFeatureSplitter::AddToSet(TOpenTypeFeatureSet* aPart) {
     if (!variation) {
       variation = aPart->Variations().AddVariation();
       variation->Conditions().Assign(fStack.Variation->Conditions());
-      fSplitHelper[{aPart, fStack.Variation}] = variation;
+      fSplitHelper.Add(aPart, fStack.Variation, variation);
     }
     if (fStack.FeatureTo && fStack.VarSub && !Counterpart(aPart, fStack.VarSub)) {
       TOpenTypeFeature* from = GetFeature(aPart, fStack.VarSub->FeatureFrom, false);
-      fSplitHelper[{aPart, fStack.VarSub}] = variation->Substitutions().AddSubstitution(from, feature);
+      fSplitHelper.Add(aPart, fStack.VarSub, variation->Substitutions().AddSubstitution(from, feature));
     }
   }
 }

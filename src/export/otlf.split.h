@@ -3,9 +3,7 @@
 // and a GPOS part, each with only the lookups of its kind (the source's
 // lookup objects, in the source's order) and exactly the scripts, language
 // systems, features and feature variations that lead to them.
-#include <map>
 #include <memory>
-#include <utility>
 
 #include "foundation/utils.exceptions.h"
 #include "layout/featureset.helpers.h"
@@ -53,14 +51,14 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   // The scripts the imported font's GSUB or GPOS listed, in that part even
   // where none of its features reach them.
   void KeepListedScripts();
-  void* Counterpart(TOpenTypeFeatureSet* aPart, const void* aSource) const;
+  TAbstractFeatureSetObject* Counterpart(TOpenTypeFeatureSet* aPart, const TAbstractFeatureSetObject* aSource) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   TSplitterStack fStack;
   std::unique_ptr<TVirtualOpenTypeFeatureSet> fGPOSSet;
   std::unique_ptr<TVirtualOpenTypeFeatureSet> fGSUBSet;
   // The counterpart of each source object in each part.
-  std::map<std::pair<const void*, const void*>, void*> fSplitHelper;
+  TJoinSplitHelper fSplitHelper;
 };
 
 }  // namespace qm

@@ -30,17 +30,16 @@ int32_t TLookupNamingCounter::IncGetCount(const TAbstractFeatureSetLookup* aLook
 
 void TJoinSplitHelper::Add(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetObject* aSource,
                            TAbstractFeatureSetObject* aDest) {
+  fFirst.emplace(TKey{aFeatureSet, aSource}, fItems.size());
   fItems.push_back(TEntry{aFeatureSet, aSource, aDest});
 }
 
 bool TJoinSplitHelper::Find(const TOpenTypeFeatureSet* aFeatureSet, const TAbstractFeatureSetObject* aSource,
                             TAbstractFeatureSetObject*& aDest) const {
-  for (const TEntry& e : fItems)
-    if (e.FeatureSet == aFeatureSet && e.Source == aSource) {
-      aDest = e.Dest;
-      return true;
-    }
-  return false;
+  const auto it = fFirst.find(TKey{aFeatureSet, aSource});
+  if (it == fFirst.end()) return false;
+  aDest = fItems[it->second].Dest;
+  return true;
 }
 
 QString LowerAscii(const QString& aText) {

@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fontdata/otspec.features.h"
@@ -61,7 +64,16 @@ class TJoinSplitHelper {
     TAbstractFeatureSetObject* Source;
     TAbstractFeatureSetObject* Dest;
   };
+  using TKey = std::pair<const TOpenTypeFeatureSet*, const TAbstractFeatureSetObject*>;
+  struct TKeyHash {
+    size_t operator()(const TKey& aKey) const {
+      return std::hash<const void*>()(aKey.first) * 31 ^ std::hash<const void*>()(aKey.second);
+    }
+  };
   std::vector<TEntry> fItems;
+  // The export's split asks for every feature of every language system:
+  // the first entry of each pair, found without a walk over the list.
+  std::unordered_map<TKey, size_t, TKeyHash> fFirst;
 };
 
 // A feature set that lists the lookups and glyph classes of another set (the

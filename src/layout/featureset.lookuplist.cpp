@@ -127,10 +127,10 @@ void TFeatureSetLookupList::TNamer::ForceUniqueName(TAbstractFeatureSetLookup* a
 }
 
 void TFeatureSetLookupList::CreatePrettyNames(bool aForce) {
-  std::map<int32_t, int32_t> counters;
+  TLookupNamingCounter counters;
   for (TAbstractFeatureSetLookup* lookup : fItems) {
     const uint8_t type = lookup->GetInternalLookupType();
-    const int32_t count = ++counters[type];
+    const int32_t count = counters.IncGetCount(lookup);
     if (aForce || lookup->Name().trimmed().isEmpty())
       lookup->SetName(QStringLiteral("%1%2").arg(LookupTypeName(type)).arg(count));
     lookup->CreatePrettySubTableNames(aForce);

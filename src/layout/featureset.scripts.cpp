@@ -1,7 +1,6 @@
 #include "layout/featureset.scripts.h"
 
 #include <algorithm>
-#include <map>
 #include <unordered_set>
 
 #include "fontdata/fontdata.streams.h"
@@ -567,8 +566,8 @@ void TOpenTypeFeatureList::TNamer::ForceUniqueName(TOpenTypeFeature* aFeature) {
 }
 
 void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) {
-  std::map<uint32_t, int32_t> perTag;
-  for (const TOpenTypeFeature* feature : fItems) ++perTag[feature->Tag().Signature];
+  TFeatureNamingCounter perTag;
+  for (const TOpenTypeFeature* feature : fItems) perTag.IncGetCount(feature->Tag());
   // The names given so far in their ASCII lower case, as ContainsName
   // compares them: a font's hundreds of features (one per script and
   // language system) asked the whole list, lowering each name, for every
@@ -579,7 +578,7 @@ void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) {
     const QString shortName = FeatureTagShortName(feature->Tag());
     QString name;
     if (aForce || Trim(feature->Name()).isEmpty())
-      name = UniqueName(isTaken, shortName, shortName, 1, perTag[feature->Tag().Signature] > 1);
+      name = UniqueName(isTaken, shortName, shortName, 1, perTag.GetCount(feature->Tag()) > 1);
     else
       name = UniqueName(isTaken, feature->Name(), shortName, 1, false);
     feature->SetName(name);

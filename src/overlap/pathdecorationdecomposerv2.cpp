@@ -19,7 +19,6 @@
 #include "overlap/pathdecorationdecomposerv3.h"
 #include "overlap/strokeexpand.types.h"
 #include "variations/variations.layers.h"
-#include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -51,9 +50,9 @@ TAffine Similarity(double u, double w, double sx, double sy, const P& aN1, const
 
 const P& PointAt(const TContour& aContour, int32_t aIndex) { return aContour[aIndex]->Coordinate; }
 
-// The anchor named aName of the decoration layer's glyph at the host's base
-// layer (interpolated when the anchor has no layer there), else at the
-// decoration layer's own base layer, else at the default master.
+// The anchor named aName of the decoration layer's glyph as the glyph shows
+// it at the host's base layer, else at the decoration layer's own base
+// layer, else at the default master.
 bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, const TBaseLayer* aHostBaseLayer,
                           P& aPoint) {
   aPoint = {};
@@ -67,20 +66,15 @@ bool FindDecorationAnchor(const TGlyphLayerNew& aLayer, const QString& aName, co
   if (!anchorSet) anchorSet = anchors.FindAnchorSet(glyph, anchorClass, true);
   if (!anchorSet) return false;
   const TOTGPOSAnchor* anchor = nullptr;
-  TOTGPOSAnchor interpolated;
+  TOTGPOSAnchor shown;
   if (aHostBaseLayer) {
-    TVarAnchorLayers& layers = anchorSet->AnchorsLayers();
-    if (const TVarAnchorLayerPrimary* own = layers.FindByLayer(aHostBaseLayer)) {
-      anchor = own->Anchors().FindAnchor(0);
-    } else {
-      TAnchorLayerInterpolator interpolator(&font->VariationAxes(), layers);
-      interpolator.Prepare();
-      TVarAnchorLayerInterpolated instance(aHostBaseLayer->GetTuple());
-      interpolator.Generate(instance);
-      if (const TOTGPOSAnchor* first = instance.Anchors().FindAnchor(0)) {
-        interpolated.Assign(*first);
-        anchor = &interpolated;
-      }
+    // A disabled master's anchors, or a master's whose anchors were all
+    // deleted, come from the other masters, as the glyph shows them there.
+    const std::unique_ptr<TVarAnchorLayerInstance> instance =
+        anchorSet->AnchorsLayers().InstanceNeededEx(aHostBaseLayer);
+    if (const TOTGPOSAnchor* first = instance->Anchors().FindAnchor(0)) {
+      shown.Assign(*first);
+      anchor = &shown;
     }
   } else {
     const TVarAnchorLayers& layers = anchorSet->AnchorsLayers();

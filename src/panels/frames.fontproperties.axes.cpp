@@ -313,12 +313,6 @@ void TFontPropertiesFrame::UpdateAxisAddMenu() {
 
 namespace {
 
-QString FixedText(const TFixedRec& aValue) {
-  if (FixedRecIsMin(aValue)) return QStringLiteral("-INF");
-  if (FixedRecIsMax(aValue)) return QStringLiteral("INF");
-  return FloatToStrLocal(FixedRecToDouble(aValue), true);
-}
-
 void SetRows(QTreeView* aTree, const std::vector<QStringList>& aRows) {
   auto* model = static_cast<QStandardItemModel*>(aTree->model());
   model->removeRows(0, model->rowCount());
@@ -523,24 +517,8 @@ void TFontPropertiesFrame::UpdateAxisValues(int aMode) {
   std::vector<QStringList> rows;
   for (int i = 0; i < count; ++i) {
     const TStatAxisValue& value = *font->StyleAttributes().StatAxisValues.Items(i);
-    static const char* const kFormats[] = {"Value", "Range", "Linked", "Multiple"};
-    QStringList pairs;
-    for (int k = 0; k < value.axisCombinations.Count(); ++k) {
-      const TAxisItem& item = *value.axisCombinations.Items(k);
-      pairs << (item.axis != nullptr ? TagToString(item.axis->AxisTag) : QString()) + QLatin1Char(' ') +
-                   FloatToStrLocal(item.value, true);
-    }
-    QString values = pairs.join(QLatin1Char(' '));
-    if (value.format == 2)
-      values += QStringLiteral(" [%1 - %2]").arg(FixedText(value.rangeMinValue), FixedText(value.rangeMaxValue));
-    const QString flags = value.OlderSiblingFont() && value.Elidable() ? QStringLiteral("Older sibling & Elided")
-                          : value.OlderSiblingFont()                    ? QStringLiteral("Older sibling")
-                          : value.Elidable()                            ? QStringLiteral("Elided")
-                                                                        : QString();
-    rows.push_back({value.format >= 1 && value.format <= 4 ? QString::fromLatin1(kFormats[value.format - 1])
-                                                           : QStringLiteral("Unknown"),
-                    value.ValueNames.DefaultName(), values.trimmed(),
-                    value.format == 3 ? FloatToStrLocal(value.linkedValue, true) : QString(), flags});
+    rows.push_back({value.FormatToString(), value.ValueNames.DefaultName(), value.ValuesToString(),
+                    value.LinkedToString(), value.FlagsToString()});
   }
   BeginUpdateUI();
   SetRows(vstAxisValues, rows);
@@ -591,8 +569,8 @@ void TFontPropertiesFrame::UpdateAxisValuesSelection(int aMode) {
       else
         ClearValue(edAxisValueDefault);
       if (value->format == 2) {
-        ShowValue(edAxisValueMin, FixedText(value->rangeMinValue));
-        ShowValue(edAxisValueMax, FixedText(value->rangeMaxValue));
+        ShowValue(edAxisValueMin, value->rangeMinValue.ToStringUI());
+        ShowValue(edAxisValueMax, value->rangeMaxValue.ToStringUI());
       } else {
         ClearValue(edAxisValueMin);
         ClearValue(edAxisValueMax);

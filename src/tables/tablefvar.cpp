@@ -72,15 +72,9 @@ void TTableFvar::Write(TFontContainer& aFont, TStream& aStream) {
   const std::vector<TVariationAxis*> used = UsedAxes(axes);
   TVarInstances& instances = aFont.VarInstances();
   std::vector<TVarInstance*> included;
-  bool postScriptNames = false;
-  for (int i = 0; i < instances.Count(); ++i) {
-    TVarInstance* instance = instances[i];
-    if (!instance->Include()) continue;
-    included.push_back(instance);
-    if (instance->PostScriptNameID != 6 && instance->PostScriptNameID != TVarInstance::NoPostScriptNameID &&
-        instance->PostScriptNameID >= 0)
-      postScriptNames = true;
-  }
+  for (int i = 0; i < instances.Count(); ++i)
+    if (instances[i]->Include()) included.push_back(instances[i]);
+  const bool postScriptNames = instances.IncludesPostScriptNames();
   const uint16_t axisCount = uint16_t(used.size());
   WriteUInt16BE(aStream, 1);
   WriteUInt16BE(aStream, 0);

@@ -211,8 +211,9 @@ bool TVarInstances::ProcessNaming(int32_t aLanguageID, int32_t aNameID, const QS
 }
 
 bool TVarInstances::IncludesPostScriptNames() const {
+  // An ID not assigned yet (below 0) names nothing.
   for (const auto& instance : fItems)
-    if (instance->fInclude && instance->PostScriptNameID != 6 &&
+    if (instance->fInclude && instance->PostScriptNameID >= 0 && instance->PostScriptNameID != 6 &&
         instance->PostScriptNameID != TVarInstance::NoPostScriptNameID)
       return true;
   return false;

@@ -23,18 +23,13 @@ void TGlyphLayerInterpolatorBase::Prepare() {
 void TGlyphLayerInterpolatorBase::AddMasterHeaders() {
   if (fMasters.Count() == 0) return;
   TFontMaster* origin = GetDefaultMaster();
-  std::vector<TFontMaster*> working;
+  TFontMasterReferenceList working;
   for (int i = 0; i < fMasters.Count(); ++i)
-    if (fMasters[i] != origin) working.push_back(fMasters[i]);
-  if (origin) {
-    const TVarTuple& center = origin->GetTuple();
-    std::stable_sort(working.begin(), working.end(), [&](const TFontMaster* a, const TFontMaster* b) {
-      return a->GetTuple().Distance(center) < b->GetTuple().Distance(center);
-    });
-  }
+    if (fMasters[i] != origin) working.Add(fMasters[i]);
+  if (origin) working.SortByOrigin(*origin);
   TVarTuple start, end;
-  for (TFontMaster* master : working)
-    if (FindMasterSE(*master, start, end)) AddMasterHeader(*master, start, end);
+  for (int i = 0; i < working.Count(); ++i)
+    if (FindMasterSE(*working[i], start, end)) AddMasterHeader(*working[i], start, end);
 }
 
 bool TGlyphLayerInterpolatorBase::FindMasterSE(const TFontMaster& aMaster, TVarTuple& aStartTuple,

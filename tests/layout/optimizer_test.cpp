@@ -91,6 +91,11 @@ TEST(NamingHelpers, CountersAndJoinSplitBookkeeping) {
   EXPECT_TRUE(helper.Find(other.Set.get(), source, found));
   EXPECT_EQ(found, copy);
   EXPECT_FALSE(helper.Find(doc.Set.get(), source, found));
+  // A second entry of the pair does not replace the first.
+  helper.Add(other.Set.get(), source, other.Feature("kern", {}));
+  EXPECT_TRUE(helper.Find(other.Set.get(), source, found));
+  EXPECT_EQ(found, copy);
+  EXPECT_EQ(helper.Count(), 2);
 }
 
 TEST(FeatureSetOptimizer, DuplicateFeaturesMergeIntoTheEarliest) {

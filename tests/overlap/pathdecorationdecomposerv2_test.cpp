@@ -379,3 +379,61 @@ TEST_F(DecorationFixture, CornersOnRealOutlinesGiveClosedWholeContours) {
   }
   EXPECT_GT(placed, 100);
 }
+
+// A corner placed at a master takes the anchors its glyph shows there: where
+// that master's anchors were all deleted, or the master is disabled, they
+// come from the other masters. So it sits as a glyph whose anchors at that
+// master are those the others give (halfway between masters at 0 and 2).
+TEST(DecorationAnchorsAtAMaster, AreTheAnchorsTheGlyphShowsThere) {
+  enum class TState { Deleted, Disabled };
+  for (const TState state : {TState::Deleted, TState::Disabled}) {
+    SCOPED_TRACE(state == TState::Deleted ? "deleted anchors" : "disabled master");
+    qmtest::TLayerFont f(1000, 3);
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    auto anchorAt = [&](TGlyphContainer* aGlyph, const QString& aName, int aMaster) {
+      TAnchorClass* c = set.AnchorClasses().ForceClass(aName);
+      TVarAnchorSet* anchorSet = set.Anchors().ForceAnchorSet(aGlyph, c, false);
+      return anchorSet->AnchorsLayers().ForceMaster(f.Master(aMaster))->Anchors().ForceAnchor(0);
+    };
+    // Left (0, -20) and right (20, 0); the origin at (0, y) of each master.
+    auto corner = [&](const QString& aName, const std::array<int, 3>& aOriginY) {
+      TGlyphContainer* g = f.AddGlyph(aName);
+      for (int m = 0; m < 3; ++m) {
+        qmtest::AddQuadratic(f.Layer(g, m)->Outline().Elements(), {{0, -20}, {5, -12, false}, {20, 0}}, false);
+        anchorAt(g, QStringLiteral("origin"), m)->YCoord = int16_t(aOriginY[size_t(m)]);
+        anchorAt(g, QStringLiteral("left"), m)->YCoord = -20;
+        anchorAt(g, QStringLiteral("right"), m)->XCoord = 20;
+      }
+      return g;
+    };
+    TGlyphContainer* shown = corner(QStringLiteral("shown"), {0, -16, -10});
+    TGlyphContainer* expected = corner(QStringLiteral("expected"), {0, -5, -10});
+    TGlyphContainer* still = corner(QStringLiteral("still"), {0, 0, 0});
+    if (state == TState::Deleted) {
+      for (const QString& name : {QStringLiteral("origin"), QStringLiteral("left"), QStringLiteral("right")})
+        anchorAt(shown, name, 1)->IsNULL = true;
+    } else {
+      f.Master(1)->SetEnabled(false);
+    }
+    auto placed = [&](TGlyphContainer* aCorner) {
+      TGlyphContainer* host = f.AddGlyph(QStringLiteral("host_") + aCorner->Name());
+      TGlyphLayerMaster* layer = f.Layer(host, 1);
+      AddSquare(layer->Outline().Elements());
+      TOutlinePath* path = nullptr;
+      EXPECT_TRUE(layer->Outline().Elements().ElementAsPath(0, path));
+      TPathDecoration* d = layer->PathDecorations().Add();
+      d->DecorationType = TPathDecorationType::pdCorner;
+      d->Glyph = aCorner;
+      d->NodeId = path->Contour()[1]->NodeId();
+      TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+      EXPECT_TRUE(layer->PathDecorations().IsEmpty());
+      std::vector<P> points;
+      for (int i = 0; i < path->Contour().Count(); ++i) points.push_back(path->Contour()[i]->Coordinate);
+      return points;
+    };
+    const std::vector<P> want = placed(expected);
+    EXPECT_EQ(want.size(), 6u);
+    EXPECT_NE(want, placed(still));  // the origin at that master moves the piece
+    EXPECT_EQ(placed(shown), want);
+  }
+}

@@ -146,6 +146,8 @@ TEST_F(InstancesTest, NameIDsOnExportAndNamesOnImport) {
   EXPECT_EQ(instances.IncludesCount(), 2);
   bold->PostScriptNameID = 6;
   EXPECT_FALSE(instances.IncludesPostScriptNames());
+  bold->PostScriptNameID = -1;  // not assigned
+  EXPECT_FALSE(instances.IncludesPostScriptNames());
 
   // Every instance is asked; each stores under the record's language.
   bold->PostScriptNameID = 256;
