@@ -422,7 +422,9 @@ void TTrueTypeFontManager::ForceFont(TBezierCurve) {
   const double scale = 1000.0 / upm;
   SetAllBezierCurves(TBezierCurve::bcCubicCFF);
   // Every glyph is scaled about the origin; members follow their bases,
-  // which are scaled alike, so only their offsets scale.
+  // which are scaled alike, so only their offsets scale. Every layer is
+  // scaled, not only the masters (as the Scale step would), so that
+  // intermediate and background layers keep their size against them.
   TCM matrix = MatrixIdentity();
   MatrixScaleUniform(matrix, scale);
   const TScaledBases bases(matrix);
@@ -431,6 +433,8 @@ void TTrueTypeFontManager::ForceFont(TBezierCurve) {
     for (int i = 0; i < fFontContainer->Count(); ++i)
       for (const auto& item : fFontContainer->Items(i)->Layers()) {
         TGlyphLayerNew* layer = item.get();
+        // The template's instructions fit neither the cubic points nor the new size.
+        layer->Outline().RemoveHintingData();
         layer->Outline().TransMatrixFollowing(matrix, &bases);
         TOutlineMetrics& m = layer->Metrics();
         m.InitAW(std::nearbyint(m.ValueAW() * scale));

@@ -271,6 +271,13 @@ TEST_F(FontOpen, NewProjectFromACubicTemplate) {
     ASSERT_TRUE(plain.FontContainer().GlyphByName(QStringLiteral("H"), h));
     const TDoubleRect box = h->Layers().Items(0)->Outline().BoundingBoxInk();
     const double aw = h->Layers().Items(0)->Metrics().ValueAW();
+    const auto hinted = [](TFontContainer& aDoc) {
+      int count = 0;
+      for (int i = 0; i < aDoc.Count(); ++i)
+        for (const auto& layer : aDoc.Items(i)->Layers()) count += layer->Outline().HasHintingData() ? 1 : 0;
+      return count;
+    };
+    ASSERT_GT(hinted(plain.FontContainer()), 0) << "the template should carry instructions";
 
     TMemoryStream stream2(font);
     manager.LoadFontFromStream(stream2, TBezierCurve::bcCubicCFF, true);
@@ -292,6 +299,8 @@ TEST_F(FontOpen, NewProjectFromACubicTemplate) {
     EXPECT_NEAR(after.Top, box.Top * f, 0.01);
     EXPECT_NEAR(after.Bottom, box.Bottom * f, 0.01);
     EXPECT_EQ(scaled->Layers().Items(0)->Metrics().ValueAW(), std::nearbyint(aw * f));
+    // Instructions for the quadratic points at 2048 units would hint nothing right.
+    EXPECT_EQ(hinted(doc), 0);
   }
   manager.InitializeNewProjectProperties(QStringLiteral("Sans"), TFontSubfamilyStyle::fsfsItalic);
   EXPECT_EQ(manager.Filename(), QStringLiteral("Sans Italic.qmp"));
