@@ -12,6 +12,7 @@
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkprojectfile.h"
+#include "document/zonesandstems.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.numbers.h"
@@ -260,12 +261,22 @@ void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
 void TFontContainer::SaveToUndoStreamMasters(TStream& aStream) {
   for (TGlyphContainer* glyph : fItems) glyph->Layers().SaveToUndoStreamMasters(aStream);
   fFeatureSet->SaveToUndoStreamMasters(aStream);
+  // The zones and stems by master position: a deleted master's values come
+  // back with it.
+  if (fZonesAndStems) {
+    fZonesAndStems->SaveZonesToProjectStream(aStream);
+    fZonesAndStems->SaveStemsToProjectStream(aStream);
+  }
 }
 
 void TFontContainer::LoadFromUndoStreamMasters(TStream& aStream) {
   UndoGuarded("master data", aStream, [&] {
     for (TGlyphContainer* glyph : fItems) glyph->Layers().LoadFromUndoStreamMasters(aStream);
     fFeatureSet->LoadFromUndoStreamMasters(aStream);
+    if (fZonesAndStems) {
+      fZonesAndStems->LoadZonesFromProjectStream(aStream);
+      fZonesAndStems->LoadStemsFromProjectStream(aStream);
+    }
   });
 }
 

@@ -150,6 +150,7 @@ void TFontContainer::DeleteMaster(int32_t aIndex) {
   for (TGlyphContainer* glyph : *this) glyph->Layers().DeleteMaster(master);
   fFeatureSet->DeleteMaster(master);
   fFontMasters->DeleteMaster(aIndex);
+  if (fZonesAndStems) fZonesAndStems->PruneOrphans();
 }
 
 void TFontContainer::ForceDefault(TFontMaster* aMaster) {
@@ -276,6 +277,8 @@ void TFontContainer::AxesChanged() {
 
 void TFontContainer::MastersChanged() {
   fHaveMastersChanged = true;
+  // Masters the list lost outside DeleteMaster leave no values behind either.
+  if (fZonesAndStems) fZonesAndStems->PruneOrphans();
   fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
   InvalidateVariations();
   UpdateAxesValues();

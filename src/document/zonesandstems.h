@@ -25,6 +25,10 @@ class IZonesAndStems {
   virtual void Assign(IZonesAndStems& aSource) = 0;
   virtual void MergeMasterFrom(IZonesAndStems& aSource, const TFontMaster* aSourceMaster,
                                TFontMaster* aTargetMaster) = 0;
+  // Drops the values of masters no longer in the list, at once when one is
+  // deleted: a master made later can take a deleted one's address, and would
+  // take its values with it.
+  virtual void PruneOrphans() = 0;
   virtual void SaveZonesToProjectStream(TStream& aStream) = 0;
   virtual void SaveStemsToProjectStream(TStream& aStream) = 0;
   // The masters must be loaded first.

@@ -30,6 +30,10 @@ class TZonesAndStems final : public IZonesAndStems {
     fZones.MergeMasterFrom(&aSource.Zones(), aSourceMaster, aTargetMaster);
     fStems.MergeMasterFrom(&aSource.Stems(), aSourceMaster, aTargetMaster);
   }
+  void PruneOrphans() override {
+    fZones.PruneOrphans();
+    fStems.PruneOrphans();
+  }
   void SaveZonesToProjectStream(TStream& aStream) override { fZones.SaveToProjectStream(aStream); }
   void SaveStemsToProjectStream(TStream& aStream) override { fStems.SaveToProjectStream(aStream); }
   void LoadZonesFromProjectStream(TStream& aStream) override { fZones.LoadFromProjectStream(aStream); }

@@ -7,6 +7,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontwidetest.h"
 #include "foundation/lists.integerlist.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -290,6 +292,39 @@ TEST_F(VariationActions, TheSelectionNeverShowsADeletedMaster) {
   h.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
   h.Manager.PerformUndo();
   EXPECT_TRUE(h.Manager.SelectedLayerInstance().OwnsLayer());
+}
+
+// A deleted master's zones and stem widths go with it: a master added next
+// (which the allocator may place where the deleted one was) starts without
+// them, and undoing the deletion brings them back.
+TEST_F(VariationActions, ADeletedMastersZonesAndStemsGoWithItAndComeBackOnUndo) {
+  if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
+  TAlignmentMetricsFont& zones = h.Doc().AlignmentMetrics();
+  TStemsFont& stems = h.Doc().Stems();
+  ASSERT_FALSE(zones.HasStoredValues());
+  const QString zoneID = zones.Defs().AddNew(TAlignmentMetricKind::amkTop, QStringLiteral("Top"))->ID();
+  const QString stemID = stems.Defs().AddNew(TStemOrientation::soVertical, QString())->ID();
+  zones.SetValue(zones.Defs().FindByID(zoneID), Bold(), {999, 77});
+  stems.SetValue(stems.Defs().FindByID(stemID), Bold(), 555);
+
+  SelectItems(Masters(), {Bold()->ItemIndex()});
+  auto remove = Make<TActionFontMastersDelete>(TActionType::atFontMastersDelete);
+  h.Manager.PerformSelectionAction(remove);
+  ASSERT_EQ(Bold(), nullptr);
+  EXPECT_FALSE(zones.HasStoredValues());
+  auto add = Make<TActionFontMastersAdd>(TActionType::atFontMastersAdd);
+  h.Manager.PerformSelectionAction(add);
+  TFontMaster* added = Masters().Last();
+  EXPECT_EQ(zones.GetValue(zones.Defs().FindByID(zoneID), added), TAlignmentMetricValue::Make(0, 0));
+  double width = 0;
+  EXPECT_FALSE(stems.TryGetValue(stems.Defs().FindByID(stemID), added, width));
+
+  h.Manager.PerformUndo();
+  h.Manager.PerformUndo();
+  ASSERT_NE(Bold(), nullptr);
+  EXPECT_EQ(zones.GetValue(zones.Defs().FindByID(zoneID), Bold()), TAlignmentMetricValue::Make(999, 77));
+  ASSERT_TRUE(stems.TryGetValue(stems.Defs().FindByID(stemID), Bold(), width));
+  EXPECT_EQ(width, 555);
 }
 
 // ---- instances
