@@ -64,13 +64,22 @@ void TAbstractGPOSLookupSub::WriteEmptyValueRecord(TStream& aStream, uint16_t aV
     if (aValueFormat & bit) WriteUInt16BE(aStream, 0);
 }
 
-TOTGPOSValue TAbstractGPOSLookupSub::ValueAtSegment(const TGPOSValueLayers& aLayers, TScriptSegment* aScriptSegment) {
+TOTGPOSValue TAbstractGPOSLookupSub::ValueAtLayer(const TGPOSValueLayers& aLayers, const TBaseLayer* aLayer) {
   TOTGPOSValue value;
-  const TBaseLayer* layer = aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr;
-  const TGPOSValueLayerMasterPrimary* found = layer ? aLayers.FindByLayer(layer) : nullptr;
-  if (!found) found = aLayers.DefaultMaster();
-  if (found) value.Assign(found->Value());
+  if (aLayers.Count() == 0) return value;
+  if (!aLayer) {
+    if (const TGPOSValueLayerMasterPrimary* found = aLayers.DefaultMaster()) value.Assign(found->Value());
+    return value;
+  }
+  // The instance only reads the layers: it points at a master's value or
+  // interpolates one of its own.
+  const TGPOSLayerInstance instance(const_cast<TGPOSValueLayers&>(aLayers), aLayer);
+  if (instance.Layer()) value.Assign(instance.Layer()->Value());
   return value;
+}
+
+TOTGPOSValue TAbstractGPOSLookupSub::ValueAtSegment(const TGPOSValueLayers& aLayers, TScriptSegment* aScriptSegment) {
+  return ValueAtLayer(aLayers, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
 }
 
 }  // namespace qm

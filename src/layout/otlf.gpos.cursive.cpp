@@ -18,6 +18,7 @@
 #include "outline/glyphcore.h"
 #include "outline/otlf.common.anchors.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.shaper.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -268,8 +269,36 @@ bool TGPOSCursiveLookupSub::StartGlyphs(std::vector<const TGlyphCore*>& aGlyphs)
   return true;
 }
 
+bool TGPOSCursiveLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int32_t aIndex) {
+  TAbstractFeatureSetLookup* lookup = Parent();
+  const uint16_t flags = lookup ? lookup->Flags() : 0;
+  const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
+  TGlyphCore* entryGlyph = aScriptSegment->Items(aIndex)->Glyph();
+  const TGlyphClass* entryClass = Mark().FindClassByGlyph(entryGlyph);
+  if (!entryClass) return false;
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  const auto entries = anchors.InstanceNeededEntry(entryGlyph, layer);
+  const TOTGPOSAnchor* entry = entries->ValidAnchor(0);
+  if (!entry) return false;
+  const int32_t previous = SkipPrevGlyph(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(),
+                                         TScriptSegment::ShaperProps(flags, filter), aIndex);
+  if (previous < 0) return false;
+  TGlyphCore* exitGlyph = aScriptSegment->Items(previous)->Glyph();
+  const TGlyphClass* exitClass = Base().FindClassByGlyph(exitGlyph);
+  if (!exitClass) return false;
+  const auto exits = anchors.InstanceNeededExit(exitGlyph, layer);
+  const TOTGPOSAnchor* exit = exits->ValidAnchor(0);
+  if (!exit) return false;
+  aScriptSegment->StoreMark(previous, aIndex, exitClass, entryClass, exitGlyph, entryGlyph, 0, exit, entry, true,
+                            (flags & lookupflag::RightToLeft) != 0);
+  return true;
+}
+
 bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
-  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex) || aIndex == 0) return false;
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  if (aScriptSegment->ShaperLookup().Active) return ApplyAtShaper(aScriptSegment, aIndex);
+  if (aIndex == 0) return false;
   TAbstractFeatureSetLookup* lookup = Parent();
   const uint16_t flags = lookup ? lookup->Flags() : 0;
   const IShaperMarkFilter* filter = lookup ? lookup->MarkFilter() : nullptr;
@@ -281,16 +310,14 @@ bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInd
   const TGlyphClass* exitClass = Base().FindClassByGlyph(exitGlyph);
   const TGlyphClass* entryClass = Mark().FindClassByGlyph(entryGlyph);
   if (!exitClass || !entryClass) return false;
+  // The anchors at the segment's location: a master's own, or interpolated
+  // between the masters.
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
-  auto anchorAt = [&](TGlyphCore* aGlyph, bool aEntry) -> const TOTGPOSAnchor* {
-    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, cursive, aEntry, 0, layer) : nullptr;
-    if (!anchor) anchor = anchors.FindAnchor(aGlyph, cursive, aEntry, 0, nullptr);
-    return TOTGPOSAnchor::IsValid(anchor) ? anchor : nullptr;
-  };
-  aScriptSegment->StoreMark(previous, aIndex, exitClass, entryClass, exitGlyph, entryGlyph, 0,
-                            anchorAt(exitGlyph, false), anchorAt(entryGlyph, true), true, (flags & 0x0001) != 0);
+  const auto exits = anchors.InstanceNeededExit(exitGlyph, layer);
+  const auto entries = anchors.InstanceNeededEntry(entryGlyph, layer);
+  aScriptSegment->StoreMark(previous, aIndex, exitClass, entryClass, exitGlyph, entryGlyph, 0, exits->ValidAnchor(0),
+                            entries->ValidAnchor(0), true, (flags & lookupflag::RightToLeft) != 0);
   return true;
 }
 

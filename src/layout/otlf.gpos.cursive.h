@@ -31,7 +31,10 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
   void DeleteMarkedGlyphs() override;
   void ReferenceAnchors() override;
-  // The classic path: the preceding base's exit to this glyph's entry.
+  // The previous glyph's exit to this glyph's entry: through the shaper's
+  // matcher (the glyph the lookup flags leave before it, both anchors
+  // needed) or the classic path (the preceding base, attached even without
+  // anchors, which then moves nothing).
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // A glyph joins the one before it only with an entry: the glyphs of the
   // entry classes, which the key names.
@@ -43,6 +46,7 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
 
  private:
   void AutoSplit();
+  bool ApplyAtShaper(TScriptSegment* aScriptSegment, int32_t aIndex);
 };
 
 // A CursivePos subtable looked at without reading it into the model: each

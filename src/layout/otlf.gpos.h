@@ -11,6 +11,7 @@
 
 namespace qm {
 
+class TBaseLayer;
 class TGPOSValueInterpolator;
 class TGPOSValueLayers;
 class TItemVariationStore;
@@ -40,9 +41,11 @@ class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
                                             TTableOptimizer& aOptimizer);
   // A 16-bit zero per set bit among bits 0..7.
   static void WriteEmptyValueRecord(TStream& aStream, uint16_t aValueFormat);
-  // The value at the segment's layer: that master's layer when the rule
-  // has one, else the default master's (values between masters wait for
-  // the value interpolator); zero without layers.
+  // The value at a layer: a master's own value, else one interpolated from
+  // the masters' (between masters, or for a master the rule holds no value
+  // for); the default master's without a layer; zero without values.
+  static TOTGPOSValue ValueAtLayer(const TGPOSValueLayers& aLayers, const TBaseLayer* aLayer);
+  // ValueAtLayer at the segment's layer.
   static TOTGPOSValue ValueAtSegment(const TGPOSValueLayers& aLayers, TScriptSegment* aScriptSegment);
 
  protected:

@@ -902,15 +902,12 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
   }
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  auto anchorAt = [&](TGlyphCore* aGlyph, bool aMark, int32_t aComponent) -> const TOTGPOSAnchor* {
-    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, layer) : nullptr;
-    return anchor ? anchor : anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, nullptr);
-  };
-  const TOTGPOSAnchor* first = anchorAt(base, false, component);
-  if (!TOTGPOSAnchor::IsValid(first)) return false;
-  const TOTGPOSAnchor* second = anchorAt(mark, true, 0);
+  const auto baseAnchors = anchors.InstanceNeededEx(base, pair->AnchorClass(), false, layer);
+  const TOTGPOSAnchor* first = baseAnchors->ValidAnchor(component);
+  if (!first) return false;
+  const auto markAnchors = anchors.InstanceNeededEx(mark, pair->AnchorClass(), true, layer);
   aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, component, first,
-                            TOTGPOSAnchor::IsValid(second) ? second : nullptr, false, false);
+                            markAnchors->ValidAnchor(0), false, false);
   return true;
 }
 
@@ -957,21 +954,19 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   TGlyphCore* mark = q->Glyph();
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  auto anchorAt = [&](TGlyphCore* aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent) {
-    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, layer) : nullptr;
-    return anchor ? anchor : anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, nullptr);
-  };
   for (TGlyphClass* baseClass : Base()) {
     if (!baseClass->HoldsGlyph(base)) continue;
     for (const auto& pair : *fPairs) {
       if (!pair->MarkClass() || !pair->MarkClass()->HoldsGlyph(mark)) continue;
-      const TOTGPOSAnchor* first = anchorAt(base, pair->AnchorClass(), false, component);
-      const TOTGPOSAnchor* second = anchorAt(mark, pair->AnchorClass(), true, 0);
-      aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, component,
-                                TOTGPOSAnchor::IsValid(first) ? first : nullptr,
-                                TOTGPOSAnchor::IsValid(second) ? second : nullptr, false, false);
+      // The anchors at the segment's location: a master's own, or
+      // interpolated between the masters.
+      const auto baseAnchors = anchors.InstanceNeededEx(base, pair->AnchorClass(), false, layer);
+      const auto markAnchors = anchors.InstanceNeededEx(mark, pair->AnchorClass(), true, layer);
+      const TOTGPOSAnchor* first = baseAnchors->ValidAnchor(component);
+      aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, component, first,
+                                markAnchors->ValidAnchor(0), false, false);
       // A base without the class's anchor attaches nothing.
-      return TOTGPOSAnchor::IsValid(first);
+      return first != nullptr;
     }
   }
   return false;

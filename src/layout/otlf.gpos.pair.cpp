@@ -1246,11 +1246,12 @@ TGlyphClass* ImportedClass(TOpenTypeFeatureSet* aSet, const TGlyphClass* aSource
   return complete ? own : nullptr;
 }
 
+// The source master's own value, or one interpolated where the side holds
+// none for it.
 void ImportValue(TGPOSValueLayers& aInto, TFontMaster* aDstMaster, const TGPOSValueLayers& aFrom,
                  TFontMaster* aSrcMaster) {
-  const TGPOSValueLayerMasterPrimary* value = aSrcMaster ? aFrom.FindByLayer(aSrcMaster) : nullptr;
-  if (!value) value = aFrom.DefaultMaster();
-  if (value) aInto.ForceMaster(aDstMaster)->Value().Assign(value->Value());
+  if (aFrom.Count() > 0)
+    aInto.ForceMaster(aDstMaster)->Value().Assign(TAbstractGPOSLookupSub::ValueAtLayer(aFrom, aSrcMaster));
 }
 
 }  // namespace

@@ -469,9 +469,11 @@ void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSe
         if (TFontMasters* masters = FeatureSet()->FontMasters())
           for (int32_t m = 0; m < masters->Count(); ++m) found->Layers().ForceMaster(masters->Items(m));
       }
-      const TGPOSValueLayerMasterPrimary* value = aSrcMaster ? rule->Layers().FindByLayer(aSrcMaster) : nullptr;
-      if (!value) value = rule->Layers().DefaultMaster();
-      if (value) found->Layers().ForceMaster(aDstMaster)->Value().Assign(value->Value());
+      // The source master's own value, or one interpolated where the rule
+      // holds none for it.
+      if (rule->Layers().Count() > 0)
+        found->Layers().ForceMaster(aDstMaster)->Value().Assign(
+            TAbstractGPOSLookupSub::ValueAtLayer(rule->Layers(), aSrcMaster));
     }
   }
 }

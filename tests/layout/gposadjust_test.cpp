@@ -891,6 +891,40 @@ TEST(GPOSSingle, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   EXPECT_EQ(few->Items().Count(), 1);
 }
 
+// A source master the rule holds no value for gives the value interpolated
+// from the rule's masters, not the default master's.
+TEST(GPOSAdjustment, ImportMasterInterpolatesASourceMasterTheRuleHoldsNoValueFor) {
+  TGPOSDocument source(40, true);
+  TFontMaster* semi = source.Masters.AddMaster(TVarTuple({0.5}));
+  semi->SetName(QStringLiteral("Semibold"));
+  source.Masters.RebuildIds();
+  auto* singles = source.AddSub<TGPOSSingleLookupSub>(1);
+  TGPOSSingle* single = source.AddSingle(singles, {1}, Advance(10));
+  single->Layers().ForceMaster(source.Bold)->Value().Assign(Advance(30));
+  auto* pairs = source.AddSub<TGPOSPairLookupSub>(2);
+  TGPOSPair* pair = source.AddPair(pairs, {A}, {V}, Advance(-80), Advance(4));
+  pair->LayersFirst().ForceMaster(source.Bold)->Value().Assign(Advance(-120));
+  pair->LayersSecond().ForceMaster(source.Bold)->Value().Assign(Advance(8));
+
+  TGPOSDocument doc(40, true);
+  auto* intoSingles = doc.AddSub<TGPOSSingleLookupSub>(1);
+  TGPOSSingle* kept = doc.AddSingle(intoSingles, {1}, Advance(7));
+  auto* intoPairs = doc.AddSub<TGPOSPairLookupSub>(2);
+  TGPOSPair* keptPair = doc.AddPair(intoPairs, {A}, {V}, Advance(-75));
+  auto advance = [&](const TGPOSValueLayers& aLayers) { return aLayers.FindByLayer(doc.Bold)->Value().XAdvance; };
+  const struct {
+    TFontMaster* From;
+    int Single, First, Second;
+  } cases[] = {{semi, 20, -100, 6}, {source.Bold, 30, -120, 8}, {source.Default(), 10, -80, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.From->Name().toStdString());
+    doc.Set->ImportMaster(doc.Bold, *source.Set, c.From);
+    EXPECT_EQ(advance(kept->Layers()), c.Single);
+    EXPECT_EQ(advance(keptPair->LayersFirst()), c.First);
+    EXPECT_EQ(advance(keptPair->LayersSecond()), c.Second);
+  }
+}
+
 TEST(GPOSPair, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   TGPOSDocument source;
   TAbstractFeatureSetLookup* lookup = nullptr;

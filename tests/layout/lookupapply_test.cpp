@@ -16,6 +16,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.chainedcontext.h"
+#include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
@@ -32,6 +33,7 @@
 #include "shaping/shaping.plan.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -1220,6 +1222,112 @@ TEST_F(LookupApply, MarkToMarkThroughTheMatcherNeedsAMarkRightBefore) {
     EXPECT_EQ(s->Items(2)->fYPlacement, 300);
     TScriptSegment* apart = Segment(QStringLiteral("grave a acute"), nullptr, staged);
     EXPECT_FALSE(sub->ApplyAt(apart, 2, 0));
+  }
+}
+
+// Between the masters the values and anchors are interpolated, on both
+// paths; at a master each master's own stand.
+TEST_F(LookupApply, AdjustmentsAndAnchorsBetweenMastersAreInterpolated) {
+  RegisterGPOSAttachmentLookups(*doc.Set);
+  auto* singles = AddSub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  auto* single = new TGPOSSingle(doc.Set.get(), C(QStringLiteral("x")));
+  single->Layers().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, 10, 0));
+  single->Layers().ForceMaster(Bold)->Value().Assign(Value(0, 0, 30, 0));
+  singles->Items().Add(single);
+  auto* pairs = AddSub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
+  auto* pair = new TGPOSPair(doc.Set.get(), C(QStringLiteral("A")), C(QStringLiteral("V")));
+  pair->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, -80, 0));
+  pair->LayersFirst().ForceMaster(Bold)->Value().Assign(Value(0, 0, -120, 0));
+  pair->LayersSecond().SetEmpty();
+  pairs->Items().Add(pair);
+
+  auto* marks = AddSub<TGPOSMarkToXXXLookupSub>(lookuptype::MarkToBase);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  marks->Base().Add(C(QStringLiteral("a")));
+  marks->Mark().Add(C(QStringLiteral("acute")));
+  marks->Pairs().Add(marks->Mark()[0], top);
+  auto* cursive = AddSub<TGPOSCursiveLookupSub>(lookuptype::CursiveAttachment);
+  cursive->Base().Add(C(QStringLiteral("beh")));
+  cursive->Mark().Add(C(QStringLiteral("beh")));
+  TAnchorClass* joins = &doc.Set->AnchorClasses().EntryExitClass();
+  auto place = [&](const char* aGlyph, TAnchorClass* aClass, bool aMark, TFontMaster* aMaster, int aX, int aY) {
+    TOTGPOSAnchor* anchor = doc.Set->Anchors().ForceAnchor(G(QString::fromLatin1(aGlyph)), aClass, aMark, 0, aMaster);
+    anchor->XCoord = int16_t(aX);
+    anchor->YCoord = int16_t(aY);
+  };
+  place("a", top, false, Masters.DefaultMaster(), 250, 700);
+  place("a", top, false, Bold, 350, 800);
+  place("acute", top, true, Masters.DefaultMaster(), 100, 500);
+  place("acute", top, true, Bold, 120, 500);
+  place("beh", joins, false, Masters.DefaultMaster(), 600, 100);  // exit
+  place("beh", joins, false, Bold, 600, 300);
+  place("beh", joins, true, Masters.DefaultMaster(), 0, 0);  // entry
+  place("beh", joins, true, Bold, 0, 0);
+
+  TLayerInterpolated between(TVarTuple({0.5}));
+  const struct {
+    TBaseLayer* Layer;
+    int Single, Pair, MarkX, MarkY, JoinY;
+  } cases[] = {{Masters.DefaultMaster(), 10, -80, 150, 200, 100},
+               {Bold, 30, -120, 230, 300, 300},
+               {&between, 20, -100, 190, 250, 200}};
+  for (const auto& c : cases) {
+    for (bool staged : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (c.Layer == &between ? "between" : "master") << c.Single
+                                      << (staged ? " staged" : " plain"));
+      TScriptSegment* s = Segment(QStringLiteral("x A V a acute"), c.Layer, staged);
+      ASSERT_TRUE(singles->ApplyAt(s, 0, 0));
+      EXPECT_EQ(s->Items(0)->fXAdvance, c.Single);
+      ASSERT_TRUE(pairs->ApplyAt(s, 1, 0));
+      EXPECT_EQ(s->Items(1)->fXAdvance, c.Pair);
+      ASSERT_TRUE(marks->ApplyAt(s, 4, 0));
+      EXPECT_EQ(s->Items(4)->fXPlacementMrk, c.MarkX);
+      EXPECT_EQ(s->Items(4)->fYPlacement, c.MarkY);
+      TScriptSegment* joined = Segment(QStringLiteral("beh beh"), c.Layer, staged);
+      ASSERT_TRUE(cursive->ApplyAt(joined, 1, 0));
+      EXPECT_EQ(joined->Items(1)->fConnectGlyphCursPrev, joined->Items(0));
+      EXPECT_EQ(joined->Items(1)->fYPlacement, c.JoinY);
+    }
+  }
+}
+
+// Through the matcher a glyph joins the glyph the lookup flags leave right
+// before it, and only with both anchors; the classic path takes the
+// preceding base and reports an attachment without anchors too, joining
+// nothing.
+TEST_F(LookupApply, CursiveThroughTheMatcherTakesThePreviousGlyphAndNeedsBothAnchors) {
+  RegisterGPOSAttachmentLookups(*doc.Set);
+  auto* cursive = AddSub<TGPOSCursiveLookupSub>(lookuptype::CursiveAttachment);
+  cursive->Base().Add(C(QStringLiteral("beh")));
+  cursive->Mark().Add(C(QStringLiteral("beh")));
+  cursive->Mark().Add(C(QStringLiteral("x")));  // an entry glyph without an entry anchor
+  TAnchorClass* joins = &doc.Set->AnchorClasses().EntryExitClass();
+  for (bool entry : {false, true}) {
+    TOTGPOSAnchor* anchor = doc.Set->Anchors().ForceAnchor(G(QStringLiteral("beh")), joins, entry, 0,
+                                                           Masters.DefaultMaster());
+    anchor->XCoord = int16_t(entry ? 0 : 600);
+    anchor->YCoord = int16_t(entry ? 0 : 100);
+  }
+  const struct {
+    const char* Text;
+    uint16_t Flags;
+    bool Staged;
+    int32_t Index;
+    bool Applies;
+    int32_t JoinedTo;  // -1: not joined
+  } cases[] = {
+      {"beh acute beh", 0, true, 2, false, -1},  // the mark comes first
+      {"beh acute beh", lookupflag::IgnoreMarks, true, 2, true, 0},
+      {"beh acute beh", 0, false, 2, true, 0},  // the preceding base
+      {"beh x", 0, true, 1, false, -1},
+      {"beh x", 0, false, 1, true, -1},  // attached, with nothing to join
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Text << " flags " << c.Flags << (c.Staged ? " staged" : " plain"));
+    cursive->Parent()->SetFlags(c.Flags);
+    TScriptSegment* s = Segment(QString::fromLatin1(c.Text), nullptr, c.Staged);
+    EXPECT_EQ(cursive->ApplyAt(s, c.Index, 0), c.Applies);
+    EXPECT_EQ(s->Items(c.Index)->fConnectGlyphCursPrev, c.JoinedTo < 0 ? nullptr : s->Items(c.JoinedTo));
   }
 }
 
