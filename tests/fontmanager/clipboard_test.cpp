@@ -21,6 +21,7 @@
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
 #include "geometry/outlinecontours.h"
+#include "layout/featureset.h"
 #include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
