@@ -709,11 +709,10 @@ void TGlyphAnchors::ImportMaster(TFontMaster* aDstMaster, const TGlyphAnchors& a
       TAnchorClass* target = ResolveClass(fClasses, sourceSet->AnchorClass);
       if (!target) continue;
       TOTGPOSAnchorList& anchors = ForceAnchorSet(glyph, target, sourceSet->Mark)->AnchorsLayers().ForceMaster(aDstMaster)->Anchors();
-      const TVarAnchorLayerPrimary* sourceLayer = aSrcMaster ? sourceSet->AnchorsLayers().FindByLayer(aSrcMaster) : nullptr;
-      if (sourceLayer)
-        anchors.Assign(sourceLayer->Anchors());
-      else
-        anchors.Clear();
+      // The source master's own anchors, or those interpolated there when it
+      // has none of its own: the master's outline arrives interpolated too.
+      const std::unique_ptr<TVarAnchorLayerInstance> at = aSource.InstanceNeededEx(*sourceSet, aSrcMaster);
+      anchors.Assign(at->Anchors());
     }
   }
 }

@@ -240,7 +240,7 @@ void TBaseGlyphLayer::RemoveOverlap() {
   TOutlineElements& elements = Outline().Elements();
   double maxLeg = 0;
   if (OpenCornerLoopsRemovable(maxLeg)) elements.RemoveOpenCornerLoops(maxLeg, nullptr);
-  if (Issues().ContoursOverlapping().Count() == 0) return;
+  if (Issues().Whole().ContoursOverlapping().Count() == 0) return;
   // A failed union must not leave a half-done outline or lose the hints.
   TOutlineElements kept(&Outline());
   kept.AddElements(elements);
@@ -262,9 +262,10 @@ bool TBaseGlyphLayer::JoinContours() {
   TOutlineElements& elements = Outline().Elements();
   if (elements.IsEmpty()) return false;
   Issues().Invalidate();
-  TElementSelection& intersecting = Issues().IntersectingElements();
-  TElementSelection& overlapping = Issues().ContoursOverlapping();
-  TElementSelection& duplicates = Issues().DuplicateContours();
+  TOutlineIssues& issues = Issues().Whole();
+  TElementSelection& intersecting = issues.IntersectingElements();
+  TElementSelection& overlapping = issues.ContoursOverlapping();
+  TElementSelection& duplicates = issues.DuplicateContours();
   if (intersecting.Count() == 0 && overlapping.Count() == 0 && duplicates.Count() == 0) return false;
   std::vector<bool> excluded(static_cast<size_t>(elements.Count()), false);
   if (TPathDecorations* decorations = GetPathDecorations()) {

@@ -102,7 +102,7 @@ void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) {
 }
 
 void TBaseGlyphLayer::SaveToStreamTTF(TStream& aStream, bool aIncludeHinting) {
-  const bool overlap = AppSettings().FontExportCalcOverlap && Issues().IntersectingElements().Count() > 0;
+  const bool overlap = AppSettings().FontExportCalcOverlap && Issues().Whole().IntersectingElements().Count() > 0;
   Outline().SaveToStreamTTF(aStream, overlap, aIncludeHinting, false);
 }
 

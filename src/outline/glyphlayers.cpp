@@ -492,8 +492,13 @@ void TGlyphLayers::ColorSelectionChanged() {
 // Queries over all layers
 
 bool TGlyphLayers::ContainsOverlappingComponents() {
-  for (const auto& layer : fItems)
-    if (layer->Outline().HasComposites() && layer->Issues().IntersectingElements().Count() > 0) return true;
+  // Members that cross each other as well as members that cross a contour:
+  // a composite of components alone has only the first kind.
+  for (const auto& layer : fItems) {
+    if (!layer->Outline().HasComposites()) continue;
+    TOutlineIssues& issues = layer->Issues().Whole();
+    if (issues.IntersectingElements().Count() > 0 || issues.IntersectingComponents().Count() > 0) return true;
+  }
   return false;
 }
 

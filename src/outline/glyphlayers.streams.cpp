@@ -409,7 +409,10 @@ void TGlyphLayers::LoadFromUniversalStream(TStream& aStream, bool aSameFont, dou
     aStream.SetPosition(start + offset);
     TDSLocation location;
     location.LoadFromStream(aStream);
-    TFontMaster* master = font->FontMasters().ForceByLocation(location, true);
+    // The master at the location, of the same name when there are several:
+    // another font names its masters otherwise, and a second master at one
+    // location would leave the design space with two sources there.
+    TFontMaster* master = font->FontMasters().ForceByLocation(location, false);
     TGlyphLayerMaster* layer = outline ? ForceMaster(master, false) : FindByMaster(master);
     if (!layer) continue;
     layer->DoStateChange({TLayerState::lsCustom}, {});

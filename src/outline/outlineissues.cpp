@@ -54,14 +54,12 @@ void TOutlineIssues::Calculate() {
   Invalidate();
   try {
     TOutlineBase& outline = fOwner->Outline();
-    // The checks that compare every contour with every other one run only
-    // on outlines within the validation limits; the others always run.
-    const bool pairwise = outline.AllowValidation();
-    if (pairwise)
-      outline.CheckIntersectingElements(fIntersectingElements, fIntersectingComponents, &fIntersectingContoursPoints,
-                                        &fIntersectingComponentsPoints);
-    fIntersectingContoursPoints.SortHorizontal();
-    fIntersectingComponentsPoints.SortHorizontal();
+    // The checks that compare every contour with every other one run here
+    // only on outlines within the validation limits, which is what the
+    // editor and the panels show; Whole() runs them for the edits that act
+    // on their results.
+    fPairwiseSkipped = !outline.AllowValidation();
+    if (!fPairwiseSkipped) CalculatePairwise(outline);
     outline.CheckDuplicateKnots(fDuplicateKnots);
     fDuplicateKnots.SortByIndex();
     outline.NeedsAddOnCurveExtremes(&fOffCurveExtremePoints, TOutlineIssueSettings::LocalExtremeCoordinatesDetection);
@@ -74,21 +72,41 @@ void TOutlineIssues::Calculate() {
     fRedundantPoints.SortByIndex();
     outline.NeedsRemoveContoursWithOneAndTwoPoints(fOneAndTwoPointsContours);
     fOneAndTwoPointsContours.SortByIndex();
-    if (pairwise) outline.CheckContourDirection(fContoursWrongDirection, fContoursOverlapping);
-    fContoursWrongDirection.SortByIndex();
     outline.CheckDuplicateCompositeGlyphs(fDuplicateGlyphs);
     fDuplicateGlyphs.SortByIndex();
     outline.CheckEmptyComposites(fEmptyComposites);
     fEmptyComposites.SortByIndex();
     outline.CheckScaledComponents(fScaledComponents);
     fScaledComponents.SortByIndex();
-    if (pairwise) outline.CheckDuplicateContours(fDuplicateContours);
-    fDuplicateContours.SortByIndex();
   } catch (...) {
     Invalidate();
     throw;
   }
   fFieldsCalculated = true;
+}
+
+void TOutlineIssues::CalculatePairwise(TOutlineBase& aOutline) {
+  aOutline.CheckIntersectingElements(fIntersectingElements, fIntersectingComponents, &fIntersectingContoursPoints,
+                                     &fIntersectingComponentsPoints);
+  fIntersectingContoursPoints.SortHorizontal();
+  fIntersectingComponentsPoints.SortHorizontal();
+  aOutline.CheckContourDirection(fContoursWrongDirection, fContoursOverlapping);
+  fContoursWrongDirection.SortByIndex();
+  aOutline.CheckDuplicateContours(fDuplicateContours);
+  fDuplicateContours.SortByIndex();
+}
+
+TOutlineIssues& TOutlineIssues::Whole() {
+  Current();
+  if (!fPairwiseSkipped) return *this;
+  try {
+    CalculatePairwise(fOwner->Outline());
+  } catch (...) {
+    Invalidate();
+    throw;
+  }
+  fPairwiseSkipped = false;
+  return *this;
 }
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 namespace qm {
 
 class TBaseGlyphLayer;
+class TOutlineBase;
 
 // The checks' settings; they start at 0 and false until the application
 // copies its settings in (CopyOutlineIssueSettingsFromApplication).
@@ -34,6 +35,13 @@ class TOutlineIssues : public TObjectEx {
   // Stale: every list empty until the next read.
   void Invalidate();
   bool Calculated() const { return fFieldsCalculated; }
+  // The lists read: the checks that compare every contour with every other
+  // one (intersections, directions and overlaps, duplicate contours) are run
+  // only on an outline within the validation limits (AllowValidation). The
+  // edits that act on their results (overlap removal, joins, the overlap
+  // flag of a glyph record) read them through Whole(), which runs them on
+  // any outline.
+  TOutlineIssues& Whole();
 
   TElementSelection& IntersectingElements() { return Current().fIntersectingElements; }
   TCoordinateList& IntersectingContoursPoints() { return Current().fIntersectingContoursPoints; }
@@ -54,9 +62,11 @@ class TOutlineIssues : public TObjectEx {
  private:
   TOutlineIssues& Current();
   void Calculate();
+  void CalculatePairwise(TOutlineBase& aOutline);
 
   TBaseGlyphLayer* fOwner;
   bool fFieldsCalculated = false;
+  bool fPairwiseSkipped = false;
   TElementSelection fIntersectingElements;
   TCoordinateList fIntersectingContoursPoints;
   TElementSelection fIntersectingComponents;

@@ -7,8 +7,10 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontwidetest.h"
 #include "foundation/lists.integerlist.h"
+#include "layout/featureset.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
+#include "outline/glyphanchors.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -250,6 +252,37 @@ TEST_F(VariationActions, CopyingBoldIntoAFontWithBoldNumbersTheName) {
   EXPECT_TRUE(Run(action).Changed());
   EXPECT_EQ(Masters().Last()->Name(), QStringLiteral("Bold (1)"));
   EXPECT_EQ(Masters().Last()->Coordinates().Items(0), 700.0f);
+}
+
+// A master copied from another font brings each glyph's anchors there; a
+// glyph whose anchors stand on other masters only brings them interpolated,
+// as its outline comes.
+TEST_F(VariationActions, CopyingAMasterBringsAnchorsItHasNoneOfItsOwn) {
+  if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
+  TActionHarness source;
+  QString skip;
+  ASSERT_TRUE(source.OpenTwoMasters(skip)) << skip.toStdString();
+  TFontMaster* sourceBold = nullptr;
+  ASSERT_TRUE(source.Doc().FontMasters().FindByName(QStringLiteral("Bold"), sourceBold));
+  TGlyphContainer* square = source.Glyph(QStringLiteral("square"));
+  TAnchorClass* top = source.Doc().FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  source.Doc().BeginUpdate();
+  TOTGPOSAnchor* onRegular = source.Doc().FeatureSet().Anchors().ForceAnchor(square, top, false, 0, nullptr);
+  onRegular->XCoord = 350;
+  onRegular->YCoord = 520;
+  source.Doc().EndUpdate();
+  auto action = Make<TActionFontMastersAdd>(TActionType::atFontMastersAdd);
+  action.SourceFont = &source.Doc();
+  action.SourceMaster = sourceBold;
+  h.Manager.PerformSelectionAction(action);
+  ASSERT_EQ(Masters().Count(), 3);
+  TAnchorClass* copiedTop = h.Doc().FeatureSet().AnchorClasses().FindClass(QStringLiteral("top"));
+  ASSERT_NE(copiedTop, nullptr);
+  const TOTGPOSAnchor* copied = h.Doc().FeatureSet().Anchors().FindAnchor(h.Glyph(QStringLiteral("square")), copiedTop,
+                                                                          false, 0, Masters().Last());
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(copied));
+  EXPECT_EQ(copied->XCoord, 350);
+  EXPECT_EQ(copied->YCoord, 520);
 }
 
 TEST_F(VariationActions, DeletingEveryMasterKeepsTheDefaultAndSetAsDefaultUndoes) {

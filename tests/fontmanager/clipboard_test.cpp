@@ -21,6 +21,7 @@
 #include "support/systemclipboardui.h"
 #include "foundation/utils.clipboardformats.h"
 #include "geometry/outlinecontours.h"
+#include "layout/featureset.h"
 #include "outline/componentdepth.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -40,6 +41,10 @@ using qmtest::kNotoSans;
 const QString kUnsupported = QStringLiteral("message: The clipboard contains data that is not supported with this version.");
 
 TGlyphLayerNew* MainLayer(TGlyphContainer* aGlyph) { return aGlyph->Layers().DefaultMaster(); }
+
+bool SameRect(const TDoubleRect& a, const TDoubleRect& b) {
+  return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
 
 // The points of a path element as text, one contour per entry.
 QStringList PathTexts(TOutlineElements& aElements, int aFrom) {
@@ -154,6 +159,47 @@ TEST(ClipboardExchange, AGlyphCopiedBetweenMastersBringsItsInterpolatedAnchors) 
   const double scale = double(target.Doc().GlobalMetrics().fUnitsPerEm) / source.Doc().GlobalMetrics().fUnitsPerEm;
   EXPECT_EQ(pasted->XCoord, RoundToInt(expected.XCoord * scale));
   EXPECT_EQ(pasted->YCoord, RoundToInt(expected.YCoord * scale));
+}
+
+// Two variable fonts whose masters stand at the same places under other
+// names: a plain paste fills the target's masters at those places and adds
+// none, and each master takes its own outline and anchors.
+TEST(ClipboardExchange, AGlyphPastedIntoMastersNamedOtherwiseFillsThem) {
+  TSystemClipboardHarness source;
+  TSystemClipboardHarness target;
+  QString skip;
+  if (!source.OpenTwoMasters(skip) || !target.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  TFontMasters& masters = target.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  for (int m = 0; m < 2; ++m) masters.Items(m)->SetName(QStringLiteral("Other %1").arg(m));
+  TGlyphContainer* square = source.Glyph(QStringLiteral("square"));
+  TFontMaster* far = source.Doc().FontMasters().Items(1);
+  const TDoubleRect farBox = square->Layers().FindByMaster(far)->Outline().BoundingBox();
+  ASSERT_FALSE(SameRect(farBox, MainLayer(square)->Outline().BoundingBox()));
+  TAnchorClass* top = source.Doc().FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  source.Doc().BeginUpdate();
+  TOTGPOSAnchor* anchor = source.Doc().FeatureSet().Anchors().ForceAnchor(square, top, false, 0, far);
+  anchor->XCoord = 321;
+  anchor->YCoord = 654;
+  source.Doc().EndUpdate();
+  SelectOne(source, square);
+  TClipboardCommands(source.Manager).CopySelectedGlyphs();
+
+  TGlyphContainer* x = target.Glyph(QStringLiteral("tall"));
+  ASSERT_NE(x, nullptr);
+  SelectOne(target, x);
+  TClipboardCommands(target.Manager).PasteSelectedGlyphs(false);
+  ASSERT_EQ(masters.Count(), 2);
+  TGlyphLayerMaster* pasted = x->Layers().FindByMaster(masters.Items(1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_TRUE(SameRect(pasted->Outline().BoundingBox(), farBox));
+  TAnchorClass* pastedTop = target.Doc().FeatureSet().AnchorClasses().FindClass(QStringLiteral("top"));
+  ASSERT_NE(pastedTop, nullptr);
+  const TOTGPOSAnchor* pastedAnchor =
+      target.Doc().FeatureSet().Anchors().FindAnchor(x, pastedTop, false, 0, masters.Items(1));
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(pastedAnchor));
+  EXPECT_EQ(pastedAnchor->XCoord, 321);
+  EXPECT_EQ(pastedAnchor->YCoord, 654);
 }
 
 TEST(ClipboardExchange, AComponentThatWouldMakeAGlyphUseItselfArrivesDecomposed) {

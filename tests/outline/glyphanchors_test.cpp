@@ -733,6 +733,10 @@ TEST(GlyphAnchors, ImportMasterCopiesOneMasterByGlyphName) {
   // Every existing set got a layer of the destination master.
   EXPECT_NE(target.Anchors.FindAnchorSetMark(target.Glyph(0), other)->AnchorsLayers().FindByLayer(targetBold),
             nullptr);
+  // A set without a layer of the source master brings its anchors there as
+  // interpolated (here: the only master's), as the outline comes.
   ASSERT_NE(target.Anchors.FindAnchorSetExit(target.Glyph(3)), nullptr);
-  EXPECT_EQ(target.Anchors.FindExit(target.Glyph(3), targetBold), nullptr);
+  const TOTGPOSAnchor* exit = target.Anchors.FindExit(target.Glyph(3), targetBold);
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(exit));
+  EXPECT_EQ(exit->XCoord, 5);
 }

@@ -61,6 +61,19 @@ int CountKind(const TGlyphLayers& aLayers, TGlyphLayerKind aKind) {
 // update bracket.
 using qmtest::TUpdate;
 
+// The fixture's axis has no range, so all its masters stand at one place; a
+// weight axis puts master i at 400 + 500 i, where the streams find it.
+void GiveWeightAxis(TLayerFont& aFont) {
+  TVariationAxis* axis = aFont.Font.VariationAxes().Items(0);
+  axis->InitByTag("wght");
+  axis->minValue = 400;
+  axis->defaultValue = 400;
+  axis->maxValue = 900;
+  aFont.Font.VariationAxes().RebuildIds();
+  for (int i = 0; i < aFont.Font.FontMasters().Count(); ++i)
+    aFont.Master(i)->SetCoordinates(TVarCoordinates{float(400 + 500 * i)});
+}
+
 int64_t NodeOf(TBaseGlyphLayer& aLayer, int aElement, int aPoint) {
   return aLayer.Outline().Elements().Items(aElement)->AsPath()->Contour()[aPoint]->NodeId();
 }
@@ -410,6 +423,8 @@ TEST(LayerStreams, UniversalLayersReplaceExactlyTheLayersNotRead) {
 TEST(LayerStreams, UniversalLayersAtAnUnknownLocationAddAMaster) {
   TRichGlyph other;
   TLayerFont single;
+  GiveWeightAxis(other);
+  GiveWeightAxis(single);
   TUpdate updatesingle{single.Font};
   TGlyphContainer* g = single.AddGlyph(QStringLiteral("g"));
   const QByteArray source = Saved([&](TStream& s) { other.Base->Layers().SaveToUniversalStream(s); });
@@ -649,4 +664,36 @@ TEST(LayerStreams, DecorationsOfGlyphsPendingDeletionAreFound) {
   doc.Acute->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
   EXPECT_TRUE(doc.Base->Layers().HasDecorationsMarkedForDeletion());
   doc.Acute->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+}
+
+// Another font names its masters otherwise: a paste finds the master at each
+// location by it, as the anchors do, instead of adding a second master there.
+TEST(LayerStreams, UniversalLayersTakeTheMasterAtTheirLocationWhateverItsName) {
+  TRichGlyph source(false);
+  TRichGlyph target(false);
+  GiveWeightAxis(source);
+  GiveWeightAxis(target);
+  target.Master(0)->SetName(QStringLiteral("Light"));
+  target.Master(1)->SetName(QStringLiteral("Black"));
+  const QByteArray layers = Saved([&](TStream& s) { source.Base->Layers().SaveToUniversalStream(s); });
+  const QByteArray anchors =
+      Saved([&](TStream& s) { source.Font.FeatureSet().Anchors().SaveToUniversalStream(s, source.Base); });
+  TMemoryStream in = StreamOf(layers);
+  target.Acute->Layers().LoadFromUniversalStream(in, false, 1.0, {TGlyphPropertyFlag::gpOutline}, {});
+  TMemoryStream anchorsIn = StreamOf(anchors);
+  TGlyphAnchors& glyphAnchors = target.Font.FeatureSet().Anchors();
+  glyphAnchors.LoadFromUniversalStream(anchorsIn, target.Acute, 1.0);
+
+  ASSERT_EQ(target.Font.FontMasters().Count(), 2);
+  EXPECT_EQ(target.Master(1)->GetName(), QStringLiteral("Black"));
+  ASSERT_EQ(target.Acute->Layers().MasterCount(), 2);
+  TGlyphLayerMaster* black = target.Acute->Layers().FindByMaster(target.Master(1));
+  ASSERT_NE(black, nullptr);
+  EXPECT_TRUE(SameRect(black->Outline().BoundingBox(), TDoubleRect{20, 0, 500, 720}))
+      << RectText(black->Outline().BoundingBox());
+  // The outline and the anchors of one master land on the same master.
+  const TOTGPOSAnchor* top = glyphAnchors.FindAnchor(target.Acute, target.Top, false, 0, target.Master(1));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->XCoord, 260);
+  EXPECT_EQ(top->YCoord, 730);
 }
