@@ -10,6 +10,10 @@
 //                                       own outline format, written to the file OUT as the program
 //                                       writes an exported font (straight into a file beside it)
 //   bench_child export-cff FONT OUT     the same with CFF outlines, whatever the font's own
+//   bench_child export-program FONT DIR File > Open and File > Export's road: the font read by the
+//                                       program's load thread, then its export thread (a snapshot of
+//                                       the document, exported on the worker) writing into the folder
+//                                       DIR, in the font's own outline format
 //   bench_child woff2 FONT OUT          FONT written as WOFF2 to OUT
 //   bench_child unwoff2 WOFF2 OUT       a WOFF2 file rebuilt into a plain sfnt at OUT
 //
@@ -27,9 +31,11 @@
 #include "benchfontmodel.h"
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
+#include "export/exportthreads.h"
 #include "export/opentypeexporter.h"
 #include "export/woffexporter.h"
 #include "fontmanager/fontmodel.install.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
@@ -58,6 +64,36 @@ bool Open(TFontContainer& aDocument, const QString& aPath) {
   TOpenTypeImporter importer(aDocument);
   importer.ImportFromStream(stream);
   return importer.FontWasCFF();
+}
+
+// A worker run to its end from this (main) thread, which answers its calls
+// meanwhile; its failure thrown.
+void RunToItsEnd(TProgressThreadEx& aThread, const char* aWhat) {
+  aThread.Start();
+  if (!aThread.WaitFor() || aThread.FinishedState() != TProgressThreadState::tfCompleted)
+    throw std::runtime_error(std::string(aWhat) + ": " + aThread.FinishedText().toStdString());
+}
+
+// As the font manager opens a font file (its bytes read into memory for the
+// load thread, freed after) and exports it from File > Export (the export
+// thread, which takes a snapshot of the document, into a folder).
+void OpenAndExportAsTheProgram(const QString& aIn, const QString& aFolder) {
+  TFontContainer document;
+  bool cff = false;
+  {
+    TMemoryStream stream;
+    stream.LoadFromFile(aIn);
+    TFontLoadThread load(stream, document,
+                         AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto);
+    RunToItsEnd(load, "the load thread");
+    cff = load.OpenTypeImporter().FontWasCFF();
+  }
+  if (document.Count() == 0) throw std::runtime_error("no glyphs opened");
+  TTrueTypeFontExportThread thread(document, nullptr);
+  thread.Options().ExportAsCFF = cff;
+  thread.Options().Folder = aFolder;
+  RunToItsEnd(thread, "the export thread");
+  if (thread.Exporter().WrittenFiles().isEmpty()) throw std::runtime_error("no font written");
 }
 
 int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
@@ -92,6 +128,9 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     options.ExportAsCFF = Open(document, aIn) || aMode == QLatin1String("export-cff");
     TOpenTypeExporter exporter(document, options);
     exporter.ExportToFile(aOut);
+  } else if (aMode == QLatin1String("export-program") && !aOut.isEmpty()) {
+    qmbench::InitFontModel();
+    OpenAndExportAsTheProgram(aIn, aOut);
   } else if (aMode == QLatin1String("woff2") && !aOut.isEmpty()) {
     const QByteArray font = Read(aIn);
     TWOFFExporter exporter;
@@ -108,7 +147,7 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     Write(aOut, out.Bytes());
   } else {
     std::fprintf(stderr, "usage: bench_child start | libraries | import FONT | open FONT | export FONT OUT | "
-                         "export-cff FONT OUT | woff2 FONT OUT | unwoff2 WOFF2 OUT\n");
+                         "export-cff FONT OUT | export-program FONT DIR | woff2 FONT OUT | unwoff2 WOFF2 OUT\n");
     return 2;
   }
   return 0;

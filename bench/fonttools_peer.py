@@ -4,8 +4,10 @@
 # memory is fontTools' alone.
 #
 #   /usr/bin/python3 fonttools_peer.py start            fontTools loaded, nothing opened
-#   /usr/bin/python3 fonttools_peer.py open FONT
-#   /usr/bin/python3 fonttools_peer.py export FONT OUT
+#   /usr/bin/python3 fonttools_peer.py open FONT [keep-boxes]
+#   /usr/bin/python3 fonttools_peer.py export FONT OUT [keep-boxes]
+# keep-boxes writes the glyph boxes as read (a font of deeply nested
+# components, whose box sums fontTools walks member by member).
 import sys
 
 from fontTools.ttLib import TTFont
@@ -14,9 +16,9 @@ mode = sys.argv[1] if len(sys.argv) > 1 else ""
 if mode == "start":
     sys.exit(0)
 if mode not in ("open", "export") or len(sys.argv) < 3 or (mode == "export" and len(sys.argv) < 4):
-    sys.exit("usage: fonttools_peer.py start | open FONT | export FONT OUT")
+    sys.exit("usage: fonttools_peer.py start | open FONT [keep-boxes] | export FONT OUT [keep-boxes]")
 path = sys.argv[2]
-font = TTFont(path, lazy=False)
+font = TTFont(path, lazy=False, recalcBBoxes=sys.argv[-1] != "keep-boxes")
 font.ensureDecompiled()
 if "glyf" in font:
     glyf = font["glyf"]

@@ -4,11 +4,18 @@
 // Serif and Noto Sans Regular, the first font of Noto Sans CJK Regular's
 // collection, two variable fonts from npm that scripts/setup.sh installs
 // (roboto-flex, thirteen axes, and recursive, five), decoded from their
-// WOFF2 files and exported as variable fonts, and the two CFF2 variable
-// fonts of Source Sans 3 VF (upright and italic, from the npm package
-// source-sans, which scripts/setup.sh installs beside the benchmarks' other
-// fonts), exported as variable CFF2 fonts: the export copy's outlines and the
-// subroutine search are what such an export adds to the open.
+// WOFF2 files and exported as variable fonts, the two CFF2 variable fonts of
+// Source Sans 3 VF (upright and italic, from the npm package source-sans,
+// which scripts/setup.sh installs beside the benchmarks' other fonts),
+// exported as variable CFF2 fonts, and the variable doubling font of
+// tests/fixtures/componentchain (1.9 KB, one axis), whose components the
+// bound cuts to 49,152 points a glyph, exported as variable TrueType.
+// Our open and export take File > Open and File > Export's road (bench_child
+// export-program): the program's load thread, then its export thread, which
+// exports a snapshot of the document on the worker; the snapshot's copy and
+// the subroutine search are what such an export adds to the open. fontTools
+// writes the boxes of the doubling font as read: its sums would walk the
+// 2^40 members of the last glyph.
 // Each side runs as a child process of its own (our side bench_child), in
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
@@ -47,6 +54,8 @@ struct TFont {
   const char* Path;
   // What installs it, named when it is missing.
   const char* Package;
+  // fontTools writes the glyph boxes as read.
+  bool PeerKeepsBoxes = false;
 };
 const TFont kFonts[] = {
     {"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf", "the Debian package fonts-noto-core"},
@@ -60,7 +69,9 @@ const TFont kFonts[] = {
     {"SourceSans3VF-Upright (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Upright.otf",
      "the npm package source-sans"},
     {"SourceSans3VF-Italic (CFF2 variable)", "bench:source-sans/VF/SourceSans3VF-Italic.otf",
-     "the npm package source-sans"}};
+     "the npm package source-sans"},
+    {"doubling40var (variable, composites)", QM_SOURCE_DATA_DIR "/../tests/fixtures/componentchain/doubling40var.ttf",
+     "the repository (tests/fixtures/make_component_chain.py doubling-variable)", true}};
 constexpr int kFontCount = int(sizeof(kFonts) / sizeof(kFonts[0]));
 
 // Where scripts/setup.sh installs the npm web fonts (QM_WEB_FONTS, as the
@@ -160,12 +171,16 @@ void BM_PeakMemory(benchmark::State& aState) {
     return qmbench::Fail(aState, QStringLiteral("preparing %1: %2").arg(FontPath(font), QString::fromUtf8(e.what())));
   }
   if (!QFileInfo::exists(source)) return qmbench::Fail(aState, QStringLiteral("%1 gave no font").arg(FontPath(font)));
-  const QString mode = exporting ? QStringLiteral("export") : QStringLiteral("open");
-  QStringList ours{mode, source}, theirs{kPeer, mode, source};
+  QStringList ours{exporting ? QStringLiteral("export-program") : QStringLiteral("open"), source};
+  QStringList theirs{kPeer, exporting ? QStringLiteral("export") : QStringLiteral("open"), source};
   if (exporting) {
-    ours << dir.filePath(QStringLiteral("ours.out"));
+    // Ours writes into a folder, as File > Export does.
+    const QString folder = dir.filePath(QStringLiteral("ours"));
+    QDir().mkpath(folder);
+    ours << folder;
     theirs << dir.filePath(QStringLiteral("fonttools.out"));
   }
+  if (font.PeerKeepsBoxes) theirs << QStringLiteral("keep-boxes");
   std::vector<double> ourPeaks, peerPeaks, ourTimes, peerTimes;
   for (auto _ : aState) {
     qmbench::TChildRun our, peer;

@@ -160,8 +160,14 @@ void TFontContainer::FlattenMasks() {
 
 double TFontContainer::OpenCornerMaxLeg() const { return std::max(60.0, fGlobalMetrics->fUnitsPerEm * 0.08); }
 
-void RemoveOpenCornerLoopsOf(TGlyphContainer& aGlyph, double aMaxLeg) {
-  for (const auto& layer : aGlyph.Layers()) layer->Outline().Elements().RemoveOpenCornerLoops(aMaxLeg, nullptr);
+bool RemoveOpenCornerLoopsOf(TGlyphContainer& aGlyph, double aMaxLeg) {
+  // Looked for first: a list shared with the document is copied only where
+  // a loop goes.
+  bool any = false;
+  for (const auto& layer : aGlyph.Layers())
+    if (layer->Outline().ElementsToRead().HasOpenCornerLoops(aMaxLeg))
+      any = layer->Outline().Elements().RemoveOpenCornerLoops(aMaxLeg, nullptr) || any;
+  return any;
 }
 
 void TFontContainer::RemoveOpenCornerLoops() {

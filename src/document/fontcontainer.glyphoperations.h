@@ -10,7 +10,8 @@ class TGlyphLayerList;
 // expanded with one schedule; aScratch is a list the caller keeps from glyph
 // to glyph.
 void ExpandStrokesOf(TGlyphContainer& aGlyph, TGlyphLayerList& aScratch);
-void RemoveOpenCornerLoopsOf(TGlyphContainer& aGlyph, double aMaxLeg);
+// True when a loop was cut; a layer without one is not touched.
+bool RemoveOpenCornerLoopsOf(TGlyphContainer& aGlyph, double aMaxLeg);
 // The masks of every layer subtracted, and the glyph's instances dropped.
 void FlattenMasksOf(TGlyphContainer& aGlyph);
 

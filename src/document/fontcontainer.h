@@ -140,9 +140,9 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   // The same copy with the glyphs' master and helper layers copied directly,
   // not through their stream forms: what the export's private copy uses.
   // Its components also keep the TrueType flags the font stated. With
-  // coShare the masters' outlines read aSource's elements until the copy
-  // changes them (TOutlineBase::CloneFrom): aSource's outlines must then
-  // stand unchanged while the copy reads them.
+  // coShare the masters' outlines share their elements with aSource's until
+  // one side changes them (TOutlineBase::CloneFrom): either side may then
+  // change, or go, on its own thread.
   void CloneFrom(TFontContainer& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   // Draw options for this font's glyphs at aCurrentPPI.
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,

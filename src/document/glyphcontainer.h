@@ -118,8 +118,8 @@ class TGlyphContainer final : public TGlyphCore {
   void AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors);
   // The same copy with the master and helper layers copied directly, not
   // through their stream forms; the smart layers still go through theirs.
-  // With coShare the masters' outlines read aSource's elements until they
-  // change (TOutlineBase::CloneFrom).
+  // With coShare the masters' outlines share aSource's elements until one
+  // side changes them (TOutlineBase::CloneFrom).
   void CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors,
                  TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   TGlyphScriptCache& ScriptCache() const { return fScriptCache; }

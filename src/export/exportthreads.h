@@ -40,7 +40,9 @@ class TAbstractFontExportThread : public TProgressThreadEx {
 
  protected:
   // Made on the document's thread: the exporter gets a snapshot of the
-  // document as it is now, and the thread never reads the document itself.
+  // document as it is now, which shares the document's master outlines
+  // until either side changes one; the document may be edited or closed
+  // while the thread runs.
   TAbstractFontExportThread(const QString& aName, TFontContainer& aFontContainer, const TMemIniFile* aExportSettings,
                             const QString& aSection);
   void ExecuteWork() override;

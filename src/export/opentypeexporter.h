@@ -62,18 +62,20 @@ class TOpenTypeExporter : public TObjectEx {
   static QStringList ReadTableOrderFile(const QString& aFileName, const QStringList& aFallback);
 
   // aOptions stays owned by the caller; the exporter normalises its ExportVar.
-  // The exporter reads aFontContainer on the thread it runs on, and its copy
-  // reads the master outlines it has not changed from aFontContainer: the
-  // document stands unchanged until the export ends and FontCopy() is read.
+  // The exporter reads aFontContainer on the thread it runs on (which must
+  // not change it meanwhile), and its copy shares the master outlines
+  // neither has changed with aFontContainer.
   TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions);
   // The exporter owns its source, a Snapshot: an exporter that runs on
-  // another thread never reads the document, which its own thread may edit
-  // and repaint (filling its caches) meanwhile. Each output's copy reads the
-  // snapshot's master outlines it has not changed.
+  // another thread reads the document only through the master outlines the
+  // snapshot shares with it, which the document's thread copies before it
+  // edits one; it may repaint (filling caches) and close the document
+  // meanwhile. Each output's copy shares those outlines too.
   TOpenTypeExporter(std::unique_ptr<TFontContainer> aSource, TAbstractTTFExportOptions& aOptions);
   ~TOpenTypeExporter() override;
 
-  // A private copy of aDocument to export from, made on the document's thread.
+  // A private copy of aDocument to export from, made on the document's
+  // thread, sharing its master outlines (TCloneOutlines::coShare).
   static std::unique_ptr<TFontContainer> Snapshot(TFontContainer& aDocument);
 
   void ExportToFile(const QString& aFileName);
@@ -99,7 +101,7 @@ class TOpenTypeExporter : public TObjectEx {
   const QStringList& FeatureTags() const { return fFeatureTags; }
 
   // The prepared copy of the last output (for inspection after a stream
-  // export), which reads the outlines it kept from the exporter's source.
+  // export), which shares the outlines it kept with the exporter's source.
   TFontContainer& FontCopy() { return *fFontContainer; }
 
   // The assembly of a table set into aStream at its position: offset table,

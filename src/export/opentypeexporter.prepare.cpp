@@ -313,8 +313,10 @@ std::unique_ptr<TFontContainer> TOpenTypeExporter::Snapshot(TFontContainer& aDoc
   // The caller waits for the snapshot, and the export thread reads it from
   // another core in any case: its glyphs are copied on several threads.
   const TGlyphsCopiedInParallel inParallel;
-  // A whole copy: the document may change while the snapshot exports.
-  snapshot->CloneFrom(aDocument);
+  // The master outlines are shared with the document: whichever side
+  // changes one first takes a copy, so the document may be edited or
+  // closed while the snapshot exports.
+  snapshot->CloneFrom(aDocument, TCloneOutlines::coShare);
   return snapshot;
 }
 
@@ -332,7 +334,8 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
   if (aSoleOutput && fOwnedSource) {
     // The snapshot is the exporter's own, and the only output reads nothing
     // of the source once its copy is made: the snapshot is that copy, where
-    // copying it again cost a whole copy on the export thread.
+    // copying it again cost a copy on the export thread. Its master outlines
+    // stay shared with the document's until either side changes one.
     fFontContainer = std::move(fOwnedSource);
     fSourceTaken = true;
   } else {
@@ -343,9 +346,9 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
     // copied it. What the steps on this thread then wait for in other cores'
     // caches costs less than the copy gains.
     //
-    // The copy reads the source's master outlines until it changes one: the
-    // source is a snapshot the exporter owns, or the caller's document,
-    // which does not change while the export reads it.
+    // The copy shares the source's master outlines until either changes
+    // one: the source is a snapshot the exporter owns, or the caller's
+    // document.
     const TGlyphsCopiedPinned pinned;
     fFontContainer->CloneFrom(fFontContainerOrg, TCloneOutlines::coShare);
   }
@@ -727,9 +730,7 @@ void TOpenTypeExporter::PrepareFont() {
         const TGlyphEditsHeld held;
         for (int64_t i = aBegin; i < aEnd; ++i) {
           TGlyphContainer* glyph = copy.Items(int32_t(i));
-          if (!traits.MayHave(*glyph, otCubic)) continue;
-          RemoveOpenCornerLoopsOf(*glyph, maxLeg);
-          traits.Changed(*glyph);
+          if (traits.MayHave(*glyph, otCubic) && RemoveOpenCornerLoopsOf(*glyph, maxLeg)) traits.Changed(*glyph);
         }
       });
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The shell of a source-format export on a worker behind the progress
 // dialog. The thread takes a private copy of the document when it is made
-// (on the document's thread), so the worker never reads the live document;
+// (on the document's thread), so the worker reads the live document only
+// through the master outlines the copy shares with it, which either side
+// copies before it changes one;
 // the exporter's progress reaches the dialog, the dialog's cancel reaches the
 // exporter, and a run the exporter stopped ends cancelled, with what it wrote
 // left as the exporter left it.

@@ -228,7 +228,11 @@ void ExtendCorners(TContour& aContour) {
   for (TTrueTypePoint* p : flagged) ExtendCornerAt(aContour, aContour.IndexOf(p));
 }
 
-bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
+namespace {
+
+// The first open-corner loop of aContour; with aRebuilt, the contour
+// without it goes there.
+bool FindOpenCornerLoop(const TContour& aContour, double aMaxLeg, TContour* aRebuilt) {
   std::vector<TCornerSpan> spans;
   if (!BuildSpans(aContour, spans)) return false;
   const int spanCount = static_cast<int>(spans.size());
@@ -300,9 +304,10 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
     const double loopArea = SignedArea(loop);
     if (std::abs(contourArea()) < 1e-6) return false;
     if (std::abs(loopArea) < 1e-6 || (loopArea > 0) == (contourArea() > 0)) continue;
+    if (!aRebuilt) return true;
 
     const TCoordinatePoint mid = CoordinateMidPoint(SpanPointAt(A, e), SpanPointAt(B, f));
-    TContour rebuilt(aContour.BezierCurve());
+    TContour& rebuilt = *aRebuilt;
     rebuilt.SetClosed(aContour.Closed());
     int firstOld = -1;
     const int n = aContour.Count();
@@ -323,17 +328,32 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
       rebuilt.AddNewCoordinatePoint(split[5], false);
     }
     if (firstOld > 0) rebuilt.SetFirstPoint(firstOld);
-    aContour.Clear();
-    aContour.AddFromContour(rebuilt);
     return true;
   }
   return false;
 }
 
+bool MayHaveOpenCornerLoops(const TContour& aContour, double aMaxLeg) {
+  return aContour.BezierCurve() == TBezierCurve::bcCubicCFF && aContour.Closed() && aContour.Count() >= 4 &&
+         aMaxLeg > 0.5;
+}
+
+}  // namespace
+
+bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
+  TContour rebuilt(aContour.BezierCurve());
+  if (!FindOpenCornerLoop(aContour, aMaxLeg, &rebuilt)) return false;
+  aContour.Clear();
+  aContour.AddFromContour(rebuilt);
+  return true;
+}
+
+bool HasOpenCornerLoops(const TContour& aContour, double aMaxLeg) {
+  return MayHaveOpenCornerLoops(aContour, aMaxLeg) && FindOpenCornerLoop(aContour, aMaxLeg, nullptr);
+}
+
 bool RemoveOpenCornerLoops(TContour& aContour, double aMaxLeg) {
-  if (aContour.BezierCurve() != TBezierCurve::bcCubicCFF || !aContour.Closed() || aContour.Count() < 4 ||
-      !(aMaxLeg > 0.5))
-    return false;
+  if (!MayHaveOpenCornerLoops(aContour, aMaxLeg)) return false;
   bool removed = false;
   for (int pass = 0; pass < kMaxLoopPasses && RemoveOneOpenCornerLoop(aContour, aMaxLeg); ++pass) removed = true;
   return removed;

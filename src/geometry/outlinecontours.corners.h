@@ -29,5 +29,7 @@ void ExtendCornerAt(TContour& aContour, int aIndex);
 // processed; at most 64 loops are removed in one call.
 bool RemoveOpenCornerLoops(TContour& aContour, double aMaxLeg);
 bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg);
+// Whether RemoveOpenCornerLoops would remove one, without changing the contour.
+bool HasOpenCornerLoops(const TContour& aContour, double aMaxLeg);
 
 }  // namespace qm

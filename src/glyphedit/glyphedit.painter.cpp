@@ -539,7 +539,7 @@ void TGlyphEditPainter::DrawOutlineElements(const TBaseGlyphLayer& aLayer, const
   const TOutlinePositionScaleTransformData data = Transform();
   const TCM matrix = data.Matrix();
   QPainterPath closed, open;
-  aLayer.Outline().Elements().AddToPath(closed, open, aOptions, matrix);
+  aLayer.Outline().ElementsToRead().AddToPath(closed, open, aOptions, matrix);
   const Qt::FillRule rule =
       aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomAlternate ? Qt::OddEvenFill : Qt::WindingFill;
   closed.setFillRule(rule);
@@ -566,7 +566,7 @@ void TGlyphEditPainter::DrawOutlineElements(const TBaseGlyphLayer& aLayer, const
   }
   if (aOptions.ShowNodes) {
     QPainterPath nodes;
-    const TOutlineElements& elements = aLayer.Outline().Elements();
+    const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
     for (int i = 0; i < elements.Count(); ++i) {
       const TOutlinePath* path = elements.Items(i)->AsPath();
       if (!path) continue;
@@ -594,7 +594,7 @@ void TGlyphEditPainter::DrawLayerItself(TBaseGlyphLayer& aLayer, const TOutlineD
 
 bool TGlyphEditPainter::NeedsPlaceholder(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) const {
   if (IsPenToolMode(fGlyphMode) || IsFreeDrawMode(fGlyphMode) || IsNewObjectMode(fGlyphMode)) return false;
-  if (aLayer.Outline().Elements().Count() > 0) return false;
+  if (aLayer.Outline().ElementsToRead().Count() > 0) return false;
   TGlyphContainer* glyph = AsGlyphContainer(aLayer.Glyph());
   if (!glyph || !MissingOutlines(*glyph)) return false;
   return aOptions.GlyphDrawMode == TGlyphDrawMode::gdmMonochrome || !glyph->HasColor();
@@ -642,7 +642,7 @@ void TGlyphEditPainter::DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutline
     return;
   }
   bool stroked = false;
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int i = 0; i < elements.Count() && !stroked; ++i)
     if (const TOutlinePath* path = elements.Items(i)->AsPath()) stroked = path->IsStroked();
   const bool decorated = aLayer.GetPathDecorations() && !aLayer.GetPathDecorations()->IsEmpty();
@@ -662,7 +662,7 @@ void TGlyphEditPainter::DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutline
 
 void TGlyphEditPainter::DrawBackgroundLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions) {
   TBackgroundLayer* background = aLayer.BackgroundIfExists();
-  if (!background || background->Outline().Elements().Count() == 0) return;
+  if (!background || background->Outline().ElementsToRead().Count() == 0) return;
   TOutlineDrawOptions o = aOptions;
   o.LineColor = WithAlpha(o.LineColor, 0x3C);
   o.FillColor = WithAlpha(o.FillColor, 0x3C);
@@ -1046,7 +1046,7 @@ void TGlyphEditPainter::DrawInfoTexts() {
   if (!fActiveLayer->IsMaster()) write(QStringLiteral("Interpolated"));
   if (fGlyph && fGlyph->AutoAttach()) write(QStringLiteral("Auto Attach"));
   int quadratic = 0, cubic = 0;
-  const TOutlineElements& elements = fActiveLayer->Outline().Elements();
+  const TOutlineElements& elements = fActiveLayer->Outline().ElementsToRead();
   for (int i = 0; i < elements.Count(); ++i)
     if (const TOutlinePath* path = elements.Items(i)->AsPath())
       (path->Contour().BezierCurve() == TBezierCurve::bcCubicCFF ? cubic : quadratic) += 1;
@@ -1146,7 +1146,7 @@ void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce, const TP
   TBaseGlyphLayer& modeOf = &aLayer == fMovingLayer ? *fActiveLayer : aLayer;
   if (!aForce && modeOf.SelectionMode() != TElementSelectionMode::smPoint) return;
   const TAppSettings& settings = AppSettings();
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int e = 0; e < elements.Count(); ++e) {
     const TOutlinePath* path = elements.Items(e)->AsPath();
     if (!path) continue;
@@ -1238,7 +1238,7 @@ void TGlyphEditPainter::DrawHoverRing() {
     default:
       break;
   }
-  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  const TOutlineElements& elements = GetEditedLayer()->Outline().ElementsToRead();
   for (int e = 0; e < elements.Count(); ++e) {
     const TOutlinePath* path = elements.Items(e)->AsPath();
     if (!path) continue;
@@ -1263,7 +1263,7 @@ void TGlyphEditPainter::DrawHoverRing() {
 
 void TGlyphEditPainter::DrawCurvatureComb() {
   if (!AppSettings().ShowCurvatureComb || !fActiveLayer) return;
-  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  const TOutlineElements& elements = GetEditedLayer()->Outline().ElementsToRead();
   auto canvas = [&](double x, double y) { return QPointF(fOrigin.x() + fScaleFactor * x, fOrigin.y() - fScaleFactor * y); };
   auto comb = [&](const std::vector<TCoordinatePoint>& c) {
     QPolygonF curve, tips;
@@ -1352,7 +1352,7 @@ void TGlyphEditPainter::DrawSelectedElements() {
   options.DrawLine = true;
   options.LineColor = 0xFFFF0000u;
   options.ShowNodes = false;
-  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  const TOutlineElements& elements = GetEditedLayer()->Outline().ElementsToRead();
   const TCM matrix = Transform().Matrix();
   QPainterPath closed, open;
   for (const TElementSelectionItem& item : selection)
@@ -1472,7 +1472,7 @@ void TGlyphEditPainter::DrawSelectionFrame() {
       break;
   }
   TBaseGlyphLayer* layer = GetEditedLayer();
-  if (layer->Outline().Elements().Count() == 0) return;
+  if (layer->Outline().ElementsToRead().Count() == 0) return;
   const TElementSelectionMode mode = fActiveLayer->SelectionMode();
   TGlyphLayerSelection& selection = EffectiveSelection();
   if (mode == TElementSelectionMode::smElement && selection.ElementSelection().Count() == 0) return;

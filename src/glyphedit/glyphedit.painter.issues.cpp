@@ -30,7 +30,7 @@ void TGlyphEditPainter::DrawIssueAt(const TCoordinatePoint& aUnits, int aIndicat
 }
 
 void TGlyphEditPainter::DrawIssuePoints(TBaseGlyphLayer& aLayer, const TPointSelection& aPoints, int aIndicator) {
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (const TPointSelectionItem& item : aPoints) {
     if (item.ElementIndex < 0 || item.ElementIndex >= elements.Count()) continue;
     const TOutlinePath* path = elements.Items(item.ElementIndex)->AsPath();
@@ -62,7 +62,7 @@ void TGlyphEditPainter::DrawValidationMarkers() {
   DrawIssuePoints(layer, issues.RedundantPoints(), kIndicatorPointWarning);
   DrawIssuePoints(layer, issues.SuspiciousPoints(), kIndicatorPointWarning);
   if (StrokedOpenContours(fOpenContours)) return;
-  const TOutlineElements& elements = layer.Outline().Elements();
+  const TOutlineElements& elements = layer.Outline().ElementsToRead();
   for (const TElementSelectionItem& item : issues.OneAndTwoPointsContours()) {
     if (item.ElementIndex < 0 || item.ElementIndex >= elements.Count()) continue;
     const TOutlinePath* path = elements.Items(item.ElementIndex)->AsPath();

@@ -83,7 +83,7 @@ void TGlyphEditPainter::DrawDecorationMarkers() {
     return;
   }
   const double r = fSizes.DPIValue4 + 1;
-  const TOutlineElements& elements = layer->Outline().Elements();
+  const TOutlineElements& elements = layer->Outline().ElementsToRead();
   for (int32_t i = 0; i < decorations->Count(); ++i) {
     const TPathDecoration* decoration = decorations->Items(i);
     TContour* contour = nullptr;
@@ -143,7 +143,7 @@ void TGlyphEditPainter::DrawDecorationHighlight() {
   if (hovered < 0) return;
   const TDecorationHitContourV2& hit = hits.Items(hovered);
   if (hit.GlyphName.isEmpty() || !layer) return;
-  const TOutlineElements& elements = layer->Outline().Elements();
+  const TOutlineElements& elements = layer->Outline().ElementsToRead();
   if (hit.ContourIndex < 0 || hit.ContourIndex >= elements.Count()) return;
   const TOutlinePath* path = elements.Items(hit.ContourIndex)->AsPath();
   if (!path || hit.NodeIndex < 0 || hit.NodeIndex >= path->Contour().Count()) return;

@@ -34,7 +34,7 @@ bool HasIssues(TGlyphLayerNew& aLayer) {
 }
 
 bool HasContours(TGlyphLayerNew& aLayer) {
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int e = 0; e < elements.Count(); ++e)
     if (elements.Items(e)->AsPath()) return true;
   return false;
@@ -153,8 +153,8 @@ void TGlyphEditPainter::DrawCompatibilityView(uint64_t aOptions) {
 }
 
 void TGlyphEditPainter::DrawMismatchDots(TGlyphLayerNew& aActive, TGlyphLayerNew& aLayer, QPointF aOrigin) {
-  const TOutlineElements& mine = aLayer.Outline().Elements();
-  const TOutlineElements& theirs = aActive.Outline().Elements();
+  const TOutlineElements& mine = aLayer.Outline().ElementsToRead();
+  const TOutlineElements& theirs = aActive.Outline().ElementsToRead();
   for (int e = 0; e < std::min(mine.Count(), theirs.Count()); ++e) {
     const TOutlinePath* path = mine.Items(e)->AsPath();
     const TOutlinePath* other = theirs.Items(e)->AsPath();
@@ -171,8 +171,8 @@ void TGlyphEditPainter::DrawMismatchDots(TGlyphLayerNew& aActive, TGlyphLayerNew
 
 void TGlyphEditPainter::DrawLayerConnections(TGlyphLayerNew& aPrevious, QPointF aPreviousOrigin,
                                              TGlyphLayerNew& aLayer, QPointF aOrigin, uint64_t aOptions) {
-  const TOutlineElements& from = aPrevious.Outline().Elements();
-  const TOutlineElements& to = aLayer.Outline().Elements();
+  const TOutlineElements& from = aPrevious.Outline().ElementsToRead();
+  const TOutlineElements& to = aLayer.Outline().ElementsToRead();
   TGlyphLayerSelection& selection = EffectiveSelection();
   const bool pointSelection =
       fActiveLayer->SelectionMode() == TElementSelectionMode::smPoint && selection.PointSelection().Count() > 0;
@@ -235,7 +235,7 @@ void TGlyphEditPainter::DrawMismatchDot(QPointF aPoint) {
 }
 
 void TGlyphEditPainter::DrawComponentBoxes(TGlyphLayerNew& aLayer, QPointF aOrigin) {
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   SetPen(TGuideLineStyle::glsLine, kRed);
   fPen.Width = fSizes.DPIValue2;
   for (int e = 0; e < elements.Count(); ++e) {
@@ -258,7 +258,7 @@ void TGlyphEditPainter::DrawLayerLabels(TGlyphLayerNew& aLayer, QPointF aOrigin)
   const QPointF corner = AtOrigin(aOrigin, {ink.Left, ink.Top});
   text(corner - QPointF(0, 4 * fSizes.DPIValue10), aLayer.DisplayName());
   const QPointF shift(5 * fSizes.DPIValue10, 2 * fSizes.DPIValue10);
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   int contour = 0, member = 0;
   for (int e = 0; e < elements.Count(); ++e) {
     const TOutlineElement* element = elements.Items(e);

@@ -192,7 +192,9 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
       }
       TOutlineBase& outline = *frame.Outlines[frame.Outline].Outline;
       const bool background = frame.Outlines[frame.Outline].Background;
-      TOutlineElements& elements = outline.Elements();
+      // Read without taking a copy of a shared list: only a drop below
+      // changes the outline.
+      const TOutlineElements& elements = outline.ElementsToRead();
       if (!frame.Started) {
         frame.OutlinePoints = OwnPoints(elements);
         frame.Started = true;
@@ -242,7 +244,8 @@ TWalkResult WalkFont(const TFontCore& aFont, const TWalkRules& aRules) {
         aRules.Report->Cleared.push_back(frame.Glyph);
       } else {
         if (!frame.Drop.empty()) {
-          for (auto it = frame.Drop.rbegin(); it != frame.Drop.rend(); ++it) elements.Delete(*it);
+          TOutlineElements& own = outline.Elements();
+          for (auto it = frame.Drop.rbegin(); it != frame.Drop.rend(); ++it) own.Delete(*it);
           outline.Changed();
           TComponentBoundReport& report = *aRules.Report;
           if (frame.DropPastDepth > 0) {

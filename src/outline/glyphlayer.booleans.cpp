@@ -93,9 +93,11 @@ void ExpandStrokesInto(TBaseGlyphLayer& aLayer, const TElementSelection* aSelect
 void TBaseGlyphLayer::ExpandStrokes(const TElementSelection* aSelection) { ExpandStrokesInto(*this, aSelection, nullptr); }
 
 void TBaseGlyphLayer::FlattenMasks() {
+  // Most layers have no mask: they make no selection, nor a copy of a
+  // shared list.
+  const TOutlineElements& read = Outline().ElementsToRead();
+  if (std::none_of(read.begin(), read.end(), [](const TOutlineElement* e) { return e->Mask(); })) return;
   TOutlineElements& elements = Outline().Elements();
-  // Most layers have no mask: they make no selection.
-  if (std::none_of(elements.begin(), elements.end(), [](const TOutlineElement* e) { return e->Mask(); })) return;
   TElementSelection maskComponents;
   bool maskPaths = false;
   for (int i = 0; i < elements.Count(); ++i) {

@@ -7,8 +7,9 @@
 // Components keep their placement and, unlike the stream forms, their
 // TrueType flags, which the export writes as the font stated them.
 // Decorations and the helpers' own anchor lists, which few glyphs have,
-// still go through their stream forms. The export's copy reads the master
-// layers' elements from the source where it can (TCloneOutlines::coShare).
+// still go through their stream forms. The export's snapshot and copies
+// share the master layers' elements with their source where they can
+// (TCloneOutlines::coShare).
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "outline/fontcore.h"

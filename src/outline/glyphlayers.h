@@ -137,8 +137,8 @@ class TGlyphLayers : public IVarGlyphLayers {
   // The master layers, and the helper layers, of a glyph of another font
   // with the same masters and glyph order, as writing and reading back the
   // master (helper) section gives them, without the stream; components
-  // keep their TrueType flags too. With coShare the masters' outlines read
-  // aSource's elements until they change (TOutlineBase::CloneFrom).
+  // keep their TrueType flags too. With coShare the masters' outlines share
+  // aSource's elements until one side changes them (TOutlineBase::CloneFrom).
   void CloneMastersFrom(TGlyphLayers& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   void CloneHelpersFrom(TGlyphLayers& aSource);
   // The layers of masters marked for deletion, with their positions.

@@ -44,18 +44,30 @@ int TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers = 0;
 static_assert(sizeof(TOutlineBase) <= 240, "an outline fills one 240-byte slot");
 
 TOutlineBase::TOutlineBase(TBaseGlyphLayer* aParent)
-    : fOwnElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
-  HookElements();
+    : fList(new TOutlineElements(this)), fParent(aParent) {
+  HookElements(*fList.load(std::memory_order_relaxed));
 }
 
 TOutlineBase::~TOutlineBase() {
   fOnChange = nullptr;
-  // A shared list is another outline's: it is not touched, not even here.
-  if (fOwnElements) fOwnElements->SetOnChange(nullptr);
+  TOutlineElements* list = fList.load(std::memory_order_acquire);
+  // A shared list is changed by no one, not even here: others may read it.
+  if (list->fReaders.load(std::memory_order_acquire) == 0) {
+    list->SetOnChange(nullptr);
+    delete list;
+  } else {
+    Release(list);
+  }
+  if (fRetired) Release(fRetired);
 }
 
-void TOutlineBase::HookElements() {
-  fOwnElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
+void TOutlineBase::Release(TOutlineElements* aList) {
+  if (aList->fReaders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete aList;
+}
+
+void TOutlineBase::HookElements(TOutlineElements& aList) const {
+  aList.SetOnChange(
+      TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(const_cast<TOutlineBase*>(this)));
 }
 
 void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {
@@ -83,7 +95,7 @@ void TOutlineBase::Clear() {
   if (SharesElements())
     DropShared();
   else
-    fOwnElements->Clear();
+    Elements().Clear();
 }
 
 namespace {
@@ -110,39 +122,88 @@ bool CopiesUnchanged(const TOutlineElements& aElements) {
 
 }  // namespace
 
-TOutlineElements& TOutlineBase::CopySharedElements() const {
+TOutlineElements& TOutlineBase::OwnElements() const {
   // Two threads can ask at once (a composite's member read while its own
   // glyph is on another thread): one copies, the other then finds the copy.
   const std::lock_guard<std::mutex> copying(CopyLockOf(this));
-  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
-  if (!shared) return *fOwnElements;
-  auto own = std::make_unique<TOutlineElements>(const_cast<TOutlineBase*>(this));
+  TOutlineElements* shared = fList.load(std::memory_order_acquire);
+  const int32_t readers = shared->fReaders.load(std::memory_order_acquire);
+  if (readers == 0) return *shared;
+  auto* self = const_cast<TOutlineBase*>(this);
+  if (readers == 1) {
+    // No other outline reads it, and none can start to (a copy of this
+    // outline waits for the lock): it is this outline's again, as it stands.
+    shared->fParent.store(self, std::memory_order_relaxed);
+    shared->fOwner.store(self, std::memory_order_relaxed);
+    HookElements(*shared);
+    shared->fReaders.store(0, std::memory_order_release);
+    return *shared;
+  }
+  auto own = std::make_unique<TOutlineElements>(self);
   // Copied before it is hooked: the outline stays as it was, so it signals
   // no change.
   own->CloneFrom(*shared);
-  fOwnElements = std::move(own);
-  const_cast<TOutlineBase*>(this)->HookElements();
-  fShared.store(nullptr, std::memory_order_release);
-  return *fOwnElements;
+  HookElements(*own);
+  TOutlineElements& list = *own;
+  fList.store(own.release(), std::memory_order_release);
+  Retire(shared);
+  return list;
+}
+
+void TOutlineBase::Retire(TOutlineElements* aList) const {
+  if (fRetired) Release(fRetired);
+  fRetired = aList;
 }
 
 void TOutlineBase::DropShared() {
-  TOutlineElements* shared = fShared.load(std::memory_order_acquire);
-  if (!shared) return;
+  TOutlineElements* shared = fList.load(std::memory_order_acquire);
+  if (shared->fReaders.load(std::memory_order_acquire) == 0) return;
   const bool any = !shared->IsEmpty();
-  fOwnElements = std::make_unique<TOutlineElements>(this);
-  HookElements();
-  fShared.store(nullptr, std::memory_order_release);
+  {
+    const std::lock_guard<std::mutex> replacing(CopyLockOf(this));
+    auto own = std::make_unique<TOutlineElements>(this);
+    HookElements(*own);
+    fList.store(own.release(), std::memory_order_release);
+    Retire(shared);
+  }
   // As removing the elements from an own list signals.
   if (any) Changed();
 }
 
+void TOutlineBase::ReplaceOwnList(std::unique_ptr<TOutlineElements> aList) {
+  DropShared();
+  TOutlineElements* old = fList.load(std::memory_order_relaxed);
+  old->SetOnChange(nullptr);
+  HookElements(*aList);
+  fList.store(aList.release(), std::memory_order_release);
+  delete old;
+}
+
 bool TOutlineBase::ShareElementsOf(const TOutlineBase& aSource) {
-  TOutlineElements& source = aSource.ReadList();
-  if (source.IsEmpty() || !CopiesUnchanged(source)) return false;
-  Clear();
-  fOwnElements.reset();
-  fShared.store(&source, std::memory_order_release);
+  if (&aSource == this) return false;
+  TOutlineElements* source;
+  {
+    // Not while aSource takes its list back or copies it on another thread.
+    const std::lock_guard<std::mutex> sharing(CopyLockOf(&aSource));
+    source = aSource.fList.load(std::memory_order_acquire);
+    if (source->IsEmpty()) return false;
+    if (source->fReaders.load(std::memory_order_acquire) == 0) {
+      if (!CopiesUnchanged(*source)) return false;
+      // aSource's own list becomes a shared one, read by aSource alone so
+      // far: no owner that may go before it, no hook, no change.
+      source->SetOnChange(nullptr);
+      source->fParent.store(nullptr, std::memory_order_relaxed);
+      source->fOwner.store(nullptr, std::memory_order_relaxed);
+      source->fReaders.store(1, std::memory_order_release);
+    }
+    source->fReaders.fetch_add(1, std::memory_order_acq_rel);
+  }
+  fInstructions.reset();
+  DropShared();
+  TOutlineElements* own = fList.load(std::memory_order_relaxed);
+  own->SetOnChange(nullptr);
+  fList.store(source, std::memory_order_release);
+  delete own;
   // As the copy of the elements signals.
   Changed();
   return true;
@@ -173,14 +234,14 @@ void TOutlineBase::DropEmptyInstructions() {
 void TOutlineBase::Assign(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   DropShared();
-  fOwnElements->AssignUniversal(aSource.ReadList());
+  Elements().AssignUniversal(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
 void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
   if (&aSource == this) return;
   DropShared();
-  fOwnElements->Assign(aSource.ReadList());
+  Elements().Assign(aSource.ReadList());
   AssignInstructions(aSource);
 }
 
@@ -587,7 +648,7 @@ void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
 
 bool TOutlineBase::HasMemberChanges() {
   // A shared list holds no components, whose changes these are.
-  if (SharesElements() || !fOwnElements->HasMemberChanges()) return false;
+  if (SharesElements() || !Elements().HasMemberChanges()) return false;
   Changed();
   return true;
 }
@@ -658,7 +719,7 @@ void TOutlineBase::Decompose() {
   ReadList().Decompose(temp);
   fInstructions.reset();
   DropShared();
-  fOwnElements->Assign(temp);
+  Elements().Assign(temp);
   Changed();
 }
 
@@ -669,10 +730,8 @@ void TOutlineBase::DecomposeHybrids() {
 void TOutlineBase::FlattenComponents() {
   if (NumberOfComponentDepth() < 2) return;
   auto flattened = std::make_unique<TOutlineElements>(this);
-  AddFlattened(Elements(), *flattened, MatrixIdentity());
-  fOwnElements->SetOnChange(nullptr);
-  fOwnElements = std::move(flattened);
-  HookElements();
+  AddFlattened(ReadList(), *flattened, MatrixIdentity());
+  ReplaceOwnList(std::move(flattened));
   Changed();
 }
 

@@ -10,9 +10,14 @@
 // while the owning glyph is loading; an outline without a layer never
 // recomputes them.
 //
-// An outline of the export's copy may read another outline's element list
-// (TCloneOutlines::coShare) until it changes it: readers of the outline's
-// own members and ElementsToRead() read that list, Elements() copies it.
+// A copy made with TCloneOutlines::coShare (an export's snapshot and copies)
+// and the outline it copies read one element list, shared, until either
+// changes it: readers of the outline's own members and ElementsToRead() read
+// that list, Elements() takes a copy of it first (or takes it back when no
+// other outline reads it any more). The last outline to let it go frees it,
+// so either side may be changed or freed first, on any thread. The side that
+// copies has new elements from then on: a pointer kept from before reads the
+// list as it was, which that outline keeps until it goes.
 #include <QString>
 
 #include <atomic>
@@ -59,9 +64,9 @@ struct TOutlineValidationLimits {
 
 class TDrawCanvas;
 
-// How a copy of an outline takes its elements: copied, or read from the
-// source outline until the copy changes them (the export's private copy,
-// which changes few of the outlines it holds).
+// How a copy of an outline takes its elements: copied, or shared with the
+// source outline until one of them changes them (the export's snapshot and
+// copies, which change few of the outlines they hold).
 enum class TCloneOutlines : uint8_t { coCopy, coShare };
 
 class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
@@ -90,19 +95,21 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   const TMemoryStream& Instructions() const;
   // Lets an empty instruction stream go, once a reader has filled it.
   void DropEmptyInstructions();
-  // The elements, the outline's own: a list it reads from another outline
-  // (CloneFrom with coShare) is copied first, as CloneFrom copies it.
+  // The elements, the outline's own: a shared list (CloneFrom with coShare)
+  // is copied first, as CloneFrom copies it, unless no other outline reads
+  // it any more.
   TOutlineElements& Elements() const {
-    if (!fShared.load(std::memory_order_acquire)) [[likely]]
-      return *fOwnElements;
-    return CopySharedElements();
+    TOutlineElements* list = fList.load(std::memory_order_acquire);
+    if (list->fReaders.load(std::memory_order_acquire) == 0) [[likely]]
+      return *list;
+    return OwnElements();
   }
-  // The elements to read, without copying a list the outline reads from
-  // another: nothing may change through it (a path or point it hands out
-  // may belong to that other outline).
+  // The elements to read, without copying a shared list: nothing may change
+  // through it (a path or point it hands out may be another outline's too).
   const TOutlineElements& ElementsToRead() const { return ReadList(); }
-  // Whether the elements are read from another outline.
-  bool SharesElements() const { return fShared.load(std::memory_order_acquire) != nullptr; }
+  // Whether the elements are a shared list (CloneFrom with coShare, on
+  // either side), which Elements() copies or takes back.
+  bool SharesElements() const { return ReadList().fReaders.load(std::memory_order_acquire) > 0; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
   THasOverlap HasOverlap2() const { return fHasOverlap2; }
@@ -126,9 +133,8 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // The elements (TOutlineElements::CloneFrom) and the instructions, as the
   // precise record read back gives them. With coShare, elements that such a
   // copy would give back unchanged (paths alone, neither masks nor strokes,
-  // no flags on them or their points) are read from aSource's list until
-  // Elements() is first asked: that list must stand unchanged, and outlive
-  // every read, until then.
+  // no flags on them or their points) become a list both outlines read until
+  // one of them asks Elements(). aSource must not change while it is copied.
   void CloneFrom(const TOutlineBase& aSource, TCloneOutlines aOutlines = TCloneOutlines::coCopy);
   bool IsEmpty() { return GlyphType() == TGlyphType::gtEmpty; }
 
@@ -336,7 +342,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   int64_t HintingDataCopyFrom(TStream& Source, int64_t Count);
 
  private:
-  void HookElements();
+  void HookElements(TOutlineElements& aList) const;
+  // An outline lets go of a shared list: the last one frees it.
+  static void Release(TOutlineElements* aList);
   void CalcBoundingBoxes();
   void CalcFlattenedBoundingBoxes();
   bool MayUpdateBoxes() const;
@@ -354,26 +362,30 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
 
   // The instructions of aSource's, at position 0, or none.
   void AssignInstructions(const TOutlineBase& aSource);
-  // The list read: the shared one while there is one, else the own one.
-  TOutlineElements& ReadList() const {
-    TOutlineElements* shared = fShared.load(std::memory_order_acquire);
-    return shared ? *shared : *fOwnElements;
-  }
-  // Elements() for a shared list: the copy made, now the own list.
-  TOutlineElements& CopySharedElements() const;
+  // The list read, own or shared.
+  const TOutlineElements& ReadList() const { return *fList.load(std::memory_order_acquire); }
+  // Elements() for a shared list: a copy, or the list itself when no other
+  // outline reads it, made the own list.
+  TOutlineElements& OwnElements() const;
   // An empty own list in place of a shared one, for a change that replaces
   // every element.
   void DropShared();
-  // Reads aSource's elements from now on, when a copy would give them back
+  // aList in place of the own list, which goes.
+  void ReplaceOwnList(std::unique_ptr<TOutlineElements> aList);
+  // Shares aSource's elements from now on, when a copy would give them back
   // unchanged; false (nothing done) otherwise.
   bool ShareElementsOf(const TOutlineBase& aSource);
+  // A shared list this outline no longer reads, kept until the outline goes
+  // (or lets go of another): a thread that still reads it through this
+  // outline, as a composite's member on another thread, finds it there.
+  void Retire(TOutlineElements* aList) const;
   TNotifyEvent fOnChange;
   std::unique_ptr<TMemoryStream> fInstructions;  // null: none
-  // The own list; null while the outline reads another's (fShared), which it
-  // neither owns nor changes. Made on first use through Elements(), also
-  // from a reader that holds the outline const.
-  mutable std::unique_ptr<TOutlineElements> fOwnElements;
-  mutable std::atomic<TOutlineElements*> fShared{nullptr};
+  // The list read: owned (its readers 0), or shared and counted among its
+  // readers. Replaced, also from a reader that holds the outline const, by
+  // Elements() when shared.
+  mutable std::atomic<TOutlineElements*> fList;
+  mutable TOutlineElements* fRetired = nullptr;  // counted among its readers
   TBaseGlyphLayer* fParent;
   TDoubleRect fBoundingBoxPoint{};
   TDoubleRect fBoundingBoxInk{};

@@ -41,7 +41,7 @@ void TOutlineBase::SaveToStreamWoffComposite(TStream& aStream) {
 void TOutlineBase::LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
   Clear();
   TDoubleRect box{};
-  outlineencoding::LoadGlyphRecord(*fOwnElements, InstructionStream(), box, aStream, aGlyphId, StartPos, EndPos);
+  outlineencoding::LoadGlyphRecord(Elements(), InstructionStream(), box, aStream, aGlyphId, StartPos, EndPos);
   DropEmptyInstructions();
   KeepFlattened();
   fBoundingBoxPoint = box;
@@ -53,7 +53,7 @@ void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
 
 void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
   Clear();
-  outlineencoding::LoadUniversalRecord(*fOwnElements, InstructionStream(), aStream, aScale);
+  outlineencoding::LoadUniversalRecord(Elements(), InstructionStream(), aStream, aScale);
   DropEmptyInstructions();
   Changed();
 }
@@ -65,17 +65,17 @@ void TOutlineBase::PreciseSaveToStreamEx(TStream& aStream) const {
 void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadPreciseRecord(*fOwnElements, InstructionStream(), aStream, static_cast<uint32_t>(aVersion), boxes);
+  outlineencoding::LoadPreciseRecord(Elements(), InstructionStream(), aStream, static_cast<uint32_t>(aVersion), boxes);
   DropEmptyInstructions();
   StoreRecordBoxes(boxes);
   // Old composite records name their glyphs by index only.
-  if (aVersion <= 8 && fOwnElements->OutlineComponents().Count() > 0) fOwnElements->InitCompositeConnections();
+  if (aVersion <= 8 && Elements().OutlineComponents().Count() > 0) Elements().InitCompositeConnections();
 }
 
 void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
   Clear();
   outlineencoding::TRecordBoxes boxes;
-  outlineencoding::LoadProjectRecord(*fOwnElements, InstructionStream(), aStream, aVersion, boxes);
+  outlineencoding::LoadProjectRecord(Elements(), InstructionStream(), aStream, aVersion, boxes);
   DropEmptyInstructions();
   StoreRecordBoxes(boxes);
 }

@@ -181,7 +181,7 @@ void TOutlineElements::FixAllNotAreXYValues() {
     if (const TOutlineComponent* c = e->AsComponent())
       if (!c->Component().AreXYValues) anyMatched = true;
   if (!anyMatched) return;
-  TOutlineElements whole(fParent);
+  TOutlineElements whole(Parent());
   Decompose(whole);
   for (TOutlineElement* e : fItems) {
     TOutlineComponent* c = e->AsComponent();
@@ -190,7 +190,7 @@ void TOutlineElements::FixAllNotAreXYValues() {
     m.AreXYValues = true;
     TTrueTypePoint* parent = nullptr;
     if (!whole.GetNode(m.Match1, parent)) continue;
-    TOutlineElements alone(fParent);
+    TOutlineElements alone(Parent());
     c->CopyDecomposed(alone);
     TTrueTypePoint* child = nullptr;
     if (!alone.GetNode(m.Match2, child)) continue;
@@ -276,7 +276,7 @@ void TOutlineElements::MarkAllSelected() {
 void TOutlineElements::DecomposeElement(int aIndex) {
   CheckListIndex(aIndex, Count());
   // The paths take the element's place, so the masks after it still follow.
-  TOutlineElements paths(fParent);
+  TOutlineElements paths(Parent());
   fItems[static_cast<size_t>(aIndex)]->CopyDecomposed(paths);
   Delete(aIndex);
   int at = aIndex;

@@ -673,7 +673,7 @@ void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
     }
     std::unique_ptr<TGlyphLayerTemp> decorated;
     TOutlineBase& outline = source->DecomposableOutline(baseLayer, decorated);
-    outline.Elements().Decompose(pieces);
+    outline.ElementsToRead().Decompose(pieces);
     if (!smartMember) {
       auto copy = std::make_unique<TOutlineElements>(nullptr);
       CopyPieces(pieces, *copy, false);
@@ -706,10 +706,10 @@ bool TOutlineElements::DecomposeSelectedComponents(const TElementSelection& aSel
     if (member.HasSmartCoordinates() && glyph->IsSmartComponent())
       smart = glyph->SmartInstanceFromBase(*instance, member.SmartCoordinates());
     const IMemberGlyph::TOutlineLayer& layer = smart ? *smart : *instance;
-    TOutlineElements pieces(fParent);
+    TOutlineElements pieces(Parent());
     if (const auto* source = dynamic_cast<const TLayerInstance*>(&layer)) {
       // One level: the glyph's own members stay members.
-      pieces.Assign(source->Layer().Outline().Elements());
+      pieces.Assign(source->Layer().Outline().ElementsToRead());
       pieces.TransMatrix(member.Matrix());
       if (member.OppositeDirection) pieces.ChangeContourDirections();
     } else {
@@ -851,7 +851,7 @@ TMemberBoxScope::~TMemberBoxScope() {
   if (fBoxes && tMemberBoxes == fBoxes.get()) tMemberBoxes = nullptr;
 }
 
-TDoubleRect TOutlineElements::CalcPointBounding() {
+TDoubleRect TOutlineElements::CalcPointBounding() const {
   if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalculateContourGlyfBoundings()
                                                          : PathContours().CalculateContourGlyfBoundings();
   ValidateLists();
@@ -860,7 +860,7 @@ TDoubleRect TOutlineElements::CalcPointBounding() {
   TDoubleRect box;
   bool any = false;
   if (DecomposedPointBox(*this, box, any)) return any ? box : TDoubleRect{};
-  TOutlineElements decomposed(fParent);
+  TOutlineElements decomposed(Parent());
   Decompose(decomposed);
   return decomposed.OutlineContours().CalculateContourGlyfBoundings();
 }

@@ -531,6 +531,14 @@ bool TOutlineElements::RemoveOpenCornerLoops(double aMaxLeg, const TElementSelec
   return any;
 }
 
+bool TOutlineElements::HasOpenCornerLoops(double aMaxLeg) const {
+  for (const TOutlineElement* e : fItems) {
+    const TOutlinePath* path = e->AsPath();
+    if (path && !e->Mask() && !e->IsStroked() && qm::HasOpenCornerLoops(path->Contour(), aMaxLeg)) return true;
+  }
+  return false;
+}
+
 bool TOutlineElements::SelectContoursWithFewerPoints(TElementSelection& aSelection, int aCount) const {
   aSelection.Clear();
   for (int i = 0; i < Count(); ++i)

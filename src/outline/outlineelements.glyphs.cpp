@@ -87,7 +87,7 @@ bool ElementsUseGlyph(const TOutlineElements& aList, int aGlyphIndex) {
     if (glyph->GlyphIndex() == aGlyphIndex) return true;
     const TGlyphCore* member = AsGlyph(glyph);
     const TOutlineBase* main = member ? member->MainOutline() : nullptr;
-    deeper = deeper || (main && main->Elements().ComponentCount() > 0);
+    deeper = deeper || (main && main->ElementsToRead().ComponentCount() > 0);
   }
   if (!deeper) return false;
   // A walk with a stack of its own: a list walked before used nothing, so
@@ -113,12 +113,12 @@ bool ElementsUseGlyph(const TOutlineElements& aList, int aGlyphIndex) {
     const TGlyphCore* member = AsGlyph(glyph);
     const TOutlineBase* main = member ? member->MainOutline() : nullptr;
     if (!main) continue;
-    const auto [at, entered] = open.try_emplace(&main->Elements(), true);
+    const auto [at, entered] = open.try_emplace(&main->ElementsToRead(), true);
     if (!entered) {
       if (at->second) return true;
       continue;
     }
-    walk.push_back({&main->Elements()});  // step is stale from here on
+    walk.push_back({&main->ElementsToRead()});  // step is stale from here on
   }
   return false;
 }

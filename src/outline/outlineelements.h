@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -350,7 +351,8 @@ class TOutlineElements : public TObjectEx {
   TOutlineElements(const TOutlineElements&) = delete;
   TOutlineElements& operator=(const TOutlineElements&) = delete;
 
-  TObjectEx* Parent() const { return fParent; }
+  // Null while the list is shared (below).
+  TObjectEx* Parent() const { return fParent.load(std::memory_order_relaxed); }
   int LastLoadRejectedCount() const { return fLastLoadRejectedCount; }
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
@@ -456,10 +458,10 @@ class TOutlineElements : public TObjectEx {
   void FreeDecomposedCaches();
   void AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aPathDataOpen,
                  const TOutlineDrawOptions& aOutlineDrawOptions, const TCM& aMatrix) const;
-  TBoundingRects CalcBoundings(double aAngle);
+  TBoundingRects CalcBoundings(double aAngle) const;
   // CalcBoundings' point box alone.
-  TDoubleRect CalcPointBounding();
-  TInterpolationIssues Compatible(TOutlineElements& aElements);
+  TDoubleRect CalcPointBounding() const;
+  TInterpolationIssues Compatible(const TOutlineElements& aElements) const;
   TInterpolationIssuesExtended CompatibleEx(TOutlineElements& aElements);
 
   // Streams.
@@ -484,7 +486,7 @@ class TOutlineElements : public TObjectEx {
   TGlyphContainerStates HasChangingDependancy() const;
   bool HasMemberChanges();
   bool ContainsMarkedComponent() const;
-  bool ContainsScaledComponent() { return CheckScaledComponents(nullptr); }
+  bool ContainsScaledComponent() const { return CheckScaledComponents(nullptr); }
 
   // Checks (Part of the validation): true when they found something.
   bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping);
@@ -582,6 +584,8 @@ class TOutlineElements : public TObjectEx {
   bool UsesGlyph(int aGlyphIndex) const;
   void ProcessElementsOutOfBounds();
   bool RemoveOpenCornerLoops(double aMaxLeg, const TElementSelection* aSelection);
+  // Whether RemoveOpenCornerLoops (without a selection) would change the list.
+  bool HasOpenCornerLoops(double aMaxLeg) const;
   bool RemoveContoursWithOneAndTwoPoints() { return RemoveContoursWithFewerPoints(3); }
   bool SelectContoursWithFewerPoints(TElementSelection& aSelection, int aCount) const;
   bool RemoveContoursWithFewerPoints(int aCount);
@@ -622,9 +626,18 @@ class TOutlineElements : public TObjectEx {
   mutable std::unique_ptr<TViews> fViews;
   TNotifyEvent fOnChange;
   int fLastLoadRejectedCount = 0;
-  TObjectEx* fParent;
+  // The outlines reading the list while it is shared; 0 while the one outline
+  // that made it owns it. A shared list has neither parent nor owner (an
+  // outline that read it may be gone) and no change hook, and nothing
+  // changes it: an outline that changes it takes a copy first
+  // (TOutlineBase, the only one that shares lists).
+  std::atomic<int32_t> fReaders{0};
+  friend class TOutlineBase;
+  // Atomic: an outline takes the list back on its thread (or shares it)
+  // while other threads read through it.
+  std::atomic<TObjectEx*> fParent;
   // fParent as the owner it is, found once: boxes ask it for every member.
-  const IOutlineElementsOwner* fOwner;
+  std::atomic<const IOutlineElementsOwner*> fOwner;
 };
 
 // Builds the components' decompositions for one query and frees them when

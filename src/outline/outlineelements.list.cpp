@@ -43,9 +43,15 @@ TOutlineElements::~TOutlineElements() {
   fComponentCount = 0;
 }
 
-TGlyphCore* TOutlineElements::Glyph() const { return fOwner ? fOwner->ElementsGlyph() : nullptr; }
+TGlyphCore* TOutlineElements::Glyph() const {
+  const IOutlineElementsOwner* owner = fOwner.load(std::memory_order_relaxed);
+  return owner ? owner->ElementsGlyph() : nullptr;
+}
 
-const TBaseLayer* TOutlineElements::GetBaseLayer() const { return fOwner ? fOwner->ElementsBaseLayer() : nullptr; }
+const TBaseLayer* TOutlineElements::GetBaseLayer() const {
+  const IOutlineElementsOwner* owner = fOwner.load(std::memory_order_relaxed);
+  return owner ? owner->ElementsBaseLayer() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // The generic list
@@ -480,16 +486,16 @@ void TOutlineElements::AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aP
   for (const TOutlineElement* e : fItems) e->AddToPath(aPathDataClosed, aPathDataOpen, aOutlineDrawOptions, aMatrix);
 }
 
-TBoundingRects TOutlineElements::CalcBoundings(double aAngle) {
+TBoundingRects TOutlineElements::CalcBoundings(double aAngle) const {
   if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalcBoundings(aAngle)
                                                          : PathContours().CalcBoundings(aAngle);
   ValidateLists();
-  TOutlineElements decomposed(fParent);
+  TOutlineElements decomposed(Parent());
   Decompose(decomposed);
   return decomposed.OutlineContours().CalcBoundings(aAngle);
 }
 
-TInterpolationIssues TOutlineElements::Compatible(TOutlineElements& aElements) {
+TInterpolationIssues TOutlineElements::Compatible(const TOutlineElements& aElements) const {
   // Two lists of paths, as most are, compare without making their views:
   // the export's copy compares lists it reads from the document. Empty
   // member lists always agree.

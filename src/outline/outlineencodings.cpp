@@ -93,7 +93,7 @@ uint8_t* PutDelta(uint8_t* aAt, int16_t aDelta, uint8_t aShortBit, uint8_t aSame
 // worked out as TOutlineContours::CalculateContourGlyfBoundings does: each
 // contour's box from its first point on, an empty one at the origin, joined
 // in contour order.
-void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aBox,
+void WriteSimple(const TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aBox,
                  TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   const TOutlineContours& contours = aElements.OutlineContours();
   const QByteArray& code = aInstructions.Bytes();
@@ -189,7 +189,7 @@ void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions
 }
 
 // Every member's offset is checked before anything is written.
-void CheckComponentOffsets(TOutlineElements& aElements) {
+void CheckComponentOffsets(const TOutlineElements& aElements) {
   const TOutlineComponents& members = aElements.OutlineComponents();
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& m = *members[i];
@@ -205,7 +205,7 @@ constexpr size_t kComponentRoom = 16;
 
 // The component records from aAt on, after CheckComponentOffsets; returns
 // their end.
-uint8_t* PutComponents(TOutlineElements& aElements, bool aWithCode, uint8_t* aAt, bool aHasOverlap) {
+uint8_t* PutComponents(const TOutlineElements& aElements, bool aWithCode, uint8_t* aAt, bool aHasOverlap) {
   const TOutlineComponents& members = aElements.OutlineComponents();
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& m = *members[i];
@@ -544,7 +544,7 @@ void ReadComponentRecord(IComponentFieldReader& aReader, uint16_t aFlags, uint16
   m.FlagsStated = true;
 }
 
-TGlyphRecordKind GlyphRecordKind(TOutlineElements& aElements) {
+TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements) {
   const bool paths = !aElements.OutlineContours().IsEmpty();
   const bool members = !aElements.OutlineComponents().IsEmpty();
   return paths ? (members ? TGlyphRecordKind::gtHybrid : TGlyphRecordKind::gtSimple)
@@ -569,12 +569,12 @@ TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements) {
   return r;
 }
 
-void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
+void SaveGlyphRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   SaveGlyphRecord(aElements, aInstructions, &aPointBox, aStream, aHasOverlap, aIncludeHinting);
 }
 
-void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
+void SaveGlyphRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   switch (GlyphRecordKind(aElements)) {
     case TGlyphRecordKind::gtEmpty:
@@ -605,7 +605,7 @@ void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstruct
   }
 }
 
-void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
+void SaveWoffCompositeRecords(const TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
   CheckComponentOffsets(aElements);
   uint8_t* const record = RecordRoom(kComponentRoom * size_t(aElements.OutlineComponents().Count()));
   uint8_t* const end = PutComponents(aElements, !aInstructions.Bytes().isEmpty(), record, false);

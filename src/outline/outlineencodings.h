@@ -26,7 +26,7 @@ enum class TGlyphRecordKind : uint8_t { gtEmpty, gtSimple, gtComposite, gtHybrid
 
 // Empty without elements, hybrid with both paths and components; from the
 // list's views, which the writing reads anyway.
-TGlyphRecordKind GlyphRecordKind(TOutlineElements& aElements);
+TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements);
 
 // The box of every point of the list's paths (off-curve points included);
 // an empty rectangle without points.
@@ -36,18 +36,18 @@ TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements);
 // outline, FontException for one with both paths and components, and for a
 // component whose offset a 16-bit argument cannot hold. aPointBox gives the
 // header's box (floored and ceiled, clamped to 16 bits).
-void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
+void SaveGlyphRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting);
 // As above; without aPointBox the header's box is the one
 // TOutlineElements::CalcPointBounding gives, which for a simple record is
 // taken from its points while they are written.
-void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
+void SaveGlyphRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting);
 
 // The component records of a composite outline as the WOFF2 composite
 // stream keeps them: no header, no instructions; the last record says
 // whether the outline has instructions.
-void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream);
+void SaveWoffCompositeRecords(const TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream);
 
 // Replaces elements and instructions by the glyph record at StartPos, which
 // must end at or before EndPos (a record running past it leaves neither

@@ -1,5 +1,8 @@
 #include "export/exporttestsupport.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
@@ -39,6 +42,15 @@ QByteArray ImportAndExport(TFontContainer& aDoc, const QString& aPath, TAbstract
   if (aBlockBefore) *aBlockBefore = FontBlockBytes(aDoc);
   aOptions.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   return ExportToBytes(aDoc, aOptions);
+}
+
+QMap<QString, QByteArray> FilesIn(const QString& aFolder) {
+  QMap<QString, QByteArray> files;
+  for (const QString& name : QDir(aFolder).entryList(QDir::Files)) {
+    QFile file(QDir(aFolder).filePath(name));
+    if (file.open(QIODevice::ReadOnly)) files.insert(name, file.readAll());
+  }
+  return files;
 }
 
 QStringList GlyphNamesOf(TFontContainer& aDoc) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the export tests.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,9 @@ QByteArray ImportAndExport(qm::TFontContainer& aDoc, const QString& aPath, qm::T
 
 // The document's glyph names in glyph order.
 QStringList GlyphNamesOf(qm::TFontContainer& aDoc);
+
+// The files of aFolder by name, with their bytes.
+QMap<QString, QByteArray> FilesIn(const QString& aFolder);
 
 // The reference data the program loads at start-up, while it lives: the
 // friendly renaming and PostScript outputs take glyph names from the glyph

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -301,20 +299,6 @@ TEST(ParallelExport, EditsWhileASnapshotExportsNeverReachItsBytes) {
   if (exported == 0) GTEST_SKIP() << "no font installed";
 }
 
-namespace {
-
-// The files of aFolder by name.
-QMap<QString, QByteArray> FilesIn(const QString& aFolder) {
-  QMap<QString, QByteArray> files;
-  for (const QString& name : QDir(aFolder).entryList(QDir::Files)) {
-    QFile file(QDir(aFolder).filePath(name));
-    if (file.open(QIODevice::ReadOnly)) files.insert(name, file.readAll());
-  }
-  return files;
-}
-
-}  // namespace
-
 // A snapshot that writes several variable fonts makes a copy for each, and
 // each copy reads the snapshot's master outlines it leaves unchanged. While
 // the first output is written the document's thread edits every outline
@@ -338,7 +322,7 @@ TEST(ParallelExport, EditsAndACloseWhileCopiesReadTheSnapshotNeverReachTheirFile
   options.ExportVar = TExportVar::evVariable;
   QTemporaryDir before;
   TOpenTypeExporter(TOpenTypeExporter::Snapshot(*doc), options).ExportToFolder(before.path());
-  const QMap<QString, QByteArray> expected = FilesIn(before.path());
+  const QMap<QString, QByteArray> expected = qmtest::FilesIn(before.path());
   ASSERT_EQ(expected.size(), 2);
 
   TOpenTypeExporter exporter(TOpenTypeExporter::Snapshot(*doc), options);
@@ -377,7 +361,7 @@ TEST(ParallelExport, EditsAndACloseWhileCopiesReadTheSnapshotNeverReachTheirFile
   closed.set_value();
   side.join();
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-  EXPECT_EQ(FilesIn(during.path()), expected);
+  EXPECT_EQ(qmtest::FilesIn(during.path()), expected);
   // What the test guards was there: the last copy still reads the snapshot.
   int shared = 0;
   for (const TGlyphContainer* glyph : exporter.FontCopy())

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -130,5 +132,78 @@ TEST_F(ExportSharing, AVariableCFF2ExportKeepsNoSecondOutlineOfWhatItLeaves) {
     }
     EXPECT_GT(shared, 0);
     EXPECT_TRUE(copied.isEmpty()) << copied.join(QLatin1Char(' ')).toStdString();
+  }
+}
+
+namespace {
+
+// Whether the export leaves the glyph's outlines as they are: paths only,
+// closed, starting on the curve, more than two points, and, for a static
+// cubic output, no open-corner loop to cut.
+bool LeftAsItIs(const TGlyphContainer& aGlyph, bool aCutsCornerLoops, double aMaxLeg) {
+  for (const auto& layer : aGlyph.Layers()) {
+    const TOutlineElements& elements = layer->Outline().ElementsToRead();
+    if (aCutsCornerLoops && elements.HasOpenCornerLoops(aMaxLeg)) return false;
+    for (const TOutlineElement* e : elements) {
+      const TOutlinePath* path = e->AsPath();
+      if (!path || !path->Contour().Closed() || path->Contour().Count() < 3 || !path->Contour().Items(0)->OnCurve)
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// File > Export's road: a snapshot of the document exported to a folder,
+// its only output taking the snapshot as its copy. The copy's master
+// outlines that the export leaves as they are are the document's own lists,
+// shared, not copies: none of them is held twice, for a variable CFF2 and
+// for static CFF and TrueType outputs.
+TEST_F(ExportSharing, TheSnapshotRoadSharesWhatItLeavesWithTheDocument) {
+  struct Case {
+    QString Path;
+    TExportVar Form;
+  };
+  QList<Case> cases{{qmtest::FixturePath(QStringLiteral("variable/cff2composite.otf")), TExportVar::evVariable},
+                    {qmtest::FixturePath(QStringLiteral("light/cff2.otf")), TExportVar::evVariable}};
+  for (const char* installed :
+       {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"})
+    if (QFileInfo::exists(QString::fromLatin1(installed)))
+      cases.append({QString::fromLatin1(installed), TExportVar::evSingleInstance});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path.toStdString());
+    TExportSharingFont font{c.Path};
+    TFontContainer doc;
+    ImportSharingFont(doc, font);
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = font.IsCFF;
+    options.ExportVar = c.Form;
+    const bool cutsLoops = c.Form != TExportVar::evVariable && font.IsCFF;
+    const double maxLeg = doc.OpenCornerMaxLeg();
+    QHash<QString, const TGlyphContainer*> left;
+    for (const TGlyphContainer* glyph : doc)
+      if (LeftAsItIs(*glyph, cutsLoops, maxLeg)) left.insert(glyph->Name(), glyph);
+    TOpenTypeExporter exporter(TOpenTypeExporter::Snapshot(doc), options);
+    QTemporaryDir folder;
+    exporter.ExportToFolder(folder.path());
+    ASSERT_EQ(exporter.WrittenFiles().size(), 1);
+    int shared = 0;
+    QStringList copied;
+    for (const TGlyphContainer* glyph : exporter.FontCopy()) {
+      const TGlyphContainer* own = left.value(glyph->Name());
+      if (!own) continue;
+      QSet<const TOutlineElements*> lists;
+      for (const auto& layer : own->Layers()) lists.insert(&layer->Outline().ElementsToRead());
+      for (const auto& layer : glyph->Layers()) {
+        if (layer->LayerKind() != TGlyphLayerKind::glkMaster || layer->Outline().ElementsToRead().IsEmpty()) continue;
+        if (lists.contains(&layer->Outline().ElementsToRead()))
+          ++shared;
+        else
+          copied << glyph->Name();
+      }
+    }
+    EXPECT_GT(shared, 0);
+    EXPECT_TRUE(copied.isEmpty()) << copied.size() << " copied: " << copied.mid(0, 20).join(QLatin1Char(' ')).toStdString();
   }
 }

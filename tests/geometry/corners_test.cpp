@@ -173,3 +173,53 @@ TEST(OpenCornerLoops, LegsOutsideTheLimitsStay) {
   EXPECT_FALSE(RemoveOpenCornerLoops(*opened, 0.5));
   EXPECT_TRUE(RemoveOpenCornerLoops(*opened, 40.5));
 }
+
+// The look the export takes before it cuts (so that a contour shared with
+// the document is copied only where a loop goes) answers as the cut does
+// and leaves the contour as it is.
+TEST(OpenCornerLoops, TheLookAnswersAsTheCutAndChangesNothing) {
+  const auto extended = [](std::unique_ptr<TContour> aContour, std::vector<int> aCorners) {
+    for (int i : aCorners) aContour->Items(i)->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
+    ExtendCorners(*aContour);
+    return aContour;
+  };
+  const auto asQuadratic = [](const TContour& aContour) {
+    auto q = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (const TTrueTypePoint* p : aContour) q->AddNewCoordinatePoint(p->Coordinate, p->OnCurve);
+    return q;
+  };
+  struct Case {
+    const char* Name;
+    std::unique_ptr<TContour> Contour;
+    double MaxLeg;
+  };
+  auto opened = extended(CubicSquare(), {1});
+  opened->SetClosed(false);
+  Case cases[] = {
+      {"an extended square", extended(CubicSquare(), {0, 1, 2, 3}), 80},
+      {"a curved corner",
+       extended(MakeCorners(TBezierCurve::bcCubicCFF,
+                            {{0, 0, true}, {100, 0, true}, {100, 55, false}, {55, 100, false}, {0, 100, true}}),
+                {1}),
+       80},
+      {"legs longer than the limit", extended(CubicSquare(), {1}), 30},
+      {"legs shorter than half a unit",
+       MakeCorners(TBezierCurve::bcCubicCFF,
+                   {{0, 0, true}, {100.3, 0, true}, {100, -0.3, true}, {100, 100, true}, {0, 100, true}}),
+       80},
+      {"a quadratic contour", asQuadratic(*extended(CubicSquare(), {1})), 80},
+      {"an open contour", std::move(opened), 80},
+      {"a limit of half a unit", extended(CubicSquare(), {1}), 0.5},
+      {"a plain square", CubicSquare(), 80},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TContour before(c.Contour->BezierCurve());
+    before.Assign(*c.Contour);
+    const bool has = HasOpenCornerLoops(*c.Contour, c.MaxLeg);
+    ASSERT_EQ(c.Contour->Count(), before.Count());
+    for (int i = 0; i < before.Count(); ++i)
+      EXPECT_TRUE(NearCorner(c.Contour->Items(i)->Coordinate, before.Items(i)->Coordinate, 0));
+    EXPECT_EQ(has, RemoveOpenCornerLoops(*c.Contour, c.MaxLeg));
+  }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/classes.streams.h"
+#include "outline/componentdepth.h"
 #include "outline/layertesthelpers.h"
 
 using namespace qm;
@@ -146,6 +147,7 @@ TEST_F(SharedOutline, StepsWithNothingToDoLeaveTheListShared) {
        [](TBaseGlyphLayer& l) { l.ProcessElementsOutOfBounds(); }},
       {"supported components", nullptr, [](TBaseGlyphLayer& l) { l.ForceSupportedComponents(); }},
       {"composite connections", nullptr, [](TBaseGlyphLayer& l) { l.Outline().InitCompositeConnections(); }},
+      {"masks flattened", nullptr, [](TBaseGlyphLayer& l) { l.FlattenMasks(); }},
   };
   for (const Step& step : steps)
     for (const bool work : {false, true}) {
@@ -212,6 +214,82 @@ TEST(SharedOutlineLife, ACopyOutlivesItsSourceWithoutTouchingIt) {
   ASSERT_TRUE(copy->SharesElements());
   source.reset();
   copy.reset();
+}
+
+// The list is shared both ways: the source may change first (the document
+// edited while its snapshot exports), and the copy reads on what it read.
+TEST_F(SharedOutline, EitherSideChangesFirstAndTheOtherReadsOn) {
+  for (const bool sourceFirst : {true, false}) {
+    SCOPED_TRACE(sourceFirst ? "the source changes" : "the copy changes");
+    Outline(Source).Clear();
+    DrawSource();
+    const QByteArray before = Written(Outline(Source));
+    CopyBoth();
+    const TOutlineElements* shared = &Outline(Source).ElementsToRead();
+    ASSERT_EQ(&Outline(Copy).ElementsToRead(), shared);
+    ASSERT_TRUE(Outline(Source).SharesElements());
+    TOutlineBase& changing = Outline(sourceFirst ? Source : Copy);
+    TOutlineBase& reading = Outline(sourceFirst ? Copy : Source);
+    changing.MoveOutline(5, 0);
+    EXPECT_FALSE(changing.SharesElements());
+    EXPECT_NE(&changing.ElementsToRead(), shared);
+    EXPECT_TRUE(SameRect(changing.BoundingBox(), {5, 0, 305, 100})) << RectText(changing.BoundingBox());
+    EXPECT_EQ(&reading.ElementsToRead(), shared);
+    EXPECT_EQ(Written(reading), before);
+    // The change is what it makes of a whole copy.
+    Outline(Whole).CloneFrom(reading);
+    Outline(Whole).MoveOutline(5, 0);
+    EXPECT_EQ(Written(changing), Written(Outline(Whole)));
+  }
+}
+
+// Once the other outline went, the one left asks for its elements and gets
+// the shared list itself, its own again: no copy, and its changes signal.
+TEST_F(SharedOutline, TheOutlineLeftTakesTheListBackWithoutACopy) {
+  DrawSource();
+  auto copy = std::make_unique<TOutlineBase>(nullptr);
+  copy->CloneFrom(Outline(Source), TCloneOutlines::coShare);
+  ASSERT_TRUE(copy->SharesElements());
+  const TOutlineElements* shared = &Outline(Source).ElementsToRead();
+  copy.reset();
+  EXPECT_EQ(&Outline(Source).Elements(), shared);
+  EXPECT_FALSE(Outline(Source).SharesElements());
+  Outline(Source).BoundingBox();
+  AddRect(Outline(Source).Elements(), 400, 0, 450, 50);
+  EXPECT_TRUE(SameRect(Outline(Source).BoundingBox(), {0, 0, 450, 100})) << RectText(Outline(Source).BoundingBox());
+}
+
+// What reads a shared outline through a composite that names its glyph
+// takes no copy of it: the decomposition, the component bound's walk and
+// question, and whether the composite uses a glyph.
+TEST_F(SharedOutline, ReadersThroughAMemberLeaveItsListShared) {
+  TGlyphContainer* user = F.AddGlyph(QStringLiteral("user"));
+  TGlyphContainer* deeper = F.AddGlyph(QStringLiteral("deeper"));
+  DrawSource();
+  AddRect(Outline(Member).Elements(), 0, 0, 3, 3);
+  struct Read {
+    const char* Name;
+    std::function<void()> Run;
+  };
+  const Read reads[] = {
+      {"decomposing the composite", [&] { Outline(user).Decompose(); }},
+      {"the component bound", [&] { BoundComponentDepth(F.Font); }},
+      {"the bound's question", [&] { TComponentBoundCheck(F.Font).Fits(*deeper, *user); }},
+      {"whether the composite uses a glyph", [&] { Outline(user).UsesGlyph(Member->GlyphIndex()); }},
+      {"whether a composite of it uses a glyph", [&] { Outline(deeper).UsesGlyph(Member->GlyphIndex()); }},
+  };
+  for (const Read& read : reads) {
+    SCOPED_TRACE(read.Name);
+    CopyBoth();
+    Outline(user).Clear();
+    AddComponent(Outline(user).Elements(), Copy, 5, 0);
+    Outline(deeper).Clear();
+    AddComponent(Outline(deeper).Elements(), user, 0, 7);
+    ASSERT_TRUE(Outline(Copy).SharesElements());
+    read.Run();
+    EXPECT_TRUE(Outline(Copy).SharesElements());
+    EXPECT_EQ(&Outline(Copy).ElementsToRead(), &Outline(Source).ElementsToRead());
+  }
 }
 
 // Threads that meet a shared outline at once (a composite's member read

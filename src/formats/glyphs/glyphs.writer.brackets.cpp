@@ -78,7 +78,7 @@ std::unordered_set<const TGlyphContainer*> ReferencedGlyphs(TFontContainer& aFon
   std::unordered_set<const TGlyphContainer*> used;
   for (int32_t g = 0; g < aFont.Count(); ++g)
     for (const auto& layer : aFont.Items(g)->Layers()) {
-      const TOutlineElements& elements = layer->Outline().Elements();
+      const TOutlineElements& elements = layer->Outline().ElementsToRead();
       for (int32_t e = 0; e < elements.Count(); ++e)
         if (const auto* member = elements.Items(e)->AsComponent())
           if (const auto* glyph = dynamic_cast<const TGlyphContainer*>(member->Component().Glyph())) used.insert(glyph);

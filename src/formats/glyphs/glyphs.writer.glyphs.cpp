@@ -175,7 +175,7 @@ void TGlyphsDictionaryShape::AddComponent(const TCompositeMember& aMember) {
 
 void TGlyphsDictionaryLayer::AddShapes(TGlyphsWriteContext& aContext, const TGlyphContainer& aGlyph,
                                        TGlyphsDictionaryBase& aTarget, const TGlyphLayerNew& aLayer) {
-  const TOutlineElements& elements = aLayer.Outline().Elements();
+  const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   if (elements.Count() == 0) return;
   TGlyphsStorageList& shapes = aTarget.AddList(QStringLiteral("shapes"));
   for (int i = 0; i < elements.Count(); ++i)

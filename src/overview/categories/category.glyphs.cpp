@@ -28,7 +28,7 @@ bool HasSmartLayer(const TGlyphContainer& aGlyph) {
 
 // A component whose glyph has a smart layer.
 bool HasSmartComponent(TOutlineBase& aOutline) {
-  const TOutlineComponents& components = aOutline.Elements().OutlineComponents();
+  const TOutlineComponents& components = aOutline.ElementsToRead().OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {
     TGlyphContainer* glyph = AsGlyphContainer(GlyphOfMember(*components[i]));
     if (glyph && HasSmartLayer(*glyph)) return true;
