@@ -1174,12 +1174,18 @@ void TMarkAttachmentPage::DeleteMarkSecond() {
 }
 
 void TMarkAttachmentPage::OpenAnchorManager() {
+  // The manager edits the classes of the set in place, however it is
+  // closed: a deleted class takes the shown anchors with it. The editor lets
+  // go of them while it runs and takes the subtable up again afterwards.
+  TAbstractFeatureSetLookup* lookup = fEditor->Lookup();
+  TAbstractFeatureSetLookupSub* sub = fEditor->LookupSub();
+  Edit([&] { fEditor->SetSubTable(lookup, nullptr); });
   TAnchorManagerForm form(nullptr);
   form.setWindowTitle(QStringLiteral("Anchor Manager"));
   form.Initialize(fSet);
-  if (!(RunAnchorManager ? RunAnchorManager(form) : form.exec() == QDialog::Accepted)) return;
-  form.Finalize();
-  Edit([this] { fEditor->Init(); });
+  const bool closed = RunAnchorManager ? RunAnchorManager(form) : form.exec() == QDialog::Accepted;
+  if (closed) form.Finalize();
+  Edit([&] { fEditor->SetSubTable(lookup, sub); });
 }
 
 TCanvasBoxes TMarkAttachmentPage::CanvasBoxes() const {

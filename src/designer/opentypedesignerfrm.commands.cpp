@@ -319,7 +319,9 @@ void TOpenTypeDesignerForm::GenerateAndUpdateFeatures() {
   // The run may replace the shown lookup.
   LookupChanged(this, nullptr);
   GenerateFeatures(fFontContainer, fFeatureSet, options);
-  RebuildTree(false, true);
+  // Scripts, languages and features outlive the run: they keep their nodes'
+  // expanded state (the states name the items, read from the old nodes only).
+  RebuildTree(true, true);
   tree.RestoreState();
   change.End();
 }

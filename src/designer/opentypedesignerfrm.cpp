@@ -943,6 +943,9 @@ void TOpenTypeDesignerForm::ToggleTopSplitter() {
 
 void TOpenTypeDesignerForm::ManageSubtables() {
   if (!fActiveLookup) return;
+  // The manager deletes subtables at once: the pages let go of the shown one
+  // (its rules and the rows that name them) before it runs.
+  LookupSubChanged(fActiveLookup, nullptr);
   TSubLookupMgr manager(this, fActiveLookup);
   manager.Initialize();
   // Whatever the manager did, the box, the references and the tree follow.

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "designer/designer.texts.h"
+#include "dialogs/glyphindexdelegate.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
@@ -142,7 +143,15 @@ TUVSForm::TUVSForm(QWidget* aOwner, TFontContainer* aFontContainer)
 
 TUVSForm::~TUVSForm() = default;
 
-void TUVSForm::Initialize() { Fill(); }
+void TUVSForm::Initialize() {
+  // The index column draws the glyph before its number, in rows of 28 pixels at 96 dpi.
+  delete vstGlyphNames->itemDelegateForColumn(0);
+  vstGlyphNames->setItemDelegateForColumn(
+      0, new TGlyphIndexDelegate(vstGlyphNames, ScaleByPPI(28, FormPPI(this)),
+                                 fFontContainer ? fFontContainer->GlobalMetrics().fUnitsPerEm : 0));
+  vstGlyphNames->setUniformRowHeights(true);
+  Fill();
+}
 
 void TUVSForm::Fill() {
   vstGlyphNames->clear();
@@ -151,6 +160,7 @@ void TUVSForm::Fill() {
     const bool own = s->Glyph && s->Glyph->CodePoints().Contains(s->Base);
     auto* item = new QTreeWidgetItem(vstGlyphNames);
     item->setText(0, s->Glyph ? QString::number(s->Glyph->GlyphIndex()) : QString());
+    TGlyphIndexDelegate::SetGlyph(item, 0, s->Glyph);
     item->setText(1, s->Glyph ? s->Glyph->Name() : QString());
     item->setText(2, FormatIntegerAsCodePoint(s->Base));
     item->setText(3, FormatIntegerAsCodePoint(s->Selector));

@@ -19,6 +19,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/glyphindexdelegate.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
@@ -83,58 +84,6 @@ QStringList MemoLines(const QPlainTextEdit* aMemo) {
   if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
   return text.split(QLatin1Char('\n'));
 }
-
-constexpr int kGlyphRole = Qt::UserRole + 1;
-
-// Column 0: the glyph's default master drawn small in the text colour, its
-// ink 8 pixels from the cell's left, then the index to the right of it.
-class TGlyphNameIndexDelegate : public QStyledItemDelegate {
- public:
-  TGlyphNameIndexDelegate(QTreeWidget* aTree, int aRowHeight, int aUnitsPerEm)
-      : QStyledItemDelegate(aTree), fTree(aTree), fRowHeight(aRowHeight), fUnitsPerEm(aUnitsPerEm) {}
-  QSize sizeHint(const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-    return {QStyledItemDelegate::sizeHint(aOption, aIndex).width(), fRowHeight};
-  }
-  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
-    QStyleOptionViewItem option = aOption;
-    initStyleOption(&option, aIndex);
-    const QString index = option.text;
-    option.text.clear();
-    // The background and selection only; the picture and index are drawn here.
-    fTree->style()->drawControl(QStyle::CE_ItemViewItem, &option, aPainter, fTree);
-    const int ppi = FormPPI(fTree);
-    const QRect cell = aOption.rect.adjusted(ScaleByPPI(2, ppi), 0, -ScaleByPPI(2, ppi), 0);
-    const bool selected = (aOption.state & QStyle::State_Selected) && fTree->hasFocus();
-    const QColor text = aOption.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
-    auto* glyph = reinterpret_cast<TGlyphContainer*>(aIndex.data(kGlyphRole).value<quintptr>());
-    TGlyphLayerMaster* layer = glyph ? glyph->Layers().DefaultMaster() : nullptr;
-    int textLeft = cell.left();
-    aPainter->save();
-    if (layer && fUnitsPerEm > 0) {
-      const double scale = 0.75 * cell.height() / fUnitsPerEm;
-      QPainterPath closed, open;
-      layer->Outline().Elements().AddToPath(closed, open, TOutlineDrawOptions{}, MatrixIdentity());
-      closed.addPath(open);
-      const double inkLeft = closed.isEmpty() ? 0 : closed.boundingRect().left();
-      QTransform place;
-      place.translate(cell.left() + ScaleByPPI(8, ppi) - inkLeft * scale, cell.top() + 0.7 * cell.height());
-      place.scale(scale, -scale);
-      aPainter->setRenderHint(QPainter::Antialiasing);
-      aPainter->fillPath(place.map(closed), text);
-      textLeft +=
-          std::max(ScaleByPPI(32, ppi), int(std::lround(layer->Metrics().ValueAW() * scale)) + ScaleByPPI(4, ppi));
-    }
-    aPainter->setPen(text);
-    aPainter->drawText(QRect(textLeft, cell.top(), cell.right() - textLeft, cell.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, index);
-    aPainter->restore();
-  }
-
- private:
-  QTreeWidget* fTree;
-  int fRowHeight;
-  int fUnitsPerEm;
-};
 
 }  // namespace
 
@@ -279,7 +228,7 @@ void TGlyphNameForm::Initialize(TFontContainer& aFontContainer, const TSelectedG
   // A second Initialize replaces the painter of the first.
   delete vstGlyphNames->itemDelegateForColumn(0);
   vstGlyphNames->setItemDelegateForColumn(
-      0, new TGlyphNameIndexDelegate(vstGlyphNames, rowHeight, aFontContainer.GlobalMetrics().fUnitsPerEm));
+      0, new TGlyphIndexDelegate(vstGlyphNames, rowHeight, aFontContainer.GlobalMetrics().fUnitsPerEm));
   vstGlyphNames->setUniformRowHeights(true);
   const TAppSettings& settings = AppSettings();
   fUpdating = true;
@@ -319,7 +268,7 @@ void TGlyphNameForm::FillGlyphList() {
   QStringList lines;
   for (TGlyphContainer* glyph : fRows) {
     auto* item = new QTreeWidgetItem({QString::number(glyph->GlyphIndex()), glyph->Name(), QString()});
-    item->setData(0, kGlyphRole, QVariant::fromValue(reinterpret_cast<quintptr>(glyph)));
+    TGlyphIndexDelegate::SetGlyph(item, 0, glyph);
     items << item;
     if (fUseFreeText) lines << glyph->Name();
   }

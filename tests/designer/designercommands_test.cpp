@@ -30,6 +30,7 @@
 #include "designer/featuresettingsfrm.h"
 #include "designer/featuresframe.h"
 #include "designer/featuretree.h"
+#include "designer/featuretree.nodes.h"
 #include "designer/opentypedesignerfrm.h"
 #include "designer/opticalkerningthread.h"
 #include "designertestsupport.h"
@@ -547,6 +548,37 @@ TEST_F(DesignerCommands, GenerationRunsTheDialogsChoicesOnTheCopyAndCancelChange
     EXPECT_EQ(made, expected);
     EXPECT_GT(made.size(), before) << "the run made lookups";
     EXPECT_TRUE(f.HasChanges());
+  });
+}
+
+// A collapsed script stays collapsed through a generation run, an expanded
+// one expanded: the run keeps the scripts its nodes name.
+TEST_F(DesignerCommands, GenerationKeepsTheTreesExpandedScripts) {
+  Open([&](TOpenTypeDesignerForm& f) {
+    TVirtualKerningFeatureTree& tree = f.FeaturesFrame()->Tree();
+    const auto scriptNodes = [&] {
+      std::vector<TFeatureTreeNode*> nodes;
+      for (TFeatureTreeNode* node : tree.AllNodes())
+        if (dynamic_cast<TScriptNodeData*>(node->Data)) nodes.push_back(node);
+      return nodes;
+    };
+    const std::vector<TFeatureTreeNode*> before = scriptNodes();
+    ASSERT_GE(before.size(), 2u) << "the fixture has two scripts or more";
+    tree.collapse(tree.IndexOf(before.front()));
+    tree.expand(tree.IndexOf(before.back()));
+    const auto* collapsed = static_cast<TScriptNodeData*>(before.front()->Data)->Script();
+    const auto* expanded = static_cast<TScriptNodeData*>(before.back()->Data)->Script();
+    designertest::AnswerNextDialog<TFeatureSettingsForm>(
+        [&](TFeatureSettingsForm& aForm) { QTest::mouseClick(aForm.btnOK, Qt::LeftButton); });
+    tree.OnDoGenerateAndUpdate(&tree);
+    int seen = 0;
+    for (TFeatureTreeNode* node : scriptNodes()) {
+      const auto* script = static_cast<TScriptNodeData*>(node->Data)->Script();
+      if (script != collapsed && script != expanded) continue;
+      EXPECT_EQ(tree.isExpanded(tree.IndexOf(node)), script == expanded);
+      ++seen;
+    }
+    EXPECT_EQ(seen, 2);
   });
 }
 

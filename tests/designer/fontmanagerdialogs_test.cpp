@@ -20,9 +20,11 @@
 #include "designer/designer.requests.h"
 #include "designer/uvsfrm.h"
 #include "designertestsupport.h"
+#include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/univarsequences.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
@@ -130,6 +132,37 @@ TEST_F(FontManagerDialogs, TheSequenceListCountsAndTheAddDialogRefuses) {
   form.vstGlyphNames->selectAll();
   QTest::mouseClick(form.btnDelete, Qt::LeftButton);
   EXPECT_EQ(form.lblCount->text(), QStringLiteral("The font contains 0 UVSes"));
+}
+
+// The index column draws each sequence's glyph small before its index, in
+// rows of 28 pixels at 96 dpi: ink left of the number for A, none for space.
+TEST_F(FontManagerDialogs, TheIndexColumnDrawsTheSequencesGlyphBeforeItsIndex) {
+  TFontContainer& font = H.Doc();
+  TUVSForm form(nullptr, &font);
+  TGlyphContainer* letter = nullptr;
+  TGlyphContainer* space = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("A"), letter) && letter);
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("space"), space) && space);
+  form.UniVarSequences().AddSequence(0x41, 0xFE00, letter);
+  form.UniVarSequences().AddSequence(0x20, 0xFE00, space);
+  form.Initialize();
+  form.resize(640, 400);
+  form.vstGlyphNames->clearSelection();
+  form.vstGlyphNames->setCurrentItem(nullptr);
+  const QImage picture = form.vstGlyphNames->viewport()->grab().toImage();
+  const int ppi = FormPPI(&form);
+  const auto inkPixels = [&](int aRow) {
+    const QRect cell = form.vstGlyphNames->visualItemRect(form.vstGlyphNames->topLevelItem(aRow));
+    EXPECT_EQ(cell.height(), ScaleByPPI(28, ppi));
+    const QColor background = picture.pixelColor(cell.left() + 1, cell.top() + 1);
+    int ink = 0;
+    // Between the ink's left edge and the number, which starts 32 pixels in at the least.
+    for (int x = cell.left() + ScaleByPPI(8, ppi); x < cell.left() + ScaleByPPI(30, ppi); ++x)
+      for (int y = cell.top(); y <= cell.bottom(); ++y) ink += picture.pixelColor(x, y) != background;
+    return ink;
+  };
+  EXPECT_GT(inkPixels(0), 20);
+  EXPECT_EQ(inkPixels(1), 0);
 }
 
 TEST_F(FontManagerDialogs, OkWithANewSequenceIsOneStepThatUndoesAndExportsAsFormat14) {

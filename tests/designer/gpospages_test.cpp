@@ -637,6 +637,80 @@ TEST_F(GPOSPages, NullLockAndDragsOnTheMarkPage) {
   form->hide();
 }
 
+// The manager deletes in place however it is closed: the page holds none of
+// the anchors of a deleted class while it runs, nor afterwards.
+TEST_F(GPOSPages, TheAnchorManagerLeavesTheMarkPageNoAnchorOfADeletedClass) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "cancelled");
+    if (!Top) Top = Set().AnchorClasses().CreateClass(QStringLiteral("test_top"));
+    TAnchorClass* kept = Set().AnchorClasses().CreateClass(QStringLiteral("test_kept"));
+    TGPOSXXXLookupSub* sub = MarkSub(lookuptype::MarkToBase, {Class({1})}, {Class({2})});
+    auto form = Window();
+    TMarkAttachmentPage& page = *form->tsMarkToBase;
+    auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+    ASSERT_EQ(editor->AnchorClass(), Top);
+    Bracket(*form, [&] {
+      editor->SetValueLeftCoord(300, 500);
+      editor->SetValueRightCoord(100, 20);
+    });
+    ASSERT_NE(editor->ValueLeft(), nullptr);
+    ASSERT_NE(editor->ValueRight(), nullptr);
+    bool ran = false;
+    page.RunAnchorManager = [&](QDialog&) {
+      ran = true;
+      EXPECT_EQ(editor->ValueLeft(), nullptr);
+      EXPECT_EQ(editor->ValueRight(), nullptr);
+      EXPECT_EQ(editor->AnchorClass(), nullptr);
+      Set().DeleteAnchorClass(Top);
+      return closed;
+    };
+    page.OpenAnchorManager();
+    ASSERT_TRUE(ran);
+    Top = nullptr;
+    // The subtable is back on the page, without the deleted class's anchors.
+    EXPECT_EQ(editor->SubTable(), sub);
+    EXPECT_EQ(editor->GroupLeft(), sub->Base().First());
+    EXPECT_EQ(editor->ValueLeft(), nullptr);
+    EXPECT_EQ(editor->ValueRight(), nullptr);
+    EXPECT_EQ(page.cmbAnchor->findText(QStringLiteral("test_top")), -1);
+    EXPECT_GE(page.cmbAnchor->findText(QStringLiteral("test_kept")), 0);
+    // A view update and a paint read only what is there.
+    Bracket(*form, [&] { editor->ForceRepaint(); });
+    form->EditArea()->Render();
+    form.reset();
+    Set().DeleteLookup(Lookup);
+    Set().DeleteAnchorClass(kept);
+  }
+}
+
+// The subtable manager deletes at once: while it runs the pages hold no rule
+// of the shown subtable, and afterwards they show one that is left.
+TEST_F(GPOSPages, TheSubtableManagerRunsWithNoSubtableOnThePages) {
+  auto* first = Sub<TGPOSSingleLookupSub>(lookuptype::SingleAdjustment);
+  Single(first, 1, Value(0, 0, 10, 0));
+  auto* second = static_cast<TGPOSSingleLookupSub*>(Lookup->AddSubTable());
+  TGPOSSingle* kept = Single(second, 2, Value(0, 0, 20, 0));
+  auto form = Window();
+  auto* editor = static_cast<TActiveGPOSSingleData*>(form->ActiveData());
+  ASSERT_EQ(form->ActiveLookupSub(), first);
+  ASSERT_EQ(form->tsSingle->lbKerningSingle->Count(), 1);
+  bool ran = false;
+  form->RunSubtableManager = [&](QDialog&) {
+    ran = true;
+    EXPECT_EQ(form->ActiveLookupSub(), nullptr);
+    EXPECT_EQ(form->pcEditor->currentIndex(), depNone);
+    EXPECT_EQ(editor->SubTable(), nullptr);
+    EXPECT_EQ(editor->Single(), nullptr);
+    Lookup->SubTables().Delete(0);
+  };
+  form->ManageSubtables();
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(form->ActiveLookupSub(), second);
+  EXPECT_EQ(form->pcEditor->currentIndex(), depSingle);
+  EXPECT_EQ(editor->Single(), kept);
+  EXPECT_EQ(form->cmbSubTable->count(), 1);
+}
+
 TEST_F(GPOSPages, AllSameAnsweredNoChangesNothing) {
   MarkSub(lookuptype::MarkToBase, {Class({1, 3})}, {Class({2, 4})});
   Set().Anchors().ForceAnchor(Glyph(1), Top, false, 0, Default)->XCoord = 100;
