@@ -284,4 +284,14 @@ TEST_F(FontSave, AxesAndInstancesAsScriptObjects) {
             QStringLiteral("{\r\n        'wght': {name: 'Wei\\'ght', value: 400, min: 100, max: 900.5}\r\n      }"));
   EXPECT_EQ(TWebFontDemo::InstancesText(doc),
             QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
+  // An axis the export left unused (a pinned discrete one) holds no slot:
+  // the weight after it still reads its own.
+  TVariationAxis* ital = doc.AddVariationAxis(0, false);
+  ital->AxisTag = TTag("ital");
+  ital->maxValue = 1;
+  bold->Coordinates.SetItems(0, 1);
+  doc.VarInstances().DeleteVariationAxis(ital->LocationIndex());
+  ital->axisUsed = false;
+  EXPECT_EQ(TWebFontDemo::InstancesText(doc),
+            QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
 }
