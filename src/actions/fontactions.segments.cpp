@@ -1,5 +1,8 @@
 #include "actions/fontactions.segments.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "actions/fontactions.points.h"
 #include "document/fontcontainer.h"
 #include "geometry/contoursmsi.h"
@@ -66,14 +69,39 @@ void TActionOutlineContourMoveSegment::UndoLayerChange(TGlyphLayerNew* aLayer, T
 
 bool TActionOutlineContourKnifeOperation::IncludeLayer(TGlyphLayerNew* aLayer) { return LayerHasContours(aLayer); }
 
+namespace {
+
+// The knife cuts the layer's ink contours: components, masks and stroked
+// paths are no contours it can cut, and turned into plain paths they would
+// be lost or drawn as ink. The cut pieces take the cut paths' place.
+void ReplaceCutPaths(TOutlineElements& aElements, const std::vector<TOutlineElement*>& aCut,
+                     const TOutlineContours& aPieces) {
+  int at = aElements.Count();
+  aElements.ClearMarks();
+  for (TOutlineElement* e : aCut) {
+    at = std::min(at, aElements.IndexOf(e));
+    e->MarkForDeletion();
+  }
+  aElements.DeleteMarkedElements();
+  at = std::min(at, aElements.Count());
+  for (int i = 0; i < aPieces.Count(); ++i)
+    aElements.InsertPath(at + i, aPieces[i].BezierCurve())->Contour().Assign(aPieces[i]);
+}
+
+}  // namespace
+
 void TActionOutlineContourKnifeOperation::PerformLayerChange(TGlyphLayerNew* aLayer, TStream& aStream) {
   aLayer->SaveOutlineToStream(aStream);
   aLayer->Selection().ClearSelections();
   TOutlineElements& elements = aLayer->Outline().Elements();
   const TLineDouble line{PosStart, PosEnd};
+  std::vector<TOutlineElement*> cut;
   std::vector<const TContour*> sources;
   for (TOutlineElement* e : elements)
-    if (TOutlinePath* path = e->AsPath()) sources.push_back(&path->Contour());
+    if (TOutlinePath* path = e->AsPath(); path && !e->Mask() && !e->IsStroked()) {
+      cut.push_back(e);
+      sources.push_back(&path->Contour());
+    }
   TOutlineContours copies(true);
   bool allCubic = true;
   for (const TContour* c : sources) {
@@ -85,14 +113,12 @@ void TActionOutlineContourKnifeOperation::PerformLayerChange(TGlyphLayerNew* aLa
   TContourMSIManager engine(curve, 0);
   const TCutThroughResult result = engine.CutThroughContours(copies, line);
   if (result == TCutThroughResult::ccrCutPerformed) {
-    elements.Clear();
-    elements.AddContours(engine.OutlineContours);
+    ReplaceCutPaths(elements, cut, engine.OutlineContours);
   } else if (result == TCutThroughResult::ccrOverlappingContours) {
     DeferMessage(QString::fromLatin1(kKnifeOverlapMessage), TMsgDlgType::mtError);
   } else {
     // One contour at a time. Only a contour the line really cut counts: a
-    // line that misses everything leaves the layer as it is, components,
-    // masks and strokes included.
+    // line that misses everything leaves the layer as it is.
     TOutlineContours collected(true);
     int cuts = 0;
     for (const TContour* c : sources) {
@@ -106,10 +132,7 @@ void TActionOutlineContourKnifeOperation::PerformLayerChange(TGlyphLayerNew* aLa
         collected.AddDuplicateFrom(*c);
       }
     }
-    if (cuts > 0) {
-      elements.Clear();
-      elements.AddContours(collected);
-    }
+    if (cuts > 0) ReplaceCutPaths(elements, cut, collected);
   }
   aLayer->Outline().Changed();
 }

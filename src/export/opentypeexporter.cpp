@@ -21,6 +21,7 @@
 #include "outline/outlinebase.h"
 #include "tables/installedfonts.h"
 #include "tables/tablelist.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -242,6 +243,26 @@ void TOpenTypeExporter::DoProgressRange(int32_t aFrom, int32_t aTo, double aPerc
 
 // ---- entry points
 
+void TOpenTypeExporter::BuildDefaultVariableFonts() {
+  fVariableFonts.Assign(fFontContainerOrg.VariableFonts());
+  if (fVariableFonts.Count() > 0) return;
+  // A discrete axis does not interpolate: the whole design would write it as
+  // one continuous range in fvar.
+  TVariationAxes& axes = fFontContainerOrg.VariationAxes();
+  bool discrete = false;
+  auto implicit = std::make_unique<TVFVariableFont>();
+  implicit->SetFileName(fFontContainerOrg.GlobalMetrics().fFontName.DefaultName());
+  for (int32_t a = 0; a < axes.Count(); ++a) {
+    const TVariationAxis* axis = axes.Items(a);
+    if (!axis->axisUsed) continue;
+    if (axis->axisDiscrete)
+      discrete = true;
+    else
+      implicit->AddSubset()->SetName(axis->Names.DefaultName());
+  }
+  if (discrete) fVariableFonts.Add(std::move(implicit));
+}
+
 void TOpenTypeExporter::NormalizeExportVar() {
   fVarInstances.clear();
   if (!fFontContainerOrg.IsVariable()) {
@@ -257,11 +278,12 @@ void TOpenTypeExporter::NormalizeExportVar() {
 
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   CheckSourceKept(fSourceTaken);
+  BuildDefaultVariableFonts();
   NormalizeExportVar();
   fNumberOfExports = 1;
   fCurrentExport = 0;
   switch (fOptions.ExportVar) {
-    case TExportVar::evVariable: PrepareVariableFont(-1, true); break;
+    case TExportVar::evVariable: PrepareVariableFont(fVariableFonts.Count() > 0 ? 0 : -1, true); break;
     case TExportVar::evSingleInstance: PrepareStaticSingle(); break;
     default: throw Exception(QStringLiteral("This ExportVar is not supported!"));
   }
@@ -271,6 +293,7 @@ void TOpenTypeExporter::ExportToStream(TStream& aStream) {
 
 void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
   CheckSourceKept(fSourceTaken);
+  BuildDefaultVariableFonts();
   if (fFontContainerOrg.IsVariable()) {
     if (fOptions.ExportVar == TExportVar::evAllMasters || fOptions.ExportVar == TExportVar::evAllInstances ||
         fOptions.ExportVar == TExportVar::evFromAxisValues)
@@ -280,7 +303,7 @@ void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
   fNumberOfExports = 1;
   fCurrentExport = 0;
   if (fOptions.ExportVar == TExportVar::evVariable)
-    PrepareVariableFont(fFontContainerOrg.VariableFonts().Count() > 0 ? 0 : -1, true);
+    PrepareVariableFont(fVariableFonts.Count() > 0 ? 0 : -1, true);
   else
     PrepareStaticSingle();
   ExportFontFile(aFileName);
@@ -313,12 +336,13 @@ QString DefinitionFileName(const TVFVariableFont& aDefinition, const QString& aF
 
 void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
   CheckSourceKept(fSourceTaken);
+  BuildDefaultVariableFonts();
   NormalizeExportVar();
   fCurrentExport = 0;
   const QString folder = QDir(aFolder).absolutePath() + QLatin1Char('/');
   switch (fOptions.ExportVar) {
     case TExportVar::evVariable: {
-      TVFVariableFonts& definitions = fFontContainerOrg.VariableFonts();
+      TVFVariableFonts& definitions = fVariableFonts;
       if (definitions.Count() == 0) {
         fNumberOfExports = 1;
         PrepareVariableFont(-1, true);

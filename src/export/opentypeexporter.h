@@ -21,6 +21,7 @@
 #include "fontdata/fontdata.tuples.h"
 #include "foundation/utils.exceptions.h"
 #include "tables/fonttables.h"
+#include "variations/variations.vfdefinitions.h"
 
 namespace qm {
 
@@ -115,6 +116,9 @@ class TOpenTypeExporter : public TObjectEx {
   using TProgressFn = std::function<void(const QString&, int32_t, bool)>;
 
   // ---- entry steps
+  // The source's definitions, or, when it has none and a used axis is
+  // discrete, one that pins the discrete axes at their defaults.
+  void BuildDefaultVariableFonts();
   void NormalizeExportVar();
   QString ExportFileName(const QString& aFolder);
   void ExportFontFile(const QString& aPath);
@@ -213,6 +217,7 @@ class TOpenTypeExporter : public TObjectEx {
   std::vector<QString> fKeptColourGlyphNames;  // by the same ids, while the copy keeps a COLR
   TAbstractTTFExportOptions& fOptions;
   std::vector<TVarInstance*> fVarInstances;  // of the source
+  TVFVariableFonts fVariableFonts;
   TFontMaster* fMasterDst = nullptr;
   // The location of the layer the font window showed when the exporter was made.
   TVarTuple fSingleTuple;

@@ -400,7 +400,7 @@ void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex, bool aSoleOutput) {
   // The definition is kept aside first: the subset is made after the copy,
   // and the only output takes an owned source as its copy.
   TVFVariableFont definition;
-  if (aIndex >= 0) definition.Assign(*fFontContainerOrg.VariableFonts().Items(aIndex));
+  if (aIndex >= 0) definition.Assign(*fVariableFonts.Items(aIndex));
   PrepareFontCopy(aSoleOutput);
   TFontContainer& copy = *fFontContainer;
   if (aIndex < 0)

@@ -612,7 +612,15 @@ void TOpenTypeExporter::WriteLayoutTables(TLayoutTables& aLayout) {
   TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
   aLayout.Splitter = std::make_unique<TOpenTypeFeatureSplitter>(&features);
   TOpenTypeFeatureSplitter& splitter = *aLayout.Splitter;
+  // The set is split as it stands, not cleaned up first: the clean-up drops
+  // the glyph classes no lookup names, a font's mark attachment classes
+  // among them, and the scripts a font lists without features.
   splitter.Split();
+  // Older Windows shapers apply a TrueType font's Latin positioning only
+  // when GSUB lists Latin too.
+  if (IsTrueType() && splitter.GPOSSet()->Scripts().FindByTag(ScriptTag("latn")) &&
+      !splitter.GSUBSet()->Scripts().FindByTag(ScriptTag("latn")))
+    splitter.GSUBSet()->AddScript(ScriptTag("latn"))->ForceLanguage(DefaultLanguageTag);
   CheckAbort();
   TTableExport layout = TableExport(aLayout.Tables, aLayout.Warnings);
   layout.GSUBPart = splitter.GSUBSet();

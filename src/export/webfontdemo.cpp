@@ -94,6 +94,8 @@ QString TWebFontDemo::AxesText(TFontContainer& aFont) {
 QString TWebFontDemo::InstancesText(TFontContainer& aFont) {
   TVariationAxes& axes = aFont.VariationAxes();
   if (axes.Count() == 0) return QStringLiteral("{}");
+  // Coordinates hold the used axes only: an axis reads its location slot.
+  axes.RebuildIds();
   TVarInstances& instances = aFont.VarInstances();
   std::vector<TVarInstance*> sorted;
   for (int i = 0; i < instances.Count(); ++i) sorted.push_back(instances[i]);
@@ -110,7 +112,9 @@ QString TWebFontDemo::InstancesText(TFontContainer& aFont) {
     for (int k = 0; k < axes.Count(); ++k) {
       const TVariationAxis* axis = axes[k];
       if (!axis->axisUsed) continue;
-      const double design = k < instance->Coordinates.Count() ? instance->Coordinates[k] : axis->DesignSpaceDef();
+      const int at = axis->LocationIndex();
+      const double design = at >= 0 && at < instance->Coordinates.Count() ? instance->Coordinates[at]
+                                                                          : axis->DesignSpaceDef();
       values << QStringLiteral("          '%1': %2")
                     .arg(EscapeScript(TagToString(axis->AxisTag)), Number(axis->DesignSpaceToUser(design)));
     }

@@ -240,6 +240,11 @@ void RegisterFontManagerTexts() {
   });
 }
 
+QString FontManagerText(const char* aKey) {
+  RegisterFontManagerTexts();
+  return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey));
+}
+
 TAnchorCommands::TAnchorCommands(TTrueTypeFontManager& aManager) : fManager(aManager) { RegisterFontManagerTexts(); }
 
 bool TAnchorCommands::CheckPosition(int64_t aX, int64_t aY) {

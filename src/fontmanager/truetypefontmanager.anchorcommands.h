@@ -114,5 +114,7 @@ class TAnchorCommands {
 // The font manager's translatable texts with their English defaults,
 // registered once per process.
 void RegisterFontManagerTexts();
+// One of those texts by its key, as the translation has it.
+QString FontManagerText(const char* aKey);
 
 }  // namespace qm

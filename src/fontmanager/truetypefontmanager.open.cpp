@@ -18,6 +18,7 @@
 #include "export/exportoptions.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "formats/ufo/designspaceimporter.h"
 #include "formats/ufo/ufoimporterthread.h"
@@ -253,7 +254,7 @@ TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(TStream& aStream) {
   const TFixGlyphNames mode =
       AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
   TFontLoadThread thread(aStream, *fFontContainer, mode);
-  TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Loading font"));
+  TActionStatus status = UI().RunWithProgress(thread, FontManagerText("Dialogs.LoadFontFile"));
   if (status.IsSuccess()) {
     TOpenTypeImporter& importer = thread.OpenTypeImporter();
     TMemIniFileEx& settings = fProject->ExportSettings();
@@ -305,7 +306,7 @@ void TTrueTypeFontManager::LoadFontFromStream(TStream& aStream, TBezierCurve aCo
 
 TActionStatus TTrueTypeFontManager::LoadFontFromProject() {
   TProjectLoadThread thread(*fProject);
-  TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Loading font project"));
+  TActionStatus status = UI().RunWithProgress(thread, FontManagerText("Dialogs.LoadFontProject"));
   if (status.IsSuccess()) ShowSourceWarnings(UI(), fProject->FileName(), fProject->Warnings(), QStringLiteral("opened"));
   return status;
 }
@@ -314,7 +315,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) 
   TActionStatus status;
   {
     TUFOImporterThread thread(fFontContainer.get(), aFilename);
-    status = UI().RunWithProgress(thread, QStringLiteral("Loading UFO"));
+    status = UI().RunWithProgress(thread, FontManagerText("Dialogs.LoadUFO"));
     if (status.IsSuccess()) {
       InitAutoMetricsOption(thread.StatedAdditionalMetrics());
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
@@ -328,7 +329,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
   TActionStatus status;
   {
     TDesignSpaceImporterThread thread(fFontContainer.get(), aFilename);
-    status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
+    status = UI().RunWithProgress(thread, FontManagerText("Dialogs.LoadDesignspace"));
     if (status.IsSuccess()) {
       InitAutoMetricsOption(thread.StatedAdditionalMetrics());
       TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
@@ -339,11 +340,11 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromGlyphs(const QString& aFilename) {
-  return ImportFontFromGlyphsGeneric(QStringLiteral("Importing glyphs file"), false, aFilename);
+  return ImportFontFromGlyphsGeneric(FontManagerText("Dialogs.ImportGlyphsFile"), false, aFilename);
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsPackage(const QString& aFilename) {
-  return ImportFontFromGlyphsGeneric(QStringLiteral("Importing glyphs package"), true, aFilename);
+  return ImportFontFromGlyphsGeneric(FontManagerText("Dialogs.ImportGlyphsPackage"), true, aFilename);
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString& aCaption, bool aPackage,

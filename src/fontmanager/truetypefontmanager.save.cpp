@@ -18,6 +18,7 @@
 #include "export/webfontdemo.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "formats/glyphs/glyphs.exporter.h"
 #include "formats/ufo/ufoexportthreads.h"
@@ -106,7 +107,7 @@ void TTrueTypeFontManager::ShowExportWarnings(IUIService& aUI, TAbstractFontExpo
 bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
   if (aCreateBackup) fProject->CreateBackup();
   TProjectSaveThread thread(*fProject);
-  const TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Saving font project"));
+  const TActionStatus status = UI().RunWithProgress(thread, FontManagerText("Dialogs.SaveFontProject"));
   if (!status.IsSuccess()) return false;
   fUndoRedoRepeat->ClearModifiedProperty();
   return true;
@@ -115,7 +116,7 @@ bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
 bool TTrueTypeFontManager::SaveFontToUFO(const QString& aFolder) {
   TUFOExportThread thread(*fFontContainer, fFontContainer->FontMasters().DefaultMaster(), &fProject->ExportSettings(),
                           aFolder);
-  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).IsSuccess()) return false;
+  if (!UI().RunWithProgress(thread, FontManagerText("Dialogs.ExportUFO")).IsSuccess()) return false;
   // The export ran off the main thread: what it changed or left out is told now.
   ShowSourceWarnings(UI(), aFolder, thread.Warnings(), QStringLiteral("exported"));
   return true;
@@ -124,26 +125,26 @@ bool TTrueTypeFontManager::SaveFontToUFO(const QString& aFolder) {
 // aFileName: the designspace file; the masters' UFOs go to "masters" beside it.
 bool TTrueTypeFontManager::SaveFontToDesignspace(const QString& aFileName) {
   TDesignspaceExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
-  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess()) return false;
+  if (!UI().RunWithProgress(thread, FontManagerText("Dialogs.ExportDesignspace")).IsSuccess()) return false;
   ShowSourceWarnings(UI(), aFileName, thread.Warnings(), QStringLiteral("exported"));
   return true;
 }
 
 bool TTrueTypeFontManager::SaveFontToGlyphs(const QString& aFileName) {
   TGlyphsExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
-  if (!UI().RunWithProgress(thread, QStringLiteral("Exporting font as .glyphs")).IsSuccess()) return false;
+  if (!UI().RunWithProgress(thread, FontManagerText("Dialogs.ExportGlyphsFile")).IsSuccess()) return false;
   ShowSourceWarnings(UI(), aFileName, thread.Exporter().Warnings(), QStringLiteral("exported"));
   return true;
 }
 
 bool TTrueTypeFontManager::ExportFontDesktop() {
   TTrueTypeFontExportThread thread(*fFontContainer, &fProject->ExportSettings());
-  return RunExport(thread, QStringLiteral("Exporting font")).IsSuccess();
+  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile")).IsSuccess();
 }
 
 bool TTrueTypeFontManager::ExportFontWoff() {
   TWoffExportThread thread(*fFontContainer, &fProject->ExportSettings());
-  return RunExport(thread, QStringLiteral("Exporting font")).IsSuccess();
+  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile")).IsSuccess();
 }
 
 IFontManagerDialogs* TTrueTypeFontManager::Dialogs() const { return dynamic_cast<IFontManagerDialogs*>(fUI); }
@@ -196,7 +197,7 @@ TActionStatus TTrueTypeFontManager::TestFontDesktop() {
   options.AutoCalcs.Include(TExportAutoCalc::eacExtendedNames);
   fLastTestFontFile = file;
   fLastTestFontName.clear();
-  status = RunExport(*thread, QStringLiteral("Preparing font for testing"));
+  status = RunExport(*thread, FontManagerText("Dialogs.TestPrepareFont"));
   if (!status.IsSuccess()) {
     QFile::remove(file);
     TGarbageCollector::Collect(std::move(thread));
@@ -254,7 +255,7 @@ TActionStatus TTrueTypeFontManager::TestFontWOFF() {
   TWoffExportThread thread(*fFontContainer, &fProject->ExportSettings());
   thread.Options().ExistingFiles = TExistingFileAction::efaRenameExisting;
   thread.Options().FileName = woff;
-  status = RunExport(thread, QStringLiteral("Preparing font for testing"));
+  status = RunExport(thread, FontManagerText("Dialogs.TestPrepareFont"));
   if (!status.IsSuccess()) return status;
   TFontContainer& copy = thread.Exporter().FontCopy();
   const QString written = QFileInfo::exists(woff) ? woff : woff2;

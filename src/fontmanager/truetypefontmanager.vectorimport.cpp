@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "formats/artwork/artworkreaders.h"
@@ -169,7 +170,7 @@ void TVectorImportCommands::ImportImageFromClipBoard() {
 }
 
 bool TVectorImportCommands::RunTrace(TBitmapToContours& aThread, const QString& aCaption) {
-  const TActionStatus status = fManager.UI().RunWithProgress(aThread, QStringLiteral("Generating contours"));
+  const TActionStatus status = fManager.UI().RunWithProgress(aThread, FontManagerText("Dialogs.GenerateContours"));
   if (!status.IsSuccess()) return false;
   TOutlineCommands(fManager).ActionOutlineAddContours(aCaption, aThread.Contours, false, false,
                                                       TSelectionTarget::stActiveLayer);
@@ -219,7 +220,7 @@ bool TVectorImportCommands::ImportFromFreeDraw(const QImage& aBitmap, double aMu
 
 void TVectorImportCommands::ImportImage() {
   TFileChoice choice;
-  choice.Caption = QStringLiteral("Open image file");
+  choice.Caption = FontManagerText("Dialogs.OpenFileImage");
   choice.Filter = QStringLiteral(
       "All Image Files (*.gif *.tif *.tiff *.jpeg *.jpe *.jpg *.jfif *.bmp *.png *.glif *.eps *.ai *.ps *.pdf "
       "*.svg);;All Files (*);;Bitmap (*.bmp);;Graphics Interchange Format (*.gif);;JPEG File Format (*.jpg *.jpeg "

@@ -286,7 +286,10 @@ TEST_F(PointActions, ASplitSelectsTheNewPointAndOnlyTheFirstPathIsHit) {
   EXPECT_EQ(PointIndexes(layer->Selection().PointSelection()), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}}));
 }
 
-TEST_F(PointActions, TheKnifeLeavesPlainPathsAndCutsMixedKindsAsQuadratic) {
+// The knife cuts the ink contours: a component and a mask are no contours it
+// cuts, so they stay as they are (a mask inside a cut contour does not count
+// as an overlap), and the pieces take the cut paths' place.
+TEST_F(PointActions, TheKnifeCutsInkContoursAsQuadraticAndKeepsComponentsAndMasks) {
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
   TGlyphLayerMaster* layer = Layer([&](TOutlineElements& e) {
     e.AddPath(Contour({{0, 0}, {0, 100}, {100, 100}, {100, 0}}, TBezierCurve::bcCubicCFF));
@@ -294,23 +297,31 @@ TEST_F(PointActions, TheKnifeLeavesPlainPathsAndCutsMixedKindsAsQuadratic) {
     TOutlineComponent* c = e.AddComponent();
     c->Component().SetGlyphAndIndex(square);
     c->Component().offsetX = 2000;
+    e.AddPath(Square(20, 20, 60))->SetMask(true);
   });
-  // A line that meets no contour leaves the layer as it is, component included.
+  const QString mask = Outline(layer).back();
+  // A line that meets no contour leaves the layer as it is.
   auto miss = Make(TActionType::atOutlineContourKnifeOperation);
   As<TActionOutlineContourKnifeOperation>(miss).PosStart = {-50, -50};
   As<TActionOutlineContourKnifeOperation>(miss).PosEnd = {-50, 150};
   EXPECT_FALSE(Run(*miss).Changed());
-  EXPECT_TRUE(layer->Outline().Elements().HasComponents());
   auto knife = Make(TActionType::atOutlineContourKnifeOperation);
   As<TActionOutlineContourKnifeOperation>(knife).PosStart = {50, -50};
   As<TActionOutlineContourKnifeOperation>(knife).PosEnd = {50, 150};
   EXPECT_TRUE(Run(*knife).Changed());
   const TOutlineElements& elements = layer->Outline().Elements();
-  EXPECT_FALSE(elements.HasComponents());
-  EXPECT_EQ(elements.Count(), 3);
-  for (TOutlineElement* e : elements) EXPECT_EQ(e->AsPath()->Contour().BezierCurve(), TBezierCurve::bcQuadraticTTF);
+  ASSERT_EQ(elements.Count(), 5);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(elements[i]->AsPath());
+    EXPECT_FALSE(elements[i]->Mask());
+    EXPECT_EQ(elements[i]->AsPath()->Contour().BezierCurve(), TBezierCurve::bcQuadraticTTF);
+  }
+  ASSERT_TRUE(elements[3]->AsComponent());
+  EXPECT_EQ(elements[3]->AsComponent()->Component().offsetX, 2000);
+  EXPECT_TRUE(elements[4]->Mask());
+  EXPECT_EQ(Outline(layer).back(), mask);
   h.Manager.PerformUndo();
-  EXPECT_TRUE(layer->Outline().Elements().HasComponents());
+  EXPECT_EQ(layer->Outline().Elements().Count(), 4);
 }
 
 TEST_F(PointActions, TheKnifeRefusesOverlappingContours) {

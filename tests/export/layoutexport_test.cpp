@@ -3,6 +3,7 @@
 // damaged script list comes out valid.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -177,4 +178,43 @@ TEST(LayoutExport, ADefaultScriptWithoutADefaultLanguageGetsAnEmptyOne) {
   // By hand: the ligature in ENG only.
   EXPECT_EQ(qmtest::RunProgram(hbShape, {QStringLiteral("--language=en"), exported, QStringLiteral("a")}, &output), 0);
   EXPECT_EQ(output.trimmed(), QStringLiteral("[b=0+500]"));
+}
+
+// A TrueType font that positions Latin lists Latin in GSUB too, with an
+// empty default language system, and shapes as before; its PostScript
+// export adds no GSUB.
+TEST(LayoutExport, LatinPositioningListsLatinInGSUB) {
+  if (!qmtest::HavePythonAndOts()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  QTemporaryDir dir;
+  const QString fixture = MakeFixture(dir, {QStringLiteral("marks")}, QStringLiteral("marks.ttf"));
+  if (fixture.isEmpty()) GTEST_SKIP() << "fontTools cannot build the font";
+  auto read = [](const QString& aPath) {
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  ASSERT_FALSE(qmtest::TableTags(read(fixture)).contains(QStringLiteral("GSUB")));
+  const QString trueType = ExportWithDefaults(dir, fixture);
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(qmtest::kOts, {trueType, dir.filePath(QStringLiteral("sanitized.ttf"))}, &output), 0)
+      << output.toStdString();
+  QByteArray gsub;
+  for (const auto& t : qmtest::ReadSfntTables(read(trueType)))
+    if (t.Tag == "GSUB") gsub = t.Data;
+  ASSERT_GE(gsub.size(), 10);
+  auto u16 = [&gsub](int aAt) { return (uint8_t(gsub[aAt]) << 8) | uint8_t(gsub[aAt + 1]); };
+  const int scripts = u16(4);
+  ASSERT_EQ(u16(scripts), 1);
+  EXPECT_EQ(gsub.mid(scripts + 2, 4), QByteArray("latn"));
+  const int script = scripts + u16(scripts + 6);
+  EXPECT_NE(u16(script), 0);    // a default language system
+  EXPECT_EQ(u16(script + 2), 0);  // and no other
+  const QString hbShape = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (!hbShape.isEmpty()) {
+    QString before, after;
+    ASSERT_EQ(qmtest::RunProgram(hbShape, {fixture, QStringLiteral("--unicodes=U+0061,U+0301")}, &before), 0);
+    ASSERT_EQ(qmtest::RunProgram(hbShape, {trueType, QStringLiteral("--unicodes=U+0061,U+0301")}, &after), 0);
+    EXPECT_EQ(after, before);
+  }
+  const QString postScript = ExportWithDefaults(dir, fixture, true);
+  EXPECT_FALSE(qmtest::TableTags(read(postScript)).contains(QStringLiteral("GSUB")));
 }

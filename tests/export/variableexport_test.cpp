@@ -375,3 +375,51 @@ TEST_F(VariableExport, SingleInstanceIsTheShownLocation) {
     EXPECT_NEAR(layer->Outline().BoundingBox().Right, c.Corner, 0.5);
   }
 }
+
+// A discrete italic axis interpolates nothing: without definitions of its
+// own the font is written as one variable font over the weight, pinned
+// upright, named after the font, whether written to a folder or a stream.
+TEST_F(VariableExport, ADiscreteAxisWithoutDefinitionsIsPinnedAtItsDefault) {
+  font.BeginUpdate();
+  TVariationAxis* ital = font.AddVariationAxis(1, false);
+  ital->AxisTag = TTag("ital");
+  ital->Names.SetDefaultName(QStringLiteral("Italic"));
+  ital->axisDiscrete = true;
+  ital->minValue = 0;
+  ital->maxValue = 1;
+  TFontMaster* italic = font.FontMasters().AddMaster();
+  italic->SetCoordinates(TVarCoordinates{400, 1});
+  italic->SetName(QStringLiteral("Italic"));
+  font.MastersChanged();
+  font.EndUpdate();
+  for (TGlyphContainer* glyph : font) {
+    TGlyphLayerMaster* layer = glyph->Layers().ForceMaster(italic, false);
+    layer->Metrics().InitAW(500);
+    if (glyph->Name() == QStringLiteral("a")) qmtest::AddRect(layer->Outline().Elements(), 30, 0, 130, 100);
+  }
+  options.ExportVar = TExportVar::evVariable;
+  auto axisTags = [](const QByteArray& aFont) {
+    QStringList tags;
+    for (const auto& t : qmtest::ReadSfntTables(aFont)) {
+      if (t.Tag != "fvar") continue;
+      const int at = int(CheckedU16(t.Data, 4));
+      const int size = int(CheckedU16(t.Data, 10));
+      for (uint32_t i = 0; i < CheckedU16(t.Data, 8); ++i) tags << QString::fromLatin1(t.Data.mid(at + size * int(i), 4));
+    }
+    return tags;
+  };
+  QTemporaryDir dir;
+  TOpenTypeExporter(font, options).ExportToFolder(dir.path());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Test Sans.ttf"});
+  EXPECT_EQ(axisTags(ReadAll(dir.filePath(QStringLiteral("Test Sans.ttf")))), QStringList{"wght"});
+  TMemoryStream out;
+  TOpenTypeExporter(font, options).ExportToStream(out);
+  const QByteArray bytes = out.Bytes();
+  EXPECT_EQ(axisTags(bytes), QStringList{"wght"});
+  // Upright: the italic master's shifted "a" is not the default outline.
+  TFontContainer back;
+  qmtest::ImportWithSourceNames(back, bytes);
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+  EXPECT_NEAR(a->Layers().DefaultMaster()->Outline().BoundingBox().Left, 0, 0.5);
+}

@@ -25,6 +25,7 @@
 #include "tables/importtestsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
+#include "platform/localization.h"
 
 using namespace qm;
 
@@ -90,6 +91,19 @@ TEST_F(FontSave, ProjectSaveKeepsTheOldFileAsBackupAndClearsTheModifiedMark) {
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Saving font project"));
 }
 
+// The progress captions are the manager's translatable texts: a translation
+// reaches the dialog.
+TEST_F(FontSave, ProgressCaptionsFollowTheTranslation) {
+  manager.Project().SetFileName(dir.filePath(QStringLiteral("Mini.qmp")));
+  TLocalizationManager::Instance().SetTranslations(
+      QStringLiteral("de"), {{QStringLiteral("Dialogs.SaveFontProject"), QStringLiteral("Schriftprojekt speichern")}},
+      {});
+  const bool saved = manager.SaveFontToProject(false);
+  TLocalizationManager::Instance().SetTranslations(QStringLiteral("en"), {}, {});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Schriftprojekt speichern"));
+}
+
 TEST_F(FontSave, UfoDesignspaceAndGlyphsSavesRunTheirThreads) {
   const QString ufo = dir.filePath("Mini.ufo");
   EXPECT_TRUE(manager.SaveFontToUFO(ufo));
@@ -103,7 +117,7 @@ TEST_F(FontSave, UfoDesignspaceAndGlyphsSavesRunTheirThreads) {
   ASSERT_EQ(masters.size(), 1);
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("masters/" + masters[0] + "/fontinfo.plist"))) << masters[0].toStdString();
   EXPECT_TRUE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
-  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as .glyphs"));
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as Glyphs"));
   EXPECT_TRUE(ui.Requests(QStringLiteral("message: ")).isEmpty());
   EXPECT_TRUE(qmtest::ReadFile(dir.filePath("a.glyphs")).startsWith("{\r\n.formatVersion = 3;\r\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
@@ -282,6 +296,16 @@ TEST_F(FontSave, AxesAndInstancesAsScriptObjects) {
   hidden->SetInclude(false);
   EXPECT_EQ(TWebFontDemo::AxesText(doc),
             QStringLiteral("{\r\n        'wght': {name: 'Wei\\'ght', value: 400, min: 100, max: 900.5}\r\n      }"));
+  EXPECT_EQ(TWebFontDemo::InstancesText(doc),
+            QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
+  // An axis the export left unused (a pinned discrete one) holds no slot:
+  // the weight after it still reads its own.
+  TVariationAxis* ital = doc.AddVariationAxis(0, false);
+  ital->AxisTag = TTag("ital");
+  ital->maxValue = 1;
+  bold->Coordinates.SetItems(0, 1);
+  doc.VarInstances().DeleteVariationAxis(ital->LocationIndex());
+  ital->axisUsed = false;
   EXPECT_EQ(TWebFontDemo::InstancesText(doc),
             QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
 }
