@@ -617,10 +617,13 @@ void TOpenTypeExporter::WriteLayoutTables(TLayoutTables& aLayout) {
   // among them, and the scripts a font lists without features.
   splitter.Split();
   // Older Windows shapers apply a TrueType font's Latin positioning only
-  // when GSUB lists Latin too.
+  // when GSUB lists Latin too. Not where GSUB has a default script: Latin
+  // text takes its features there, and an empty Latin script would hide them.
+  TOpenTypeFeatureSet& gsub = *splitter.GSUBSet();
   if (IsTrueType() && splitter.GPOSSet()->Scripts().FindByTag(ScriptTag("latn")) &&
-      !splitter.GSUBSet()->Scripts().FindByTag(ScriptTag("latn")))
-    splitter.GSUBSet()->AddScript(ScriptTag("latn"))->ForceLanguage(DefaultLanguageTag);
+      !gsub.Scripts().FindByTag(ScriptTag("latn")) && !gsub.Scripts().FindByTag(ScriptTag("DFLT")) &&
+      !gsub.Scripts().FindByTag(ScriptTag("dflt")))
+    gsub.AddScript(ScriptTag("latn"))->ForceLanguage(DefaultLanguageTag);
   CheckAbort();
   TTableExport layout = TableExport(aLayout.Tables, aLayout.Warnings);
   layout.GSUBPart = splitter.GSUBSet();
