@@ -76,7 +76,8 @@ class TTestFrame : public qm::IControllerGlyphActions {
   qm::TCoordinatePoint GetScrollPosition() override { return {H, V}; }
   void SetEditorCursor(qm::TEditorCursor aCursor, bool) override { Cursor = aCursor; }
   void RefreshMouseCursor() override {}
-  int32_t GetSelectedPaletteIndex() override { return -1; }
+  int32_t PaletteIndex = -1;  // the palette panel's chosen entry
+  int32_t GetSelectedPaletteIndex() override { return PaletteIndex; }
   void ApplyGuidelineSettings() override {}
   // The context panel as last asked: its kind (0 hidden) and what it was given.
   int32_t ContextKind = 0;

@@ -89,6 +89,38 @@ TEST_F(Tools, ShiftMakesASquareOfTheMeanSideAndCtrlDoublesAboutTheStart) {
   EXPECT_EQ(Undos(), contours);
 }
 
+// A click of the tool without a drag puts the shape at its own 100-unit size
+// where it was pressed, a jiggle under the drag threshold too; on a locked
+// master it adds nothing, as a drag there does not start.
+TEST_F(Tools, AClickPutsTheShapeAtItsOwnSize) {
+  struct Case {
+    const char* Name;
+    bool Locked;
+    int Jiggle;  // pixels between press and release
+    int Contours;
+  } cases[] = {{"click", false, 0, 1}, {"jiggle", false, 1, 2}, {"locked master", true, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    h.Doc().FontMasters().DefaultMaster()->SetLocked(c.Locked);
+    C().StartNewRectangle();
+    const QPoint p = Pixel(200, 100);
+    Move(p, Qt::NoButton);
+    Press(p);
+    Release(p + QPoint(c.Jiggle, 0));
+    EXPECT_EQ(C().GlyphMode(), M::GM_NewObjectStart);
+    ASSERT_EQ(Layer().Outline().Elements().Count(), c.Contours);
+    if (c.Locked) continue;
+    const TDoubleRect r = Box(Added(c.Contours - 1));
+    EXPECT_EQ(r.Left, 200);
+    EXPECT_EQ(r.Top, 100);
+    EXPECT_EQ(r.Right, 300);
+    EXPECT_EQ(r.Bottom, 200);
+    EXPECT_TRUE(h.Manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("New Rectangle")));
+  }
+  h.Doc().FontMasters().DefaultMaster()->SetLocked(false);
+  EXPECT_EQ(Undos(), 2);
+}
+
 TEST_F(Tools, AQuadraticEllipseTakesMorePointsFromOneEmOn) {
   struct Case {
     double W, H;
