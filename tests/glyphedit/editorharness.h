@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -45,7 +46,10 @@ class TTestFrame : public qm::IControllerGlyphActions {
   void RefreshGlyph() override { ++RefreshCount; }
   void InvalidatePaintBox() override { ++InvalidateCount; }
   void InvalidateIfActive() override {}
-  void UpdateStatus() override {}
+  bool StatusFails = false;  // UpdateStatus throws, as a failing status text would
+  void UpdateStatus() override {
+    if (StatusFails) throw std::runtime_error("status failed");
+  }
   void DoUpdateStatusBar(const QString& aText1, const QString&, int32_t) override { StatusText1 = aText1; }
   void AutoScrollToCursor() override {}
   int32_t GetPaintBoxWidth() override { return Width; }
