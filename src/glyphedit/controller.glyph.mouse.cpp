@@ -851,6 +851,11 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     else if (aShift.Contains(TShiftStateFlag::ssShift))
       aCursor = TEditorCursor::ecGuidelineAngle;
   }
+  // A neighbour in the text line: a click there edits it.
+  if (!hit && TextGlyphAt(aX, aY, false)) {
+    aCursor = TEditorCursor::ecHandPoint;
+    hit = true;
+  }
   if (!hit) aCursor = TEditorCursor::ecDefault;
 }
 

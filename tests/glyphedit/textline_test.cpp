@@ -196,6 +196,18 @@ TEST_F(TextLine, AClickOnANeighbourEditsItAndAPlaceholderIsNotTaken) {
   EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
 }
 
+// Resting over a neighbour in the text line shows the hand, which a click
+// there follows; over the edited glyph's empty room, the default cursor.
+TEST_F(TextLine, TheHandShowsOverANeighbourInTheLine) {
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB", B from 700 to 1400
+  Text().SetCurrent(0);
+  Move(Pixel(1000, 100), Qt::NoButton);  // inside B's first square
+  EXPECT_EQ(C().LastCursor(), TEditorCursor::ecHandPoint);
+  Move(Pixel(-300, 100), Qt::NoButton);  // left of the line
+  EXPECT_EQ(C().LastCursor(), TEditorCursor::ecDefault);
+}
+
 // While typing, the line stays where the text tool found it as the caret moves
 // along it; leaving the tool makes the glyph under the caret the edited one,
 // and the view scrolls so that the line does not move then either.
