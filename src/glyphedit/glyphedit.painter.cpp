@@ -677,7 +677,10 @@ void TGlyphEditPainter::DrawBackgroundLayer(TGlyphLayerNew& aLayer, const TOutli
   o.SuppressDecorations = true;
   o.ShowNodes = aOptions.ShowBackgroundNodes;
   if (o.ShowNodes) o.NodeColor = 0x78808080u;
-  DrawOutlineElements(*background, o);
+  // As it will be exported: its strokes, masks and components resolved.
+  std::unique_ptr<TGlyphLayerTemp> flat =
+      background->Glyph() && background->Font() ? background->BuildFlattenedTemp() : nullptr;
+  DrawOutlineElements(flat ? static_cast<TBaseGlyphLayer&>(*flat) : *background, o);
 }
 
 void TGlyphEditPainter::DrawForegroundLayer(TOutlineDrawOptions aOptions) {

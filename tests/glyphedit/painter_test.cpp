@@ -15,7 +15,10 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "outline/drawitdirect.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "overlap/strokeexpand.types.h"
 #include "painterharness.h"
 #include "support/documentedit.h"
 #include "support/imagecompare.h"
@@ -595,6 +598,28 @@ TEST(PainterSizes, MeasureLabels) {
   EXPECT_EQ(MeasureLabel(12.26), QStringLiteral("12.3"));
   EXPECT_EQ(MeasureLabel(12.0), QStringLiteral("12"));
   EXPECT_EQ(MeasureLabel(0.04), QStringLiteral("0"));
+}
+
+// The background layer is drawn faintly as it will be exported: a stroked
+// path there shows its stroke's outline, not the bare line it follows.
+TEST_F(PainterTest, TheBackgroundIsDrawnAsItWillBeExported) {
+  AppSettings().ShowBackground = true;
+  auto* master = dynamic_cast<TGlyphLayerNew*>(&Layer());
+  ASSERT_NE(master, nullptr);
+  TOutlinePath* line = master->Background()->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF);
+  line->Contour().AddNewCoordinatePoint({100, 700}, true);
+  line->Contour().AddNewCoordinatePoint({600, 700}, true);
+  line->Contour().SetClosed(false);
+  TStrokeAttrs stroke;
+  stroke.Width = 60;
+  line->SetStrokeAttrs(stroke);
+  Paint();
+  double tallest = -1;
+  for (TPaintKind kind : {TPaintKind::FillPath, TPaintKind::StrokePath})
+    for (const TPaintRecord& r : In('C', kind))
+      if ((r.Color >> 24) == 0x3C) tallest = std::max(tallest, r.Bounds.height());
+  // Zoom 1: the 60-unit stroke is 60 pixels tall.
+  EXPECT_NEAR(tallest, 60, 2);
 }
 
 // In COLR colour mode: the background is that of the palette the members are
