@@ -747,6 +747,10 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     case M::GM_FreehandStart:
       UpdateHover(aX, aY);
       return;
+    case M::GM_NewObjectStart:
+      // The shape's start follows the cursor, snapped as the press will snap it.
+      if (ValidLayer()) SnapDragStart(aX, aY);
+      return;
     case M::GM_PaintBucket:
       if (TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr)
         if (PaintBucketMemberAt(*layer, CanvasToUnits(aX, aY)) >= 0) aCursor = TEditorCursor::ecPaintBucket;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "document/fontcontainer.h"
+#include "document/guidelinesettings.h"
 #include "frameharness.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "geometry/outlinecontours.h"
@@ -119,6 +120,25 @@ TEST_F(Tools, AClickPutsTheShapeAtItsOwnSize) {
   }
   h.Doc().FontMasters().DefaultMaster()->SetLocked(false);
   EXPECT_EQ(Undos(), 2);
+}
+
+// Before the press the shape's start point follows the cursor, snapped as the
+// press snaps it: here onto a guideline 10 units (2.5 pixels) away.
+TEST_F(Tools, TheStartPointFollowsTheCursorBeforeThePress) {
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  g.SetShowGuideLines(true);
+  g.SetSnapGuideLines(true);
+  g.GuidelinesVertical().BeginUpdate();
+  g.GuidelinesVertical().Add(410);
+  g.GuidelinesVertical().EndUpdate();
+  C().StartNewRectangle();
+  Move(Pixel(200, 100), Qt::NoButton);
+  EXPECT_EQ(C().DragData().PointStartUnits().X, 200);
+  EXPECT_EQ(C().DragData().PointStartUnits().Y, 100);
+  Move(Pixel(400, 300), Qt::NoButton);
+  EXPECT_EQ(C().DragData().PointStartUnits().X, 410);
+  EXPECT_EQ(C().DragData().PointStartUnits().Y, 300);
+  g.Clear();
 }
 
 TEST_F(Tools, AQuadraticEllipseTakesMorePointsFromOneEmOn) {
