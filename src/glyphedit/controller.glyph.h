@@ -592,6 +592,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   double PixelsToUnits(double aPixels) { return aPixels / ZoomFactor(); }
   bool RulersShown();
   void ClearAnchorElementPointSelections(TBaseGlyphLayer& aLayer);
+  // The index of the topmost colour member at aUnits in COLR colour mode, -1
+  // for none: what the paint bucket colours.
+  int32_t PaintBucketMemberAt(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aUnits);
   // The bracket of the font container around a multi-step change.
   void BeginFontUpdate();
   void EndFontUpdate();

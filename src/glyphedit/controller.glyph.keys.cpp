@@ -269,10 +269,10 @@ void TControllerGlyph::KeyCommands(int& aKey, TShiftState aShift) {
   if (layer == nullptr) return;
   const TElementSelectionMode mode = SelectionMode();
   if (noMod && aKey == Qt::Key_Backspace) {
-    if (mode == TElementSelectionMode::smPoint)
-      fSelection.DeleteSelectedPoints(false);
-    else if (mode == TElementSelectionMode::smElement)
-      fSelection.DeleteSelectedElements();
+    // As Delete, where Delete can run: the selected anchors, picture or
+    // colour members first, and points go keeping the contour's shape where
+    // they can.
+    if (CanDelete()) DeleteSelection();
     aKey = 0;
     return;
   }

@@ -8,6 +8,7 @@
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/texts.glyphstatus.h"
+#include "foundation/utils.uiservice.h"
 #include "foundation/utils.format.h"
 #include "document/glyphcontainer.h"
 #include "document/guidelinesettings.h"
@@ -15,6 +16,7 @@
 #include "document/quillmarkprojectsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
 #include "geometry/outlinecontours.h"
 #include "geometry/outlinecontours.hittest.h"
 #include "layout/featureset.h"
@@ -28,6 +30,7 @@
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "outline/pathdecorations.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -158,6 +161,14 @@ TDoubleRect TControllerGlyph::HitRectUnits(int32_t aX, int32_t aY) {
   return r;
 }
 
+int32_t TControllerGlyph::PaintBucketMemberAt(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aUnits) {
+  if (aLayer.SelectionMode() != TElementSelectionMode::smColorCOLR) return -1;
+  // The topmost member under the point.
+  TElementSelection found;
+  if (!aLayer.ColorGlyphAtPos(aUnits, &found) || found.Count() == 0) return -1;
+  return found[0].ElementIndex;
+}
+
 void TControllerGlyph::ClearAnchorElementPointSelections(TBaseGlyphLayer& aLayer) {
   aLayer.Selection().AnchorSelection().Clear();
   aLayer.Selection().ClearElementSelection();
@@ -275,6 +286,16 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
         if (fGlyphMode == M::GM_KnifeStart) {
           SetGlyphMode(M::GM_KnifeStarted);
           if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+        }
+        break;
+      case M::GM_PaintBucket:
+        // Any button: the colour member under the cursor takes the entry
+        // chosen in the palette panel, as one undo step.
+        if (layer != nullptr && fControllerGlyphActions != nullptr) {
+          const int32_t member = PaintBucketMemberAt(*layer, fCursorPositionInUnits);
+          if (member >= 0)
+            TPaletteCommands(fFontManager)
+                .ApplyColorPaletteIndex(GlyphIndex(), member, fControllerGlyphActions->GetSelectedPaletteIndex());
         }
         break;
       default:
@@ -549,6 +570,7 @@ void TControllerGlyph::MouseMove(TShiftState aShift, int32_t aX, int32_t aY) {
   } catch (const std::exception& e) {
     if (fControllerGlyphActions != nullptr)
       fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(e.what()), StatusGlyphInfo(), 0);
+    fFontManager.UI().Beep();
   }
   if (!fLeftMouseButtonDown || cursor != TEditorCursor::ecDefault) SetCursor(cursor);
   if (AppSettings().ShowRulers && fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
@@ -725,6 +747,14 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     case M::GM_FreehandStart:
       UpdateHover(aX, aY);
       return;
+    case M::GM_NewObjectStart:
+      // The shape's start follows the cursor, snapped as the press will snap it.
+      if (ValidLayer()) SnapDragStart(aX, aY);
+      return;
+    case M::GM_PaintBucket:
+      if (TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr)
+        if (PaintBucketMemberAt(*layer, CanvasToUnits(aX, aY)) >= 0) aCursor = TEditorCursor::ecPaintBucket;
+      return;
     case M::GM_None:
       UpdateHover(aX, aY);
       break;
@@ -824,6 +854,11 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
       aCursor = TEditorCursor::ecDuplicate;
     else if (aShift.Contains(TShiftStateFlag::ssShift))
       aCursor = TEditorCursor::ecGuidelineAngle;
+  }
+  // A neighbour in the text line: a click there edits it.
+  if (!hit && TextGlyphAt(aX, aY, false)) {
+    aCursor = TEditorCursor::ecHandPoint;
+    hit = true;
   }
   if (!hit) aCursor = TEditorCursor::ecDefault;
 }
@@ -1083,6 +1118,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::MakeMovingLayer() {
   auto temp = std::make_unique<TGlyphLayerTemp>(&fGlyphContainer->Layers(), fBaseLayerInstance->Layer()->GetTuple(),
                                                 fActiveLayerMaster != nullptr ? fActiveLayerMaster->Master() : nullptr);
   temp->Outline().Assign(layer->Outline());
+  // The dragged copy keeps the layer's decorations on its nodes.
+  if (auto* decorated = dynamic_cast<TGlyphLayerNew*>(layer))
+    temp->PathDecorations().Assign(decorated->PathDecorations());
   return temp;
 }
 

@@ -432,6 +432,19 @@ class TMouseStates::TNewObject final : public TState {
   }
 };
 
+// A click of the tool puts the shape at its own size where it was pressed,
+// on a layer a drag could edit; a jiggle under the drag threshold is no size.
+class TMouseStates::TNewObjectClick final : public TState {
+ public:
+  void Up(TControllerGlyph& c, const TRelease&) const override {
+    if (c.ActiveMasterUnlocked()) {
+      c.fDragData.SetEndPoint(c.fDragData.PointStartUnits());
+      c.CreateNewObject();
+    }
+    c.SetGlyphMode(M::GM_NewObjectStart);
+  }
+};
+
 // A helper layer's anchors move in place; a master's through the helper.
 class TMouseStates::TAnchorMove final : public TState {
  public:
@@ -504,6 +517,7 @@ const TMouseStates::TState* TMouseStates::Of(TGlyphMode aMode) {
   static const TMeasure measure;
   static const TKnife knife;
   static const TNewObject newObject;
+  static const TNewObjectClick newObjectClick;
   static const TAnchorMove anchor;
   static const TArtworkClick artworkClick;
   static const TArtworkDrag artworkMove(&TControllerGlyph::DragArtworkMove, false),
@@ -549,6 +563,7 @@ const TMouseStates::TState* TMouseStates::Of(TGlyphMode aMode) {
     case M::GM_MeasureStart:
     case M::GM_MeasureStarted: return &measure;
     case M::GM_KnifeStarted: return &knife;
+    case M::GM_NewObjectStart: return &newObjectClick;
     case M::GM_NewObjectStarted: return &newObject;
     case M::GM_MoveAnchorStarted: return &anchor;
     case M::GM_MoveArtworkStart: return &artworkClick;

@@ -59,6 +59,7 @@ struct TMouseStates {
   class TMeasure;
   class TKnife;
   class TNewObject;
+  class TNewObjectClick;
   class TAnchorMove;
   class TArtworkClick;
   class TArtworkDrag;

@@ -191,8 +191,9 @@ void TGlyphEditPainter::PrepareFrame(int32_t aWidth, int32_t aHeight, int32_t aP
   fCurrentPPI = aPPI > 0 ? aPPI : 96;
   fForegroundColor = fColorOutlineFill;
   TFontContainer* font = Font();
+  // The palette the colour members are drawn in gives their background.
   if (IsColorSelection() && font && !font->Palettes().IsEmpty())
-    fBackgroundColor = font->Palettes().Items(0)->BackgroundColor();
+    fBackgroundColor = font->Palettes().Items(font->ColorPaletteIndex())->BackgroundColor();
   else if (settings.ForceLightGlyphBackground)
     fBackgroundColor = 0xFFFFFFFFu;
   else
@@ -636,7 +637,10 @@ void TGlyphEditPainter::DrawGlyphLayer(TBaseGlyphLayer& aLayer, TOutlineDrawOpti
 
 void TGlyphEditPainter::DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions,
                                           bool aShowSkeleton) {
-  std::unique_ptr<TGlyphLayerTemp> flat = aLayer.Glyph() && aLayer.Font() ? aLayer.BuildFlattenedTemp() : nullptr;
+  // A layer without decorations of its own (an interpolated one, a helper)
+  // shows the default master's, as its markers do.
+  std::unique_ptr<TGlyphLayerTemp> flat =
+      aLayer.Glyph() && aLayer.Font() ? aLayer.BuildFlattenedTemp(true) : nullptr;
   if (!flat) {
     DrawLayerItself(aLayer, aOptions);
     return;
@@ -645,7 +649,10 @@ void TGlyphEditPainter::DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutline
   const TOutlineElements& elements = aLayer.Outline().ElementsToRead();
   for (int i = 0; i < elements.Count() && !stroked; ++i)
     if (const TOutlinePath* path = elements.Items(i)->AsPath()) stroked = path->IsStroked();
-  const bool decorated = aLayer.GetPathDecorations() && !aLayer.GetPathDecorations()->IsEmpty();
+  bool decorated = !aLayer.PathDecorations().IsEmpty();
+  if (!decorated && aLayer.Owner() != nullptr)
+    if (const TGlyphLayerMaster* master = aLayer.Owner()->DefaultMaster())
+      decorated = master != &aLayer && !master->PathDecorations().IsEmpty();
   if (aShowSkeleton && (decorated || stroked)) {
     TOutlineDrawOptions skeleton = aOptions;
     skeleton.FillOutline = false;
@@ -670,7 +677,10 @@ void TGlyphEditPainter::DrawBackgroundLayer(TGlyphLayerNew& aLayer, const TOutli
   o.SuppressDecorations = true;
   o.ShowNodes = aOptions.ShowBackgroundNodes;
   if (o.ShowNodes) o.NodeColor = 0x78808080u;
-  DrawOutlineElements(*background, o);
+  // As it will be exported: its strokes, masks and components resolved.
+  std::unique_ptr<TGlyphLayerTemp> flat =
+      background->Glyph() && background->Font() ? background->BuildFlattenedTemp() : nullptr;
+  DrawOutlineElements(flat ? static_cast<TBaseGlyphLayer&>(*flat) : *background, o);
 }
 
 void TGlyphEditPainter::DrawForegroundLayer(TOutlineDrawOptions aOptions) {
@@ -1471,6 +1481,17 @@ void TGlyphEditPainter::DrawSelectionFrame() {
     default:
       break;
   }
+  // Selected colour members: a frame round them, no handles.
+  if (fActiveLayer->SelectionMode() == TElementSelectionMode::smColorCOLR) {
+    if (fActiveLayer->Selection().ColorGlyphSelection().Count() == 0) return;
+    const TDoubleRect box = fActiveLayer->SelectionBoundingBoxes().ColorGlyph();
+    const QRectF frame = QRectF(QPointF(ToCanvasX(box.Left), ToCanvasY(box.Top)),
+                                QPointF(ToCanvasX(box.Right), ToCanvasY(box.Bottom)))
+                             .normalized();
+    SetTextPen(TGuideLineStyle::glsSelect);
+    fSurface->StrokeRect(AlignedRect(frame, fPen.Width), fPen, 1);
+    return;
+  }
   TBaseGlyphLayer* layer = GetEditedLayer();
   if (layer->Outline().ElementsToRead().Count() == 0) return;
   const TElementSelectionMode mode = fActiveLayer->SelectionMode();
@@ -1612,6 +1633,18 @@ void TGlyphEditPainter::DrawGlyphRun(TOutlineDrawOptions aOptions) {
     aOptions.FillColor = fColorText;
     aOptions.FillOutline = true;
     aOptions.DrawLine = false;
+  }
+  // The selected characters' cells, under the glyphs drawn in the
+  // selection's text colour.
+  for (int s = 0; s < fTextRun->Count(); ++s) {
+    const TScriptSegment* segment = fTextRun->Items(s);
+    for (int i = 0; i < segment->Count(); ++i) {
+      const TGlyphPositioning* p = segment->Items(i);
+      if (p->IsNewLine() || !p->IsSelected()) continue;
+      const TRect cell = p->SelectedRect();
+      fSurface->FillRect(QRectF(RunToCanvas(cell.Left, cell.Top), RunToCanvas(cell.Right, cell.Bottom)).normalized(),
+                         fColorSelectFill, 1);
+    }
   }
   const QPointF origin = fOrigin;
   for (int s = 0; s < fTextRun->Count(); ++s) {

@@ -161,13 +161,14 @@ void TBaseGlyphLayer::DrawCanvas(QPainter& aPainter, const QRect& aDestRect, con
 
 // ---- the flattened copy
 
-std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::BuildFlattenedTemp() {
+std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::BuildFlattenedTemp(bool aMasterDecorations) {
   TFontCore* font = Font();
   if (!fOwner || !Glyph() || !font) return nullptr;
   TVarTuple tuple;
   TFontMaster* hint = nullptr;
   if (!LocationOf(*this, tuple, hint)) return nullptr;
-  std::unique_ptr<TGlyphLayerTemp> temp = DecoratedCopy(PathDecorations(), tuple, hint);
+  const TPathDecorations* shown = aMasterDecorations ? ShownDecorations(*this) : nullptr;
+  std::unique_ptr<TGlyphLayerTemp> temp = DecoratedCopy(shown ? *shown : PathDecorations(), tuple, hint);
   if (!temp) {
     temp = std::make_unique<TGlyphLayerTemp>(fOwner, tuple, hint);
     temp->Outline().Assign(Outline());

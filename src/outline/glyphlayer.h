@@ -359,8 +359,10 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
 
   // ---- flattened drawing
   // A copy with decorations, components, strokes and masks turned into
-  // plain contours; null when the layer is in no glyph of a font.
-  std::unique_ptr<TGlyphLayerTemp> BuildFlattenedTemp();
+  // plain contours; null when the layer is in no glyph of a font. With
+  // aMasterDecorations a layer without decorations of its own takes those
+  // of its glyph's default master, as a plain drawing shows them.
+  std::unique_ptr<TGlyphLayerTemp> BuildFlattenedTemp(bool aMasterDecorations = false);
   // A temporary copy of the outline at aTuple with a copy of aDecorations
   // turned into contours; null when aDecorations is empty.
   std::unique_ptr<TGlyphLayerTemp> DecoratedCopy(const TPathDecorations& aDecorations, const TVarTuple& aTuple,

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <functional>
 
 #include "actions/fontactions.arrange.h"
 #include "actions/fontactions.decompose.h"
@@ -18,6 +19,7 @@
 #include "foundation/utils.clipboardformats.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -133,6 +135,100 @@ TEST_F(Commands, DeleteFollowsTheSelectionMode) {
   C().DeleteSelection();
   EXPECT_EQ(Undos(), 0);
   EXPECT_TRUE(LayerStream() == before);
+}
+
+// Backspace is the editor's Delete: each case's selection is deleted by the
+// Delete command, undone, then by the key; both give the same document.
+TEST_F(Commands, BackspaceDeletesWhatDeleteDeletes) {
+  struct Case {
+    const char* Name;
+    const char* Glyph;
+    std::function<void()> Select;
+  } cases[] = {
+      // Deleting an on-curve point of curves keeps their shape where it can.
+      {"curve point", "path", [this] {
+         C().SetSelectionMode(SM::smPoint);
+         Sel().AddPointSelection(0, 2);
+       }},
+      // Selected anchors go first; the selected point stays.
+      {"anchor", "square", [this] {
+         TAnchorClass* top = AddAnchor("top", 300, 700);
+         C().SetSelectionMode(SM::smPoint);
+         qmtest::Edit(h.Doc(), [&] { C().GlyphContainer()->Layers().AnchorSelection().AddSelection(top->Id, false, 0); });
+         Sel().AddPointSelection(0, 0);
+       }},
+      {"colour member", "twosquares", [this] {
+         w->Helper.Colorize();
+         C().SetSelectionMode(SM::smColorCOLR);
+         Sel().AddColorGlyphSelection(0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Show(c.Glyph);
+    c.Select();
+    ASSERT_TRUE(C().CanDelete());
+    auto state = [this] {
+      const TEffectiveAnchors anchors(h.Doc().FeatureSet().Anchors(), C().GlyphContainer(), &Layer(), nullptr);
+      return LayerStream() + QByteArray::number(anchors.Count()) + ' ' +
+             QByteArray::number(C().GlyphContainer()->ColorGlyphs().Count());
+    };
+    const QByteArray before = state();
+    const int undos = Undos();
+    C().DeleteSelection();
+    const QByteArray deleted = state();
+    ASSERT_NE(deleted, before);
+    h.Manager.PerformUndo();
+    ASSERT_EQ(state(), before);
+    int key = Qt::Key_Backspace;
+    C().FormKeyDown(key, QString(), {}, false, false);
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(state(), deleted);
+    EXPECT_EQ(Undos(), undos + 1);
+  }
+}
+
+// In COLR colour mode the paint bucket gives the colour member under the
+// press the palette panel's entry, as one step; elsewhere it changes nothing.
+TEST_F(Commands, ThePaintBucketColoursTheMemberUnderThePress) {
+  Show("twosquares");
+  w->Helper.Colorize();
+  C().SetSelectionMode(SM::smColorCOLR);
+  TColorGlyphs& members = C().GlyphContainer()->EditColorGlyphs();
+  ASSERT_GE(members.Count(), 1);
+  const int32_t entries = h.Doc().PaletteColorsCount();
+  ASSERT_GE(entries, 2);
+  const int32_t wanted = members.Items(0).fPaletteEntryIndex == 1 ? 0 : 1;
+  F().PaletteIndex = wanted;
+  C().SetGlyphMode(M::GM_PaintBucket);
+  const int undos = Undos();
+  // Beside the glyph: nothing there, and the cursor stays the default one.
+  C().MouseMove({}, F().Pixel(800, 100).X, F().Pixel(800, 100).Y);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecDefault);
+  Press(800, 100);
+  Release(800, 100);
+  EXPECT_EQ(Undos(), undos);
+  // Over the first square (50, 0)-(250, 200): the bucket's cursor, and a press
+  // colours it.
+  C().MouseMove({}, F().Pixel(150, 100).X, F().Pixel(150, 100).Y);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecPaintBucket);
+  TElementSelection under;
+  ASSERT_TRUE(Layer().ColorGlyphAtPos({150, 100}, &under));
+  const int member = under[0].ElementIndex;
+  const int32_t before = members.Items(member).fPaletteEntryIndex;
+  Press(150, 100);
+  Release(150, 100);
+  EXPECT_EQ(members.Items(member).fPaletteEntryIndex, wanted);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(C().GlyphMode(), M::GM_PaintBucket);  // the tool stays
+  h.Manager.PerformUndo();
+  EXPECT_EQ(members.Items(member).fPaletteEntryIndex, before);
+  // Outside COLR mode the press changes nothing.
+  C().SetSelectionMode(SM::smElement);
+  C().SetGlyphMode(M::GM_PaintBucket);
+  Press(150, 100);
+  Release(150, 100);
+  EXPECT_EQ(members.Items(member).fPaletteEntryIndex, before);
 }
 
 TEST_F(Commands, AlignDistributeAndOrderReachTheManagerWithTheirValues) {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -45,7 +46,10 @@ class TTestFrame : public qm::IControllerGlyphActions {
   void RefreshGlyph() override { ++RefreshCount; }
   void InvalidatePaintBox() override { ++InvalidateCount; }
   void InvalidateIfActive() override {}
-  void UpdateStatus() override {}
+  bool StatusFails = false;  // UpdateStatus throws, as a failing status text would
+  void UpdateStatus() override {
+    if (StatusFails) throw std::runtime_error("status failed");
+  }
   void DoUpdateStatusBar(const QString& aText1, const QString&, int32_t) override { StatusText1 = aText1; }
   void AutoScrollToCursor() override {}
   int32_t GetPaintBoxWidth() override { return Width; }
@@ -76,7 +80,8 @@ class TTestFrame : public qm::IControllerGlyphActions {
   qm::TCoordinatePoint GetScrollPosition() override { return {H, V}; }
   void SetEditorCursor(qm::TEditorCursor aCursor, bool) override { Cursor = aCursor; }
   void RefreshMouseCursor() override {}
-  int32_t GetSelectedPaletteIndex() override { return -1; }
+  int32_t PaletteIndex = -1;  // the palette panel's chosen entry
+  int32_t GetSelectedPaletteIndex() override { return PaletteIndex; }
   void ApplyGuidelineSettings() override {}
   // The context panel as last asked: its kind (0 hidden) and what it was given.
   int32_t ContextKind = 0;

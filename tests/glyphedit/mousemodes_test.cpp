@@ -586,3 +586,19 @@ TEST_F(MouseModes, RubberBandSelectsWhatLiesInside) {
   EXPECT_FALSE(Sel().ElementSelectionExists(1));
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
 }
+
+// A mouse move that fails shows the failure in the status bar with a beep,
+// and the machine goes on.
+TEST_F(MouseModes, AFailingMoveIsShownWithABeep) {
+  F().StatusFails = true;
+  const int beeps = h.UI.Beeps;
+  MoveTo(800, 800, kNone);
+  EXPECT_EQ(F().StatusText1, QStringLiteral("status failed"));
+  EXPECT_EQ(h.UI.Beeps, beeps + 1);
+  F().StatusFails = false;
+  Press(350, 250);
+  MoveTo(370, 250);
+  MoveTo(400, 250);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveElementsStarted);
+  Release(400, 250);
+}

@@ -319,6 +319,49 @@ TEST_F(PainterDecorationTest, AnotherLayerShowsTheDefaultMastersDecorations) {
 
 namespace qmtest {
 
+// A layer without decorations of its own (a helper here, an interpolated
+// layer alike) is drawn with the default master's, as if they were its own;
+// a dragged copy keeps the decorations of the layer it copies.
+TEST_F(PainterDecorationTest, ALayerWithoutItsOwnIsDrawnWithTheDefaultMastersDecorations) {
+  TGlyphLayerMaster* master = glyph->Layers().DefaultMaster();
+  ASSERT_NE(master, nullptr);
+  TGlyphContainer* piece = h.Glyph(QStringLiteral("path"));
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), "Copy");
+  helper->Outline().Assign(master->Outline());
+  // What section C draws for the edited layer: its paths.
+  auto drawn = [&](TBaseGlyphLayer* aLayer) {
+    Prepare();
+    P.fActiveLayer = aLayer;
+    Rec = TRecordingPaintSurface();
+    P.Paint(Rec, 1200, 1200, 96);
+    std::vector<QPainterPath> paths;
+    for (TPaintKind kind : {TPaintKind::FillPath, TPaintKind::StrokePath})
+      for (const TPaintRecord& r : In('C', kind)) paths.push_back(r.Path);
+    return paths;
+  };
+  const auto plain = drawn(helper);
+  Decorate(*master, TPathDecorationType::pdCorner, 1, piece);
+  const auto fromMaster = drawn(helper);
+  EXPECT_NE(fromMaster, plain);
+
+  // The same as with that decoration on the helper itself.
+  master->PathDecorations().Clear();
+  Decorate(*helper, TPathDecorationType::pdCorner, 1, piece);
+  EXPECT_EQ(drawn(helper), fromMaster);
+
+  // The dragged copy of the master, decorated again, draws it too.
+  helper->PathDecorations().Clear();
+  Decorate(*master, TPathDecorationType::pdCorner, 1, piece);
+  std::unique_ptr<TGlyphLayerTemp> moving(C().MakeMovingLayer());
+  ASSERT_NE(moving, nullptr);
+  EXPECT_EQ(moving->PathDecorations().Count(), 1);
+  Prepare();
+  P.fMovingLayer = moving.get();
+  const auto dragged = drawn(&Layer());
+  P.fMovingLayer = nullptr;
+  EXPECT_EQ(dragged.back(), fromMaster.back());
+}
+
 TEST_F(PainterDecorationTest, HoveredAndSelectedDecorationsOutlined) {
   auto& layer = dynamic_cast<TGlyphLayerNew&>(Layer());
   TGlyphContainer* piece = h.Glyph(QStringLiteral("path"));

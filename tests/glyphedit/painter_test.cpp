@@ -15,7 +15,10 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "outline/drawitdirect.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "overlap/strokeexpand.types.h"
 #include "painterharness.h"
 #include "support/documentedit.h"
 #include "support/imagecompare.h"
@@ -595,6 +598,68 @@ TEST(PainterSizes, MeasureLabels) {
   EXPECT_EQ(MeasureLabel(12.26), QStringLiteral("12.3"));
   EXPECT_EQ(MeasureLabel(12.0), QStringLiteral("12"));
   EXPECT_EQ(MeasureLabel(0.04), QStringLiteral("0"));
+}
+
+// The background layer is drawn faintly as it will be exported: a stroked
+// path there shows its stroke's outline, not the bare line it follows.
+TEST_F(PainterTest, TheBackgroundIsDrawnAsItWillBeExported) {
+  AppSettings().ShowBackground = true;
+  auto* master = dynamic_cast<TGlyphLayerNew*>(&Layer());
+  ASSERT_NE(master, nullptr);
+  TOutlinePath* line = master->Background()->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF);
+  line->Contour().AddNewCoordinatePoint({100, 700}, true);
+  line->Contour().AddNewCoordinatePoint({600, 700}, true);
+  line->Contour().SetClosed(false);
+  TStrokeAttrs stroke;
+  stroke.Width = 60;
+  line->SetStrokeAttrs(stroke);
+  Paint();
+  double tallest = -1;
+  for (TPaintKind kind : {TPaintKind::FillPath, TPaintKind::StrokePath})
+    for (const TPaintRecord& r : In('C', kind))
+      if ((r.Color >> 24) == 0x3C) tallest = std::max(tallest, r.Bounds.height());
+  // Zoom 1: the 60-unit stroke is 60 pixels tall.
+  EXPECT_NEAR(tallest, 60, 2);
+}
+
+// In COLR colour mode: the background is that of the palette the members are
+// drawn in, and selected members get a dotted frame round their box, without
+// handles.
+TEST_F(PainterTest, ColourModeBackgroundAndMemberFrame) {
+  glyph = Show("twosquares");
+  w->Helper.Colorize();
+  ASSERT_GE(glyph->ColorGlyphs().Count(), 1);
+  qmtest::Edit(h.Doc(), [&] {
+    if (h.Doc().Palettes().Count() < 2) h.Doc().InsertPalette(h.Doc().Palettes().Count());
+    h.Doc().Palettes().Items(0)->SetBackgroundColor(0xFFFFFFFFu);
+    h.Doc().Palettes().Items(1)->SetBackgroundColor(0xFF202020u);
+    h.Doc().SetColorPaletteIndex(1);
+  });
+  C().SetSelectionMode(TElementSelectionMode::smColorCOLR);
+  Paint();
+  ASSERT_FALSE(Rec.Records.empty());
+  EXPECT_EQ(Rec.Records.front().Kind, TPaintKind::Clear);
+  EXPECT_EQ(Rec.Records.front().Color, 0xFF202020u);
+  auto frames = [this] {
+    std::vector<TPaintRecord> out;
+    for (const TPaintRecord& r : In('E', TPaintKind::Rect))
+      if (!r.Pen.Dashes.empty()) out.push_back(r);
+    return out;
+  };
+  EXPECT_TRUE(frames().empty());  // nothing selected
+  Sel().AddColorGlyphSelection(0);
+  Layer().InvalidateOwnSelectionBoundingBoxes();
+  Paint();
+  const auto selected = frames();
+  ASSERT_EQ(selected.size(), 1u);
+  const TDoubleRect box = Layer().SelectionBoundingBoxes().ColorGlyph();
+  // Font (x, y) is pixel (x + 100, 900 - y); the frame is pixel-aligned.
+  const QRectF r = QRectF(selected[0].P1, selected[0].P2).normalized();
+  EXPECT_NEAR(r.left(), box.Left + 100, 1);
+  EXPECT_NEAR(r.right(), box.Right + 100, 1);
+  EXPECT_NEAR(r.top(), 900 - box.Bottom, 1);
+  EXPECT_NEAR(r.bottom(), 900 - box.Top, 1);
+  EXPECT_TRUE(In('E', TPaintKind::FillRect).empty());  // no handles
 }
 
 TEST_F(PainterTest, SelectionFramesAndHandles) {

@@ -7,6 +7,7 @@
 
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
+#include "foundation/applicationsettings.h"
 #include "frameharness.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "glyphedit/glyphedit.paintsurface.h"
@@ -136,6 +137,44 @@ TEST_F(TextLine, APlaceholderIsDrawnOrangeInTheTextTool) {
   for (const TPaintRecord& r : resting.OfKind(TPaintKind::FillPath)) EXPECT_NE(r.Color, 0xFFFF6600u);
 }
 
+// Typed text selected in the text tool sits on the selection colour: its
+// cell is filled first, then its glyph drawn over it in the selection's text
+// colour (white on the light background, which alone would hide it).
+TEST_F(TextLine, SelectedTextIsDrawnOnTheSelectionColour) {
+  const bool light = AppSettings().ForceLightGlyphBackground;
+  AppSettings().ForceLightGlyphBackground = true;  // select fill FF 4C 63 B1, selected text white
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB", B after A's advance of 700
+  Text().SetCurrent(0);
+  C().SetGlyphMode(M::GM_TextToolStarted);
+  Text().SetSelStart(1);
+  Text().SetSelEnd(2);
+  const TRecordingPaintSurface surface = Record();
+  AppSettings().ForceLightGlyphBackground = light;
+  int cell = -1, glyph = -1;
+  QRectF cellRect;
+  for (int i = 0; i < static_cast<int>(surface.Records.size()); ++i) {
+    const TPaintRecord& r = surface.Records[i];
+    if (r.Section != 'B') continue;
+    if (r.Kind == TPaintKind::FillRect && r.Color == 0xFF4C63B1u && cell < 0) {
+      cell = i;
+      cellRect = QRectF(r.P1, r.P2).normalized();
+    }
+    if (r.Kind == TPaintKind::FillPath && r.Color == 0xFFFFFFFFu && glyph < 0) glyph = i;
+  }
+  ASSERT_GE(cell, 0);
+  ASSERT_GE(glyph, 0);
+  EXPECT_LT(cell, glyph);
+  // B's cell: its advance across, the line from the ascender to the descender.
+  EXPECT_NEAR(cellRect.left(), F().FontToScreenX(700), 1.0);
+  EXPECT_NEAR(cellRect.right(), F().FontToScreenX(1400), 1.0);
+  EXPECT_NEAR(cellRect.top(), F().FontToScreenY(800), 1.0);
+  EXPECT_NEAR(cellRect.bottom(), F().FontToScreenY(-200), 1.0);
+  // Nothing selected: no selection colour.
+  Text().SetSelCount(0);
+  for (const TPaintRecord& r : Record().OfKind(TPaintKind::FillRect)) EXPECT_NE(r.Color, 0xFF4C63B1u);
+}
+
 TEST_F(TextLine, AClickOnANeighbourEditsItAndAPlaceholderIsNotTaken) {
   Text().SetCurrent(1);
   Text().AddCharacter(0x42, 0, false);  // "AB"
@@ -155,6 +194,18 @@ TEST_F(TextLine, AClickOnANeighbourEditsItAndAPlaceholderIsNotTaken) {
   // A, before B, is found.
   EXPECT_TRUE(C().TextGlyphAt(Pixel(-600, 100).x(), Pixel(-600, 100).y(), false));
   EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+}
+
+// Resting over a neighbour in the text line shows the hand, which a click
+// there follows; over the edited glyph's empty room, the default cursor.
+TEST_F(TextLine, TheHandShowsOverANeighbourInTheLine) {
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB", B from 700 to 1400
+  Text().SetCurrent(0);
+  Move(Pixel(1000, 100), Qt::NoButton);  // inside B's first square
+  EXPECT_EQ(C().LastCursor(), TEditorCursor::ecHandPoint);
+  Move(Pixel(-300, 100), Qt::NoButton);  // left of the line
+  EXPECT_EQ(C().LastCursor(), TEditorCursor::ecDefault);
 }
 
 // While typing, the line stays where the text tool found it as the caret moves

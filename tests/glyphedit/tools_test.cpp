@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "document/fontcontainer.h"
+#include "document/guidelinesettings.h"
 #include "frameharness.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "geometry/outlinecontours.h"
@@ -87,6 +88,57 @@ TEST_F(Tools, ShiftMakesASquareOfTheMeanSideAndCtrlDoublesAboutTheStart) {
     EXPECT_EQ(C().GlyphMode(), M::GM_NewObjectStart);  // the tool stays
   }
   EXPECT_EQ(Undos(), contours);
+}
+
+// A click of the tool without a drag puts the shape at its own 100-unit size
+// where it was pressed, a jiggle under the drag threshold too; on a locked
+// master it adds nothing, as a drag there does not start.
+TEST_F(Tools, AClickPutsTheShapeAtItsOwnSize) {
+  struct Case {
+    const char* Name;
+    bool Locked;
+    int Jiggle;  // pixels between press and release
+    int Contours;
+  } cases[] = {{"click", false, 0, 1}, {"jiggle", false, 1, 2}, {"locked master", true, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    h.Doc().FontMasters().DefaultMaster()->SetLocked(c.Locked);
+    C().StartNewRectangle();
+    const QPoint p = Pixel(200, 100);
+    Move(p, Qt::NoButton);
+    Press(p);
+    Release(p + QPoint(c.Jiggle, 0));
+    EXPECT_EQ(C().GlyphMode(), M::GM_NewObjectStart);
+    ASSERT_EQ(Layer().Outline().Elements().Count(), c.Contours);
+    if (c.Locked) continue;
+    const TDoubleRect r = Box(Added(c.Contours - 1));
+    EXPECT_EQ(r.Left, 200);
+    EXPECT_EQ(r.Top, 100);
+    EXPECT_EQ(r.Right, 300);
+    EXPECT_EQ(r.Bottom, 200);
+    EXPECT_TRUE(h.Manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("New Rectangle")));
+  }
+  h.Doc().FontMasters().DefaultMaster()->SetLocked(false);
+  EXPECT_EQ(Undos(), 2);
+}
+
+// Before the press the shape's start point follows the cursor, snapped as the
+// press snaps it: here onto a guideline 10 units (2.5 pixels) away.
+TEST_F(Tools, TheStartPointFollowsTheCursorBeforeThePress) {
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  g.SetShowGuideLines(true);
+  g.SetSnapGuideLines(true);
+  g.GuidelinesVertical().BeginUpdate();
+  g.GuidelinesVertical().Add(410);
+  g.GuidelinesVertical().EndUpdate();
+  C().StartNewRectangle();
+  Move(Pixel(200, 100), Qt::NoButton);
+  EXPECT_EQ(C().DragData().PointStartUnits().X, 200);
+  EXPECT_EQ(C().DragData().PointStartUnits().Y, 100);
+  Move(Pixel(400, 300), Qt::NoButton);
+  EXPECT_EQ(C().DragData().PointStartUnits().X, 410);
+  EXPECT_EQ(C().DragData().PointStartUnits().Y, 300);
+  g.Clear();
 }
 
 TEST_F(Tools, AQuadraticEllipseTakesMorePointsFromOneEmOn) {
