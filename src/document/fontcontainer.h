@@ -659,6 +659,8 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();
   void DispatchChanges(TGlyphListEx* aDeleted);
+  // Whether a component, colour layer or path decoration of aGlyph changed.
+  static bool MembersChanged(TGlyphContainer& aGlyph);
   void ResetGlyphStates();
   void FillGlyphNameDictionary();
   void ForgetFreedGlyphNames(const TGlyphListEx& aDeleted);
