@@ -632,6 +632,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   bool ShapingIsSymbol() const override { return IsSymbol(); }
   bool ShapingIncludesVertical() const override { return IncludesVertical(); }
   int32_t ShapingSafeLineHeight(const TVariationMetrics& aActiveMetrics) const override;
+  QString ShapingLayerName(const TBaseLayer* aLayer) override { return GetLayerName(aLayer); }
   void ShapingUpdateIndexes() override { UpdateIndexes(); }
   bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) override;
   TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
