@@ -9,6 +9,9 @@
 #include "documenttest.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.garbagecollector.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 
 using namespace qm;
 using qmtest::AssertCatcher;
