@@ -27,7 +27,10 @@
 #include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphedits.h"
+#include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/pathdecorations.h"
 #include "variations/variations.masterrefs.h"
 
 namespace qm {
@@ -813,14 +816,32 @@ void TFontContainer::DispatchChanges(TGlyphListEx* aDeleted) {
     }
   }
 
-  for (TGlyphContainer* glyph : *this) {
-    if (glyph->HasState(GS::gsNew)) {
-      inserted.Add(glyph);
-    } else {
-      if (glyph->HasState(GS::gsAnchorChanged)) changed.Add(glyph);
-      if (glyph->HasState(GS::gsPropertyChanged) || glyph->HasState(GS::gsTagChanged)) properties.Add(glyph);
+  {
+    // Inside the bracket again while the pass marks outlines changed.
+    ++fUpdateCount;
+    struct TLeave {
+      uint32_t& fCount;
+      ~TLeave() { --fCount; }
+    } leave{fUpdateCount};
+    for (TGlyphContainer* glyph : *this) {
+      const TLayerStates combined = glyph->Layers().CalcCombinedStates();
+      if (glyph->HasState(GS::gsNew)) {
+        inserted.Add(glyph);
+      } else {
+        // An edited outline, or a component, colour layer or decoration whose
+        // glyph changed: views redraw it, and its instances are stale.
+        if (combined.Contains(TLayerState::lsOutlineChanged) || MembersChanged(*glyph)) {
+          glyph->ChangeStates({GS::gsOutlineChanged}, {});
+          glyph->Layers().InvalidateInstance();
+          changed.Add(glyph);
+        } else if (glyph->HasState(GS::gsAnchorChanged)) {
+          changed.Add(glyph);
+        }
+        if (glyph->HasState(GS::gsPropertyChanged) || glyph->HasState(GS::gsTagChanged)) properties.Add(glyph);
+      }
+      if (combined.Contains(TLayerState::lsSelectionChanged) || glyph->HasState(GS::gsAnchorSelectionChanged))
+        selection.Add(glyph);
     }
-    if (glyph->HasState(GS::gsAnchorSelectionChanged)) selection.Add(glyph);
   }
 
   TFontChangeStates states;
@@ -844,6 +865,19 @@ void TFontContainer::DispatchChanges(TGlyphListEx* aDeleted) {
   const bool sync = fHaveGlyphSelectionChanged;
   fHaveGlyphSelectionChanged = false;
   if (sync) fEvents->DispatchGlyphSyncSelection();
+}
+
+bool TFontContainer::MembersChanged(TGlyphContainer& aGlyph) {
+  if (const TColorGlyphs* colors = aGlyph.ColorGlyphsIfExists(); colors && colors->HasMemberChanges()) return true;
+  for (const auto& layer : aGlyph.Layers()) {
+    if (layer->Outline().HasMemberChanges()) return true;
+    // A decoration glyph later in the list is seen as it was before this pass.
+    if (const TPathDecorations* decorations = layer->GetPathDecorations())
+      for (int32_t i = 0; i < decorations->Count(); ++i)
+        if (const TGlyphCore* used = decorations->Items(i)->Glyph; used && used->HasState(GS::gsOutlineChanged))
+          return true;
+  }
+  return false;
 }
 
 void TFontContainer::GlyphIndexesChanged() {

@@ -632,6 +632,7 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   bool ShapingIsSymbol() const override { return IsSymbol(); }
   bool ShapingIncludesVertical() const override { return IncludesVertical(); }
   int32_t ShapingSafeLineHeight(const TVariationMetrics& aActiveMetrics) const override;
+  QString ShapingLayerName(const TBaseLayer* aLayer) override { return GetLayerName(aLayer); }
   void ShapingUpdateIndexes() override { UpdateIndexes(); }
   bool ShapingGlyphFromStableId(int64_t aStableId, TGlyphCore*& aGlyph) override;
   TGlyphContainer* ShapingVariationGlyph(int32_t aBase, int32_t aSelector) override;
@@ -659,6 +660,8 @@ class TFontContainer final : public TGlyphListEx, public TFontCore, public IShap
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();
   void DispatchChanges(TGlyphListEx* aDeleted);
+  // Whether a component, colour layer or path decoration of aGlyph changed.
+  static bool MembersChanged(TGlyphContainer& aGlyph);
   void ResetGlyphStates();
   void FillGlyphNameDictionary();
   void ForgetFreedGlyphNames(const TGlyphListEx& aDeleted);

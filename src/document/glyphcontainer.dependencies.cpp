@@ -139,6 +139,8 @@ TOpenTypeScriptTag WorkOutScript(TGlyphContainer& aGlyph) {
         font->GlyphByName(name.Ligatures().at(i), part);
       if (!part || part == &aGlyph) continue;  // a missing part counts as unknown, which takes no part
       const TOpenTypeScriptTag t = ScriptOfCodePoint(Preferred(*part));
+      // Nor does a part of a script without a tag: it would make a glyph mixed.
+      if (t == ScriptUnknown) continue;
       s = Combine(s, t);
     }
   }

@@ -81,9 +81,11 @@ std::unique_ptr<TGlyphRun> TControllerGlyph::LayoutTextLine() {
       else
         ApplyFeatureSetToRun(font.FeatureSet(), run->Items(s), tags, alternate, true);
     }
-    // In font units: scale 1 from the origin, one line.
-    run->CalcPositions(TRect{0, 0, 1 << 24, 1 << 16}, 1, TPointF{0, 0}, true, false, TWritingMode::wmHorizontalTB,
-                       *metrics, false, false, TGlyphDrawMode::gdmMonochrome);
+    // In font units: scale 1 from the origin, never wrapped; a line break
+    // starts the next line, and a line that begins right to left still
+    // starts at the origin.
+    run->CalcPositions(TRect{0, 0, 1 << 24, 1 << 24}, 1, TPointF{0, 0}, false, false, TWritingMode::wmHorizontalTB,
+                       *metrics, false, true, TGlyphDrawMode::gdmMonochrome);
   } catch (...) {
     // A line that cannot be shaped is empty; the glyph is still edited.
     run = std::make_unique<TGlyphRun>(&font);

@@ -195,12 +195,35 @@ bool TGlyphCore::HasChangedDependancy() {
 bool TGlyphCore::HasMemberChanges() {
   if (fStates.Contains(GS::gsOutlineChanged)) return true;
   if (fStates.Contains(GS::gsProcessedOutlineChanged)) return false;
+  // The members answer first, on a stack of the walk's own (a chain of
+  // components may be very long), so that a glyph's layers, asking their
+  // components, find every answer kept. A glyph met again while its walk
+  // is open (a cycle) answers no.
+  struct TFrame {
+    TGlyphCore* Glyph;
+    std::vector<TGlyphCore*> Members;
+    size_t Next = 0;
+  };
+  std::vector<TFrame> open;
   fStates.Include(GS::gsProcessedOutlineChanged);
-  if (fLayers->HasMemberChanges()) {
-    fStates.Include(GS::gsOutlineChanged);
-    return true;
+  open.push_back({this, {}});
+  MemberGlyphs(*fLayers, open.back().Members);
+  while (!open.empty()) {
+    TFrame& top = open.back();
+    if (top.Next < top.Members.size()) {
+      TGlyphCore* member = top.Members[top.Next++];
+      if (member->fStates.Contains(GS::gsOutlineChanged) || member->fStates.Contains(GS::gsProcessedOutlineChanged))
+        continue;
+      member->fStates.Include(GS::gsProcessedOutlineChanged);
+      open.push_back({member, {}});
+      MemberGlyphs(*member->fLayers, open.back().Members);
+      continue;
+    }
+    TGlyphCore* glyph = top.Glyph;
+    open.pop_back();
+    if (glyph->fLayers->HasMemberChanges()) glyph->fStates.Include(GS::gsOutlineChanged);
   }
-  return false;
+  return fStates.Contains(GS::gsOutlineChanged);
 }
 
 bool TGlyphCore::HasTag(int aTagIndex) const {

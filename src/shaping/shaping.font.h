@@ -6,6 +6,8 @@
 // glyphs as their cores (outline/glyphcore.h) and reads them directly; a
 // record keeps its glyph's class when it takes the glyph, so no lookup asks
 // glyph by glyph.
+#include <QString>
+
 #include <cstdint>
 
 #include "fontdata/fontdata.types.h"
@@ -13,6 +15,7 @@
 
 namespace qm {
 
+class TBaseLayer;
 class TVariationMetrics;
 
 class IShapingFont {
@@ -35,6 +38,9 @@ class IShapingFont {
   virtual bool ShapingIsSymbol() const = 0;
   virtual bool ShapingIncludesVertical() const = 0;
   virtual int32_t ShapingSafeLineHeight(const TVariationMetrics& aActiveMetrics) const = 0;
+  // The name the font gives a location: a master's, a named instance's
+  // there, else the axes' coordinates.
+  virtual QString ShapingLayerName(const TBaseLayer* aLayer) = 0;
 
   // ---- its glyphs
   // Brings the glyphs' indexes up to date.

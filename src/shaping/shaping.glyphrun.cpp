@@ -1388,7 +1388,10 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
 void TScriptSegment::StoreInstance() {
   if (!fDebugData) return;
   const TBaseLayer* layer = fLayerInstance->Layer();
-  fDebugData->StoreRootPlain(QStringLiteral("Instance: ") + (layer ? layer->GetName() : QString()));
+  // An interpolated location has no name of its own: the font names it.
+  IShapingFont* font = Font();
+  const QString name = font && layer ? font->ShapingLayerName(layer) : layer ? layer->GetName() : QString();
+  fDebugData->StoreRootPlain(QStringLiteral("Instance: ") + name);
 }
 
 void TScriptSegment::StoreExtendedGlyphInfo() {

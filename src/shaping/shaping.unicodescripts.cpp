@@ -22,7 +22,11 @@ QString UnicodeScriptDisplayName(const QString& aValue) {
 }
 
 void TUnicodeScripts::LoadFromFile(const QString& aFileName) {
-  if (!QFileInfo::exists(aFileName)) return;
+  // A missing file leaves no ranges of an earlier load behind.
+  if (!QFileInfo::exists(aFileName)) {
+    LoadFromStrings({});
+    return;
+  }
   // A file that exists but cannot be read is an error the caller reports.
   TFileStream stream(aFileName, TFileMode::fmOpenRead);
   LoadFromStream(stream);

@@ -113,6 +113,8 @@ TEST_F(FontPropertiesPanel, TheEditingKeysActOnTheFocusedFieldNotOnTheFont) {
   TSelectedGlyphList& glyphs = Manager().SelectedGlyphList();
   glyphs.Clear();
   glyphs.SetSelected(3, true);
+  // The grid shows it: a refresh after the undo below keeps the grid's selection.
+  Form->ActiveFontPanel()->Frame().ShowManagerSelection();
   // A step to undo and one to redo.
   TGlyphContainer* glyph = Manager().FontContainer().Items(4);
   Manager().LayerState(glyph->Layers().DefaultMaster(), false);

@@ -345,7 +345,13 @@ TEST_F(Dependencies, ScriptsOfMarksAndTheirBases) {
   TGlyphContainer* ka = Add("ka", 0x915);
   TGlyphContainer* dagesh = Add("dagesh", 0x5BC);
   TGlyphContainer* ligature = Add("Zhe_ka");
+  // A part of a script that has no tag (Canadian syllabics) names no script.
+  Add("uni1401", 0x1401);
+  TGlyphContainer* untagged = Add("Zhe_uni1401");
+  TGlyphContainer* onlyUntagged = Add("uni1401_uni1401");
   doc.EndUpdate();
+  EXPECT_EQ(GlyphScript(*untagged), ScriptTag("cyrl"));
+  EXPECT_EQ(GlyphScript(*onlyUntagged), ScriptUnknown);
   EXPECT_TRUE(UsedWithScriptOf(*acute, *zhe));
   EXPECT_FALSE(UsedWithScriptOf(*acute, *alef));
   EXPECT_TRUE(UsedWithScriptOf(*acute, *ka));  // a script outside the five

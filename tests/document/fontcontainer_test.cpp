@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 #include "document/fontcontainer.h"
 #include "documenttest.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.garbagecollector.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 
 using namespace qm;
 using qmtest::AssertCatcher;
@@ -559,4 +564,67 @@ TEST_F(Document, DeletedGlyphsAreFreedOnTheCollectorWhileTheDocumentGoesOn) {
   EXPECT_GT(doc.Count(), 0);
   for (TGlyphContainer* g : doc)
     for (int32_t cp : g->CodePoints()) EXPECT_EQ(doc.GlyphIndexByCodepoint(cp), g->GlyphIndex());
+}
+
+// The glyphs that show an edited outline: the glyph itself, the composites
+// and colour glyphs built of it, and a glyph whose selection changed.
+TEST_F(Document, OutlineEditsReachTheListenersWithTheGlyphsThatUseThem) {
+  doc.BeginUpdate();
+  doc.ForceDefaultInstance();
+  doc.EndUpdate(true);
+  FillNumbered(5);
+  doc.BeginUpdate();
+  // g1 places g0, g2 places g1; g3 is a colour glyph of g0; g4 is apart.
+  doc[1]->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(doc[0]);
+  doc[2]->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(doc[1]);
+  doc.AddColorLayer(3, 0, 0);
+  doc.EndUpdate(true);
+  listener.fOwnLog.clear();
+
+  struct TCase {
+    const char* Name;
+    std::function<void()> Edit;
+    QStringList Expected;
+  };
+  const std::vector<TCase> cases = {
+      {"a member's outline",
+       [&] { qmtest::AddSquare(doc[0]->MainOutline()->Elements(), 0, 0, 10, 10); },
+       {"Begin", "Changed g0 g1 g2 g3", "End"}},
+      {"a glyph no other uses",
+       [&] { qmtest::AddSquare(doc[4]->MainOutline()->Elements(), 0, 0, 10, 10); },
+       {"Begin", "Changed g4", "End"}},
+      {"a selection",
+       [&] { doc[4]->Layers().DefaultMaster()->SelectionChanged(nullptr); },
+       {"Begin", "Selection g4", "End"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    listener.fOwnLog.clear();
+    doc.BeginUpdate();
+    c.Edit();
+    doc.EndUpdate(true);
+    EXPECT_EQ(Log(), c.Expected);
+    // Reported once: the next bracket starts clean.
+    listener.fOwnLog.clear();
+    doc.BeginUpdate();
+    doc.EndUpdate(true);
+    EXPECT_EQ(Log(), (QStringList{"Begin", "End"}));
+  }
+}
+
+// A chain of components as long as a font may hold is walked without the
+// stack: each glyph answers once, after its members.
+TEST_F(Document, AnEditAtTheEndOfALongComponentChainReachesItsFirstUser) {
+  doc.BeginUpdate();
+  doc.ForceDefaultInstance();
+  std::vector<TGlyphContainer*> chain(100000);
+  for (TGlyphContainer*& glyph : chain) glyph = doc.AddGlyph();
+  for (size_t i = 1; i < chain.size(); ++i)
+    chain[i]->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(chain[i - 1]);
+  doc.EndUpdate(true);
+  doc.BeginUpdate();
+  qmtest::AddSquare(chain.front()->MainOutline()->Elements(), 0, 0, 10, 10);
+  EXPECT_TRUE(chain.back()->HasMemberChanges());
+  EXPECT_TRUE(chain[50000]->HasState(GS::gsOutlineChanged));
+  doc.EndUpdate(true);
 }

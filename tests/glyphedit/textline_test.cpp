@@ -11,6 +11,7 @@
 #include "frameharness.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "glyphedit/glyphedit.paintsurface.h"
+#include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -237,4 +238,24 @@ TEST_F(TextLine, TheLineStaysPutWhileTypingAndWhenTheToolIsLeft) {
   ASSERT_EQ(C().GlyphMode(), M::GM_None);
   EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
   EXPECT_EQ(lefts(), resting);
+}
+
+// Enter in the text tool breaks the line: what follows starts the next
+// line at the left edge, one line height lower.
+TEST_F(TextLine, ALineBreakStartsTheNextLine) {
+  Text().SetCurrent(1);
+  Text().AddNewline();
+  Text().AddCharacter(0x41, 0, false);
+  Text().SetCurrent(0);
+  Record();
+  const TGlyphRun* run = F().Painter().fTextRun;
+  ASSERT_NE(run, nullptr);
+  std::vector<const TGlyphPositioning*> glyphs;
+  for (int s = 0; s < run->Count(); ++s)
+    for (int i = 0; i < run->Items(s)->Count(); ++i) glyphs.push_back(run->Items(s)->Items(i));
+  ASSERT_EQ(glyphs.size(), 3u);
+  ASSERT_TRUE(glyphs[1]->IsNewLine());
+  EXPECT_DOUBLE_EQ(glyphs[2]->fLeft, glyphs[0]->fLeft);
+  EXPECT_GT(glyphs[0]->fLineHeight, 0);
+  EXPECT_DOUBLE_EQ(glyphs[2]->fBase, glyphs[0]->fBase + glyphs[0]->fLineHeight);
 }

@@ -24,6 +24,8 @@
 #include "support/documentedit.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -914,6 +916,37 @@ TEST_F(Shaping, SegmentShowsTheDocumentsLayer) {
   TScriptSegment bare;  // outside a run: no layer, no trace, nothing breaks
   bare.StoreInstance();
   EXPECT_EQ(bare.MetricsInstance(), nullptr);
+}
+
+// At a location between the masters the line names the named instance
+// that stands there, as the font names the location everywhere else.
+TEST_F(Shaping, TheInstanceLineNamesAnInterpolatedLocation) {
+  doc.BeginUpdate();
+  TVariationAxis* weight = doc.AddVariationAxis(0, false);
+  weight->AxisTag = TTag("wght");
+  weight->minValue = 400;
+  weight->defaultValue = 400;
+  weight->maxValue = 900;
+  doc.ForceDefaultInstance();
+  doc.FontMasters().DefaultMaster()->SetName(QStringLiteral("Regular"));
+  doc.FontMasters().AddMaster()->SetCoordinates(TVarCoordinates{900});
+  TVarInstance* bold = doc.AddVarInstance();
+  bold->Coordinates.Assign(TVarCoordinates{700});
+  bold->StyleName.SetDefaultName(QStringLiteral("Bold"));
+  doc.AxesChanged();
+  doc.EndUpdate(false);
+  TVarTuple tuple;
+  doc.VariationAxes().SetTuple(tuple, bold->Coordinates);
+  TLayerInterpolated between(tuple);
+  struct TCase {
+    TBaseLayer* Layer;
+    const char* Line;
+  } cases[] = {{doc.FontMasters().DefaultMaster(), "Instance: Regular"}, {&between, "Instance: Bold"}};
+  for (const TCase& c : cases) {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, c.Layer);
+    s->StoreInstance();
+    EXPECT_EQ(s->DebugData()->Items(0)->DisplayName(), QLatin1String(c.Line));
+  }
 }
 
 TEST_F(Shaping, ExtendedGlyphInfoLines) {

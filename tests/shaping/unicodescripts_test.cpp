@@ -60,6 +60,10 @@ TEST(UnicodeScripts, RealFileLoads) {
     EXPECT_EQ(s->Script, c.tag) << c.name;
   }
   EXPECT_EQ(scripts.GetScriptBlock(0x378), nullptr);
+  // A file gone since empties the table: no range of the last load answers.
+  scripts.LoadFromFile(QStringLiteral("/nonexistent/Scripts.txt"));
+  EXPECT_EQ(scripts.Count(), 0);
+  EXPECT_EQ(scripts.GetScript(0x41), ScriptNone);
 }
 
 TEST(ScriptSegment, OwnsItsPositioningsInOrder) {
