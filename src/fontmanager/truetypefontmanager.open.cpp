@@ -21,6 +21,7 @@
 #include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "formats/ufo/designspaceimporter.h"
+#include "formats/ufo/ufoimporter.h"
 #include "formats/ufo/ufoimporterthread.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/fontoptions.h"
@@ -95,12 +96,12 @@ TFontSourceKind TTrueTypeFontManager::DetectSourceKind(QString& aPath) {
   const QFileInfo info(aPath);
   if (info.isFile()) {
     if (HasExtension(aPath, ".qmp") || HasExtension(aPath, ".bck")) return TFontSourceKind::fskProject;
-    if (HasExtension(aPath, ".glyphs")) return TFontSourceKind::fskGlyphs;
-    if (HasExtension(aPath, ".plist")) {
+    if (IsGlyphsFileName(aPath)) return TFontSourceKind::fskGlyphs;
+    if (IsPlistFileName(aPath)) {
       aPath = info.absolutePath();
       return HasExtension(aPath, ".glyphspackage") ? TFontSourceKind::fskGlyphsPackage : TFontSourceKind::fskUfo;
     }
-    if (HasExtension(aPath, ".designspace")) return TFontSourceKind::fskDesignspace;
+    if (IsDesignSpaceFileName(aPath)) return TFontSourceKind::fskDesignspace;
     if (HasExtension(aPath, ".bak")) return TFontSourceKind::fskBackup;
     if (info.size() >= 100) {
       QFile file(aPath);

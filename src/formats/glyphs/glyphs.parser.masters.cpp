@@ -132,6 +132,9 @@ void TGlyphsParser::ReadMaster(const TGlyphsItem& aMaster) {
   }
   if (keys.Find(QStringLiteral("capHeight"), item)) m.CapHeight = item->ValueAsInteger();
   if (keys.Find(QStringLiteral("xHeight"), item)) m.xHeight = item->ValueAsInteger();
+  // A version-2 master's angle is also its italic angle, as the format's
+  // builds take it (a slant to the right, negative in the font).
+  if (IsVersion2() && keys.Find(QStringLiteral("italicAngle"), item)) ex.ItalicAngle = -item->ValueAsFloat();
   if (keys.Find(QStringLiteral("customParameters"), item)) ReadMasterCustomParameters(*item, *master);
 }
 

@@ -136,7 +136,10 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       fAscender = rounded();
       break;
     case K::kfi_italicAngle:
-      mx.ItalicAngle = rounded();
+      // The angle keeps its fraction, as UFO builds write post and hhea from it.
+      if (aValue.tagName() != QLatin1String("integer") && aValue.tagName() != QLatin1String("real"))
+        RaiseElementError("Expecting an integer or real: %1 - %2", aValue);
+      mx.ItalicAngle = ReadNumber(aValue);
       break;
     case K::kfi_note:
       fMaster->SetNote(str());

@@ -150,7 +150,9 @@ TEST_F(GlyphsDocument, VersionTwoMastersOnTheAxesParameter) {
   EXPECT_EQ((std::vector<int32_t>{m.TypoAscender, m.WinAscent, Master(0)->MetricsEx().Ascender, m.TypoDescender,
                                   m.WinDescent, Master(0)->MetricsEx().Descender, m.CapHeight, m.xHeight}),
             (std::vector<int32_t>{800, 800, 800, -200, -200, -200, 720, 520}));
-  EXPECT_EQ(Master(0)->MetricsEx().ItalicAngle, 0);  // the version-2 angle is only a coordinate
+  // The version-2 angle is the master's italic angle as well as its coordinate, as glyphsLib reads it.
+  EXPECT_EQ(Master(0)->MetricsEx().ItalicAngle, -12);
+  EXPECT_EQ(Master(1)->MetricsEx().ItalicAngle, 0);
   EXPECT_EQ(font.StyleAttributes().ElidedFallbackNames.DefaultName(), QStringLiteral("Italic"));
 }
 

@@ -653,7 +653,7 @@ TEST_F(UfoImport, ReadValues) {
       {"units per em 1000.4", g.fUnitsPerEm, 1000},
       {"x-height 2.5", m.xHeight, 2},
       {"cap height 3.5", m.CapHeight, 4},
-      {"italic angle -12.5", int64_t(mx.ItalicAngle), -12},
+      {"italic angle -12.5, kept whole", int64_t(mx.ItalicAngle * 10), -125},
       {"win ascent", m.WinAscent, 800},
       {"typo ascender", m.TypoAscender, 800},
       {"hhea ascender", mx.Ascender, 800},
