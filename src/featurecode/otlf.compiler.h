@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "featurecode/framework/parser.errors.h"
 #include "featurecode/otlf/otlf.compiler.base.h"
@@ -16,12 +17,23 @@
 namespace qm {
 
 class TFontContainer;
+class TGlyphClass;
 
 enum class TOpenTypeCompilerType : uint8_t { dcFEA, dcVOLT };
 QM_ENUM_LAST(TOpenTypeCompilerType, dcVOLT)
 
 enum class TCompilerAction : uint8_t { caCompileScript, caCompileLookup, caSyntaxCheckScript, caSyntaxCheckLookup };
 QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
+
+// What a lookup compile adds to its set besides the new lookup: the lookups
+// of the in-line rules of its contextual rules (which the new lookup calls)
+// and the classes its rules made.
+struct TLookupCompileAdditions {
+  std::vector<TAbstractFeatureSetLookup*> Lookups;
+  std::vector<TGlyphClass*> Classes;
+  // Takes aLookup and these out of aSet again (those still in it).
+  void Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aLookup) const;
+};
 
 class TOpenTypeCompiler : public TObjectEx {
   QM_OBJECTEX(TOpenTypeCompiler, Exception)
@@ -55,6 +67,9 @@ class TOpenTypeCompiler : public TObjectEx {
   // The new lookup, inside the feature set, after a successful run; else null.
   TAbstractFeatureSetLookup* CompileLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced,
                                            const QString& aSource);
+  // What the last successful lookup compile added to the feature set besides
+  // its new lookup; a caller that drops the lookup drops these with it.
+  const TLookupCompileAdditions& LookupAdditions() const { return fLookupAdditions; }
   void SyntaxCheckFeatureSet(TOpenTypeCompilerType aType, const QString& aSource);
   void SyntaxCheckLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced, const QString& aSource);
   // Any thread: the run stops at its next abort query.
@@ -89,6 +104,7 @@ class TOpenTypeCompiler : public TObjectEx {
   QString fFEAPath;
   TFontContainer* fFontContainer = nullptr;
   TDocumentChangeList fDocumentChanges;
+  TLookupCompileAdditions fLookupAdditions;
 };
 
 // A script compile's result as one edit: the new set with the document edits

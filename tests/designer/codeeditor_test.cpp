@@ -826,3 +826,36 @@ TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
   EXPECT_EQ(space->LigaCompCount(), 2);
   EXPECT_EQ(DocumentStream(H.Doc()), before);
 }
+
+// A contextual lookup recompiled with an in-line replacement: the
+// replacement's own lookup goes with the compiled one. Compiled twice and
+// left by Cancel, the set is as it was; OK leaves the compiled lookup and
+// the one lookup it calls.
+TEST_F(CodeEditor, ALookupsInlineReplacementGoesWithIt) {
+  TAbstractFeatureSetLookup* lookup = nullptr;
+  for (int32_t i = 0; i < Copy->Lookups().Count() && !lookup; ++i)
+    if (Copy->Lookups().Items(i)->GetInternalLookupType() == 15) lookup = Copy->Lookups().Items(i);
+  ASSERT_NE(lookup, nullptr) << "Noto Sans has chaining contextual lookups";
+  const int32_t count = Copy->Lookups().Count();
+  const QByteArray setBefore = SetStream(*Copy);
+  const QString source = QStringLiteral("lookup %1 { sub [a b]' c by d; } %1;").arg(lookup->Name());
+
+  Open(QString(), lookup);
+  SetText(source);
+  ASSERT_TRUE(Form->Compile()) << OutputLines().join('\n').toStdString();
+  ASSERT_TRUE(Form->Compile()) << OutputLines().join('\n').toStdString();
+  EXPECT_EQ(Copy->Lookups().Count(), count + 2);
+  Form->reject();
+  Form.reset();
+  EXPECT_EQ(SetStream(*Copy), setBefore);
+
+  Open(QString(), lookup);
+  SetText(source);
+  Form->done(QDialog::Accepted);
+  ASSERT_EQ(Form->result(), int(QDialog::Accepted)) << OutputLines().join('\n').toStdString();
+  Form->TakeLookupOutput();
+  Form.reset();
+  ASSERT_EQ(Copy->Lookups().Count(), count + 2);
+  TAbstractFeatureSetLookup* replacement = Copy->Lookups().Items(count + 1);
+  EXPECT_EQ(replacement->GetInternalLookupType(), 11) << replacement->Name().toStdString();
+}

@@ -8,7 +8,9 @@
 #include <QThread>
 
 #include "feafixture.h"
+#include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.basecontext.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -214,5 +216,72 @@ TEST(CompilerThread, IgnoringUnknownGlyphsMakesThemWarnings) {
     thread.ExecuteDirect();
     EXPECT_EQ(thread.CompilerStatus(), ignore ? TCompileStatus::csSucceeded : TCompileStatus::csFailed);
     EXPECT_EQ(thread.FeatureSetOutput() != nullptr, ignore);
+  }
+}
+
+namespace {
+
+// The lookups of a set, by name and kind, in list order.
+std::vector<std::pair<QString, int32_t>> LookupKinds(TOpenTypeFeatureSet& aSet) {
+  std::vector<std::pair<QString, int32_t>> kinds;
+  for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) kinds.emplace_back(lookup->Name(), lookup->GetInternalLookupType());
+  return kinds;
+}
+
+}  // namespace
+
+// A lookup compiled alone whose contextual rule has an in-line replacement:
+// the replacement is a lookup of its own, made in the set. A run that keeps
+// the new lookup keeps it resolved and named; a check, or a run that fails
+// after it was made, takes it out again.
+TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
+  const QString base = QStringLiteral(
+      "lookup M { sub a by b; } M;\n"
+      "lookup L { sub a' lookup M c; } L;\n"
+      "feature calt { lookup L; } calt;\n");
+  const struct {
+    const char* Source;
+    bool Check;
+    TCompileStatus Status;
+  } runs[] = {
+      {"lookup L { sub [a b]' c by d; } L;", true, TCompileStatus::csSucceeded},
+      {"lookup L { pos [a b]' 10 c; } L;", false, TCompileStatus::csFailed},  // GSUB into GPOS
+      {"lookup L { sub [a b]' c by d; sub x by nosuch; } L;", false, TCompileStatus::csFailed},
+      {"lookup L { sub [a b]' c by d; } L;", false, TCompileStatus::csSucceeded},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Source);
+    TFeaFont f;
+    TFeaRun whole = CompileFea(f.Font, base);
+    ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    set.AssignQM14(*whole.Set);
+    const auto before = LookupKinds(set);
+    TAbstractFeatureSetLookup* replaced = set.Lookups().FindByName(QStringLiteral("L"));
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    if (r.Check)
+      compiler.SyntaxCheckLookup(TOpenTypeCompilerType::dcFEA, replaced, QString::fromLatin1(r.Source));
+    else
+      lookup = compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, QString::fromLatin1(r.Source));
+    EXPECT_EQ(compiler.Status(), r.Status);
+    if (r.Check || r.Status != TCompileStatus::csSucceeded) {
+      EXPECT_EQ(LookupKinds(set), before);
+      EXPECT_TRUE(compiler.LookupAdditions().Lookups.empty());
+      continue;
+    }
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_EQ(compiler.LookupAdditions().Lookups.size(), 1u);
+    TAbstractFeatureSetLookup* replacement = compiler.LookupAdditions().Lookups.front();
+    EXPECT_EQ(replacement->GetInternalLookupType(), 11) << "a single substitution";
+    EXPECT_FALSE(replacement->Name().startsWith(QLatin1String(kTempLookupPrefix))) << replacement->Name().toStdString();
+    EXPECT_TRUE(set.Lookups().HasUniqueName(replacement));
+    EXPECT_EQ(set.Lookups().Count(), int32_t(before.size()) + 2);
+    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(lookup->SubTables().Items(0));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->Rules().Count(), 1);
+    ASSERT_EQ(sub->Rules().Items(0)->SubstTables().Count(), 1);
+    EXPECT_EQ(sub->Rules().Items(0)->SubstTables().Items(0)->Table, replacement);
   }
 }
