@@ -7,6 +7,8 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 
 namespace qm {
 
@@ -31,6 +33,10 @@ class TSetSnapshot {
   explicit TSetSnapshot(TOpenTypeFeatureSet& aSet) : fSet(aSet) {
     for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) fLookups.insert(lookup);
     for (TGlyphClass* glyphClass : aSet.GlyphClasses()) fClasses.insert(glyphClass);
+    for (TAnchorClass* anchorClass : aSet.AnchorClasses()) fAnchorClasses.insert(anchorClass);
+    auto anchors = std::make_shared<TGlyphAnchors>(&aSet, &aSet.AnchorClasses());
+    anchors->Assign(aSet.Anchors());
+    fAnchors = std::move(anchors);
   }
   // What the run added, but aLookup.
   TLookupCompileAdditions Added(const TAbstractFeatureSetLookup* aLookup) const {
@@ -39,6 +45,9 @@ class TSetSnapshot {
       if (lookup != aLookup && !fLookups.count(lookup)) added.Lookups.push_back(lookup);
     for (TGlyphClass* glyphClass : fSet.GlyphClasses())
       if (!fClasses.count(glyphClass)) added.Classes.push_back(glyphClass);
+    for (TAnchorClass* anchorClass : fSet.AnchorClasses())
+      if (!fAnchorClasses.count(anchorClass)) added.AnchorClasses.push_back(anchorClass);
+    added.AnchorsBefore = fAnchors;
     return added;
   }
 
@@ -46,6 +55,8 @@ class TSetSnapshot {
   TOpenTypeFeatureSet& fSet;
   std::unordered_set<const TAbstractFeatureSetLookup*> fLookups;
   std::unordered_set<const TGlyphClass*> fClasses;
+  std::unordered_set<const TAnchorClass*> fAnchorClasses;
+  std::shared_ptr<const TGlyphAnchors> fAnchors;
 };
 
 }  // namespace
@@ -55,6 +66,9 @@ void TLookupCompileAdditions::Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatur
   if (aLookup && aSet.Lookups().Contains(aLookup)) aSet.DeleteLookup(aLookup);
   for (auto it = Lookups.rbegin(); it != Lookups.rend(); ++it)
     if (aSet.Lookups().Contains(*it)) aSet.DeleteLookup(*it);
+  if (AnchorsBefore) aSet.Anchors().Assign(*AnchorsBefore);
+  for (TAnchorClass* anchorClass : AnchorClasses)
+    if (aSet.AnchorClasses().IndexOf(anchorClass) >= 0) aSet.DeleteAnchorClass(anchorClass);
   RemoveClasses(aSet, std::unordered_set<const TGlyphClass*>(Classes.begin(), Classes.end()));
 }
 

@@ -17,6 +17,8 @@
 namespace qm {
 
 class TFontContainer;
+class TAnchorClass;
+class TGlyphAnchors;
 class TGlyphClass;
 
 enum class TOpenTypeCompilerType : uint8_t { dcFEA, dcVOLT };
@@ -26,12 +28,16 @@ enum class TCompilerAction : uint8_t { caCompileScript, caCompileLookup, caSynta
 QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
 
 // What a lookup compile adds to its set besides the new lookup: the lookups
-// of the in-line rules of its contextual rules (which the new lookup calls)
-// and the classes its rules made.
+// of the in-line rules of its contextual rules (which the new lookup calls),
+// the classes and anchor classes its rules made, and the set's anchors as
+// they were before (mark classes and attachment rules write anchors).
 struct TLookupCompileAdditions {
   std::vector<TAbstractFeatureSetLookup*> Lookups;
   std::vector<TGlyphClass*> Classes;
-  // Takes aLookup and these out of aSet again (those still in it).
+  std::vector<TAnchorClass*> AnchorClasses;
+  std::shared_ptr<const TGlyphAnchors> AnchorsBefore;
+  // Takes aLookup and these out of aSet again (those still in it) and gives
+  // it back its anchors.
   void Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aLookup) const;
 };
 

@@ -11,6 +11,8 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -283,5 +285,49 @@ TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
     ASSERT_EQ(sub->Rules().Count(), 1);
     ASSERT_EQ(sub->Rules().Items(0)->SubstTables().Count(), 1);
     EXPECT_EQ(sub->Rules().Items(0)->SubstTables().Items(0)->Table, replacement);
+  }
+}
+
+// Mark classes and attachment rules write the set's anchors as they are
+// read: a lookup compile that is checked only, or fails, leaves the anchors
+// and anchor classes as they were; one that is kept keeps what it wrote.
+TEST(CompilerFacade, ALookupCompileNotKeptLeavesTheAnchors) {
+  const QString base = QStringLiteral(
+      "markClass gravecomb <anchor 0 500> @TOP;\n"
+      "lookup L { pos base a <anchor 250 450> mark @TOP; } L;\n"
+      "feature mark { lookup L; } mark;\n");
+  const QString source = QStringLiteral(
+      "lookup L { markClass acutecomb <anchor 0 600> @HIGH; pos base a <anchor 999 998> mark @TOP"
+      " <anchor 260 460> mark @HIGH; %1} L;");
+  const struct {
+    const char* Tail;
+    bool Check;
+    bool Kept;
+  } runs[] = {{"", true, false}, {"pos base b nosuch; ", false, false}, {"", false, true}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::string(r.Check ? "check " : "compile ") + r.Tail);
+    TFeaFont f;
+    TFeaRun whole = CompileFea(f.Font, base);
+    ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    set.AssignQM14(*whole.Set);
+    TAnchorClass* top = set.AnchorClasses().FindClass(QStringLiteral("TOP"));
+    ASSERT_NE(top, nullptr);
+    const int32_t containers = set.Anchors().Count();
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    TAbstractFeatureSetLookup* replaced = set.Lookups().FindByName(QStringLiteral("L"));
+    const QString text = source.arg(QLatin1String(r.Tail));
+    if (r.Check)
+      compiler.SyntaxCheckLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    else
+      compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    EXPECT_EQ(compiler.Status(), r.Tail[0] ? TCompileStatus::csFailed : TCompileStatus::csSucceeded);
+    const TOTGPOSAnchor* anchor = set.Anchors().FindAnchor(f.G("a"), top, false, 0, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, r.Kept ? 999 : 250);
+    EXPECT_EQ(anchor->YCoord, r.Kept ? 998 : 450);
+    EXPECT_EQ(set.AnchorClasses().FindClass(QStringLiteral("HIGH")) != nullptr, r.Kept);
+    EXPECT_EQ(set.Anchors().Count(), r.Kept ? containers + 1 : containers) << "acutecomb's mark anchor";
   }
 }
