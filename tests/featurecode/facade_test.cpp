@@ -237,24 +237,28 @@ std::vector<std::pair<QString, int32_t>> LookupKinds(TOpenTypeFeatureSet& aSet) 
 // the new lookup keeps it resolved and named; a check, or a run that fails
 // after it was made, takes it out again.
 TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
-  const QString base = QStringLiteral(
+  const char* gsub =
       "lookup M { sub a by b; } M;\n"
       "lookup L { sub a' lookup M c; } L;\n"
-      "feature calt { lookup L; } calt;\n");
+      "feature calt { lookup L; } calt;\n";
+  const char* gpos = "lookup L { pos a' 10 b; } L;\nfeature kern { lookup L; } kern;\n";
   const struct {
+    const char* Base;
     const char* Source;
     bool Check;
     TCompileStatus Status;
+    int32_t InlineKind;  // of the in-line lookup kept
   } runs[] = {
-      {"lookup L { sub [a b]' c by d; } L;", true, TCompileStatus::csSucceeded},
-      {"lookup L { pos [a b]' 10 c; } L;", false, TCompileStatus::csFailed},  // GSUB into GPOS
-      {"lookup L { sub [a b]' c by d; sub x by nosuch; } L;", false, TCompileStatus::csFailed},
-      {"lookup L { sub [a b]' c by d; } L;", false, TCompileStatus::csSucceeded},
+      {gsub, "lookup L { sub [a b]' c by d; } L;", true, TCompileStatus::csSucceeded, 0},
+      {gsub, "lookup L { pos [a b]' 10 c; } L;", false, TCompileStatus::csFailed, 0},  // GSUB into GPOS
+      {gsub, "lookup L { sub [a b]' c by d; sub x by nosuch; } L;", false, TCompileStatus::csFailed, 0},
+      {gsub, "lookup L { sub [a b]' c by d; } L;", false, TCompileStatus::csSucceeded, 11},
+      {gpos, "lookup L { pos [a b]' 20 c; } L;", false, TCompileStatus::csSucceeded, 1},
   };
   for (const auto& r : runs) {
     SCOPED_TRACE(r.Source);
     TFeaFont f;
-    TFeaRun whole = CompileFea(f.Font, base);
+    TFeaRun whole = CompileFea(f.Font, QString::fromLatin1(r.Base));
     ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
     TOpenTypeFeatureSet& set = f.Font.FeatureSet();
     set.AssignQM14(*whole.Set);
@@ -268,7 +272,7 @@ TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
     else
       lookup = compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, QString::fromLatin1(r.Source));
     EXPECT_EQ(compiler.Status(), r.Status);
-    if (r.Check || r.Status != TCompileStatus::csSucceeded) {
+    if (!r.InlineKind) {
       EXPECT_EQ(LookupKinds(set), before);
       EXPECT_TRUE(compiler.LookupAdditions().Lookups.empty());
       continue;
@@ -276,7 +280,7 @@ TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
     ASSERT_NE(lookup, nullptr);
     ASSERT_EQ(compiler.LookupAdditions().Lookups.size(), 1u);
     TAbstractFeatureSetLookup* replacement = compiler.LookupAdditions().Lookups.front();
-    EXPECT_EQ(replacement->GetInternalLookupType(), 11) << "a single substitution";
+    EXPECT_EQ(replacement->GetInternalLookupType(), r.InlineKind);
     EXPECT_FALSE(replacement->Name().startsWith(QLatin1String(kTempLookupPrefix))) << replacement->Name().toStdString();
     EXPECT_TRUE(set.Lookups().HasUniqueName(replacement));
     EXPECT_EQ(set.Lookups().Count(), int32_t(before.size()) + 2);

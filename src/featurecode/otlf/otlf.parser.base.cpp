@@ -103,7 +103,7 @@ bool TAbstractOTLFParserBase::ParseLookup(TLinkedList* aTokens, TOpenTypeFeature
       fLookup = aLookup;
     }
     if (auto* pair = dynamic_cast<TGPOSPairLookup*>(aLookup)) CheckPairLookup(pair);
-    if (!inlines.empty()) NameTemporaryLookups();
+    NameTemporaryLookups();
     return result;
   } catch (const ETokenWalkerEOFException&) {
     fErrors->RaiseEOFError(GetCurrentTokenBase());
