@@ -249,7 +249,7 @@ TCodeEditorForm::~TCodeEditorForm() {
     fFEASyn->setDocument(nullptr);
     fVOLTSyn->setDocument(nullptr);
     // A compiled lookup nobody took would stay in the given set.
-    if (fLookupOutput && !fLookupTaken) fFeatureSet->DeleteLookup(fLookupOutput);
+    if (!fLookupTaken) DiscardLookupOutput();
   } catch (...) {  // a destructor lets nothing out
   }
 }
@@ -524,12 +524,18 @@ void TCodeEditorForm::GotoPosition(int32_t aLine, int32_t aCol) {
   mmoSource->centerCursor();
 }
 
+void TCodeEditorForm::DiscardLookupOutput() {
+  if (fLookupOutput) fLookupOutputAdditions.Discard(*fFeatureSet, fLookupOutput);
+  fLookupOutput = nullptr;
+  fLookupOutputAdditions = TLookupCompileAdditions();
+}
+
 bool TCodeEditorForm::RunCompiler(bool aCheckOnly, bool aApply) {
   ClearOutput();
   const bool lookup = fActiveLookup != nullptr;
   if (!aCheckOnly) {
     // After a failed compile the outputs are empty.
-    if (lookup && fLookupOutput) fFeatureSet->DeleteLookup(fLookupOutput);
+    if (lookup) DiscardLookupOutput();
     fLookupOutput = nullptr;
     fFeatureSetOutput = TFeatureCodeEdit();
   }
@@ -563,6 +569,7 @@ bool TCodeEditorForm::RunCompiler(bool aCheckOnly, bool aApply) {
     return fFeatureSetOutput.FeatureSet != nullptr;
   }
   fLookupOutput = thread.LookupOutput();
+  fLookupOutputAdditions = thread.Compiler().LookupAdditions();
   if (aApply) {
     TDocumentChangeList changes = thread.Compiler().TakeDocumentChanges();
     if (!changes.IsEmpty()) TDialogStepCommands(*fFontManager).ApplyDocumentValueChanges([&] { changes.Apply(font); });

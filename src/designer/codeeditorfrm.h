@@ -221,6 +221,8 @@ class TCodeEditorForm : public TBVBaseForm {
   void GotoPosition(int32_t aLine, int32_t aCol);
   // One compile or check; aApply: OK's compile, whose document changes are applied.
   bool RunCompiler(bool aCheckOnly, bool aApply);
+  // The compiled lookup no one took, out of the set with what its compile made.
+  void DiscardLookupOutput();
   // The same; what raises becomes an error line of the output.
   bool RunCompilerGuarded(bool aCheckOnly, bool aApply);
   void FillCompletionList();
@@ -240,6 +242,8 @@ class TCodeEditorForm : public TBVBaseForm {
   TAbstractFeatureSetLookup* fActiveLookup = nullptr;
   QStringList fActiveScript;
   TAbstractFeatureSetLookup* fLookupOutput = nullptr;
+  // The lookups and classes fLookupOutput's compile made, which go with it.
+  TLookupCompileAdditions fLookupOutputAdditions;
   TFeatureCodeEdit fFeatureSetOutput;
   std::unique_ptr<TOpenTypeFeatureEditorSettings> fCodeSettings;
   std::vector<std::unique_ptr<TLineColItem>> fLineColItems;

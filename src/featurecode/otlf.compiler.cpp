@@ -7,36 +7,70 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 
 namespace qm {
 
 namespace {
 
-// The classes of a feature set before a lookup run: a run whose lookup is
-// not kept takes the classes it made with it.
-class TClassSnapshot {
- public:
-  explicit TClassSnapshot(TOpenTypeFeatureSet& aSet) : fSet(aSet) {
-    for (TGlyphClass* glyphClass : aSet.GlyphClasses()) fBefore.insert(glyphClass);
+void RemoveClasses(TOpenTypeFeatureSet& aSet, const std::unordered_set<const TGlyphClass*>& aClasses) {
+  TGlyphClassList& classes = aSet.GlyphClasses();
+  for (int32_t i = classes.Count() - 1; i >= 0; --i) {
+    TGlyphClass* glyphClass = classes.Items(i);
+    if (!aClasses.count(glyphClass)) continue;
+    if (glyphClass->IsSingleClass())
+      classes.Delete(i);
+    else
+      aSet.RemoveClass(glyphClass);
   }
-  void Restore() {
-    TGlyphClassList& classes = fSet.GlyphClasses();
-    for (int32_t i = classes.Count() - 1; i >= 0; --i) {
-      TGlyphClass* glyphClass = classes.Items(i);
-      if (fBefore.count(glyphClass)) continue;
-      if (glyphClass->IsSingleClass())
-        classes.Delete(i);
-      else
-        fSet.RemoveClass(glyphClass);
-    }
+}
+
+// The lookups and classes of a feature set before a lookup run: a run whose
+// lookup is not kept takes what it made with it.
+class TSetSnapshot {
+ public:
+  explicit TSetSnapshot(TOpenTypeFeatureSet& aSet) : fSet(aSet) {
+    for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) fLookups.insert(lookup);
+    for (TGlyphClass* glyphClass : aSet.GlyphClasses()) fClasses.insert(glyphClass);
+    for (TAnchorClass* anchorClass : aSet.AnchorClasses()) fAnchorClasses.insert(anchorClass);
+    auto anchors = std::make_shared<TGlyphAnchors>(&aSet, &aSet.AnchorClasses());
+    anchors->Assign(aSet.Anchors());
+    fAnchors = std::move(anchors);
+  }
+  // What the run added, but aLookup.
+  TLookupCompileAdditions Added(const TAbstractFeatureSetLookup* aLookup) const {
+    TLookupCompileAdditions added;
+    for (TAbstractFeatureSetLookup* lookup : fSet.Lookups())
+      if (lookup != aLookup && !fLookups.count(lookup)) added.Lookups.push_back(lookup);
+    for (TGlyphClass* glyphClass : fSet.GlyphClasses())
+      if (!fClasses.count(glyphClass)) added.Classes.push_back(glyphClass);
+    for (TAnchorClass* anchorClass : fSet.AnchorClasses())
+      if (!fAnchorClasses.count(anchorClass)) added.AnchorClasses.push_back(anchorClass);
+    added.AnchorsBefore = fAnchors;
+    return added;
   }
 
  private:
   TOpenTypeFeatureSet& fSet;
-  std::unordered_set<TGlyphClass*> fBefore;
+  std::unordered_set<const TAbstractFeatureSetLookup*> fLookups;
+  std::unordered_set<const TGlyphClass*> fClasses;
+  std::unordered_set<const TAnchorClass*> fAnchorClasses;
+  std::shared_ptr<const TGlyphAnchors> fAnchors;
 };
 
 }  // namespace
+
+void TLookupCompileAdditions::Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aLookup) const {
+  // The calling lookup first, then what it calls, the last made first.
+  if (aLookup && aSet.Lookups().Contains(aLookup)) aSet.DeleteLookup(aLookup);
+  for (auto it = Lookups.rbegin(); it != Lookups.rend(); ++it)
+    if (aSet.Lookups().Contains(*it)) aSet.DeleteLookup(*it);
+  if (AnchorsBefore) aSet.Anchors().Assign(*AnchorsBefore);
+  for (TAnchorClass* anchorClass : AnchorClasses)
+    if (aSet.AnchorClasses().IndexOf(anchorClass) >= 0) aSet.DeleteAnchorClass(anchorClass);
+  RemoveClasses(aSet, std::unordered_set<const TGlyphClass*>(Classes.begin(), Classes.end()));
+}
 
 TOpenTypeCompiler::TOpenTypeCompiler(TOpenTypeFeatureSet* aFeatureSet)
     : fFeatureSet(aFeatureSet),
@@ -122,20 +156,19 @@ TAbstractFeatureSetLookup* TOpenTypeCompiler::LookupRun(TOpenTypeCompilerType aT
                                                         TAbstractFeatureSetLookup* aReplaced, const QString& aSource,
                                                         bool aKeep) {
   fDocumentChanges.Clear();
+  fLookupAdditions = TLookupCompileAdditions();
   CreateCompiler(aType);
   TAbstractFeatureSetLookup* lookup = nullptr;
-  TClassSnapshot classes(*fFeatureSet);
+  const TSetSnapshot before(*fFeatureSet);
   fComp->CompileLookup(aSource, lookup, aReplaced);
   fCompileStatus.store(fComp->CompileStatus());
   TakeChangesOfRun();
-  if (fCompileStatus.load() == TCompileStatus::csSucceeded && !aKeep) {
-    fFeatureSet->DeleteLookup(lookup);
-    lookup = nullptr;
-  }
-  if (!lookup || fCompileStatus.load() != TCompileStatus::csSucceeded) {
-    classes.Restore();
+  const TLookupCompileAdditions added = before.Added(lookup);
+  if (!aKeep || !lookup || fCompileStatus.load() != TCompileStatus::csSucceeded) {
+    added.Discard(*fFeatureSet, lookup);
     return nullptr;
   }
+  fLookupAdditions = added;
   return lookup;
 }
 

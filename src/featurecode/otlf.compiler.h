@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "featurecode/framework/parser.errors.h"
 #include "featurecode/otlf/otlf.compiler.base.h"
@@ -16,12 +17,29 @@
 namespace qm {
 
 class TFontContainer;
+class TAnchorClass;
+class TGlyphAnchors;
+class TGlyphClass;
 
 enum class TOpenTypeCompilerType : uint8_t { dcFEA, dcVOLT };
 QM_ENUM_LAST(TOpenTypeCompilerType, dcVOLT)
 
 enum class TCompilerAction : uint8_t { caCompileScript, caCompileLookup, caSyntaxCheckScript, caSyntaxCheckLookup };
 QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
+
+// What a lookup compile adds to its set besides the new lookup: the lookups
+// of the in-line rules of its contextual rules (which the new lookup calls),
+// the classes and anchor classes its rules made, and the set's anchors as
+// they were before (mark classes and attachment rules write anchors).
+struct TLookupCompileAdditions {
+  std::vector<TAbstractFeatureSetLookup*> Lookups;
+  std::vector<TGlyphClass*> Classes;
+  std::vector<TAnchorClass*> AnchorClasses;
+  std::shared_ptr<const TGlyphAnchors> AnchorsBefore;
+  // Takes aLookup and these out of aSet again (those still in it) and gives
+  // it back its anchors.
+  void Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatureSetLookup* aLookup) const;
+};
 
 class TOpenTypeCompiler : public TObjectEx {
   QM_OBJECTEX(TOpenTypeCompiler, Exception)
@@ -55,6 +73,9 @@ class TOpenTypeCompiler : public TObjectEx {
   // The new lookup, inside the feature set, after a successful run; else null.
   TAbstractFeatureSetLookup* CompileLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced,
                                            const QString& aSource);
+  // What the last successful lookup compile added to the feature set besides
+  // its new lookup; a caller that drops the lookup drops these with it.
+  const TLookupCompileAdditions& LookupAdditions() const { return fLookupAdditions; }
   void SyntaxCheckFeatureSet(TOpenTypeCompilerType aType, const QString& aSource);
   void SyntaxCheckLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced, const QString& aSource);
   // Any thread: the run stops at its next abort query.
@@ -89,6 +110,7 @@ class TOpenTypeCompiler : public TObjectEx {
   QString fFEAPath;
   TFontContainer* fFontContainer = nullptr;
   TDocumentChangeList fDocumentChanges;
+  TLookupCompileAdditions fLookupAdditions;
 };
 
 // A script compile's result as one edit: the new set with the document edits

@@ -826,3 +826,49 @@ TEST_F(CodeEditor, TheWholeSetComesBackThroughVOLT) {
   EXPECT_EQ(space->LigaCompCount(), 2);
   EXPECT_EQ(DocumentStream(H.Doc()), before);
 }
+
+// A lookup recompiled with what its compile adds besides it: the lookup of
+// an in-line replacement, classes, a mark class's anchors and anchor class.
+// Compiled twice and left by Cancel, the set is as it was; OK leaves the
+// compiled lookup with what it made.
+TEST_F(CodeEditor, WhatALookupsCompileAddsGoesWithIt) {
+  const struct {
+    int32_t Kind;  // of the lookup edited
+    const char* Source;
+    int32_t Added;  // lookups besides the compiled one
+  } cases[] = {
+      {15, "lookup %1 { sub [a b]' c by d; } %1;", 1},
+      {3, "lookup %1 { markClass acutecomb <anchor 0 999> @HIGH; pos base a <anchor 1 2> mark @HIGH; } %1;", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Source);
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    for (int32_t i = 0; i < Copy->Lookups().Count() && !lookup; ++i)
+      if (Copy->Lookups().Items(i)->GetInternalLookupType() == c.Kind) lookup = Copy->Lookups().Items(i);
+    ASSERT_NE(lookup, nullptr) << "Noto Sans has lookups of that kind";
+    const int32_t count = Copy->Lookups().Count();
+    const QByteArray setBefore = SetStream(*Copy);
+    const QString source = QString::fromLatin1(c.Source).arg(lookup->Name());
+
+    Open(QString(), lookup);
+    SetText(source);
+    ASSERT_TRUE(Form->Compile()) << OutputLines().join('\n').toStdString();
+    ASSERT_TRUE(Form->Compile()) << OutputLines().join('\n').toStdString();
+    EXPECT_EQ(Copy->Lookups().Count(), count + 1 + c.Added);
+    Form->reject();
+    Form.reset();
+    EXPECT_EQ(SetStream(*Copy), setBefore);
+
+    Open(QString(), lookup);
+    SetText(source);
+    Form->done(QDialog::Accepted);
+    ASSERT_EQ(Form->result(), int(QDialog::Accepted)) << OutputLines().join('\n').toStdString();
+    TAbstractFeatureSetLookup* output = Form->TakeLookupOutput();
+    Form.reset();
+    ASSERT_EQ(Copy->Lookups().Count(), count + 1 + c.Added);
+    if (c.Added) EXPECT_EQ(Copy->Lookups().Items(count + 1)->GetInternalLookupType(), 11) << "a single substitution";
+    // Put back as it was for the next case.
+    Copy->DeleteLookup(output);
+    for (int32_t i = Copy->Lookups().Count() - 1; i >= count; --i) Copy->DeleteLookup(Copy->Lookups().Items(i));
+  }
+}

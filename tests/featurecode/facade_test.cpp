@@ -8,7 +8,11 @@
 #include <QThread>
 
 #include "feafixture.h"
+#include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.basecontext.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -214,5 +218,120 @@ TEST(CompilerThread, IgnoringUnknownGlyphsMakesThemWarnings) {
     thread.ExecuteDirect();
     EXPECT_EQ(thread.CompilerStatus(), ignore ? TCompileStatus::csSucceeded : TCompileStatus::csFailed);
     EXPECT_EQ(thread.FeatureSetOutput() != nullptr, ignore);
+  }
+}
+
+namespace {
+
+// The lookups of a set, by name and kind, in list order.
+std::vector<std::pair<QString, int32_t>> LookupKinds(TOpenTypeFeatureSet& aSet) {
+  std::vector<std::pair<QString, int32_t>> kinds;
+  for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) kinds.emplace_back(lookup->Name(), lookup->GetInternalLookupType());
+  return kinds;
+}
+
+}  // namespace
+
+// A lookup compiled alone whose contextual rule has an in-line replacement:
+// the replacement is a lookup of its own, made in the set. A run that keeps
+// the new lookup keeps it resolved and named; a check, or a run that fails
+// after it was made, takes it out again.
+TEST(CompilerFacade, ALookupsInlineReplacementComesAndGoesWithIt) {
+  const char* gsub =
+      "lookup M { sub a by b; } M;\n"
+      "lookup L { sub a' lookup M c; } L;\n"
+      "feature calt { lookup L; } calt;\n";
+  const char* gpos = "lookup L { pos a' 10 b; } L;\nfeature kern { lookup L; } kern;\n";
+  const struct {
+    const char* Base;
+    const char* Source;
+    bool Check;
+    TCompileStatus Status;
+    int32_t InlineKind;  // of the in-line lookup kept
+  } runs[] = {
+      {gsub, "lookup L { sub [a b]' c by d; } L;", true, TCompileStatus::csSucceeded, 0},
+      {gsub, "lookup L { pos [a b]' 10 c; } L;", false, TCompileStatus::csFailed, 0},  // GSUB into GPOS
+      {gsub, "lookup L { sub [a b]' c by d; sub x by nosuch; } L;", false, TCompileStatus::csFailed, 0},
+      {gsub, "lookup L { sub [a b]' c by d; } L;", false, TCompileStatus::csSucceeded, 11},
+      {gpos, "lookup L { pos [a b]' 20 c; } L;", false, TCompileStatus::csSucceeded, 1},
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.Source);
+    TFeaFont f;
+    TFeaRun whole = CompileFea(f.Font, QString::fromLatin1(r.Base));
+    ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    set.AssignQM14(*whole.Set);
+    const auto before = LookupKinds(set);
+    TAbstractFeatureSetLookup* replaced = set.Lookups().FindByName(QStringLiteral("L"));
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    if (r.Check)
+      compiler.SyntaxCheckLookup(TOpenTypeCompilerType::dcFEA, replaced, QString::fromLatin1(r.Source));
+    else
+      lookup = compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, QString::fromLatin1(r.Source));
+    EXPECT_EQ(compiler.Status(), r.Status);
+    if (!r.InlineKind) {
+      EXPECT_EQ(LookupKinds(set), before);
+      EXPECT_TRUE(compiler.LookupAdditions().Lookups.empty());
+      continue;
+    }
+    ASSERT_NE(lookup, nullptr);
+    ASSERT_EQ(compiler.LookupAdditions().Lookups.size(), 1u);
+    TAbstractFeatureSetLookup* replacement = compiler.LookupAdditions().Lookups.front();
+    EXPECT_EQ(replacement->GetInternalLookupType(), r.InlineKind);
+    EXPECT_FALSE(replacement->Name().startsWith(QLatin1String(kTempLookupPrefix))) << replacement->Name().toStdString();
+    EXPECT_TRUE(set.Lookups().HasUniqueName(replacement));
+    EXPECT_EQ(set.Lookups().Count(), int32_t(before.size()) + 2);
+    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(lookup->SubTables().Items(0));
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->Rules().Count(), 1);
+    ASSERT_EQ(sub->Rules().Items(0)->SubstTables().Count(), 1);
+    EXPECT_EQ(sub->Rules().Items(0)->SubstTables().Items(0)->Table, replacement);
+  }
+}
+
+// Mark classes and attachment rules write the set's anchors as they are
+// read: a lookup compile that is checked only, or fails, leaves the anchors
+// and anchor classes as they were; one that is kept keeps what it wrote.
+TEST(CompilerFacade, ALookupCompileNotKeptLeavesTheAnchors) {
+  const QString base = QStringLiteral(
+      "markClass gravecomb <anchor 0 500> @TOP;\n"
+      "lookup L { pos base a <anchor 250 450> mark @TOP; } L;\n"
+      "feature mark { lookup L; } mark;\n");
+  const QString source = QStringLiteral(
+      "lookup L { markClass acutecomb <anchor 0 600> @HIGH; pos base a <anchor 999 998> mark @TOP"
+      " <anchor 260 460> mark @HIGH; %1} L;");
+  const struct {
+    const char* Tail;
+    bool Check;
+    bool Kept;
+  } runs[] = {{"", true, false}, {"pos base b nosuch; ", false, false}, {"", false, true}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::string(r.Check ? "check " : "compile ") + r.Tail);
+    TFeaFont f;
+    TFeaRun whole = CompileFea(f.Font, base);
+    ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    set.AssignQM14(*whole.Set);
+    TAnchorClass* top = set.AnchorClasses().FindClass(QStringLiteral("TOP"));
+    ASSERT_NE(top, nullptr);
+    const int32_t containers = set.Anchors().Count();
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    TAbstractFeatureSetLookup* replaced = set.Lookups().FindByName(QStringLiteral("L"));
+    const QString text = source.arg(QLatin1String(r.Tail));
+    if (r.Check)
+      compiler.SyntaxCheckLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    else
+      compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    EXPECT_EQ(compiler.Status(), r.Tail[0] ? TCompileStatus::csFailed : TCompileStatus::csSucceeded);
+    const TOTGPOSAnchor* anchor = set.Anchors().FindAnchor(f.G("a"), top, false, 0, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, r.Kept ? 999 : 250);
+    EXPECT_EQ(anchor->YCoord, r.Kept ? 998 : 450);
+    EXPECT_EQ(set.AnchorClasses().FindClass(QStringLiteral("HIGH")) != nullptr, r.Kept);
+    EXPECT_EQ(set.Anchors().Count(), r.Kept ? containers + 1 : containers) << "acutecomb's mark anchor";
   }
 }

@@ -20,6 +20,7 @@
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 
@@ -461,4 +462,61 @@ TEST(FeaPeer, LanguageSystemsListTheirFeaturesAsFeaLibDoes) {
                 .toStdString(),
             expected.toStdString())
       << ReadText(written).toStdString();
+}
+
+// A contextual lookup recompiled alone, as the lookup editor does, with an
+// in-line replacement, put in the place of the old one and the font
+// exported: hb-shape applies the replacement.
+TEST(FeaPeer, ALookupRecompiledWithAnInlineRuleShapes) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(kNoto);
+  std::string messages;
+  const auto keep = [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  };
+  {
+    TOpenTypeCompiler compiler(&doc.FeatureSet());
+    compiler.SetFontContainer(&doc);
+    compiler.Output().SetOnMessage(keep);
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA,
+                               QStringLiteral("languagesystem DFLT dflt;\nlookup M { sub a by b; } M;\n"
+                                              "lookup L { sub a' lookup M c; } L;\nfeature calt { lookup L; } calt;\n"),
+                               result);
+    ASSERT_TRUE(result) << messages;
+    doc.BeginUpdate();
+    doc.FeatureSet().AssignQM14(*result);
+    doc.EndUpdate();
+  }
+  TOpenTypeFeatureSet& set = doc.FeatureSet();
+  TAbstractFeatureSetLookup* old = set.Lookups().FindByName(QStringLiteral("L"));
+  ASSERT_NE(old, nullptr);
+  TOpenTypeCompiler compiler(&set);
+  compiler.SetFontContainer(&doc);
+  compiler.Output().SetOnMessage(keep);
+  TAbstractFeatureSetLookup* lookup =
+      compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, old, QStringLiteral("lookup L { sub [a b]' c by d; } L;"));
+  ASSERT_NE(lookup, nullptr) << messages;
+  doc.BeginUpdate();
+  set.ReplaceLookup(old, lookup, true, true);
+  set.DeleteLookup(old);
+  doc.EndUpdate();
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString font = dir.filePath(QStringLiteral("relookup.ttf"));
+  qmtest::WriteFile(font, out.Bytes());
+  const QStringList shape{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                          QStringLiteral("--features=calt"), QStringLiteral("--text-file=/dev/stdin"), font};
+  EXPECT_EQ(RunPeer(QStringLiteral("hb-shape"), shape, "ac\nbc\nad\n").trimmed(),
+            QStringLiteral("[d|c]\n[d|c]\n[a|d]"))
+      << messages;
 }

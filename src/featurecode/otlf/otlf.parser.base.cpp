@@ -1,5 +1,8 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "fontdata/otspec.features.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -85,13 +88,22 @@ bool TAbstractOTLFParserBase::ParseLookup(TLinkedList* aTokens, TOpenTypeFeature
                                           TAbstractFeatureSetLookup*& aLookup) {
   fParseMode = TParseMode::pmLookup;
   fFeatureSet = aFeatureSet;
+  const TFeatureSetLookupList& lookups = aFeatureSet->Lookups();
+  const std::unordered_set<const TAbstractFeatureSetLookup*> before(lookups.begin(), lookups.end());
   try {
     const bool result = DoParseLookupBase(aTokens, aLookup);
+    // The lookups of the in-line rules of its contextual rules: the lookup
+    // calls them, so they are resolved and named as a whole file's are.
+    std::vector<TAbstractFeatureSetLookup*> inlines;
+    for (TAbstractFeatureSetLookup* added : lookups)
+      if (added != aLookup && !before.count(added) && added->GetInternalLookupType() == 0) inlines.push_back(added);
+    for (auto it = inlines.rbegin(); it != inlines.rend(); ++it) ResolveUnknownLookup(*it, true);
     if (aLookup && aLookup->GetInternalLookupType() == 0) {
       ResolveUnknownLookup(aLookup, true);
       fLookup = aLookup;
     }
     if (auto* pair = dynamic_cast<TGPOSPairLookup*>(aLookup)) CheckPairLookup(pair);
+    NameTemporaryLookups();
     return result;
   } catch (const ETokenWalkerEOFException&) {
     fErrors->RaiseEOFError(GetCurrentTokenBase());

@@ -111,6 +111,9 @@ class TAbstractOTLFParserBase : public TObjectEx {
   void CheckPairLookup(TGPOSPairLookup* aLookup);
   // One hint per group of equal lookups.
   void ReportIdenticalLookups();
+  // Lookups still named with the temporary prefix take their type's name
+  // and a number no other lookup has.
+  void NameTemporaryLookups();
   static TGPOSPair* FindLaterPair(TGPOSPairLookup* aLookup, int32_t aSubIndex, int32_t aItemIndex,
                                   const TGlyphContainer* aGlyph1, const TGlyphContainer* aGlyph2);
 

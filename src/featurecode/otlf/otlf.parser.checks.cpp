@@ -349,9 +349,22 @@ void TAbstractOTLFParserBase::CheckLookups() {
   }
   ReportIdenticalLookups();
   CheckAbort();
+  NameTemporaryLookups();
+}
+
+void TAbstractOTLFParserBase::NameTemporaryLookups() {
+  TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
   const QLatin1String prefix(kTempLookupPrefix);
+  // A whole file names every lookup it left unnamed; a single lookup's
+  // compile names only its own, not the unnamed lookups of the document.
+  std::unordered_set<const TAbstractFeatureSetLookup*> unnamed;
   for (TAbstractFeatureSetLookup* lookup : lookups)
-    if (lookup->Name().startsWith(prefix, Qt::CaseSensitive)) lookup->SetName(QString());
+    if (lookup->Name().startsWith(prefix, Qt::CaseSensitive)) {
+      lookup->SetName(QString());
+      unnamed.insert(lookup);
+    } else if (fParseMode == TParseMode::pmFeatureSet && lookup->Name().isEmpty()) {
+      unnamed.insert(lookup);
+    }
   // An unnamed lookup takes its type's name and the first number after the
   // last one that type took whose name no lookup has (names compared as
   // HasUniqueName compares them).
@@ -360,7 +373,7 @@ void TAbstractOTLFParserBase::CheckLookups() {
     if (!lookup->Name().trimmed().isEmpty()) taken.insert(LowerAscii(lookup->Name().trimmed()));
   QHash<QString, int32_t> lastNumber;
   for (TAbstractFeatureSetLookup* lookup : lookups) {
-    if (!lookup->Name().isEmpty()) continue;
+    if (!unnamed.count(lookup)) continue;
     const QString typeName = LookupTypeName(lookup->GetInternalLookupType());
     int32_t& n = lastNumber[typeName];
     QString name;

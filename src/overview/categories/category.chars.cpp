@@ -7,6 +7,7 @@
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
 #include "overview/categories/categories.resultset.h"
@@ -173,9 +174,16 @@ void TUnicodeBlockCategory::GetProgress(int32_t& aProgress, int32_t& aUndefined,
 
 bool TUnicodeBlockCategory::IsComplete() const { return fBlockAvailable == fUnicodeBlock->CharCount; }
 
+bool TUnicodeBlockCategory::CanComplete() const {
+  const bool surrogates = fUnicodeBlock->StartCode >= 0xD800 && fUnicodeBlock->EndCode <= 0xDFFF;
+  return !IsComplete() && !surrogates;
+}
+
 void TUnicodeBlockCategory::GetMissingMembers(TFontContainer& aFontContainer, TMissingMembers& aMembers) const {
+  // Surrogates are listed as assigned, but a font that maps one maps no
+  // character (the troubleshooting lists it as invalid).
   for (int32_t cp = fUnicodeBlock->StartCode; cp <= fUnicodeBlock->EndCode; ++cp)
-    if (aFontContainer.GlyphIndexByCodepoint(cp) < 0 && !IsUnassignedCodepoint(cp))
+    if (aFontContainer.GlyphIndexByCodepoint(cp) < 0 && IsUnicodeScalarValue(cp) && !IsUnassignedCodepoint(cp))
       aMembers.push_back(TMissingMember::FromCodepoint(cp));
 }
 

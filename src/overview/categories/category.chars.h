@@ -91,7 +91,8 @@ class TUnicodeBlockCategory : public TDynamicChildCategory {
   bool Visible() const override { return fBlockAvailable > 0; }
   void GetProgress(int32_t& aProgress, int32_t& aUndefined, int32_t& aMax) const override;
   bool IsComplete() const;
-  bool CanComplete() const override { return !IsComplete(); }
+  // A block of surrogates holds no character a font can have.
+  bool CanComplete() const override;
   void GetMissingMembers(TFontContainer& aFontContainer, TMissingMembers& aMembers) const override;
   int32_t AddCharactersStartCodepoint() const override;
   void DoExecute(TResultSet& aResultSet, TFontContainer& aFontContainer) override;

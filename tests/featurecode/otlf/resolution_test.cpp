@@ -500,13 +500,16 @@ TEST(LookupResolution, LookupModeResolvesAtOnceAndChecksPairs) {
     aLookup = context;
     return true;
   };
+  f.Lookup<TCompilerLookupContext>("older");  // in the set before the parse
   TAbstractFeatureSetLookup* lookup = nullptr;
   EXPECT_TRUE(f.Parser.ParseLookup(&f.Tokens, &f.Set, lookup));
-  // Undecided: forced to GSUB at once; the rest of the set is left alone.
+  // Undecided: forced to GSUB at once, with the lookups the parse made for
+  // it (it calls them); the rest of the set is left alone.
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->GetInternalLookupType(), 15);
   EXPECT_EQ(lookup->Name(), QStringLiteral("ctx"));
-  EXPECT_EQ(f.Set.Lookups().FindByName(QStringLiteral("inner"))->GetInternalLookupType(), 0);
+  EXPECT_EQ(f.Set.Lookups().FindByName(QStringLiteral("inner"))->GetInternalLookupType(), 15);
+  EXPECT_EQ(f.Set.Lookups().FindByName(QStringLiteral("older"))->GetInternalLookupType(), 0);
   EXPECT_TRUE(f.Messages.empty());
 
   TResolveFixture g;

@@ -264,6 +264,35 @@ TEST_F(Categories, UnicodeBlocksAndScripts) {
   EXPECT_EQ(scripts->DisplayProgress(), "");
 }
 
+// Completing a block adds its characters; the surrogate blocks list code
+// points that are no characters, so they offer nothing to add.
+TEST_F(Categories, SurrogateBlocksOfferNoMembers) {
+  Add("latin", {0x41});
+  Build();
+  Recalculate();
+  TAbstractCategory* unicode = Find(QStringLiteral("Unicode"));
+  const struct {
+    const char* Block;
+    bool Completes;
+    int32_t First;
+  } cases[] = {
+      {"High Surrogates", false, -1},
+      {"High Private Use Surrogates", false, -1},
+      {"Low Surrogates", false, -1},
+      {"Specials", true, 0xFFF9},
+      {"Private Use Area", true, 0xE000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Block);
+    TAbstractCategory* block = unicode->FindByName(QString::fromLatin1(c.Block));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->CanComplete(), c.Completes);
+    TMissingMembers missing;
+    block->GetMissingMembers(doc, missing);
+    EXPECT_EQ(missing.empty() ? -1 : missing.front().Codepoint, c.First);
+  }
+}
+
 TEST_F(Categories, GlyphSetsCountPresentAndMissingMembers) {
   Add("a", {0x61});
   Add("b", {0x62});
