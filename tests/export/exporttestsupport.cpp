@@ -8,6 +8,10 @@
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "support/fontfiles.h"
 #include "tables/opentypeimporter.h"
 
@@ -75,5 +79,19 @@ TFreshUserSettings::TFreshUserSettings() {
 }
 
 TFreshUserSettings::~TFreshUserSettings() { CopySettings(fSaved, AppSettings()); }
+
+void EditEveryOutline(qm::TFontContainer& aDoc) {
+  aDoc.BeginUpdate();
+  for (qm::TGlyphContainer* glyph : aDoc)
+    for (const auto& layer : glyph->Layers()) {
+      qm::TOutlineBase& outline = layer->Outline();
+      outline.MoveOutline(3, -2);
+      for (const qm::TOutlineElement* e : outline.Elements())
+        if (const qm::TOutlinePath* path = e->AsPath())
+          for (qm::TTrueTypePoint* point : path->Contour()) point->Coordinate.X += 1;
+      outline.BoundingBox();
+    }
+  aDoc.EndUpdate();
+}
 
 }  // namespace qmtest

@@ -37,6 +37,10 @@ QStringList GlyphNamesOf(qm::TFontContainer& aDoc);
 // The files of aFolder by name, with their bytes.
 QMap<QString, QByteArray> FilesIn(const QString& aFolder);
 
+// Moves every outline of the document and every point of its paths, as an
+// edit would while an export reads its copy.
+void EditEveryOutline(qm::TFontContainer& aDoc);
+
 // The reference data the program loads at start-up, while it lives: the
 // friendly renaming and PostScript outputs take glyph names from the glyph
 // list.

@@ -104,17 +104,7 @@ TEST(ProgramExport, TheDocumentEditedAndClosedMeanwhileLeavesTheFiles) {
     };
     thread->Start();
     ASSERT_EQ(reached.get_future().wait_for(std::chrono::minutes(10)), std::future_status::ready);
-    doc->BeginUpdate();
-    for (TGlyphContainer* glyph : *doc)
-      for (const auto& layer : glyph->Layers()) {
-        TOutlineBase& outline = layer->Outline();
-        outline.MoveOutline(3, -2);
-        for (const TOutlineElement* e : outline.Elements())
-          if (const TOutlinePath* path = e->AsPath())
-            for (TTrueTypePoint* point : path->Contour()) point->Coordinate.X += 1;
-        outline.BoundingBox();
-      }
-    doc->EndUpdate();
+    qmtest::EditEveryOutline(*doc);
     doc.reset();
     closed.set_value();
     ASSERT_TRUE(thread->WaitFor(600000)) << "the export thread did not end";

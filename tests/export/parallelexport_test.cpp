@@ -346,17 +346,7 @@ TEST(ParallelExport, EditsAndACloseWhileCopiesReadTheSnapshotNeverReachTheirFile
     if (!held.exchange(true)) reached.set_value();
   });
   reached.get_future().wait();
-  doc->BeginUpdate();
-  for (TGlyphContainer* glyph : *doc)
-    for (const auto& layer : glyph->Layers()) {
-      TOutlineBase& outline = layer->Outline();
-      outline.MoveOutline(3, -2);
-      for (const TOutlineElement* e : outline.Elements())
-        if (const TOutlinePath* path = e->AsPath())
-          for (TTrueTypePoint* point : path->Contour()) point->Coordinate.X += 1;
-      outline.BoundingBox();
-    }
-  doc->EndUpdate();
+  qmtest::EditEveryOutline(*doc);
   doc.reset();
   closed.set_value();
   side.join();

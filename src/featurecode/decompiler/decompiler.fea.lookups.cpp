@@ -513,31 +513,24 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
       IndentDec();
       continue;
     }
-    bool open = false;
+    BeginLine();
+    AddText(QLatin1StringView("pos "));
+    AddText(kind);
+    AddText(QLatin1Char(' '));
+    AddText(GlyphName(g));
+    bool any = false;
     for (TMarkClassDef* def : own) {
       TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass);
       if (!set || !set->AnchorsLayers().ContainsAnchor(0)) continue;
-      if (!open) {
-        BeginLine();
-        AddText(QLatin1StringView("pos "));
-        AddText(kind);
-        AddText(QLatin1Char(' '));
-        AddText(GlyphName(g));
-        open = true;
-      }
       AddText(QLatin1Char(' '));
       AddText(AnchorText(&set->AnchorsLayers(), 0));
       AddText(QLatin1StringView(" mark @"));
       AddText(def->Name);
+      any = true;
     }
-    if (!open) {
-      // A base without anchors stays covered, as the font has it (a font
-      // without the marks of its anchors' classes).
-      BeginLine();
-      AddText(QLatin1StringView("pos "));
-      AddText(kind);
-      AddText(QLatin1Char(' '));
-      AddText(GlyphName(g));
+    // A base without anchors stays covered, as the font has it (a font
+    // without the marks of its anchors' classes).
+    if (!any) {
       AddText(QLatin1StringView(" <anchor NULL> mark @"));
       AddText(own.front()->Name);
     }
