@@ -20,6 +20,11 @@
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
 // before its exec in its own ru_maxrss, which hid every peak below ours.
+// On the doubling font our peak is mostly the process itself: a program that
+// links Qt Gui and does nothing peaks near 14.5 MB (its libraries' exit code
+// alone adds 1.9 MB), and the road maps nearly every 64 KB window of our own
+// code (the kernel maps a faulted page's whole window), some 4 MB, where
+// fontTools holds 15 MB in all.
 // Counters: both medians of the peak in megabytes and of the wall time, and
 // ratio_to_fonttools, our peak over fontTools'; the targets are 1.2 for the
 // open and 1.5 for the export. The start row fails when a program that only
