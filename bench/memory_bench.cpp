@@ -20,6 +20,11 @@
 // turn, started by GNU time, which reports the child's ru_maxrss: a child
 // this program spawns itself counts this program's resident pages from
 // before its exec in its own ru_maxrss, which hid every peak below ours.
+// On the doubling font our peak is mostly the process itself: a program that
+// links Qt Gui and does nothing peaks near 14.5 MB (its libraries' exit code
+// alone adds 1.9 MB), and the road maps nearly every 64 KB window of our own
+// code (the kernel maps a faulted page's whole window), some 4 MB, where
+// fontTools holds 15 MB in all.
 // Counters: both medians of the peak in megabytes and of the wall time, and
 // ratio_to_fonttools, our peak over fontTools'; the targets are 1.2 for the
 // open and 1.5 for the export. The start row fails when a program that only
@@ -171,18 +176,23 @@ void BM_PeakMemory(benchmark::State& aState) {
     return qmbench::Fail(aState, QStringLiteral("preparing %1: %2").arg(FontPath(font), QString::fromUtf8(e.what())));
   }
   if (!QFileInfo::exists(source)) return qmbench::Fail(aState, QStringLiteral("%1 gave no font").arg(FontPath(font)));
-  QStringList ours{exporting ? QStringLiteral("export-program") : QStringLiteral("open"), source};
-  QStringList theirs{kPeer, exporting ? QStringLiteral("export") : QStringLiteral("open"), source};
-  if (exporting) {
-    // Ours writes into a folder, as File > Export does.
-    const QString folder = dir.filePath(QStringLiteral("ours"));
-    QDir().mkpath(folder);
-    ours << folder;
-    theirs << dir.filePath(QStringLiteral("fonttools.out"));
-  }
-  if (font.PeerKeepsBoxes) theirs << QStringLiteral("keep-boxes");
   std::vector<double> ourPeaks, peerPeaks, ourTimes, peerTimes;
+  int run = 0;
   for (auto _ : aState) {
+    QStringList ours{exporting ? QStringLiteral("export-program") : QStringLiteral("open"), source};
+    QStringList theirs{kPeer, exporting ? QStringLiteral("export") : QStringLiteral("open"), source};
+    if (exporting) {
+      // Ours writes into a folder, as File > Export does: an empty one each
+      // run, so that every run does the same work. Over the last run's file
+      // the export would move that aside first, asking fontconfig whether
+      // it is an installed font, which fontTools, overwriting, never does.
+      const QString folder = dir.filePath(QStringLiteral("ours%1").arg(run));
+      QDir().mkpath(folder);
+      ours << folder;
+      theirs << dir.filePath(QStringLiteral("fonttools%1.out").arg(run));
+      ++run;
+    }
+    if (font.PeerKeepsBoxes) theirs << QStringLiteral("keep-boxes");
     qmbench::TChildRun our, peer;
     if (!RunBoth(aState, theirs, ours, peerPeaks, ourPeaks, our, peer)) return;
     peerTimes.push_back(peer.Seconds);

@@ -118,7 +118,9 @@ TDefaultNameTable TDefaultNameTable::Read(const QString& aFileName, uint64_t aKe
       uint64_t(st.st_size) <= TableSizeOf(cMaxEntries)) {
     // The table is checked and then used from this copy, so another
     // program changing or cutting the file later changes no answer.
-    bytes.resize(qsizetype(st.st_size));
+    // Sized at once: resize grows an empty array to the next power of two,
+    // nearly twice the table.
+    bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
     size_t done = 0;
     while (done < size_t(bytes.size())) {
       const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size()) - done);
