@@ -49,6 +49,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
+#include "variations/variations.masters.h"
 #include "panels/frames.anchormanager.h"
 
 namespace qm {
@@ -411,6 +412,23 @@ struct MainFormStateEdges : qmtest::TSituationWindow {
     QApplication::sendEvent(&canvas, &e);
   }
 };
+
+// "Copy from Current Location" in a glyph window away from the masters adds
+// a master where the window stands, not where the overview does.
+TEST_F(MainFormStateEdges, CopyFromCurrentLocationTakesTheGlyphWindowsLocation) {
+  Arranged(TSituation::NonMaster);
+  const TVarTuple shown = Window->ControllerGlyph().BaseLayerInstance().Layer()->GetTuple();
+  TFontMasters& masters = Manager().FontContainer().FontMasters();
+  TFontMaster* found = nullptr;
+  ASSERT_FALSE(masters.FindByTuple(shown, found)) << "the window stands between the masters";
+  const int before = masters.Count();
+  QMenu menu;
+  Form->FillAddMasterPopup(menu);
+  ASSERT_EQ(menu.actions().at(1)->text(), QStringLiteral("Copy from Current Location"));
+  menu.actions().at(1)->trigger();
+  EXPECT_EQ(masters.Count(), before + 1);
+  EXPECT_TRUE(masters.FindByTuple(shown, found));
+}
 
 // Set Anchors kept to one layer writes the overview's glyphs at the font's
 // location and a glyph window's glyph at the layer the window shows: it is
