@@ -1332,6 +1332,16 @@ void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
   const TbvcUndoRedoRepeatStreamer& undo = manager->UndoRedoRepeat();
   const int count = std::min(aIndex + 1, aRedo ? undo.RedoCount() : undo.UndoCount());
   if (count <= 0) return;
+  // A glyph window in the middle of a gesture (a drag, a new object) works on
+  // a copy of its layer: the step waits until the gesture is done. Typing in
+  // its text line leaves the font's steps free.
+  TFrameGlyph* glyph = ActiveWindow().Glyph;
+  if (glyph != nullptr && glyph->ValidGlyph() && !glyph->ControllerGlyph().InNormalMode() &&
+      glyph->ControllerGlyph().GlyphMode() != TGlyphMode::GM_TextToolStarted) {
+    ShowCommandStatus(QStringLiteral("%1 waits until the glyph window's gesture is done.")
+                          .arg(aRedo ? QStringLiteral("Redo") : QStringLiteral("Undo")));
+    return;
+  }
   try {
     if (aRedo)
       manager->PerformRedo(count);

@@ -767,6 +767,35 @@ TEST_F(MainFormStateEdges, UndoWaitsWhileAContourIsDrawn) {
   Controller().SetGlyphMode(TGlyphMode::GM_None);
 }
 
+// Undo pressed while a contour is being dragged waits for the drag: the
+// window works on a copy of its layer until the release, which is then one
+// step of its own.
+TEST_F(MainFormStateEdges, UndoWaitsForTheDragInProgress) {
+  Arranged(TSituation::ContourAll);
+  Form->Action(QStringLiteral("acGlyphChangeDirection"))->trigger();
+  ASSERT_EQ(Undos(), 1);
+  TTrueTypePoint* node = nullptr;
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  const TCoordinatePoint start = node->Coordinate;
+  const QPoint at = Pixel(start);
+  Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(20, 0), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(40, 0), Qt::LeftButton);
+  ASSERT_EQ(Controller().GlyphMode(), TGlyphMode::GM_MoveElementsStarted);
+  ASSERT_TRUE(On("acEditUndo"));
+  for (const char* command : {"acEditUndo", "acEditRedo"}) {
+    Form->Action(QString::fromLatin1(command))->trigger();
+    EXPECT_EQ(Undos(), 1) << command;
+  }
+  EXPECT_EQ(Form->CommandStatus(), QStringLiteral("Undo waits until the glyph window's gesture is done."));
+  Mouse(QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::NoButton);
+  EXPECT_EQ(Undos(), 2) << "the drag is its own step";
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  EXPECT_GT(node->Coordinate.X, start.X);
+  Form->Action(QStringLiteral("acEditUndo"))->trigger();
+  EXPECT_EQ(Undos(), 1) << "after the release undo runs";
+}
+
 // The Complete Composites button: the kind of the setting marked in its
 // drop-down, its hint on the button; any other value is Auto.
 TEST_F(MainFormStateEdges, CompleteCompositesMarksTheSettingsKindAndTakesItsHint) {
