@@ -279,7 +279,12 @@ void TMainFormQuillmark::InstallConvertCommands() {
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
   on("acToolsAutoMetrics", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
-    if (!aManager.ShowAutoMetrics()) return;
+    bool changed = false;
+    {
+      TBusyBracket busy(*this);
+      changed = aManager.ShowAutoMetrics();
+    }
+    if (!changed) return;
     aFrame.UpdateTheOverview();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <QCheckBox>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -45,6 +47,7 @@
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
 #include "app/mainform.statusbar.h"
+#include "app/mainform.transform.h"
 #include "app/newtruetypefontfrm.h"
 #include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
@@ -74,8 +77,11 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
+#include "foundation/utils.numbers.h"
 #include "foundation/utils.safefile.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/tagsettings.h"
+#include "fontdata/utils.colors.h"
 #include "document/glyphcontainer.h"
 #include "foundation/texts.glyphstatus.h"
 #include "glyphedit/controller.glyph.h"
@@ -116,6 +122,38 @@ const std::pair<const char*, int> kPanelMinimumHeights[] = {
 const std::pair<const char*, const char*> kToolBars[] = {
     {"tbMenuBar", "Menu Bar"}, {"tbStandard", "Standard"}, {"tbDrawing", "Drawing"}, {"tbGrid", "Grid"},
     {"tbAlignment", "Align or Distribute"}, {"tbGlyph", "Glyph"}, {"tbOverview", "Overview"}, {"tbTools", "Tools"}};
+
+// The tab strip: a glyph window's tab shows its glyph's tag colour as a
+// line along its bottom edge.
+class TDocumentTabBar final : public QTabBar {
+ public:
+  // The tag colour of a tab's glyph; invalid for none.
+  std::function<QColor(int aIndex)> TagColor;
+
+ protected:
+  void paintEvent(QPaintEvent* aEvent) override {
+    QTabBar::paintEvent(aEvent);
+    if (!TagColor) return;
+    QPainter painter(this);
+    const int line = std::max(1, static_cast<int>(std::lround(2 * logicalDpiY() / 96.0)));
+    for (int i = 0; i < count(); ++i) {
+      QColor color = TagColor(i);
+      if (!color.isValid()) continue;
+      color.setAlpha(160);
+      const QRect tab = tabRect(i);
+      painter.fillRect(QRect(tab.left(), tab.bottom() + 1 - line, tab.width(), line), color);
+    }
+  }
+};
+
+class TDocumentTabs final : public QTabWidget {
+ public:
+  explicit TDocumentTabs(QWidget* aParent) : QTabWidget(aParent), fBar(new TDocumentTabBar) { setTabBar(fBar); }
+  TDocumentTabBar& Bar() const { return *fBar; }
+
+ private:
+  TDocumentTabBar* fBar;
+};
 
 bool IsCollectionFile(const QString& aPath) {
   const QString suffix = QFileInfo(aPath).suffix().toLower();
@@ -193,7 +231,14 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   CopyOutlineIssueSettingsFromApplication();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
-  fTabs = new QTabWidget(this);
+  auto* tabs = new TDocumentTabs(this);
+  tabs->Bar().TagColor = [this](int aIndex) {
+    const auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->widget(aIndex));
+    if (glyph == nullptr || !glyph->FrameGlyph().ValidGlyph()) return QColor();
+    const TAlphaColor tag = glyph->FrameGlyph().GlyphContainer()->TagObject().TagColor();
+    return tag != 0 ? QColor::fromRgba(Opaque(tag)) : QColor();
+  };
+  fTabs = tabs;
   fTabs->setObjectName(QStringLiteral("ChromeTabs1"));
   fTabs->setDocumentMode(true);
   fTabs->setTabsClosable(true);
@@ -252,6 +297,9 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   connect(fQueueTimer, &QTimer::timeout, this, [this] { ProcessQueue(); });
 
   const TAppSettings& settings = AppSettings();
+  // The Transform panel measures from the point and with the lock the last run left.
+  fCmd->Transform->SetWorkingPoint(static_cast<TWorkingPoint>(settings.TransformWorkingPoint));
+  fCmd->Transform->cbTransformLockAspectRatio->setChecked(settings.TransformLockAspectRatio);
   if (!settings.FactoryDefaults) {
     CreateReopenSlots();
     UpdateReopenMenu();
@@ -277,6 +325,10 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   else
     RestoreMainFormPosition(this, kPlacementKey, true);
   if (!settings.FactoryDefaults) ApplyStyleColors();
+  // Code points are written everywhere as the options chose.
+  if (settings.CodePointNotation >= 0 && settings.CodePointNotation <= cpnHexadecimalNoPrefix)
+    CurrentCodePointNotation.store(static_cast<uint8_t>(settings.CodePointNotation));
+  qInfo("TMainFormQuillmark %s", qUtf8Printable(font().family()));
   fAvailable = true;
   UpdateMenuItems();
 }
@@ -530,9 +582,22 @@ void TMainFormQuillmark::InstallMainCommands() {
        [this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
          if (aPanel.CanClose(false)) FreePanel(&aPanel);
        }},
-      {"acFontTestTTFOTF", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }},
-      {"acFontTestWOFF", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }},
-      {"acFontInstall", [](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }},
+      // Inside the busy bracket: a value being typed into a panel goes into the font first.
+      {"acFontTestTTFOTF",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         TBusyBracket busy(*this);
+         aManager.TestFontDesktop();
+       }},
+      {"acFontTestWOFF",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         TBusyBracket busy(*this);
+         aManager.TestFontWOFF();
+       }},
+      {"acFontInstall",
+       [this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+         TBusyBracket busy(*this);
+         aManager.InstallFont();
+       }},
       // The wizard's fixes change outlines and the glyphs' issue flags.
       {"acFontValidate",
        [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
@@ -558,7 +623,11 @@ void TMainFormQuillmark::InstallMainCommands() {
       // The designer changes kerning and anchors the glyph windows draw.
       {"acFontOpenTypeDesigner",
        [this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-         const bool changed = aManager.ShowOpenTypeDesigner(false);
+         bool changed = false;
+         {
+           TBusyBracket busy(*this);
+           changed = aManager.ShowOpenTypeDesigner(false);
+         }
          aPanel.Frame().RepaintGlyphWindows();
          if (changed) UpdateMenuItems();
        }},
@@ -852,8 +921,9 @@ void TMainFormQuillmark::ProcessQueue() {
     const TQueuedFile entry = fFilesToBeOpened.front();
     fFilesToBeOpened.erase(fFilesToBeOpened.begin());
     ++done;
+    // The switch is the New command: the new font's name, style and outlines are asked first.
     if (!entry.Command.isEmpty()) {
-      NewProject();
+      NewProjectFromDialog();
       continue;
     }
     if (files > 1)
@@ -1110,10 +1180,15 @@ bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
 
 void TMainFormQuillmark::closeEvent(QCloseEvent* aEvent) {
   aEvent->ignore();
+  // A value typed into a panel's field goes into its font before the font
+  // is asked about and closed.
+  ForceProcessControl();
   if (!CloseAllFontPanels(AppSettings().OnStartupOpenFonts, false) || FontPanelCount() > 0) return;
   fAvailable = false;
   SaveMainFormPosition(this, kPlacementKey, true);
   AppSettings().ShowToolbarStatus = statusBar()->isVisible();
+  AppSettings().TransformWorkingPoint = fCmd->Transform->GetWorkingPoint();
+  AppSettings().TransformLockAspectRatio = fCmd->Transform->cbTransformLockAspectRatio->isChecked();
   if (fPreview) fPreview->SavePreviewSettings();
   SaveLayout();
   aEvent->accept();
@@ -1257,6 +1332,16 @@ void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
   const TbvcUndoRedoRepeatStreamer& undo = manager->UndoRedoRepeat();
   const int count = std::min(aIndex + 1, aRedo ? undo.RedoCount() : undo.UndoCount());
   if (count <= 0) return;
+  // A glyph window in the middle of a gesture (a drag, a new object) works on
+  // a copy of its layer: the step waits until the gesture is done. Typing in
+  // its text line leaves the font's steps free.
+  TFrameGlyph* glyph = ActiveWindow().Glyph;
+  if (glyph != nullptr && glyph->ValidGlyph() && !glyph->ControllerGlyph().InNormalMode() &&
+      glyph->ControllerGlyph().GlyphMode() != TGlyphMode::GM_TextToolStarted) {
+    ShowCommandStatus(QStringLiteral("%1 waits until the glyph window's gesture is done.")
+                          .arg(aRedo ? QStringLiteral("Redo") : QStringLiteral("Undo")));
+    return;
+  }
   try {
     if (aRedo)
       manager->PerformRedo(count);

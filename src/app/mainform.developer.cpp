@@ -116,7 +116,8 @@ void TMainFormQuillmark::CreateDeveloperMenu() {
     action->setObjectName(QString::fromLatin1(name));
     action->setEnabled(false);
   }
-  item("miDevToolsFontLog", QStringLiteral("Font Log"), {});
+  // Never shown: nothing runs behind them.
+  item("miDevToolsFontLog", QStringLiteral("Font Log"), {})->setVisible(false);
   item("miDevToolsDisableGarbageCollector", QStringLiteral("Disable garbage collector"),
        [] { TGarbageCollector::SetActive(false); });
   item("miDevToolsIncreaseFontSize", QStringLiteral("Increase Font Size"), [this] {
@@ -130,7 +131,7 @@ void TMainFormQuillmark::CreateDeveloperMenu() {
     for (const auto& [name, bar] : fToolBars)
       for (QAction* action : bar->actions()) action->setEnabled(true);
   });
-  item("miDevToolsGenerateGlyphNames", QStringLiteral("GN"), {});
+  item("miDevToolsGenerateGlyphNames", QStringLiteral("GN"), {})->setVisible(false);
   item("miDevToolsFontTesterAction", QStringLiteral("Font Tester Action"), {});
   AddDeveloperMenuTools(
       fDevMenu,

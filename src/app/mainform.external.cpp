@@ -95,8 +95,10 @@ void TMainFormQuillmark::InstallExternalCommands() {
   InstallHandler(QStringLiteral("acHelpAbout"), [this] {
     TAbstractAboutDialog::ShowModalEx<TAboutDialog>(QString::fromUtf8(kAcknowledgements), this);
   });
-  // Character Map only where one of its programs is installed.
+  // Character Map only where one of its programs is installed, Lettercase
+  // only where its program is.
   Action(QStringLiteral("acToolsLaunchCharacterMap"))->setVisible(HasCharacterMap());
+  Action(QStringLiteral("acToolsLaunchLettercase"))->setVisible(QFileInfo::exists(TSystemUtils::GetLettercaseExeFileName()));
   UpdateExternalsMenu();
   fOnMenuStates.push_back([this] {
     for (const char* name : {"acToolsLaunchCustom1", "acToolsLaunchCustom2", "acToolsLaunchCustom3",

@@ -424,8 +424,9 @@ void TMainFormQuillmark::UpdatePanelCaptions(const TActiveWindow& aWindow) {
                                      : QStringLiteral("Font Properties"));
   QDockWidget* glyphProperties = fPanels[QStringLiteral("dpGlyphProperties")];
   const TGlyphContainer* glyph = fCmd->GlyphProperties->Glyph();
-  glyphProperties->setWindowTitle(glyph != nullptr ? QStringLiteral("Glyph Properties (%1)").arg(glyph->DisplayName())
-                                                   : QStringLiteral("Glyph Properties"));
+  const QString caption =
+      TLocalizationManager::Instance().Text(QStringLiteral("Panels.GlyphProperties"), QStringLiteral("Glyph Properties"));
+  glyphProperties->setWindowTitle(glyph != nullptr ? caption + QStringLiteral(" (%1)").arg(glyph->DisplayName()) : caption);
 }
 
 void TMainFormQuillmark::UpdateAnchorsPanel(TModelChanges aChanges) {

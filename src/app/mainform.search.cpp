@@ -14,6 +14,7 @@
 #include "app/mainform.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.format.h"
+#include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
 
@@ -144,9 +145,12 @@ bool TMainFormQuillmark::PerformSearch(TSearchPerformAction aAction) {
   for (TSearchField field : {TSearchField::sfiAnchor, TSearchField::sfiGlyphName, TSearchField::sfiUnicode,
                              TSearchField::sfiPostcriptName, TSearchField::sfiCharacter, TSearchField::sfiGlyphIndex})
     fields += field;
-  // A glyph window searches its font's window, over the whole font.
-  const bool glyphWindow = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget()) != nullptr;
-  return frame->Find(query, fields, fSearch->Flags(), glyphWindow ? TSearchScope::sscGlobal : fSearch->Scope(), aAction);
+  // A glyph window goes to the glyph found itself, over the whole font.
+  if (TFrameGlyph* glyph = ActiveWindow().Glyph) {
+    TGlyphFrameCommands(*glyph).Find(query, fields, fSearch->Flags(), aAction);
+    return true;
+  }
+  return frame->Find(query, fields, fSearch->Flags(), fSearch->Scope(), aAction);
 }
 
 void TMainFormQuillmark::SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) {

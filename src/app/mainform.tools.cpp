@@ -132,8 +132,15 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
   on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
   on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
-  on("acGlyphInsertComponent", [](F& f) { f.AddCompositeGlyphMember(); },
-     [](G& g) { TGlyphFrameCommands(g).AddCompositeGlyphMember(); });
+  on("acGlyphInsertComponent",
+     [this](F& f) {
+       TBusyBracket busy(*this);
+       f.AddCompositeGlyphMember();
+     },
+     [this](G& g) {
+       TBusyBracket busy(*this);
+       TGlyphFrameCommands(g).AddCompositeGlyphMember();
+     });
   on("acGlyphCustomFormula", [](F& f) { f.Selection().CustomFormula(); }, [](G& g) { TGlyphFrameCommands(g).CustomFormula(); });
   on("acToolsImportImage",
      [this](F& f) {

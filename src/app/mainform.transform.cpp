@@ -161,6 +161,13 @@ TWorkingPoint TTransformPanel::GetWorkingPoint() const {
   return TWorkingPoint::wpCenter;
 }
 
+void TTransformPanel::SetWorkingPoint(TWorkingPoint aPoint) {
+  int chosen = 4;
+  for (int i = 0; i < 9; ++i)
+    if (kButtons[i].Point == aPoint) chosen = i;
+  rbPosition[chosen]->setChecked(true);
+}
+
 bool TTransformPanel::IsTransformBox(const QWidget* aControl) const {
   for (const QWidget* box : {edTransformPosX, edTransformPosY, edTransformSizeH, edTransformSizeV, edTransformScaleH,
                              edTransformScaleV, edTransformRotate, edTransformSkewH})

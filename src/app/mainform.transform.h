@@ -57,6 +57,8 @@ class TTransformPanel : public QWidget {
 
   // The working point of the checked position button (wpCenter with none).
   TWorkingPoint GetWorkingPoint() const;
+  // Checks the button of aPoint (the middle one for a point no button has).
+  void SetWorkingPoint(TWorkingPoint aPoint);
   // Refills the boxes from the target's selection (none: all disabled).
   void UpdateTransformPanel(ITransformTarget* aTarget);
   const TSelectionMetrics& SelectionMetrics() const { return fSelectionMetrics; }

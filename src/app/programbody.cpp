@@ -24,6 +24,7 @@
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/threading.threadex.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.initializer.h"
 #include "outline/drawitdirect.h"
 #include "platform/folders.h"
@@ -227,6 +228,9 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
     phase(QStringLiteral("Stopping"));
     TApplicationProgressManager::RemoveListener(global.get());
     window.reset();
+    // What the closed fonts handed to the deferred freeing is freed now:
+    // nothing may still be freed in the background once the finalizers run.
+    TGarbageCollector::SetActive(false);
     if (aOptions.UseSettingsFile) AppSettings().SaveToFile();
     phase(QStringLiteral("Stopped"));
     FinalizeUnits();

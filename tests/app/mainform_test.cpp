@@ -3,6 +3,7 @@
 // placement and layout kept between runs.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -10,8 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QUrl>
 #include <QMenu>
 #include <QProcess>
@@ -19,6 +22,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -32,6 +36,8 @@
 #include "actions/fontactions.h"
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "app/newtruetypefontfrm.h"
+#include "app/mainform.transform.h"
 #include "apptest.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -42,12 +48,14 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.numbers.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "foundation/gui/widewarningfrm.h"
 #include "panels/frames.fontproperties.h"
 #include "platform/registry.h"
+#include "platform/registryvalues.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 #include "foundation/gui/forms.help.h"
@@ -147,6 +155,34 @@ TEST_F(MainForm, ArgumentsAreQueuedAndSwitchesTaken) {
   EXPECT_EQ(form.Queue(), expected);
 }
 
+// "/newproject" is the New command: the new font's dialog comes first, and
+// only its OK makes a font.
+TEST_F(MainForm, TheNewProjectSwitchAsksForTheNewFontFirst) {
+  TMainFormQuillmark& form = Make();
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    bool asked = false;
+    WhenModalShown([&asked, ok](QWidget* aModal) {
+      auto* dialog = qobject_cast<TNewTrueTypeFontForm*>(aModal);
+      asked = dialog != nullptr;
+      if (dialog == nullptr) {
+        aModal->close();
+      } else if (ok) {
+        dialog->edFontFamilyName->setText(QStringLiteral("Handed Over"));
+        dialog->btnOK->click();
+      } else {
+        dialog->btnCancel->click();
+      }
+    });
+    form.ProcessArguments({QStringLiteral("/newproject")}, TCommandLineArgsSource::casOtherInstance);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked && form.Queue().empty(); }));
+    QApplication::processEvents();
+    ASSERT_EQ(form.FontPanelCount(), ok ? 1 : 0);
+  }
+  EXPECT_TRUE(form.ActiveFontPanel()->Frame().FontManager()->FontContainer().GetDisplayName().startsWith(
+      QStringLiteral("Handed Over")));
+}
+
 TEST_F(MainForm, TheDeveloperSwitchesShowTheMenuAndChooseItsTools) {
   const struct {
     QStringList Arguments;
@@ -165,6 +201,13 @@ TEST_F(MainForm, TheDeveloperSwitchesShowTheMenuAndChooseItsTools) {
     EXPECT_EQ(form.DevToolsEnabled(), c.Menu);
     EXPECT_EQ(form.AllDeveloperToolsEnabled(), c.AllTools);
     EXPECT_EQ(form.DeveloperMenu() != nullptr && form.DeveloperMenu()->menuAction()->isVisible(), c.Menu);
+    // The two items without work behind them are never shown.
+    if (form.DeveloperMenu() != nullptr)
+      for (const char* name : {"miDevToolsFontLog", "miDevToolsGenerateGlyphNames"}) {
+        const QAction* item = form.DeveloperMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_FALSE(item->isVisible()) << name;
+      }
     EXPECT_TRUE(form.Queue().empty());
     // A later instance's switches change nothing here.
     form.ProcessArguments({QStringLiteral("-devtools")}, TCommandLineArgsSource::casOtherInstance);
@@ -449,8 +492,12 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   // Help, the external programs and the program-wide view settings need no font; the web pages
   // stay disabled while no address is configured.
   for (const char* name : {"acHelpAbout", "acHelpContents", "acHelpUserManual", "acToolsConfigureExternals",
-                           "acToolsLaunchFontsFolder", "acToolsLaunchLettercase"})
+                           "acToolsLaunchFontsFolder"})
     always[name] = "1|0|" + form.Action(name)->text();
+  // Lettercase is there only where its program is (a hidden action is disabled).
+  always["acToolsLaunchLettercase"] =
+      (QFileInfo::exists(TSystemUtils::GetLettercaseExeFileName()) ? "1|0|" : "0|0|") +
+      form.Action("acToolsLaunchLettercase")->text();
   // The themes need no font; the stored one is marked.
   for (const auto& [name, mode] : {std::pair{"acThemeAuto", 0}, std::pair{"acThemeLight", 1},
                                    std::pair{"acThemeDark", 2}, std::pair{"acThemeWindows", 3}})
@@ -729,6 +776,66 @@ TEST_F(MainForm, ThePlacementAndLayoutReturnADamagedLayoutFallsBack) {
   TMainFormQuillmark& form = Make();
   EXPECT_FALSE(form.Panel(QStringLiteral("dpPalette"))->isVisible()) << "an older layout gives the design layout";
   EXPECT_TRUE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
+}
+
+// What the last run left: the Transform panel's working point and lock, and
+// the code-point notation the options chose, which the window puts in force
+// as it is made (a stored number that is no notation leaves the one in force).
+TEST_F(MainForm, TheTransformPanelAndTheCodePointNotationComeBackFromTheLastRun) {
+  const uint8_t inForce = CurrentCodePointNotation.load();
+  const int32_t stored = AppSettings().CodePointNotation;
+  const struct {
+    TWorkingPoint Point;
+    bool Lock;
+    int32_t Notation;
+    uint8_t Expected;
+  } cases[] = {
+      {TWorkingPoint::wpRightTop, false, cpnHexadecimal0x, cpnHexadecimal0x},
+      {TWorkingPoint::wpLeftBottom, true, cpnDecimal, cpnDecimal},
+      {TWorkingPoint::wpCenter, true, cpnHexadecimalNoPrefix, cpnHexadecimalNoPrefix},
+      {TWorkingPoint::wpLeft, false, 7, cpnHexadecimalNoPrefix},
+      {TWorkingPoint::wpTop, true, -1, cpnHexadecimalNoPrefix},
+  };
+  for (const auto& c : cases) {
+    AppSettings().TransformWorkingPoint = c.Point;
+    AppSettings().TransformLockAspectRatio = c.Lock;
+    AppSettings().CodePointNotation = c.Notation;
+    TMainFormQuillmark& form = Make();
+    EXPECT_EQ(form.TransformPanel().GetWorkingPoint(), c.Point) << c.Notation;
+    EXPECT_EQ(form.TransformPanel().cbTransformLockAspectRatio->isChecked(), c.Lock) << c.Notation;
+    EXPECT_EQ(CurrentCodePointNotation.load(), c.Expected) << c.Notation;
+    Form.reset();
+  }
+  // The panel as the user left it is stored when the window closes.
+  TMainFormQuillmark& form = Make();
+  form.TransformPanel().rbPosition[2]->setChecked(true);
+  form.TransformPanel().cbTransformLockAspectRatio->setChecked(true);
+  ASSERT_TRUE(form.close());
+  EXPECT_EQ(static_cast<TWorkingPoint>(AppSettings().TransformWorkingPoint), TWorkingPoint::wpRightBottom);
+  EXPECT_TRUE(AppSettings().TransformLockAspectRatio);
+  Form.reset();
+  CurrentCodePointNotation.store(inForce);
+  AppSettings().CodePointNotation = stored;
+}
+
+// The Tools menu offers Lettercase only where its program is installed.
+TEST_F(MainForm, LettercaseIsOfferedOnlyWhereItsProgramIs) {
+  QTemporaryDir folder;
+  QSettings machine(platform::RegistryFileName(platform::TRegistryRoot::rrLocalMachine), QSettings::IniFormat);
+  const QString key = QStringLiteral("SOFTWARE/Brightvale/Lettercase/Path");
+  for (const bool installed : {false, true}) {
+    if (installed) {
+      machine.setValue(key, folder.path());
+      WriteFile(folder.filePath(QStringLiteral("Lettercase")), "#!/bin/sh\n");
+    } else {
+      machine.remove(key);
+    }
+    machine.sync();
+    EXPECT_EQ(Make().Action(QStringLiteral("acToolsLaunchLettercase"))->isVisible(), installed);
+    Form.reset();
+  }
+  machine.remove(key);
+  machine.sync();
 }
 
 // The stored "Position" as the window reads it while it is made: a good

@@ -25,6 +25,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.text.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/frames.glyph.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/ravl.system.h"
@@ -150,6 +151,39 @@ TEST_F(MainFormCommands, EnterInTheQueryBoxSearchesAndDoesNotReachTheBox) {
   search.cbSearchText->setEditText(QStringLiteral("D"));
   form.Action(QStringLiteral("acSearchNext"))->trigger();
   EXPECT_EQ(frame.SingleSelectedGlyph(), Glyph(frame, "D"));
+}
+
+// A glyph window finds glyphs itself: it moves to the glyph found and the
+// overview's selection stays; with nothing further it asks to start again.
+TEST_F(MainFormCommands, AGlyphWindowGoesToTheGlyphFoundAndAsksAtTheEnd) {
+  TMainFormQuillmark& form = Make();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  TFrameFont& frame = NewFont();
+  IGlyphEditWindow* opened = frame.OpenGlyphEditWindow(Glyph(frame, "A"), form.ActiveFontPanel(), 0);
+  ASSERT_NE(opened, nullptr);
+  form.Tabs().setCurrentWidget(opened->Panel());
+  QApplication::processEvents();
+  TFrameGlyph& window = dynamic_cast<TDockPanelGlyph&>(*opened->Panel()).FrameGlyph();
+  const auto selection = [&frame] {
+    std::vector<int32_t> items;
+    const TSelectedGlyphList& list = frame.FontManager()->SelectedGlyphList();
+    for (int32_t i = 0; i < list.Count(); ++i) items.push_back(list.GetItems(i));
+    return items;
+  };
+  const std::vector<int32_t> selected = selection();
+  TSearchPanel& search = form.Search();
+  search.cbFindWholeWords->setChecked(true);
+  search.cbSearchText->setEditText(QStringLiteral("D"));
+  form.PerformSearch(TSearchPerformAction::spaFindNext);
+  EXPECT_EQ(window.GlyphContainer(), Glyph(frame, "D"));
+  EXPECT_EQ(selection(), selected) << "the overview keeps its selection";
+  fUI.Answers = {false};
+  form.PerformSearch(TSearchPerformAction::spaFindNext);
+  EXPECT_EQ(fUI.Requests(QStringLiteral("ask: ")),
+            QStringList{QStringLiteral("ask: Could not find next occurrence of \"D\". Do you want to restart from the "
+                                       "beginning?")});
+  EXPECT_EQ(window.GlyphContainer(), Glyph(frame, "D"));
 }
 
 TEST_F(MainFormCommands, TheGlyphNameButtonsDeriveCodePointsAndNames) {

@@ -49,6 +49,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
+#include "variations/variations.masters.h"
 #include "panels/frames.anchormanager.h"
 
 namespace qm {
@@ -412,6 +413,23 @@ struct MainFormStateEdges : qmtest::TSituationWindow {
   }
 };
 
+// "Copy from Current Location" in a glyph window away from the masters adds
+// a master where the window stands, not where the overview does.
+TEST_F(MainFormStateEdges, CopyFromCurrentLocationTakesTheGlyphWindowsLocation) {
+  Arranged(TSituation::NonMaster);
+  const TVarTuple shown = Window->ControllerGlyph().BaseLayerInstance().Layer()->GetTuple();
+  TFontMasters& masters = Manager().FontContainer().FontMasters();
+  TFontMaster* found = nullptr;
+  ASSERT_FALSE(masters.FindByTuple(shown, found)) << "the window stands between the masters";
+  const int before = masters.Count();
+  QMenu menu;
+  Form->FillAddMasterPopup(menu);
+  ASSERT_EQ(menu.actions().at(1)->text(), QStringLiteral("Copy from Current Location"));
+  menu.actions().at(1)->trigger();
+  EXPECT_EQ(masters.Count(), before + 1);
+  EXPECT_TRUE(masters.FindByTuple(shown, found));
+}
+
 // Set Anchors kept to one layer writes the overview's glyphs at the font's
 // location and a glyph window's glyph at the layer the window shows: it is
 // disabled where that is no master's, and run anyway (its key before a
@@ -747,6 +765,35 @@ TEST_F(MainFormStateEdges, UndoWaitsWhileAContourIsDrawn) {
     EXPECT_EQ(Form->Action(QStringLiteral("acEditUndo"))->text().startsWith(QStringLiteral("&Undo ")), c.Undo) << c.Mode;
   }
   Controller().SetGlyphMode(TGlyphMode::GM_None);
+}
+
+// Undo pressed while a contour is being dragged waits for the drag: the
+// window works on a copy of its layer until the release, which is then one
+// step of its own.
+TEST_F(MainFormStateEdges, UndoWaitsForTheDragInProgress) {
+  Arranged(TSituation::ContourAll);
+  Form->Action(QStringLiteral("acGlyphChangeDirection"))->trigger();
+  ASSERT_EQ(Undos(), 1);
+  TTrueTypePoint* node = nullptr;
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  const TCoordinatePoint start = node->Coordinate;
+  const QPoint at = Pixel(start);
+  Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(20, 0), Qt::LeftButton);
+  Mouse(QEvent::MouseMove, at + QPoint(40, 0), Qt::LeftButton);
+  ASSERT_EQ(Controller().GlyphMode(), TGlyphMode::GM_MoveElementsStarted);
+  ASSERT_TRUE(On("acEditUndo"));
+  for (const char* command : {"acEditUndo", "acEditRedo"}) {
+    Form->Action(QString::fromLatin1(command))->trigger();
+    EXPECT_EQ(Undos(), 1) << command;
+  }
+  EXPECT_EQ(Form->CommandStatus(), QStringLiteral("Undo waits until the glyph window's gesture is done."));
+  Mouse(QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::NoButton);
+  EXPECT_EQ(Undos(), 2) << "the drag is its own step";
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  EXPECT_GT(node->Coordinate.X, start.X);
+  Form->Action(QStringLiteral("acEditUndo"))->trigger();
+  EXPECT_EQ(Undos(), 1) << "after the release undo runs";
 }
 
 // The Complete Composites button: the kind of the setting marked in its

@@ -7,10 +7,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -42,6 +45,7 @@
 #include "dialogs/glyphnamefrm.h"
 #include "dialogs/insertglyphfrm.h"
 #include "dialogs/tagsfrm.h"
+#include "dialogs/transformfrm.h"
 #include "document/globaldatamodulenon.h"
 #include "app/mainform.h"
 #include "app/mainformfixture.h"
@@ -56,6 +60,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "foundation/applicationsettings.h"
 #include "panels/frames.anchormanager.h"
 #include "foundation/utils.clipboardformats.h"
@@ -64,6 +69,7 @@
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "outline/basicexpression.h"
 #include "outline/outlinemetrics.h"
@@ -354,6 +360,94 @@ TEST_F(MainCommands, EnterCommitsOnceEscapeRestoresAndUnchangedFieldsAddNoStep) 
     EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 720);
   }
   EXPECT_EQ(Undos(), before + 2);
+}
+
+// Closing the main window first commits the field being edited: the font
+// then holds the typed value and asks to be saved.
+TEST_F(MainCommands, ClosingTheWindowCommitsTheFieldBeingEditedFirst) {
+  TMessages messages;
+  OpenGlyph(U'A');
+  TGlyphContainer* a = Glyph(U'A');
+  Type(Props().edName, QStringLiteral("A.typed"));
+  messages.Answers = {TModalResult::mrCancel};
+  EXPECT_FALSE(Form->close());
+  EXPECT_EQ(a->Name(), QStringLiteral("A.typed"));
+  EXPECT_EQ(messages.Seen.size(), 1) << "the renamed font asks to be saved";
+  EXPECT_EQ(Form->FontPanelCount(), 1) << "cancelled: the font stays open";
+}
+
+// The font tools that open a dialog run inside the busy bracket: the value
+// being typed into a panel is in the font when the dialog opens.
+TEST_F(MainCommands, FontToolsCommitTheFieldBeingEditedBeforeTheirDialog) {
+  OpenGlyph(U'A');
+  TGlyphLayerNew* layer = Glyph(U'A')->Layers().DefaultMaster();
+  int width = 710;
+  for (const char* command : {"acToolsAutoMetrics", "acGlyphInsertComponent"}) {
+    SCOPED_TRACE(command);
+    Type(Props().edAW, QString::number(width));
+    double seen = -1;
+    WhenModalShown([&seen, layer](QWidget* aModal) {
+      seen = layer->Metrics().ValueAW();
+      if (auto* dialog = qobject_cast<QDialog*>(aModal))
+        dialog->reject();
+      else
+        aModal->close();
+    });
+    Form->UpdateMenuItems();
+    ASSERT_TRUE(Form->Action(QString::fromLatin1(command))->isEnabled());
+    Form->Action(QString::fromLatin1(command))->trigger();
+    EXPECT_DOUBLE_EQ(seen, width);
+    ++width;
+  }
+}
+
+// The glyph transformer started from a glyph window works on that glyph,
+// not on what the overview has selected.
+TEST_F(MainCommands, TheGlyphTransformerOfAGlyphWindowTakesItsGlyph) {
+  TSelectedGlyphList& selected = Manager().SelectedGlyphList();
+  selected.Clear();
+  selected.SetSelected(Glyph(U'B')->GlyphIndex(), true);
+  selected.SetSelected(Glyph(U'C')->GlyphIndex(), true);
+  OpenGlyph(U'A');
+  int count = -1, range = -1;
+  WhenModalShown([&count, &range](QWidget* aModal) {
+    if (auto* transformer = dynamic_cast<TTransformForm*>(aModal)) {
+      count = transformer->SelectedGlyphListCount;
+      range = transformer->cbRangeGlyphs->currentIndex();
+    }
+    aModal->close();
+  });
+  Form->Action(QStringLiteral("acToolsGlyphTransformer"))->trigger();
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(range, 1) << "the selected glyphs: the window's one";
+  ASSERT_EQ(selected.Count(), 1);
+  EXPECT_EQ(selected.GetItems(0), Glyph(U'A')->GlyphIndex());
+}
+
+// A glyph window's tab carries its glyph's tag colour along its bottom edge;
+// a font window's tab and an untagged glyph's tab do not.
+TEST_F(MainCommands, AGlyphWindowsTabShowsItsGlyphsTag) {
+  TFrameGlyph& window = OpenGlyph(U'A');
+  QTabBar& bar = *Form->Tabs().tabBar();
+  const int glyphTab = Form->Tabs().currentIndex();
+  const int fontTab = Form->Tabs().indexOf(Form->ActiveFontPanel());
+  auto bottomIsRed = [&bar](int aTab) {
+    const QImage picture = bar.grab().toImage();
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect tab = bar.tabRect(aTab);
+    const QColor pixel = picture.pixelColor(int(tab.center().x() * ratio), int((tab.bottom() + 1) * ratio) - 1);
+    return pixel.red() > pixel.green() + 60 && pixel.red() > pixel.blue() + 60;
+  };
+  EXPECT_FALSE(bottomIsRed(glyphTab)) << "no tag yet";
+  // Tagged as the window's tag command does it, then untagged by undo.
+  window.Selection().SyncNeeded();
+  TGlyphListCommands(Manager()).ActionGlyphTagCustom(0xFFFF0000u, TSelectionTarget::stGlyphs);
+  QApplication::processEvents();
+  EXPECT_TRUE(bottomIsRed(glyphTab));
+  EXPECT_FALSE(bottomIsRed(fontTab));
+  Manager().PerformUndo();
+  QApplication::processEvents();
+  EXPECT_FALSE(bottomIsRed(glyphTab));
 }
 
 TEST_F(MainCommands, ThePositionBoxMovesTheSelectionAndRefusesWhatIsNoArithmetic) {

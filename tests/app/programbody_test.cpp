@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "document/fontcontainer.h"
@@ -21,6 +22,7 @@
 #include "apptest.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.initializer.h"
 #include "platform/widgets/messagedialog.h"
 
@@ -91,6 +93,56 @@ TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
   for (const auto& [name, event] : gUnitEvents)
     order.push_back(name == QLatin1String("unit") ? (event == TInitializerEvent::ieInitialize ? "init" : "final") : name);
   EXPECT_EQ(order, (std::vector<QString>{"Initialize", "init", "Running", "Done", "Stopping", "Stopped", "final"}));
+  TUnitInitializer::ResetForTesting();
+}
+
+// What the closed window handed to the deferred freeing is freed before
+// "Stopped": no object is still being freed in the background once the
+// finalizers run.
+TEST(ProgramBodyTest, TheDeferredFreeingEndsBeforeTheFinalizers) {
+  TUnitInitializer::ResetForTesting();
+  struct TSlowToFree {
+    std::atomic<bool>* Freed;
+    ~TSlowToFree() {
+      QThread::msleep(50);
+      Freed->store(true);
+    }
+  };
+  // The window leaves a slow object to the collector as it goes.
+  class TWindow : public QLabel {
+   public:
+    explicit TWindow(std::atomic<bool>& aFreed) : QLabel(QStringLiteral("test window")), fFreed(aFreed) {}
+    ~TWindow() override { TGarbageCollector::Collect(new TSlowToFree{&fFreed}); }
+
+   private:
+    std::atomic<bool>& fFreed;
+  };
+  std::atomic<bool> freed{false};
+  bool freedAtStopped = false;
+  bool activeAtStopped = true;
+  QTemporaryDir root;
+  TProgramOptions options;
+  options.Instance.Folder = root.filePath(QStringLiteral("instances"));
+  options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+  options.OnPhase = [&](const QString& aPhase) {
+    if (aPhase != QLatin1String("Stopped")) return;
+    freedAtStopped = freed.load();
+    activeAtStopped = TGarbageCollector::Instance().Active();
+  };
+  QByteArray program = QByteArrayLiteral("quillmark");
+  char* argv[] = {program.data(), nullptr};
+  int argc = 1;
+  const int code = RunQuillmark(argc, argv, [&](const TStartupContext&) {
+    TMainWindowParts parts;
+    auto* window = new TWindow(freed);
+    parts.Window.reset(window);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    return parts;
+  }, options);
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(freedAtStopped);
+  EXPECT_FALSE(activeAtStopped);
+  TGarbageCollector::SetActive(true);
   TUnitInitializer::ResetForTesting();
 }
 
