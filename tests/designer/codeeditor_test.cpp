@@ -866,7 +866,9 @@ TEST_F(CodeEditor, WhatALookupsCompileAddsGoesWithIt) {
     TAbstractFeatureSetLookup* output = Form->TakeLookupOutput();
     Form.reset();
     ASSERT_EQ(Copy->Lookups().Count(), count + 1 + c.Added);
-    if (c.Added) EXPECT_EQ(Copy->Lookups().Items(count + 1)->GetInternalLookupType(), 11) << "a single substitution";
+    if (c.Added) {
+      EXPECT_EQ(Copy->Lookups().Items(count + 1)->GetInternalLookupType(), 11) << "a single substitution";
+    }
     // Put back as it was for the next case.
     Copy->DeleteLookup(output);
     for (int32_t i = Copy->Lookups().Count() - 1; i >= count; --i) Copy->DeleteLookup(Copy->Lookups().Items(i));
