@@ -1,7 +1,10 @@
 // The controller's life: binding a glyph, resolving the edited layer, the
 // tool-state setter, and what a deleted glyph leaves it.
+#include <QThread>
+
 #include "editorharness.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "foundation/utils.garbagecollector.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "shiftstates.h"
@@ -107,9 +110,17 @@ TEST_F(EditorTest, ADeletedGlyphMakesTheControllerUnavailable) {
   const int refreshes = F().RefreshCount;
   h.Doc().BeginUpdate();
   square->MarkForDeletion();
+  // "composite" places square: as Delete Glyphs does, it keeps its look as
+  // an outline, or its component would point at the freed glyph.
+  for (TGlyphContainer* glyph : h.Doc())
+    if (glyph != square && glyph->Layers().HasComponentsMarkedForDeletion())
+      glyph->Layers().DecomposedComponentsMarkedForDeletion();
   h.Doc().PrepareForGlyphDeletion();
   h.Doc().DeleteMarkedGlyphs();
   h.Doc().EndUpdate();
+  // The glyph is freed on the collector's thread: wait for it, so that any
+  // pointer left to it is caught here every time, not now and then.
+  while (TGarbageCollector::Instance().IsBusy()) QThread::msleep(1);
   EXPECT_FALSE(C().Available());
   EXPECT_FALSE(C().ValidGlyph());
   EXPECT_EQ(F().RefreshCount, refreshes);  // no repaint at the end of that dispatch
