@@ -1,5 +1,6 @@
 // The controller's life: binding a glyph, resolving the edited layer, the
 // tool-state setter, and what a deleted glyph leaves it.
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include "editorharness.h"
@@ -120,7 +121,9 @@ TEST_F(EditorTest, ADeletedGlyphMakesTheControllerUnavailable) {
   h.Doc().EndUpdate();
   // The glyph is freed on the collector's thread: wait for it, so that any
   // pointer left to it is caught here every time, not now and then.
-  while (TGarbageCollector::Instance().IsBusy()) QThread::msleep(1);
+  for (QDeadlineTimer limit(30000); TGarbageCollector::Instance().IsBusy() && !limit.hasExpired();)
+    QThread::msleep(1);
+  ASSERT_FALSE(TGarbageCollector::Instance().IsBusy());
   EXPECT_FALSE(C().Available());
   EXPECT_FALSE(C().ValidGlyph());
   EXPECT_EQ(F().RefreshCount, refreshes);  // no repaint at the end of that dispatch
