@@ -141,7 +141,10 @@ void TScriptLangFeatLookView::BuildNodes() {
 
 void TScriptLangFeatLookView::StoreNodeState(TFeatureTreeNode* aNode) {
   const bool focused = fTreeView->FocusedNode() == aNode;
-  if (aNode->Expanded && !focused) return;
+  // A lookup row has nothing to open or shut: recorded as shut, it would
+  // shut the feature above it on every rebuild.
+  const bool collapsed = !aNode->Expanded && !DataOf<TLookupNodeData>(aNode);
+  if (!collapsed && !focused) return;
   // The items come from the nodes' data, never from the items themselves,
   // which may be gone after a deletion.
   TOpenTypeFeatureScript* script = nullptr;
@@ -163,7 +166,7 @@ void TScriptLangFeatLookView::StoreNodeState(TFeatureTreeNode* aNode) {
   }
   if (auto* data = DataOf<TScriptNodeData>(node)) script = data->Script();
   if (!script) return;
-  if (!aNode->Expanded) fStates.Add(script, language, feature);
+  if (collapsed) fStates.Add(script, language, feature);
   if (focused && !fForceFocus) fStates.SetFocused(script, language, feature, lookup);
 }
 

@@ -315,6 +315,45 @@ TEST_F(FeatureTree, RebuildsKeepStatesOnlyWhenAskedAndASuggestedFocusAlways) {
   EXPECT_NE(Tree->FocusedNode()->Data->GetDisplayName(), before);
 }
 
+// The Scripts category under a state-keeping rebuild: a feature shown under
+// two language systems keeps each node's own state, and a feature node stays
+// open over its lookups (a lookup row has nothing to open or shut).
+TEST_F(FeatureTree, EachFeatureNodeOfTheScriptsKeepsItsOwnOpenState) {
+  TOpenTypeFeatureLanguage* dflt = D.Language("latn", "dflt");
+  TOpenTypeFeatureLanguage* turkish = D.Language("latn", "TRK ");
+  TAbstractFeatureSetLookup* one = D.Lookup(lookuptype::SingleSubstitution, "one");
+  TOpenTypeFeature* liga = D.Feature("liga", "Ligatures", {one}, dflt);
+  turkish->Features().Add(liga);
+  TOpenTypeFeature* empty = D.Feature("salt", "Alternates", {}, dflt);
+  D.Set().UpdateReferenceCounters();
+  Rebuild(false);
+  const auto languageNode = [this](TOpenTypeFeatureLanguage* aLanguage) {
+    return Find<TLanguageNodeData>(Category(0), [aLanguage](TLanguageNodeData* d) { return d->Language() == aLanguage; });
+  };
+  ASSERT_NE(FeatureNode(languageNode(dflt), liga), nullptr);
+  ASSERT_NE(FeatureNode(languageNode(turkish), liga), nullptr);
+  EXPECT_EQ(Category(1)->Children.size(), 2u) << "one node per feature in the Features category";
+  Tree->collapse(Tree->IndexOf(FeatureNode(languageNode(turkish), liga)));
+  Tree->FocusNode(LookupNode(FeatureNode(languageNode(dflt), liga), one), false);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Rebuild(true);
+    TFeatureTreeNode* open = FeatureNode(languageNode(dflt), liga);
+    TFeatureTreeNode* shut = FeatureNode(languageNode(turkish), liga);
+    EXPECT_TRUE(open->Expanded);
+    EXPECT_TRUE(Tree->isExpanded(Tree->IndexOf(open)));
+    EXPECT_FALSE(shut->Expanded);
+    EXPECT_FALSE(Tree->isExpanded(Tree->IndexOf(shut)));
+    EXPECT_EQ(Tree->FocusedNode(), LookupNode(open, one));
+  }
+  // A feature without lookups that gains one shows it.
+  empty->Lookups().Add(one);
+  D.Set().UpdateReferenceCounters();
+  Rebuild(true);
+  EXPECT_TRUE(FeatureNode(languageNode(dflt), empty)->Expanded);
+}
+
 TEST_F(FeatureTree, StoredStateFindsTheNodeByItsPathOfTexts) {
   TOpenTypeFeatureLanguage* latin = D.Language("latn", "dflt");
   TAbstractFeatureSetLookup* one = D.Lookup(lookuptype::SingleAdjustment, "one");
