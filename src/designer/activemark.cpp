@@ -87,7 +87,12 @@ void TActiveGPOSMarkData::RebuildSide(bool aLeft) {
 }
 
 void TActiveGPOSMarkData::StoreResetValues() {
-  if (!fValueLeft || !fValueRight) return;
+  // Copies of another pair must not land on this one's anchors.
+  if (!fValueLeft || !fValueRight) {
+    fResetLeft.reset();
+    fResetRight.reset();
+    return;
+  }
   fResetLeft = std::make_unique<TOTGPOSAnchor>(*fValueLeft);
   fResetRight = std::make_unique<TOTGPOSAnchor>(*fValueRight);
 }
@@ -386,9 +391,26 @@ void TActiveGPOSMarkData::Init() {
     fIsCursive = true;
     fAnchorClass = &Lookup()->FeatureSet()->AnchorClasses().EntryExitClass();
   }
+  // Cleared without the writers, which would drop the entry/exit class of a
+  // cursive subtable; the controls that showed them are still told.
+  if (fGroupLeft) {
+    Require(TMarkDataChange::mdcRebuildMarkComboLeft);
+    Require(TMarkDataChange::mdcGroupLeft);
+  }
+  if (fGroupRight) {
+    Require(TMarkDataChange::mdcRebuildMarkComboRight);
+    Require(TMarkDataChange::mdcGroupRight);
+  }
+  if (fGlyphLeft) {
+    Require(TMarkDataChange::mdcGlyphLeft);
+    Require(TMarkDataChange::mdcRebuildComponentIndex);
+  }
+  if (fGlyphRight) Require(TMarkDataChange::mdcGlyphRight);
   fGroupLeft = fGroupRight = nullptr;
   fGlyphLeft = fGlyphRight = nullptr;
   fValueLeft = fValueRight = nullptr;
+  fResetLeft.reset();
+  fResetRight.reset();
   fInstanceAnchorLeft.reset();
   fInstanceAnchorRight.reset();
   fInstanceOutlineLeft.reset();

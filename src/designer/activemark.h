@@ -78,6 +78,8 @@ class TActiveGPOSMarkData : public TActiveData {
   void SetValueRightCoord(int32_t aXCoord, int32_t aYCoord);
   void ClearValues();
   void ResetValues();
+  // Reset has the values of the shown pair to go back to.
+  bool CanResetValues() const { return fValueLeft && fValueRight && fResetLeft && fResetRight; }
   void AnchorFirstAsNull() { AnchorAsNull(true); }
   void AnchorSecondAsNull() { AnchorAsNull(false); }
   void SameFirst() { Same(true); }

@@ -1104,7 +1104,7 @@ void TMarkAttachmentPage::UpdateView(bool aRepaint) {
   btnNextMark->setEnabled(first && second);
   const bool both = fEditor->ValueLeft() && fEditor->ValueRight();
   btnMarkClear->setEnabled(both);
-  btnMarkReset->setEnabled(both);
+  btnMarkReset->setEnabled(fEditor->CanResetValues());
   btnMarkSameFirst->setEnabled(fEditor->ValueLeft());
   btnMarkSecond->setEnabled(fEditor->ValueRight());
 }

@@ -944,6 +944,87 @@ TEST_F(GPOSPages, AJumpMovesTheSecondListOnlyWithARebuiltComponentIndex) {
   EXPECT_EQ(page.lbKerningMarkRight->currentIndex().row(), 1);
 }
 
+// Reset goes back to the values the shown pair had when it was chosen: never
+// to those of another pair, and not at all when one side had no anchor then.
+TEST_F(GPOSPages, ResetOnTheMarkPageNeverWritesAnotherPairsAnchors) {
+  MarkSub(lookuptype::MarkToBase, {Class({1, 3})}, {Class({2, 4})});
+  const auto place = [this](int aGlyph, bool aMark, int16_t aX, int16_t aY) {
+    TOTGPOSAnchor* anchor = Set().Anchors().ForceAnchor(Glyph(aGlyph), Top, aMark, 0, Default);
+    anchor->XCoord = aX;
+    anchor->YCoord = aY;
+  };
+  place(1, false, 100, 500);
+  place(3, false, 300, 700);
+  place(2, true, 50, 0);
+  const auto stored = [this](int aGlyph, bool aMark) {
+    const TOTGPOSAnchor* anchor = Set().Anchors().FindAnchor(Glyph(aGlyph), Top, aMark, 0, Default);
+    return anchor ? std::make_pair(int(anchor->XCoord), int(anchor->YCoord)) : std::make_pair(-1, -1);
+  };
+  auto form = Window();
+  TMarkAttachmentPage& page = *form->tsMarkToBase;
+  auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+  ASSERT_EQ(editor->GlyphLeft(), Glyph(1));
+  ASSERT_EQ(editor->GlyphRight(), Glyph(2));
+  EXPECT_TRUE(page.btnMarkReset->isEnabled());
+  // The mark without an anchor, then the other base: no pair had both.
+  page.cmbMarkRight->setCurrentIndex(page.cmbMarkRight->findText(Glyph(4)->Name()));
+  page.cmbMarkLeft->setCurrentIndex(page.cmbMarkLeft->findText(Glyph(3)->Name()));
+  ASSERT_EQ(editor->GlyphLeft(), Glyph(3));
+  ASSERT_EQ(editor->GlyphRight(), Glyph(4));
+  EXPECT_FALSE(page.btnMarkReset->isEnabled());
+  // Unticking NULL makes the mark's anchor: both sides are shown now, but
+  // there is nothing to go back to.
+  page.cbAnchorSecondNULL->setChecked(false);
+  ASSERT_NE(editor->ValueRight(), nullptr);
+  EXPECT_FALSE(page.btnMarkReset->isEnabled());
+  Bracket(*form, [&] { editor->ResetValues(); });
+  EXPECT_EQ(stored(3, false), std::make_pair(300, 700));
+  // A pair chosen with both anchors goes back to them.
+  page.cmbMarkRight->setCurrentIndex(page.cmbMarkRight->findText(Glyph(2)->Name()));
+  ASSERT_TRUE(page.btnMarkReset->isEnabled());
+  page.seMarkLeftX->setValue(333);
+  page.seMarkRightY->setValue(-20);
+  EXPECT_EQ(stored(3, false), std::make_pair(333, 700));
+  page.btnMarkReset->click();
+  EXPECT_EQ(stored(3, false), std::make_pair(300, 700));
+  EXPECT_EQ(stored(2, true), std::make_pair(50, 0));
+  EXPECT_EQ(page.seMarkLeftX->value(), 300);
+}
+
+// Another subtable whose lists are empty leaves nothing of the last one in
+// the page's boxes.
+TEST_F(GPOSPages, AnEmptyMarkSubtableEmptiesTheGlyphAndComponentBoxes) {
+  TGlyphContainer* ligature = Glyph(1);
+  H.Doc().BeginUpdate();
+  ligature->SetOTType(TGlyphOpenTypeType::gotLigature);
+  ligature->SetLigaCompCount(3);
+  H.Doc().EndUpdate(true);
+  for (const int kind : {lookuptype::MarkToLigature, lookuptype::CursiveAttachment}) {
+    SCOPED_TRACE(kind);
+    MarkSub(kind, {Class({1, 3})}, {Class({2, 4})});
+    TAbstractFeatureSetLookup* full = Lookup;
+    Sub<TGPOSXXXLookupSub>(kind);
+    TAbstractFeatureSetLookup* empty = Lookup;
+    Lookup = full;
+    auto form = Window();
+    TMarkAttachmentPage& page = *form->tsMarkToBase;
+    auto* editor = static_cast<TActiveGPOSMarkData*>(form->ActiveData());
+    ASSERT_EQ(editor->GlyphLeft(), ligature);
+    EXPECT_EQ(page.cmbMarkLeft->count(), 2);
+    EXPECT_EQ(page.cmbMarkCompIndex->count(), kind == lookuptype::MarkToLigature ? 3 : 1);
+    form->LookupChanged(nullptr, empty);
+    ASSERT_EQ(form->ActiveData(), editor);
+    EXPECT_EQ(editor->GroupLeft(), nullptr);
+    EXPECT_EQ(page.cmbMarkLeft->count(), 0);
+    EXPECT_EQ(page.cmbMarkRight->count(), 0);
+    EXPECT_EQ(page.cmbMarkCompIndex->count(), 0);
+    // A cursive subtable keeps its entry/exit class with no class shown.
+    if (kind == lookuptype::CursiveAttachment) {
+      EXPECT_EQ(editor->AnchorClass(), &Set().AnchorClasses().EntryExitClass());
+    }
+  }
+}
+
 // Return in a value box commits that box; the window closes by its buttons only.
 TEST_F(GPOSPages, ReturnInAValueBoxCommitsItAndTheWindowStays) {
   auto* pairs = Sub<TGPOSPairLookupSub>(lookuptype::PairAdjustment);
