@@ -469,8 +469,12 @@ void TOverviewBenchmark::Execute() {
     finish();
     throw;
   } catch (...) {
-    SetSuperSampleMethod(method);
-    SetSuperSampleFactor(fFactor);
+    // Any other failure also puts the overview back and keeps what was
+    // measured; a second failure while saving must not hide the first.
+    try {
+      finish();
+    } catch (...) {
+    }
     throw;
   }
   finish();
