@@ -121,8 +121,12 @@ TEST_F(OverviewBenchmark, ARunWritesEveryFileAndPutsTheSettingsBack) {
 
 TEST_F(OverviewBenchmark, AFontThatFitsTheWindowDoesNotScroll) {
   auto grid = Grid(6, QSize(900, 900));
+  grid->SetGridZoomFactor(0.6666666);
   TOverviewBenchmark bench(*grid, fFolder.path(), {});
   bench.Execute();
+  const QStringList env = qmtest::ReadToolLines(QDir(fFolder.path()).filePath(QStringLiteral("env.txt")));
+  EXPECT_TRUE(env.contains(QStringLiteral("Grid zoom: 0.667, font zoom: %1").arg(grid->FontZoomFactor())))
+      << env.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(bench.Verdict().last(),
             QStringLiteral("Scroll: the overview did not scroll (everything fits in the window); no scroll result."));
 }
