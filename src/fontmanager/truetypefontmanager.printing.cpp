@@ -121,8 +121,9 @@ void PrintGlyphOverview(TTrueTypeFontManager& aManager, const TPrintOverviewOpti
   // The worker reads a copy: the document stays the main thread's.
   request.Font = std::make_shared<TFontContainer>();
   request.Font->CloneFrom(font);
-  // The cells show the layer the font window shows, a master or a location.
-  const TBaseLayer* shown = aManager.SelectedLayerInstance().Layer();
+  // The cells show the document's current layer, the one the font window
+  // shows: a master or a location between them.
+  const TBaseLayer* shown = font.LayerInstance().Layer();
   if (auto* master = dynamic_cast<const TFontMaster*>(shown)) {
     for (int i = 0; i < font.FontMasters().Count(); ++i)
       if (font.FontMasters().Items(i) == master) request.MasterIndex = i;

@@ -801,9 +801,9 @@ TEST(PrintCommands, AJobThatCannotStartSaysSo) {
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent-folder/never.pdf")));
 }
 
-// The overview prints the layer the font window shows: a master by its
-// index in the copy, a location between the masters interpolated there, and
-// the default master when the window shows nothing else.
+// The overview prints the document's current layer, the one the font window
+// shows (its slider moves it, not the selection's): a master by its index in
+// the copy, a location between the masters interpolated there.
 TEST(PrintCommands, TheOverviewPrintsTheLayerTheWindowShows) {
   qmtest::TActionHarness h;
   QString skip;
@@ -831,9 +831,9 @@ TEST(PrintCommands, TheOverviewPrintsTheLayerTheWindowShows) {
     std::function<void()> Show;
   };
   const Case cases[] = {
-      {"default", [&] { h.Manager.SelectedLayerInstance().SetLayer(masters.DefaultMaster()); }},
-      {"bold", [&] { h.Manager.SelectedLayerInstance().SetLayer(bold); }},
-      {"between", [&] { h.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5}); }},
+      {"default", [&] { h.Doc().LayerInstance().SetLayer(masters.DefaultMaster()); }},
+      {"bold", [&] { h.Doc().LayerInstance().SetLayer(bold); }},
+      {"between", [&] { h.Doc().LayerInstance().SetInstance(TVarTuple{0.5}); }},
   };
   std::vector<TDoubleRect> printed;
   for (const Case& c : cases) {
@@ -844,8 +844,7 @@ TEST(PrintCommands, TheOverviewPrintsTheLayerTheWindowShows) {
     ASSERT_EQ(ui.Requests.size(), 1u);
     TPrintOverviewRequest& request = ui.Requests[0];
     std::unique_ptr<TLayerInstance> cell = OverviewCellInstance(request, *request.Font->Items(square->GlyphIndex()));
-    std::unique_ptr<TLayerInstance> shown =
-        square->Layers().InstanceNeededEx(h.Manager.SelectedLayerInstance().Layer());
+    std::unique_ptr<TLayerInstance> shown = square->Layers().InstanceNeededEx(h.Doc().LayerInstance().Layer());
     ASSERT_TRUE(cell && shown);
     const TDoubleRect a = box(*cell), b = box(*shown);
     EXPECT_EQ(std::tuple(a.Left, a.Top, a.Right, a.Bottom), std::tuple(b.Left, b.Top, b.Right, b.Bottom));
