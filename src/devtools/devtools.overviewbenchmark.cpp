@@ -16,6 +16,7 @@
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.numbers.h"
 #include "outline/drawitdirect.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/glyphlistview/glyphlistview.h"
@@ -187,7 +188,7 @@ void TOverviewBenchmark::WriteEnvironment() {
     const QImage first = RenderCellAs(fItems.front(), TThemeItemStyle::lviNormal, SuperSampleMethod(), fFactor);
     env << FormatInvariant("Cell icon rect: %d x %d", {first.width(), first.height()});
   }
-  env << QStringLiteral("Grid zoom: ") + QString::number(fListView.GridZoomFactor(), 'g', 6) +
+  env << QStringLiteral("Grid zoom: ") + FormatFloatPattern(fListView.GridZoomFactor(), QStringLiteral("0.###"), InvariantFormatSettings()) +
              QStringLiteral(", font zoom: ") + QString::number(fListView.FontZoomFactor())
       << QStringLiteral("Theme: ") + QApplication::style()->name()
       << QStringLiteral("Glyph draw mode: ") + QString::fromLatin1(GlyphDrawModeText(fListView.GlyphDrawMode()))
@@ -469,8 +470,12 @@ void TOverviewBenchmark::Execute() {
     finish();
     throw;
   } catch (...) {
-    SetSuperSampleMethod(method);
-    SetSuperSampleFactor(fFactor);
+    // Any other failure also puts the overview back and keeps what was
+    // measured; a second failure while saving must not hide the first.
+    try {
+      finish();
+    } catch (...) {
+    }
     throw;
   }
   finish();

@@ -17,6 +17,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -84,6 +85,18 @@ QString OverviewCellLabel(const QString& aName, int aCellWidth, const std::funct
     text = aName.left(keep) + QStringLiteral("...");
   }
   return text;
+}
+
+std::unique_ptr<TLayerInstance> OverviewCellInstance(const TPrintOverviewRequest& aRequest, TGlyphContainer& aGlyph) {
+  if (!aRequest.Font) return nullptr;
+  const TFontMasters& masters = aRequest.Font->FontMasters();
+  if (aRequest.MasterIndex >= 0 && aRequest.MasterIndex < masters.Count())
+    return aGlyph.Layers().InstanceNeededEx(masters.Items(aRequest.MasterIndex));
+  if (aRequest.Location) {
+    const TLayerInterpolated location(*aRequest.Location);
+    return aGlyph.Layers().InstanceNeededEx(&location);
+  }
+  return aGlyph.Layers().InstanceNeededEx(masters.DefaultMaster());
 }
 
 TPrintFontOverviewThread::TPrintFontOverviewThread(TPrintOverviewRequest aRequest, std::unique_ptr<IPrintJob> aJob)
@@ -222,10 +235,7 @@ void TPrintFontOverviewThread::DrawGlyphCell(QPainter& aPainter, const QRect& aC
                                            [&metrics](const QString& aText) { return metrics.horizontalAdvance(aText); });
     aPainter.drawText(QPoint(label.left() + 10, label.top() + 1 + metrics.ascent()), text);
 
-    const TBaseLayer* base = font.FontMasters().DefaultMaster();
-    if (fRequest.MasterIndex >= 0 && fRequest.MasterIndex < font.FontMasters().Count())
-      base = font.FontMasters().Items(fRequest.MasterIndex);
-    std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(base);
+    std::unique_ptr<TLayerInstance> instance = OverviewCellInstance(fRequest, *glyph);
     if (!instance) return;
     TGlyphLayerNew& layer = instance->Layer();
     const int32_t upm = font.GlobalMetrics().fUnitsPerEm > 0 ? font.GlobalMetrics().fUnitsPerEm : 1000;

@@ -20,6 +20,9 @@ class QPainter;
 
 namespace qm {
 
+class TGlyphContainer;
+class TLayerInstance;
+
 // Where one cell of the overview goes: its page (from 1) and top left.
 struct TOverviewCellPlace {
   int Page = 1;
@@ -50,6 +53,10 @@ std::vector<TOverviewCellPlace> OverviewCellPlaces(int aCount, const TOverviewLa
 // The cell label: the name, else a prefix of it and "...", else "..." alone,
 // whichever first leaves room (aWidth tells a text's width).
 QString OverviewCellLabel(const QString& aName, int aCellWidth, const std::function<int(const QString&)>& aWidth);
+
+// The glyph's layer a cell shows: its instance at the request's master, or
+// interpolated at its location; null when there is none.
+std::unique_ptr<TLayerInstance> OverviewCellInstance(const TPrintOverviewRequest& aRequest, TGlyphContainer& aGlyph);
 
 class TPrintFontOverviewThread : public QThread {
  public:

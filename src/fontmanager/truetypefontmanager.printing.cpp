@@ -121,9 +121,14 @@ void PrintGlyphOverview(TTrueTypeFontManager& aManager, const TPrintOverviewOpti
   // The worker reads a copy: the document stays the main thread's.
   request.Font = std::make_shared<TFontContainer>();
   request.Font->CloneFrom(font);
-  if (auto* master = dynamic_cast<TFontMaster*>(aManager.SelectedLayerInstance().Layer())) {
+  // The cells show the document's current layer, the one the font window
+  // shows: a master or a location between them.
+  const TBaseLayer* shown = font.LayerInstance().Layer();
+  if (auto* master = dynamic_cast<const TFontMaster*>(shown)) {
     for (int i = 0; i < font.FontMasters().Count(); ++i)
       if (font.FontMasters().Items(i) == master) request.MasterIndex = i;
+  } else if (shown) {
+    request.Location = shown->GetTuple();
   }
   const TSelectedGlyphList& selection = aManager.SelectedGlyphList();
   for (int32_t i = 0; i < selection.Count(); ++i) request.Selection.push_back(selection.GetItems(i));

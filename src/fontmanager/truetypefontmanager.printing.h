@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "fontdata/fontdata.tuples.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -51,6 +54,8 @@ struct TPrintOverviewRequest {
   std::shared_ptr<TFontContainer> Font;
   // Master index of the layer shown, -1 for the default master.
   int32_t MasterIndex = -1;
+  // The location shown when it is no master: the cells are interpolated there.
+  std::optional<TVarTuple> Location;
   std::vector<int32_t> Selection;
   QString FileName;
   TPrintOverviewOptions Options;

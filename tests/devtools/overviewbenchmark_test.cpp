@@ -3,6 +3,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "devtools/devtools.overviewbenchmark.h"
 #include "devtoolstest.h"
 #include "document/fontcontainer.h"
@@ -119,8 +121,12 @@ TEST_F(OverviewBenchmark, ARunWritesEveryFileAndPutsTheSettingsBack) {
 
 TEST_F(OverviewBenchmark, AFontThatFitsTheWindowDoesNotScroll) {
   auto grid = Grid(6, QSize(900, 900));
+  grid->SetGridZoomFactor(0.6666666);
   TOverviewBenchmark bench(*grid, fFolder.path(), {});
   bench.Execute();
+  const QStringList env = qmtest::ReadToolLines(QDir(fFolder.path()).filePath(QStringLiteral("env.txt")));
+  EXPECT_TRUE(env.contains(QStringLiteral("Grid zoom: 0.667, font zoom: %1").arg(grid->FontZoomFactor())))
+      << env.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(bench.Verdict().last(),
             QStringLiteral("Scroll: the overview did not scroll (everything fits in the window); no scroll result."));
 }
@@ -142,6 +148,30 @@ TEST_F(OverviewBenchmark, EscapeDuringTheScrollTestKeepsWhatWasWritten) {
   EXPECT_EQ(summary.value(aborted + 1), QStringLiteral("== Verdict =="));
   EXPECT_EQ(summary.mid(aborted + 2), bench.Verdict());
   EXPECT_FALSE(bench.Verdict().isEmpty()) << "the quality verdict came before the abort";
+}
+
+// A failure other than Esc in the middle of the scroll test: the overview
+// gets its scroll position and settings back, and the summary still holds
+// the verdicts gathered so far.
+TEST_F(OverviewBenchmark, AFailureDuringTheScrollTestPutsTheOverviewBack) {
+  auto grid = Grid(60, QSize(400, 200));
+  SetSuperSampleMethod(1);
+  grid->SetScrollOffset(0);
+  TOverviewBenchmark bench(*grid, fFolder.path(), {});
+  const QString timing = QDir(fFolder.path()).filePath(QStringLiteral("percell_timing.csv"));
+  int scrollChecks = 0;
+  bench.CheckAbort = [&] {
+    if (QFileInfo::exists(timing) && ++scrollChecks == 4) throw std::runtime_error("the disk is full");
+  };
+  EXPECT_THROW(bench.Execute(), std::runtime_error);
+  EXPECT_EQ(grid->ScrollOffset(), 0);
+  EXPECT_EQ(SuperSampleMethod(), 1);
+  EXPECT_EQ(SuperSampleFactor(), 3);
+  const QStringList summary = qmtest::ReadToolLines(QDir(fFolder.path()).filePath(QStringLiteral("summary.txt")));
+  const int verdict = summary.indexOf(QStringLiteral("== Verdict =="));
+  ASSERT_GT(verdict, 0);
+  EXPECT_EQ(summary.mid(verdict + 1), bench.Verdict());
+  EXPECT_FALSE(summary.contains(QStringLiteral("ABORTED (Esc)")));
 }
 
 // At 144 ppi and above the supersample gate is shut: the three methods draw alike.

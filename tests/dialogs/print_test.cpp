@@ -800,3 +800,58 @@ TEST(PrintCommands, AJobThatCannotStartSaysSo) {
                         "with Setup."});
   EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent-folder/never.pdf")));
 }
+
+// The overview prints the document's current layer, the one the font window
+// shows (its slider moves it, not the selection's): a master by its index in
+// the copy, a location between the masters interpolated there.
+TEST(PrintCommands, TheOverviewPrintsTheLayerTheWindowShows) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  class TCapture : public qmtest::TRecordingUIService, public TPrintRequests {
+   public:
+    std::vector<TPrintOverviewRequest> Requests;
+    QString PrintOverview(TPrintOverviewRequest aRequest) override {
+      Requests.push_back(std::move(aRequest));
+      return {};
+    }
+
+   protected:
+    bool RunPrintFont(TPrintFontForm&) override { return true; }
+  } ui;
+  h.Manager.SetUIService(&ui);
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  ASSERT_NE(square, nullptr);
+  TFontMasters& masters = h.Doc().FontMasters();
+  ASSERT_EQ(masters.Count(), 2);
+  TFontMaster* bold = masters.Items(1) == masters.DefaultMaster() ? masters.Items(0) : masters.Items(1);
+  auto box = [](TLayerInstance& aInstance) { return aInstance.Layer().Outline().BoundingBox(); };
+  struct Case {
+    const char* Shown;
+    std::function<void()> Show;
+  };
+  const Case cases[] = {
+      {"default", [&] { h.Doc().LayerInstance().SetLayer(masters.DefaultMaster()); }},
+      {"bold", [&] { h.Doc().LayerInstance().SetLayer(bold); }},
+      {"between", [&] { h.Doc().LayerInstance().SetInstance(TVarTuple{0.5}); }},
+  };
+  std::vector<TDoubleRect> printed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shown);
+    c.Show();
+    ui.Requests.clear();
+    PrintFont(h.Manager);
+    ASSERT_EQ(ui.Requests.size(), 1u);
+    TPrintOverviewRequest& request = ui.Requests[0];
+    std::unique_ptr<TLayerInstance> cell = OverviewCellInstance(request, *request.Font->Items(square->GlyphIndex()));
+    std::unique_ptr<TLayerInstance> shown = square->Layers().InstanceNeededEx(h.Doc().LayerInstance().Layer());
+    ASSERT_TRUE(cell && shown);
+    const TDoubleRect a = box(*cell), b = box(*shown);
+    EXPECT_EQ(std::tuple(a.Left, a.Top, a.Right, a.Bottom), std::tuple(b.Left, b.Top, b.Right, b.Bottom));
+    printed.push_back(a);
+  }
+  // The three cells differ: the default's square, the bold one's, halfway.
+  EXPECT_NE(printed[0].Right, printed[1].Right);
+  EXPECT_NE(printed[2].Right, printed[0].Right);
+  EXPECT_NE(printed[2].Right, printed[1].Right);
+}
