@@ -1,13 +1,18 @@
 // The error-report uploader against a local fake report server.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "app/bv.utils.exceptionuploader.h"
+#include "apptest.h"
+
+#include <signal.h>
 
 namespace qm {
 namespace {
@@ -237,6 +242,66 @@ TEST(ExceptionUploaderTest, TheAcceptanceAnswerIsReadAsJsonOrAsText) {
     EXPECT_EQ(TExceptionUploaderInstance::ParseAcceptAnswer(status, body), expected);
   }
 }
+
+#ifdef QM_QUILLMARK_EXE
+// Whether a thread of the process goes by that name (the system keeps 15 bytes of it).
+bool HasThread(qint64 aPid, const QByteArray& aName) {
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(aPid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+    if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == aName) return true;
+  }
+  return false;
+}
+
+// The program itself starts the uploader from its unit initializers once the
+// user has agreed, and a close during the uploader's first pause ends it.
+TEST(ExceptionUploaderTest, TheProgramStartsTheUploaderWithConsentAndStopsItOnClose) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  QTemporaryDir root;
+  ASSERT_TRUE(root.isValid());
+  const QString configHome = root.filePath(QStringLiteral("config")), runtime = root.filePath(QStringLiteral("run"));
+  const QString settingsFolder = configHome + QStringLiteral("/Brightvale/Quillmark/16.0");
+  ASSERT_TRUE(QDir().mkpath(settingsFolder) && QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  {
+    QFile settings(settingsFolder + QStringLiteral("/settings.json"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    // An address nobody answers on: the uploader never gets past its first pause here.
+    settings.write(R"({"ErrorReportUploadConsent": true, "ErrorReportServerURL": "https://127.0.0.1:9",
+                       "OnStartupShowWelcome": false, "OnStartupOpenFonts": false})");
+  }
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), root.path());
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+  environment.insert(QStringLiteral("XDG_STATE_HOME"), root.filePath(QStringLiteral("state")));
+  environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+  environment.insert(QStringLiteral("XDG_CACHE_HOME"), root.filePath(QStringLiteral("cache")));
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(QM_QUILLMARK_EXE), {kNoto});
+  ASSERT_TRUE(program.waitForStarted());
+  QByteArray output;
+  // Once its window shows the font (SIGTERM then closes it as a session manager would).
+  const bool started = WaitUntil(
+      [&] {
+        output += program.readAll();
+        return program.state() != QProcess::Running || output.contains("Opened " + kNoto.toUtf8());
+      },
+      120000);
+  const bool running = program.state() == QProcess::Running;
+  EXPECT_TRUE(started && running && HasThread(program.processId(), "TExceptionUploa"))
+      << "no uploader thread in the program: " << output.right(3000).constData();
+  if (running) ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(60000)) << output.right(3000).constData();
+  output += program.readAll();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << output.right(3000).constData();
+}
+#endif
 
 }  // namespace
 }  // namespace qm
