@@ -317,6 +317,9 @@ void TFontPropertiesFrame::EditNameList(TUniversalFontProperty aFontProperty) {
   } else {
     TLocalizedEditForm form(this);
     form.FontContainer = &font;
+    // The Content column shows the names as they are written, the instance's
+    // own variables (<Style>, <Full Font> and the rest) with them.
+    form.VarInstance = GetSelectedInstance();
     form.setWindowTitle(UniversalFontPropertyName(aFontProperty));
     form.SingleLine = !(aFontProperty == TUniversalFontProperty::ufpFontCopyright ||
                         aFontProperty == TUniversalFontProperty::ufpFontTrademark ||

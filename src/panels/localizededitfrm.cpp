@@ -24,6 +24,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.help.h"
+#include "platform/widgets/messagedialog.h"
 #include "uicommon/advancededitfrm.h"
 #include "uicommon/linebreakmemo.h"
 
@@ -34,6 +35,15 @@ constexpr int kLocalizedEditHelp = 287;
 
 // The language column's text: empty below 1.
 QString LanguageText(int32_t aLanguage) { return aLanguage < 1 ? QString() : LanguageNameFromLcid(aLanguage); }
+
+// A file the user chose and that failed is said, never passed over.
+void Complain(const QString& aText) {
+  TMessageDialogRequest request;
+  request.Message = aText;
+  request.Type = TMsgDlgType::mtError;
+  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+  ShowMessageDialog(request);
+}
 }  // namespace
 
 TLocalizedEditForm::TLocalizedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
@@ -260,7 +270,10 @@ void TLocalizedEditForm::DeleteSelected() {
 
 bool TLocalizedEditForm::LoadFromFile(const QString& aFileName) {
   QFile file(aFileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+  if (!file.open(QIODevice::ReadOnly)) {
+    Complain(QStringLiteral("Could not read \"%1\".").arg(aFileName));
+    return false;
+  }
   AppSettings().OpenDialogInitialDirNamingField = QFileInfo(aFileName).absolutePath();
   mmContent->SetRawText(TAdvancedEditForm::DecodeText(file.readAll()));
   return true;
@@ -269,7 +282,9 @@ bool TLocalizedEditForm::LoadFromFile(const QString& aFileName) {
 bool TLocalizedEditForm::SaveToFile(const QString& aFileName) {
   TAdvancedEditForm writer;
   writer.SetText(mmContent->RawText());
-  return writer.SaveToFile(aFileName);
+  if (writer.SaveToFile(aFileName)) return true;
+  Complain(QStringLiteral("Could not write \"%1\".").arg(aFileName));
+  return false;
 }
 
 }  // namespace qm

@@ -46,7 +46,9 @@ class TLocalizedEditForm : public TBVBaseForm {
 
   void AddEntry();
   void DeleteSelected();
-  // Text read with its byte-order mark (UTF-8 without); false when unreadable.
+  // Text read with its byte-order mark (UTF-8 without); written as UTF-8.
+  // A file that cannot be read or written is said in an error box, and the
+  // memo keeps its text.
   bool LoadFromFile(const QString& aFileName);
   bool SaveToFile(const QString& aFileName);
 

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimeZone>
@@ -375,6 +376,51 @@ TEST_F(FontPropertiesTest, TheNameEditorRecordsAStepOnlyForAChange) {
   EXPECT_EQ(Panel->btnFontNameCopyright->text(), QStringLiteral("+1"));
 }
 
+// The editor's Content column shows the names as the export writes them:
+// with one instance selected, its own variables expand too.
+TEST_F(FontPropertiesTest, TheNameEditorExpandsTheSelectedInstancesVariables) {
+  TFontContainer& font = Manager().FontContainer();
+  TVarInstances& instances = font.VarInstances();
+  ASSERT_GT(instances.Count(), 0);
+  for (int i = 0; i < instances.Count(); ++i) instances.Items(i)->SetSelected(i == 0);
+  TVarInstance& instance = *instances.Items(0);
+  instance.StyleName.Clear();
+  instance.StyleName.AddName(1033, QStringLiteral("Book"));
+  instance.NameFullFontName.Clear();
+  instance.NameFullFontName.AddName(1033, QStringLiteral("<Family> <Style>"));
+  Metrics().fNameCopyright.Clear();
+  Metrics().fNameCopyright.AddName(1033, QStringLiteral("<Style> by <Family>"));
+  Tracker.Invalidate();
+  Panel->SetData(&Tracker);
+  const QString family = Metrics().fFontName.DefaultName();
+  ASSERT_FALSE(family.isEmpty());
+  const struct {
+    const char* Button;
+    QString Shown;
+  } cases[] = {
+      {"btnInstanceNameFullFontName", family + QStringLiteral(" Book")},
+      {"btnFontNameCopyright", QStringLiteral("Book by ") + family},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Button);
+    auto* button = Panel->findChild<QPushButton*>(QString::fromLatin1(c.Button));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QString shown;
+    const TVarInstance* given = nullptr;
+    QTimer::singleShot(0, [&] {
+      if (auto* form = dynamic_cast<TLocalizedEditForm*>(QApplication::activeModalWidget())) {
+        given = form->VarInstance;
+        if (QTreeWidgetItem* row = form->vstLocalizedNames->topLevelItem(0)) shown = row->text(1);
+        form->reject();
+      }
+    });
+    button->click();
+    EXPECT_EQ(given, &instance);
+    EXPECT_EQ(shown, c.Shown);
+  }
+}
+
 TEST_F(FontPropertiesTest, TheNameEditorsRowsLanguagesAndLineBreaks) {
   TLocalizedEditForm form;
   form.SingleLine = false;
@@ -410,6 +456,32 @@ TEST_F(FontPropertiesTest, TheNameEditorsRowsLanguagesAndLineBreaks) {
   EXPECT_EQ(form.SingleName(), nullptr);
   EXPECT_FALSE(form.mmContent->isEnabled());
   EXPECT_FALSE(form.acDelete->isEnabled());
+}
+
+// Load and Save work on the memo; a file that fails is said, and the memo
+// keeps its text.
+TEST_F(FontPropertiesTest, TheNameEditorSaysWhenAFileCannotBeLoadedOrSaved) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TLocalizedEditForm form;
+  form.SingleLine = false;
+  form.SingleNameList.AddName(1033, QStringLiteral("kept\r\ntext"));
+  form.Initialize();
+  const QString saved = dir.filePath(QStringLiteral("names.txt"));
+  qmtest::TMessages messages;
+  ASSERT_TRUE(form.SaveToFile(saved));
+  form.mmContent->SetRawText(QStringLiteral("other"));
+  ASSERT_TRUE(form.LoadFromFile(saved));
+  EXPECT_EQ(form.mmContent->RawText(), QStringLiteral("kept\r\ntext"));
+  EXPECT_TRUE(messages.Seen.isEmpty());
+  const QString missing = dir.filePath(QStringLiteral("gone/none.txt"));
+  EXPECT_FALSE(form.LoadFromFile(missing));
+  EXPECT_EQ(form.mmContent->RawText(), QStringLiteral("kept\r\ntext"));
+  EXPECT_FALSE(form.SaveToFile(missing));
+  ASSERT_EQ(messages.Seen.size(), 2);
+  EXPECT_TRUE(messages.Seen[0].contains(QStringLiteral("Could not read"))) << messages.Seen[0].toStdString();
+  EXPECT_TRUE(messages.Seen[0].contains(missing));
+  EXPECT_TRUE(messages.Seen[1].contains(QStringLiteral("Could not write"))) << messages.Seen[1].toStdString();
 }
 
 TEST_F(FontPropertiesTest, TheSampleCheckListsTheFirstTenMissingCharactersSorted) {
