@@ -742,7 +742,19 @@ void TTransformForm::AddSelectedFeature() {
 
 void TTransformForm::ProgramRowClicked() {
   UpdateButtons();
-  if (lbProgram->currentRow() != fListBoxIndex) CommitAndShowSelected();
+  if (lbProgram->currentRow() == fListBoxIndex) return;
+  try {
+    CommitAndShowSelected();
+  } catch (...) {
+    // The shown page could not be stored: its row stays the selected one, so
+    // that the list names the step the page shows.
+    if (fActiveTransformFeature && fListBoxIndex >= 0 && fListBoxIndex < lbProgram->count()) {
+      const QSignalBlocker blocker(lbProgram);
+      lbProgram->setCurrentRow(fListBoxIndex);
+      UpdateButtons();
+    }
+    throw;
+  }
 }
 
 void TTransformForm::CommitAndShowSelected() {
@@ -1092,13 +1104,16 @@ void TTransformForm::ApplyEnablingRules() {
 void TTransformForm::RemoveActiveFeature() {
   const int row = lbProgram->currentRow();
   if (row < 0) return;
+  // The row's own step goes with it: the shown step may be another one when
+  // its page could not be stored, and the list must not keep a freed step.
+  auto* step = static_cast<TBaseTransformFeature*>(lbProgram->item(row)->data(kFeatureRole).value<void*>());
   {
     const QSignalBlocker blocker(lbProgram);
     delete lbProgram->takeItem(row);
     lbProgram->setCurrentRow(row < lbProgram->count() ? row : lbProgram->count() - 1);
     if (lbProgram->count() == 0) lbProgram->setCurrentRow(-1);
   }
-  fTransformProgram.Remove(fActiveTransformFeature);
+  fTransformProgram.Remove(step);
   fActiveTransformFeature = nullptr;
   fListBoxIndex = lbProgram->currentRow();
   UpdateButtons();

@@ -394,6 +394,41 @@ TEST_F(TransformDialog, AnUnreadableCodePointIsToldAndOkKeepsTheDialogOpen) {
   EXPECT_EQ(range->Characters, "$41");
 }
 
+// A page that cannot be stored keeps its row selected; removing then takes
+// the row's own step, and the rows left still name live steps.
+TEST_F(TransformDialog, AnUnstorablePageKeepsItsRowAndRemoveTakesTheRowsStep) {
+  TTransformForm form;
+  Init(form);
+  Add(form, TFeature::fOutlineMove);
+  Add(form, TFeature::fGlyphOverrideRangeByCodepoints);
+  Add(form, TFeature::fOutlineMirror);
+  TBaseTransformFeature* move = form.TransformProgram().Get(0);
+  TBaseTransformFeature* range = form.TransformProgram().Get(1);
+  TBaseTransformFeature* mirror = form.TransformProgram().Get(2);
+  const uint8_t saved = CurrentCodePointNotation.load();
+  CurrentCodePointNotation = cpnDecimal;
+  QStringList errors;
+  form.ShowError = [&](const QString& aText) { errors << aText; };
+  SelectRow(form, 1);
+  form.edGlyphOverrideRangeCharacters->setText(QStringLiteral("zz"));
+  SelectRow(form, 0);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(form.lbProgram->currentRow(), 1);
+  EXPECT_EQ(form.ActiveFeature(), range);
+  EXPECT_EQ(form.pcFeatureSettings->currentWidget(), form.PageOf(TFeature::fGlyphOverrideRangeByCodepoints));
+  form.sbRemove->click();
+  CurrentCodePointNotation = saved;
+  ASSERT_EQ(form.TransformProgram().Count(), 2);
+  EXPECT_EQ(form.TransformProgram().Get(0), move);
+  EXPECT_EQ(form.TransformProgram().Get(1), mirror);
+  ASSERT_EQ(form.lbProgram->count(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SelectRow(form, row);
+    EXPECT_EQ(form.ActiveFeature(), form.TransformProgram().Get(row)) << row;
+    EXPECT_EQ(form.lbProgram->item(row)->text(), form.TransformProgram().Get(row)->ToShortString()) << row;
+  }
+}
+
 }  // namespace
 
 #include "dialogs/fontdialogs.requests.h"
