@@ -20,6 +20,7 @@
 #include "apptest.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.bvbase.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.common.h"
@@ -217,12 +218,54 @@ TEST_F(InstalledFontsTest, TheOrderOfFontItems) {
   EXPECT_EQ(FontItemColumnText(b, 3), QStringLiteral("5"));
   EXPECT_EQ(FontItemColumnText(item("x", 0, false, "/x", 0, ""), 3), QString());
   using T = TFontDataType;
-  const std::pair<T, int> icons[] = {{T::fdtTrueTypeCollectionTT, 205}, {T::fdtTrueTypeCollectionCFF, 205},
-                                     {T::fdtOpenTypeTT, 201}, {T::fdtOpenTypeTTVar, 202}, {T::fdtOpenTypeCFF, 203},
-                                     {T::fdtOpenTypeCFFVar, 204}, {T::fdtTrueType, 200}, {T::fdtError, 200}};
+  const std::pair<T, int> icons[] = {
+      {T::fdtTrueTypeCollectionTT, iiFontCollection}, {T::fdtTrueTypeCollectionCFF, iiFontCollection},
+      {T::fdtOpenTypeTT, iiFontTrueType},           {T::fdtOpenTypeTTVar, iiFontTrueTypeVariable},
+      {T::fdtOpenTypeCFF, iiFontCFF},               {T::fdtOpenTypeCFFVar, iiFontCFFVariable},
+      {T::fdtTrueType, iiFontFile},                 {T::fdtError, iiFontFile}};
   for (const auto& [type, icon] : icons) EXPECT_EQ(FontTypeStateImageIndex(type), icon) << int(type);
   const int kinds[] = {2, 0, 1, 4, 3, 5, 0};
   for (int column = 0; column < 7; ++column) EXPECT_EQ(InstalledFontsColumnKind(column), kinds[column]);
+}
+
+// The first column shows each face's type icon from the larger icons of the
+// form's scale, 2 pixels in, centred on the row as the list draws it.
+TEST_F(InstalledFontsTest, TheFirstColumnShowsEachFacesTypeIcon) {
+  auto form = Opened();
+  form->vstFontsPro->clearSelection();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(form.get())), false);
+  ASSERT_NE(icons, nullptr);
+  QAbstractItemModel* model = form->vstFontsPro->model();
+  const QImage shown = form->vstFontsPro->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const qreal ratio = shown.devicePixelRatio();
+  QSet<int> kinds;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, 0);
+    const auto* item = reinterpret_cast<const TFontItem*>(index.data(Qt::UserRole).value<quintptr>());
+    ASSERT_NE(item, nullptr);
+    const int icon = FontTypeStateImageIndex(item->FVFontType);
+    kinds << icon;
+    const QRect cell = form->vstFontsPro->visualRect(index);
+    if (!form->vstFontsPro->viewport()->rect().contains(cell)) continue;
+    const QImage image = icons->Pixmap(icon).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint at(cell.left() + 2, cell.top() + (cell.height() - icons->Size() - 1) / 2);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) != 255) continue;
+        const QPoint p(int((at.x() + x) * ratio), int((at.y() + y) * ratio));
+        if (!shown.rect().contains(p) || at.y() + y < cell.top() || at.y() + y > cell.bottom()) continue;
+        ++opaque;
+        same += shown.pixel(p) == image.pixel(x, y);
+      }
+    EXPECT_GT(opaque, 20) << row;
+    EXPECT_EQ(same, opaque) << "row " << row << ": " << IconName(icon).toStdString();
+  }
+  // The collection's members and the single files show different icons.
+  EXPECT_TRUE(kinds.contains(iiFontCollection));
+  EXPECT_GE(kinds.size(), 2);
 }
 
 TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {
