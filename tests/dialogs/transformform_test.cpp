@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -24,6 +25,8 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/utils.numbers.h"
 #include "glyphtools/transform/transformsteps.h"
 #include "support/actionharness.h"
@@ -192,6 +195,23 @@ TEST_F(TransformDialog, CodePointsAreStoredInDollarNotationWithoutDuplicates) {
   EXPECT_TRUE(insert->OverrideRange);
   // Shown again as stored.
   EXPECT_EQ(form.edGlyphOverrideRangeCharacters->text(), "$42, $41");
+}
+
+// The speed buttons show the program's icons of the form's scale once shown.
+TEST_F(TransformDialog, TheSpeedButtonsTakeTheIconsOfTheFormsScale) {
+  TTransformForm form;
+  Init(form);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(&form)), true);
+  const std::pair<QToolButton*, TIconIndex> buttons[] = {
+      {form.sbAdd, iiMoveRight}, {form.sbRemove, iiMoveLeft}, {form.sbMoveUp, iiMoveUp}, {form.sbMoveDown, iiMoveDown},
+      {form.sbLoad, iiOpen},     {form.sbSave, iiSave},       {form.sbClear, iiDelete}};
+  for (const auto& [button, icon] : buttons) {
+    EXPECT_EQ(ImageListOf(button), icons) << button->objectName().toStdString();
+    EXPECT_EQ(ImageIndexOf(button), int(icon)) << button->objectName().toStdString();
+    EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+  }
 }
 
 TEST_F(TransformDialog, RemovingARowSelectsTheSameRowElseTheNewLastElseNone) {
