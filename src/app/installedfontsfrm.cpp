@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -213,20 +214,44 @@ class TInstalledFontsProxy : public QSortFilterProxyModel {
 
 namespace {
 
-// Typing finds a row by the text of the sort column (the family without one).
+// Typing finds a row by its text of the sort column's kind (the family
+// without a sort column): the first row from the current one on, wrapping,
+// whose text starts with what was typed, ignoring case. Keys typed in quick
+// succession add up, unless the current row was changed meanwhile.
 class TFontItemTree : public QTreeView {
  public:
   using QTreeView::QTreeView;
   void keyboardSearch(const QString& aSearch) override {
+    if (aSearch.isEmpty() || !model() || model()->rowCount() == 0) return;
+    const bool more = fTyped.isValid() && fTyped.elapsed() <= QApplication::keyboardInputInterval();
+    fTyped.start();
+    fText = more ? fText + aSearch : aSearch;
     const int sorted = header()->sortIndicatorSection();
-    const int column = sorted >= 0 && sorted < cColumnCount && sorted != 0 ? sorted : 1;
-    const QModelIndex current = currentIndex();
-    // The base class searches the current index's column.
-    if (model() && model()->rowCount() > 0)
-      selectionModel()->setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, column),
-                                        QItemSelectionModel::NoUpdate);
-    QTreeView::keyboardSearch(aSearch);
+    const int kind = InstalledFontsColumnKind(sorted >= 0 && sorted < cColumnCount ? sorted : 1);
+    const int rows = model()->rowCount();
+    const int start = currentIndex().isValid() ? currentIndex().row() : 0;
+    for (int i = 0; i < rows; ++i) {
+      const QModelIndex index = model()->index((start + i) % rows, 0);
+      const TFontItem* item = ItemOf(index);
+      if (!item || !FontItemColumnText(*item, kind).startsWith(fText, Qt::CaseInsensitive)) continue;
+      fSearching = true;
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      fSearching = false;
+      scrollTo(index);
+      return;
+    }
   }
+
+ protected:
+  void currentChanged(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override {
+    QTreeView::currentChanged(aCurrent, aPrevious);
+    if (!fSearching) fTyped.invalidate();
+  }
+
+ private:
+  QElapsedTimer fTyped;
+  QString fText;
+  bool fSearching = false;
 };
 
 class TInstalledFontsDelegate : public QStyledItemDelegate {

@@ -1,4 +1,5 @@
 // The installed-fonts dialog over a list of test files and over fontconfig's own list.
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -266,6 +267,61 @@ TEST_F(InstalledFontsTest, TheFirstColumnShowsEachFacesTypeIcon) {
   // The collection's members and the single files show different icons.
   EXPECT_TRUE(kinds.contains(iiFontCollection));
   EXPECT_GE(kinds.size(), 2);
+}
+
+// Typing finds the first row whose text for the sort column starts with the
+// keys typed, ignoring case: the file name, the type text, the size in bytes.
+TEST_F(InstalledFontsTest, TypingFindsARowByTheSortColumnsText) {
+  auto form = Opened();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QTreeView* tree = form->vstFontsPro;
+  const auto itemAt = [&](int aRow) {
+    return reinterpret_cast<const TFontItem*>(tree->model()->index(aRow, 0).data(Qt::UserRole).value<quintptr>());
+  };
+  // The keys of one call add up however slowly they come; moving the current
+  // row starts a new search.
+  const int interval = QApplication::keyboardInputInterval();
+  QApplication::setKeyboardInputInterval(3600000);
+  const auto typeIn = [&](int aFromRow, const QString& aKeys) {
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(aFromRow == 0 ? 1 : 0, 0));
+    tree->setCurrentIndex(tree->model()->index(aFromRow, 0));
+    QTest::keyClicks(tree, aKeys);
+    return itemAt(tree->currentIndex().row());
+  };
+  const TFontItem* mono = nullptr;
+  const TFontItem* member = nullptr;
+  for (const TFontItem* item : form->VisibleItems()) {
+    if (item->FontFamilyName == QLatin1String("DejaVu Sans Mono")) mono = item;
+    if (item->CollectionIndex >= 0 && !member) member = item;
+  }
+  ASSERT_NE(mono, nullptr);
+  ASSERT_NE(member, nullptr);
+  struct Case {
+    int column;
+    int kind;
+    QString keys;
+  };
+  const Case cases[] = {{3, 4, QStringLiteral("dejavusansm")},
+                        {0, 2, member->FontTypeToString().toLower()},
+                        {4, 3, QString::number(mono->FileSize)}};
+  for (const Case& c : cases) {
+    tree->header()->setSortIndicator(c.column, Qt::AscendingOrder);
+    // From a row that does not match, the search has to move.
+    int from = -1;
+    for (int row = 0; row < tree->model()->rowCount() && from < 0; ++row)
+      if (!FontItemColumnText(*itemAt(row), c.kind).startsWith(c.keys, Qt::CaseInsensitive)) from = row;
+    ASSERT_GE(from, 0) << c.column;
+    const TFontItem* found = typeIn(from, c.keys);
+    ASSERT_NE(found, itemAt(from)) << c.column << ' ' << c.keys.toStdString();
+    EXPECT_TRUE(FontItemColumnText(*found, c.kind).startsWith(c.keys, Qt::CaseInsensitive)) << c.keys.toStdString();
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(tree->currentIndex().row(), QModelIndex())) << c.column;
+  }
+  // Nothing starts so: the current row stays.
+  tree->header()->setSortIndicator(1, Qt::AscendingOrder);
+  EXPECT_EQ(typeIn(2, QStringLiteral("zzz")), itemAt(2));
+  QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {
