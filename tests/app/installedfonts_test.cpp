@@ -281,8 +281,11 @@ TEST_F(InstalledFontsTest, TypingFindsARowByTheSortColumnsText) {
   };
   // The keys of one call add up however slowly they come; moving the current
   // row starts a new search.
-  const int interval = QApplication::keyboardInputInterval();
-  QApplication::setKeyboardInputInterval(3600000);
+  struct TLongInterval {
+    int Was = QApplication::keyboardInputInterval();
+    TLongInterval() { QApplication::setKeyboardInputInterval(3600000); }
+    ~TLongInterval() { QApplication::setKeyboardInputInterval(Was); }
+  } longInterval;
   const auto typeIn = [&](int aFromRow, const QString& aKeys) {
     tree->setFocus();
     tree->setCurrentIndex(tree->model()->index(aFromRow == 0 ? 1 : 0, 0));
@@ -321,7 +324,6 @@ TEST_F(InstalledFontsTest, TypingFindsARowByTheSortColumnsText) {
   // Nothing starts so: the current row stays.
   tree->header()->setSortIndicator(1, Qt::AscendingOrder);
   EXPECT_EQ(typeIn(2, QStringLiteral("zzz")), itemAt(2));
-  QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {
