@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -28,6 +29,7 @@
 #include "app/mainform.h"
 #include "app/ui.routines.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.placement.h"
 #include "foundation/utils.common.h"
@@ -127,13 +129,21 @@ void HandleSortHeaderClick(QTreeView* aTree, int aColumn, bool aResort) {
 int FontTypeStateImageIndex(TFontDataType aType) {
   switch (aType) {
     case TFontDataType::fdtTrueTypeCollectionTT:
-    case TFontDataType::fdtTrueTypeCollectionCFF: return 205;
-    case TFontDataType::fdtOpenTypeTT: return 201;
-    case TFontDataType::fdtOpenTypeTTVar: return 202;
-    case TFontDataType::fdtOpenTypeCFF: return 203;
-    case TFontDataType::fdtOpenTypeCFFVar: return 204;
-    default: return 200;
+    case TFontDataType::fdtTrueTypeCollectionCFF: return iiFontCollection;
+    case TFontDataType::fdtOpenTypeTT: return iiFontTrueType;
+    case TFontDataType::fdtOpenTypeTTVar: return iiFontTrueTypeVariable;
+    case TFontDataType::fdtOpenTypeCFF: return iiFontCFF;
+    case TFontDataType::fdtOpenTypeCFFVar: return iiFontCFFVariable;
+    default: return iiFontFile;
   }
+}
+
+void DrawFontTypeStateImage(QPainter& aPainter, const QRect& aCell, const TImageList* aImages, TFontDataType aType) {
+  if (!aImages) return;
+  const QPixmap image = aImages->Pixmap(FontTypeStateImageIndex(aType));
+  if (image.isNull()) return;
+  // The division truncates towards zero, as the row may be lower than the image.
+  aPainter.drawPixmap(aCell.left() + 2, aCell.top() + (aCell.height() - aImages->Size() - 1) / 2, image);
 }
 
 void ResortTree(QTreeView* aTree) {
@@ -204,26 +214,59 @@ class TInstalledFontsProxy : public QSortFilterProxyModel {
 
 namespace {
 
-// Typing finds a row by the text of the sort column (the family without one).
+// Typing finds a row by its text of the sort column's kind (the family
+// without a sort column): the first row from the current one on, wrapping,
+// whose text starts with what was typed, ignoring case. Keys typed in quick
+// succession add up, unless the current row was changed meanwhile.
 class TFontItemTree : public QTreeView {
  public:
   using QTreeView::QTreeView;
   void keyboardSearch(const QString& aSearch) override {
+    if (aSearch.isEmpty() || !model() || model()->rowCount() == 0) return;
+    const bool more = fTyped.isValid() && fTyped.elapsed() <= QApplication::keyboardInputInterval();
+    fTyped.start();
+    fText = more ? fText + aSearch : aSearch;
     const int sorted = header()->sortIndicatorSection();
-    const int column = sorted >= 0 && sorted < cColumnCount && sorted != 0 ? sorted : 1;
-    const QModelIndex current = currentIndex();
-    // The base class searches the current index's column.
-    if (model() && model()->rowCount() > 0)
-      selectionModel()->setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, column),
-                                        QItemSelectionModel::NoUpdate);
-    QTreeView::keyboardSearch(aSearch);
+    const int kind = InstalledFontsColumnKind(sorted >= 0 && sorted < cColumnCount ? sorted : 1);
+    const int rows = model()->rowCount();
+    const int start = currentIndex().isValid() ? currentIndex().row() : 0;
+    for (int i = 0; i < rows; ++i) {
+      const QModelIndex index = model()->index((start + i) % rows, 0);
+      const TFontItem* item = ItemOf(index);
+      if (!item || !FontItemColumnText(*item, kind).startsWith(fText, Qt::CaseInsensitive)) continue;
+      fSearching = true;
+      selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      fSearching = false;
+      scrollTo(index);
+      return;
+    }
   }
+
+ protected:
+  void currentChanged(const QModelIndex& aCurrent, const QModelIndex& aPrevious) override {
+    QTreeView::currentChanged(aCurrent, aPrevious);
+    if (!fSearching) fTyped.invalidate();
+  }
+
+ private:
+  QElapsedTimer fTyped;
+  QString fText;
+  bool fSearching = false;
 };
 
 class TInstalledFontsDelegate : public QStyledItemDelegate {
  public:
-  TInstalledFontsDelegate(QObject* aParent, const bool& aPreview, const int& aRowHeight, const int& aPPI)
-      : QStyledItemDelegate(aParent), fPreview(aPreview), fRowHeight(aRowHeight), fPPI(aPPI) {}
+  TInstalledFontsDelegate(QObject* aParent, const bool& aPreview, const int& aRowHeight, const int& aPPI,
+                          const TImageList* const& aStateImages)
+      : QStyledItemDelegate(aParent), fPreview(aPreview), fRowHeight(aRowHeight), fPPI(aPPI),
+        fStateImages(aStateImages) {}
+  void paint(QPainter* aPainter, const QStyleOptionViewItem& aOption, const QModelIndex& aIndex) const override {
+    QStyledItemDelegate::paint(aPainter, aOption, aIndex);
+    // The first column's type icon, over the painted cell.
+    if (aIndex.column() != 0) return;
+    if (const TFontItem* item = ItemOf(aIndex))
+      DrawFontTypeStateImage(*aPainter, aOption.rect, fStateImages, item->FVFontType);
+  }
   void initStyleOption(QStyleOptionViewItem* aOption, const QModelIndex& aIndex) const override {
     QStyledItemDelegate::initStyleOption(aOption, aIndex);
     aOption->textElideMode = Qt::ElideRight;
@@ -239,6 +282,7 @@ class TInstalledFontsDelegate : public QStyledItemDelegate {
   const bool& fPreview;
   const int& fRowHeight;
   const int& fPPI;
+  const TImageList* const& fStateImages;
 };
 
 }  // namespace
@@ -288,7 +332,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
   vstFontsPro = new TFontItemTree(this);
   vstFontsPro->setObjectName(QStringLiteral("vstFontsPro"));
   vstFontsPro->setModel(fProxy);
-  vstFontsPro->setItemDelegate(new TInstalledFontsDelegate(this, fPreviewOn, fRowHeight, fPPI));
+  vstFontsPro->setItemDelegate(new TInstalledFontsDelegate(this, fPreviewOn, fRowHeight, fPPI, fStateImages));
   vstFontsPro->setRootIsDecorated(false);
   vstFontsPro->setUniformRowHeights(true);
   vstFontsPro->setAllColumnsShowFocus(true);
@@ -569,8 +613,20 @@ void TInstalledFontsForm::showEvent(QShowEvent* aEvent) {
     edPreview->setText(settings.InstalledFontsPreviewText);
     sbShowPreview->setChecked(settings.InstalledFontsShowPreview);
     ApplyRowHeight();
+    AssignStateImages();
   }
   TBVBaseForm::showEvent(aEvent);
+}
+
+void TInstalledFontsForm::AssignStateImages() {
+  // The larger icons of the form's scale: the toolbar size.
+  fStateImages = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(this)), false);
+  vstFontsPro->viewport()->update();
+}
+
+void TInstalledFontsForm::changeEvent(QEvent* aEvent) {
+  TBVBaseForm::changeEvent(aEvent);
+  if (aEvent->type() == QEvent::ScreenChangeInternal && fShown) AssignStateImages();
 }
 
 void TInstalledFontsForm::resizeEvent(QResizeEvent* aEvent) {

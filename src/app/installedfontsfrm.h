@@ -10,11 +10,14 @@
 #include "foundation/gui/forms.bvbase.h"
 #include "tables/installedfonts.h"
 
+class QEvent;
 class QHeaderView;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QProgressBar;
 class QPushButton;
+class QRect;
 class QSplitter;
 class QTimer;
 class QToolButton;
@@ -23,6 +26,7 @@ class QWidget;
 
 namespace qm {
 
+class TImageList;
 class TInstalledFontsModel;
 class TInstalledFontsProxy;
 class TMainFormQuillmark;
@@ -41,10 +45,13 @@ int InstalledFontsColumnKind(int aColumn);
 // A click on a header: a new column sorts ascending, the sort column turns
 // round; with aResort the tree is sorted at once.
 void HandleSortHeaderClick(QTreeView* aTree, int aColumn, bool aResort);
-// The icon of a font type in the program's image list: 205 collections, 201
-// OpenType TrueType, 202 its variable form, 203 OpenType CFF, 204 its
-// variable form, 200 anything else.
+// The icon of a font type in the program's icon list: the collection icon,
+// OpenType TrueType and CFF each with its variable form, the plain font file
+// for anything else.
 int FontTypeStateImageIndex(TFontDataType aType);
+// Draws that icon of aImages in a list's first cell: 2 pixels in from its
+// left, (row height - image height - 1) / 2 below its top.
+void DrawFontTypeStateImage(QPainter& aPainter, const QRect& aCell, const TImageList* aImages, TFontDataType aType);
 // Sorts a tree again by its header's sort column and order.
 void ResortTree(QTreeView* aTree);
 
@@ -97,6 +104,7 @@ class TInstalledFontsForm : public TBVBaseForm {
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
 
  private:
   void Progress();
@@ -106,6 +114,8 @@ class TInstalledFontsForm : public TBVBaseForm {
   void UpdateFileName();
   void UpdatePreview();
   void ApplyRowHeight();
+  // The list's type icons at the form's density.
+  void AssignStateImages();
   void Stop();
 
   TInstalledFontsModel* fModel = nullptr;
@@ -123,6 +133,7 @@ class TInstalledFontsForm : public TBVBaseForm {
   bool fPreviewOn = true;
   int fRowHeight = 28;
   int fPPI = 96;
+  const TImageList* fStateImages = nullptr;
 };
 
 // The main window's "Open Installed Font": the dialog, then every chosen face

@@ -236,6 +236,10 @@ void TGlyphNameForm::Initialize(TFontContainer& aFontContainer, const TSelectedG
   cbSearchText->addItems(HistoryLines(settings.GlyphNamesHistorySearch));
   cbReplaceText->clear();
   cbReplaceText->addItems(HistoryLines(settings.GlyphNamesHistoryReplace));
+  // The lists offer the histories; the texts start empty, so that opening
+  // the dialog renames nothing until the user types or picks a search.
+  cbSearchText->setCurrentIndex(-1);
+  cbReplaceText->setCurrentIndex(-1);
   cbSearchCaseSensitive->setChecked(settings.GlyphNamesOptionsCS);
   cbRegularExpression->setChecked(settings.GlyphNamesOptionsRE);
   fUpdating = false;

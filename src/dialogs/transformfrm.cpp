@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDropEvent>
+#include <QEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QComboBox>
@@ -29,6 +30,9 @@
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
+#include "foundation/gui/forms.imagelists.h"
+#include "foundation/gui/icons.drawing.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.numbers.h"
 #include "glyphtools/transform/roundcornersunit.h"
@@ -206,21 +210,23 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   tvAvailableFeatures->setMinimumWidth(220);
   compose->addWidget(tvAvailableFeatures, 1, 0);
   auto* buttons = new QVBoxLayout;
-  auto speed = [&](const char* aName, const char* aText, const char* aHint) {
+  auto speed = [&](const char* aName, const char* aText, const char* aHint, TIconIndex aIcon) {
     auto* button = new QToolButton(gbCompose);
     button->setObjectName(QString::fromLatin1(aName));
     button->setText(QString::fromUtf8(aText));
     button->setToolTip(QString::fromLatin1(aHint));
+    // The picture comes from the icon list of the form's scale (ReinitDPIAwareness).
+    SetImageIndex(button, int(aIcon));
     buttons->addWidget(button);
     return button;
   };
-  sbAdd = speed("sbAdd", "→", "Add feature to script");
-  sbRemove = speed("sbRemove", "←", "Remove feature from script");
-  sbMoveUp = speed("sbMoveUp", "↑", "Move feature up");
-  sbMoveDown = speed("sbMoveDown", "↓", "Move feature down");
-  sbLoad = speed("sbLoad", "Open", "Open script");
-  sbSave = speed("sbSave", "Save", "Save script");
-  sbClear = speed("sbClear", "Clear", "Clear script");
+  sbAdd = speed("sbAdd", "→", "Add feature to script", iiMoveRight);
+  sbRemove = speed("sbRemove", "←", "Remove feature from script", iiMoveLeft);
+  sbMoveUp = speed("sbMoveUp", "↑", "Move feature up", iiMoveUp);
+  sbMoveDown = speed("sbMoveDown", "↓", "Move feature down", iiMoveDown);
+  sbLoad = speed("sbLoad", "Open", "Open script", iiOpen);
+  sbSave = speed("sbSave", "Save", "Save script", iiSave);
+  sbClear = speed("sbClear", "Clear", "Clear script", iiDelete);
   buttons->addStretch();
   compose->addLayout(buttons, 1, 1);
   lblProgram = new QLabel(QStringLiteral("Script"), gbCompose);
@@ -325,6 +331,23 @@ TTransformForm::TTransformForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
 }
 
 TTransformForm::~TTransformForm() = default;
+
+void TTransformForm::ReinitDPIAwareness() {
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(this)), true);
+  for (QToolButton* button : {sbAdd, sbRemove, sbMoveUp, sbMoveDown, sbLoad, sbSave, sbClear})
+    SetImageList(button, icons);
+}
+
+void TTransformForm::showEvent(QShowEvent* aEvent) {
+  ReinitDPIAwareness();
+  TBVBaseForm::showEvent(aEvent);
+}
+
+void TTransformForm::changeEvent(QEvent* aEvent) {
+  TBVBaseForm::changeEvent(aEvent);
+  // A screen of another density takes the icons of its size.
+  if (aEvent->type() == QEvent::ScreenChangeInternal && isVisible()) ReinitDPIAwareness();
+}
 
 bool TTransformForm::eventFilter(QObject* aWatched, QEvent* aEvent) {
   if (aWatched != lbProgram->viewport()) return TBVBaseForm::eventFilter(aWatched, aEvent);
@@ -742,7 +765,19 @@ void TTransformForm::AddSelectedFeature() {
 
 void TTransformForm::ProgramRowClicked() {
   UpdateButtons();
-  if (lbProgram->currentRow() != fListBoxIndex) CommitAndShowSelected();
+  if (lbProgram->currentRow() == fListBoxIndex) return;
+  try {
+    CommitAndShowSelected();
+  } catch (...) {
+    // The shown page could not be stored: its row stays the selected one, so
+    // that the list names the step the page shows.
+    if (fActiveTransformFeature && fListBoxIndex >= 0 && fListBoxIndex < lbProgram->count()) {
+      const QSignalBlocker blocker(lbProgram);
+      lbProgram->setCurrentRow(fListBoxIndex);
+      UpdateButtons();
+    }
+    throw;
+  }
 }
 
 void TTransformForm::CommitAndShowSelected() {
@@ -1092,13 +1127,16 @@ void TTransformForm::ApplyEnablingRules() {
 void TTransformForm::RemoveActiveFeature() {
   const int row = lbProgram->currentRow();
   if (row < 0) return;
+  // The row's own step goes with it: the shown step may be another one when
+  // its page could not be stored, and the list must not keep a freed step.
+  auto* step = static_cast<TBaseTransformFeature*>(lbProgram->item(row)->data(kFeatureRole).value<void*>());
   {
     const QSignalBlocker blocker(lbProgram);
     delete lbProgram->takeItem(row);
     lbProgram->setCurrentRow(row < lbProgram->count() ? row : lbProgram->count() - 1);
     if (lbProgram->count() == 0) lbProgram->setCurrentRow(-1);
   }
-  fTransformProgram.Remove(fActiveTransformFeature);
+  fTransformProgram.Remove(step);
   fActiveTransformFeature = nullptr;
   fListBoxIndex = lbProgram->currentRow();
   UpdateButtons();

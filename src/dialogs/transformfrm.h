@@ -142,10 +142,14 @@ class TTransformForm : public TBVBaseForm {
  protected:
   // A script file dropped on the program list is opened.
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
+  void showEvent(QShowEvent* aEvent) override;
+  void changeEvent(QEvent* aEvent) override;
 
  private:
   // Runs the action; an exception is shown and gives false.
   bool Guarded(const std::function<void()>& aAction);
+  // The speed buttons' icons at the form's density.
+  void ReinitDPIAwareness();
   void BuildPages();
   void BuildTree();
   void UpdateButtons();

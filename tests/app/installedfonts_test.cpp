@@ -1,4 +1,5 @@
 // The installed-fonts dialog over a list of test files and over fontconfig's own list.
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -20,6 +21,7 @@
 #include "apptest.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
 #include "foundation/gui/forms.bvbase.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.common.h"
@@ -217,12 +219,111 @@ TEST_F(InstalledFontsTest, TheOrderOfFontItems) {
   EXPECT_EQ(FontItemColumnText(b, 3), QStringLiteral("5"));
   EXPECT_EQ(FontItemColumnText(item("x", 0, false, "/x", 0, ""), 3), QString());
   using T = TFontDataType;
-  const std::pair<T, int> icons[] = {{T::fdtTrueTypeCollectionTT, 205}, {T::fdtTrueTypeCollectionCFF, 205},
-                                     {T::fdtOpenTypeTT, 201}, {T::fdtOpenTypeTTVar, 202}, {T::fdtOpenTypeCFF, 203},
-                                     {T::fdtOpenTypeCFFVar, 204}, {T::fdtTrueType, 200}, {T::fdtError, 200}};
+  const std::pair<T, int> icons[] = {
+      {T::fdtTrueTypeCollectionTT, iiFontCollection}, {T::fdtTrueTypeCollectionCFF, iiFontCollection},
+      {T::fdtOpenTypeTT, iiFontTrueType},           {T::fdtOpenTypeTTVar, iiFontTrueTypeVariable},
+      {T::fdtOpenTypeCFF, iiFontCFF},               {T::fdtOpenTypeCFFVar, iiFontCFFVariable},
+      {T::fdtTrueType, iiFontFile},                 {T::fdtError, iiFontFile}};
   for (const auto& [type, icon] : icons) EXPECT_EQ(FontTypeStateImageIndex(type), icon) << int(type);
   const int kinds[] = {2, 0, 1, 4, 3, 5, 0};
   for (int column = 0; column < 7; ++column) EXPECT_EQ(InstalledFontsColumnKind(column), kinds[column]);
+}
+
+// The first column shows each face's type icon from the larger icons of the
+// form's scale, 2 pixels in, centred on the row as the list draws it.
+TEST_F(InstalledFontsTest, TheFirstColumnShowsEachFacesTypeIcon) {
+  auto form = Opened();
+  form->vstFontsPro->clearSelection();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(form.get())), false);
+  ASSERT_NE(icons, nullptr);
+  QAbstractItemModel* model = form->vstFontsPro->model();
+  const QImage shown = form->vstFontsPro->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const qreal ratio = shown.devicePixelRatio();
+  QSet<int> kinds;
+  for (int row = 0; row < model->rowCount(); ++row) {
+    const QModelIndex index = model->index(row, 0);
+    const auto* item = reinterpret_cast<const TFontItem*>(index.data(Qt::UserRole).value<quintptr>());
+    ASSERT_NE(item, nullptr);
+    const int icon = FontTypeStateImageIndex(item->FVFontType);
+    kinds << icon;
+    const QRect cell = form->vstFontsPro->visualRect(index);
+    if (!form->vstFontsPro->viewport()->rect().contains(cell)) continue;
+    const QImage image = icons->Pixmap(icon).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint at(cell.left() + 2, cell.top() + (cell.height() - icons->Size() - 1) / 2);
+    int opaque = 0, same = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) != 255) continue;
+        const QPoint p(int((at.x() + x) * ratio), int((at.y() + y) * ratio));
+        if (!shown.rect().contains(p) || at.y() + y < cell.top() || at.y() + y > cell.bottom()) continue;
+        ++opaque;
+        same += shown.pixel(p) == image.pixel(x, y);
+      }
+    EXPECT_GT(opaque, 20) << row;
+    EXPECT_EQ(same, opaque) << "row " << row << ": " << IconName(icon).toStdString();
+  }
+  // The collection's members and the single files show different icons.
+  EXPECT_TRUE(kinds.contains(iiFontCollection));
+  EXPECT_GE(kinds.size(), 2);
+}
+
+// Typing finds the first row whose text for the sort column starts with the
+// keys typed, ignoring case: the file name, the type text, the size in bytes.
+TEST_F(InstalledFontsTest, TypingFindsARowByTheSortColumnsText) {
+  auto form = Opened();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QTreeView* tree = form->vstFontsPro;
+  const auto itemAt = [&](int aRow) {
+    return reinterpret_cast<const TFontItem*>(tree->model()->index(aRow, 0).data(Qt::UserRole).value<quintptr>());
+  };
+  // The keys of one call add up however slowly they come; moving the current
+  // row starts a new search.
+  struct TLongInterval {
+    int Was = QApplication::keyboardInputInterval();
+    TLongInterval() { QApplication::setKeyboardInputInterval(3600000); }
+    ~TLongInterval() { QApplication::setKeyboardInputInterval(Was); }
+  } longInterval;
+  const auto typeIn = [&](int aFromRow, const QString& aKeys) {
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(aFromRow == 0 ? 1 : 0, 0));
+    tree->setCurrentIndex(tree->model()->index(aFromRow, 0));
+    QTest::keyClicks(tree, aKeys);
+    return itemAt(tree->currentIndex().row());
+  };
+  const TFontItem* mono = nullptr;
+  const TFontItem* member = nullptr;
+  for (const TFontItem* item : form->VisibleItems()) {
+    if (item->FontFamilyName == QLatin1String("DejaVu Sans Mono")) mono = item;
+    if (item->CollectionIndex >= 0 && !member) member = item;
+  }
+  ASSERT_NE(mono, nullptr);
+  ASSERT_NE(member, nullptr);
+  struct Case {
+    int column;
+    int kind;
+    QString keys;
+  };
+  const Case cases[] = {{3, 4, QStringLiteral("dejavusansm")},
+                        {0, 2, member->FontTypeToString().toLower()},
+                        {4, 3, QString::number(mono->FileSize)}};
+  for (const Case& c : cases) {
+    tree->header()->setSortIndicator(c.column, Qt::AscendingOrder);
+    // From a row that does not match, the search has to move.
+    int from = -1;
+    for (int row = 0; row < tree->model()->rowCount() && from < 0; ++row)
+      if (!FontItemColumnText(*itemAt(row), c.kind).startsWith(c.keys, Qt::CaseInsensitive)) from = row;
+    ASSERT_GE(from, 0) << c.column;
+    const TFontItem* found = typeIn(from, c.keys);
+    ASSERT_NE(found, itemAt(from)) << c.column << ' ' << c.keys.toStdString();
+    EXPECT_TRUE(FontItemColumnText(*found, c.kind).startsWith(c.keys, Qt::CaseInsensitive)) << c.keys.toStdString();
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(tree->currentIndex().row(), QModelIndex())) << c.column;
+  }
+  // Nothing starts so: the current row stays.
+  tree->header()->setSortIndicator(1, Qt::AscendingOrder);
+  EXPECT_EQ(typeIn(2, QStringLiteral("zzz")), itemAt(2));
 }
 
 TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {

@@ -236,6 +236,33 @@ TEST_F(GlyphNamesDialog, TheHistoriesKeepTheFifteenMostRecent) {
   EXPECT_FALSE(AppSettings().GlyphNamesOptionsRE);
 }
 
+// The histories are offered in the lists; the dialog opens with empty texts,
+// so nothing is renamed until the user types or picks an entry.
+TEST_F(GlyphNamesDialog, TheHistoriesAreOfferedButTheTextsStartEmpty) {
+  SelectNames({"a", "b"});
+  AppSettings().GlyphNamesHistorySearch = QStringLiteral("a\nb");
+  AppSettings().GlyphNamesHistoryReplace = QStringLiteral("x");
+  TGlyphNameForm form;
+  form.Initialize(H.Doc(), H.Manager.SelectedGlyphList(), false);
+  EXPECT_EQ(form.cbSearchText->count(), 2);
+  EXPECT_EQ(form.cbReplaceText->count(), 1);
+  EXPECT_EQ(form.cbSearchText->currentText(), QString());
+  EXPECT_EQ(form.cbReplaceText->currentText(), QString());
+  EXPECT_TRUE(form.NewGlyphNames().empty());
+  EXPECT_EQ(form.lblInfo->text(), QStringLiteral("Editing 2 glyph names"));
+  // Picking the last search from its list applies it.
+  form.cbSearchText->setCurrentIndex(0);
+  form.cbReplaceText->setCurrentIndex(0);
+  ASSERT_EQ(form.NewGlyphNames().size(), 1u);
+  EXPECT_EQ(form.NewGlyphNames()[0].second, QStringLiteral("x"));
+  // OK with the texts left empty keeps both histories as they were.
+  TGlyphNameForm again;
+  again.Initialize(H.Doc(), H.Manager.SelectedGlyphList(), false);
+  again.Finalize();
+  EXPECT_EQ(AppSettings().GlyphNamesHistorySearch, QStringLiteral("a\nb"));
+  EXPECT_EQ(AppSettings().GlyphNamesHistoryReplace, QStringLiteral("x"));
+}
+
 // Types into the dialog instead of showing it; Cancel when Accept is false.
 class TTypingRequests : public TFontDialogsRequests {
  public:

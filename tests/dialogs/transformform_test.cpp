@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -24,6 +25,8 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui/dmunit.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/utils.numbers.h"
 #include "glyphtools/transform/transformsteps.h"
 #include "support/actionharness.h"
@@ -192,6 +195,23 @@ TEST_F(TransformDialog, CodePointsAreStoredInDollarNotationWithoutDuplicates) {
   EXPECT_TRUE(insert->OverrideRange);
   // Shown again as stored.
   EXPECT_EQ(form.edGlyphOverrideRangeCharacters->text(), "$42, $41");
+}
+
+// The speed buttons show the program's icons of the form's scale once shown.
+TEST_F(TransformDialog, TheSpeedButtonsTakeTheIconsOfTheFormsScale) {
+  TTransformForm form;
+  Init(form);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const TImageList* icons = dm().GetScaledIcons(ScaleByPPI(100, FormPPI(&form)), true);
+  const std::pair<QToolButton*, TIconIndex> buttons[] = {
+      {form.sbAdd, iiMoveRight}, {form.sbRemove, iiMoveLeft}, {form.sbMoveUp, iiMoveUp}, {form.sbMoveDown, iiMoveDown},
+      {form.sbLoad, iiOpen},     {form.sbSave, iiSave},       {form.sbClear, iiDelete}};
+  for (const auto& [button, icon] : buttons) {
+    EXPECT_EQ(ImageListOf(button), icons) << button->objectName().toStdString();
+    EXPECT_EQ(ImageIndexOf(button), int(icon)) << button->objectName().toStdString();
+    EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+  }
 }
 
 TEST_F(TransformDialog, RemovingARowSelectsTheSameRowElseTheNewLastElseNone) {
@@ -392,6 +412,41 @@ TEST_F(TransformDialog, AnUnreadableCodePointIsToldAndOkKeepsTheDialogOpen) {
   CurrentCodePointNotation = saved;
   EXPECT_EQ(form.result(), int(QDialog::Accepted));
   EXPECT_EQ(range->Characters, "$41");
+}
+
+// A page that cannot be stored keeps its row selected; removing then takes
+// the row's own step, and the rows left still name live steps.
+TEST_F(TransformDialog, AnUnstorablePageKeepsItsRowAndRemoveTakesTheRowsStep) {
+  TTransformForm form;
+  Init(form);
+  Add(form, TFeature::fOutlineMove);
+  Add(form, TFeature::fGlyphOverrideRangeByCodepoints);
+  Add(form, TFeature::fOutlineMirror);
+  TBaseTransformFeature* move = form.TransformProgram().Get(0);
+  TBaseTransformFeature* range = form.TransformProgram().Get(1);
+  TBaseTransformFeature* mirror = form.TransformProgram().Get(2);
+  const uint8_t saved = CurrentCodePointNotation.load();
+  CurrentCodePointNotation = cpnDecimal;
+  QStringList errors;
+  form.ShowError = [&](const QString& aText) { errors << aText; };
+  SelectRow(form, 1);
+  form.edGlyphOverrideRangeCharacters->setText(QStringLiteral("zz"));
+  SelectRow(form, 0);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(form.lbProgram->currentRow(), 1);
+  EXPECT_EQ(form.ActiveFeature(), range);
+  EXPECT_EQ(form.pcFeatureSettings->currentWidget(), form.PageOf(TFeature::fGlyphOverrideRangeByCodepoints));
+  form.sbRemove->click();
+  CurrentCodePointNotation = saved;
+  ASSERT_EQ(form.TransformProgram().Count(), 2);
+  EXPECT_EQ(form.TransformProgram().Get(0), move);
+  EXPECT_EQ(form.TransformProgram().Get(1), mirror);
+  ASSERT_EQ(form.lbProgram->count(), 2);
+  for (int row = 0; row < 2; ++row) {
+    SelectRow(form, row);
+    EXPECT_EQ(form.ActiveFeature(), form.TransformProgram().Get(row)) << row;
+    EXPECT_EQ(form.lbProgram->item(row)->text(), form.TransformProgram().Get(row)->ToShortString()) << row;
+  }
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ bool IsBlank(const QPixmap& p) { return qmtest::DistinctColors(p.toImage(), 2) <
 TEST(IconModule, ListsHoldEveryIconAtTheirSize) {
   Tdm& m = dm();
   for (const TImageList* list : {&m.ilIcons16, &m.ilIcons24, &m.ilIcons32, &m.ilIcons48}) {
-    ASSERT_EQ(list->Count(), 243) << list->Name().toStdString();
+    ASSERT_EQ(list->Count(), int(IconCount)) << list->Name().toStdString();
     for (int i = 0; i < list->Count(); ++i) {
       const QPixmap p = list->Pixmap(i);
       ASSERT_EQ(p.size(), QSize(list->Size(), list->Size()));
@@ -40,7 +40,7 @@ TEST(IconModule, ListsHoldEveryIconAtTheirSize) {
   const QStringList first = {"NewFont", "OpenInstalledFont", "Open", "Save", "Export",
                              "SaveAll", "Close", "Print", "PrintPreview"};
   for (int i = 0; i < first.size(); ++i) EXPECT_EQ(IconName(i), first[i]);
-  EXPECT_TRUE(IconName(243).isEmpty());
+  EXPECT_TRUE(IconName(IconCount).isEmpty());
   EXPECT_TRUE(DrawIcon(-1, 16).isNull());
 }
 
@@ -108,7 +108,7 @@ TEST(IconModule, DisabledIconsAreGreyAndFaint) {
   EXPECT_TRUE(sawColour);
   // Icons carry every size of the family, so a tool bar at 32 pixels gets the 32-pixel picture.
   EXPECT_EQ(icon.availableSizes(QIcon::Normal).size(), 4);
-  EXPECT_TRUE(dm().ilIcons16.Icon(243).isNull());
+  EXPECT_TRUE(dm().ilIcons16.Icon(IconCount).isNull());
 }
 
 // A window as the main form builds it: buttons, tool bars, a menu bar, menus

@@ -57,6 +57,8 @@ enum TIconIndex : int {
   iiImage, iiPalette, iiColorFill, iiGuideline, iiGuidelineAdd, iiRuler, iiGrid, iiLock, iiUnlock, iiLink,
   iiUnlink, iiTag, iiFilter, iiSort, iiGroup, iiUngroup, iiTree, iiList, iiTable, iiChart, iiStatistics,
   iiClipboard, iiInfo, iiDeveloper,
+  // font files by kind
+  iiFontFile, iiFontTrueType, iiFontTrueTypeVariable, iiFontCFF, iiFontCFFVariable, iiFontCollection,
   IconCount
 };
 
