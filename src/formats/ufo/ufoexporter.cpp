@@ -178,6 +178,16 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   }
   fMetrics = fCopy->FontMasters().MetricsNeeded(*fLayer);
 
+  // A sparse master's UFO holds only its own glyphs (and the components
+  // they use): asked before the master becomes the default, which gives
+  // every glyph an interpolated layer there. The default master's UFO is
+  // the designspace's full source and keeps every glyph.
+  const bool sparse = !IncludeAll && fLayer->IsMaster() && fLayer != fCopy->FontMasters().DefaultMaster();
+  if (sparse) {
+    fCopy->RemoveGlyphsWithoutLayer(fLayer);
+    fCopy->FeatureSet().CleanUp();
+  }
+
   DoProgress(QStringLiteral("Preparing glyph names"), 20);
   fCopy->BeginUpdate();
   try {
@@ -223,7 +233,7 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   }
   fCopy->EndUpdate(true);
 
-  if (!IncludeAll) {
+  if (!IncludeAll && !sparse) {
     fCopy->RemoveGlyphsWithoutLayer(fLayer);
     fCopy->FeatureSet().CleanUp();
   }
