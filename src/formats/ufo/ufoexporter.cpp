@@ -178,16 +178,6 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   }
   fMetrics = fCopy->FontMasters().MetricsNeeded(*fLayer);
 
-  // A sparse master's UFO holds only its own glyphs (and the components
-  // they use): asked before the master becomes the default, which gives
-  // every glyph an interpolated layer there. The default master's UFO is
-  // the designspace's full source and keeps every glyph.
-  const bool sparse = !IncludeAll && fLayer->IsMaster() && fLayer != fCopy->FontMasters().DefaultMaster();
-  if (sparse) {
-    fCopy->RemoveGlyphsWithoutLayer(fLayer);
-    fCopy->FeatureSet().CleanUp();
-  }
-
   DoProgress(QStringLiteral("Preparing glyph names"), 20);
   fCopy->BeginUpdate();
   try {
@@ -199,6 +189,24 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
     throw;
   }
   fCopy->EndUpdate(true);
+
+  // A sparse master's UFO holds only its own glyphs (and the components
+  // they use): asked before the master becomes the default, which gives
+  // every glyph an interpolated layer there, and after the names are made
+  // unique, so every master's UFO names a glyph alike. The default master's
+  // UFO is the designspace's full source and keeps every glyph.
+  const bool sparse = !IncludeAll && fLayer->IsMaster() && fLayer != fCopy->FontMasters().DefaultMaster();
+  if (sparse) {
+    fCopy->BeginUpdate();
+    try {
+      fCopy->RemoveGlyphsWithoutLayer(fLayer);
+      fCopy->FeatureSet().CleanUp();
+    } catch (...) {
+      fCopy->EndUpdate(false);
+      throw;
+    }
+    fCopy->EndUpdate(true);
+  }
 
   fCopy->BeginUpdate();
   try {

@@ -294,8 +294,10 @@ TEST_F(DesignspaceExport, TheThreadEndsCancelledAfterTheMasterItWrites) {
 
 // The fixture's sparse source (a master holding one glyph) is written as a
 // UFO of that glyph and the component it uses, and reads back sparse; the
-// default master's UFO keeps every glyph. Written through the thread the
-// font manager runs.
+// default master's UFO keeps every glyph. Names made unique are those of
+// the whole font in every UFO (here "b" renamed "dollar" comes first, so
+// the real dollar, kept in the sparse UFO, is the one renamed). Written
+// through the thread the font manager runs.
 TEST_F(DesignspaceExport, ASparseMasterStaysSparse) {
   TFontContainer doc;
   QString fixtures;
@@ -315,7 +317,12 @@ TEST_F(DesignspaceExport, ASparseMasterStaysSparse) {
   TGlyphContainer* dollar = nullptr;
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("a"), a));
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("dollar"), dollar));
+  TGlyphContainer* b = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("b"), b));
+  doc.BeginUpdate();
   a->Layers().FindByMaster(support)->Outline().Elements().AddComponent()->Component().SetGlyphAndIndex(dollar);
+  b->SetName(QStringLiteral("dollar"));
+  doc.EndUpdate(true);
 
   qmtest::TRecordingUIService ui;
   const QString folder = CleanFolder(QStringLiteral("sparse"));
@@ -328,15 +335,26 @@ TEST_F(DesignspaceExport, ASparseMasterStaysSparse) {
                                 QStringLiteral("import sys, ufoLib2\n"
                                                "from fontTools.designspaceLib import DesignSpaceDocument as D\n"
                                                "for s in D.fromfile(sys.argv[1]).sources:\n"
-                                               "  print(s.name, ' '.join(sorted(ufoLib2.Font.open(s.path, validate=True).keys())))\n"),
+                                               "  f = ufoLib2.Font.open(s.path, validate=True)\n"
+                                               "  print(s.name, ' '.join(sorted(f.keys())))\n"
+                                               "  if s.name == 'Regular': print('U+0024', [g.name for g in f if 0x24 in g.unicodes][0])\n"),
                                 file},
                                &output),
             0)
       << output.toStdString();
   const QStringList lines = output.trimmed().split(QLatin1Char('\n'));
-  EXPECT_TRUE(lines.contains(QStringLiteral("Support.support a dollar"))) << output.toStdString();
-  EXPECT_TRUE(lines.contains(QStringLiteral("Regular a b dollar dollar.alt"))) << output.toStdString();
-  EXPECT_TRUE(lines.contains(QStringLiteral("Bold a b dollar dollar.alt"))) << output.toStdString();
+  QString dollarName;
+  for (const QString& line : lines)
+    if (line.startsWith(QLatin1String("U+0024 "))) dollarName = line.mid(7);
+  ASSERT_FALSE(dollarName.isEmpty()) << output.toStdString();
+  EXPECT_NE(dollarName, QStringLiteral("dollar"));
+  QStringList all{QStringLiteral("a"), QStringLiteral("dollar"), dollarName, QStringLiteral("dollar.alt")};
+  all.sort();
+  QStringList own{QStringLiteral("a"), dollarName};
+  own.sort();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Support.support ") + own.join(QLatin1Char(' ')))) << output.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Regular ") + all.join(QLatin1Char(' ')))) << output.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Bold ") + all.join(QLatin1Char(' ')))) << output.toStdString();
 
   TFontContainer back;
   TDesignSpaceImporter(&back, file).Import();
@@ -344,5 +362,5 @@ TEST_F(DesignspaceExport, ASparseMasterStaysSparse) {
   for (int i = 0; i < back.FontMasters().Count(); ++i)
     if (back.FontMasters().Items(i)->Name().startsWith(QLatin1String("Support"))) backSupport = back.FontMasters().Items(i);
   ASSERT_NE(backSupport, nullptr);
-  EXPECT_EQ(layersAt(back, backSupport), (QStringList{QStringLiteral("a"), QStringLiteral("dollar")}));
+  EXPECT_EQ(layersAt(back, backSupport), (QStringList{QStringLiteral("a"), dollarName}));
 }
