@@ -190,6 +190,24 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   }
   fCopy->EndUpdate(true);
 
+  // A sparse master's UFO holds only its own glyphs (and the components
+  // they use): asked before the master becomes the default, which gives
+  // every glyph an interpolated layer there, and after the names are made
+  // unique, so every master's UFO names a glyph alike. The default master's
+  // UFO is the designspace's full source and keeps every glyph.
+  const bool sparse = !IncludeAll && fLayer->IsMaster() && fLayer != fCopy->FontMasters().DefaultMaster();
+  if (sparse) {
+    fCopy->BeginUpdate();
+    try {
+      fCopy->RemoveGlyphsWithoutLayer(fLayer);
+      fCopy->FeatureSet().CleanUp();
+    } catch (...) {
+      fCopy->EndUpdate(false);
+      throw;
+    }
+    fCopy->EndUpdate(true);
+  }
+
   fCopy->BeginUpdate();
   try {
     TVarTuple tuple;
@@ -223,7 +241,7 @@ void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLaye
   }
   fCopy->EndUpdate(true);
 
-  if (!IncludeAll) {
+  if (!IncludeAll && !sparse) {
     fCopy->RemoveGlyphsWithoutLayer(fLayer);
     fCopy->FeatureSet().CleanUp();
   }

@@ -45,7 +45,8 @@ class TUFOExporter : public TBaseExporter {
   TUFOExporter();
   ~TUFOExporter() override;
 
-  // False: glyphs without a layer of the exported master are left out.
+  // False: glyphs without a layer of the exported master are left out (all
+  // but the components the others use); the default master keeps every glyph.
   bool IncludeAll = true;
   // False: lib.plist keeps no layout beside features.fea.
   bool KeepLayout = true;

@@ -752,6 +752,34 @@ TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
   EXPECT_EQ(back.Items(2)->Name(), QStringLiteral("a|b"));
 }
 
+// A lookup without rules in a feature is left out of the written feature
+// code (a compiler of the file would refuse an empty lookup block), and the
+// open document keeps it. Written through the thread the font manager runs.
+TEST_F(GlyphsWriter, AnEmptyLookupIsLeftOutOfTheFileAndKeptInTheDocument) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  font.BeginUpdate();
+  TAbstractFeatureSetLookup* empty = font.FeatureSet().AddLookup(1);
+  empty->SetName(QStringLiteral("NothingHere"));
+  empty->AddSubTable(QStringLiteral("NothingHere subtable"));
+  font.FeatureSet().AddLookupToFeature(FeatureTag("ss05"), empty);
+  font.EndUpdate(true);
+  const int32_t lookups = font.FeatureSet().Lookups().Count();
+  const QString path = qmtest::TestOutputPath(QStringLiteral("emptylookup.glyphs"));
+  QFile::remove(path);
+  qmtest::TRecordingUIService ui;
+  TGlyphsExportThread thread(font, nullptr, path);
+  ASSERT_TRUE(ui.RunWithProgress(thread, QStringLiteral("Exporting")).IsSuccess());
+  const QString text = QString::fromUtf8(qmtest::ReadFile(path));
+  EXPECT_TRUE(text.contains(QStringLiteral("features = ("))) << text.left(400).toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("NothingHere")));
+  EXPECT_EQ(font.FeatureSet().Lookups().Count(), lookups);
+  EXPECT_GE(font.FeatureSet().Lookups().IndexOf(empty), 0);
+  TFontContainer back;
+  Load(back, path);
+  EXPECT_EQ(back.FeatureSet().Lookups().Count(), lookups - 1);
+}
+
 // A glyph name the feature code cannot spell is kept, and the export says
 // which glyph a compiler of the file will refuse.
 TEST_F(GlyphsWriter, TheExportNamesAGlyphItsFeatureCodeCannotSpell) {

@@ -31,6 +31,7 @@
 #include "tables/opentypeimporter.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
+#include "outline/glyphlayers.h"
 
 using namespace qm;
 
@@ -289,4 +290,77 @@ TEST_F(DesignspaceExport, TheThreadEndsCancelledAfterTheMasterItWrites) {
   EXPECT_EQ(status.fResult, TActionResult::arCancelled);
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Family.designspace")));
   EXPECT_EQ(QDir(folder + QStringLiteral("/masters")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+// The fixture's sparse source (a master holding one glyph) is written as a
+// UFO of that glyph and the component it uses, and reads back sparse; the
+// default master's UFO keeps every glyph. Names made unique are those of
+// the whole font in every UFO (here "b" renamed "dollar" comes first, so
+// the real dollar, kept in the sparse UFO, is the one renamed). Written
+// through the thread the font manager runs.
+TEST_F(DesignspaceExport, ASparseMasterStaysSparse) {
+  TFontContainer doc;
+  QString fixtures;
+  if (!ImportFamily(doc, fixtures)) return;
+  TFontMaster* support = nullptr;
+  for (int i = 0; i < doc.FontMasters().Count(); ++i)
+    if (doc.FontMasters().Items(i)->Name().startsWith(QLatin1String("Support"))) support = doc.FontMasters().Items(i);
+  ASSERT_NE(support, nullptr);
+  const auto layersAt = [](TFontContainer& aDoc, const TFontMaster* aMaster) {
+    QStringList names;
+    for (TGlyphContainer* glyph : aDoc)
+      if (glyph->Layers().FindByMaster(aMaster)) names << glyph->Name();
+    return names;
+  };
+  ASSERT_EQ(layersAt(doc, support), QStringList{QStringLiteral("a")});
+  TGlyphContainer* a = nullptr;
+  TGlyphContainer* dollar = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("a"), a));
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("dollar"), dollar));
+  TGlyphContainer* b = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("b"), b));
+  doc.BeginUpdate();
+  a->Layers().FindByMaster(support)->Outline().Elements().AddComponent()->Component().SetGlyphAndIndex(dollar);
+  b->SetName(QStringLiteral("dollar"));
+  doc.EndUpdate(true);
+
+  qmtest::TRecordingUIService ui;
+  const QString folder = CleanFolder(QStringLiteral("sparse"));
+  const QString file = folder + QStringLiteral("/Family.designspace");
+  TDesignspaceExportThread thread(doc, nullptr, file);
+  ASSERT_TRUE(ui.RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess());
+  QString output;
+  ASSERT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2\n"
+                                               "from fontTools.designspaceLib import DesignSpaceDocument as D\n"
+                                               "for s in D.fromfile(sys.argv[1]).sources:\n"
+                                               "  f = ufoLib2.Font.open(s.path, validate=True)\n"
+                                               "  print(s.name, ' '.join(sorted(f.keys())))\n"
+                                               "  if s.name == 'Regular': print('U+0024', [g.name for g in f if 0x24 in g.unicodes][0])\n"),
+                                file},
+                               &output),
+            0)
+      << output.toStdString();
+  const QStringList lines = output.trimmed().split(QLatin1Char('\n'));
+  QString dollarName;
+  for (const QString& line : lines)
+    if (line.startsWith(QLatin1String("U+0024 "))) dollarName = line.mid(7);
+  ASSERT_FALSE(dollarName.isEmpty()) << output.toStdString();
+  EXPECT_NE(dollarName, QStringLiteral("dollar"));
+  QStringList all{QStringLiteral("a"), QStringLiteral("dollar"), dollarName, QStringLiteral("dollar.alt")};
+  all.sort();
+  QStringList own{QStringLiteral("a"), dollarName};
+  own.sort();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Support.support ") + own.join(QLatin1Char(' ')))) << output.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Regular ") + all.join(QLatin1Char(' ')))) << output.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("Bold ") + all.join(QLatin1Char(' ')))) << output.toStdString();
+
+  TFontContainer back;
+  TDesignSpaceImporter(&back, file).Import();
+  const TFontMaster* backSupport = nullptr;
+  for (int i = 0; i < back.FontMasters().Count(); ++i)
+    if (back.FontMasters().Items(i)->Name().startsWith(QLatin1String("Support"))) backSupport = back.FontMasters().Items(i);
+  ASSERT_NE(backSupport, nullptr);
+  EXPECT_EQ(layersAt(back, backSupport), (QStringList{QStringLiteral("a"), dollarName}));
 }
