@@ -923,7 +923,13 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
     TCompositeMember& member = component->Component();
     member.SetGlyphAndIndex(base);
     TGlyphsItem* item = nullptr;
-    if (keys.Find(QStringLiteral("transform"), item)) member.SetMatrix(ParseTransform(*item));
+    if (keys.Find(QStringLiteral("transform"), item)) {
+      // A mirrored component decomposes with its contours turned back, as
+      // the same component of a version-3 file does.
+      const TCM matrix = ParseTransform(*item);
+      member.SetMatrix(matrix);
+      member.OppositeDirection = MatrixDeterminant(matrix) < 0;
+    }
     int32_t alignment = 0;
     if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
       member.SetPlacement(TMemberPlacement::mpManual);
