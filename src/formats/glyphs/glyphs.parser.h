@@ -198,6 +198,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadMaster(const TGlyphsItem& aMaster);
   void ReadMasterCustomParameters(const TGlyphsItem& aParameters, TFontMaster& aMaster);
   void ReadMasterMetricValues(const TGlyphsItem& aValues, TFontMaster& aMaster);
+  void ReadAxisLocations(const TGlyphsItem& aMasters);
   void ReadAlignmentZones(const TGlyphsItem& aMasters);
   void ReadMetrics(const TGlyphsItem& aMetrics, const TGlyphsItem& aMasters);
   void ReadLegacyAlignmentZones(const TGlyphsItem& aMasters);

@@ -379,6 +379,50 @@ TEST_F(GlyphsDocument, AxisMappingsOfUsedAxes) {
   EXPECT_EQ(weight->maxValue, 700);
 }
 
+TEST_F(GlyphsDocument, AxisLocationsOfEveryMasterMapTheAxis) {
+  const QString location = QStringLiteral(
+      "customParameters = ({ name = \"Axis Location\"; value = ({ Axis = Weight; Location = %1; }); });");
+  const struct {
+    const char* Case;
+    QString Masters;
+    QString FontParameters;
+    std::vector<std::pair<double, double>> Maps;
+    double Minimum, Maximum;
+  } cases[] = {
+      {"every master placed",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(100), location.arg(700)),
+       QString(), {{100, 30}, {700, 150}}, 100, 700},
+      {"one master unplaced",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); }").arg(location.arg(100)),
+       QString(), {}, 30, 150},
+      {"places equal to the coordinates",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(30), location.arg(150)),
+       QString(), {}, 30, 150},
+      {"the font's mappings win",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(100), location.arg(700)),
+       QStringLiteral("customParameters = ({ name = \"Axis Mappings\"; value = { wght = { 200 = 30; 800 = 150; }; }; });"),
+       {{200, 30}, {800, 150}}, 200, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    font.ClearAll();
+    ASSERT_EQ(Load(Document(QStringLiteral("axes = ({ name = Weight; tag = wght; });\n%1\nfontMaster = (%2);")
+                                .arg(c.FontParameters, c.Masters),
+                            3)),
+              QString());
+    const TVariationAxis* weight = font.VariationAxes().Items(0);
+    std::vector<std::pair<double, double>> maps;
+    for (const TAxisValueMap& map : weight->AxisValueMaps.Values())
+      maps.emplace_back(map.fromCoordinate, map.toCoordinate);
+    EXPECT_EQ(maps, c.Maps);
+    EXPECT_EQ(weight->minValue, c.Minimum);
+    EXPECT_EQ(weight->maxValue, c.Maximum);
+  }
+}
+
 TEST_F(GlyphsDocument, Instances) {
   ASSERT_EQ(Load(Document(QStringLiteral(
                 "familyName = Fam;\n"
