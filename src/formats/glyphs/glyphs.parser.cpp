@@ -353,6 +353,8 @@ void TGlyphsParser::ParseDocument() {
   if (root.Find(QStringLiteral("note"), item)) fNote = item->Value();
   if (root.Find(QStringLiteral("axes"), item)) ReadAxes(*item);
   if (root.Find(QStringLiteral("customParameters"), item)) ReadCustomParameters(*item);
+  if (IsVersion2() && font.VariationAxes().Count() == 0 && root.Find(QStringLiteral("fontMaster"), item))
+    AddDefaultAxes(*item);
 
   CheckAbort();
   UpdateProgress(15);

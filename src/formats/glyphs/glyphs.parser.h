@@ -210,6 +210,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadAxes(const TGlyphsItem& aAxes);
   void ReadCustomParameters(const TGlyphsItem& aParameters);
   void ReadAxesParameter(const TGlyphsItem& aValue);
+  void AddDefaultAxes(const TGlyphsItem& aMasters);
   void ReadAxisMappings(const TGlyphsItem& aValue);
   void ReadUnicodeRanges(const TGlyphsItem& aValue);
   void ReadCodePageRanges(const TGlyphsItem& aValue);

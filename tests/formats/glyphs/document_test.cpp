@@ -156,6 +156,40 @@ TEST_F(GlyphsDocument, VersionTwoMastersOnTheAxesParameter) {
   EXPECT_EQ(font.StyleAttributes().ElidedFallbackNames.DefaultName(), QStringLiteral("Italic"));
 }
 
+TEST_F(GlyphsDocument, VersionTwoMastersWithoutTheAxesParameter) {
+  // The masters stand on weight, width and a custom axis by their keys; the
+  // axes they differ on are made, with those before them.
+  const struct {
+    const char* Masters;
+    std::vector<const char*> Tags;
+    std::vector<std::vector<float>> Coordinates;
+  } cases[] = {
+      {"{ id = m1; weightValue = 30; }, { id = m2; weightValue = 150; }", {"wght"}, {{30}, {150}}},
+      {"{ id = m1; widthValue = 75; }, { id = m2; }", {"wght", "wdth"}, {{100, 75}, {100, 100}}},
+      {"{ id = m1; customValue = 4; weightValue = 90; }, { id = m2; weightValue = 90; }",
+       {"wght", "wdth", "XXXX"}, {{90, 100, 4}, {90, 100, 0}}},
+      {"{ id = m1; weightValue = 30; }, { id = m2; weightValue = 30; }", {}, {{}, {}}},
+      {"{ id = m1; weightValue = 30; }", {}, {{}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Masters);
+    font.ClearAll();
+    ASSERT_EQ(Load(Document(QStringLiteral("fontMaster = (%1);").arg(QString::fromLatin1(c.Masters)))), QString());
+    const TVariationAxes& axes = font.VariationAxes();
+    ASSERT_EQ(axes.Count(), int(c.Tags.size()));
+    for (int a = 0; a < axes.Count(); ++a) EXPECT_EQ(axes.Items(a)->AxisTag, TTag(c.Tags[size_t(a)]));
+    ASSERT_EQ(font.FontMasters().Count(), int(c.Coordinates.size()));
+    for (int m = 0; m < font.FontMasters().Count(); ++m)
+      EXPECT_EQ(Master(m)->Coordinates().Values(), c.Coordinates[size_t(m)]);
+  }
+  // The names of the three axes.
+  ASSERT_EQ(Load(Document(QStringLiteral("fontMaster = ({ id = m1; customValue = 4; }, { id = m2; });"))), QString());
+  ASSERT_EQ(font.VariationAxes().Count(), 3);
+  EXPECT_EQ(font.VariationAxes().Items(0)->Names.DefaultName(), QStringLiteral("Weight"));
+  EXPECT_EQ(font.VariationAxes().Items(1)->Names.DefaultName(), QStringLiteral("Width"));
+  EXPECT_EQ(font.VariationAxes().Items(2)->Names.DefaultName(), QStringLiteral("Custom"));
+}
+
 TEST_F(GlyphsDocument, VersionThreeMastersWithMetricValues) {
   const QString axes = QStringLiteral(
       "axes = ({ name = Weight; tag = wght; }, { name = Width; tag = wdth; hidden = 1; }, "
