@@ -1027,6 +1027,8 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     const double b = parts[1].trimmed().toDouble(&ok);
     if (ok) aB = b;
   };
+  // An element or node number; one no list holds (-1) for a number past int.
+  const auto index = [](double aValue) { return aValue >= 0 && aValue < 2147483647.0 ? int32_t(aValue) : -1; };
   const TGlyphsItems& hints = aHints.Children();
   for (int i = 0; i < hints.Count(); ++i) {
     const TGlyphsItems& keys = hints[i]->Children();
@@ -1052,7 +1054,7 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     double a = 0, b = 0;
     if (keys.Find(QStringLiteral("origin"), item)) {
       pair(*item, 0, a, b);
-      decoration->NodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+      decoration->NodeId = NodeIdAt(aLayer, index(a), index(b));
     }
     if (keys.Find(QStringLiteral("scale"), item)) {
       pair(*item, 1, a, b);
@@ -1062,7 +1064,7 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     if (keys.Find(QStringLiteral("options"), item)) decoration->Options = item->ValueAsInteger();
     if (keys.Find(QStringLiteral("target"), item)) {
       pair(*item, 0, a, b);
-      decoration->TargetNodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+      decoration->TargetNodeId = NodeIdAt(aLayer, index(a), index(b));
     }
     if (keys.Find(QStringLiteral("stem"), item)) decoration->Stem = item->ValueAsInteger();
   }

@@ -596,6 +596,27 @@ TEST_F(GlyphsGlyphs, HintsBecomePathDecorations) {
   EXPECT_EQ(cap->Stem, 2);
 }
 
+TEST_F(GlyphsGlyphs, HintsPastTheOutlinePointAtNoNode) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1;"
+                                         " shapes = ({ nodes = ((0,0,l),(10,0,l),(10,10,l)); });"
+                                         " hints = ({ type = Corner; name = c; origin = (0, 1); },"
+                                         " { type = Corner; name = c; origin = (1, 0); },"
+                                         " { type = Corner; name = c; origin = (0, 3); },"
+                                         " { type = Corner; name = c; origin = (-1, 0); },"
+                                         " { type = Corner; name = c; origin = (0, 3000000000); },"
+                                         " { type = Corner; name = c; origin = (1e20, 1e20); target = (-1e20, 0); }); }); }"),
+                          3)),
+            QString());
+  const TPathDecorations& decorations = Layer(QStringLiteral("a"))->PathDecorations();
+  ASSERT_EQ(decorations.Count(), 6);
+  EXPECT_NE(decorations.Items(0)->NodeId, 0);
+  for (int i = 1; i < decorations.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(decorations.Items(i)->NodeId, 0);
+    EXPECT_EQ(decorations.Items(i)->TargetNodeId, 0);
+  }
+}
+
 TEST_F(GlyphsGlyphs, VersionTwoHintTexts) {
   ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; paths = ("
                                          " { nodes = (\"0 0 LINE\", \"10 0 LINE\"); });"
