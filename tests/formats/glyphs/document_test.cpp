@@ -188,6 +188,15 @@ TEST_F(GlyphsDocument, VersionTwoMastersWithoutTheAxesParameter) {
   EXPECT_EQ(font.VariationAxes().Items(0)->Names.DefaultName(), QStringLiteral("Weight"));
   EXPECT_EQ(font.VariationAxes().Items(1)->Names.DefaultName(), QStringLiteral("Width"));
   EXPECT_EQ(font.VariationAxes().Items(2)->Names.DefaultName(), QStringLiteral("Custom"));
+  // The font's mappings reach the axes made for the masters.
+  font.ClearAll();
+  ASSERT_EQ(Load(Document(QStringLiteral(
+                "customParameters = ({ name = \"Axis Mappings\"; value = { wght = { 300 = 30; 700 = 150; }; }; });\n"
+                "fontMaster = ({ id = m1; weightValue = 30; }, { id = m2; weightValue = 150; });"))),
+            QString());
+  ASSERT_EQ(font.VariationAxes().Count(), 1);
+  EXPECT_EQ(font.VariationAxes().Items(0)->minValue, 300);
+  EXPECT_EQ(font.VariationAxes().Items(0)->maxValue, 700);
 }
 
 TEST_F(GlyphsDocument, VersionThreeMastersWithMetricValues) {
