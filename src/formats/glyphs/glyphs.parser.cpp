@@ -352,7 +352,13 @@ void TGlyphsParser::ParseDocument() {
   ReadUnitsPerEm(*root.Needed(QStringLiteral("unitsPerEm")));
   if (root.Find(QStringLiteral("note"), item)) fNote = item->Value();
   if (root.Find(QStringLiteral("axes"), item)) ReadAxes(*item);
-  if (root.Find(QStringLiteral("customParameters"), item)) ReadCustomParameters(*item);
+  TGlyphsItem* parameters = root.Find(QStringLiteral("customParameters"));
+  // The axes a version-2 file leaves unnamed are there before the
+  // parameters map them.
+  if (IsVersion2() && font.VariationAxes().Count() == 0 &&
+      !FindCustomParameter(parameters, QStringLiteral("Axes"), item) && root.Find(QStringLiteral("fontMaster"), item))
+    AddDefaultAxes(*item);
+  if (parameters) ReadCustomParameters(*parameters);
 
   CheckAbort();
   UpdateProgress(15);

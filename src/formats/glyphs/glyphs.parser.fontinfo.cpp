@@ -80,6 +80,39 @@ void TGlyphsParser::ReadAxesParameter(const TGlyphsItem& aValue) {
   }
 }
 
+void TGlyphsParser::AddDefaultAxes(const TGlyphsItem& aMasters) {
+  // A version-2 file names its axes only when it has other ones than these
+  // three: its masters stand on weight, width and a custom axis by their
+  // keys. The axes the masters' places differ on are made, with those before
+  // them, so that each axis reads its own key.
+  static const struct {
+    const char* Name;
+    const char* Tag;
+    const char* Key;
+    double Default;
+  } defaults[] = {{"Weight", "wght", "weightValue", 100}, {"Width", "wdth", "widthValue", 100},
+                  {"Custom", "XXXX", "customValue", 0}};
+  const TGlyphsItems& masters = aMasters.Children();
+  int count = 0;
+  for (int a = 0; a < int(std::size(defaults)); ++a) {
+    bool differ = false;
+    double first = 0;
+    for (int m = 0; m < masters.Count(); ++m) {
+      const TGlyphsItem* item = masters.Items(m)->Children().Find(QString::fromLatin1(defaults[a].Key));
+      const double value = item ? item->ValueAsFloat() : defaults[a].Default;
+      if (m == 0) first = value;
+      differ = differ || value != first;
+    }
+    if (differ) count = a + 1;
+  }
+  TVariationAxes& axes = fFontContainer->VariationAxes();
+  for (int a = 0; a < count; ++a) {
+    TVariationAxis* axis = axes.AddVariationAxis(-1);
+    axis->Names.SetDefaultName(QString::fromLatin1(defaults[a].Name));
+    axis->AxisTag = TTag(defaults[a].Tag);
+  }
+}
+
 void TGlyphsParser::ReadAxisMappings(const TGlyphsItem& aValue) {
   fIgnoreAxisLocations = true;
   const TVariationAxes& axes = fFontContainer->VariationAxes();

@@ -923,7 +923,13 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
     TCompositeMember& member = component->Component();
     member.SetGlyphAndIndex(base);
     TGlyphsItem* item = nullptr;
-    if (keys.Find(QStringLiteral("transform"), item)) member.SetMatrix(ParseTransform(*item));
+    if (keys.Find(QStringLiteral("transform"), item)) {
+      // A mirrored component decomposes with its contours turned back, as
+      // the same component of a version-3 file does.
+      const TCM matrix = ParseTransform(*item);
+      member.SetMatrix(matrix);
+      member.OppositeDirection = MatrixDeterminant(matrix) < 0;
+    }
     int32_t alignment = 0;
     if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
       member.SetPlacement(TMemberPlacement::mpManual);
@@ -1021,6 +1027,8 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     const double b = parts[1].trimmed().toDouble(&ok);
     if (ok) aB = b;
   };
+  // An element or node number; one no list holds (-1) for a number past int.
+  const auto index = [](double aValue) { return aValue >= 0 && aValue < 2147483647.0 ? int32_t(aValue) : -1; };
   const TGlyphsItems& hints = aHints.Children();
   for (int i = 0; i < hints.Count(); ++i) {
     const TGlyphsItems& keys = hints[i]->Children();
@@ -1046,7 +1054,7 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     double a = 0, b = 0;
     if (keys.Find(QStringLiteral("origin"), item)) {
       pair(*item, 0, a, b);
-      decoration->NodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+      decoration->NodeId = NodeIdAt(aLayer, index(a), index(b));
     }
     if (keys.Find(QStringLiteral("scale"), item)) {
       pair(*item, 1, a, b);
@@ -1056,7 +1064,7 @@ void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer)
     if (keys.Find(QStringLiteral("options"), item)) decoration->Options = item->ValueAsInteger();
     if (keys.Find(QStringLiteral("target"), item)) {
       pair(*item, 0, a, b);
-      decoration->TargetNodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+      decoration->TargetNodeId = NodeIdAt(aLayer, index(a), index(b));
     }
     if (keys.Find(QStringLiteral("stem"), item)) decoration->Stem = item->ValueAsInteger();
   }

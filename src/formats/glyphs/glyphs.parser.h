@@ -198,6 +198,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadMaster(const TGlyphsItem& aMaster);
   void ReadMasterCustomParameters(const TGlyphsItem& aParameters, TFontMaster& aMaster);
   void ReadMasterMetricValues(const TGlyphsItem& aValues, TFontMaster& aMaster);
+  void ReadAxisLocations(const TGlyphsItem& aMasters);
   void ReadAlignmentZones(const TGlyphsItem& aMasters);
   void ReadMetrics(const TGlyphsItem& aMetrics, const TGlyphsItem& aMasters);
   void ReadLegacyAlignmentZones(const TGlyphsItem& aMasters);
@@ -209,6 +210,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadAxes(const TGlyphsItem& aAxes);
   void ReadCustomParameters(const TGlyphsItem& aParameters);
   void ReadAxesParameter(const TGlyphsItem& aValue);
+  void AddDefaultAxes(const TGlyphsItem& aMasters);
   void ReadAxisMappings(const TGlyphsItem& aValue);
   void ReadUnicodeRanges(const TGlyphsItem& aValue);
   void ReadCodePageRanges(const TGlyphsItem& aValue);

@@ -1,6 +1,8 @@
 // Masters with their coordinates and vertical metrics, the font's alignment
 // zones and stems per master, and the default master.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "formats/glyphs/glyphs.parser.h"
@@ -47,6 +49,7 @@ void TGlyphsParser::ReadMasters(const TGlyphsItem& aMasters) {
   font.VariationAxes().RebuildIds();
   for (int i = 0; i < aMasters.Children().Count(); ++i) ReadMaster(*aMasters.Children().Items(i));
   if (masters.Count() == 0) return;
+  if (!fIgnoreAxisLocations) ReadAxisLocations(aMasters);
   ReadAlignmentZones(aMasters);
   ReadStems(aMasters);
   masters.RebuildIds();
@@ -193,7 +196,54 @@ void TGlyphsParser::ReadMasterCustomParameters(const TGlyphsItem& aParameters, T
   // Below the baseline whichever sign the file gives.
   if (FindCustomParameter(&aParameters, QStringLiteral("winDescent"), value))
     m.WinDescent = BelowBaseline(value->ValueAsInteger());
-  FindCustomParameter(&aParameters, QStringLiteral("Axis Location"), value);  // no effect
+  FindCustomParameter(&aParameters, QStringLiteral("Axis Location"), value);  // read with all masters
+}
+
+void TGlyphsParser::ReadAxisLocations(const TGlyphsItem& aMasters) {
+  // Each master's "Axis Location" gives its place on the user scale; when
+  // every master has one, the places map the user scale to the design
+  // coordinates, as the format's builds read them. An axis all of whose
+  // places equal their coordinates maps nothing.
+  TFontContainer& font = *fFontContainer;
+  TFontMasters& masters = font.FontMasters();
+  const TGlyphsItems& entries = aMasters.Children();
+  if (entries.Count() != masters.Count()) return;
+  std::vector<const TGlyphsItem*> locations;
+  for (int i = 0; i < entries.Count(); ++i) {
+    TGlyphsItem* parameters = entries.Items(i)->Children().Find(QStringLiteral("customParameters"));
+    TGlyphsItem* value = nullptr;
+    if (!FindCustomParameter(parameters, QStringLiteral("Axis Location"), value) || value->Children().Count() == 0)
+      return;
+    locations.push_back(value);
+  }
+  TVariationAxes& axes = font.VariationAxes();
+  for (int a = 0; a < axes.Count(); ++a) {
+    TVariationAxis* axis = axes.Items(a);
+    if (!axis->axisUsed) continue;
+    std::vector<std::pair<double, double>> maps;  // user, design
+    bool identity = true;
+    for (int m = 0; m < masters.Count(); ++m) {
+      const TVarCoordinates& coordinates = masters.Items(m)->Coordinates();
+      const int index = axis->LocationIndex();
+      if (index < 0 || index >= coordinates.Count()) continue;
+      const TGlyphsItems& list = locations[size_t(m)]->Children();
+      for (int k = 0; k < list.Count(); ++k) {
+        const TGlyphsItems& location = list.Items(k)->Children();
+        const TGlyphsItem* name = location.Find(QStringLiteral("Axis"));
+        const TGlyphsItem* place = location.Find(QStringLiteral("Location"));
+        if (!name || !place || name->Value() != axis->Names.DefaultName()) continue;
+        const double user = place->ValueAsFloat();
+        const double design = coordinates[index];
+        if (std::none_of(maps.begin(), maps.end(), [&](const auto& aMap) { return aMap.first == user; })) {
+          maps.emplace_back(user, design);
+          identity = identity && user == design;
+        }
+        break;
+      }
+    }
+    if (identity) continue;
+    for (const auto& [user, design] : maps) axis->AddMap(user, design);
+  }
 }
 
 // ---- alignment zones

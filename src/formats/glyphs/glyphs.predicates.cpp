@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "foundation/utils.nesting.h"
+
 namespace qm {
 
 namespace {
@@ -113,6 +115,7 @@ bool TGlyphsPredicate::Matches(const QString& aName, const QString& aScript, con
   fCategory = aCategory;
   fSubCategory = aSubCategory;
   fPos = 0;
+  fNesting = 0;
   const bool result = OrExpression();
   if (fPos < fTokens.size())
     throw EGlyphsPredicate(QStringLiteral("unexpected \"%1\" after the predicate").arg(fTokens.at(fPos)));
@@ -140,6 +143,10 @@ bool TGlyphsPredicate::AndExpression() {
 }
 
 bool TGlyphsPredicate::UnaryExpression() {
+  // Each level is a call: a file's predicate must not exhaust the stack.
+  const TNestingScope scope(fNesting);
+  if (fNesting > kMaxNesting)
+    throw EGlyphsPredicate(QStringLiteral("the predicate nests deeper than %1 levels").arg(kMaxNesting));
   if (Peek().compare(QLatin1String("not"), Qt::CaseInsensitive) == 0) {
     Next();
     return !UnaryExpression();

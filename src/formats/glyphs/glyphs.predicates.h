@@ -18,6 +18,9 @@ bool IsGlyphsIdentifier(const QString& aText);
 
 class TGlyphsPredicate {
  public:
+  // "not" and parentheses nest at most this deep.
+  static constexpr int kMaxNesting = 256;
+
   // Raises EGlyphsPredicate on a lexical error or an empty predicate.
   explicit TGlyphsPredicate(const QString& aPredicate);
 
@@ -34,6 +37,7 @@ class TGlyphsPredicate {
 
   QStringList fTokens;  // quoted texts start with U+0001
   int fPos = 0;
+  int32_t fNesting = 0;
   QString fName, fScript, fCategory, fSubCategory;
 };
 

@@ -156,6 +156,49 @@ TEST_F(GlyphsDocument, VersionTwoMastersOnTheAxesParameter) {
   EXPECT_EQ(font.StyleAttributes().ElidedFallbackNames.DefaultName(), QStringLiteral("Italic"));
 }
 
+TEST_F(GlyphsDocument, VersionTwoMastersWithoutTheAxesParameter) {
+  // The masters stand on weight, width and a custom axis by their keys; the
+  // axes they differ on are made, with those before them.
+  const struct {
+    const char* Masters;
+    std::vector<const char*> Tags;
+    std::vector<std::vector<float>> Coordinates;
+  } cases[] = {
+      {"{ id = m1; weightValue = 30; }, { id = m2; weightValue = 150; }", {"wght"}, {{30}, {150}}},
+      {"{ id = m1; widthValue = 75; }, { id = m2; }", {"wght", "wdth"}, {{100, 75}, {100, 100}}},
+      {"{ id = m1; customValue = 4; weightValue = 90; }, { id = m2; weightValue = 90; }",
+       {"wght", "wdth", "XXXX"}, {{90, 100, 4}, {90, 100, 0}}},
+      {"{ id = m1; weightValue = 30; }, { id = m2; weightValue = 30; }", {}, {{}, {}}},
+      {"{ id = m1; weightValue = 30; }", {}, {{}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Masters);
+    font.ClearAll();
+    ASSERT_EQ(Load(Document(QStringLiteral("fontMaster = (%1);").arg(QString::fromLatin1(c.Masters)))), QString());
+    const TVariationAxes& axes = font.VariationAxes();
+    ASSERT_EQ(axes.Count(), int(c.Tags.size()));
+    for (int a = 0; a < axes.Count(); ++a) EXPECT_EQ(axes.Items(a)->AxisTag, TTag(c.Tags[size_t(a)]));
+    ASSERT_EQ(font.FontMasters().Count(), int(c.Coordinates.size()));
+    for (int m = 0; m < font.FontMasters().Count(); ++m)
+      EXPECT_EQ(Master(m)->Coordinates().Values(), c.Coordinates[size_t(m)]);
+  }
+  // The names of the three axes.
+  ASSERT_EQ(Load(Document(QStringLiteral("fontMaster = ({ id = m1; customValue = 4; }, { id = m2; });"))), QString());
+  ASSERT_EQ(font.VariationAxes().Count(), 3);
+  EXPECT_EQ(font.VariationAxes().Items(0)->Names.DefaultName(), QStringLiteral("Weight"));
+  EXPECT_EQ(font.VariationAxes().Items(1)->Names.DefaultName(), QStringLiteral("Width"));
+  EXPECT_EQ(font.VariationAxes().Items(2)->Names.DefaultName(), QStringLiteral("Custom"));
+  // The font's mappings reach the axes made for the masters.
+  font.ClearAll();
+  ASSERT_EQ(Load(Document(QStringLiteral(
+                "customParameters = ({ name = \"Axis Mappings\"; value = { wght = { 300 = 30; 700 = 150; }; }; });\n"
+                "fontMaster = ({ id = m1; weightValue = 30; }, { id = m2; weightValue = 150; });"))),
+            QString());
+  ASSERT_EQ(font.VariationAxes().Count(), 1);
+  EXPECT_EQ(font.VariationAxes().Items(0)->minValue, 300);
+  EXPECT_EQ(font.VariationAxes().Items(0)->maxValue, 700);
+}
+
 TEST_F(GlyphsDocument, VersionThreeMastersWithMetricValues) {
   const QString axes = QStringLiteral(
       "axes = ({ name = Weight; tag = wght; }, { name = Width; tag = wdth; hidden = 1; }, "
@@ -377,6 +420,50 @@ TEST_F(GlyphsDocument, AxisMappingsOfUsedAxes) {
   EXPECT_EQ(maps, (std::vector<std::pair<double, double>>{{100, 30}, {400, 90}, {700, 150}}));
   EXPECT_EQ(weight->minValue, 100);
   EXPECT_EQ(weight->maxValue, 700);
+}
+
+TEST_F(GlyphsDocument, AxisLocationsOfEveryMasterMapTheAxis) {
+  const QString location = QStringLiteral(
+      "customParameters = ({ name = \"Axis Location\"; value = ({ Axis = Weight; Location = %1; }); });");
+  const struct {
+    const char* Case;
+    QString Masters;
+    QString FontParameters;
+    std::vector<std::pair<double, double>> Maps;
+    double Minimum, Maximum;
+  } cases[] = {
+      {"every master placed",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(100), location.arg(700)),
+       QString(), {{100, 30}, {700, 150}}, 100, 700},
+      {"one master unplaced",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); }").arg(location.arg(100)),
+       QString(), {}, 30, 150},
+      {"places equal to the coordinates",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(30), location.arg(150)),
+       QString(), {}, 30, 150},
+      {"the font's mappings win",
+       QStringLiteral("{ id = m1; axesValues = (30); %1 }, { id = m2; axesValues = (150); %2 }")
+           .arg(location.arg(100), location.arg(700)),
+       QStringLiteral("customParameters = ({ name = \"Axis Mappings\"; value = { wght = { 200 = 30; 800 = 150; }; }; });"),
+       {{200, 30}, {800, 150}}, 200, 800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    font.ClearAll();
+    ASSERT_EQ(Load(Document(QStringLiteral("axes = ({ name = Weight; tag = wght; });\n%1\nfontMaster = (%2);")
+                                .arg(c.FontParameters, c.Masters),
+                            3)),
+              QString());
+    const TVariationAxis* weight = font.VariationAxes().Items(0);
+    std::vector<std::pair<double, double>> maps;
+    for (const TAxisValueMap& map : weight->AxisValueMaps.Values())
+      maps.emplace_back(map.fromCoordinate, map.toCoordinate);
+    EXPECT_EQ(maps, c.Maps);
+    EXPECT_EQ(weight->minValue, c.Minimum);
+    EXPECT_EQ(weight->maxValue, c.Maximum);
+  }
 }
 
 TEST_F(GlyphsDocument, Instances) {

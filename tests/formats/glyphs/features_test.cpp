@@ -148,6 +148,26 @@ TEST_F(GlyphsFeatureCode, TokensExpandOrSayWhy) {
   }
 }
 
+TEST_F(GlyphsFeatureCode, ADeepPredicateIsRefusedAndTheFileStillReads) {
+  // Nesting without end in a file's predicate is refused before it runs the
+  // stack out; the read goes on without the class.
+  for (const char* unit : {"not ", "("}) {
+    SCOPED_TRACE(unit);
+    QString predicate;
+    for (int i = 0; i < 200000; ++i) predicate += QString::fromLatin1(unit);
+    predicate += QStringLiteral("name == 'a'");
+    TFontContainer font;
+    TGlyphsRead read(Document(QStringLiteral("classes = ({ name = deep; code = \"$[%1]\"; }, "
+                                             "{ name = kept; code = \"$[name == 'a']\"; });")
+                                  .arg(predicate)));
+    ASSERT_EQ(ErrorOf([&] { read.Parser->ParseFont(font); }), QString());
+    ASSERT_EQ(read.Parser->TokenIssues().size(), 1);
+    EXPECT_TRUE(read.Parser->TokenIssues().first().endsWith(QStringLiteral(
+        "was not expanded, the predicate nests deeper than 256 levels")));
+    EXPECT_EQ(read.Parser->FeatureScript(), QStringLiteral("@kept = [a];\r\n\r\n"));
+  }
+}
+
 TEST_F(GlyphsFeatureCode, WithoutGlyphsNothingExpands) {
   TGlyphsRead read(QStringLiteral("{ numbers = ({ name = gap; }); fontMaster = ({ numberValues = (1); }); }"));
   read.Parser->ParseTree();

@@ -199,6 +199,37 @@ TEST_F(GlyphsFixtures, EachFileLoadsWhatGlyphsLibReads) {
   }
 }
 
+TEST_F(GlyphsFixtures, FontManagerOpensAVersionTwoFileWithoutAxesAsVariable) {
+  // A file of the older version names no axes: its masters stand on weight
+  // by their weightValue, and its instances between them.
+  const QString path = qmtest::TestOutputPath(QStringLiteral("unnamed-axes.glyphs"));
+  qmtest::WriteFile(path,
+                    "{\nfamilyName = Unnamed;\nunitsPerEm = 1000;\nversionMajor = 1;\nversionMinor = 0;\n"
+                    "fontMaster = ({ id = m1; weight = Light; weightValue = 30; },"
+                    " { id = m2; weight = Bold; weightValue = 150; });\n"
+                    "glyphs = ({ glyphname = a; layers = ({ layerId = m1; width = 400; }, { layerId = m2; width = 600; }); });\n"
+                    "instances = ({ name = Light; interpolationWeight = 30; weightClass = Light; },"
+                    " { name = Bold; interpolationWeight = 150; weightClass = Bold; });\n}");
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  const TActionStatus status = manager.LoadFontFromFileEx(path);
+  ASSERT_TRUE(status.IsSuccess()) << status.fInfo.toStdString();
+  TFontContainer& font = manager.FontContainer();
+  EXPECT_TRUE(font.IsVariable());
+  const TVariationAxes& axes = font.VariationAxes();
+  ASSERT_EQ(axes.Count(), 1);
+  EXPECT_EQ(axes.Items(0)->AxisTag, TTag("wght"));
+  // The instances' weight classes give the user scale.
+  EXPECT_EQ(axes.Items(0)->minValue, 300);
+  EXPECT_EQ(axes.Items(0)->maxValue, 700);
+  ASSERT_EQ(font.FontMasters().Count(), 2);
+  EXPECT_EQ(font.FontMasters().Items(0)->Coordinates().Values(), std::vector<float>{30});
+  EXPECT_EQ(font.FontMasters().Items(1)->Coordinates().Values(), std::vector<float>{150});
+  ASSERT_EQ(font.VarInstances().Count(), 2);
+  EXPECT_EQ(font.VarInstances().Items(1)->Coordinates.Values(), std::vector<float>{150});
+}
+
 TEST_F(GlyphsFixtures, FontManagerOpensThemWithTheirMasters) {
   for (const char* name : {"cantarell3.glyphs", "cantarell2.glyphs", "cantarell3.glyphspackage"}) {
     SCOPED_TRACE(name);

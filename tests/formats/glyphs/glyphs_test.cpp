@@ -10,6 +10,7 @@
 #include "document/colorglyphs.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/otspec.features.h"
+#include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.h"
 #include "glyphstestsupport.h"
 #include "layout/featureset.glyphclass.h"
@@ -192,6 +193,7 @@ TEST_F(GlyphsGlyphs, VersionTwoComponentsBeforePaths) {
   EXPECT_DOUBLE_EQ(member.yScale, -1);
   EXPECT_DOUBLE_EQ(member.offsetX, 10);
   EXPECT_DOUBLE_EQ(member.offsetY, 20);
+  EXPECT_TRUE(member.OppositeDirection);
   EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"missing\" of glyph \"b\"")))
       << messages.join(QLatin1Char('\n')).toStdString();
 }
@@ -221,6 +223,35 @@ TEST_F(GlyphsGlyphs, ComponentMatrixScalesThenRotatesThenMoves) {
     EXPECT_NEAR(member.xScale * 10 + member.offsetX, c.X, 1e-9);
     EXPECT_NEAR(member.scale01 * 10 + member.offsetY, c.Y, 1e-9);
     EXPECT_EQ(member.OppositeDirection, c.Mirrored);
+  }
+}
+
+TEST_F(GlyphsGlyphs, AMirroredComponentDecomposesAlikeInBothVersions) {
+  // A counter-clockwise triangle, and b as its mirror image.
+  const struct {
+    int Version;
+    const char* Base;
+    const char* Component;
+  } cases[] = {
+      {2, "paths = ({ closed = 1; nodes = (\"0 0 LINE\", \"100 0 LINE\", \"50 80 LINE\"); });",
+       "components = ({ name = a; transform = \"{-1, 0, 0, 1, 100, 0}\"; });"},
+      {3, "shapes = ({ closed = 1; nodes = ((0,0,l),(100,0,l),(50,80,l)); });",
+       "shapes = ({ ref = a; scale = (-1, 1); pos = (100, 0); });"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Version);
+    font.ClearAll();
+    ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; %1 }); },"
+                                           "{ glyphname = b; layers = ({ layerId = m1; %2 }); }")
+                                .arg(QString::fromLatin1(c.Base), QString::fromLatin1(c.Component)),
+                            c.Version)),
+              QString());
+    TOutlineElements pieces(nullptr);
+    Layer(QStringLiteral("b"))->Outline().Elements().Decompose(pieces);
+    ASSERT_EQ(pieces.Count(), 1);
+    ASSERT_NE(pieces.Items(0)->AsPath(), nullptr);
+    EXPECT_EQ(ContourDirection(pieces.Items(0)->AsPath()->Contour()),
+              ContourDirection(Layer(QStringLiteral("a"))->Outline().Elements().Items(0)->AsPath()->Contour()));
   }
 }
 
@@ -563,6 +594,27 @@ TEST_F(GlyphsGlyphs, HintsBecomePathDecorations) {
   EXPECT_EQ(cap->TargetNodeId, 0);
   EXPECT_EQ(cap->Options, 3);
   EXPECT_EQ(cap->Stem, 2);
+}
+
+TEST_F(GlyphsGlyphs, HintsPastTheOutlinePointAtNoNode) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1;"
+                                         " shapes = ({ nodes = ((0,0,l),(10,0,l),(10,10,l)); });"
+                                         " hints = ({ type = Corner; name = c; origin = (0, 1); },"
+                                         " { type = Corner; name = c; origin = (1, 0); },"
+                                         " { type = Corner; name = c; origin = (0, 3); },"
+                                         " { type = Corner; name = c; origin = (-1, 0); },"
+                                         " { type = Corner; name = c; origin = (0, 3000000000); },"
+                                         " { type = Corner; name = c; origin = (1e20, 1e20); target = (-1e20, 0); }); }); }"),
+                          3)),
+            QString());
+  const TPathDecorations& decorations = Layer(QStringLiteral("a"))->PathDecorations();
+  ASSERT_EQ(decorations.Count(), 6);
+  EXPECT_NE(decorations.Items(0)->NodeId, 0);
+  for (int i = 1; i < decorations.Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(decorations.Items(i)->NodeId, 0);
+    EXPECT_EQ(decorations.Items(i)->TargetNodeId, 0);
+  }
 }
 
 TEST_F(GlyphsGlyphs, VersionTwoHintTexts) {
