@@ -486,6 +486,55 @@ TEST_F(Project, DamagedFilesFailThroughTheLoadThread) {
   }
 }
 
+// A block cut short inside: the load thread's error names the block and
+// where its reader stopped (the settings' own readers say neither).
+TEST_F(Project, ACutSettingsBlockNamesItsBlockAndOffset) {
+  TOpenProject p;
+  MakeFont(p.doc, 3, "g");
+  p.project.Settings().GuideLines().GuidelinesHorizontal().Add(10);
+  p.project.SetFileName(Path("Good.qmp"));
+  p.project.SaveToFile();
+  std::vector<std::pair<QByteArray, QByteArray>> blocks;
+  {
+    TQuillmarkProjectFile file;
+    ASSERT_TRUE(file.LoadFromFile(Path("Good.qmp")));
+    for (int i = 0; i < file.BlockCount(); ++i)
+      blocks.emplace_back(file.Block(i)->BlockTag().ToString().toLatin1(), file.Block(i)->GetStream()->ReadAll());
+  }
+  struct TCase {
+    int cut;  // the PSET block's first bytes kept
+    const char* message;
+  };
+  // The block holds the version, the count, then the GUID section's tag and size.
+  const TCase cases[] = {
+      {2, "Block PSET, offset 0: Stream index out of bounds"},
+      {6, "Block PSET, offset 4: Stream index out of bounds"},
+      {10, "Block PSET, offset 8: Stream index out of bounds"},
+      {20, "Block PSET, offset 16: Substream offset is out of range"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cut);
+    {
+      TQuillmarkProjectFile file;
+      std::vector<std::unique_ptr<TMemoryStream>> contents;
+      for (const auto& [tag, bytes] : blocks) {
+        contents.push_back(std::make_unique<TMemoryStream>(tag == "PSET" ? bytes.left(c.cut) : bytes));
+        file.AddFileFromStream(TBlockTagRec(tag.constData()), *contents.back());
+      }
+      file.SaveToFile(Path("Cut.qmp"));
+    }
+    TFontContainer doc;
+    TQuillmarkProject project;
+    project.SetFontContainer(&doc);
+    project.SetFileName(Path("Cut.qmp"));
+    const TLoadResult result = LoadOnThread(project);
+    EXPECT_EQ(result.state, TProgressThreadState::tfError);
+    EXPECT_EQ(result.text, QLatin1String(c.message));
+    EXPECT_FALSE(project.ProjectIsLoading());
+    EXPECT_EQ(doc.UpdateCount(), 0u);
+  }
+}
+
 // ---- failed saves -----------------------------------------------------------
 
 TEST_F(Project, AWriteFailureChangesNothing) {
