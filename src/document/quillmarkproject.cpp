@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "document/glyphcontainer.h"
 #include "document/helpers.inifiles.h"
 #include "document/quillmarkprojectfile.h"
+#include "fontdata/unicodeunit4ic.h"
 #include "foundation/fontoptions.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
@@ -46,16 +48,23 @@ QString FolderOf(const QString& aPath) {
   return aPath.left(at);
 }
 
-// A note block: plain text lines, the byte-order mark honoured (UTF-8 without one).
+// A note block: plain text lines, the byte-order mark honoured. Without
+// one the older program wrote the system code page; text that is valid
+// UTF-8 reads as such, anything else as code page 1252, so that an accented
+// note is not turned into replacement characters.
 QStringList ReadNoteLines(TStream& aStream) {
   const QByteArray bytes = aStream.ReadAll();
   QString text;
-  if (bytes.startsWith("\xFF\xFE"))
-    text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-  else if (bytes.startsWith("\xEF\xBB\xBF"))
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    text = decoder(QByteArrayView(bytes).sliced(2));
+  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
     text = QString::fromUtf8(bytes.mid(3));
-  else
-    text = QString::fromUtf8(bytes);
+  } else {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8(bytes);
+    if (utf8.hasError()) text = CodePageBytesToUnicode(bytes, 1252);
+  }
   QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
