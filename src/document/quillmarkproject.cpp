@@ -79,6 +79,8 @@ void ReadBlock(const char* aTag, TStream& aStream, F&& aRead) {
     aRead();
   } catch (const EQuillmarkProjectException&) {
     throw;
+  } catch (const EProgressThreadAborted&) {
+    throw;
   } catch (const Exception& e) {
     throw EQuillmarkProjectException(
         QStringLiteral("Block %1, offset %2: %3").arg(QLatin1String(aTag)).arg(aStream.Position()).arg(e.Message()));
