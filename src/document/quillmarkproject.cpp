@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 #include <mutex>
 
@@ -10,6 +11,7 @@
 #include "document/glyphcontainer.h"
 #include "document/helpers.inifiles.h"
 #include "document/quillmarkprojectfile.h"
+#include "fontdata/unicodeunit4ic.h"
 #include "foundation/fontoptions.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
@@ -46,19 +48,43 @@ QString FolderOf(const QString& aPath) {
   return aPath.left(at);
 }
 
-// A note block: plain text lines, the byte-order mark honoured (UTF-8 without one).
+// A note block: plain text lines, the byte-order mark honoured. Without
+// one the older program wrote the system code page; text that is valid
+// UTF-8 reads as such, anything else as code page 1252, so that an accented
+// note is not turned into replacement characters.
 QStringList ReadNoteLines(TStream& aStream) {
   const QByteArray bytes = aStream.ReadAll();
   QString text;
-  if (bytes.startsWith("\xFF\xFE"))
-    text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
-  else if (bytes.startsWith("\xEF\xBB\xBF"))
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    text = decoder(QByteArrayView(bytes).sliced(2));
+  } else if (bytes.startsWith("\xEF\xBB\xBF")) {
     text = QString::fromUtf8(bytes.mid(3));
-  else
-    text = QString::fromUtf8(bytes);
+  } else {
+    QStringDecoder utf8(QStringConverter::Utf8);
+    text = utf8(bytes);
+    if (utf8.hasError()) text = CodePageBytesToUnicode(bytes, 1252);
+  }
   QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+// Runs aRead on a block's content; a failure without a place of its own
+// (a short settings block raises the stream guard's bare message) leaves as
+// the project exception naming the block and the offset the read reached.
+template <class F>
+void ReadBlock(const char* aTag, TStream& aStream, F&& aRead) {
+  try {
+    aRead();
+  } catch (const EQuillmarkProjectException&) {
+    throw;
+  } catch (const EProgressThreadAborted&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EQuillmarkProjectException(
+        QStringLiteral("Block %1, offset %2: %3").arg(QLatin1String(aTag)).arg(aStream.Position()).arg(e.Message()));
+  }
 }
 
 }  // namespace
@@ -275,35 +301,38 @@ bool TQuillmarkProject::SaveToFile() {
 
 void TQuillmarkProject::LoadBlocks(TQuillmarkProjectFile& aFile, uint16_t aMajor) {
   TFontContainer& font = *fFontContainer;
-  auto block = [&](const char* aTag) { return aFile.GetStream(TBlockTagRec(aTag)); };
+  // Each block present is read through aRead, its failures placed.
+  auto block = [&](const char* aTag, auto&& aRead) {
+    if (TStream* s = aFile.GetStream(TBlockTagRec(aTag))) ReadBlock(aTag, *s, [&] { aRead(*s); });
+  };
   StepProgress(5);
-  if (TStream* s = block("META")) fMeta->LoadFromStream(*s);
-  if (TStream* s = block("XPRT")) LoadExportSettingsFromStream(*s);
+  block("META", [&](TStream& s) { fMeta->LoadFromStream(s); });
+  block("XPRT", [&](TStream& s) { LoadExportSettingsFromStream(s); });
   StepProgress(5);
-  if (TStream* s = block("NOTE")) {
-    fUserNotesLegacy = ReadNoteLines(*s);
+  block("NOTE", [&](TStream& s) {
+    fUserNotesLegacy = ReadNoteLines(s);
     if (TFontMaster* master = font.FontMasters().DefaultMaster())
       master->SetNote(fUserNotesLegacy.join(QStringLiteral("\r\n")));
-  }
+  });
   StepProgress(5);
-  if (TStream* s = block("PSET")) fSettings->LoadFromStream(*s);
+  block("PSET", [&](TStream& s) { fSettings->LoadFromStream(s); });
   StepProgress(5);
-  if (TStream* s = block("PROP")) font.LoadFontNamesFromStream(*s);
+  block("PROP", [&](TStream& s) { font.LoadFontNamesFromStream(s); });
   StepProgress(5);
   if (CheckAborted()) return;
-  if (TStream* s = block("LUTL")) font.LoadGlyphOutlinesFromStreamQM13(*s, true);
+  block("LUTL", [&](TStream& s) { font.LoadGlyphOutlinesFromStreamQM13(s, true); });
   StepProgress(45);
   if (CheckAborted()) return;
-  if (TStream* s = block("GLYF")) font.LoadGlyphPropsFromStreamQM13(*s, font.Count());
+  block("GLYF", [&](TStream& s) { font.LoadGlyphPropsFromStreamQM13(s, font.Count()); });
   StepProgress(5);
   if (CheckAborted()) return;
-  if (TStream* s = block("ANCH")) {
+  block("ANCH", [&](TStream& s) {
     TAnchorManager manager(font.FeatureSet().Anchors());
-    manager.LoadFromStream(*s);
-  }
+    manager.LoadFromStream(s);
+  });
   StepProgress(5);
   if (CheckAborted()) return;
-  if (TStream* s = block("KERN")) font.FeatureSet().LoadFromProjectStreamEx(*s);
+  block("KERN", [&](TStream& s) { font.FeatureSet().LoadFromProjectStreamEx(s); });
   StepProgress(20);
   if (CheckAborted()) return;
   // Older projects kept each glyph's side bearing apart from its outline.
@@ -364,7 +393,7 @@ void TQuillmarkProject::LoadFromFile() {
     } else {
       const project::TOlderFontBlockReader reader = gOlderFontBlockReader.load();
       if (!reader) RaiseError(QStringLiteral("Project holds a binary font, and no font import is installed to read it"));
-      reader(*fFontContainer, *fontBlock);
+      ReadBlock("FONT", *fontBlock, [&] { reader(*fFontContainer, *fontBlock); });
     }
     if (!CheckAborted()) LoadBlocks(file, major);
     // What the FONT block's records lack, once the document is whole.

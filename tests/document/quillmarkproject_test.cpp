@@ -117,6 +117,26 @@ TLoadResult LoadOnThread(TQuillmarkProject& aProject) {
   return {thread.FinishedState(), thread.FinishedText()};
 }
 
+// A project file's blocks, tag and content, in file order.
+using TBlocks = std::vector<std::pair<QByteArray, QByteArray>>;
+TBlocks BlocksOf(const QString& aPath) {
+  TBlocks blocks;
+  TQuillmarkProjectFile file;
+  if (!file.LoadFromFile(aPath)) return blocks;
+  for (int i = 0; i < file.BlockCount(); ++i)
+    blocks.emplace_back(file.Block(i)->BlockTag().ToString().toLatin1(), file.Block(i)->GetStream()->ReadAll());
+  return blocks;
+}
+void WriteBlocks(const QString& aPath, const TBlocks& aBlocks) {
+  TQuillmarkProjectFile file;
+  std::vector<std::unique_ptr<TMemoryStream>> contents;
+  for (const auto& [tag, bytes] : aBlocks) {
+    contents.push_back(std::make_unique<TMemoryStream>(bytes));
+    file.AddFileFromStream(TBlockTagRec(tag.constData()), *contents.back());
+  }
+  file.SaveToFile(aPath);
+}
+
 class Project : public qmtest::WithReferenceData {
  protected:
   QTemporaryDir dir;
@@ -433,6 +453,40 @@ TEST_F(Project, AMajor14ProjectHoldsABinaryFont) {
   }
 }
 
+// An older project's note block is plain text: its byte-order mark says the
+// encoding; without one it is UTF-8 when it reads as such, else the system
+// code page the older program wrote.
+TEST_F(Project, AnOlderNoteBlockKeepsItsAccents) {
+  TOpenProject p;
+  MakeFont(p.doc, 2, "g");
+  p.project.SetFileName(Path("Good.qmp"));
+  p.project.SaveToFile();
+  const TBlocks blocks = BlocksOf(Path("Good.qmp"));
+  ASSERT_FALSE(blocks.empty());
+  const QString expected = QStringLiteral("Entwurf f\u00FCr \u00C4\u20AC\r\nzweite Zeile");
+  QByteArray utf16be("\xFE\xFF");
+  for (QChar c : expected + QStringLiteral("\r\n")) utf16be += char(c.unicode() >> 8), utf16be += char(c.unicode() & 0xFF);
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"code page 1252", QByteArray("Entwurf f\xFCr \xC4\x80\r\nzweite Zeile\r\n")},
+      {"UTF-8", expected.toUtf8() + "\r\n"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + expected.toUtf8()},
+      {"UTF-16 LE", Utf16LE(expected)},
+      {"UTF-16 BE", utf16be},
+  };
+  for (const auto& [name, note] : cases) {
+    SCOPED_TRACE(name);
+    TBlocks withNote = blocks;
+    withNote.emplace_back("NOTE", note);
+    WriteBlocks(Path("Note.qmp"), withNote);
+    TOpenProject q;
+    q.project.SetFileName(Path("Note.qmp"));
+    const TLoadResult result = LoadOnThread(q.project);
+    ASSERT_EQ(result.state, TProgressThreadState::tfCompleted) << result.text.toStdString();
+    EXPECT_EQ(q.project.UserNotesLegacy(), expected.split(QStringLiteral("\r\n")));
+    EXPECT_EQ(q.doc.FontMasters().DefaultMaster()->Note(), expected);
+  }
+}
+
 TEST_F(Project, AnAbortedLoadKeepsWhatWasRead) {
   TOpenProject p;
   MakeFont(p.doc, 10, "g");
@@ -483,6 +537,45 @@ TEST_F(Project, DamagedFilesFailThroughTheLoadThread) {
     EXPECT_FALSE(q.project.ProjectIsLoading());
     EXPECT_EQ(doc.UpdateCount(), 0u);
     q.project.SetFontContainer(nullptr);
+  }
+}
+
+// A block cut short inside: the load thread's error names the block and
+// where its reader stopped (the settings' own readers say neither).
+TEST_F(Project, ACutSettingsBlockNamesItsBlockAndOffset) {
+  TOpenProject p;
+  MakeFont(p.doc, 3, "g");
+  p.project.Settings().GuideLines().GuidelinesHorizontal().Add(10);
+  p.project.SetFileName(Path("Good.qmp"));
+  p.project.SaveToFile();
+  const TBlocks blocks = BlocksOf(Path("Good.qmp"));
+  ASSERT_FALSE(blocks.empty());
+  struct TCase {
+    int cut;  // the PSET block's first bytes kept
+    const char* message;
+  };
+  // The block holds the version, the count, then the GUID section's tag and size.
+  const TCase cases[] = {
+      {2, "Block PSET, offset 0: Stream index out of bounds"},
+      {6, "Block PSET, offset 4: Stream index out of bounds"},
+      {10, "Block PSET, offset 8: Stream index out of bounds"},
+      {20, "Block PSET, offset 16: Substream offset is out of range"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cut);
+    TBlocks cut = blocks;
+    for (auto& [tag, bytes] : cut)
+      if (tag == "PSET") bytes.truncate(c.cut);
+    WriteBlocks(Path("Cut.qmp"), cut);
+    TFontContainer doc;
+    TQuillmarkProject project;
+    project.SetFontContainer(&doc);
+    project.SetFileName(Path("Cut.qmp"));
+    const TLoadResult result = LoadOnThread(project);
+    EXPECT_EQ(result.state, TProgressThreadState::tfError);
+    EXPECT_EQ(result.text, QLatin1String(c.message));
+    EXPECT_FALSE(project.ProjectIsLoading());
+    EXPECT_EQ(doc.UpdateCount(), 0u);
   }
 }
 
