@@ -238,14 +238,22 @@ void TDictKerning::ReadPair(const QDomElement& aKey, const QDomElement& aValue) 
   TGlyphClass* second = classes.GetClassByName(aKey.text());
   if (!second && !classes.ForceByGlyphName(aKey.text(), second)) return;
   if (!second || second->Glyphs().Count() == 0) return;
-  const int32_t value = int32_t(std::nearbyint(ReadNumber(aValue)));
   TGlyphClass* first = fImporter->fKerningClassLeft;
+  const double read = std::nearbyint(ReadNumber(aValue));
+  // The value is a 16-bit field: beyond it the nearest end, said, not a
+  // wrapped number of the other sign.
+  const int16_t value = int16_t(std::clamp(read, -32768.0, 32767.0));
+  if (value != read)
+    fImporter->Warn(QStringLiteral("kerning.plist: the value %1 of the pair \"%2\" \"%3\" lies outside -32768 to 32767; %4 is used")
+                        .arg(read, 0, 'g', 17)
+                        .arg(first->Name(), aKey.text())
+                        .arg(value));
   auto pair = std::make_unique<TGPOSPair>(&set, first, second);
   const bool classes2 = first->Name().startsWith(QLatin1String("public.kern1")) &&
                         second->Name().startsWith(QLatin1String("public.kern2"));
   TOTGPOSValue& record = pair->LayersFirst().AddMaster(fImporter->Master())->Value();
-  record.XAdvance = int16_t(value);
-  if (RightToLeftKerningPair(*first, *second)) record.XPlacement = int16_t(value);
+  record.XAdvance = value;
+  if (RightToLeftKerningPair(*first, *second)) record.XPlacement = value;
   pair->LayersSecond().AddMaster(fImporter->Master());
   (classes2 ? fImporter->fKerningSub2 : fImporter->fKerningSub1)->Items().Add(pair.release());
 }
