@@ -201,9 +201,14 @@ void TDesignSpaceImporter::ReadAxes(const QDomElement& aAxes) {
 }
 
 void TDesignSpaceImporter::ReadAxis(const QDomElement& aElement) {
+  const QString name = RequireAttribute(aElement, QStringLiteral("name"));
+  // Locations name their axes: a second axis of one name would leave every
+  // dimension naming it on the first, and its masters on one another.
+  if (fFontContainer->VariationAxes().IndexByInternalName(name) >= 0)
+    RaiseError(QStringLiteral("Axis \"%1\" is defined twice").arg(name));
   TVariationAxis* axis = fFontContainer->AddVariationAxis(-1, false);
   axis->axisUsed = true;
-  axis->SetInternalName(RequireAttribute(aElement, QStringLiteral("name")));
+  axis->SetInternalName(name);
   {
     const QString tag = RequireAttribute(aElement, QStringLiteral("tag")).left(4);
     TTag value;
@@ -224,6 +229,14 @@ void TDesignSpaceImporter::ReadAxis(const QDomElement& aElement) {
     axis->maxValue = Number(RequireAttribute(aElement, QStringLiteral("maximum")));
   }
   axis->defaultValue = Number(RequireAttribute(aElement, QStringLiteral("default")));
+  // The model normalises from the default to either end: one outside them
+  // turns every master and instance about.
+  if (!(axis->minValue <= axis->defaultValue && axis->defaultValue <= axis->maxValue))
+    RaiseError(QStringLiteral("Axis \"%1\": the default %2 lies outside the minimum %3 and the maximum %4")
+                   .arg(name)
+                   .arg(axis->defaultValue)
+                   .arg(axis->minValue)
+                   .arg(axis->maxValue));
   axis->axisHidden = aElement.attribute(QStringLiteral("hidden")) == QLatin1String("1");
   axis->Names.SetDefaultName(axis->InternalName());
   ReadLabelNames(aElement, axis->Names);
