@@ -16,6 +16,7 @@
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tagsettings.h"
+#include "formats/ufo/ufodatatypes.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/utils.xml.h"
@@ -411,7 +412,80 @@ void TDesignSpaceImporter::ReadRules(const QDomElement& aRules) {
   TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
   TFeatureSetLookupList::TNamer lookupNames(set.Lookups());
   TOpenTypeFeatureList::TNamer featureNames(set.Features());
+  const int32_t first = set.Variations().Count();
   for (const QDomElement& rule : Children(aRules, "rule")) ReadRule(rule, lookupNames, featureNames);
+  OverlayRules(first, featureNames);
+}
+
+// Every rule whose region holds a location applies there; a font applies
+// only the first feature variation that matches. Where the regions of rules
+// meet, a variation with all their lookups, in rule order, goes before the
+// rules' own, those of more rules first, as varLib builds the font.
+void TDesignSpaceImporter::OverlayRules(int32_t aFirst, TOpenTypeFeatureList::TNamer& aFeatureNames) {
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  TOpenTypeFeatureVariationList& variations = set.Variations();
+  // The rules in order, each its features and the regions of its condition sets.
+  struct TRule {
+    TOpenTypeFeature *Default, *Alternate;
+    std::vector<TRuleRegion> Regions;
+  };
+  std::vector<TRule> rules;
+  for (int32_t i = aFirst; i < variations.Count(); ++i) {
+    const TOpenTypeFeatureVariation* variation = variations.Items(i);
+    if (variation->Substitutions().Count() != 1) continue;
+    const TVarFeatureSubstitution* substitution = variation->Substitutions().Items(0);
+    if (rules.empty() || rules.back().Alternate != substitution->FeatureTo)
+      rules.push_back({substitution->FeatureFrom, substitution->FeatureTo, {}});
+    rules.back().Regions.push_back(RuleRegionOf(variation->Conditions()));
+  }
+  struct TOverlap {
+    TRuleRegion Region;
+    std::vector<size_t> Rules;
+  };
+  constexpr size_t kMostOverlaps = 4096;
+  std::vector<TOverlap> overlaps;
+  bool bounded = false;
+  for (size_t r = 0; r < rules.size() && !bounded; ++r)
+    for (const TRuleRegion& region : rules[r].Regions) {
+      std::vector<TOverlap> made;
+      // With each region of the earlier rules and with each overlap of them.
+      const auto meet = [&](const TRuleRegion& aRegion, const std::vector<size_t>& aRules) {
+        TOverlap overlap;
+        if (!IntersectRuleRegions(aRegion, region, overlap.Region)) return;
+        overlap.Rules = aRules;
+        overlap.Rules.push_back(r);
+        made.push_back(std::move(overlap));
+      };
+      for (size_t earlier = 0; earlier < r; ++earlier)
+        for (const TRuleRegion& other : rules[earlier].Regions) meet(other, {earlier});
+      for (const TOverlap& overlap : overlaps)
+        if (overlap.Rules.back() != r) meet(overlap.Region, overlap.Rules);
+      for (TOverlap& overlap : made) overlaps.push_back(std::move(overlap));
+      if (overlaps.size() > kMostOverlaps) {
+        overlaps.resize(kMostOverlaps);
+        fWarnings << QStringLiteral("The rules overlap in more than %1 regions; where more of them meet, only the first applies")
+                         .arg(kMostOverlaps);
+        bounded = true;
+        break;
+      }
+    }
+  std::stable_sort(overlaps.begin(), overlaps.end(),
+                   [](const TOverlap& a, const TOverlap& b) { return a.Rules.size() > b.Rules.size(); });
+  int32_t at = aFirst;
+  for (const TOverlap& overlap : overlaps) {
+    TOpenTypeFeature* alternate = set.AddFeature(fRulesFeature);
+    aFeatureNames.ForceUniqueName(alternate);
+    for (const size_t r : overlap.Rules)
+      for (TAbstractFeatureSetLookup* lookup : rules[r].Alternate->Lookups().List()) alternate->Lookups().Add(lookup);
+    TOpenTypeFeatureVariation* variation = variations.AddVariation();
+    variations.Extract(variations.Count() - 1);
+    variations.Insert(at++, variation);
+    // The first rule's default feature is replaced: the others' hold no lookup.
+    variation->Substitutions().AddSubstitution(rules[overlap.Rules.front()].Default, alternate);
+    for (const auto& [axis, range] : overlap.Region)
+      variation->Conditions().AddConditionUser(axis, range.first, range.second);
+  }
+  if (!overlaps.empty()) variations.RebuildIds();
 }
 
 void TDesignSpaceImporter::ReadRule(const QDomElement& aRule, TFeatureSetLookupList::TNamer& aLookupNames,

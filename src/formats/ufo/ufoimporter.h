@@ -240,12 +240,9 @@ class TUFOImporter : public TBaseXML {
   void ProcessOutlines();
   // The anchors read, after the features exist.
   void ApplyGlyphAnchors();
-  void SetFullImport(bool aValue) { fFullImport = aValue; }
-  bool FullImport() const { return fFullImport; }
   // Reads the glyphs of this layer in place of the default layer, without a
   // background; a UFO that lacks the layer fails the import.
   void SetSourceLayer(const QString& aLayer) { fSourceLayer = aLayer; }
-  bool DesignSpace() const { return fDesignSpace; }
 
   // Shared with the dict readers.
   TFontMaster* Master() const { return fMaster; }
