@@ -322,6 +322,7 @@ class TUFOImporter : public TBaseXML {
   QVector<int32_t> fBlueValues, fOtherBlues;
   QVector<double> fStemSnapH, fStemSnapV;
   std::vector<TUFOGlyphMapping> fGlyphMapping;
+  QHash<QString, size_t> fMappingByName;  // each glyph name's entry
   QString fFileName;
   TUFOGlyphOutlines fOutlines;
   bool fFullImport = true;

@@ -312,6 +312,7 @@ void TUFOImporter::DoImport() {
   if (CheckAbort()) return;
   if (!fDirNameMasks.isEmpty()) {
     fGlyphMapping.clear();
+    fMappingByName.clear();
     ReadPlist(pkBackgroundContents);
     ProcessBackground();
     if (CheckAbort()) return;
@@ -631,7 +632,16 @@ void TUFOImporter::CheckLayerFolder(const QString& aLayer, const QString& aFolde
 void TUFOImporter::ReadContentsPair(const QString& aKey, const QDomElement& aValue) {
   QString file = ReadString(aValue);
   file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  fGlyphMapping.push_back({aKey, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)});
+  file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+  // A name listed again is one glyph, in its first place, of its last file,
+  // as plist readers take a key given twice: not two glyphs of one name.
+  if (const auto found = fMappingByName.constFind(aKey); found != fMappingByName.constEnd()) {
+    Warn(QStringLiteral("contents.plist lists the glyph \"%1\" more than once; its last file, %2, is read").arg(aKey, file));
+    fGlyphMapping[*found].FileName = file;
+    return;
+  }
+  fMappingByName.insert(aKey, fGlyphMapping.size());
+  fGlyphMapping.push_back({aKey, file});
 }
 
 void TUFOImporter::ProcessGlyphs() {

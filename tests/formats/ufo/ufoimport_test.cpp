@@ -1504,3 +1504,26 @@ TEST_F(UfoImport, KerningAndAnchorsBeyondSixteenBitsTakeTheNearestEnd) {
                          QStringLiteral("kerning.plist: the value 40000 of the pair \"a\" \"b\" lies outside -32768 to 32767; 32767 is used"),
                          QStringLiteral("kerning.plist: the value -40000 of the pair \"b\" \"c\" lies outside -32768 to 32767; -32768 is used")}));
 }
+
+// A contents.plist that lists a glyph name twice makes one glyph, in the
+// name's first place, of the last file listed, as ufoLib2 reads it, with a
+// warning: not two glyphs of one name, which a font cannot tell apart.
+TEST_F(UfoImport, AGlyphListedTwiceIsOneGlyphOfItsLastFile) {
+  TUfoWriter writer(QStringLiteral("twice"));
+  writer.Plain();
+  writer.File(QStringLiteral("glyphs/contents.plist"),
+              TUfoWriter::Dict(QStringLiteral("<key>a</key><string>a.glif</string><key>b</key><string>b.glif</string>"
+                                              "<key>a</key><string>sub/c.glif</string>")));
+  TFontContainer font;
+  TUFOImporter importer(&font, writer.Folder());
+  importer.Import(false, false);
+  QStringList names;
+  for (const TGlyphContainer* glyph : font) names << glyph->Name();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByCodepoint(0x63, glyph));
+  EXPECT_EQ(glyph->Name(), QStringLiteral("a"));
+  EXPECT_FALSE(font.GlyphByCodepoint(0x61, glyph));
+  EXPECT_EQ(importer.Warnings(),
+            QStringList{QStringLiteral("contents.plist lists the glyph \"a\" more than once; its last file, c.glif, is read")});
+}
