@@ -140,9 +140,14 @@ QString TDesignSpaceImporter::SourcePath(const QString& aFileName) const {
 }
 
 QString TDesignSpaceImporter::SourceIdentity(const QDomElement& aSource) {
+  // A layer of a UFO is a source of its own: named by its file alone, it
+  // would pass for the UFO's default layer and be left out.
+  const QString layer = aSource.hasAttribute(QStringLiteral("layer"))
+                            ? QLatin1Char('\n') + aSource.attribute(QStringLiteral("layer"))
+                            : QString();
   for (const char* name : {"name", "stylename", "filename"})
-    if (aSource.hasAttribute(QLatin1String(name))) return aSource.attribute(QLatin1String(name));
-  return QString();
+    if (aSource.hasAttribute(QLatin1String(name))) return aSource.attribute(QLatin1String(name)) + layer;
+  return layer;
 }
 
 void TDesignSpaceImporter::Import() {

@@ -718,3 +718,22 @@ TEST_F(DesignSpaceImport, OverlappingRulesApplyTogether) {
   ASSERT_EQ(DesignspaceImportError(written + QStringLiteral("/Overlapping.designspace"), back), QString());
   EXPECT_EQ(describe(back), expected);
 }
+
+// Sources named by their file alone: the default one is imported once, and
+// a layer of the same UFO is a source of its own, not the default again.
+TEST_F(DesignSpaceImport, SourcesNamedByTheirFileAlone) {
+  QString text = QString::fromUtf8(qmtest::ReadFile(Designspace()));
+  for (const char* attributes : {" name=\"Regular\" stylename=\"Regular\"", " name=\"Support.support\""}) {
+    ASSERT_TRUE(text.contains(QLatin1String(attributes)));
+    text.remove(QLatin1String(attributes));
+  }
+  // The default source listed a second time is left out.
+  const QString again = QStringLiteral("<source filename=\"Family-Regular.ufo\"><location><dimension name=\"Weight\" "
+                                       "xvalue=\"66\"/></location></source></sources>");
+  text.replace(QStringLiteral("</sources>"), again);
+  const QString path = fFolder + QStringLiteral("/family/Unnamed.designspace");
+  qmtest::WriteFile(path, text.toUtf8());
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(path, font), QString());
+  EXPECT_EQ(font.FontMasters().Count(), 5);
+}
