@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -443,37 +444,57 @@ void TDesignSpaceImporter::OverlayRules(int32_t aFirst, TOpenTypeFeatureList::TN
       rules.push_back({substitution->FeatureFrom, substitution->FeatureTo, {}});
     rules.back().Regions.push_back(RuleRegionOf(variation->Conditions()));
   }
+  // Each region where rules meet once, with every rule that holds it: rules
+  // of one condition set each, as a designspace gives one rule per glyph,
+  // meet in one region and not in one per subset of them.
   struct TOverlap {
     TRuleRegion Region;
-    std::vector<size_t> Rules;
+    std::vector<size_t> Rules;  // increasing
   };
-  constexpr size_t kMostOverlaps = 4096;
-  std::vector<TOverlap> overlaps;
+  const auto key = [](const TRuleRegion& aRegion) {
+    QString result;
+    for (const auto& [axis, range] : aRegion)
+      result += QStringLiteral("%1:%2:%3;").arg(axis->ItemIndex()).arg(range.first, 0, 'g', 17).arg(range.second, 0, 'g', 17);
+    return result;
+  };
+  constexpr size_t kMostRegions = 4096;
+  std::vector<TOverlap> regions;
+  QHash<QString, size_t> byKey;
+  const auto add = [&](TRuleRegion aRegion, const std::vector<size_t>& aRules) {
+    const QString k = key(aRegion);
+    if (const auto found = byKey.constFind(k); found != byKey.constEnd()) {
+      std::vector<size_t>& rulesThere = regions[*found].Rules;
+      std::vector<size_t> both;
+      std::set_union(rulesThere.begin(), rulesThere.end(), aRules.begin(), aRules.end(), std::back_inserter(both));
+      rulesThere = std::move(both);
+      return;
+    }
+    byKey.insert(k, regions.size());
+    regions.push_back({std::move(aRegion), aRules});
+  };
   bool bounded = false;
   for (size_t r = 0; r < rules.size() && !bounded; ++r)
     for (const TRuleRegion& region : rules[r].Regions) {
-      std::vector<TOverlap> made;
-      // With each region of the earlier rules and with each overlap of them.
-      const auto meet = [&](const TRuleRegion& aRegion, const std::vector<size_t>& aRules) {
-        TOverlap overlap;
-        if (!IntersectRuleRegions(aRegion, region, overlap.Region)) return;
-        overlap.Rules = aRules;
-        overlap.Rules.push_back(r);
-        made.push_back(std::move(overlap));
-      };
-      for (size_t earlier = 0; earlier < r; ++earlier)
-        for (const TRuleRegion& other : rules[earlier].Regions) meet(other, {earlier});
-      for (const TOverlap& overlap : overlaps)
-        if (overlap.Rules.back() != r) meet(overlap.Region, overlap.Rules);
-      for (TOverlap& overlap : made) overlaps.push_back(std::move(overlap));
-      if (overlaps.size() > kMostOverlaps) {
-        overlaps.resize(kMostOverlaps);
+      const size_t known = regions.size();
+      for (size_t i = 0; i < known; ++i) {
+        if (regions[i].Rules.back() == r) continue;
+        TRuleRegion both;
+        if (!IntersectRuleRegions(regions[i].Region, region, both)) continue;
+        std::vector<size_t> with = regions[i].Rules;
+        with.push_back(r);
+        add(std::move(both), with);
+      }
+      add(region, {r});
+      if (regions.size() > kMostRegions) {
         fWarnings << QStringLiteral("The rules overlap in more than %1 regions; where more of them meet, only the first applies")
-                         .arg(kMostOverlaps);
+                         .arg(kMostRegions);
         bounded = true;
         break;
       }
     }
+  std::vector<TOverlap> overlaps;
+  for (TOverlap& region : regions)
+    if (region.Rules.size() >= 2) overlaps.push_back(std::move(region));
   std::stable_sort(overlaps.begin(), overlaps.end(),
                    [](const TOverlap& a, const TOverlap& b) { return a.Rules.size() > b.Rules.size(); });
   int32_t at = aFirst;

@@ -649,7 +649,8 @@ TEST_F(DesignSpaceImport, OverlappingRulesApplyTogether) {
   TFontContainer font;
   ASSERT_EQ(DesignspaceImportError(path, font), QString());
 
-  // The dollar rule's two condition sets each meet the ab rule's.
+  // The dollar rule's two condition sets each meet the ab rule's; the second
+  // lies inside it.
   const auto describe = [](TFontContainer& aFont) {
     QStringList lines;
     for (const TOpenTypeFeatureVariation* v : aFont.FeatureSet().Variations().List()) {
@@ -665,8 +666,8 @@ TEST_F(DesignSpaceImport, OverlappingRulesApplyTogether) {
     return lines;
   };
   const QStringList expected{
-      QStringLiteral("wght 636.8..900.0, wdth 75.0..85.0, dollar, a"),
       QStringLiteral("wght 549.1..900.0, wdth 75.0..85.0, dollar, a"),
+      QStringLiteral("wght 636.8..900.0, wdth 75.0..85.0, dollar, a"),
       QStringLiteral("wght 636.8..900.0, dollar"),
       QStringLiteral("wdth 75.0..85.0, wght 549.1..900.0, dollar"),
       QStringLiteral("wdth 75.0..85.0, a"),
@@ -717,6 +718,27 @@ TEST_F(DesignSpaceImport, OverlappingRulesApplyTogether) {
   TFontContainer back;
   ASSERT_EQ(DesignspaceImportError(written + QStringLiteral("/Overlapping.designspace"), back), QString());
   EXPECT_EQ(describe(back), expected);
+
+  // Twenty rules of one region, as a designspace gives one rule per glyph,
+  // meet there once: one variation with all twenty lookups, and one where
+  // each of the dollar rule's regions meets theirs.
+  QString many = text;
+  const QString rule = QStringLiteral("<rule name=\"ab\"><conditionset><condition name=\"Width\" minimum=\"50\" "
+                                      "maximum=\"70\"/></conditionset><sub name=\"a\" with=\"b\"/></rule>");
+  many.replace(rule, rule.repeated(20));
+  qmtest::WriteFile(path, many.toUtf8());
+  TFontContainer twenty;
+  TDesignSpaceImporter importer(&twenty, path);
+  importer.Import();
+  EXPECT_EQ(importer.Warnings(), QStringList());
+  const QStringList lines = describe(twenty);
+  ASSERT_EQ(lines.size(), 3 + 2 + 20);
+  const QString a20 = QStringLiteral(", a").repeated(20);
+  EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("wght 549.1..900.0, wdth 75.0..85.0, dollar") + a20,
+                                          QStringLiteral("wght 636.8..900.0, wdth 75.0..85.0, dollar") + a20,
+                                          QStringLiteral("wdth 75.0..85.0") + a20}));
+  TDesignSpaceExporter().ExportToFile(twenty, written + QStringLiteral("/Twenty.designspace"));
+  EXPECT_EQ(QString::fromUtf8(qmtest::ReadFile(written + QStringLiteral("/Twenty.designspace"))).count(QStringLiteral("<rule>")), 21);
 }
 
 // Sources named by their file alone: the default one is imported once, and
