@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -13,6 +14,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "formats/ufo/plistwriter.h"
+#include "formats/ufo/ufodatatypes.h"
 #include "formats/ufo/ufoexporter.h"
 #include "foundation/classes.streams.h"
 #include "foundation/debug.logging.h"
@@ -56,9 +58,48 @@ struct TVariationGroup {
   std::vector<const TVarConditions*> Conditions;
 };
 
+// A variation of the kind the import adds where rules meet: its lookups are
+// those of two or more of the others, one after another, and its region is
+// where theirs overlap. As rules, those others apply there already.
+bool MadeWhereRulesMeet(const TOpenTypeFeatureVariation* aVariation, const TOpenTypeFeatureVariationList& aVariations) {
+  const auto alternate = [](const TOpenTypeFeatureVariation* aOf) -> const TOpenTypeFeature* {
+    return aOf->Substitutions().Count() == 1 ? aOf->Substitutions().Items(0)->FeatureTo : nullptr;
+  };
+  const TOpenTypeFeature* to = alternate(aVariation);
+  if (!to || to->Lookups().Count() < 2) return false;
+  const int32_t count = to->Lookups().Count();
+  std::vector<const TOpenTypeFeatureVariation*> parts;
+  for (const TOpenTypeFeatureVariation* other : aVariations.List())
+    if (other != aVariation && alternate(other) && alternate(other)->Lookups().Count() > 0 &&
+        alternate(other)->Lookups().Count() < count)
+      parts.push_back(other);
+  const TRuleRegion target = RuleRegionOf(aVariation->Conditions());
+  const std::function<bool(int32_t, const TRuleRegion*, int)> walk = [&](int32_t aAt, const TRuleRegion* aRegion,
+                                                                          int aUsed) {
+    if (aAt == count) return aUsed >= 2 && aRegion && SameRuleRegion(*aRegion, target);
+    for (const TOpenTypeFeatureVariation* part : parts) {
+      const auto& lookups = alternate(part)->Lookups();
+      if (aAt + lookups.Count() > count) continue;
+      bool same = true;
+      for (int32_t i = 0; i < lookups.Count() && same; ++i) same = lookups.Items(i) == to->Lookups().Items(aAt + i);
+      if (!same) continue;
+      TRuleRegion region = RuleRegionOf(part->Conditions());
+      if (aRegion) {
+        TRuleRegion both;
+        if (!IntersectRuleRegions(*aRegion, region, both)) continue;
+        region = std::move(both);
+      }
+      if (walk(aAt + lookups.Count(), &region, aUsed + 1)) return true;
+    }
+    return false;
+  };
+  return walk(0, nullptr, 0);
+}
+
 std::vector<TVariationGroup> BuildGroups(const TOpenTypeFeatureVariationList& aVariations) {
   std::vector<TVariationGroup> groups;
   for (const TOpenTypeFeatureVariation* variation : aVariations.List()) {
+    if (MadeWhereRulesMeet(variation, aVariations)) continue;
     auto found = std::find_if(groups.begin(), groups.end(), [&](const TVariationGroup& g) {
       return g.Substitutions->Matches(variation->Substitutions());
     });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "fontdata/fontdata.languages.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tagsettings.h"
+#include "formats/ufo/ufodatatypes.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/utils.numbers.h"
 #include "foundation/utils.xml.h"
@@ -139,9 +141,14 @@ QString TDesignSpaceImporter::SourcePath(const QString& aFileName) const {
 }
 
 QString TDesignSpaceImporter::SourceIdentity(const QDomElement& aSource) {
+  // A layer of a UFO is a source of its own: named by its file alone, it
+  // would pass for the UFO's default layer and be left out.
+  const QString layer = aSource.hasAttribute(QStringLiteral("layer"))
+                            ? QLatin1Char('\n') + aSource.attribute(QStringLiteral("layer"))
+                            : QString();
   for (const char* name : {"name", "stylename", "filename"})
-    if (aSource.hasAttribute(QLatin1String(name))) return aSource.attribute(QLatin1String(name));
-  return QString();
+    if (aSource.hasAttribute(QLatin1String(name))) return aSource.attribute(QLatin1String(name)) + layer;
+  return layer;
 }
 
 void TDesignSpaceImporter::Import() {
@@ -201,9 +208,14 @@ void TDesignSpaceImporter::ReadAxes(const QDomElement& aAxes) {
 }
 
 void TDesignSpaceImporter::ReadAxis(const QDomElement& aElement) {
+  const QString name = RequireAttribute(aElement, QStringLiteral("name"));
+  // Locations name their axes: a second axis of one name would leave every
+  // dimension naming it on the first, and its masters on one another.
+  if (fFontContainer->VariationAxes().IndexByInternalName(name) >= 0)
+    RaiseError(QStringLiteral("Axis \"%1\" is defined twice").arg(name));
   TVariationAxis* axis = fFontContainer->AddVariationAxis(-1, false);
   axis->axisUsed = true;
-  axis->SetInternalName(RequireAttribute(aElement, QStringLiteral("name")));
+  axis->SetInternalName(name);
   {
     const QString tag = RequireAttribute(aElement, QStringLiteral("tag")).left(4);
     TTag value;
@@ -224,6 +236,14 @@ void TDesignSpaceImporter::ReadAxis(const QDomElement& aElement) {
     axis->maxValue = Number(RequireAttribute(aElement, QStringLiteral("maximum")));
   }
   axis->defaultValue = Number(RequireAttribute(aElement, QStringLiteral("default")));
+  // The model normalises from the default to either end: one outside them
+  // turns every master and instance about.
+  if (!(axis->minValue <= axis->defaultValue && axis->defaultValue <= axis->maxValue))
+    RaiseError(QStringLiteral("Axis \"%1\": the default %2 lies outside the minimum %3 and the maximum %4")
+                   .arg(name)
+                   .arg(axis->defaultValue)
+                   .arg(axis->minValue)
+                   .arg(axis->maxValue));
   axis->axisHidden = aElement.attribute(QStringLiteral("hidden")) == QLatin1String("1");
   axis->Names.SetDefaultName(axis->InternalName());
   ReadLabelNames(aElement, axis->Names);
@@ -398,7 +418,100 @@ void TDesignSpaceImporter::ReadRules(const QDomElement& aRules) {
   TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
   TFeatureSetLookupList::TNamer lookupNames(set.Lookups());
   TOpenTypeFeatureList::TNamer featureNames(set.Features());
+  const int32_t first = set.Variations().Count();
   for (const QDomElement& rule : Children(aRules, "rule")) ReadRule(rule, lookupNames, featureNames);
+  OverlayRules(first, featureNames);
+}
+
+// Every rule whose region holds a location applies there; a font applies
+// only the first feature variation that matches. Where the regions of rules
+// meet, a variation with all their lookups, in rule order, goes before the
+// rules' own, those of more rules first, as varLib builds the font.
+void TDesignSpaceImporter::OverlayRules(int32_t aFirst, TOpenTypeFeatureList::TNamer& aFeatureNames) {
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  TOpenTypeFeatureVariationList& variations = set.Variations();
+  // The rules in order, each its features and the regions of its condition sets.
+  struct TRule {
+    TOpenTypeFeature *Default, *Alternate;
+    std::vector<TRuleRegion> Regions;
+  };
+  std::vector<TRule> rules;
+  for (int32_t i = aFirst; i < variations.Count(); ++i) {
+    const TOpenTypeFeatureVariation* variation = variations.Items(i);
+    if (variation->Substitutions().Count() != 1) continue;
+    const TVarFeatureSubstitution* substitution = variation->Substitutions().Items(0);
+    if (rules.empty() || rules.back().Alternate != substitution->FeatureTo)
+      rules.push_back({substitution->FeatureFrom, substitution->FeatureTo, {}});
+    rules.back().Regions.push_back(RuleRegionOf(variation->Conditions()));
+  }
+  // Each region where rules meet once, with every rule that holds it: rules
+  // of one condition set each, as a designspace gives one rule per glyph,
+  // meet in one region and not in one per subset of them.
+  struct TOverlap {
+    TRuleRegion Region;
+    std::vector<size_t> Rules;  // increasing
+  };
+  const auto key = [](const TRuleRegion& aRegion) {
+    QString result;
+    for (const auto& [axis, range] : aRegion)
+      result += QStringLiteral("%1:%2:%3;").arg(axis->ItemIndex()).arg(range.first, 0, 'g', 17).arg(range.second, 0, 'g', 17);
+    return result;
+  };
+  constexpr size_t kMostRegions = 4096;
+  std::vector<TOverlap> regions;
+  QHash<QString, size_t> byKey;
+  const auto add = [&](TRuleRegion aRegion, const std::vector<size_t>& aRules) {
+    const QString k = key(aRegion);
+    if (const auto found = byKey.constFind(k); found != byKey.constEnd()) {
+      std::vector<size_t>& rulesThere = regions[*found].Rules;
+      std::vector<size_t> both;
+      std::set_union(rulesThere.begin(), rulesThere.end(), aRules.begin(), aRules.end(), std::back_inserter(both));
+      rulesThere = std::move(both);
+      return;
+    }
+    byKey.insert(k, regions.size());
+    regions.push_back({std::move(aRegion), aRules});
+  };
+  bool bounded = false;
+  for (size_t r = 0; r < rules.size() && !bounded; ++r)
+    for (const TRuleRegion& region : rules[r].Regions) {
+      const size_t known = regions.size();
+      for (size_t i = 0; i < known; ++i) {
+        if (regions[i].Rules.back() == r) continue;
+        TRuleRegion both;
+        if (!IntersectRuleRegions(regions[i].Region, region, both)) continue;
+        std::vector<size_t> with = regions[i].Rules;
+        with.push_back(r);
+        add(std::move(both), with);
+      }
+      add(region, {r});
+      if (regions.size() > kMostRegions) {
+        fWarnings << QStringLiteral("The rules overlap in more than %1 regions; where more of them meet, only the first applies")
+                         .arg(kMostRegions);
+        bounded = true;
+        break;
+      }
+    }
+  std::vector<TOverlap> overlaps;
+  for (TOverlap& region : regions)
+    if (region.Rules.size() >= 2) overlaps.push_back(std::move(region));
+  std::stable_sort(overlaps.begin(), overlaps.end(),
+                   [](const TOverlap& a, const TOverlap& b) { return a.Rules.size() > b.Rules.size(); });
+  int32_t at = aFirst;
+  for (const TOverlap& overlap : overlaps) {
+    TOpenTypeFeature* alternate = set.AddFeature(fRulesFeature);
+    aFeatureNames.ForceUniqueName(alternate);
+    for (const size_t r : overlap.Rules)
+      for (TAbstractFeatureSetLookup* lookup : rules[r].Alternate->Lookups().List()) alternate->Lookups().Add(lookup);
+    TOpenTypeFeatureVariation* variation = variations.AddVariation();
+    variations.Extract(variations.Count() - 1);
+    variations.Insert(at++, variation);
+    // The first rule's default feature is replaced: the others' hold no lookup.
+    variation->Substitutions().AddSubstitution(rules[overlap.Rules.front()].Default, alternate);
+    for (const auto& [axis, range] : overlap.Region)
+      variation->Conditions().AddConditionUser(axis, range.first, range.second);
+  }
+  if (!overlaps.empty()) variations.RebuildIds();
 }
 
 void TDesignSpaceImporter::ReadRule(const QDomElement& aRule, TFeatureSetLookupList::TNamer& aLookupNames,

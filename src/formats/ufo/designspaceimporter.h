@@ -67,6 +67,8 @@ class TDesignSpaceImporter : public TBaseXML {
   // all the rules.
   void ReadRule(const QDomElement& aRule, TFeatureSetLookupList::TNamer& aLookupNames,
                 TOpenTypeFeatureList::TNamer& aFeatureNames);
+  // Adds the variations where the regions of the rules read from aFirst on meet.
+  void OverlayRules(int32_t aFirst, TOpenTypeFeatureList::TNamer& aFeatureNames);
   void ReadAxisLabels(const QDomElement& aLabels, TVariationAxis* aAxis);
   void ReadLocationLabels(const QDomElement& aLabels);
   void ReadVariableFonts(const QDomElement& aFonts);

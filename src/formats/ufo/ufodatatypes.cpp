@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "document/glyphcontainer.dependencies.h"
@@ -15,6 +17,8 @@
 #include "foundation/utils.xml.h"
 #include "geometry/geometry.composites.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/featureset.variations.h"
+#include "variations/variations.axes.h"
 
 namespace qm {
 
@@ -257,6 +261,54 @@ QString FontInfoKeyName(TKeyFontInfo aKey) {
   for (const TKeyDescFontInfo& key : kKeys)
     if (key.Value == aKey) return QString::fromLatin1(key.Key);
   return QString();
+}
+
+// ---- rule regions
+
+TRuleRegion RuleRegionOf(const TVarConditions& aConditions) {
+  TRuleRegion result;
+  for (const TVarCondition* condition : aConditions.List()) {
+    if (!condition->Axis) continue;
+    const std::pair<double, double> range{condition->MinValue, condition->MaxValue};
+    auto at = std::find_if(result.begin(), result.end(), [&](const auto& e) { return e.first == condition->Axis; });
+    if (at == result.end()) {
+      result.emplace_back(condition->Axis, range);
+    } else {
+      // Two conditions on one axis both hold.
+      at->second.first = std::max(at->second.first, range.first);
+      at->second.second = std::min(at->second.second, range.second);
+    }
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const auto& a, const auto& b) { return a.first->ItemIndex() < b.first->ItemIndex(); });
+  return result;
+}
+
+bool IntersectRuleRegions(const TRuleRegion& aA, const TRuleRegion& aB, TRuleRegion& aResult) {
+  aResult = aA;
+  for (const auto& [axis, range] : aB) {
+    auto at = std::find_if(aResult.begin(), aResult.end(), [&](const auto& e) { return e.first == axis; });
+    if (at == aResult.end()) {
+      aResult.emplace_back(axis, range);
+      continue;
+    }
+    at->second.first = std::max(at->second.first, range.first);
+    at->second.second = std::min(at->second.second, range.second);
+  }
+  for (const auto& entry : aResult)
+    if (!(entry.second.first < entry.second.second)) return false;
+  std::stable_sort(aResult.begin(), aResult.end(),
+                   [](const auto& a, const auto& b) { return a.first->ItemIndex() < b.first->ItemIndex(); });
+  return true;
+}
+
+bool SameRuleRegion(const TRuleRegion& aA, const TRuleRegion& aB) {
+  if (aA.size() != aB.size()) return false;
+  for (size_t i = 0; i < aA.size(); ++i)
+    if (aA[i].first != aB[i].first || std::abs(aA[i].second.first - aB[i].second.first) > 1e-6 ||
+        std::abs(aA[i].second.second - aB[i].second.second) > 1e-6)
+      return false;
+  return true;
 }
 
 }  // namespace qm

@@ -7,6 +7,8 @@
 
 #include <bitset>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/utils.exceptions.h"
@@ -41,6 +43,21 @@ int32_t ComponentFlagsEntry(const TCompositeMember& aMember);
 // An entry from -1 to 65535 back into the member; bits other than those
 // above are left to the outline.
 void SetComponentFlags(TCompositeMember& aMember, int32_t aEntry);
+
+class TVarConditions;
+class TVariationAxis;
+
+// The region a designspace rule's condition set selects: per axis, in the
+// order of the axes, its user-space range; open on the axes left out. Every
+// rule whose region holds a location applies there, where a font's feature
+// variations apply only the first that matches: where rules overlap, the
+// import adds a variation for the overlap with all their lookups, and the
+// export leaves such a variation out again.
+using TRuleRegion = std::vector<std::pair<TVariationAxis*, std::pair<double, double>>>;
+TRuleRegion RuleRegionOf(const TVarConditions& aConditions);
+// False when the two do not overlap (ranges that only touch do not).
+bool IntersectRuleRegions(const TRuleRegion& aA, const TRuleRegion& aB, TRuleRegion& aResult);
+bool SameRuleRegion(const TRuleRegion& aA, const TRuleRegion& aB);
 
 // The font lib key cu2qu and ufo2ft read for the font's curve kind:
 // "quadratic" says the outlines need no conversion (so no turning round) to

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <set>
@@ -41,7 +42,8 @@ QString NotFound(const char* aName) { return QStringLiteral("%1 not found").arg(
 double ParseNumber(QStringView aText) {
   bool ok = false;
   const double value = aText.trimmed().toDouble(&ok);
-  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(aText));
+  // "nan" and "inf" are no coordinates, as the plist readers refuse them too.
+  if (!ok || !std::isfinite(value)) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(aText));
   return value;
 }
 
@@ -415,8 +417,18 @@ void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName
   TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
   TAnchorClass* anchorClass = features.AnchorClasses().ForceClass(className);
   if (TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(glyph, anchorClass, mark, component, nullptr)) {
-    anchor->XCoord = int16_t(RoundToInt(aX));
-    anchor->YCoord = int16_t(RoundToInt(aY));
+    // An anchor is a 16-bit point: beyond it the nearest end, said.
+    const TCoordinatePoint at{std::nearbyint(aX), std::nearbyint(aY)};
+    const TCoordinatePoint kept{std::clamp(at.X, -32768.0, 32767.0), std::clamp(at.Y, -32768.0, 32767.0)};
+    if ((kept.X != at.X || kept.Y != at.Y) && fImporter)
+      fImporter->Warn(QStringLiteral("Glyph '%1': the anchor \"%2\" at %3, %4 lies outside -32768 to 32767; it is placed at %5, %6")
+                          .arg(glyph->Name(), aName)
+                          .arg(at.X, 0, 'g', 17)
+                          .arg(at.Y, 0, 'g', 17)
+                          .arg(kept.X)
+                          .arg(kept.Y));
+    anchor->XCoord = int16_t(kept.X);
+    anchor->YCoord = int16_t(kept.Y);
   }
 }
 

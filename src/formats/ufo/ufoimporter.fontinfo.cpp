@@ -121,7 +121,8 @@ void TUFOImporter::ReadFontInfoPair(const QDomElement& aKey, const QDomElement& 
       g.fNameTrademark.SetDefaultName(text());
       break;
     case K::kfi_unitsPerEm:
-      g.fUnitsPerEm = ReadIntOrReal(aValue, false);
+      // An em outside the head table's range gives no font that opens.
+      g.fUnitsPerEm = int32_t(CheckRange(ReadIntOrReal(aValue, false), 16, 16384));
       break;
     case K::kfi_descender:
       fDescender = rounded();

@@ -240,12 +240,9 @@ class TUFOImporter : public TBaseXML {
   void ProcessOutlines();
   // The anchors read, after the features exist.
   void ApplyGlyphAnchors();
-  void SetFullImport(bool aValue) { fFullImport = aValue; }
-  bool FullImport() const { return fFullImport; }
   // Reads the glyphs of this layer in place of the default layer, without a
   // background; a UFO that lacks the layer fails the import.
   void SetSourceLayer(const QString& aLayer) { fSourceLayer = aLayer; }
-  bool DesignSpace() const { return fDesignSpace; }
 
   // Shared with the dict readers.
   TFontMaster* Master() const { return fMaster; }
@@ -325,6 +322,7 @@ class TUFOImporter : public TBaseXML {
   QVector<int32_t> fBlueValues, fOtherBlues;
   QVector<double> fStemSnapH, fStemSnapV;
   std::vector<TUFOGlyphMapping> fGlyphMapping;
+  QHash<QString, size_t> fMappingByName;  // each glyph name's entry
   QString fFileName;
   TUFOGlyphOutlines fOutlines;
   bool fFullImport = true;

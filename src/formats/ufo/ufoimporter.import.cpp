@@ -238,14 +238,22 @@ void TDictKerning::ReadPair(const QDomElement& aKey, const QDomElement& aValue) 
   TGlyphClass* second = classes.GetClassByName(aKey.text());
   if (!second && !classes.ForceByGlyphName(aKey.text(), second)) return;
   if (!second || second->Glyphs().Count() == 0) return;
-  const int32_t value = int32_t(std::nearbyint(ReadNumber(aValue)));
   TGlyphClass* first = fImporter->fKerningClassLeft;
+  const double read = std::nearbyint(ReadNumber(aValue));
+  // The value is a 16-bit field: beyond it the nearest end, said, not a
+  // wrapped number of the other sign.
+  const int16_t value = int16_t(std::clamp(read, -32768.0, 32767.0));
+  if (value != read)
+    fImporter->Warn(QStringLiteral("kerning.plist: the value %1 of the pair \"%2\" \"%3\" lies outside -32768 to 32767; %4 is used")
+                        .arg(read, 0, 'g', 17)
+                        .arg(first->Name(), aKey.text())
+                        .arg(value));
   auto pair = std::make_unique<TGPOSPair>(&set, first, second);
   const bool classes2 = first->Name().startsWith(QLatin1String("public.kern1")) &&
                         second->Name().startsWith(QLatin1String("public.kern2"));
   TOTGPOSValue& record = pair->LayersFirst().AddMaster(fImporter->Master())->Value();
-  record.XAdvance = int16_t(value);
-  if (RightToLeftKerningPair(*first, *second)) record.XPlacement = int16_t(value);
+  record.XAdvance = value;
+  if (RightToLeftKerningPair(*first, *second)) record.XPlacement = value;
   pair->LayersSecond().AddMaster(fImporter->Master());
   (classes2 ? fImporter->fKerningSub2 : fImporter->fKerningSub1)->Items().Add(pair.release());
 }
@@ -304,6 +312,7 @@ void TUFOImporter::DoImport() {
   if (CheckAbort()) return;
   if (!fDirNameMasks.isEmpty()) {
     fGlyphMapping.clear();
+    fMappingByName.clear();
     ReadPlist(pkBackgroundContents);
     ProcessBackground();
     if (CheckAbort()) return;
@@ -623,7 +632,16 @@ void TUFOImporter::CheckLayerFolder(const QString& aLayer, const QString& aFolde
 void TUFOImporter::ReadContentsPair(const QString& aKey, const QDomElement& aValue) {
   QString file = ReadString(aValue);
   file.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  fGlyphMapping.push_back({aKey, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)});
+  file = file.mid(file.lastIndexOf(QLatin1Char('/')) + 1);
+  // A name listed again is one glyph, in its first place, of its last file,
+  // as plist readers take a key given twice: not two glyphs of one name.
+  if (const auto found = fMappingByName.constFind(aKey); found != fMappingByName.constEnd()) {
+    Warn(QStringLiteral("contents.plist lists the glyph \"%1\" more than once; its last file, %2, is read").arg(aKey, file));
+    fGlyphMapping[*found].FileName = file;
+    return;
+  }
+  fMappingByName.insert(aKey, fGlyphMapping.size());
+  fGlyphMapping.push_back({aKey, file});
 }
 
 void TUFOImporter::ProcessGlyphs() {

@@ -22,12 +22,14 @@
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "formats/ufo/designspaceexporter.h"
 #include "formats/ufo/designspaceimporter.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "outline/glyphlayer.h"
@@ -277,6 +279,14 @@ TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
       {"a missing layer", QStringLiteral("layer=\"support\""), QStringLiteral("layer=\"gone\""),
        QStringLiteral("Source Support.support (Family-Regular.ufo): Layer \"gone\" is missing from Family-Regular.ufo")},
       {"no tag", QStringLiteral("tag=\"wdth\""), QString(), QStringLiteral("tag not found")},
+      {"a default above the maximum", QStringLiteral("maximum=\"900\" default=\"400\""),
+       QStringLiteral("maximum=\"900\" default=\"1000\""),
+       QStringLiteral("Axis \"Weight\": the default 1000 lies outside the minimum 100 and the maximum 900")},
+      {"a minimum above the maximum", QStringLiteral("minimum=\"100\" maximum=\"900\""),
+       QStringLiteral("minimum=\"900\" maximum=\"100\""),
+       QStringLiteral("Axis \"Weight\": the default 400 lies outside the minimum 900 and the maximum 100")},
+      {"two axes of one name", QStringLiteral("name=\"Width\" minimum"), QStringLiteral("name=\"Weight\" minimum"),
+       QStringLiteral("Axis \"Weight\" is defined twice")},
       {"no file name", QStringLiteral("filename=\"Family-Italic.ufo\""), QString(), QStringLiteral("filename not found")},
       {"a bad number", QStringLiteral("maximum=\"900\""), QStringLiteral("maximum=\"9x0\""),
        QStringLiteral("'9x0' is not a valid floating point value")},
@@ -621,4 +631,131 @@ TEST(DesignSpacePeerCases, IncompatibleMastersAreNamedByTheExport) {
             0)
       << output.toStdString();
   EXPECT_EQ(output.trimmed().split(QLatin1Char('\n')).last(), QStringLiteral("['S']"));
+}
+
+// Where the regions of two rules meet, both apply, as varLib builds the font
+// (ufo2ft's font shapes "a$" as "b dollar.alt" at Weight 700, Width 75): a
+// variation for each overlap goes first with the lookups of both, and the
+// designspace export leaves it out again, so a round trip adds no rule.
+TEST_F(DesignSpaceImport, OverlappingRulesApplyTogether) {
+  QString text = QString::fromUtf8(qmtest::ReadFile(Designspace()));
+  text.replace(QStringLiteral("</rules>"),
+               QStringLiteral("<rule name=\"ab\"><conditionset><condition name=\"Width\" minimum=\"50\" maximum=\"70\"/>"
+                              "</conditionset><sub name=\"a\" with=\"b\"/></rule></rules>"));
+  text.replace(QStringLiteral("<axis-subset name=\"Width\" uservalue=\"100\"/>"), QStringLiteral("<axis-subset name=\"Width\"/>"));
+  text.replace(QStringLiteral("userminimum=\"200\" usermaximum=\"800\" userdefault=\"400\""), QString());
+  const QString path = fFolder + QStringLiteral("/family/Overlapping.designspace");
+  qmtest::WriteFile(path, text.toUtf8());
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(path, font), QString());
+
+  // The dollar rule's two condition sets each meet the ab rule's; the second
+  // lies inside it.
+  const auto describe = [](TFontContainer& aFont) {
+    QStringList lines;
+    for (const TOpenTypeFeatureVariation* v : aFont.FeatureSet().Variations().List()) {
+      QStringList parts;
+      for (const TVarCondition* c : v->Conditions().List())
+        parts << QStringLiteral("%1 %2..%3").arg(TagToString(c->Axis->AxisTag)).arg(c->MinValue, 0, 'f', 1).arg(c->MaxValue, 0, 'f', 1);
+      for (const TAbstractFeatureSetLookup* lookup : v->Substitutions().Items(0)->FeatureTo->Lookups().List()) {
+        const auto* sub = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(lookup->SubTables().Items(0));
+        parts << (sub && sub->Items().Count() == 1 ? sub->Items().Items(0)->Input().Items(0)->Glyphs()[0]->Name() : QStringLiteral("?"));
+      }
+      lines << parts.join(QStringLiteral(", "));
+    }
+    return lines;
+  };
+  const QStringList expected{
+      QStringLiteral("wght 549.1..900.0, wdth 75.0..85.0, dollar, a"),
+      QStringLiteral("wght 636.8..900.0, wdth 75.0..85.0, dollar, a"),
+      QStringLiteral("wght 636.8..900.0, dollar"),
+      QStringLiteral("wdth 75.0..85.0, wght 549.1..900.0, dollar"),
+      QStringLiteral("wdth 75.0..85.0, a"),
+  };
+  EXPECT_EQ(describe(font), expected);
+
+  const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (!shaper.isEmpty()) {
+    const QString out = qmtest::TestOutputPath(QStringLiteral("overlapping-vf"));
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    TCustomTTFExportOptions options;
+    options.ExportVar = TExportVar::evVariable;
+    TOpenTypeExporter exporter(font, options);
+    exporter.ExportToFolder(out);
+    const QString vf = out + QStringLiteral("/FamilyVF") + options.FileExtension();
+    ASSERT_TRUE(QFileInfo::exists(vf));
+    const struct {
+      const char* Location;
+      QStringList Glyphs;
+    } cases[] = {{"wght=400,wdth=100", {"a", "dollar"}},
+                 {"wght=700,wdth=100", {"a", "dollar.alt"}},
+                 {"wght=400,wdth=75", {"b", "dollar"}},
+                 {"wght=700,wdth=75", {"b", "dollar.alt"}}};
+    const int notdef = font.Items(0)->Name() == QLatin1String(".notdef") ? 0 : 1;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Location);
+      QString result;
+      qmtest::RunProgram(shaper, {QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                                  QStringLiteral("--variations=") + QLatin1String(c.Location), vf, QStringLiteral("a$")},
+                         &result);
+      QStringList glyphs;
+      for (const QString& g : result.trimmed().remove(QLatin1Char('[')).remove(QLatin1Char(']')).split(QLatin1Char('|'))) {
+        // Without glyph names in the font HarfBuzz names glyph ids: the export keeps the document's order
+        // behind the .notdef it adds.
+        glyphs << (g.startsWith(QLatin1String("gid")) ? font.Items(g.mid(3).toInt() - notdef)->Name() : g);
+      }
+      EXPECT_EQ(glyphs, c.Glyphs);
+    }
+  }
+
+  const QString written = qmtest::TestOutputPath(QStringLiteral("overlapping-export"));
+  QDir(written).removeRecursively();
+  QDir().mkpath(written);
+  TDesignSpaceExporter().ExportToFile(font, written + QStringLiteral("/Overlapping.designspace"));
+  const QString exported = QString::fromUtf8(qmtest::ReadFile(written + QStringLiteral("/Overlapping.designspace")));
+  EXPECT_EQ(exported.count(QStringLiteral("<rule>")), 2) << exported.toStdString();
+  TFontContainer back;
+  ASSERT_EQ(DesignspaceImportError(written + QStringLiteral("/Overlapping.designspace"), back), QString());
+  EXPECT_EQ(describe(back), expected);
+
+  // Twenty rules of one region, as a designspace gives one rule per glyph,
+  // meet there once: one variation with all twenty lookups, and one where
+  // each of the dollar rule's regions meets theirs.
+  QString many = text;
+  const QString rule = QStringLiteral("<rule name=\"ab\"><conditionset><condition name=\"Width\" minimum=\"50\" "
+                                      "maximum=\"70\"/></conditionset><sub name=\"a\" with=\"b\"/></rule>");
+  many.replace(rule, rule.repeated(20));
+  qmtest::WriteFile(path, many.toUtf8());
+  TFontContainer twenty;
+  TDesignSpaceImporter importer(&twenty, path);
+  importer.Import();
+  EXPECT_EQ(importer.Warnings(), QStringList());
+  const QStringList lines = describe(twenty);
+  ASSERT_EQ(lines.size(), 3 + 2 + 20);
+  const QString a20 = QStringLiteral(", a").repeated(20);
+  EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("wght 549.1..900.0, wdth 75.0..85.0, dollar") + a20,
+                                          QStringLiteral("wght 636.8..900.0, wdth 75.0..85.0, dollar") + a20,
+                                          QStringLiteral("wdth 75.0..85.0") + a20}));
+  TDesignSpaceExporter().ExportToFile(twenty, written + QStringLiteral("/Twenty.designspace"));
+  EXPECT_EQ(QString::fromUtf8(qmtest::ReadFile(written + QStringLiteral("/Twenty.designspace"))).count(QStringLiteral("<rule>")), 21);
+}
+
+// Sources named by their file alone: the default one is imported once, and
+// a layer of the same UFO is a source of its own, not the default again.
+TEST_F(DesignSpaceImport, SourcesNamedByTheirFileAlone) {
+  QString text = QString::fromUtf8(qmtest::ReadFile(Designspace()));
+  for (const char* attributes : {" name=\"Regular\" stylename=\"Regular\"", " name=\"Support.support\""}) {
+    ASSERT_TRUE(text.contains(QLatin1String(attributes)));
+    text.remove(QLatin1String(attributes));
+  }
+  // The default source listed a second time is left out.
+  const QString again = QStringLiteral("<source filename=\"Family-Regular.ufo\"><location><dimension name=\"Weight\" "
+                                       "xvalue=\"66\"/></location></source></sources>");
+  text.replace(QStringLiteral("</sources>"), again);
+  const QString path = fFolder + QStringLiteral("/family/Unnamed.designspace");
+  qmtest::WriteFile(path, text.toUtf8());
+  TFontContainer font;
+  ASSERT_EQ(DesignspaceImportError(path, font), QString());
+  EXPECT_EQ(font.FontMasters().Count(), 5);
 }

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <tuple>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -389,6 +390,20 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
                                        "type=\"line\"/></contour></outline></glyph>"));
        },
        glif + QStringLiteral("'abc' is not a valid floating point value")},
+      {"coordinate not a number",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"nan\" y=\"0\" "
+                                       "type=\"line\"/></contour></outline></glyph>"));
+       },
+       glif + QStringLiteral("'nan' is not a valid floating point value")},
+      {"infinite offset",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component base=\"a\" xOffset=\"inf\"/>"
+                                       "</outline></glyph>"));
+       },
+       glif + QStringLiteral("'inf' is not a valid floating point value")},
       {"code point not hexadecimal",
        [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode hex=\"xyz\"/></glyph>")); },
        glif + QStringLiteral("'xyz' is not a valid hexadecimal value")},
@@ -452,6 +467,9 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
        QStringLiteral("Negative integer value not allowed: integer - -1")},
       {"negative em", fontinfo("<key>unitsPerEm</key><integer>-1</integer>"),
        QStringLiteral("Negative integer value not allowed: integer - -1")},
+      {"em of zero", fontinfo("<key>unitsPerEm</key><real>-0.2</real>"), QStringLiteral("Integer out of range: 0 [16-16384]")},
+      {"em past the head table", fontinfo("<key>unitsPerEm</key><integer>20000</integer>"),
+       QStringLiteral("Integer out of range: 20000 [16-16384]")},
       {"gasp 70000",
        fontinfo("<key>openTypeGaspRangeRecords</key><array><dict><key>rangeMaxPPEM</key><integer>70000</integer>"
                 "</dict></array>"),
@@ -1446,4 +1464,66 @@ TEST_F(UfoImport, AnAnchorNumberPastTheLastComponentKeepsItsWholeName) {
     EXPECT_TRUE(warnings.contains(QStringLiteral("Glyph 'f_i': ") +
                                   AnchorComponentPastLast(QString::fromLatin1(name), number)))
         << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// Kerning values and anchors are 16-bit fields: one beyond them takes the
+// nearest end with a warning that names it, not a number wrapped to the
+// other sign (40000 read as -25536); those within stay as they are.
+TEST_F(UfoImport, KerningAndAnchorsBeyondSixteenBitsTakeTheNearestEnd) {
+  TUfoWriter writer(QStringLiteral("sixteen"));
+  writer.Plain();
+  writer.File(QStringLiteral("kerning.plist"),
+              TUfoWriter::Dict(QStringLiteral("<key>a</key><dict><key>b</key><integer>40000</integer><key>c</key>"
+                                              "<real>-32768.4</real></dict><key>b</key><dict><key>c</key>"
+                                              "<real>-40000.5</real></dict>")));
+  writer.File(QStringLiteral("glyphs/b.glif"),
+              QStringLiteral("<?xml version=\"1.0\"?><glyph name=\"b\" format=\"2\"><advance width=\"500\"/>"
+                             "<anchor x=\"40000\" y=\"-12\" name=\"top\"/><anchor x=\"32767\" y=\"-32768\" name=\"bottom\"/>"
+                             "<outline><contour><point x=\"0\" y=\"0\" type=\"line\"/><point x=\"0\" y=\"100\" type=\"line\"/>"
+                             "<point x=\"100\" y=\"0\" type=\"line\"/></contour></outline></glyph>"));
+  TFontContainer font;
+  TUFOImporter importer(&font, writer.Folder());
+  importer.Import(false, false);
+  EXPECT_EQ(KerningOf(font), (std::vector<TUfoKernPair>{{QStringLiteral("a"), QStringLiteral("b"), 32767},
+                                                        {QStringLiteral("a"), QStringLiteral("c"), -32768},
+                                                        {QStringLiteral("b"), QStringLiteral("c"), -32768}}));
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("b"), glyph));
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  for (const auto& [name, x, y] : {std::tuple<const char*, int, int>{"top", 32767, -12}, {"bottom", 32767, -32768}}) {
+    SCOPED_TRACE(name);
+    const TAnchorClass* anchorClass = set.AnchorClasses().FindClass(QString::fromLatin1(name));
+    ASSERT_NE(anchorClass, nullptr);
+    const TOTGPOSAnchor* anchor = set.Anchors().FindAnchor(glyph, anchorClass, false, 0, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, x);
+    EXPECT_EQ(anchor->YCoord, y);
+  }
+  EXPECT_EQ(importer.Warnings(),
+            (QStringList{QStringLiteral("Glyph 'b': the anchor \"top\" at 40000, -12 lies outside -32768 to 32767; it is placed at 32767, -12"),
+                         QStringLiteral("kerning.plist: the value 40000 of the pair \"a\" \"b\" lies outside -32768 to 32767; 32767 is used"),
+                         QStringLiteral("kerning.plist: the value -40000 of the pair \"b\" \"c\" lies outside -32768 to 32767; -32768 is used")}));
+}
+
+// A contents.plist that lists a glyph name twice makes one glyph, in the
+// name's first place, of the last file listed, as ufoLib2 reads it, with a
+// warning: not two glyphs of one name, which a font cannot tell apart.
+TEST_F(UfoImport, AGlyphListedTwiceIsOneGlyphOfItsLastFile) {
+  TUfoWriter writer(QStringLiteral("twice"));
+  writer.Plain();
+  writer.File(QStringLiteral("glyphs/contents.plist"),
+              TUfoWriter::Dict(QStringLiteral("<key>a</key><string>a.glif</string><key>b</key><string>b.glif</string>"
+                                              "<key>a</key><string>sub/c.glif</string>")));
+  TFontContainer font;
+  TUFOImporter importer(&font, writer.Folder());
+  importer.Import(false, false);
+  QStringList names;
+  for (const TGlyphContainer* glyph : font) names << glyph->Name();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByCodepoint(0x63, glyph));
+  EXPECT_EQ(glyph->Name(), QStringLiteral("a"));
+  EXPECT_FALSE(font.GlyphByCodepoint(0x61, glyph));
+  EXPECT_EQ(importer.Warnings(),
+            QStringList{QStringLiteral("contents.plist lists the glyph \"a\" more than once; its last file, c.glif, is read")});
 }
