@@ -11,6 +11,8 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/utils.meminifileex.h"
+#include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
@@ -188,6 +190,40 @@ TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress)
     EXPECT_NE(t.Tag, "fvar");
     EXPECT_NE(t.Tag, "gvar");
   }
+}
+
+// "instances" = 4 in the export settings: one static font per combination
+// of the STAT axis values, each at its value's location, not one per named
+// instance (Medium at 650 is not written, Bold comes from the value 700).
+TEST_F(VariableExport, FolderOfAxisValueInstancesWritesOneFontPerValue) {
+  TVariationAxis* wght = font.VariationAxes().Items(0);
+  ASSERT_TRUE(font.AddAxisValue(wght, 400, QStringLiteral("Regular"), false));
+  ASSERT_TRUE(font.AddAxisValue(wght, 700, QStringLiteral("Bold"), false));
+  QTemporaryDir dir;
+  TMemIniFile settings;
+  settings.WriteInteger(exportsettings::DesktopSection(), QStringLiteral("instances"), 4);
+  settings.WriteString(exportsettings::DesktopSection(), QStringLiteral("path"), dir.path());
+  TTrueTypeFontExportThread thread(font, &settings);
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(600000)) << "the export thread did not end";
+  ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"TestSans-Bold.ttf", "TestSans-Regular.ttf"}));
+  const struct {
+    const char* File;
+    int32_t Advance;  // of "a": 500 at 400, 600 at 900
+  } cases[] = {{"TestSans-Regular.ttf", 500}, {"TestSans-Bold.ttf", 560}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.ImportFromFile(dir.filePath(QString::fromLatin1(c.File)));
+    EXPECT_FALSE(back.IsVariable());
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+    EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), c.Advance);
+  }
+  // The document's own instances are left as they were.
+  EXPECT_EQ(font.VarInstances().Count(), 3);
 }
 
 // A definition's stored file name comes from the project: its base name lands
