@@ -3,6 +3,8 @@
 // the design interpolates, and a folder export writes the included instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +226,30 @@ TEST_F(VariableExport, FolderOfAxisValueInstancesWritesOneFontPerValue) {
   }
   // The document's own instances are left as they were.
   EXPECT_EQ(font.VarInstances().Count(), 3);
+}
+
+// Master names need not be unique: a folder of masters writes each master
+// once, two masters of one name included (the second file moves the first
+// aside under the existing-file rule).
+TEST_F(VariableExport, FolderOfMastersWritesEachMasterEvenUnderOneName) {
+  for (int32_t i = 0; i < font.FontMasters().Count(); ++i) font.FontMasters().Items(i)->SetName(QStringLiteral("Same"));
+  options.ExportVar = TExportVar::evAllMasters;
+  TOpenTypeExporter exporter(font, options);
+  QTemporaryDir dir;
+  exporter.ExportToFolder(dir.path());
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+  QList<int32_t> advances;
+  for (const QString& file : files) {
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.ImportFromFile(dir.filePath(file));
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+    advances << a->Layers().DefaultMaster()->Metrics().IntValueAW();
+  }
+  std::sort(advances.begin(), advances.end());
+  EXPECT_EQ(advances, (QList<int32_t>{500, 600}));
 }
 
 // A definition's stored file name comes from the project: its base name lands
