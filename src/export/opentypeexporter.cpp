@@ -384,13 +384,17 @@ void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
     }
     case TExportVar::evAllInstances: {
       fNumberOfExports = int32_t(fVarInstances.size());
+      bool any = false;
       for (TVarInstance* instance : fVarInstances) {
         if (instance->Include()) {
+          any = true;
           PrepareInstance(*instance);
           ExportFontFile(ExportFileName(folder));
         }
         ++fCurrentExport;
       }
+      // Said, where the failure below gave no reason.
+      if (!any) fWarnings << QStringLiteral("The font has no instances included for this export.");
       break;
     }
     default:

@@ -194,6 +194,21 @@ TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress)
   }
 }
 
+// Without an included instance nothing is written, and the failure says why.
+TEST_F(VariableExport, AFolderOfInstancesWithoutIncludedOnesSaysSo) {
+  for (int32_t i = 0; i < font.VarInstances().Count(); ++i) font.VarInstances().Items(i)->SetInclude(false);
+  options.ExportVar = TExportVar::evAllInstances;
+  TOpenTypeExporter exporter(font, options);
+  QTemporaryDir dir;
+  try {
+    exporter.ExportToFolder(dir.path());
+    ADD_FAILURE() << "the export wrote nothing and did not fail";
+  } catch (const FontException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("no instances included"))) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
 // "instances" = 4 in the export settings: one static font per combination
 // of the STAT axis values, each at its value's location, not one per named
 // instance (Medium at 650 is not written, Bold comes from the value 700).
