@@ -212,6 +212,9 @@ void TOpenTypeExporter::NoteShownLocation() {
 }
 
 TOpenTypeExporter::~TOpenTypeExporter() {
+  // Bound to the source's axes: gone before the source.
+  fVarInstances.clear();
+  fGeneratedInstances.reset();
   ReleaseFontCopy();
   ReleaseSource();
 }
@@ -269,7 +272,15 @@ void TOpenTypeExporter::NormalizeExportVar() {
     fOptions.ExportVar = TExportVar::evSingleInstance;
     return;
   }
-  if (fOptions.ExportVar == TExportVar::evFromAxisValues) fOptions.ExportVar = TExportVar::evAllInstances;
+  if (fOptions.ExportVar == TExportVar::evFromAxisValues) {
+    // One static font per combination of the axis values, not the named
+    // instances: the list is made aside, the source's own is left alone.
+    fOptions.ExportVar = TExportVar::evAllInstances;
+    fGeneratedInstances = std::make_unique<TVarInstances>(fFontContainerOrg.VariationAxes());
+    fFontContainerOrg.GenerateInstancesFromAxisValues(*fGeneratedInstances);
+    for (int32_t i = 0; i < fGeneratedInstances->Count(); ++i) fVarInstances.push_back(fGeneratedInstances->Items(i));
+    return;
+  }
   if (fOptions.ExportVar == TExportVar::evAllInstances) {
     TVarInstances& instances = fFontContainerOrg.VarInstances();
     for (int32_t i = 0; i < instances.Count(); ++i) fVarInstances.push_back(instances.Items(i));
@@ -373,13 +384,17 @@ void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
     }
     case TExportVar::evAllInstances: {
       fNumberOfExports = int32_t(fVarInstances.size());
+      bool any = false;
       for (TVarInstance* instance : fVarInstances) {
         if (instance->Include()) {
+          any = true;
           PrepareInstance(*instance);
           ExportFontFile(ExportFileName(folder));
         }
         ++fCurrentExport;
       }
+      // Said, where the failure below gave no reason.
+      if (!any) fWarnings << QStringLiteral("The font has no instances included for this export.");
       break;
     }
     default:

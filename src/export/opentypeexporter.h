@@ -32,6 +32,7 @@ class TGlyphContainer;
 class TStream;
 struct TTableExport;
 class TVarInstance;
+class TVarInstances;
 
 // aSender, aActivity, aPercentage, aForced (as the document declares it).
 using TOnExtendedProgress = std::function<void(void*, const QString&, int32_t, bool)>;
@@ -216,7 +217,9 @@ class TOpenTypeExporter : public TObjectEx {
   std::vector<int64_t> fKeptGlyphOrder;
   std::vector<QString> fKeptColourGlyphNames;  // by the same ids, while the copy keeps a COLR
   TAbstractTTFExportOptions& fOptions;
-  std::vector<TVarInstance*> fVarInstances;  // of the source
+  std::vector<TVarInstance*> fVarInstances;  // of the source, or of fGeneratedInstances
+  // The instances the source's axis values make, for an export of those.
+  std::unique_ptr<TVarInstances> fGeneratedInstances;
   TVFVariableFonts fVariableFonts;
   TFontMaster* fMasterDst = nullptr;
   // The location of the layer the font window showed when the exporter was made.

@@ -432,8 +432,14 @@ void TOpenTypeExporter::PrepareStaticSingle() {
 
 void TOpenTypeExporter::PrepareMaster(TFontMaster& aMaster) {
   PrepareFontCopy();
+  // The copy's master at the source master's place: master names need not
+  // be unique, and by name two masters of one name were both the first.
+  TFontMasters& sources = fFontContainerOrg.FontMasters();
+  TFontMasters& copies = fFontContainer->FontMasters();
   TFontMaster* master = nullptr;
-  if (!fFontContainer->FontMasters().FindByName(aMaster.Name(), master) || !master)
+  for (int32_t i = 0; i < sources.Count() && !master; ++i)
+    if (sources.Items(i) == &aMaster && i < copies.Count()) master = copies.Items(i);
+  if (!master && (!copies.FindByName(aMaster.Name(), master) || !master))
     throw FontException(QStringLiteral("The master \"%1\" is not in the export copy.").arg(aMaster.Name()));
   fMasterDst = master;
   PrepareFont();

@@ -3,6 +3,8 @@
 // the design interpolates, and a folder export writes the included instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,8 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/utils.meminifileex.h"
+#include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
@@ -188,6 +192,79 @@ TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress)
     EXPECT_NE(t.Tag, "fvar");
     EXPECT_NE(t.Tag, "gvar");
   }
+}
+
+// Without an included instance nothing is written, and the failure says why.
+TEST_F(VariableExport, AFolderOfInstancesWithoutIncludedOnesSaysSo) {
+  for (int32_t i = 0; i < font.VarInstances().Count(); ++i) font.VarInstances().Items(i)->SetInclude(false);
+  options.ExportVar = TExportVar::evAllInstances;
+  TOpenTypeExporter exporter(font, options);
+  QTemporaryDir dir;
+  try {
+    exporter.ExportToFolder(dir.path());
+    ADD_FAILURE() << "the export wrote nothing and did not fail";
+  } catch (const FontException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("no instances included"))) << e.Message().toStdString();
+  }
+  EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+// "instances" = 4 in the export settings: one static font per combination
+// of the STAT axis values, each at its value's location, not one per named
+// instance (Medium at 650 is not written, Bold comes from the value 700).
+TEST_F(VariableExport, FolderOfAxisValueInstancesWritesOneFontPerValue) {
+  TVariationAxis* wght = font.VariationAxes().Items(0);
+  ASSERT_TRUE(font.AddAxisValue(wght, 400, QStringLiteral("Regular"), false));
+  ASSERT_TRUE(font.AddAxisValue(wght, 700, QStringLiteral("Bold"), false));
+  QTemporaryDir dir;
+  TMemIniFile settings;
+  settings.WriteInteger(exportsettings::DesktopSection(), QStringLiteral("instances"), 4);
+  settings.WriteString(exportsettings::DesktopSection(), QStringLiteral("path"), dir.path());
+  TTrueTypeFontExportThread thread(font, &settings);
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(600000)) << "the export thread did not end";
+  ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"TestSans-Bold.ttf", "TestSans-Regular.ttf"}));
+  const struct {
+    const char* File;
+    int32_t Advance;  // of "a": 500 at 400, 600 at 900
+  } cases[] = {{"TestSans-Regular.ttf", 500}, {"TestSans-Bold.ttf", 560}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.ImportFromFile(dir.filePath(QString::fromLatin1(c.File)));
+    EXPECT_FALSE(back.IsVariable());
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+    EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), c.Advance);
+  }
+  // The document's own instances are left as they were.
+  EXPECT_EQ(font.VarInstances().Count(), 3);
+}
+
+// Master names need not be unique: a folder of masters writes each master
+// once, two masters of one name included (the second file moves the first
+// aside under the existing-file rule).
+TEST_F(VariableExport, FolderOfMastersWritesEachMasterEvenUnderOneName) {
+  for (int32_t i = 0; i < font.FontMasters().Count(); ++i) font.FontMasters().Items(i)->SetName(QStringLiteral("Same"));
+  options.ExportVar = TExportVar::evAllMasters;
+  TOpenTypeExporter exporter(font, options);
+  QTemporaryDir dir;
+  exporter.ExportToFolder(dir.path());
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files);
+  ASSERT_EQ(files.size(), 2) << files.join(' ').toStdString();
+  QList<int32_t> advances;
+  for (const QString& file : files) {
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.ImportFromFile(dir.filePath(file));
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+    advances << a->Layers().DefaultMaster()->Metrics().IntValueAW();
+  }
+  std::sort(advances.begin(), advances.end());
+  EXPECT_EQ(advances, (QList<int32_t>{500, 600}));
 }
 
 // A definition's stored file name comes from the project: its base name lands
