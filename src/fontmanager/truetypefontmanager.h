@@ -299,7 +299,9 @@ class TTrueTypeFontManager : public TObjectEx {
   IFontManagerDialogs* Dialogs() const;
   // The hinter, and the failure check and the export's warnings after a
   // successful run.
-  TActionStatus RunExport(TAbstractFontExportThread& aThread, const QString& aCaption);
+  // aKeepFinished: a failed or cancelled run keeps the whole fonts it wrote
+  // (the user's exports); else it removes them (the private test copies).
+  TActionStatus RunExport(TAbstractFontExportThread& aThread, const QString& aCaption, bool aKeepFinished = false);
   class TGuardedUI;
 
   void ProjectNameChanged(const QString& aFileName);

@@ -71,7 +71,8 @@ void RemoveFiles(const QStringList& aFiles) {
 
 }  // namespace
 
-TActionStatus TTrueTypeFontManager::RunExport(TAbstractFontExportThread& aThread, const QString& aCaption) {
+TActionStatus TTrueTypeFontManager::RunExport(TAbstractFontExportThread& aThread, const QString& aCaption,
+                                              bool aKeepFinished) {
   aThread.Exporter().SetHinter(&DefaultFontHinter());
   fLastExportHintingFailed = false;
   TActionStatus status = UI().RunWithProgress(aThread, aCaption);
@@ -79,8 +80,9 @@ TActionStatus TTrueTypeFontManager::RunExport(TAbstractFontExportThread& aThread
     fLastExportHintingFailed = aThread.HinterFailed();
     aThread.CheckStatus(UI());
     ShowExportWarnings(UI(), aThread);
-  } else {
-    // A failed or cancelled export leaves nothing half-written behind.
+  } else if (!aKeepFinished) {
+    // Every file is written whole or not at all; the ones a failed test
+    // export finished are of no use to anyone.
     RemoveFiles(aThread.Exporter().WrittenFiles());
   }
   return status;
@@ -139,12 +141,13 @@ bool TTrueTypeFontManager::SaveFontToGlyphs(const QString& aFileName) {
 
 bool TTrueTypeFontManager::ExportFontDesktop() {
   TTrueTypeFontExportThread thread(*fFontContainer, &fProject->ExportSettings());
-  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile")).IsSuccess();
+  // The fonts a folder export finished before a failure stay: each is whole.
+  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile"), true).IsSuccess();
 }
 
 bool TTrueTypeFontManager::ExportFontWoff() {
   TWoffExportThread thread(*fFontContainer, &fProject->ExportSettings());
-  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile")).IsSuccess();
+  return RunExport(thread, FontManagerText("Dialogs.ExportFontFile"), true).IsSuccess();
 }
 
 IFontManagerDialogs* TTrueTypeFontManager::Dialogs() const { return dynamic_cast<IFontManagerDialogs*>(fUI); }

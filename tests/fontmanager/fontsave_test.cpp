@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <map>
+
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
@@ -17,6 +19,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "foundation/fontoptions.h"
 #include "platform/folders.h"
 #include "support/fontdatasuite.h"
 #include "support/makerlinks.h"
@@ -308,4 +311,38 @@ TEST_F(FontSave, AxesAndInstancesAsScriptObjects) {
   ital->axisUsed = false;
   EXPECT_EQ(TWebFontDemo::InstancesText(doc),
             QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
+}
+
+// A folder export writes one whole font after another; when a later one
+// fails, the fonts it finished stay, as they were written.
+TEST_F(FontSave, AFolderExportThatFailsKeepsTheFontsItFinished) {
+  TTrueTypeFontManager variable;
+  variable.SetUIService(&ui);
+  ASSERT_TRUE(variable.LoadFontFromFile(qmtest::FixturePath(QStringLiteral("variable/stataxes.ttf"))).IsSuccess());
+  const QString folder = dir.filePath(QStringLiteral("masters"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  TMemIniFileEx& settings = variable.Project().ExportSettings();
+  settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::Instances(), 1);  // one font per master
+  settings.WriteString(exportsettings::DesktopSection(), exportsettings::Folder(), folder);
+  settings.WriteInteger(exportsettings::DesktopSection(), exportsettings::ExistingFiles(),
+                        int32_t(TExistingFileAction::efaOverwrite));
+  ASSERT_TRUE(variable.ExportFontDesktop()) << ui.Log.join('\n').toStdString();
+  const QStringList files = QDir(folder).entryList(QDir::Files);
+  ASSERT_GE(files.size(), 2) << files.join(' ').toStdString();
+  std::map<QString, QByteArray> whole;
+  for (const QString& file : files) whole[file] = qmtest::ReadFile(QDir(folder).filePath(file));
+
+  // Each output in turn is blocked by a folder in its place.
+  bool keptAny = false;
+  for (const QString& blocked : files) {
+    for (const QString& file : files) QDir(folder).remove(file);
+    ASSERT_TRUE(QDir(folder).mkdir(blocked));
+    EXPECT_FALSE(variable.ExportFontDesktop()) << blocked.toStdString();
+    for (const QString& kept : QDir(folder).entryList(QDir::Files)) {
+      keptAny = true;
+      EXPECT_EQ(qmtest::ReadFile(QDir(folder).filePath(kept)), whole[kept]) << kept.toStdString();
+    }
+    QDir(folder).rmdir(blocked);
+  }
+  EXPECT_TRUE(keptAny) << "every failed export took its finished fonts with it";
 }
