@@ -712,3 +712,61 @@ TEST(FeaParser, AnEmptyLookupBlockEmptiesTheLookupItReplaces) {
   EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"L\" is empty")) << run.All();
 }
+
+// A named block is one lookup. A rule of another kind in it is refused, in a
+// whole file and in a single lookup's compile alike: two lookups of one name
+// would leave a reference to the name reaching only the first, and the
+// editor's compile keeping the other beside its result.
+TEST(FeaParser, ANamedBlockRefusesARuleOfAnotherKind) {
+  const struct {
+    const char* Block;
+    const char* Line;
+  } cases[] = {
+      {"lookup L { sub a by b; pos a 10; } L;",
+       "[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { sub a by b; sub a' c by d; } L;",
+       "[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { pos a 10; pos a b 20; } L;",
+       "[Error] (1: 22): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { pos cursive a <anchor 0 0> <anchor NULL>; rsub a b' c by d; } L;",
+       "[Error] (1: 54): Syntax error: Lookup type different from previous rules in this lookup block"},
+      // Each fits a single rule, not each other.
+      {"lookup L { sub a by b; sub c by d e; sub f i by fi; } L;",
+       "[Error] (1: 38): Syntax error: Lookup type different from previous rules in this lookup block"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Block);
+    TFeaFont whole;
+    const TFeaRun run =
+        CompileFea(whole.Font, QString::fromLatin1(c.Block) + QStringLiteral("\nfeature liga { lookup L; } liga;"));
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+    EXPECT_TRUE(run.Has(c.Line)) << run.All();
+
+    if (std::string(c.Block).find("rsub") != std::string::npos) continue;  // refused alone in this mode
+    TFeaFont f;
+    f.Font.BeginUpdate();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    std::vector<std::string> lines;
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+        });
+    EXPECT_EQ(compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, nullptr, QString::fromLatin1(c.Block)), nullptr);
+    f.Font.EndUpdate();
+    EXPECT_EQ(compiler.Status(), TCompileStatus::csFailed);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.Line), lines.end()) << testing::PrintToString(lines);
+    EXPECT_EQ(set.Lookups().Count(), 0);
+  }
+  // Kinds that share a lookup still do.
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("lookup L { sub a by b; sub c by d e; } L;\nlookup M { sub a by b; sub f i by fi; } M;\n"
+                             "lookup P { pos a b 10; pos [a b] [c d] 20; } P;\n"
+                             "feature liga { lookup L; lookup M; } liga;\nfeature kern { lookup P; } kern;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 3);
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b", "c -> d e"}));
+  EXPECT_EQ(Rules(run.Set->Lookups()[1]), (std::vector<std::string>{"a -> b", "f i -> fi"}));
+}
