@@ -586,6 +586,13 @@ TEST(FeaParser, StatementEdgeCases) {
        "[Warning] (1: 36): Expecting four hexadecimal numbers"},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
        "[Error] (1: 36): Syntax error: Invalid special character sequence"},
+      // A Macintosh string escapes in two digits; it is dropped, not refused.
+      {"feature ss01 { featureNames { name \"Alt\"; name 1 \"Caf\\8e\"; }; sub a by b; } ss01;", false,
+       S::csSucceeded, "[Warning] (1: 43): Ignoring obsolete name platform; only Windows platform (3) is used"},
+      {"table name { nameid 9 1 \"Caf\\8e\"; } name;", false, S::csSucceeded,
+       "[Warning] (1: 14): Ignoring obsolete name platform; only Windows platform (3) is used"},
+      {"feature size { parameters 10.0 0; sizemenuname 1 \"Caf\\8e\"; } size;", false, S::csSucceeded,
+       "[Warning] (1: 35): Ignoring obsolete name platform; only Windows platform (3) is used"},
       {"conditionset C { wght 400 700; } C;", false, S::csSucceeded, "[Warning] (1: 18): Axis wght not found"},
       {"feature liga { sub a' lookup NOPE; } liga;", false, S::csFailed,
        "[Error] (1: 30): Syntax error: lookup \"NOPE\" is not declared"},

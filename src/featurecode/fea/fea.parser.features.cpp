@@ -479,7 +479,9 @@ TFEANameRecord TFEAParser::ReadNameRecord() {
   TFEAToken* text = Pivot();
   const QString raw = UnquoteToken(text);
   QString content;
-  for (int32_t i = 0; i < raw.size(); ++i) {
+  // Only Windows strings are kept, and only theirs escape a character in
+  // four digits: a Macintosh string's two-digit escapes are no error.
+  for (int32_t i = 0; record.PlatformId == 3 && i < raw.size(); ++i) {
     const QChar c = raw.at(i);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) continue;
     if (c != QLatin1Char('\\')) {
