@@ -459,7 +459,7 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> a.sc", "b -> b.sc"}));
     EXPECT_TRUE(
         run.Has("[Warning] (2: 20): An include file reference must end with \";\". Some programs may not "
-                "accept this syntax."))
+                "accept this syntax. (in sub/one.fea)"))
         << run.All();
   }
   WriteTextFile(dir.filePath(QStringLiteral("self.fea")), "sub c by c.sc;\ninclude(loop.fea);\n");
@@ -468,7 +468,7 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     TFeaFont f;
     const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp {\ninclude(self.fea);\n} smcp;"), false, main);
     EXPECT_EQ(run.Status, TCompileStatus::csFailed);
-    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include file includes itself: self.fea")) << run.All();
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include file includes itself: self.fea (in loop.fea)")) << run.All();
   }
   for (int i = 0; i <= 50; ++i)
     WriteTextFile(dir.filePath(QStringLiteral("deep%1.fea").arg(i)),
@@ -478,7 +478,32 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     TFeaFont f;
     const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(deep1.fea); } smcp;"), false, main);
     EXPECT_EQ(run.Status, TCompileStatus::csFailed);
-    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include files nested deeper than 50")) << run.All();
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include files nested deeper than 50 (in deep50.fea)")) << run.All();
+  }
+}
+
+// A message at a statement of an included file names that file, whose line
+// and column it gives; the main file's messages stay as they are.
+TEST(FeaParser, MessagesInAnIncludedFileNameIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString main = dir.filePath(QStringLiteral("main.fea"));
+  WriteTextFile(main, "");
+  WriteTextFile(dir.filePath(QStringLiteral("sub/kern.fea")), "feature kern {\n  pos a b nosuch;\n} kern;\n");
+  WriteTextFile(dir.filePath(QStringLiteral("sub/liga.fea")), "lookup UNUSED { sub a by b; } UNUSED;\n");
+  const struct {
+    const char* Source;
+    const char* Line;
+  } cases[] = {
+      {"include(sub/kern.fea);", "[Error] (2: 11): Syntax error: Glyph \"nosuch\" not found (in sub/kern.fea)"},
+      {"include(sub/liga.fea);", "[Warning] (1: 1): Unreferenced lookup \"UNUSED\" (in sub/liga.fea)"},
+      {"include(sub/liga.fea);\nfeature liga { sub a by nosuch; } liga;",
+       "[Error] (2: 25): Syntax error: Glyph \"nosuch\" not found"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source), false, main);
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
 }
 
@@ -498,8 +523,8 @@ TEST(FeaParser, InclusionsHaveABudget) {
   const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(f1.fea); } smcp;"), false, main);
   EXPECT_EQ(run.Status, TCompileStatus::csFailed);
   // The first include of f2 brings 4,095 inclusions with it; the second is one too many.
-  EXPECT_TRUE(run.Has("[Error] (2: 1): Syntax error: Too many inclusions (more than 4096 in all): include(f2.fea) in "
-                      "f1.fea"))
+  EXPECT_TRUE(run.Has("[Error] (2: 1): Syntax error: Too many inclusions (more than 4096 in all): include(f2.fea) "
+                      "(in f1.fea)"))
       << run.All().substr(run.All().size() > 2000 ? run.All().size() - 2000 : 0);
 }
 

@@ -13,7 +13,10 @@ TFEAParser::TFEAParser(TFEATokenList* aTokens, TCompilerOutput* aOutput)
   RemoveComments(*aTokens);
 }
 
-TFEAParser::~TFEAParser() = default;
+TFEAParser::~TFEAParser() {
+  // The output outlives the parser and its include records.
+  if (!fIncludes.empty()) Errors().Output()->SetTokenPlace(nullptr);
+}
 
 void TFEAParser::RemoveComments(TLinkedList& aTokens) {
   TLinkedListItem* item = aTokens.Last();

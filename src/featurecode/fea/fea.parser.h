@@ -421,6 +421,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     QString File;
     int32_t Parent;
     int32_t Depth;
+    QString Written;  // the path as the include statement gives it
   };
   std::vector<TIncludeRecord> fIncludes;
   int64_t fIncludedTokens = 0;  // all the includes brought
