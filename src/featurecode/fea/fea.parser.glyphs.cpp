@@ -245,11 +245,13 @@ bool TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool a
   return named;
 }
 
-bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed) {
+bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed, int32_t* aOperands) {
   aList.clear();
+  if (aOperands) *aOperands = 0;
   bool allFound = true;
   for (;;) {
     const auto [found, glyphClass] = ReadGlyphOrClass(false, true, false, aDuplicatesAllowed);
+    if (aOperands) ++*aOperands;
     if (glyphClass) aList.push_back(glyphClass);
     if (!found) allFound = false;
     Step();
