@@ -429,6 +429,16 @@ TEST(FeaTable, Messages) {
       {"table GDEF { Nonsense; } GDEF;", "[Error] (1: 14): Syntax error: Unexpected \"Nonsense\""},
       {"table OS/2 { TypoAscender 70000; } OS/2;",
        "[Error] (1: 27): Syntax error: Value out of bounds (-32768..65535)"},
+      // Numbers are digits: the words a conversion would take are not, and
+      // a revision is a 16.16 number.
+      {"table head { FontRevision inf; } head;", "[Error] (1: 27): Syntax error: Unexpected \"inf\""},
+      {"table head { FontRevision nan; } head;", "[Error] (1: 27): Syntax error: Unexpected \"nan\""},
+      {"table head { FontRevision 1e30; } head;",
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
+      {"table head { FontRevision -40000.5; } head;",
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
+      {"conditionset C { wght nan 700; } C;", "[Error] (1: 23): Syntax error: Unexpected \"nan\""},
+      {"locationDef wght=infu @X;", "[Error] (1: 18): Syntax error: Unexpected \"infu\""},
   };
   for (const auto& c : cases) {
     TFeaFont f;

@@ -283,7 +283,11 @@ void TFEAParser::ParseHeadBody() {
   while (TFEAToken* t = NextTableStatement()) {
     if (t->Value() != QLatin1String("FontRevision")) Errors().RaiseUnExpectError(t);
     Step();
+    TFEAToken* first = Pivot();
     const double revision = ReadNumber();
+    // A 16.16 number.
+    if (revision < -32768 || revision >= 32768)
+      Errors().RaiseSyntaxError(first, QStringLiteral("Value out of bounds (%d..%d)"), {-32768, 32767});
     Expect(T::ttSemicolon);
     AddTableChange(QStringLiteral("head FontRevision ") + NumberText(revision), [revision](TFontContainer& aFont) {
       DoubleToFixedRec(aFont.GlobalMetrics().fFontRevision, revision);
