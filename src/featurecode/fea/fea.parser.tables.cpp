@@ -392,6 +392,7 @@ void TFEAParser::ParseSTATBody() {
 }
 
 void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
+  TFEAToken* statement = Pivot();
   struct TLocation {
     TTag Tag;
     double Value = 0;
@@ -470,6 +471,11 @@ void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
     }
   }
   Expect(T::ttSemicolon);
+  // A value placed on no axis would be written on the first axis at 0.
+  if (locations.empty()) {
+    Errors().RaiseWarning(statement, QStringLiteral("Axis value without a location ignored"));
+    return;
+  }
   QStringList parts;
   for (const TLocation& l : locations)
     parts << QString::fromLatin1(l.Tag.Data(), l.Tag.Length()) + QLatin1Char('=') + NumberText(l.Value);
