@@ -611,6 +611,10 @@ TEST(FeaParser, StatementEdgeCases) {
        "[Warning] (1: 36): Expecting four hexadecimal numbers"},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
        "[Error] (1: 36): Syntax error: Invalid special character sequence"},
+      {"feature cv01 { cvParameters { Character 0x110000; }; sub a by b; } cv01;", false, S::csFailed,
+       "[Error] (1: 41): Syntax error: Value out of bounds (0..1114111)"},
+      {"feature cv01 { cvParameters { Character 0x10FFFF 65; }; sub a by b; } cv01;", false, S::csSucceeded,
+       "Succeeded"},
       // A Macintosh string escapes in two digits; it is dropped, not refused.
       {"feature ss01 { featureNames { name \"Alt\"; name 1 \"Caf\\8e\"; }; sub a by b; } ss01;", false,
        S::csSucceeded, "[Warning] (1: 43): Ignoring obsolete name platform; only Windows platform (3) is used"},
