@@ -343,6 +343,9 @@ TEST(FeaParser, LookupFlagStatements) {
       {"99", 0, "[Warning] (2: 27): lookup flag value \"99\" is not supported"},
       {"UseMarkFilteringSet @TOP", 16, nullptr},
       {"IgnoreLigatures UseMarkFilteringSet [acutecomb]", 20, nullptr},
+      // An attachment type skips the same marks as a filter set of them.
+      {"MarkAttachmentType @TOP", 16, nullptr},
+      {"IgnoreLigatures MarkAttachmentType [acutecomb]", 20, nullptr},
   };
   for (const auto& c : cases) {
     TFeaFont f;

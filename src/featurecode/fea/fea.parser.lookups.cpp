@@ -32,7 +32,9 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
   TAbstractFeatureSetLookup* lookup = fFeatureSet->AddLookup(aFactory);
   aData.Lookup = lookup;
   lookup->SetFlags(fActiveFlags);
-  lookup->SetFilterClass(fActiveFilterClass);
+  // The model keeps a mark attachment type as the filter set of the same
+  // marks (as a font's lookups are read): both skip every other mark.
+  lookup->SetFilterClass(fActiveFilterClass ? fActiveFilterClass : fActiveAttachClass);
   if (aData.LookupToken) {
     lookup->SetName(aData.LookupLabel);
     if (fLookupsByNameMade && !fLookupsByName.contains(aData.LookupLabel))
@@ -269,7 +271,7 @@ void TFEAParser::ParseLookupFlag() {
     if (value == QLatin1String("MarkAttachmentType")) {
       if (fActiveAttachClass)
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
-      // The model keeps no attachment class; an empty one means nothing.
+      // Kept as the lookup's filter class when it has none; an empty one means nothing.
       fActiveAttachClass = ReadLookupFlagClass(true);
       continue;
     }
