@@ -1,5 +1,6 @@
 #include "featurecode/otlf.compiler.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "featurecode/fea/fea.compiler.h"
@@ -32,7 +33,10 @@ class TSetSnapshot {
  public:
   explicit TSetSnapshot(TOpenTypeFeatureSet& aSet) : fSet(aSet) {
     for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) fLookups.insert(lookup);
-    for (TGlyphClass* glyphClass : aSet.GlyphClasses()) fClasses.insert(glyphClass);
+    for (TGlyphClass* glyphClass : aSet.GlyphClasses()) {
+      fClasses.insert(glyphClass);
+      fClassNames.emplace(glyphClass, glyphClass->Name());
+    }
     for (TAnchorClass* anchorClass : aSet.AnchorClasses()) fAnchorClasses.insert(anchorClass);
     auto anchors = std::make_shared<TGlyphAnchors>(&aSet, &aSet.AnchorClasses());
     anchors->Assign(aSet.Anchors());
@@ -43,8 +47,15 @@ class TSetSnapshot {
     TLookupCompileAdditions added;
     for (TAbstractFeatureSetLookup* lookup : fSet.Lookups())
       if (lookup != aLookup && !fLookups.count(lookup)) added.Lookups.push_back(lookup);
-    for (TGlyphClass* glyphClass : fSet.GlyphClasses())
-      if (!fClasses.count(glyphClass)) added.Classes.push_back(glyphClass);
+    for (TGlyphClass* glyphClass : fSet.GlyphClasses()) {
+      if (!fClasses.count(glyphClass)) {
+        added.Classes.push_back(glyphClass);
+        continue;
+      }
+      const auto name = fClassNames.find(glyphClass);
+      if (name != fClassNames.end() && name->second != glyphClass->Name())
+        added.RenamedClasses.emplace_back(glyphClass, name->second);
+    }
     for (TAnchorClass* anchorClass : fSet.AnchorClasses())
       if (!fAnchorClasses.count(anchorClass)) added.AnchorClasses.push_back(anchorClass);
     added.AnchorsBefore = fAnchors;
@@ -55,6 +66,7 @@ class TSetSnapshot {
   TOpenTypeFeatureSet& fSet;
   std::unordered_set<const TAbstractFeatureSetLookup*> fLookups;
   std::unordered_set<const TGlyphClass*> fClasses;
+  std::unordered_map<const TGlyphClass*, QString> fClassNames;
   std::unordered_set<const TAnchorClass*> fAnchorClasses;
   std::shared_ptr<const TGlyphAnchors> fAnchors;
 };
@@ -70,6 +82,10 @@ void TLookupCompileAdditions::Discard(TOpenTypeFeatureSet& aSet, TAbstractFeatur
   for (TAnchorClass* anchorClass : AnchorClasses)
     if (aSet.AnchorClasses().IndexOf(anchorClass) >= 0) aSet.DeleteAnchorClass(anchorClass);
   RemoveClasses(aSet, std::unordered_set<const TGlyphClass*>(Classes.begin(), Classes.end()));
+  // The classes the run renamed get their names back, once the classes that
+  // took them are gone.
+  for (const auto& [glyphClass, name] : RenamedClasses)
+    if (aSet.GlyphClasses().IndexOf(glyphClass) >= 0) glyphClass->SetName(name);
 }
 
 TOpenTypeCompiler::TOpenTypeCompiler(TOpenTypeFeatureSet* aFeatureSet)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "featurecode/framework/parser.errors.h"
@@ -34,6 +35,9 @@ QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
 struct TLookupCompileAdditions {
   std::vector<TAbstractFeatureSetLookup*> Lookups;
   std::vector<TGlyphClass*> Classes;
+  // Classes of the set the run renamed (a class defined again takes the
+  // name), with the names they had.
+  std::vector<std::pair<TGlyphClass*, QString>> RenamedClasses;
   std::vector<TAnchorClass*> AnchorClasses;
   std::shared_ptr<const TGlyphAnchors> AnchorsBefore;
   // Takes aLookup and these out of aSet again (those still in it) and gives

@@ -9,6 +9,7 @@
 
 #include "feafixture.h"
 #include "featurecode/otlf/otlf.parser.base.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.common.basecontext.h"
 #include "outline/anchorclasses.h"
@@ -333,5 +334,47 @@ TEST(CompilerFacade, ALookupCompileNotKeptLeavesTheAnchors) {
     EXPECT_EQ(anchor->YCoord, r.Kept ? 998 : 450);
     EXPECT_EQ(set.AnchorClasses().FindClass(QStringLiteral("HIGH")) != nullptr, r.Kept);
     EXPECT_EQ(set.Anchors().Count(), r.Kept ? containers + 1 : containers) << "acutecomb's mark anchor";
+  }
+}
+
+// A class the lookup defines again takes the name; the font's class of that
+// name is renamed. A check, a failed compile or a compile given up leaves
+// the font's class its name, and the class the run made goes.
+TEST(CompilerFacade, ALookupCompileNotKeptLeavesTheClassNames) {
+  const struct {
+    const char* Tail;
+    bool Check;
+    bool Cancel;  // the editor drops a kept lookup's additions
+  } runs[] = {{"", true, false}, {"sub x by nosuch; ", false, false}, {"", false, true}, {"", false, false}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(std::string(r.Check ? "check " : r.Cancel ? "cancel " : "compile ") + r.Tail);
+    TFeaFont f;
+    TFeaRun whole = CompileFea(f.Font, QStringLiteral("@TOP = [c d];\nlookup L { sub @TOP by b; } L;\n"
+                                                      "feature liga { lookup L; } liga;\n"));
+    ASSERT_EQ(whole.Status, TCompileStatus::csSucceeded) << whole.All();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    set.AssignQM14(*whole.Set);
+    TGlyphClass* top = set.GlyphClasses().GetClassByName(QStringLiteral("TOP"));
+    ASSERT_NE(top, nullptr);
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    TAbstractFeatureSetLookup* replaced = set.Lookups().FindByName(QStringLiteral("L"));
+    const QString text = QStringLiteral("lookup L { @TOP = [a]; sub @TOP by b; %1} L;").arg(QLatin1String(r.Tail));
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    if (r.Check)
+      compiler.SyntaxCheckLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    else
+      lookup = compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, replaced, text);
+    EXPECT_EQ(compiler.Status(), r.Tail[0] ? TCompileStatus::csFailed : TCompileStatus::csSucceeded);
+    if (r.Cancel) {
+      ASSERT_NE(lookup, nullptr);
+      compiler.LookupAdditions().Discard(set, lookup);
+      lookup = nullptr;
+    }
+    const bool kept = lookup != nullptr;
+    EXPECT_EQ(top->Name(), kept ? QStringLiteral("TOP_1") : QStringLiteral("TOP"));
+    TGlyphClass* named = set.GlyphClasses().GetClassByName(QStringLiteral("TOP"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->GlyphCount(), kept ? 1 : 2);
   }
 }

@@ -343,6 +343,9 @@ TEST(FeaParser, LookupFlagStatements) {
       {"99", 0, "[Warning] (2: 27): lookup flag value \"99\" is not supported"},
       {"UseMarkFilteringSet @TOP", 16, nullptr},
       {"IgnoreLigatures UseMarkFilteringSet [acutecomb]", 20, nullptr},
+      // An attachment type skips the same marks as a filter set of them.
+      {"MarkAttachmentType @TOP", 16, nullptr},
+      {"IgnoreLigatures MarkAttachmentType [acutecomb]", 20, nullptr},
   };
   for (const auto& c : cases) {
     TFeaFont f;
@@ -459,7 +462,7 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> a.sc", "b -> b.sc"}));
     EXPECT_TRUE(
         run.Has("[Warning] (2: 20): An include file reference must end with \";\". Some programs may not "
-                "accept this syntax."))
+                "accept this syntax. (in sub/one.fea)"))
         << run.All();
   }
   WriteTextFile(dir.filePath(QStringLiteral("self.fea")), "sub c by c.sc;\ninclude(loop.fea);\n");
@@ -468,7 +471,7 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     TFeaFont f;
     const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp {\ninclude(self.fea);\n} smcp;"), false, main);
     EXPECT_EQ(run.Status, TCompileStatus::csFailed);
-    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include file includes itself: self.fea")) << run.All();
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include file includes itself: self.fea (in loop.fea)")) << run.All();
   }
   for (int i = 0; i <= 50; ++i)
     WriteTextFile(dir.filePath(QStringLiteral("deep%1.fea").arg(i)),
@@ -478,7 +481,32 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     TFeaFont f;
     const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(deep1.fea); } smcp;"), false, main);
     EXPECT_EQ(run.Status, TCompileStatus::csFailed);
-    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include files nested deeper than 50")) << run.All();
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include files nested deeper than 50 (in deep50.fea)")) << run.All();
+  }
+}
+
+// A message at a statement of an included file names that file, whose line
+// and column it gives; the main file's messages stay as they are.
+TEST(FeaParser, MessagesInAnIncludedFileNameIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString main = dir.filePath(QStringLiteral("main.fea"));
+  WriteTextFile(main, "");
+  WriteTextFile(dir.filePath(QStringLiteral("sub/kern.fea")), "feature kern {\n  pos a b nosuch;\n} kern;\n");
+  WriteTextFile(dir.filePath(QStringLiteral("sub/liga.fea")), "lookup UNUSED { sub a by b; } UNUSED;\n");
+  const struct {
+    const char* Source;
+    const char* Line;
+  } cases[] = {
+      {"include(sub/kern.fea);", "[Error] (2: 11): Syntax error: Glyph \"nosuch\" not found (in sub/kern.fea)"},
+      {"include(sub/liga.fea);", "[Warning] (1: 1): Unreferenced lookup \"UNUSED\" (in sub/liga.fea)"},
+      {"include(sub/liga.fea);\nfeature liga { sub a by nosuch; } liga;",
+       "[Error] (2: 25): Syntax error: Glyph \"nosuch\" not found"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source), false, main);
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
 }
 
@@ -498,8 +526,8 @@ TEST(FeaParser, InclusionsHaveABudget) {
   const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(f1.fea); } smcp;"), false, main);
   EXPECT_EQ(run.Status, TCompileStatus::csFailed);
   // The first include of f2 brings 4,095 inclusions with it; the second is one too many.
-  EXPECT_TRUE(run.Has("[Error] (2: 1): Syntax error: Too many inclusions (more than 4096 in all): include(f2.fea) in "
-                      "f1.fea"))
+  EXPECT_TRUE(run.Has("[Error] (2: 1): Syntax error: Too many inclusions (more than 4096 in all): include(f2.fea) "
+                      "(in f1.fea)"))
       << run.All().substr(run.All().size() > 2000 ? run.All().size() - 2000 : 0);
 }
 
@@ -586,6 +614,17 @@ TEST(FeaParser, StatementEdgeCases) {
        "[Warning] (1: 36): Expecting four hexadecimal numbers"},
       {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
        "[Error] (1: 36): Syntax error: Invalid special character sequence"},
+      {"feature cv01 { cvParameters { Character 0x110000; }; sub a by b; } cv01;", false, S::csFailed,
+       "[Error] (1: 41): Syntax error: Value out of bounds (0..1114111)"},
+      {"feature cv01 { cvParameters { Character 0x10FFFF 65; }; sub a by b; } cv01;", false, S::csSucceeded,
+       "Succeeded"},
+      // A Macintosh string escapes in two digits; it is dropped, not refused.
+      {"feature ss01 { featureNames { name \"Alt\"; name 1 \"Caf\\8e\"; }; sub a by b; } ss01;", false,
+       S::csSucceeded, "[Warning] (1: 43): Ignoring obsolete name platform; only Windows platform (3) is used"},
+      {"table name { nameid 9 1 \"Caf\\8e\"; } name;", false, S::csSucceeded,
+       "[Warning] (1: 14): Ignoring obsolete name platform; only Windows platform (3) is used"},
+      {"feature size { parameters 10.0 0; sizemenuname 1 \"Caf\\8e\"; } size;", false, S::csSucceeded,
+       "[Warning] (1: 35): Ignoring obsolete name platform; only Windows platform (3) is used"},
       {"conditionset C { wght 400 700; } C;", false, S::csSucceeded, "[Warning] (1: 18): Axis wght not found"},
       {"feature liga { sub a' lookup NOPE; } liga;", false, S::csFailed,
        "[Error] (1: 30): Syntax error: lookup \"NOPE\" is not declared"},
@@ -711,4 +750,62 @@ TEST(FeaParser, AnEmptyLookupBlockEmptiesTheLookupItReplaces) {
   const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup L { } L;"));
   EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"L\" is empty")) << run.All();
+}
+
+// A named block is one lookup. A rule of another kind in it is refused, in a
+// whole file and in a single lookup's compile alike: two lookups of one name
+// would leave a reference to the name reaching only the first, and the
+// editor's compile keeping the other beside its result.
+TEST(FeaParser, ANamedBlockRefusesARuleOfAnotherKind) {
+  const struct {
+    const char* Block;
+    const char* Line;
+  } cases[] = {
+      {"lookup L { sub a by b; pos a 10; } L;",
+       "[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { sub a by b; sub a' c by d; } L;",
+       "[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { pos a 10; pos a b 20; } L;",
+       "[Error] (1: 22): Syntax error: Lookup type different from previous rules in this lookup block"},
+      {"lookup L { pos cursive a <anchor 0 0> <anchor NULL>; rsub a b' c by d; } L;",
+       "[Error] (1: 54): Syntax error: Lookup type different from previous rules in this lookup block"},
+      // Each fits a single rule, not each other.
+      {"lookup L { sub a by b; sub c by d e; sub f i by fi; } L;",
+       "[Error] (1: 38): Syntax error: Lookup type different from previous rules in this lookup block"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Block);
+    TFeaFont whole;
+    const TFeaRun run =
+        CompileFea(whole.Font, QString::fromLatin1(c.Block) + QStringLiteral("\nfeature liga { lookup L; } liga;"));
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+    EXPECT_TRUE(run.Has(c.Line)) << run.All();
+
+    if (std::string(c.Block).find("rsub") != std::string::npos) continue;  // refused alone in this mode
+    TFeaFont f;
+    f.Font.BeginUpdate();
+    TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+    TOpenTypeCompiler compiler(&set);
+    compiler.SetFontContainer(&f.Font);
+    std::vector<std::string> lines;
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+        });
+    EXPECT_EQ(compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, nullptr, QString::fromLatin1(c.Block)), nullptr);
+    f.Font.EndUpdate();
+    EXPECT_EQ(compiler.Status(), TCompileStatus::csFailed);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.Line), lines.end()) << testing::PrintToString(lines);
+    EXPECT_EQ(set.Lookups().Count(), 0);
+  }
+  // Kinds that share a lookup still do.
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("lookup L { sub a by b; sub c by d e; } L;\nlookup M { sub a by b; sub f i by fi; } M;\n"
+                             "lookup P { pos a b 10; pos [a b] [c d] 20; } P;\n"
+                             "feature liga { lookup L; lookup M; } liga;\nfeature kern { lookup P; } kern;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 3);
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b", "c -> d e"}));
+  EXPECT_EQ(Rules(run.Set->Lookups()[1]), (std::vector<std::string>{"a -> b", "f i -> fi"}));
 }

@@ -110,6 +110,35 @@ TEST(FeaPosition, MessagesAtTheirPlaces) {
   }
 }
 
+// Under the missing-glyph option (the UFO and .glyphs imports) a missing
+// glyph drops only its rule: it still counts as the operand it stands for,
+// so the rule is read in its own form and the rules after it stand.
+TEST(FeaPosition, AMissingGlyphDropsOnlyItsRule) {
+  const char* rules[] = {"pos nosuch 10;", "pos nosuch <0 0 10 0>;", "pos nosuch 10 b 10;", "pos nosuch b 10;",
+                         "pos a nosuch 10;", "enum pos nosuch [a b] 10;", "pos a' nosuch 10;"};
+  for (const char* rule : rules) {
+    SCOPED_TRACE(rule);
+    TFeaFont f;
+    const TFeaRun run =
+        CompileFea(f.Font, QStringLiteral("feature kern { %1 pos c 5; } kern;").arg(QLatin1String(rule)), true);
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+    EXPECT_EQ(FirstSingle(*run.Set).XAdvance, 5);
+  }
+  // A rule of three operands is no rule, whether its glyphs are there or not.
+  const struct {
+    const char* Glyph;
+    const char* Line;
+  } threes[] = {{"c", "[Error] (1: 26): Syntax error: Unexpected \"10\""},
+                {"nosuch", "[Error] (1: 31): Syntax error: Unexpected \"10\""}};
+  for (const auto& c : threes) {
+    TFeaFont f;
+    const TFeaRun run =
+        CompileFea(f.Font, QStringLiteral("feature kern { pos a b %1 10; } kern;").arg(QLatin1String(c.Glyph)), true);
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+    EXPECT_TRUE(run.Has(c.Line)) << run.All();
+  }
+}
+
 TEST(FeaPosition, ValuesAsWritten) {
   const struct {
     const char* Source;
@@ -400,6 +429,16 @@ TEST(FeaTable, Messages) {
       {"table GDEF { Nonsense; } GDEF;", "[Error] (1: 14): Syntax error: Unexpected \"Nonsense\""},
       {"table OS/2 { TypoAscender 70000; } OS/2;",
        "[Error] (1: 27): Syntax error: Value out of bounds (-32768..65535)"},
+      // Numbers are digits: the words a conversion would take are not, and
+      // a revision is a 16.16 number.
+      {"table head { FontRevision inf; } head;", "[Error] (1: 27): Syntax error: Unexpected \"inf\""},
+      {"table head { FontRevision nan; } head;", "[Error] (1: 27): Syntax error: Unexpected \"nan\""},
+      {"table head { FontRevision 1e30; } head;",
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
+      {"table head { FontRevision -40000.5; } head;",
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
+      {"conditionset C { wght nan 700; } C;", "[Error] (1: 23): Syntax error: Unexpected \"nan\""},
+      {"locationDef wght=infu @X;", "[Error] (1: 18): Syntax error: Unexpected \"infu\""},
   };
   for (const auto& c : cases) {
     TFeaFont f;

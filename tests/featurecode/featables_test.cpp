@@ -185,6 +185,10 @@ TEST(FeaTableBlocks, MessagesAtTheirPlaces) {
       {"table STAT { AxisValue { flag Hidden; }; } STAT;",
        "[Warning] (1: 31): axis flag value \"Hidden\" is not supported"},
       {"table STAT { Axis wght; } STAT;", "[Error] (1: 14): Syntax error: Unexpected \"Axis\""},
+      {"table STAT { AxisValue { name \"X\"; }; } STAT;",
+       "[Warning] (1: 14): Axis value without a location ignored"},
+      {"table STAT { AxisValue { location wdth 100; name \"X\"; }; } STAT;",
+       "[Warning] (1: 14): Axis value without a location ignored"},
       {"table STAT { ElidedFallbackName { name 1 \"Regular\"; }; } STAT;",
        "[Warning] (1: 35): Ignoring obsolete name platform; only Windows platform (3) is used"},
       {"table GDEF { LigatureCaretByPos a 300; } GDEF;", "[Warning] (1: 38): Unexpected ligature caret for a"},
@@ -195,6 +199,17 @@ TEST(FeaTableBlocks, MessagesAtTheirPlaces) {
     const TFeaRun run = CompileFea(f.Font, QString::fromUtf8(c.Source));
     EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
+}
+
+// An axis value placed on no axis of the font is no value: none reaches
+// the document, where it would stand on the first axis at 0.
+TEST(FeaTableBlocks, AnAxisValueWithoutALocationIsDropped) {
+  TAxisFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("table STAT { AxisValue { name \"X\"; };\n"
+                                                        "AxisValue { location wdth 100; name \"Y\"; };\n"
+                                                        "AxisValue { location wght 400; name \"Z\"; }; } STAT;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_EQ(run.Changes, (std::vector<std::string>{"STAT clear axis values", "STAT AxisValue wght=400"}));
 }
 
 // A syntax check records nothing; the real compile's changes set every

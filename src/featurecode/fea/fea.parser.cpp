@@ -1,5 +1,7 @@
 #include "featurecode/fea/fea.parser.h"
 
+#include <cmath>
+
 #include "document/fontcontainer.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -13,7 +15,10 @@ TFEAParser::TFEAParser(TFEATokenList* aTokens, TCompilerOutput* aOutput)
   RemoveComments(*aTokens);
 }
 
-TFEAParser::~TFEAParser() = default;
+TFEAParser::~TFEAParser() {
+  // The output outlives the parser and its include records.
+  if (!fIncludes.empty()) Errors().Output()->SetTokenPlace(nullptr);
+}
 
 void TFEAParser::RemoveComments(TLinkedList& aTokens) {
   TLinkedListItem* item = aTokens.Last();
@@ -222,7 +227,8 @@ double TFEAParser::ReadNumber() {
   bool ok = false;
   // QString's conversion reads the point as the decimal separator in every locale.
   const double value = Pivot()->Value().toDouble(&ok);
-  if (!ok) Errors().RaiseUnExpectError(Pivot());
+  // "inf" and "nan" convert, but are no numbers of the syntax.
+  if (!ok || !std::isfinite(value)) Errors().RaiseUnExpectError(Pivot());
   return negative ? -value : value;
 }
 

@@ -410,6 +410,9 @@ void TFEAParser::ParseCvParameters(TOpenTypeFeatureTagRec aTag) {
         const int32_t code = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
                                                                                        : text.toInt(&ok, 10);
         if (!ok || code < 0) Errors().RaiseUnExpectError(Pivot());
+        // A character code: the table keeps 24 bits, which a larger number would lose.
+        if (code > 0x10FFFF)
+          Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Value out of bounds (%d..%d)"), {0, 0x10FFFF});
         if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
       }
       for (int32_t code : codes) variant.Characters.Add(code);
@@ -479,7 +482,9 @@ TFEANameRecord TFEAParser::ReadNameRecord() {
   TFEAToken* text = Pivot();
   const QString raw = UnquoteToken(text);
   QString content;
-  for (int32_t i = 0; i < raw.size(); ++i) {
+  // Only Windows strings are kept, and only theirs escape a character in
+  // four digits: a Macintosh string's two-digit escapes are no error.
+  for (int32_t i = 0; record.PlatformId == 3 && i < raw.size(); ++i) {
     const QChar c = raw.at(i);
     if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) continue;
     if (c != QLatin1Char('\\')) {

@@ -245,11 +245,13 @@ bool TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool a
   return named;
 }
 
-bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed) {
+bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed, int32_t* aOperands) {
   aList.clear();
+  if (aOperands) *aOperands = 0;
   bool allFound = true;
   for (;;) {
     const auto [found, glyphClass] = ReadGlyphOrClass(false, true, false, aDuplicatesAllowed);
+    if (aOperands) ++*aOperands;
     if (glyphClass) aList.push_back(glyphClass);
     if (!found) allFound = false;
     Step();
@@ -341,12 +343,10 @@ void TFEAParser::ParseInclude() {
   for (int32_t i = parent; i >= 0 && !cycle; i = fIncludes[size_t(i)].Parent)
     cycle = fIncludes[size_t(i)].File == resolved;
   if (cycle) Errors().RaiseSyntaxError(keyword, QStringLiteral("Include file includes itself: %s"), {path});
-  // The file the include statement stands in, for errors whose line is that file's.
-  const QString includingFile = parent >= 0 ? QFileInfo(fIncludes[size_t(parent)].File).fileName()
-                                            : (mainFile.isEmpty() ? QStringLiteral("the main file") : QFileInfo(mainFile).fileName());
+  // A statement of an included file: the message names the file (SetTokenPlace below).
   if (int32_t(fIncludes.size()) >= kMaxInclusions)
-    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many inclusions (more than %d in all): include(%s) in %s"),
-                              {kMaxInclusions, path, includingFile});
+    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many inclusions (more than %d in all): include(%s)"),
+                              {kMaxInclusions, path});
 
   Errors().RaiseHint(keyword, QStringLiteral("processing include file: %s"), {resolved});
   if (IsType(PeekNext(), T::ttSemicolon))
@@ -368,9 +368,18 @@ void TFEAParser::ParseInclude() {
   RemoveComments(included);
   fIncludedTokens += included.Count();
   if (fIncludedTokens > kMaxIncludedTokens)
-    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many included tokens (more than %d in all): include(%s) in %s"),
-                              {kMaxIncludedTokens, path, includingFile});
-  fIncludes.push_back({resolved, parent, depth});
+    Errors().RaiseSyntaxError(keyword, QStringLiteral("Too many included tokens (more than %d in all): include(%s)"),
+                              {kMaxIncludedTokens, path});
+  fIncludes.push_back({resolved, parent, depth, path});
+  // A message at an included token names its file: its line and column
+  // are that file's, not the main one's.
+  if (fIncludes.size() == 1)
+    Errors().Output()->SetTokenPlace([this](const TAbstractToken* aToken) {
+      const auto found = fTokenOrigin.find(aToken);
+      return found == fTokenOrigin.end()
+                 ? QString()
+                 : QStringLiteral(" (in %1)").arg(fIncludes[size_t(found->second)].Written);
+    });
   const int32_t record = int32_t(fIncludes.size()) - 1;
   for (TLinkedListItem* item = included.First(); item; item = item->Next())
     fTokenOrigin[static_cast<const TAbstractToken*>(item)] = record;

@@ -200,7 +200,8 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   // only when aMustNotBeEmpty.
   bool ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed, bool aMustNotBeEmpty);
   void ReportEmptyClass(TFEAToken* aToken);
-  bool ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed);
+  // aOperands, when given, counts the operands read, found or not.
+  bool ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed, int32_t* aOperands = nullptr);
   TGlyphClass* ReadClassReference(bool aDemandExistence);
   void UnquoteClassName();
   void ParseGlyphClassDefinition();
@@ -421,6 +422,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     QString File;
     int32_t Parent;
     int32_t Depth;
+    QString Written;  // the path as the include statement gives it
   };
   std::vector<TIncludeRecord> fIncludes;
   int64_t fIncludedTokens = 0;  // all the includes brought

@@ -22,11 +22,19 @@ TOpenTypeFeatureSet::TLookupFactory FactoryOf() {
 
 void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet::TLookupFactory& aFactory,
                              TFEAToken* aRuleToken) {
+  // A named block is one lookup: a rule of another kind would make a second
+  // lookup of the same name, which a reference to the name never reaches
+  // (and which a single lookup's compile would leave beside its result).
+  if (aData.LookupToken && aData.Lookup)
+    Errors().RaiseSyntaxError(aRuleToken,
+                              QStringLiteral("Lookup type different from previous rules in this lookup block"));
   CloseSubtable(aData);
   TAbstractFeatureSetLookup* lookup = fFeatureSet->AddLookup(aFactory);
   aData.Lookup = lookup;
   lookup->SetFlags(fActiveFlags);
-  lookup->SetFilterClass(fActiveFilterClass);
+  // The model keeps a mark attachment type as the filter set of the same
+  // marks (as a font's lookups are read): both skip every other mark.
+  lookup->SetFilterClass(fActiveFilterClass ? fActiveFilterClass : fActiveAttachClass);
   if (aData.LookupToken) {
     lookup->SetName(aData.LookupLabel);
     if (fLookupsByNameMade && !fLookupsByName.contains(aData.LookupLabel))
@@ -102,9 +110,13 @@ void TFEAParser::EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* a
   if (kind == S::sitInvalid) Errors().RaiseSyntaxError(aToken, QStringLiteral("Invalid ligature rule replacement"));
   if (aData.LookupSimple()) {
     if (aData.LookupToken) {
-      if (CombineGSUBItemTypes(aData.LookupItemType, kind) == S::sitInvalid)
+      // The kind of all the rules so far: single, multiple and ligature
+      // rules each fit a single one, but not each other.
+      const S combined = CombineGSUBItemTypes(aData.LookupItemType, kind);
+      if (combined == S::sitInvalid)
         Errors().RaiseSyntaxError(aToken,
                                   QStringLiteral("Lookup type different from previous rules in this lookup block"));
+      aData.LookupItemType = combined;
     } else {
       const S current = aData.LookupItemType;
       const bool fits = current == kind || (current == S::sitSingle && kind == S::sitMultiple) ||
@@ -259,7 +271,7 @@ void TFEAParser::ParseLookupFlag() {
     if (value == QLatin1String("MarkAttachmentType")) {
       if (fActiveAttachClass)
         Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
-      // The model keeps no attachment class; an empty one means nothing.
+      // Kept as the lookup's filter class when it has none; an empty one means nothing.
       fActiveAttachClass = ReadLookupFlagClass(true);
       continue;
     }

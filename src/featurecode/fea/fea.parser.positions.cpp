@@ -239,14 +239,18 @@ void TFEAParser::ParseEnumPosition() {
 
 void TFEAParser::ParsePositionRule(TFEAToken* aToken, bool aEnumerated) {
   TClasses sequence;
-  const bool found = ReadGlyphSequence(sequence, false);
+  // The rule's form goes by its operands: a missing glyph (reported, under
+  // the option a warning) is one, and drops the rule after it is read.
+  int32_t operands = 0;
+  const bool found = ReadGlyphSequence(sequence, false, &operands);
   if (IsType(Pivot(), T::ttContextual)) {
     ParseContextPosition(aToken, sequence, found);
     return;
   }
+  if (found) operands = int32_t(sequence.size());  // NULL is no operand here
   TGPOSValueLayers first(fFeatureSet);
   TGPOSValueLayers second(fFeatureSet);
-  if (sequence.size() == 1) {
+  if (operands == 1) {
     ReadValueRecord(first);
     if (fWalker.NextIfType(T::ttSemicolon)) {
       if (found) AddSinglePos(aToken, sequence.front(), first);
@@ -264,7 +268,7 @@ void TFEAParser::ParsePositionRule(TFEAToken* aToken, bool aEnumerated) {
     if (found && secondFound && other) AddPairPos(aToken, sequence.front(), other, first, second, aEnumerated);
     return;
   }
-  if (sequence.size() == 2) {
+  if (operands == 2) {
     ReadValueRecord(first);
     Expect(T::ttSemicolon);
     if (found) AddPairPos(aToken, sequence[0], sequence[1], first, second, aEnumerated);

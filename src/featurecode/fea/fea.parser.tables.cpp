@@ -283,7 +283,11 @@ void TFEAParser::ParseHeadBody() {
   while (TFEAToken* t = NextTableStatement()) {
     if (t->Value() != QLatin1String("FontRevision")) Errors().RaiseUnExpectError(t);
     Step();
+    TFEAToken* first = Pivot();
     const double revision = ReadNumber();
+    // A 16.16 number.
+    if (revision < -32768 || revision >= 32768)
+      Errors().RaiseSyntaxError(first, QStringLiteral("Value out of bounds (%d..%d)"), {-32768, 32767});
     Expect(T::ttSemicolon);
     AddTableChange(QStringLiteral("head FontRevision ") + NumberText(revision), [revision](TFontContainer& aFont) {
       DoubleToFixedRec(aFont.GlobalMetrics().fFontRevision, revision);
@@ -388,6 +392,7 @@ void TFEAParser::ParseSTATBody() {
 }
 
 void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
+  TFEAToken* statement = Pivot();
   struct TLocation {
     TTag Tag;
     double Value = 0;
@@ -466,6 +471,11 @@ void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
     }
   }
   Expect(T::ttSemicolon);
+  // A value placed on no axis would be written on the first axis at 0.
+  if (locations.empty()) {
+    Errors().RaiseWarning(statement, QStringLiteral("Axis value without a location ignored"));
+    return;
+  }
   QStringList parts;
   for (const TLocation& l : locations)
     parts << QString::fromLatin1(l.Tag.Data(), l.Tag.Length()) + QLatin1Char('=') + NumberText(l.Value);

@@ -4,6 +4,7 @@
 // made here but added to the document only by the change list.
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 
 #include "document/fontcontainer.h"
 #include "featurecode/fea/fea.parser.h"
@@ -232,7 +233,7 @@ void TFEAParser::ReadLocationValue(double& aValue, TLocationUnit& aUnit, TPositi
   }
   bool ok = false;
   aValue = text.toDouble(&ok);
-  if (!ok) Errors().RaiseUnExpectError(Pivot());
+  if (!ok || !std::isfinite(aValue)) Errors().RaiseUnExpectError(Pivot());
   if (negative) aValue = -aValue;
   TFEAToken* next = PeekNext();
   if (IsType(next, T::ttDash) || IsType(next, T::ttDashSARight)) {

@@ -4,7 +4,9 @@ namespace qm {
 
 void TCompilerOutput::Emit(TCompilerMessageLevel aLevel, const QString& aMessage, const TAbstractToken* aToken) {
   if (!fOnMessage) return;
-  fOnMessage(aLevel, aMessage, aToken ? aToken->Line() : 0, aToken ? aToken->Col() : 0);
+  const QString place = aToken && fTokenPlace ? fTokenPlace(aToken) : QString();
+  fOnMessage(aLevel, place.isEmpty() ? aMessage : aMessage + place, aToken ? aToken->Line() : 0,
+             aToken ? aToken->Col() : 0);
 }
 
 void TCompilerOutput::AddError(const TAbstractToken* aToken, const QString& aMessage) {

@@ -4,6 +4,7 @@
 // TParserErrorHandler words syntax errors, warnings and hints and raises the
 // exception that ends the parse.
 #include <QString>
+#include <functional>
 #include <cstdint>
 #include <initializer_list>
 
@@ -37,6 +38,10 @@ class TCompilerOutput : public TObjectEx {
 
   const TOnCompilerMessage& OnMessage() const { return fOnMessage; }
   void SetOnMessage(TOnCompilerMessage aHandler) { fOnMessage = std::move(aHandler); }
+  // Words added to a message at a token of another file than the one its
+  // line and column are read in (an included file): empty for the main one.
+  using TTokenPlace = std::function<QString(const TAbstractToken*)>;
+  void SetTokenPlace(TTokenPlace aPlace) { fTokenPlace = std::move(aPlace); }
 
   void AddError(const TAbstractToken* aToken, const QString& aMessage);
   void AddError(const TAbstractToken* aToken, const QString& aFormat, std::initializer_list<TFormatArg> aArgs);
@@ -54,6 +59,7 @@ class TCompilerOutput : public TObjectEx {
   bool Has(TBaseCompilerOption aOption) const { return fOptions && fOptions->Contains(aOption); }
   void Emit(TCompilerMessageLevel aLevel, const QString& aMessage, const TAbstractToken* aToken);
   TOnCompilerMessage fOnMessage;
+  TTokenPlace fTokenPlace;
   const TBaseCompilerOptions* fOptions;
 };
 

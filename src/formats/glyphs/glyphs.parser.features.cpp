@@ -2,6 +2,7 @@
 // the format's $-tokens expanded, compiled into the feature set before the
 // layers are read. A block that cannot be expanded and a compile error are
 // warnings: the read goes on.
+#include <QRegularExpression>
 #include <mutex>
 
 #include "document/fontcontainer.h"
@@ -274,7 +275,18 @@ void TGlyphsParser::CompileFeatureCode() {
   std::unique_ptr<TOpenTypeFeatureSet> output = compiler.TakeFeatureSetOutput();
   {
     std::lock_guard<std::mutex> guard(lock);
+    static const QRegularExpression kIncluded(QStringLiteral("^(.*) \\(in ([^()]+)\\)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
     for (const auto& [level, message, line, col] : messages) {
+      // A file the code includes: its own line, and its name.
+      if (const QRegularExpressionMatch match = kIncluded.match(message); match.hasMatch()) {
+        Warn(nullptr, QStringLiteral("%1 (line %2, column %3): %4")
+                          .arg(match.captured(2))
+                          .arg(line)
+                          .arg(col)
+                          .arg(match.captured(1)));
+        continue;
+      }
       // The line of the collected text, told as the block's own.
       QString block;
       int32_t blockLine = line;

@@ -718,7 +718,17 @@ void TUFOImporter::CompileFeatures() {
   compiler.OnMessage = [&](TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine, int32_t aCol) {
     if (aLevel != TCompilerMessageLevel::cmlError && aLevel != TCompilerMessageLevel::cmlWarning) return;
     std::lock_guard<std::mutex> guard(lock);
-    messages << QStringLiteral("features.fea (%1: %2): %3").arg(aLine).arg(aCol).arg(aMessage);
+    // Every line and column is the included file's the compiler names at the
+    // message's end: features.fea itself, or a file it includes.
+    QString text = aMessage;
+    QString file = QStringLiteral("features.fea");
+    static const QRegularExpression kIncluded(QStringLiteral("^(.*) \\(in ([^()]+)\\)$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch match = kIncluded.match(aMessage); match.hasMatch()) {
+      text = match.captured(1);
+      file = match.captured(2);
+    }
+    messages << QStringLiteral("%1 (%2: %3): %4").arg(file).arg(aLine).arg(aCol).arg(text);
   };
   compiler.CompilerAction = TCompilerAction::caCompileScript;
   compiler.CompilerType = TOpenTypeCompilerType::dcFEA;

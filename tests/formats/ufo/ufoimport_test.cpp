@@ -886,6 +886,22 @@ TEST_F(UfoImport, ANotdefTheExportMakesIsDrawnFromTheCapHeight) {
   }
 }
 
+// A message at a file that features.fea includes gives that file's name
+// with its line and column; features.fea's own keep their name in front.
+TEST_F(UfoImport, AFeatureMessageNamesTheFileItsLineIsIn) {
+  TUfoWriter writer(QStringLiteral("includedfea"));
+  writer.Plain().File(QStringLiteral("features.fea"), QStringLiteral("lookup UNUSED { sub a by b; } UNUSED;\n"
+                                                                     "include(kern.fea);\n"));
+  writer.Plain().File(QStringLiteral("kern.fea"), QStringLiteral("\nfeature kern {\n  pos a nosuch 10;\n} kern;\n"));
+  TFontContainer font;
+  TUFOImporter importer(&font, writer.Folder());
+  importer.Import(false, false);
+  const QString warnings = importer.Warnings().join(QLatin1Char('\n'));
+  EXPECT_TRUE(warnings.contains(QStringLiteral("features.fea (1: 1): Unreferenced lookup \"UNUSED\"")))
+      << warnings.toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("kern.fea (3: 9): Glyph \"nosuch\" not found\n"))) << warnings.toStdString();
+}
+
 TEST_F(UfoImport, AFailedFeatureFileWarnsAndLeavesTheFeatureSet) {
   TUfoWriter writer(QStringLiteral("badfea"));
   writer.Plain().File(QStringLiteral("features.fea"), QStringLiteral("feature liga {\n  sub a b by ;\n} liga;\n"));
