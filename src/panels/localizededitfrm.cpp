@@ -36,14 +36,6 @@ constexpr int kLocalizedEditHelp = 287;
 // The language column's text: empty below 1.
 QString LanguageText(int32_t aLanguage) { return aLanguage < 1 ? QString() : LanguageNameFromLcid(aLanguage); }
 
-// A file the user chose and that failed is said, never passed over.
-void Complain(const QString& aText) {
-  TMessageDialogRequest request;
-  request.Message = aText;
-  request.Type = TMsgDlgType::mtError;
-  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
-  ShowMessageDialog(request);
-}
 }  // namespace
 
 TLocalizedEditForm::TLocalizedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
@@ -271,7 +263,7 @@ void TLocalizedEditForm::DeleteSelected() {
 bool TLocalizedEditForm::LoadFromFile(const QString& aFileName) {
   QFile file(aFileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    Complain(QStringLiteral("Could not read \"%1\".").arg(aFileName));
+    ShowErrorMessage(QStringLiteral("Could not read \"%1\".").arg(aFileName));
     return false;
   }
   AppSettings().OpenDialogInitialDirNamingField = QFileInfo(aFileName).absolutePath();
@@ -283,7 +275,7 @@ bool TLocalizedEditForm::SaveToFile(const QString& aFileName) {
   TAdvancedEditForm writer;
   writer.SetText(mmContent->RawText());
   if (writer.SaveToFile(aFileName)) return true;
-  Complain(QStringLiteral("Could not write \"%1\".").arg(aFileName));
+  ShowErrorMessage(QStringLiteral("Could not write \"%1\".").arg(aFileName));
   return false;
 }
 

@@ -27,13 +27,6 @@ const bool cAdvancedEditTexts = RegisterSnippets({
     {QStringLiteral("AdvancedEdit.SvgCaption"), QStringLiteral("Edit SVG")},
 });
 
-void Complain(const QString& aText) {
-  TMessageDialogRequest request;
-  request.Message = aText;
-  request.Type = TMsgDlgType::mtError;
-  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
-  ShowMessageDialog(request);
-}
 }  // namespace
 
 TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
@@ -68,7 +61,7 @@ TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   UpdateUI();
   connect(fBtnSave, &QPushButton::clicked, this, [this] {
     const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), DialogFilter(fSaveFilter));
-    if (!name.isEmpty() && !SaveToFile(name)) Complain(QStringLiteral("Could not write \"%1\".").arg(name));
+    if (!name.isEmpty() && !SaveToFile(name)) ShowErrorMessage(QStringLiteral("Could not write \"%1\".").arg(name));
   });
 }
 
@@ -80,7 +73,7 @@ void TAdvancedEditForm::UpdateUI() { fBtnFixLineBreaks->setEnabled(fMemo1->HasMi
 void TAdvancedEditForm::LoadClicked() {
   const QString name = QFileDialog::getOpenFileName(this, QString(), AppSettings().OpenDialogInitialDirNamingField,
                                                     DialogFilter(fOpenFilter));
-  if (!name.isEmpty() && !LoadFromFile(name)) Complain(QStringLiteral("Could not read \"%1\".").arg(name));
+  if (!name.isEmpty() && !LoadFromFile(name)) ShowErrorMessage(QStringLiteral("Could not read \"%1\".").arg(name));
 }
 
 QString TAdvancedEditForm::NamingFieldCaption(const QString& aFieldName) {

@@ -73,4 +73,12 @@ TModalResult ShowMessageDialog(const TMessageDialogRequest& aRequest, QWidget* a
   return it == buttons.end() ? TModalResult::mrCancel : ModalResultOf(it->second);
 }
 
+void ShowErrorMessage(const QString& aText, QWidget* aParent) {
+  TMessageDialogRequest request;
+  request.Message = aText;
+  request.Type = TMsgDlgType::mtError;
+  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+  ShowMessageDialog(request, aParent);
+}
+
 }  // namespace qm

@@ -34,5 +34,7 @@ using TMessageDialogHook = std::function<TModalResult(const TMessageDialogReques
 void SetMessageDialogHook(TMessageDialogHook aHook);
 
 TModalResult ShowMessageDialog(const TMessageDialogRequest& aRequest, QWidget* aParent = nullptr);
+// An error box with one OK button.
+void ShowErrorMessage(const QString& aText, QWidget* aParent = nullptr);
 
 }  // namespace qm
