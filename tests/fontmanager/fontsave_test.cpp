@@ -329,8 +329,21 @@ TEST_F(FontSave, AFolderExportThatFailsKeepsTheFontsItFinished) {
   ASSERT_TRUE(variable.ExportFontDesktop()) << ui.Log.join('\n').toStdString();
   const QStringList files = QDir(folder).entryList(QDir::Files);
   ASSERT_GE(files.size(), 2) << files.join(' ').toStdString();
-  std::map<QString, QByteArray> whole;
-  for (const QString& file : files) whole[file] = qmtest::ReadFile(QDir(folder).filePath(file));
+  // A font's tables, its head without the time it was written and the
+  // checksums that follow from it.
+  const auto tables = [&](const QString& aFile) {
+    std::map<QByteArray, QByteArray> result;
+    for (qmtest::SfntTable& table : qmtest::ReadSfntTables(qmtest::ReadFile(QDir(folder).filePath(aFile)))) {
+      if (table.Tag == "head" && table.Data.size() >= 36) {
+        table.Data.replace(8, 4, QByteArray(4, '\0'));
+        table.Data.replace(28, 8, QByteArray(8, '\0'));
+      }
+      result[table.Tag] = table.Data;
+    }
+    return result;
+  };
+  std::map<QString, std::map<QByteArray, QByteArray>> whole;
+  for (const QString& file : files) whole[file] = tables(file);
 
   // Each output in turn is blocked by a folder in its place.
   bool keptAny = false;
@@ -340,7 +353,7 @@ TEST_F(FontSave, AFolderExportThatFailsKeepsTheFontsItFinished) {
     EXPECT_FALSE(variable.ExportFontDesktop()) << blocked.toStdString();
     for (const QString& kept : QDir(folder).entryList(QDir::Files)) {
       keptAny = true;
-      EXPECT_EQ(qmtest::ReadFile(QDir(folder).filePath(kept)), whole[kept]) << kept.toStdString();
+      EXPECT_TRUE(tables(kept) == whole[kept]) << kept.toStdString();
     }
     QDir(folder).rmdir(blocked);
   }
