@@ -289,7 +289,14 @@ void TMainFormQuillmark::InstallConvertCommands() {
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });
   on("acToolsGlyphTransformer", [this](TFrameFont& aFrame, TTrueTypeFontManager& aManager) {
-    TTransformerCommands(aManager).Transform();
+    // A glyph window's glyph at the layer it shows; else the overview's selection.
+    const TActiveWindow w = ActiveWindow();
+    if (w.Glyph != nullptr) {
+      w.Glyph->SyncNeeded();
+      TTransformerCommands(aManager).Transform();
+    } else {
+      aFrame.Selection().Transform();
+    }
     aFrame.UpdateTheOverview();
     UpdateMenuAndToolWindows({TModelChange::mcMenu});
   });

@@ -11,6 +11,7 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
+#include "fontmanager/truetypefontmanager.transformer.h"
 #include "fontmanager/truetypefontmanager.vectorimport.h"
 #include "fontmanager/truetypefontmanager.vectorwriters.h"
 #include "foundation/gui.applicationprogress.h"
@@ -227,6 +228,14 @@ void TFontOverViewFrmSelectionHelper::SaveSVG() {
 void TFontOverViewFrmSelectionHelper::CustomFormula() {
   if (Count() == 0) return;
   Run(QStringLiteral("Custom Formula"), [this] { fFontManager.CustomFormula(); });
+}
+
+void TFontOverViewFrmSelectionHelper::Transform() {
+  // The dialog and its run read the manager's selection and layer: the grid's,
+  // not what a glyph window or an earlier command left there. The run shows
+  // its own progress.
+  SyncNeeded();
+  TTransformerCommands(fFontManager).Transform();
 }
 
 void TFontOverViewFrmSelectionHelper::PasteSpecial() {

@@ -73,6 +73,8 @@ class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCo
   void SaveSVG();
   // The selected glyphs rebuilt from a formula the user edits.
   void CustomFormula();
+  // The glyph transformer on the grid's selection, as one undo step.
+  void Transform();
   void ClearBackground();
   void Colorize();
   void ColrToMono();

@@ -424,6 +424,36 @@ TEST_F(MainCommands, TheGlyphTransformerOfAGlyphWindowTakesItsGlyph) {
   EXPECT_EQ(selected.GetItems(0), Glyph(U'A')->GlyphIndex());
 }
 
+// Back in the overview after a glyph window took the manager's selection, the
+// transformer works on the glyphs the grid shows selected.
+TEST_F(MainCommands, TheGlyphTransformerOfTheOverviewTakesTheGridsSelection) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  frame.Grid().ClearSelection();
+  frame.SelectGlyph(Glyph(U'B')->GlyphIndex());
+  int c = -1;
+  for (int i = 0; i < frame.Grid().ItemCount() && c < 0; ++i)
+    if (frame.Grid().Item(i)->GlyphIndex() == Glyph(U'C')->GlyphIndex()) c = i;
+  ASSERT_GE(c, 0);
+  frame.Grid().SetSelected(c, true);
+  QApplication::processEvents();
+  ASSERT_EQ(frame.Grid().SelectedCount(), 2);
+  OpenGlyph(U'A');
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  int count = -1;
+  WhenModalShown([&count](QWidget* aModal) {
+    if (auto* transformer = dynamic_cast<TTransformForm*>(aModal)) count = transformer->SelectedGlyphListCount;
+    aModal->close();
+  });
+  Form->UpdateMenuItems();
+  Form->Action(QStringLiteral("acToolsGlyphTransformer"))->trigger();
+  EXPECT_EQ(count, 2);
+  TSelectedGlyphList& selected = Manager().SelectedGlyphList();
+  ASSERT_EQ(selected.Count(), 2);
+  EXPECT_TRUE(selected.GetSelected(Glyph(U'B')->GlyphIndex()));
+  EXPECT_TRUE(selected.GetSelected(Glyph(U'C')->GlyphIndex()));
+}
+
 // A glyph window's tab carries its glyph's tag colour along its bottom edge;
 // a font window's tab and an untagged glyph's tab do not.
 TEST_F(MainCommands, AGlyphWindowsTabShowsItsGlyphsTag) {
