@@ -43,6 +43,9 @@ class TCharacterContainer {
   bool IsNonVisualChar();
   // Its glyph is expected to have outlines.
   bool MissingOutlines() { return !IsNonVisualChar(); }
+  // The states above are judged again at the next question (they follow the
+  // font's encoding as well as the code point).
+  void InvalidateStates() { fUpdateRequired = true; }
 
  private:
   friend class TCharacterList;

@@ -682,10 +682,12 @@ void TFontContainer::SetIsSymbol(bool aValue) {
     TCharacterContainer* c = fCharacters->GetItem(i);
     const int32_t cp = static_cast<int32_t>(c->Codepoint());
     const int32_t converted = aValue ? UnicodeToCharCode(cp) : CharCodeToUnicode(cp);
-    if (converted <= 0)
+    if (converted <= 0) {
       RemoveCharacter(c);
-    else
+    } else {
       c->SetCodepoint(converted);
+      c->InvalidateStates();  // a code point the switch keeps is judged anew
+    }
   }
   fHaveEncodingChanged = true;
   fCharacters->MarkUnsorted();

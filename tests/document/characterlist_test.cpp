@@ -241,6 +241,21 @@ TEST_F(Characters, SwitchingTheEncodingConvertsOrDropsEveryCharacter) {
   EXPECT_EQ(doc.CharacterRangeCount(0, 0x7F), 1);
 }
 
+// A character whose code point the switch keeps is judged again under the
+// new encoding: in a symbol font U+0020 lies outside F000..F100 and is
+// invalid; in a Unicode font it is the blank.
+TEST_F(Characters, ACodePointTheSwitchKeepsIsJudgedUnderTheNewEncoding) {
+  Add(QStringLiteral("space"));
+  doc.SetIsSymbol(true);
+  TCharacterContainer* blank = doc.AddCharacter(0x20, 0);
+  EXPECT_TRUE(blank->IsInvalid());  // asked, so its states are kept
+  EXPECT_FALSE(blank->IsNonVisualChar());
+  doc.SetIsSymbol(false);
+  ASSERT_EQ(doc.CharacterByCodepoint(0x20), blank);
+  EXPECT_FALSE(blank->IsInvalid());
+  EXPECT_TRUE(blank->IsNonVisualChar());
+}
+
 TEST_F(Characters, RangeCountsOnlyDefinedCharactersFromTheBlank) {
   Add(QStringLiteral("g"));
   for (int64_t cp : {0x09, 0x20, 0x41, 0x41, 0x42, 0x378, 0x7F, 0x80}) doc.AddCharacter(cp, 0);
