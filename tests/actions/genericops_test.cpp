@@ -286,6 +286,33 @@ TEST(GlyphCreation, InsertAtTheEndNamesByIndexAndUndoRemovesExactlyThose) {
   h.RoundTrip(first);
 }
 
+TEST(GlyphCreation, NothingToInsertTakesNoStep) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  struct Case {
+    const char* Name;
+    TInsertGlyphTarget Target;
+    int32_t Count;
+  };
+  for (const Case& c : {Case{"after no selected glyph", TInsertGlyphTarget::igtAfter, 2},
+                        Case{"a count of 0", TInsertGlyphTarget::igtLast, 0}}) {
+    SCOPED_TRACE(c.Name);
+    h.Select({});
+    TActionFontGlyphNew action(&h.Doc(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
+    action.InsertGlyphTarget = c.Target;
+    action.Count = c.Count;
+    const auto trip = h.RoundTrip(action);
+    EXPECT_FALSE(trip.Changed());
+    EXPECT_FALSE(trip.Recorded);
+  }
+  const QStringList none;
+  TActionFontFormulaNew formulas(&h.Doc(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
+  formulas.StartIndex = h.Doc().Count();
+  formulas.Formulas = &none;
+  EXPECT_FALSE(h.RoundTrip(formulas).Recorded);
+}
+
 TEST(GlyphCreation, CharactersAndMembersKnownByName) {
   TActionHarness h;
   QString skip;
