@@ -21,6 +21,7 @@
 namespace qm {
 
 class TCommonCompositesInstance;
+class TGlyphLayerMaster;
 
 class TActionGlyphAutoAttach : public TActionGlyphBase {
   QM_OBJECTEX(TActionGlyphAutoAttach, Exception)
