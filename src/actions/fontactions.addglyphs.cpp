@@ -61,6 +61,9 @@ void TActionFontAddGlyphs::RecordAdded(TStream& aStream, const std::function<voi
     throw;
   }
   patch();
+  // Nothing to insert (no glyph selected to insert at, a count of 0, an
+  // empty list): no step.
+  SetChangedNothing(fAdded == 0);
 }
 
 void TActionFontAddGlyphs::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {

@@ -32,10 +32,16 @@ TGlyphContainer* TActionFontTurnElementsIntoComponent::SourceGlyph() const {
   return fFontContainer->ValidGlyphId(index) ? fFontContainer->Items(index) : nullptr;
 }
 
+TGlyphLayerMaster* TActionFontTurnElementsIntoComponent::SelectionLayer(TGlyphContainer* aGlyph) const {
+  if (!fAuxiliaryLayer && fSelectedLayerInstance)
+    if (TGlyphLayerMaster* shown = aGlyph->Layers().FindByLayer(fSelectedLayerInstance->Layer())) return shown;
+  return aGlyph->Layers().DefaultMaster();
+}
+
 bool TActionFontTurnElementsIntoComponent::Perform() {
   TGlyphContainer* glyph = SourceGlyph();
   if (!glyph) return false;
-  TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
+  TGlyphLayerMaster* main = SelectionLayer(glyph);
   if (!main) return false;
   const TElementSelection& selection = main->Selection().ElementSelection();
   const TOutlineElements& elements = main->Outline().Elements();
@@ -61,8 +67,12 @@ bool TActionFontTurnElementsIntoComponent::Perform() {
 void TActionFontTurnElementsIntoComponent::PerformFont(TStream& aStream) {
   TGlyphContainer* source = SourceGlyph();
   const int32_t sourceIndex = source->GlyphIndex();
+  TGlyphLayerMaster* selectionLayer = SelectionLayer(source);
   TElementSelection selection;
-  selection.Assign(source->Layers().DefaultMaster()->Selection().ElementSelection());
+  selection.Assign(selectionLayer->Selection().ElementSelection());
+  // An index names the same element on every master only when the masters
+  // are compatible; otherwise the selection is that of one layer alone.
+  const bool everyMaster = source->Layers().CompatibleLayers();
   TGlyphContainer* added = nullptr;
   RecordAdded(aStream, [&] {
     added = fFontContainer->InsertGlyphEx(sourceIndex + 1);
@@ -75,6 +85,7 @@ void TActionFontTurnElementsIntoComponent::PerformFont(TStream& aStream) {
   for (TGlyphLayerNew* layer : GlyphMasterLayers(source)) {
     auto* master = dynamic_cast<TGlyphLayerMaster*>(layer);
     if (!master || !master->Master()) continue;
+    if (!everyMaster && master != selectionLayer) continue;
     TGlyphLayerMaster* target = added->Layers().ForceMaster(master->Master(), false);
     target->Metrics().Assign(layer->Metrics());
     TOutlineElements& elements = layer->Outline().Elements();

@@ -21,6 +21,7 @@
 namespace qm {
 
 class TCommonCompositesInstance;
+class TGlyphLayerMaster;
 
 class TActionGlyphAutoAttach : public TActionGlyphBase {
   QM_OBJECTEX(TActionGlyphAutoAttach, Exception)
@@ -43,8 +44,8 @@ class TActionFontTurnElementsIntoComponent : public TActionFontAddGlyphs {
 
   QString GlyphName;
 
-  // Nothing to turn (no glyph, or no element selected on its main layer):
-  // no step.
+  // Nothing to turn (no glyph, or no element selected on the layer the
+  // editor shows): no step.
   bool Perform() override;
   void PerformFont(TStream& aStream) override;
   void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
@@ -52,6 +53,9 @@ class TActionFontTurnElementsIntoComponent : public TActionFontAddGlyphs {
 
  private:
   TGlyphContainer* SourceGlyph() const;
+  // The master layer whose element selection is turned: the one the editor
+  // shows (compatible masters share the main layer's selection).
+  TGlyphLayerMaster* SelectionLayer(TGlyphContainer* aGlyph) const;
   void SwapSourceLayers(TStream& aStreamIn, TStream& aStreamOut);
 };
 

@@ -80,6 +80,16 @@ bool TActionOutlineGeneric::IncludeLayer(TGlyphLayerNew* aLayer) {
 }
 
 bool TActionOutlineGeneric::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) {
+  if (fActionType == TActionType::atOutlineJoinContours) {
+    // The masters' gaps may differ: one side for all keeps them compatible.
+    TGlyphLayerMaster* main = aGlyph->Layers().DefaultMaster();
+    fJoinSide = main ? JoinSide(main) : -1;
+    struct TReset {
+      int& Side;
+      ~TReset() { Side = -1; }
+    } reset{fJoinSide};
+    return TActionOutlineBaseEx::PerformGlyph(aGlyph, aStream);
+  }
   if (fActionType != TActionType::atOutlineRoundCorners) return TActionOutlineBaseEx::PerformGlyph(aGlyph, aStream);
   if (TGlyphLayerMaster* main = aGlyph->Layers().DefaultMaster()) {
     MakeRoundPlans(main);
@@ -166,12 +176,43 @@ void TActionOutlineGeneric::RunOperation(TGlyphLayerNew* aLayer) {
   }
 }
 
-void TActionOutlineGeneric::JoinContours(TGlyphLayerNew* aLayer) {
-  TOutlineElements& elements = aLayer->Outline().Elements();
-  std::vector<TPointSelectionItem> points(fPointSelection.begin(), fPointSelection.end());
+namespace {
+
+std::vector<TPointSelectionItem> SortedPoints(const TPointSelection& aSelection) {
+  std::vector<TPointSelectionItem> points(aSelection.begin(), aSelection.end());
   std::sort(points.begin(), points.end(), [](const TPointSelectionItem& a, const TPointSelectionItem& b) {
     return a.ElementIndex != b.ElementIndex ? a.ElementIndex < b.ElementIndex : a.PointIndex < b.PointIndex;
   });
+  return points;
+}
+
+}  // namespace
+
+int TActionOutlineGeneric::JoinSide(TGlyphLayerNew* aLayer) const {
+  const std::vector<TPointSelectionItem> points = SortedPoints(fPointSelection);
+  if (points.size() != 2) return 0;
+  TOutlineElements& elements = aLayer->Outline().Elements();
+  TOutlinePath* path1 = nullptr;
+  TOutlinePath* path2 = nullptr;
+  if (!elements.ElementAsPath(points[0].ElementIndex, path1) || !elements.ElementAsPath(points[1].ElementIndex, path2))
+    return 0;
+  const TContour& c1 = path1->Contour();
+  const TContour& c2 = path2->Contour();
+  const int a = points[0].PointIndex;
+  const int b = points[1].PointIndex;
+  if (c1.IsEmpty() || c2.IsEmpty() || a < 0 || a >= c1.Count() || b < 0 || b >= c2.Count()) return 0;
+  // Cut where the neighbours are nearer, among those on the curve.
+  const bool hasA = OnCurveAt(c1, a + 1) && OnCurveAt(c2, b - 1);
+  const bool hasB = OnCurveAt(c1, a - 1) && OnCurveAt(c2, b + 1);
+  if (!hasA && !hasB) return 0;
+  const double gapA = hasA ? CoordinateDistance(c1.RealPoint(a + 1)->Coordinate, c2.RealPoint(b - 1)->Coordinate) : 0;
+  const double gapB = hasB ? CoordinateDistance(c1.RealPoint(a - 1)->Coordinate, c2.RealPoint(b + 1)->Coordinate) : 0;
+  return hasA && (!hasB || gapA < gapB) ? 1 : 2;
+}
+
+void TActionOutlineGeneric::JoinContours(TGlyphLayerNew* aLayer) {
+  TOutlineElements& elements = aLayer->Outline().Elements();
+  const std::vector<TPointSelectionItem> points = SortedPoints(fPointSelection);
   if (points.size() != 2 && points.size() != 4) return;
   const bool four = points.size() == 4;
   const int e1 = points[0].ElementIndex;
@@ -191,13 +232,13 @@ void TActionOutlineGeneric::JoinContours(TGlyphLayerNew* aLayer) {
     p2 = c1.RealIndex(points[1].PointIndex);
     q2 = c2.RealIndex(points[3].PointIndex);
   } else {
-    // Cut where the neighbours are nearer, among those on the curve.
-    const bool hasA = OnCurveAt(c1, a + 1) && OnCurveAt(c2, b - 1);
-    const bool hasB = OnCurveAt(c1, a - 1) && OnCurveAt(c2, b + 1);
-    if (!hasA && !hasB) return;
-    const double gapA = hasA ? CoordinateDistance(c1.RealPoint(a + 1)->Coordinate, c2.RealPoint(b - 1)->Coordinate) : 0;
-    const double gapB = hasB ? CoordinateDistance(c1.RealPoint(a - 1)->Coordinate, c2.RealPoint(b + 1)->Coordinate) : 0;
-    if (hasA && (!hasB || gapA < gapB)) {
+    const int side = fJoinSide >= 0 ? fJoinSide : JoinSide(aLayer);
+    // The side chosen on the default master needs its neighbours on the
+    // curve here too.
+    const bool onCurve = side == 1 ? OnCurveAt(c1, a + 1) && OnCurveAt(c2, b - 1)
+                                   : side == 2 && OnCurveAt(c1, a - 1) && OnCurveAt(c2, b + 1);
+    if (!onCurve) return;
+    if (side == 1) {
       p2 = c1.RealIndex(a + 1);
       q2 = c2.RealIndex(b - 1);
     } else {

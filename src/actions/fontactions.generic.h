@@ -25,7 +25,8 @@ class TActionOutlineGeneric : public TActionOutlineBaseEx {
   TAutoSelect GetAutoSelectAll() const override;
   bool IncludeLayer(TGlyphLayerNew* aLayer) override;
   // Round corners are planned once on the default master and applied to
-  // every master, so compatible masters are rounded alike.
+  // every master, so compatible masters are rounded alike; a join at two
+  // points cuts on the side the default master chooses, so they stay alike.
   bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override;
   void PerformLayerChange(TGlyphLayerNew* aLayer, TStream& aStream) override;
   void UndoLayerChange(TGlyphLayerNew* aLayer, TStream& aStreamIn, TStream& aStreamOut) override;
@@ -33,6 +34,9 @@ class TActionOutlineGeneric : public TActionOutlineBaseEx {
  private:
   void RunOperation(TGlyphLayerNew* aLayer);
   void JoinContours(TGlyphLayerNew* aLayer);
+  // Which neighbours a two-point join cuts: 0 none, 1 those after the first
+  // point, 2 those before it.
+  int JoinSide(TGlyphLayerNew* aLayer) const;
   void SplitContours(TGlyphLayerNew* aLayer);
   void BreakAtSelectedPoint(TGlyphLayerNew* aLayer);
   void SplitSelfIntersectingContours(TGlyphLayerNew* aLayer);
@@ -44,6 +48,8 @@ class TActionOutlineGeneric : public TActionOutlineBaseEx {
 
   std::vector<TContourCornerPlan> fRoundPlans;
   bool fRoundPlansReady = false;
+  // -1 while each layer chooses its own side.
+  int fJoinSide = -1;
   std::vector<TAbsorbSet> fRoundAbsorbSets;
 };
 

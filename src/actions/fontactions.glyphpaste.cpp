@@ -340,6 +340,15 @@ void TActionFontGlyphsFromStream::PerformFont(TStream& aStream) {
     PatchInt32(aStream, record, int32_t(aStream.Position() - record));
     WriteInt32(aStream, font.Count() - glyphs);
   };
+  // What the paste may change in place, to tell afterwards whether it did.
+  auto inPlace = [&] {
+    TMemoryStream state;
+    for (int32_t index : changed) SaveGlyphState(font, RecordGlyph(font, index), state);
+    font.FeatureSet().Anchors().SaveToProjectStream(state);
+    if (CharacterPropertyFlag != TCharacterPropertyFlag::cpfNone) font.SaveCharactersToStream(state);
+    return state.Bytes();
+  };
+  const QByteArray before = inPlace();
   QString bound;
   try {
     LoadTargets(Targets());
@@ -374,6 +383,11 @@ void TActionFontGlyphsFromStream::PerformFont(TStream& aStream) {
     throw;
   }
   if (!bound.isEmpty()) DeferMessage(bound, TMsgDlgType::mtWarning);
+  // No target (no name matched, nothing selected) or the glyphs already as
+  // pasted: the paste keeps no step.
+  SetChangedNothing(font.Count() == glyphs && font.FontMasters().Count() == masters &&
+                    font.FeatureSet().AnchorClasses().Count() == classes && font.Tags().Count() == tags &&
+                    inPlace() == before);
   counters();
   font.ForceSyncSelection();
   font.MastersChanged();

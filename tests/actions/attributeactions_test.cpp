@@ -198,3 +198,28 @@ TEST_F(AttributeActions, ACodePointTakenFromAnotherGlyphGoesBackOnUndo) {
   EXPECT_EQ(Int32At(record, 20), 'B');
   EXPECT_EQ(Int32At(record, 24), b->GlyphIndex());
 }
+
+TEST_F(AttributeActions, AGlyphTypeAlreadyHeldTakesNoStep) {
+  TGlyphContainer* a = Named("a");
+  TGlyphContainer* b = Named("b");
+  h.Doc().BeginUpdate();
+  a->SetOTType(TGlyphOpenTypeType::gotMark);
+  b->SetOTType(TGlyphOpenTypeType::gotBase);
+  h.Doc().EndUpdate();
+  h.Select({a->GlyphIndex(), b->GlyphIndex()});
+  h.SnapshotGlyphs({a->GlyphIndex(), b->GlyphIndex()});
+  {
+    // The overview's menu sets the type without asking first.
+    TActionGlyphTypeChange action(&h.Doc(), TActionType::atGlyphTypeChange, TSelectionTarget::stGlyphs);
+    action.OpenTypeType = TGlyphOpenTypeType::gotMark;
+    const auto trip = h.RoundTrip(action);
+    EXPECT_TRUE(trip.Recorded);
+    EXPECT_TRUE(trip.Changed());
+  }
+  h.Select({a->GlyphIndex()});
+  TActionGlyphTypeChange same(&h.Doc(), TActionType::atGlyphTypeChange, TSelectionTarget::stGlyphs);
+  same.OpenTypeType = TGlyphOpenTypeType::gotMark;
+  const auto trip = h.RoundTrip(same);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
+}

@@ -108,3 +108,46 @@ TEST_F(CompositeActions, CompleteCompositesNamesItsModes) {
                                                                         : QStringLiteral("Complete Composites - Composite Data"));
   }
 }
+
+// In the glyph window at the second master the selection is that layer's:
+// shared with the main layer when the masters are compatible, its own when
+// they are not, and then only that master's elements are turned.
+TEST_F(CompositeActions, TheShownMastersSelectionIsTurned) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddPath(Square(200, 0, 100));
+  });
+  TGlyphContainer* glyph = AsGlyphContainer(layer->Glyph());
+  TFontMaster* boldMaster = h.Doc().FontMasters()[1];
+  TGlyphLayerMaster* bold = glyph->Layers().FindByMaster(boldMaster);
+  ASSERT_NE(bold, nullptr);
+  // A third contour on the second master alone: the masters differ.
+  h.Doc().BeginUpdate();
+  bold->Outline().Elements().AddPath(Square(400, 0, 100));
+  bold->Outline().Changed();
+  h.Doc().EndUpdate();
+  ASSERT_FALSE(glyph->Layers().CompatibleLayers());
+  layer->OwnSelection().ClearSelections();
+  bold->Selection().ClearSelections();
+  bold->Selection().AddElementSelection(2);
+  const QStringList boldBefore = Outline(bold);
+  const QStringList mainBefore = Outline(layer);
+  h.Manager.SelectedLayerInstance().SetLayer(boldMaster);
+  h.Snapshot = [this] { return h.FontBytes(); };
+  const int32_t index = glyph->GlyphIndex();
+  const int32_t glyphs = h.Doc().Count();
+  TActionFontTurnElementsIntoComponent action(&h.Doc(), TActionType::atFontTurnElementsIntoComponent,
+                                              TSelectionTarget::stFont);
+  action.GlyphName = QStringLiteral("piece");
+  EXPECT_TRUE(Run(action).Changed());
+  ASSERT_EQ(h.Doc().Count(), glyphs + 1);
+  glyph = h.Doc().Items(index);
+  TGlyphContainer* piece = h.Doc().Items(index + 1);
+  EXPECT_EQ(Outline(glyph->Layers().DefaultMaster()), mainBefore);
+  EXPECT_EQ(Outline(glyph->Layers().FindByMaster(boldMaster)),
+            (QStringList{boldBefore[0], boldBefore[1], QStringLiteral("component piece")}));
+  TGlyphLayerNew* part = piece->Layers().FindByMaster(boldMaster);
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(Outline(part), QStringList{boldBefore[2]});
+  h.Manager.SelectedLayerInstance().SetLayer(h.Doc().FontMasters().DefaultMaster());
+}

@@ -2,11 +2,14 @@
 // through the font manager on a real document and replayed both ways.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "actions/fontactions.addglyphs.h"
 #include "actions/fontactions.generic.h"
 #include "actiontestlayers.h"
 #include "document/characterlist.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/lists.integerlist.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
@@ -286,6 +289,33 @@ TEST(GlyphCreation, InsertAtTheEndNamesByIndexAndUndoRemovesExactlyThose) {
   h.RoundTrip(first);
 }
 
+TEST(GlyphCreation, NothingToInsertTakesNoStep) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  struct Case {
+    const char* Name;
+    TInsertGlyphTarget Target;
+    int32_t Count;
+  };
+  for (const Case& c : {Case{"after no selected glyph", TInsertGlyphTarget::igtAfter, 2},
+                        Case{"a count of 0", TInsertGlyphTarget::igtLast, 0}}) {
+    SCOPED_TRACE(c.Name);
+    h.Select({});
+    TActionFontGlyphNew action(&h.Doc(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
+    action.InsertGlyphTarget = c.Target;
+    action.Count = c.Count;
+    const auto trip = h.RoundTrip(action);
+    EXPECT_FALSE(trip.Changed());
+    EXPECT_FALSE(trip.Recorded);
+  }
+  const QStringList none;
+  TActionFontFormulaNew formulas(&h.Doc(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
+  formulas.StartIndex = h.Doc().Count();
+  formulas.Formulas = &none;
+  EXPECT_FALSE(h.RoundTrip(formulas).Recorded);
+}
+
 TEST(GlyphCreation, CharactersAndMembersKnownByName) {
   TActionHarness h;
   QString skip;
@@ -407,4 +437,41 @@ TEST(GlyphCreation, InsertAndFormulasOnDejaVuSans) {
   EXPECT_EQ(members(4), QStringLiteral("o+o"));
   h.Manager.PerformUndo();
   EXPECT_EQ(h.Doc().Count(), count);
+}
+
+// Compatible masters whose gaps differ: the join cuts every master on the
+// side the default master chooses, so their points still correspond.
+TEST(GenericOperationsAcrossMasters, AJoinCutsEveryMasterOnTheDefaultMastersSide) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  AppSettings().EditAcrossLayers = true;
+  struct TReset {
+    ~TReset() { AppSettings().EditAcrossLayers = false; }
+  } reset;
+  h.Doc().BeginUpdate();
+  TGlyphContainer* glyph = h.Doc().InsertGlyphEx(h.Doc().Count());
+  TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
+  TGlyphLayerMaster* bold = glyph->Layers().ForceMaster(h.Doc().FontMasters()[1], false);
+  bold->Outline().Clear();
+  // At the default master the neighbours after the first point are 10 apart
+  // and those before it 30; at the second master 200 and 5.
+  for (auto [layer, x, y] : {std::tuple{main, 110.0, 130.0}, std::tuple{bold, 300.0, 105.0}}) {
+    layer->Outline().Elements().AddPath(Contour({{0, 0}, {0, 100}, {100, 100}, {100, 0}}));
+    layer->Outline().Elements().AddPath(Contour({{x, 0}, {200, 200}, {0, y}}));
+    layer->Outline().Changed();
+  }
+  h.Doc().EndUpdate();
+  ASSERT_TRUE(glyph->Layers().CompatibleLayers());
+  h.Select({glyph->GlyphIndex()});
+  h.SnapshotGlyphs({glyph->GlyphIndex()});
+  main->Selection().ClearSelections();
+  main->Selection().AddPointSelection(0, 2);
+  main->Selection().AddPointSelection(1, 1);
+  auto action = h.Manager.CreateActionByType(TActionType::atOutlineJoinContours, TSelectionTarget::stAllLayers);
+  EXPECT_TRUE(h.RoundTrip(*action).Changed());
+  h.Manager.PerformRedo();
+  EXPECT_EQ(PathOutline(glyph->Layers().DefaultMaster()), QStringList{"0,0 0,100 100,100 200,200 0,130 110,0 100,0"});
+  EXPECT_EQ(PathOutline(glyph->Layers().FindByMaster(h.Doc().FontMasters()[1])),
+            QStringList{"0,0 0,100 100,100 200,200 0,105 300,0 100,0"});
 }

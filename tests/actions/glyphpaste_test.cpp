@@ -132,6 +132,42 @@ TEST_F(GlyphPaste, ByNameAndAsNewGlyphs) {
   EXPECT_EQ(h.Doc().Items(count)->Name(), QStringLiteral("C"));
 }
 
+// A paste that finds nothing to fill keeps no step to undo.
+TEST_F(GlyphPaste, APasteWithNoTargetTakesNoStep) {
+  TMemoryStream block(Block({"A", "B"}));
+  h.Doc().BeginUpdate();
+  h.Glyph("A")->SetName(QStringLiteral("A.gone"));
+  h.Glyph("B")->SetName(QStringLiteral("B.gone"));
+  h.Doc().EndUpdate();
+  struct Case {
+    const char* Name;
+    TPasteDestination Destination;
+    std::vector<const char*> Selected;
+  };
+  const Case cases[] = {
+      {"no name matches", TPasteDestination::pdGlyphsSameName, {"a"}},
+      {"nothing selected", TPasteDestination::pdSelection, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    h.Select({});
+    for (const char* name : c.Selected) h.Manager.SelectedGlyphList().SetSelected(Index(name), true);
+    auto paste = Paste(block, c.Destination, kOutlines + TGlyphPropertyFlag::gpfName);
+    const auto trip = h.RoundTrip(*paste);
+    EXPECT_FALSE(trip.Changed());
+    EXPECT_FALSE(trip.Recorded);
+  }
+  // Every name already there: nothing is appended.
+  h.Doc().BeginUpdate();
+  h.Glyph("A.gone")->SetName(QStringLiteral("A"));
+  h.Glyph("B.gone")->SetName(QStringLiteral("B"));
+  h.Doc().EndUpdate();
+  auto none = Paste(block, TPasteDestination::pdNewGlyphsAndIgnoreMatching);
+  const auto trip = h.RoundTrip(*none);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
+}
+
 TEST_F(GlyphPaste, CoordinatesTakeTheCallersScale) {
   TMemoryStream block(Block({"H"}));
   const int32_t count = h.Doc().Count();
