@@ -108,9 +108,11 @@ TEST_F(LayerStructure, HelperLayersAreNamedPerMasterAndBackgroundsCount) {
     const QByteArray before = h.FontBytes();
     Run(*action);
     EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + (c.Records ? 1 : 0)) << int(c.Kind) << " " << c.Name;
-    if (!c.Records) EXPECT_TRUE(h.FontBytes() == before) << int(c.Kind);
+    if (!c.Records) {
+      EXPECT_TRUE(h.FontBytes() == before) << int(c.Kind);
+    }
   }
-  EXPECT_EQ(Helper(QStringLiteral("Sketch")) != nullptr, true);
+  EXPECT_NE(Helper(QStringLiteral("Sketch")), nullptr);
 }
 
 TEST_F(LayerStructure, DuplicateCopiesEverythingAndNamesTheCopy) {
