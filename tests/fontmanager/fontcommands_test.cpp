@@ -335,6 +335,22 @@ TEST_F(FontCommands, FontWideCommandsWithNothingToDoRecordNoStep) {
       {"instances generated again", [&] { commands.ActionFontInstancesGenerate(); }, false},
       {"axis values generated", [&] { commands.ActionFontAxisValuesGenerate(false); }, true},
       {"axis values generated again", [&] { commands.ActionFontAxisValuesGenerate(false); }, false},
+      {"a master's cap height, none selected",
+       [&] {
+         none();
+         TChangedFontData capHeight = Data(TProp::ufpMasterCapHeight);
+         capHeight.ValueInteger = 650;
+         commands.ActionFontPropertyChange(capHeight);
+       },
+       false},
+      {"a master's name list, none selected",
+       [&] {
+         none();
+         TSingleNameList names;
+         names.SetDefaultName(QStringLiteral("Zed"));
+         commands.ActionFontSetSingleName(TProp::ufpMasterName, names);
+       },
+       false},
       {"an instance deleted",
        [&] { none(); doc.VarInstances().Items(0)->SetSelected(true); commands.ActionFontInstancesDelete(); }, true},
   };
