@@ -235,6 +235,8 @@ void TActionFontListPropertyChange::PerformFont(TStream& aStream) {
   items.SaveToStream(aStream);
   for (int32_t item : items) Exchange(item, property, ChangedFontData.Index, aStream, nullptr);
   Notify(property);
+  // No item selected: nothing changed, no step.
+  SetChangedNothing(items.Count() == 0);
 }
 
 void TActionFontListPropertyChange::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
@@ -550,6 +552,7 @@ void TActionFontListSetSingleName::PerformFont(TStream& aStream) {
       list->Assign(NewNames(SingleNameList));
     }
   fFontContainer->FontSettingsChanged();
+  SetChangedNothing(items.Count() == 0);
 }
 
 void TActionFontListSetSingleName::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {

@@ -290,7 +290,15 @@ void TActionGlyphLayerStructure::PerformFont(TStream& aStream) {
     WriteInt32(aStream, fHelperIndex);
   else
     SaveLayers(glyph, aStream);
+  // A helper index naming no helper layer, a missing master, a name it has
+  // already or an empty layer cleared: the layers undo would restore are
+  // unchanged, no step.
+  TMemoryStream before;
+  SaveLayers(glyph, before);
   ApplyChange(glyph);
+  TMemoryStream after;
+  SaveLayers(glyph, after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
 }
 
 void TActionGlyphLayerStructure::ApplyChange(TGlyphContainer* aGlyph) {

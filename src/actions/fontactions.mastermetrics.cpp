@@ -5,6 +5,7 @@
 #include "document/fontcontainer.gasp.h"
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/classes.streams.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 
@@ -20,6 +21,17 @@ std::vector<TFontMaster*> PrimaryMasters(TFontContainer& aFont) {
   return result;
 }
 
+void SaveMastersMetrics(TFontContainer& aFont, TStream& aStream) {
+  for (TFontMaster* master : PrimaryMasters(aFont)) {
+    master->Metrics().SaveToProjectStream(aStream);
+    master->MetricsEx().SaveToProjectStream(aStream);
+  }
+}
+
+void WriteBytes(TStream& aStream, const TMemoryStream& aRecord) {
+  aStream.WriteBuffer(aRecord.Bytes().constData(), aRecord.Bytes().size());
+}
+
 }  // namespace
 
 // ---- masters' metrics
@@ -30,15 +42,18 @@ QString TActionFontMastersCalc::GetName() const {
 }
 
 void TActionFontMastersCalc::PerformFont(TStream& aStream) {
-  for (TFontMaster* master : PrimaryMasters(*fFontContainer)) {
-    master->Metrics().SaveToProjectStream(aStream);
-    master->MetricsEx().SaveToProjectStream(aStream);
-  }
+  TMemoryStream before;
+  SaveMastersMetrics(*fFontContainer, before);
+  WriteBytes(aStream, before);
   switch (CalcProperty) {
     case TCalcProperty::cpMetricsHorizontal: fFontContainer->PerformMetricsHorizontal(); break;
     case TCalcProperty::cpMetricsCapx: fFontContainer->PerformMetricsCapx(); break;
     case TCalcProperty::cpMetricsAdditional: fFontContainer->AutoCalcAdditionalMetrics(); break;
   }
+  // Metrics that already held the calculated values: nothing to undo.
+  TMemoryStream after;
+  SaveMastersMetrics(*fFontContainer, after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontMasters().InvalidateInstance();
   fFontContainer->FontSettingsChanged();
 }
@@ -62,8 +77,14 @@ QString TActionAlignmentMetricsChange::GetName() const {
 }
 
 void TActionAlignmentMetricsChange::PerformFont(TStream& aStream) {
-  fFontContainer->AlignmentMetrics().SaveToUndoStream(aStream);
+  TMemoryStream before;
+  fFontContainer->AlignmentMetrics().SaveToUndoStream(before);
+  WriteBytes(aStream, before);
   if (NewMetrics) fFontContainer->AlignmentMetrics().Assign(NewMetrics);
+  // The dialog closed with the zones as they were: no step.
+  TMemoryStream after;
+  fFontContainer->AlignmentMetrics().SaveToUndoStream(after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontMasters().InvalidateInstance();
   fFontContainer->FontSettingsChanged();
 }
@@ -81,8 +102,13 @@ QString TActionStemsChange::GetName() const {
 }
 
 void TActionStemsChange::PerformFont(TStream& aStream) {
-  fFontContainer->Stems().SaveToUndoStream(aStream);
+  TMemoryStream before;
+  fFontContainer->Stems().SaveToUndoStream(before);
+  WriteBytes(aStream, before);
   if (NewStems) fFontContainer->Stems().Assign(NewStems);
+  TMemoryStream after;
+  fFontContainer->Stems().SaveToUndoStream(after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontSettingsChanged();
 }
 
@@ -152,7 +178,9 @@ void TActionFontMastersGaspRange::DeleteRangeAt(int32_t aIndex) {
 void TActionFontMastersGaspRange::PerformFont(TStream& aStream) {
   TGaspRanges& ranges = fFontContainer->GaspRanges();
   if (RangeAction == TRangeAction::raChange) ranges.Get(RangeIndex);  // refused before anything is written
-  SaveGaspState(aStream);
+  TMemoryStream before;
+  SaveGaspState(before);
+  WriteBytes(aStream, before);
   switch (RangeAction) {
     case TRangeAction::raAdd:
       ranges.ClearSelection();
@@ -174,6 +202,10 @@ void TActionFontMastersGaspRange::PerformFont(TStream& aStream) {
       UpdateGasp(*fFontContainer);
       break;
   }
+  // A delete with no range selected, or ranges generated as they were: no step.
+  TMemoryStream after;
+  SaveGaspState(after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontMasters().InvalidateInstance();
   fFontContainer->FontSettingsChanged();
 }

@@ -148,6 +148,7 @@ void TActionFontAxesDelete::PerformFont(TStream& aStream) {
   TIntegerList list;
   fFontContainer->VariationAxes().SyncSelection(list, true);
   DeleteAxes(aStream, list);
+  SetChangedNothing(list.Count() == 0);
 }
 
 void TActionFontAxesDelete::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
@@ -326,6 +327,8 @@ void TActionFontMastersDelete::PerformFont(TStream& aStream) {
   TIntegerList list;
   masters.SyncSelection(list, true);
   DeleteMasters(aStream, list);
+  // Nothing selected but the default master, which stays: no step.
+  SetChangedNothing(list.Count() == 0);
 }
 
 void TActionFontMastersDelete::UndoFont(TStream& aStreamIn, TStream& aStreamOut) { RestoreMasters(aStreamIn, aStreamOut); }
@@ -345,6 +348,8 @@ void TActionFontMastersSetAsDefault::PerformFont(TStream& aStream) {
   if (!chosen || !masters.DefaultMaster())
     throw FontException(QStringLiteral("%1: no master is selected").arg(Name()));
   WriteUInt32(aStream, uint32_t(masters.DefaultMaster()->ItemIndex()));
+  // The default master chosen again: no step.
+  SetChangedNothing(chosen == masters.DefaultMaster());
   masters.SetDefaultMaster(chosen);
   fFontContainer->InvalidateVariations();
   fFontContainer->MastersChanged();
@@ -428,6 +433,7 @@ void TActionFontInstancesDelete::PerformFont(TStream& aStream) {
   TIntegerList list;
   fFontContainer->VarInstances().SyncSelection(list, true);
   DeleteInstances(aStream, list);
+  SetChangedNothing(list.Count() == 0);
 }
 
 void TActionFontInstancesDelete::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
@@ -452,8 +458,14 @@ void TActionFontInstancesDelete::RedoFont(TStream& aStreamIn, TStream& aStreamOu
 }
 
 void TActionFontInstancesGenerate::PerformFont(TStream& aStream) {
-  fFontContainer->VarInstances().SaveToProjectStream(aStream);
+  TMemoryStream before;
+  fFontContainer->VarInstances().SaveToProjectStream(before);
+  aStream.WriteBuffer(before.Bytes().constData(), before.Bytes().size());
   fFontContainer->GenerateInstancesFromAxisValues(fFontContainer->VarInstances());
+  // The instances generated as they were already: no step.
+  TMemoryStream after;
+  fFontContainer->VarInstances().SaveToProjectStream(after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontSettingsChanged();
 }
 
@@ -515,6 +527,7 @@ void TActionFontAxisValuesDelete::PerformFont(TStream& aStream) {
   TIntegerList list;
   fFontContainer->StyleAttributes().StatAxisValues.SyncSelection(list, true);
   DeleteAxisValues(aStream, list);
+  SetChangedNothing(list.Count() == 0);
 }
 
 void TActionFontAxisValuesDelete::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
@@ -537,12 +550,17 @@ void TActionFontAxisValuesDelete::RedoFont(TStream& aStreamIn, TStream& aStreamO
 
 void TActionFontAxisValuesGenerate::PerformFont(TStream& aStream) {
   TStatAxisValues& values = fFontContainer->StyleAttributes().StatAxisValues;
-  values.SaveToProjectStream(aStream);
+  TMemoryStream before;
+  values.SaveToProjectStream(before);
+  aStream.WriteBuffer(before.Bytes().constData(), before.Bytes().size());
   values.Clear();
   if (FromInstances)
     fFontContainer->GenerateAxisValuesFromInstances();
   else
     fFontContainer->GenerateDefaultAxisValues();
+  TMemoryStream after;
+  values.SaveToProjectStream(after);
+  SetChangedNothing(after.Bytes() == before.Bytes());
   fFontContainer->FontSettingsChanged();
 }
 

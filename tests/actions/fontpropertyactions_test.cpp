@@ -213,7 +213,8 @@ TEST_F(FontPropertyActions, MasterPropertiesChangeTheSelectedMasters) {
 
 TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
-  // No master selected: an empty item list, and the settings change is still told.
+  // No master selected: nothing changes and no step is taken; the settings
+  // change is still told.
   Masters().ClearSelection();
   TChangedFontData d = Data(TProp::ufpMasterCapHeight);
   d.ValueInteger = 650;
@@ -221,16 +222,13 @@ TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   h.Doc().AddListener(&counter);
   TActionFontMastersPropertyChange none(&h.Doc(), TActionType::atFontMastersPropertyChange, TSelectionTarget::stFont);
   none.ChangedFontData = d;
+  const int32_t undos = UndoCount();
+  const QByteArray before = h.FontBytes();
   h.Manager.PerformSelectionAction(none);
   h.Doc().RemoveListener(&counter);
   EXPECT_EQ(counter.Settings, 1);
-  h.Manager.PerformUndo();
-  EXPECT_FALSE(RunChange<TActionFontMastersPropertyChange>(TActionType::atFontMastersPropertyChange, d).Changed());
-  qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(TProp::ufpMasterCapHeight));
-  WriteUInt32(expected, 0);
-  WriteUInt32(expected, 0);
-  EXPECT_EQ(UndoRecord(), expected.Bytes());
+  EXPECT_EQ(UndoCount(), undos);
+  EXPECT_TRUE(h.FontBytes() == before);
 
   // Undo selects exactly the changed items, whatever is selected then.
   SelectItems(Masters(), {0, 1});
@@ -431,16 +429,14 @@ TEST_F(FontPropertyActions, ListNameActions) {
   EXPECT_TRUE(Run(values).Changed());
   EXPECT_TRUE(value->ValueNames.Same(names));
 
-  // No selected axis: an empty item list.
+  // No selected axis: nothing changes and no step is taken.
   Axes().ClearSelection();
   TActionFontAxesSetSingleName axes(&h.Doc(), TActionType::atFontAxesSetSingleName, TSelectionTarget::stFont);
   axes.FontProperty = TProp::ufpAxisName;
   axes.SingleNameList = &names;
-  EXPECT_FALSE(Run(axes).Changed());
-  qm::TMemoryStream expected;
-  WriteUInt32(expected, uint32_t(TProp::ufpAxisName));
-  WriteUInt32(expected, 0);
-  EXPECT_EQ(UndoRecord(), expected.Bytes());
+  const auto trip = Run(axes);
+  EXPECT_FALSE(trip.Changed());
+  EXPECT_FALSE(trip.Recorded);
 }
 
 TEST_F(FontPropertyActions, ADamagedItemListIsRefusedBeforeAnythingChanges) {

@@ -83,12 +83,36 @@ TEST_F(LayerStructure, HelperLayersAreNamedPerMasterAndBackgroundsCount) {
                                         QStringLiteral("Background"), QStringLiteral("Helper 4")}));
   // The copy holds the foreground's outline.
   EXPECT_EQ(Outline(Helper(QStringLiteral("Background"))), Outline(layer));
-  // Without a master nothing is added, but the step records the layers.
-  auto none = Structure(TGlyphLayerStructureChangeKind::glsckAddHelperLayer);
-  none->SetFontMaster(nullptr);
-  const int undo = h.Manager.UndoRedoRepeat().UndoCount();
-  EXPECT_FALSE(Run(*none).Changed());
-  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + 1);
+  // Nothing to do leaves no step: no master, a helper index naming no helper
+  // layer, the name the helper has. A new name takes one.
+  using K = TGlyphLayerStructureChangeKind;
+  const int sketch = IndexOfHelper(QStringLiteral("Helper 2"));
+  const struct {
+    K Kind;
+    int HelperIndex;
+    const char* Name;
+    bool NoMaster, Records;
+  } cases[] = {
+      {K::glsckAddHelperLayer, -1, "", true, false},
+      {K::glsckCopyToNewHelperLayer, -1, "", true, false},
+      {K::glsckClearHelperLayer, 0, "", false, false},  // the foreground, no helper
+      {K::glsckSwapWithHelperLayer, 99, "", false, false},
+      {K::glsckDeleteHelperLayer, -1, "", false, false},
+      {K::glsckRenameHelperLayer, sketch, "Helper 2", false, false},
+      {K::glsckRenameHelperLayer, sketch, "Sketch", false, true},
+  };
+  for (const auto& c : cases) {
+    auto action = Structure(c.Kind, c.HelperIndex, QString::fromLatin1(c.Name));
+    if (c.NoMaster) action->SetFontMaster(nullptr);
+    const int undo = h.Manager.UndoRedoRepeat().UndoCount();
+    const QByteArray before = h.FontBytes();
+    Run(*action);
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + (c.Records ? 1 : 0)) << int(c.Kind) << " " << c.Name;
+    if (!c.Records) {
+      EXPECT_TRUE(h.FontBytes() == before) << int(c.Kind);
+    }
+  }
+  EXPECT_NE(Helper(QStringLiteral("Sketch")), nullptr);
 }
 
 TEST_F(LayerStructure, DuplicateCopiesEverythingAndNamesTheCopy) {

@@ -4,15 +4,24 @@
 // palettes), replayed both ways and compared on the FONT block.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "actions/fontactions.fontproperties.h"
+#include "actions/fontactions.mastermetrics.h"
 #include "actions/fontactions.variations.h"
 #include "document/fontcontainer.h"
+#include "document/gaspranges.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "support/actionharness.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
+#include "variations/variations.stat.h"
 
 using namespace qm;
 using qmtest::TActionHarness;
@@ -265,4 +274,95 @@ TEST_F(FontCommands, MetricsCommandsRunTheirActionsOverTheSelectedGlyphs) {
   EXPECT_EQ(square->Layers().DefaultMaster()->Metrics().IntValueAW(), 640);
   h.Manager.PerformUndo();
   EXPECT_EQ(square->Layers().DefaultMaster()->Metrics().IntValueAW(), 700);
+}
+
+// A font-wide command that finds nothing to do leaves no step behind; one that
+// changes something records a step whose undo gives back the FONT block.
+TEST_F(FontCommands, FontWideCommandsWithNothingToDoRecordNoStep) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TFontContainer& doc = h.Doc();
+  TAlignmentMetricsFont zones(&doc.FontMasters());
+  TStemsFont stems(&doc.FontMasters());
+  const auto none = [&doc] {
+    doc.VariationAxes().ClearSelection();
+    doc.FontMasters().ClearSelection();
+    doc.VarInstances().ClearSelection();
+    doc.StyleAttributes().StatAxisValues.ClearSelection();
+    doc.GaspRanges().ClearSelection();
+  };
+  const struct {
+    const char* What;
+    std::function<void()> Run;
+    bool Records;
+  } cases[] = {
+      {"axes deleted, none selected", [&] { none(); commands.ActionFontAxesDelete(); }, false},
+      {"masters deleted, none selected", [&] { none(); commands.ActionFontMastersDelete(); }, false},
+      {"masters deleted, only the default selected",
+       [&] { none(); doc.FontMasters().DefaultMaster()->SetSelected(true); commands.ActionFontMastersDelete(); },
+       false},
+      {"default master set to itself",
+       [&] { none(); doc.FontMasters().DefaultMaster()->SetSelected(true); commands.ActionFontMastersSetAsDefault(); },
+       false},
+      {"instances deleted, none selected", [&] { none(); commands.ActionFontInstancesDelete(); }, false},
+      {"axis values deleted, none selected", [&] { none(); commands.ActionFontAxisValuesDelete(); }, false},
+      {"gasp ranges generated", [&] { commands.ActionFontGaspRangesGenerate(); }, true},
+      {"gasp ranges generated again", [&] { commands.ActionFontGaspRangesGenerate(); }, false},
+      {"gasp ranges deleted, none selected", [&] { none(); commands.ActionFontGaspRangeDelete(); }, false},
+      {"gasp range added", [&] { commands.ActionFontGaspRangeAdd(12, 15); }, true},
+      {"gasp range changed to what it holds",
+       [&] {
+         const TGaspRange* range = doc.GaspRanges().Get(0);
+         commands.ActionFontGaspRangeChange(0, range->RangeMaxPPEM, range->RangeGaspBehavior);
+       },
+       false},
+      {"horizontal metrics calculated", [&] { commands.ActionFontMastersCalc(TCalcProperty::cpMetricsHorizontal); }, true},
+      {"horizontal metrics calculated again",
+       [&] { commands.ActionFontMastersCalc(TCalcProperty::cpMetricsHorizontal); }, false},
+      {"alignment zones as they are",
+       [&] {
+         zones.Assign(&doc.AlignmentMetrics());
+         commands.ActionAlignmentMetricsChange(&zones, QString());
+       },
+       false},
+      {"alignment zones without new ones", [&] { commands.ActionAlignmentMetricsChange(nullptr, QString()); }, false},
+      {"stems as they are",
+       [&] {
+         stems.Assign(&doc.Stems());
+         commands.ActionStemsChange(&stems, QString());
+       },
+       false},
+      {"instances generated", [&] { commands.ActionFontInstancesGenerate(); }, true},
+      {"instances generated again", [&] { commands.ActionFontInstancesGenerate(); }, false},
+      {"axis values generated", [&] { commands.ActionFontAxisValuesGenerate(false); }, true},
+      {"axis values generated again", [&] { commands.ActionFontAxisValuesGenerate(false); }, false},
+      {"a master's cap height, none selected",
+       [&] {
+         none();
+         TChangedFontData capHeight = Data(TProp::ufpMasterCapHeight);
+         capHeight.ValueInteger = 650;
+         commands.ActionFontPropertyChange(capHeight);
+       },
+       false},
+      {"a master's name list, none selected",
+       [&] {
+         none();
+         TSingleNameList names;
+         names.SetDefaultName(QStringLiteral("Zed"));
+         commands.ActionFontSetSingleName(TProp::ufpMasterName, names);
+       },
+       false},
+      {"an instance deleted",
+       [&] { none(); doc.VarInstances().Items(0)->SetSelected(true); commands.ActionFontInstancesDelete(); }, true},
+  };
+  for (const auto& c : cases) {
+    const QByteArray before = h.FontBytes();
+    const int32_t undos = Undos();
+    c.Run();
+    EXPECT_EQ(Undos(), undos + (c.Records ? 1 : 0)) << c.What;
+    if (!c.Records || Undos() == undos) {
+      EXPECT_TRUE(h.FontBytes() == before) << c.What << ": changed without a step";
+      continue;
+    }
+    ExpectReplays(before);
+  }
 }
