@@ -286,10 +286,11 @@ TRuleRegion RuleRegionOf(const TVarConditions& aConditions) {
 
 bool IntersectRuleRegions(const TRuleRegion& aA, const TRuleRegion& aB, TRuleRegion& aResult) {
   aResult = aA;
-  for (const auto& [axis, range] : aB) {
-    auto at = std::find_if(aResult.begin(), aResult.end(), [&](const auto& e) { return e.first == axis; });
+  for (const auto& entry : aB) {
+    const auto& range = entry.second;
+    auto at = std::find_if(aResult.begin(), aResult.end(), [&](const auto& e) { return e.first == entry.first; });
     if (at == aResult.end()) {
-      aResult.emplace_back(axis, range);
+      aResult.push_back(entry);
       continue;
     }
     at->second.first = std::max(at->second.first, range.first);
