@@ -61,6 +61,13 @@ class GlyphsDocument : public qmtest::FontDataSuite {
   QStringList messages;
 };
 
+// An axis's user-to-design maps, in their order.
+std::vector<std::pair<double, double>> MapsOf(const TVariationAxis& aAxis) {
+  std::vector<std::pair<double, double>> maps;
+  for (const TAxisValueMap& map : aAxis.AxisValueMaps.Values()) maps.emplace_back(map.fromCoordinate, map.toCoordinate);
+  return maps;
+}
+
 }  // namespace
 
 // A .glyphs source's first glyph is a glyph like any other, not the missing
@@ -414,10 +421,7 @@ TEST_F(GlyphsDocument, AxisMappingsOfUsedAxes) {
           3)),
       QString());
   const TVariationAxis* weight = font.VariationAxes().Items(0);
-  std::vector<std::pair<double, double>> maps;
-  for (const TAxisValueMap& map : weight->AxisValueMaps.Values())
-    maps.emplace_back(map.fromCoordinate, map.toCoordinate);
-  EXPECT_EQ(maps, (std::vector<std::pair<double, double>>{{100, 30}, {400, 90}, {700, 150}}));
+  EXPECT_EQ(MapsOf(*weight), (std::vector<std::pair<double, double>>{{100, 30}, {400, 90}, {700, 150}}));
   EXPECT_EQ(weight->minValue, 100);
   EXPECT_EQ(weight->maxValue, 700);
 }
@@ -457,10 +461,7 @@ TEST_F(GlyphsDocument, AxisLocationsOfEveryMasterMapTheAxis) {
                             3)),
               QString());
     const TVariationAxis* weight = font.VariationAxes().Items(0);
-    std::vector<std::pair<double, double>> maps;
-    for (const TAxisValueMap& map : weight->AxisValueMaps.Values())
-      maps.emplace_back(map.fromCoordinate, map.toCoordinate);
-    EXPECT_EQ(maps, c.Maps);
+    EXPECT_EQ(MapsOf(*weight), c.Maps);
     EXPECT_EQ(weight->minValue, c.Minimum);
     EXPECT_EQ(weight->maxValue, c.Maximum);
   }
